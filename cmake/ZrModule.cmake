@@ -1,0 +1,38 @@
+# zr_add_module(<target> <folder> DEPS <libs...>)
+# A module is the static library of one folder: every .cpp directly in it.
+# Its tests are every *_test.cpp under tests/<folder>/, built into <target>_tests.
+set(ZR_MODULES "" CACHE INTERNAL "")
+
+function(zr_add_module target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    # An empty folder still gives a library so that dependents link.
+    set(stub ${CMAKE_BINARY_DIR}/stubs/${target}_empty.cpp)
+    file(WRITE ${stub} "// no sources yet\n")
+    set(sources ${stub})
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  set(ZR_MODULES ${ZR_MODULES} "${target}|${folder}" CACHE INTERNAL "")
+endfunction()
+
+function(zr_add_module_tests)
+  foreach(entry ${ZR_MODULES})
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 target)
+    list(GET parts 1 folder)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+    # Tests of a folder do not include those of its sub-folders that are modules of their own.
+    list(FILTER tests EXCLUDE REGEX "${CMAKE_SOURCE_DIR}/tests/${folder}/(util|main)/")
+    if(tests)
+      file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_fixture.cpp)
+      add_executable(${target}_tests ${tests} ${helpers})
+      target_link_libraries(${target}_tests PRIVATE zr_app GTest::gtest GTest::gmock GTest::gtest_main)
+      target_compile_definitions(${target}_tests PRIVATE
+        ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    endif()
+  endforeach()
+endfunction()
