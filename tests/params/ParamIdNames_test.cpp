@@ -1,0 +1,52 @@
+#include "params/ParamIdNames.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+TEST(IdentifierTable, CountsAndUniqueness)
+{
+    int named = 0;
+    std::set<std::string> seen;
+    for (int id = 0; id < kIdCount; ++id) {
+        if (kParamIdNameTable[id] == nullptr)
+            continue;
+        ++named;
+        EXPECT_TRUE(seen.insert(kParamIdNameTable[id]).second) << kParamIdNameTable[id];
+    }
+    EXPECT_EQ(named, 11840);
+    EXPECT_EQ(kIdCount, 14639);
+}
+
+TEST(IdentifierTable, LookupByNumber)
+{
+    const struct { int id; const char* name; } cases[] = {
+        {0, "PARAM_CpuQuality"}, {1, "PARAM_ScreenUpdate"}, {2, "PARAM_Process441"},
+        {49, "PARAM_MultibandAtt5"}, {50, "PARAM_MultibandAtt6"},
+        {500, "PARAM_INPUT_SampleRate"}, {565, "PARAM_Singleband2_peq"}, {566, "Unknown ID"},
+        {819, "Unknown ID"}, {820, "PARAM_Singleband2_peq_END"}, {8832, "PARAM_END"},
+        {9000, "PARAM_FM_Calibrate_VolTone_0"}, {9051, "NOSAVEPARAM_INPUT1_Device"},
+        {9154, "NOSAVEPARAM_WebserverSkin"}, {9155, "Unknown ID"}, {9999, "Unknown ID"},
+        {10000, "ID_BAND1"}, {10375, "ID_ENUMACTION_ABOUT"}, {11086, "ID_ZORVIK_ZOZI_ERRORS"},
+        {14637, "ID_OPEN_SPARKLING_MORE_ALWAYS"}, {14638, "ID_SUBLEVEL_LOUDNESS_DAZURE2_MORE_ALWAYS"},
+        {14639, "ID_IDCOUNT"}, {-1, "ID_NONE"}, {-2, "Unknown ID"}, {14640, "Unknown ID"},
+        {29277, "Unknown ID"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(IdNameTable(c.id), c.name) << c.id;
+}
+
+TEST(IdentifierTable, LookupByNameIsTheInverse)
+{
+    EXPECT_EQ(idFromName("PARAM_INPUT_SampleRate"), 500);
+    EXPECT_EQ(idFromName("ID_IDCOUNT"), 14639);
+    EXPECT_EQ(idFromName("NO_SUCH_NAME"), ID_NONE);
+    EXPECT_EQ(idFromName(nullptr), ID_NONE);
+    for (int id = 0; id < kIdCount; ++id)
+        if (kParamIdNameTable[id] != nullptr) {
+            ASSERT_EQ(idFromName(kParamIdNameTable[id]), id);
+        }
+    EXPECT_EQ(PARAM_INPUT_SampleRate, 500);
+    EXPECT_EQ(ID_ZORVIK_ZOZI_ERRORS, 11086);
+}
