@@ -1,0 +1,45 @@
+#include "params/StateWords.h"
+
+#include <cstring>
+
+void StateWords::putWord(std::uint32_t v)
+{
+    if (index_ >= 0 && static_cast<std::size_t>(index_) < capacity_)
+        words_[index_] = static_cast<std::uint16_t>(v & 0xFFFFu);
+    else
+        overflowed_ = true;
+    ++index_;
+}
+
+void StateWords::putInt32(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    putWord(u & 0xFFFFu);
+    putWord(u >> 16);
+}
+
+void StateWords::putText(const char* text)
+{
+    putText(text, kMaxTextLength);
+}
+
+void StateWords::putText(const char* text, std::size_t n)
+{
+    std::size_t len = 0;
+    if (text != nullptr)
+        while (len < n && len < kMaxTextLength && text[len] != '\0')
+            ++len;
+    putWord(static_cast<std::uint32_t>(len));
+    for (std::size_t i = 0; i < len; i += 2) {
+        const auto hi = static_cast<unsigned char>(text[i]);
+        const auto lo = i + 1 < len ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        putWord((static_cast<std::uint32_t>(hi) << 8) | lo);
+    }
+}
+
+std::size_t StateWords::textWordCount(std::size_t n)
+{
+    if (n > kMaxTextLength)
+        n = kMaxTextLength;
+    return 1 + (n + 1) / 2;
+}
