@@ -1,0 +1,101 @@
+#include "params/ItemBinding.h"
+
+#include "params/BoundWidget.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+#include <chrono>
+
+ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem)
+    : widget_(widget), item_(item), secondItem_(secondItem)
+{
+    if (item_ != nullptr) {
+        item_->addValueObserver(this);
+        if (!item_->bound() && item_->wantsTicks() && item_->model() != nullptr) {
+            ItemHost* host = item_->model();
+            if (host->lockTickMutex(std::chrono::milliseconds(SettingsItem::kMutexWaitMs))) {
+                host->tickItems().push_back(item_);
+                host->unlockTickMutex();
+            }
+        }
+        item_->addStateObserver(this);
+    }
+    if (secondItem_ != nullptr)
+        secondItem_->addStateObserver(this);
+    if (widget_ != nullptr)
+        widget_->setBinding(this);
+}
+
+ItemBinding::~ItemBinding()
+{
+    if (item_ != nullptr)
+        item_->removeObserver(this);
+    if (secondItem_ != nullptr && secondItem_ != item_)
+        secondItem_->removeObserver(this);
+}
+
+void ItemBinding::refresh()
+{
+    if (item_ == nullptr || widget_ == nullptr)
+        return;
+    ItemHost* host = item_->model();
+    if (host == nullptr || !host->changePassStarted()) {
+        // The screen is being built: the widget takes the item as it is now.
+        item_->visibilityMarks().take(0);
+        item_->valueMarks().take(0);
+        item_->enabledMarks().take(0);
+        item_->takeOptionsChanged(0);
+        item_->takeControlChanged(0);
+        if (secondItem_ != nullptr)
+            secondItem_->enabledMarks().take(0);
+    }
+    widget_->setHidden(!item_->isShownInSlot0());
+    widget_->optionsChanged();
+    widget_->update();
+    widget_->childrenChanged();
+    widget_->setEnabled(item_->isControlEnabledIn(0));
+    if (secondItem_ != nullptr && secondItem_->enabledMarks().take(0) != 0)
+        for (ItemBinding* b : secondItem_->stateObservers())
+            if (b->widget_ != nullptr)
+                b->widget_->childrenChanged();
+    refreshed_ = true;
+}
+
+void ItemBinding::setWidgetShown(bool shown)
+{
+    if (shown == widgetShown_)
+        return;
+    widgetShown_ = shown;
+    if (item_ != nullptr)
+        item_->addShownWidget(shown ? 1 : -1);
+}
+
+void ItemBinding::applyVisibility()
+{
+    if (widget_ != nullptr && item_ != nullptr)
+        widget_->setHidden(!item_->isShownInSlot0());
+}
+
+void ItemBinding::notifyStateChanged()
+{
+    if (widget_ != nullptr)
+        widget_->childrenChanged();
+}
+
+void ItemBinding::notifyOptionsChanged()
+{
+    if (widget_ != nullptr)
+        widget_->optionsChanged();
+}
+
+void ItemBinding::notifyValueChanged()
+{
+    if (widget_ != nullptr)
+        widget_->update();
+}
+
+void ItemBinding::applyEnabled()
+{
+    if (widget_ != nullptr && item_ != nullptr)
+        widget_->setEnabled(item_->isControlEnabledIn(0));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+class BoundWidget;
+class SettingsItem;
+
+// The link between one widget and the settings item it shows, optionally with a second item
+// whose enabled state the widget follows. The item keeps the binding in its observer lists;
+// the change pass hands each changed item's news to the widgets of its bindings, so a widget
+// learns of every change of its item, its own included, once per frame at most.
+class ItemBinding {
+public:
+    // Registers the binding in the item's lists (and the second item's state list), counts
+    // items bound for the first time and puts an item that wants ticks on the tick list.
+    ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
+    // Leaves the items' lists, so a widget may be destroyed before its items.
+    virtual ~ItemBinding();
+    ItemBinding(const ItemBinding&) = delete;
+    ItemBinding& operator=(const ItemBinding&) = delete;
+
+    // The bound item; kind-checked bindings answer null for kinds their widget cannot show.
+    virtual SettingsItem* item() const { return item_; }
+    // The raw bound item, the second item and the widget.
+    SettingsItem* boundItem() const { return item_; }
+    SettingsItem* secondItem() const { return secondItem_; }
+    BoundWidget* widget() const { return widget_; }
+    // Whether the widget is currently shown, and whether refresh ran once.
+    bool widgetShown() const { return widgetShown_; }
+    bool refreshed() const { return refreshed_; }
+
+    // Brings the widget in line with the item (every widget calls it at the end of its
+    // construction). Before the first change pass it consumes the item's slot-0 marks.
+    void refresh();
+    // Records whether the widget is shown; counts the item's shown widgets.
+    void setWidgetShown(bool shown);
+
+    // Steps of the change pass, called by the item.
+    // The widget's hide request follows the item's slot-0 shown state.
+    void applyVisibility();
+    // The item's (or second item's) enabled state changed.
+    void notifyStateChanged();
+    // The item's options changed.
+    void notifyOptionsChanged();
+    // The item's value changed.
+    void notifyValueChanged();
+    // The widget's input follows the item's control state for slot 0.
+    void applyEnabled();
+
+private:
+    BoundWidget* widget_;
+    SettingsItem* item_;
+    SettingsItem* secondItem_;
+    bool widgetShown_ = false;
+    bool refreshed_ = false;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SettingsItem;
+
+// What settings items need of the instance's model and settings tree. The model implements
+// it; items hold a pointer to their host, given at construction, and reach the model, the
+// tree and the processing instance only through it. Tests use a small fake.
+class ItemHost {
+public:
+    virtual ~ItemHost() = default;
+
+    // --- Pending-update queue (the GUI-side change pass drains it once per frame) ---
+
+    // Waits up to timeout for the model's update mutex; false only when the wait timed out.
+    virtual bool lockUpdateMutex(std::chrono::milliseconds timeout) = 0;
+    // Releases the update mutex taken by lockUpdateMutex.
+    virtual void unlockUpdateMutex() = 0;
+    // The list of items waiting for the change pass; touched only under the update mutex.
+    virtual std::vector<SettingsItem*>& pendingUpdates() = 0;
+    // Number of items that ever had a widget binding (the list never holds more).
+    virtual int32_t boundItemCount() const = 0;
+    // Counts one more item with a widget binding.
+    virtual void addBoundItem() = 0;
+    // True once the first change pass ran (bindings built before it consume their marks).
+    virtual bool changePassStarted() const = 0;
+
+    // --- Per-frame ticks of live items ---
+
+    // Waits up to timeout for the tick-list mutex; false only on a time-out.
+    virtual bool lockTickMutex(std::chrono::milliseconds timeout) = 0;
+    // Releases the tick-list mutex.
+    virtual void unlockTickMutex() = 0;
+    // Items ticked by the change pass while one of their widgets is shown.
+    virtual std::vector<SettingsItem*>& tickItems() = 0;
+
+    // --- Model actions ---
+
+    // Waits up to timeout for the processing instance's "higher level action mutex"; false
+    // only on a time-out.
+    virtual bool lockActionMutex(std::chrono::milliseconds timeout) = 0;
+    // Releases the higher level action mutex.
+    virtual void unlockActionMutex() = 0;
+    // Applies the settings changes to the model's parameter set.
+    virtual void updateParset() = 0;
+    // Asks the next GUI-side step to run updateParset.
+    virtual void setParsetUpdatePending() = 0;
+    // Marks the settings changed for the autosave thread.
+    virtual void setSettingsDirty() = 0;
+    // Wakes the autosave thread (restarts its wait).
+    virtual void signalAutosave() = 0;
+    // Asks the process to quit (nothing when the model has no runner).
+    virtual void requestQuit() {}
+
+    // --- Model state ---
+
+    // True while the instance runs; layout changes go to the tree only then.
+    virtual bool isRunning() const = 0;
+    // True once the instance has started (after the first preset rescan).
+    virtual bool isStarted() const = 0;
+    // The processing instance's bypass flag.
+    virtual bool bypassProcessing() const = 0;
+    // The processing instance's copy of "Show deprecated settings".
+    virtual bool showDeprecatedSettings() const = 0;
+    // The current time in whole seconds since 1970.
+    virtual int64_t nowSeconds() const = 0;
+
+    // --- Settings tree ---
+
+    // The item with that identifier, or null (always null above 14638).
+    virtual SettingsItem* itemById(int32_t id) = 0;
+    // Marks display slots of the tree for a new layout (-1: every display).
+    virtual void markSlotsChanged(int32_t slot) = 0;
+    // The help text of an identifier; empty when it has none.
+    virtual std::string helpText(int32_t id) const { (void)id; return {}; }
+};

@@ -1,0 +1,31 @@
+#include "params/ItemLabels.h"
+
+#include <cstring>
+
+namespace {
+void copyLabel(char* dst, const char* src)
+{
+    const std::size_t n = strnlen(src, ItemLabels::kLabelSize - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+} // namespace
+
+ItemLabels::ItemLabels(const char* t1, const char* t2, const char* t3, const char* t4)
+{
+    assign(t1, t2, t3, t4);
+}
+
+ItemLabels& ItemLabels::assign(const char* t1, const char* t2, const char* t3, const char* t4)
+{
+    const char* texts[kMaxLabels] = {t1, t2, t3, t4};
+    for (int i = 0; i < kMaxLabels; ++i) {
+        if (texts[i] != nullptr) {
+            copyLabel(labels[i], texts[i]);
+            count = i + 1;
+        } else {
+            labels[i][0] = '\0';
+        }
+    }
+    return *this;
+}

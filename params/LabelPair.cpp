@@ -1,0 +1,24 @@
+#include "params/LabelPair.h"
+
+#include <cstring>
+
+namespace {
+void copyText(char* dst, const char* src)
+{
+    const std::size_t n = strnlen(src, LabelPair::kTextSize - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+} // namespace
+
+LabelPair::LabelPair(const char* display, const char* file)
+{
+    if (display != nullptr) {
+        copyText(displayText, display);
+        count = 1;
+    }
+    if (file != nullptr) {
+        copyText(fileText, file);
+        count = 2;
+    }
+}

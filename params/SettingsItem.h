@@ -1,0 +1,361 @@
+#pragma once
+
+#include "params/ItemData.h"
+#include "params/ItemLabels.h"
+#include "params/SlotFlags.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ItemBinding;
+class ItemHost;
+class StateWords;
+struct LabelPair;
+struct ViewContext;
+
+// The settings tree's translation table: key text to translated text, exact and case-sensitive.
+using LanguageTable = std::unordered_map<std::string, std::string>;
+
+// One item of the settings tree: a setting, an action, a page marker or a read-out. The base
+// keeps the identity, the labels (source and display), the presentation state per display slot,
+// the change marks that tell the displays what changed, and the links to the widget bindings.
+// Value kinds derive from it (ValueItem<T>); the other kinds override the operations they need.
+//
+// Display slots: 31 consumers numbered 0 .. 30. Slot 0 is the local screen; a display that
+// exports item state takes its own slot's marks; value mark 30 is also the settings logic's
+// mark ("changed since the last refresh pass") and the force mark.
+class SettingsItem {
+public:
+    // Number of display slots.
+    static constexpr int kSlotCount = SlotFlags::kCount;
+    // Number of label entries and the room of one.
+    static constexpr int kMaxLabels = ItemLabels::kMaxLabels;
+    static constexpr int kLabelSize = ItemLabels::kLabelSize;
+    // Timed waits for the model's mutexes.
+    static constexpr int kMutexWaitMs = 1000;
+    // The help-box popup, never held back by the flood guard.
+    static constexpr int32_t kHelpBoxId = 14461;
+
+    // Builds the base: stores host, identifier, kind and text area; shown, translatable,
+    // visible and enabled set; every slotShown and slotEnabled entry set; the labels copied
+    // (at most 100 characters each) as source and as display labels; layout numbers 100, 50,
+    // 0, 0; nothing queued or bound.
+    SettingsItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels);
+    // Releases the observer lists without destroying the bindings (they own themselves).
+    virtual ~SettingsItem();
+    SettingsItem(const SettingsItem&) = delete;
+    SettingsItem& operator=(const SettingsItem&) = delete;
+
+    // --- Identity ---
+
+    // The owning model (as the item host).
+    ItemHost* model() const { return model_; }
+    // The identifier; -1 for items without one.
+    int32_t id() const { return id_; }
+    // The widget kind (TYPE_...).
+    int32_t widgetKind() const { return widgetKind_; }
+    // The tree's shared text area.
+    ItemData* itemData() const { return itemData_; }
+    // Text buffer of display slot n.
+    char* textSlot(int n) const { return itemData_->slot(n); }
+
+    // --- Labels ---
+
+    // Number of labels given at construction, and label i of them (empty past the count).
+    int32_t sourceLabelCount() const { return sourceLabelCount_; }
+    const char* sourceLabel(int i) const;
+    // Number of labels shown, and display label i (empty past the entries).
+    int32_t displayLabelCount() const { return displayLabelCount_; }
+    const char* displayLabel(int i) const;
+    // Whether translation and language export take the item (page builders clear it).
+    bool translatable() const { return translatable_; }
+    void setTranslatable(bool on) { translatable_ = on; }
+
+    // Rebuilds the display labels from the source labels and the table, then labelsChanged().
+    // Does nothing while the translatable flag is clear.
+    void translateLabels(const LanguageTable& table);
+    // Key and text of one language-file line for label variant 0..3; true when the line is to
+    // be written (key not empty and not starting with '%' or '-').
+    bool labelForExport(int variant, std::string& key, std::string& text) const;
+
+    // The value part of label n as labelText gives it (text after the first '|', empty when
+    // none); null when labelText gives none.
+    const char* valuePart(int slot, int n);
+    // The caption of label n (the '|' of the slot's buffer is overwritten); null as above.
+    const char* labelPart(int slot, int n);
+    // True when stored display label 0 has no value format ("|" missing or nothing after it).
+    bool hasNoValuePart() const;
+    // Writes the code points as UTF-8 into the slot's text buffer and returns it; stops at the
+    // last whole character that fits.
+    char* storeUtf8Text(int slot, const char32_t* codePoints, std::size_t count);
+
+    // --- Layout fields (read by the screens) ---
+
+    // Layout numbers 0..3 (defaults 100, 50, 0, 0) and flag bytes 0..1 (default 0).
+    int32_t layoutNumber(int i) const { return layoutNumbers_[i & 3]; }
+    void setLayoutNumber(int i, int32_t v) { layoutNumbers_[i & 3] = v; }
+    uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
+    void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
+
+    // --- Presentation state and its derived states ---
+
+    // The item takes a place on its page.
+    bool shown() const { return shown_; }
+    // Requested enabled state.
+    bool enabled() const { return enabled_; }
+    // The item's widgets are to be visible.
+    bool visible() const { return visible_; }
+    // Per slot: the item belongs to that slot's item list / its category belongs to the slot.
+    const SlotFlags& slotShown() const { return slotShown_; }
+    const SlotFlags& slotEnabled() const { return slotEnabled_; }
+    // Copy of the instance's bypass flag taken at the last setEnabled.
+    bool bypassActive() const { return bypassActive_; }
+    // The item counts as disabled while processing is bypassed.
+    bool disabledByBypass() const { return disabledByBypass_; }
+    bool hideAtDefault() const { return hideAtDefault_; }
+    bool keepShown() const { return keepShown_; }
+    bool visibleFollowsEnabled() const { return visibleFollowsEnabled_; }
+    bool shownFollowsEnabled() const { return shownFollowsEnabled_; }
+    // Page-builder configuration: setEnabled also sets visible / shown.
+    void setVisibleFollowsEnabled(bool on) { visibleFollowsEnabled_ = on; }
+    void setShownFollowsEnabled(bool on) { shownFollowsEnabled_ = on; }
+    // Cleared by a "hide" line of the GUI override file.
+    bool overrideVisible() const { return overrideVisible_; }
+    // Cleared by a "block" line of the GUI override file: value setters refuse every value.
+    bool overrideEditable() const { return overrideEditable_; }
+    // GUI override: a change marks every visibility mark and queues the item.
+    void setOverrideVisible(bool on);
+    // GUI override: a change marks the value of every slot changed.
+    void setOverrideEditable(bool on);
+    // Shown in one display slot only (-1: none).
+    bool ownSlotOnly() const { return ownSlotOnly_; }
+    int32_t ownSlot() const { return ownSlot_; }
+    void setOwnSlot(bool only, int32_t slot) { ownSlotOnly_ = only; ownSlot_ = slot; }
+
+    // hideAtDefault and not keepShown and (not enabled or at default).
+    bool withdrawn() const;
+    // shown and not withdrawn.
+    bool effectiveShown() const;
+    // visible and not withdrawn and overrideVisible.
+    bool effectiveVisible() const;
+    // enabled and not (disabledByBypass and bypassActive).
+    bool effectiveEnabled() const;
+    // The local screen shows the item: effective visible and slotEnabled of slot 0.
+    bool isShownInSlot0() const;
+
+    // Stores shown (nothing while shownFollowsEnabled); a change tells the tree when running.
+    SettingsItem* setShown(bool on);
+    // Stores visible; a change sets every visibility mark and queues the item.
+    void setVisible(bool on);
+    // setVisible, then the item itself.
+    SettingsItem* withVisible(bool on);
+    // Sets the requested enabled state, copying the instance's bypass flag.
+    SettingsItem* setEnabled(bool on);
+    // Sets disabledByBypass, then setEnabled with the current enabled state.
+    SettingsItem* refreshEnabled();
+    // Stores the two availability flags and acts on changed effective states.
+    SettingsItem* setAvailability(bool hideAtDefault, bool keepShown);
+    // Acts on changes of effective shown (tree, when running) and effective visible (marks,
+    // queue) against the values the caller noted before its change.
+    void updateEffectiveState(bool wasShown, bool wasVisible);
+
+    // --- Change marks and the update queue ---
+
+    // Kind of the last change (markDirty stores 5).
+    int32_t lastChangeKind() const { return lastChangeKind_.load(std::memory_order_relaxed); }
+    void setLastChangeKind(int32_t kind) { lastChangeKind_.store(kind, std::memory_order_relaxed); }
+    // Value, enabled-state and visibility marks per display slot.
+    SlotFlags& valueMarks() { return valueMarks_; }
+    SlotFlags& enabledMarks() { return enabledMarks_; }
+    SlotFlags& visibilityMarks() { return visibilityMarks_; }
+    // On the model's pending-update list.
+    bool queued() const { return queued_.load(std::memory_order_acquire); }
+    // A widget binding was attached (stays set).
+    bool bound() const { return bound_.load(std::memory_order_acquire); }
+
+    // Marks a value change by the slot rule, ORs force into mark 30, queues the item and sets
+    // lastChangeKind to 5.
+    SettingsItem* markDirty(int slot, bool force);
+    // Reads and clears the value mark of a slot.
+    uint8_t takeSlotFlag(int slot) { return valueMarks_.take(slot); }
+    // Puts the item once on the model's pending-update list (only when bound). A time-out of
+    // the 1000 ms wait for the update mutex leaves it off the list and not marked queued; its
+    // marks stay for its next change.
+    void queueUpdate();
+    // The change pass: clears queued and hands slot 0's marks to the bound widgets.
+    void pushChangesToWidgets();
+
+    // --- Widget bindings ---
+
+    // Bindings whose item is this one, and bindings that follow this item's enabled state.
+    const std::vector<ItemBinding*>& valueObservers() const { return valueObservers_; }
+    const std::vector<ItemBinding*>& stateObservers() const { return stateObservers_; }
+    // Registration by ItemBinding: the first attach sets bound and counts the item.
+    void addValueObserver(ItemBinding* b);
+    void addStateObserver(ItemBinding* b);
+    // A binding leaves the item's lists (widgets destroyed before the item).
+    void removeObserver(ItemBinding* b);
+    // Number of bindings whose widget is shown; ticks run only while it is above 0.
+    int32_t shownWidgetCount() const { return shownWidgetCount_.load(std::memory_order_relaxed); }
+    void addShownWidget(int delta) { shownWidgetCount_.fetch_add(delta, std::memory_order_relaxed); }
+
+    // --- Options of enumerated items (answers of the base: no options) ---
+
+    // True when the index does not address an option; a TYPE_ENUM item whose unknown option
+    // is not active reports an index at or above a positive count on standard error.
+    bool isEnumIndexInvalid(int32_t index) const;
+    // Index of the first option with that value; -9999 or a missing value gives the count.
+    int32_t optionIndexOf(int32_t value) const;
+    // Number of options, value of option i and whether the unknown option is active.
+    virtual int32_t optionCount() const { return 0; }
+    virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
+    virtual bool isUnknownActive() const { return false; }
+
+    // --- Popups ---
+
+    // Opens (on) or closes the popup named by target by the popup rule: the 48 kHz Livewire
+    // warning opens only in its situation; a target without an item is reported as
+    // "Popup <name> does not exist". True when an item was triggered.
+    static bool showPopup(ItemHost& host, int32_t target, bool on);
+    // The after-change steps of a value change: the popup of target (none for -1), then the
+    // model's parameter-set update and settings-dirty bytes and its autosave event.
+    void afterChangePopup(int32_t target);
+
+    // --- Virtual operations ---
+
+    // Recomputes slotEnabled and slotShown from the display masks (arrays of 31).
+    virtual void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                                const int32_t* activeMasks);
+    // A disabled item at its preset value falls back to its factory default (value items).
+    virtual bool resetIfDisabled() { return false; }
+    // Label n of the display labels in slot's text buffer; null when n is not below the count.
+    virtual char* labelText(int slot, int n);
+    // A command of a display; the outcome context receives the result. Base: nothing, 0.
+    virtual int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome);
+    // Appends the item's state for the context's slot when it changed there. Base: nothing.
+    virtual void exportState(ViewContext& view, StateWords& out);
+    // Appends the item's fixed display properties. Base: nothing.
+    virtual void exportInfo(StateWords& out);
+    // Class code for the displays, by widget kind.
+    virtual int32_t valueClass() const;
+    // Called when the labels are complete (after construction and after translation).
+    virtual void labelsChanged() {}
+    // Length of label 0 (as labelText gives it for the slot) up to and including its first '|'.
+    virtual int32_t labelPartLength(int slot);
+    // The item's extra per-slot mark (option list, preset list): take, read and set.
+    virtual bool takeOptionsChanged(int slot) { (void)slot; return false; }
+    virtual bool optionsChanged(int slot) const { (void)slot; return false; }
+    virtual void markOptionsChanged(int slot) { (void)slot; }
+    // Settings-group application (value items).
+    virtual bool inGroupApplication() const { return false; }
+    virtual int32_t groupModeLowBit() const { return 0; }
+    virtual void setGroupMode(int32_t mode) { (void)mode; }
+    virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
+    virtual bool acceptsGroupValues(bool asked) const { (void)asked; return false; }
+    virtual bool acceptsGroupValueIn(bool asked, int slot) const { (void)asked; (void)slot; return false; }
+    virtual void setTakesGroupValues(bool on) { (void)on; }
+    virtual void setTakesGroupValuesWhenAsked(bool on) { (void)on; }
+    // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
+    virtual bool isControlEnabledIn(int slot) const;
+    virtual void setControlEnabled(bool on) { (void)on; }
+    virtual void markControlChanged(int slot) { (void)slot; }
+    virtual bool takeControlChanged(int slot) { (void)slot; return false; }
+    // Names and keys under which settings files store the item (value items).
+    virtual const char* sectionName() const { return ""; }
+    virtual const LabelPair* sectionRecord() const { return nullptr; }
+    virtual const LabelPair* nameRecord() const { return nullptr; }
+    virtual int32_t valueCount() const { return 0; }
+    virtual const char* itemName(int index) const { (void)index; return ""; }
+    virtual bool isSaved() const { return false; }
+    virtual bool isSavedIn(int slot) const { (void)slot; return false; }
+    virtual void setSaved(bool on) { (void)on; }
+    // The value as settings files store it, and setting it back from such a text.
+    virtual std::string settingsText(int index) const { (void)index; return {}; }
+    virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
+    // The display text of the current value.
+    virtual std::string valueText() { return {}; }
+    virtual const char* key() const { return ""; }
+    virtual const char* secondKey() const { return ""; }
+    virtual bool isExcludable() const { return false; }
+    virtual void setExcludable(bool on) { (void)on; }
+    // The current value as a position 0 .. 1, and setting it from one.
+    virtual float barPosition() const { return 0.0f; }
+    virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
+    // Whether the value is at its factory default. Plain items: false.
+    virtual bool isAtDefault() const { return false; }
+    // The current value of an integer value item (0 for other items).
+    virtual int64_t currentValue() const { return 0; }
+    // Sets an integer value item's value through its commit rule; false when refused.
+    virtual bool setIntValue(int64_t value) { (void)value; return false; }
+    // Per-slot byte: selector 0 a sub-level item's own table, 1 slotEnabled, others 0.
+    virtual uint8_t slotFlag(int32_t selector, int slot) const;
+    // Editable from a slot (slot < 0: any): overrideEditable and the slot's slotEnabled.
+    virtual bool isEditableInSlot(int slot) const;
+    // Switches a popup-like item on or off. Base: shown and visible follow.
+    virtual void trigger(bool on);
+    // Notice texts (the help popup's title and message). Base: nothing.
+    virtual void setTitle(const char* text) { (void)text; }
+    virtual void setText(const char* text) { (void)text; }
+    // Opens the help popup (identifier 14461) for this item.
+    void openHelpPopup();
+    // Live items: ticked once per frame while a widget is shown.
+    virtual bool wantsTicks() const { return false; }
+    virtual void tick() {}
+    // Brings per-slot read-out values up to date, timeOffset seconds back (meters).
+    virtual void refreshSlot(int slot, float timeOffset) { (void)slot; (void)timeOffset; }
+    // Buffer-information item: new rate information. Base: nothing.
+    virtual void setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency, float bufferTime)
+    {
+        (void)rate; (void)granularity; (void)processingLatency; (void)bufferTime;
+    }
+    // Dual meter: over-range threshold fine (1.0005) or coarse (1.025). Base: nothing.
+    virtual void selectFactor(bool fine) { (void)fine; }
+
+protected:
+    // Copies at most 100 characters into a label entry and terminates it.
+    static void copyLabel(char* dst, const char* src);
+    // Writes text into the slot's buffer (cut to the buffer) and returns the buffer.
+    char* writeSlot(int slot, const char* text);
+
+    ItemHost* model_;
+    int32_t id_;
+    int32_t widgetKind_;
+    bool shown_ = true;
+    bool translatable_ = true;
+    SlotFlags slotShown_{1};
+    SlotFlags slotEnabled_{1};
+    bool enabled_ = true;
+    int32_t sourceLabelCount_ = 0;
+    char sourceLabels_[kMaxLabels][kLabelSize] = {};
+    int32_t displayLabelCount_ = 0;
+    char displayLabels_[kMaxLabels][kLabelSize] = {};
+    ItemData* itemData_;
+    int32_t layoutNumbers_[4] = {100, 50, 0, 0};
+    uint8_t layoutFlags_[2] = {0, 0};
+
+    std::atomic<int32_t> lastChangeKind_{0};
+    SlotFlags valueMarks_;
+    SlotFlags enabledMarks_;
+    SlotFlags visibilityMarks_;
+    std::atomic<bool> queued_{false};
+    std::atomic<bool> bound_{false};
+
+    bool bypassActive_ = false;
+    bool disabledByBypass_ = false;
+    bool hideAtDefault_ = false;
+    bool keepShown_ = false;
+    bool visible_ = true;
+    bool visibleFollowsEnabled_ = false;
+    bool shownFollowsEnabled_ = false;
+    bool overrideVisible_ = true;
+    bool overrideEditable_ = true;
+    bool ownSlotOnly_ = false;
+    int32_t ownSlot_ = -1;
+
+    std::vector<ItemBinding*> valueObservers_;
+    std::vector<ItemBinding*> stateObservers_;
+    std::atomic<int32_t> shownWidgetCount_{0};
+};

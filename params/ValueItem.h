@@ -1,0 +1,314 @@
+#pragma once
+
+#include "params/ItemHost.h"
+#include "params/LabelPair.h"
+#include "params/SettingsItem.h"
+#include "params/SettingsKey.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+// Stored-value kinds: the argument of valueByKind and restoreStored.
+enum ValueKind : int32_t {
+    KIND_FACTORY_DEFAULT = 0,   // 0 and 1: the value the item was built with
+    KIND_FACTORY_DEFAULT_B = 1,
+    KIND_LAST_LOADED = 2,       // the value last read from a settings file
+    KIND_PRESET = 3,            // 3 and 4: the value a preset or settings group brings
+    KIND_PRESET_B = 4,
+    KIND_CURRENT = 5,           // 5 and every other kind: the value in force
+};
+
+// The value part shared by every item that holds a value (switch, enumerated choice, 64-bit
+// integer, float, text): four stored values of T, per-slot control state, the section and
+// name records, the settings keys, the popup a change opens, and the commit rule by which a
+// new current value is taken. Derived classes add their range, text and option logic.
+template <typename T>
+class ValueItem : public SettingsItem {
+public:
+    // Builds the SettingsItem part, then the value part: stored values T{}, control enabled in
+    // every slot, group mode 3, saved, takes group values, excludable, no popup, the value-text
+    // buffer in the second half of text buffer 0, the key and both records copied, and the
+    // section and item names taken from the records (file text when set, else display text).
+    ValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
+              const SettingsKey& keys, const LabelPair& section, const LabelPair& name)
+        : SettingsItem(model, itemData, id, widgetKind, labels), controlEnabledIn_(1), sectionRecord_(section),
+          nameRecord_(name), keys_(keys)
+    {
+        valueTextBuffer_ = itemData->text[0] + ItemData::kValueTextOffset;
+        copyName(sectionName_, section);
+        copyName(itemName_, name);
+    }
+
+    // --- Stored values ---
+
+    // The stored value of a kind: 0/1 factory default, 2 last loaded, 3/4 preset, else current.
+    virtual T& valueByKind(int32_t kind) { return stored_[slotOf(kind)]; }
+    virtual const T& valueByKind(int32_t kind) const { return stored_[slotOf(kind)]; }
+    // The value in force.
+    const T& current() const { return stored_[slotOf(KIND_CURRENT)]; }
+
+    // Commits a new current value: refused (false) when equal to the current one or while the
+    // GUI override blocks the item; otherwise stores it, marks every slot (forced) and acts on
+    // changed effective states.
+    virtual bool setValue(const T& value)
+    {
+        if (valuesEqual(current(), value) || !overrideEditable_)
+            return false;
+        const bool wasShown = effectiveShown();
+        const bool wasVisible = effectiveVisible();
+        storeValue(valueByKind(KIND_CURRENT), value);
+        markDirty(-1, true);
+        updateEffectiveState(wasShown, wasVisible);
+        return true;
+    }
+    // Whether a value is admissible. Base: always.
+    virtual bool isValueAllowed(const T& value) const { (void)value; return true; }
+    // Equality of two values. Base: operator==.
+    virtual bool valuesEqual(const T& a, const T& b) const { return a == b; }
+    // Writes a value into a stored place. Base: plain copy.
+    virtual void storeValue(T& place, const T& value) { place = value; }
+    // Label n with value v filled in, in slot's text buffer; null when n is not below the count.
+    virtual char* labelWithValue(int slot, int n, const T& value) = 0;
+    // Whether the widget kind is one of the class's own kinds.
+    virtual bool kindMatches() const = 0;
+    // The value that a settings text stands for.
+    virtual T valueForText(int slot, const char* text) = 0;
+    // The value at a bar position 0 .. 1.
+    virtual T valueFromBarPosition(int slot, float position) = 0;
+
+    // A user's choice: admitted and taken values open the item's popup and mark the model.
+    // False (and nothing else) when the value is not admitted or not taken.
+    virtual bool activateChoice(const T& value)
+    {
+        if (!isValueAllowed(value) || !setValue(value))
+            return false;
+        afterChangePopup(linkedItemId_);
+        return true;
+    }
+
+    // --- SettingsItem operations of value items ---
+
+    // Label n with the current value filled in.
+    char* labelText(int slot, int n) override { return labelWithValue(slot, n, current()); }
+
+    // Slot masks, then the per-slot control state: a changed slot is marked while the control
+    // is enabled.
+    void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                        const int32_t* activeMasks) override
+    {
+        SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
+        if (activeMasks == nullptr)
+            return;
+        for (int i = 0; i < kSlotCount; ++i) {
+            const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
+            if (now != controlEnabledIn_.get(i)) {
+                controlEnabledIn_.set(i, now);
+                if (controlEnabled_)
+                    markControlChanged(i);
+            }
+        }
+    }
+
+    // A disabled item that still holds the preset value the page builder gave it goes back to
+    // its factory default; a value the user set stays.
+    bool resetIfDisabled() override
+    {
+        if (enabled_ || !resetWhenDisabled_ || !valuesEqual(current(), valueByKind(KIND_PRESET)))
+            return false;
+        restoreStored(KIND_FACTORY_DEFAULT_B, false);
+        return true;
+    }
+
+    // Makes a stored value the current one (kind 1 the factory default, others the last-loaded
+    // value after kinds 0 / 3 / 4 made it the reference). With notify a taken value opens the
+    // popup and marks the model. True when the current value changed.
+    bool restoreStored(int32_t kind, bool notify) override
+    {
+        if (!overrideEditable_ || groupMode_ == 0)
+            return false;
+        T& lastLoaded = valueByKind(KIND_LAST_LOADED);
+        if (kind == KIND_PRESET_B && valuesEqual(valueByKind(KIND_PRESET), valueByKind(KIND_FACTORY_DEFAULT))) {
+            setLastChangeKind(kind);
+            return false;
+        }
+        if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
+            const T& reference = valueByKind(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
+            if (!valuesEqual(lastLoaded, reference)) {
+                const bool wasShown = effectiveShown();
+                const bool wasVisible = effectiveVisible();
+                storeValue(lastLoaded, reference);
+                markDirty(-1, true);
+                updateEffectiveState(wasShown, wasVisible);
+            }
+        }
+        const T target = kind == KIND_FACTORY_DEFAULT_B ? valueByKind(KIND_FACTORY_DEFAULT) : lastLoaded;
+        const bool changed = setValue(target);
+        if (changed && notify)
+            afterChangePopup(linkedItemId_);
+        setLastChangeKind(kind);
+        return changed;
+    }
+
+    // Sets the value from its settings text; the resulting current value also becomes the
+    // last-loaded value. Returns whether the current value changed.
+    bool loadFromSettingsText(int slot, const char* text) override
+    {
+        const bool changed = setValue(valueForText(slot, text));
+        T& lastLoaded = valueByKind(KIND_LAST_LOADED);
+        if (!valuesEqual(lastLoaded, current())) {
+            const bool wasShown = effectiveShown();
+            const bool wasVisible = effectiveVisible();
+            storeValue(lastLoaded, current());
+            if (!changed)
+                markDirty(-1, false);
+            updateEffectiveState(wasShown, wasVisible);
+        }
+        setLastChangeKind(KIND_LAST_LOADED);
+        return changed;
+    }
+
+    // Sets the value at a bar position through the commit rule.
+    bool setBarPosition(int slot, float position) override { return setValue(valueFromBarPosition(slot, position)); }
+
+    // Current value and last-loaded value both equal the factory default.
+    bool isAtDefault() const override
+    {
+        const T& def = valueByKind(KIND_FACTORY_DEFAULT);
+        return valuesEqual(current(), def) && valuesEqual(valueByKind(KIND_LAST_LOADED), def);
+    }
+
+    // The current value of an integer item (0 for non-arithmetic values).
+    int64_t currentValue() const override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return static_cast<int64_t>(current());
+        else
+            return 0;
+    }
+    // Sets an integer value through the commit rule.
+    bool setIntValue(int64_t value) override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return setValue(static_cast<T>(value));
+        else
+            return (void)value, false;
+    }
+
+    // Group application: mode bit 2 admits the item, bit 1 is kept for its accessor.
+    bool inGroupApplication() const override { return (groupMode_ & 2) != 0; }
+    int32_t groupModeLowBit() const override { return groupMode_ & 1; }
+    void setGroupMode(int32_t mode) override { groupMode_ = mode; }
+    int32_t groupMode() const { return groupMode_; }
+    bool acceptsGroupValues(bool asked) const override { return takesGroupValues_ || (asked && takesGroupValuesWhenAsked_); }
+    bool acceptsGroupValueIn(bool asked, int slot) const override
+    {
+        return acceptsGroupValues(asked) && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+    }
+    void setTakesGroupValues(bool on) override { takesGroupValues_ = on; }
+    void setTakesGroupValuesWhenAsked(bool on) override { takesGroupValuesWhenAsked_ = on; }
+
+    // Control state: master switch and per-slot flags, with per-slot change marks.
+    bool isControlEnabledIn(int slot) const override
+    {
+        return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+    }
+    void setControlEnabled(bool on) override
+    {
+        if (on == controlEnabled_)
+            return;
+        controlEnabled_ = on;
+        markControlChanged(-1);
+    }
+    // Marks by the slot rule, always sets entry 30, and queues the item once.
+    void markControlChanged(int slot) override
+    {
+        controlChanged_.markBySlotRule(slot, true);
+        queueUpdate();
+    }
+    bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
+    bool controlEnabled() const { return controlEnabled_; }
+    const SlotFlags& controlEnabledIn() const { return controlEnabledIn_; }
+    SlotFlags& controlChanged() { return controlChanged_; }
+
+    // Names, keys and storage flags.
+    const char* sectionName() const override { return sectionName_; }
+    const LabelPair* sectionRecord() const override { return &sectionRecord_; }
+    const LabelPair* nameRecord() const override { return &nameRecord_; }
+    int32_t valueCount() const override { return 1; }
+    const char* itemName(int index) const override { (void)index; return itemName_; }
+    bool isSaved() const override { return saved_; }
+    bool isSavedIn(int slot) const override { return saved_ && (slot < 0 || slotShown_.get(slot) != 0); }
+    void setSaved(bool on) override { saved_ = on; }
+    const char* key() const override { return keys_.key; }
+    const char* secondKey() const override { return keys_.secondKey; }
+    const SettingsKey& keys() const { return keys_; }
+    bool isExcludable() const override { return excludable_ && saved_; }
+    void setExcludable(bool on) override { excludable_ = on; }
+
+    // The popup a value change opens (-1: none).
+    int32_t linkedItemId() const { return linkedItemId_; }
+    void setLinkedItemId(int32_t id) { linkedItemId_ = id; }
+    // A disabled item at its preset value falls back to its factory default.
+    bool resetWhenDisabled() const { return resetWhenDisabled_; }
+    void setResetWhenDisabled(bool on) { resetWhenDisabled_ = on; }
+    // The page builder gave the item a preset value.
+    bool presetValueSet() const { return presetValueSet_; }
+    void setPresetValueSet(bool on) { presetValueSet_ = on; }
+    // Buffer for the text of the value: the second half of text buffer 0.
+    char* valueTextBuffer() const { return valueTextBuffer_; }
+
+    // Stores v into all four stored values (constructors of the derived classes).
+    void storeAll(const T& value)
+    {
+        storeValue(valueByKind(KIND_CURRENT), value);
+        storeValue(valueByKind(KIND_FACTORY_DEFAULT), value);
+        storeValue(valueByKind(KIND_LAST_LOADED), value);
+        storeValue(valueByKind(KIND_PRESET), value);
+    }
+
+protected:
+    // Index of a kind's place in stored_: 0 current, 1 factory default, 2 last loaded, 3 preset.
+    static int slotOf(int32_t kind)
+    {
+        switch (kind) {
+        case KIND_FACTORY_DEFAULT:
+        case KIND_FACTORY_DEFAULT_B:
+            return 1;
+        case KIND_LAST_LOADED:
+            return 2;
+        case KIND_PRESET:
+        case KIND_PRESET_B:
+            return 3;
+        default:
+            return 0;
+        }
+    }
+    static void copyName(char* dst, const LabelPair& pair)
+    {
+        const char* src = pair.lookupName();
+        const std::size_t n = strnlen(src, LabelPair::kTextSize - 1);
+        std::memcpy(dst, src, n);
+        dst[n] = '\0';
+    }
+
+    T stored_[4] = {};
+    bool controlEnabled_ = true;
+    SlotFlags controlEnabledIn_;
+    SlotFlags controlChanged_;
+    int32_t groupMode_ = 3;
+    bool saved_ = true;
+    bool takesGroupValues_ = true;
+    bool takesGroupValuesWhenAsked_ = false;
+    LabelPair sectionRecord_;
+    LabelPair nameRecord_;
+    char sectionName_[LabelPair::kTextSize] = {};
+    char itemName_[LabelPair::kTextSize] = {};
+    char* valueTextBuffer_ = nullptr;
+    SettingsKey keys_;
+    bool excludable_ = true;
+    int32_t linkedItemId_ = -1;
+    bool resetWhenDisabled_ = false;
+    bool presetValueSet_ = false;
+};
