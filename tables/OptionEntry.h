@@ -98,6 +98,8 @@ public:
         : OptionList(entries.data(), static_cast<int>(entries.size()))
     {
     }
+    // A view of a temporary vector would dangle at once.
+    OptionList(const std::vector<OptionEntry>&&) = delete;
 
     // Views every entry of a fixed array.
     template <std::size_t N>
