@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// An IPv4 destination or local address: the address and the port, both in host byte order
+// (127.0.0.1 is 0x7F000001).
+struct Ipv4Endpoint {
+    uint32_t address = 0;
+    uint16_t port = 0;
+};
+
+// A UDP socket over IPv4. Sending never blocks the caller: a datagram that cannot leave at once
+// fails with EAGAIN instead of waiting. Errors are Linux errno values. Not thread-safe: one
+// thread uses a socket at a time.
+class UdpSocket {
+public:
+    // Loopback address 127.0.0.1 in host byte order.
+    static constexpr uint32_t kLoopback = 0x7F000001u;
+
+    UdpSocket() = default;
+    ~UdpSocket();
+    UdpSocket(UdpSocket&& other) noexcept;
+    UdpSocket& operator=(UdpSocket&& other) noexcept;
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Opens an unbound, unconnected socket (closing an open one first). 0 or the errno value.
+    int open();
+    // Shuts the receive direction down and closes the socket; nothing happens when none is open.
+    void close();
+    // True while a socket is open.
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Sends one datagram to the destination without blocking. Returns the number of bytes sent,
+    // or minus the errno value (-EBADF when no socket is open).
+    long sendTo(const void* data, size_t size, const Ipv4Endpoint& to);
+
+    // Binds the open socket to a local address (port 0 picks a free port). 0 or the errno value.
+    int bind(const Ipv4Endpoint& local);
+    // The local address the socket is bound to; port 0 when it is not bound or not open.
+    Ipv4Endpoint localEndpoint() const;
+    // Waits at most timeoutMs for one datagram and copies up to capacity bytes of it into buffer.
+    // Returns its length, 0 for an empty datagram, -ETIMEDOUT when none came, or minus errno.
+    long receive(void* buffer, size_t capacity, int timeoutMs);
+
+private:
+    int fd_ = -1;
+};

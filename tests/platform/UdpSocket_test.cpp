@@ -1,0 +1,76 @@
+#include "platform/UdpSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A socket bound to a free loopback port.
+UdpSocket boundReceiver()
+{
+    UdpSocket receiver;
+    EXPECT_EQ(receiver.open(), 0);
+    EXPECT_EQ(receiver.bind({UdpSocket::kLoopback, 0}), 0);
+    return receiver;
+}
+
+}  // namespace
+
+TEST(UdpSocket, DatagramReachesLoopbackReceiverByteForByte)
+{
+    UdpSocket receiver = boundReceiver();
+    const Ipv4Endpoint local = receiver.localEndpoint();
+    EXPECT_EQ(local.address, UdpSocket::kLoopback);
+    ASSERT_NE(local.port, 0);
+
+    UdpSocket sender;
+    ASSERT_EQ(sender.open(), 0);
+    EXPECT_TRUE(sender.isOpen());
+    const std::string payload("PI=5A01\nline two\n\n", 19);
+    EXPECT_EQ(sender.sendTo(payload.data(), payload.size(), local), static_cast<long>(payload.size()));
+
+    char buffer[64] = {};
+    const long got = receiver.receive(buffer, sizeof buffer, 5000);
+    ASSERT_EQ(got, static_cast<long>(payload.size()));
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), payload);
+}
+
+TEST(UdpSocket, ErrorsAreErrnoValues)
+{
+    UdpSocket closed;
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_EQ(closed.sendTo("x", 1, {UdpSocket::kLoopback, 4001}), -EBADF);
+    EXPECT_EQ(closed.bind({UdpSocket::kLoopback, 0}), EBADF);
+    EXPECT_EQ(closed.localEndpoint().port, 0);
+
+    UdpSocket sender;
+    ASSERT_EQ(sender.open(), 0);
+    // Port 0 is no destination.
+    EXPECT_EQ(sender.sendTo("x", 1, {UdpSocket::kLoopback, 0}), -EINVAL);
+
+    UdpSocket receiver = boundReceiver();
+    char buffer[4];
+    EXPECT_EQ(receiver.receive(buffer, sizeof buffer, 10), -ETIMEDOUT);
+
+    UdpSocket second;
+    ASSERT_EQ(second.open(), 0);
+    EXPECT_EQ(second.bind(receiver.localEndpoint()), EADDRINUSE);
+}
+
+TEST(UdpSocket, CloseAndMoveLeaveOneOwner)
+{
+    UdpSocket a;
+    ASSERT_EQ(a.open(), 0);
+    UdpSocket b(std::move(a));
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_TRUE(b.isOpen());
+    b.close();
+    EXPECT_FALSE(b.isOpen());
+    b.close();  // closing twice is harmless
+    EXPECT_EQ(b.open(), 0);
+    EXPECT_EQ(b.open(), 0) << "reopening closes the old socket first";
+    EXPECT_TRUE(b.isOpen());
+}
