@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+// Alignments of processing storage: 64 bytes for objects and buffers that vector kernels read,
+// 128 bytes for the frameworks' block buffers.
+constexpr std::size_t kAlign64 = 64;
+constexpr std::size_t kAlign128 = 128;
+
+// Allocates size bytes on an alignment boundary (a power of two, at least pointer size). On
+// failure writes "Memory allocation of size %d failed.\n" with the size to standard error and
+// returns null. Release only with free_aligned.
+void* malloc_aligned(std::size_t size, std::size_t alignment = kAlign64);
+
+// Releases storage from malloc_aligned; null does nothing.
+void free_aligned(void* p);
+
+// Constructs a T in 64-byte aligned storage; null (after the message) when the storage could not
+// be had. An exception of the constructor releases the storage and passes on.
+template <class T, class... Args>
+T* new_aligned(Args&&... args)
+{
+    static_assert(alignof(T) <= kAlign64, "new_aligned gives 64-byte alignment");
+    void* storage = malloc_aligned(sizeof(T), kAlign64);
+    if (storage == nullptr)
+        return nullptr;
+    try {
+        return new (storage) T(std::forward<Args>(args)...);
+    } catch (...) {
+        free_aligned(storage);
+        throw;
+    }
+}
+
+// Destroys a T made by new_aligned and releases its storage; null does nothing.
+template <class T>
+void delete_aligned(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    free_aligned(object);
+}

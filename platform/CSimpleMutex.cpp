@@ -1,0 +1,37 @@
+#include "platform/CSimpleMutex.h"
+
+bool CSimpleMutex::tryLockFor(int timeoutMs)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(state_);
+    if (depth_ > 0 && owner_ == self) {
+        ++depth_;
+        return true;
+    }
+    auto isFree = [this] { return depth_ == 0; };
+    if (timeoutMs < 0)
+        released_.wait(lock, isFree);
+    else if (!released_.wait_until(lock, waitDeadline(timeoutMs), isFree))
+        return false;
+    owner_ = self;
+    depth_ = 1;
+    return true;
+}
+
+bool CSimpleMutex::unlock()
+{
+    std::lock_guard<std::mutex> lock(state_);
+    if (depth_ == 0 || owner_ != std::this_thread::get_id())
+        return false;
+    if (--depth_ == 0) {
+        owner_ = std::thread::id{};
+        released_.notify_one();
+    }
+    return true;
+}
+
+bool CSimpleMutex::heldByCurrentThread() const
+{
+    std::lock_guard<std::mutex> lock(state_);
+    return depth_ > 0 && owner_ == std::this_thread::get_id();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+// Thread priorities in the Win32 scale the settings and the thread tables use. On Linux the
+// values -2..2 become nice values (10, 5, 0, -5, -10) of the one thread, idle becomes SCHED_IDLE
+// and time-critical SCHED_FIFO; raising a priority needs the right to do so (root or
+// RLIMIT_NICE / CAP_SYS_NICE), otherwise the change fails and is reported.
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+
+// Names one running thread: the POSIX thread and its kernel thread id. A default-constructed
+// handle names no thread.
+struct ThreadHandle {
+    unsigned long native = 0;  // the pthread_t
+    int tid = 0;               // the kernel thread id (what per-thread nice values act on)
+
+    bool valid() const { return tid != 0; }
+    // The calling thread.
+    static ThreadHandle current();
+};
+
+// Sets a thread's priority (Win32 scale, above). On failure prints
+// "Setting thread priority to %d failed\n" with the requested value to standard error and
+// returns false; the thread runs on at its old priority.
+bool setThreadPriority(const ThreadHandle& thread, int priority);
+
+// The Linux scheduling a Win32 priority maps to: policy SCHED_OTHER with a nice value, SCHED_IDLE,
+// or SCHED_FIFO with a real-time priority. False for values outside the Win32 scale.
+struct LinuxScheduling {
+    int policy = 0;
+    int nice = 0;
+    int realtimePriority = 0;
+};
+bool linuxSchedulingFor(int priority, LinuxScheduling& out);
+
+// Names a thread for debuggers and top; Linux keeps at most 15 characters, longer names are cut.
+bool setThreadName(const ThreadHandle& thread, const char* name);
+
+// Restricts a thread to the processors whose bits are set in the mask (bit n = processor n).
+// A mask of 0 or one naming no existing processor is refused: false, nothing changes.
+bool setThreadAffinityMask(const ThreadHandle& thread, uint64_t mask);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ThreadControl.h"
+
+#include <cstdint>
+
+// Special values of CpuPlacement::core.
+constexpr int32_t kCpuCoreAny = 1022;      // any processor (option text "Any")
+constexpr int32_t kCpuCoreUseMask = 1023;  // follow the mask (option text "Use mask")
+
+// The placement setting that a thread follows.
+struct CpuPlacement {
+    int32_t core = kCpuCoreAny;  // a processor number, kCpuCoreAny or kCpuCoreUseMask
+    uint64_t mask = 0xFFFFFFFF;  // affinity mask (only the low 32 bits apply), for kCpuCoreUseMask and whenever not forced
+    bool forced = false;         // the thread runs on `core` alone
+};
+
+// What was last applied to one thread; one per thread and placement, used by one thread only.
+struct CpuPlacementState {
+    uint32_t appliedMask = 0xFFFFFFFF;
+    int32_t appliedIdealProcessor = -1;  // -1: none
+    bool active = false;                 // a placement other than "anywhere" was asked for once
+};
+
+// The two system calls of a placement; tests put a recorder in place of the real one.
+class ThreadPlacementApi {
+public:
+    virtual ~ThreadPlacementApi() = default;
+    virtual void setAffinityMask(const ThreadHandle& thread, uint32_t mask) = 0;
+    // Linux has no ideal processor; the real one does nothing.
+    virtual void setIdealProcessor(const ThreadHandle& thread, int32_t processor) = 0;
+};
+
+// The real calls: pthread_setaffinity_np, and nothing for the ideal processor.
+ThreadPlacementApi& systemThreadPlacementApi();
+
+// The mask and ideal processor that a placement asks for.
+uint32_t placementMask(const CpuPlacement& placement);
+int32_t placementIdealProcessor(const CpuPlacement& placement);
+
+// Applies the placement to the thread when it differs from what was last applied. A missing or
+// invalid handle (a thread that does not run) does nothing. A thread that never asked for
+// anything but "anywhere" is not touched at all. The state is updated before the calls, whose
+// failures are ignored: a refused placement (mask 0, a processor the machine lacks) is not
+// retried until the setting changes. A forced placement sets no ideal processor.
+void applyThreadCpuPlacement(const ThreadHandle* thread, const CpuPlacement& placement,
+                             CpuPlacementState& state,
+                             ThreadPlacementApi& api = systemThreadPlacementApi());

@@ -1,0 +1,69 @@
+#include "platform/WorkerThread.h"
+
+#include "platform/ThreadReporting.h"
+
+#include <exception>
+
+WorkerThread::WorkerThread(std::string threadName) : threadName_(std::move(threadName)) {}
+
+WorkerThread::~WorkerThread()
+{
+    requestStop();
+    waitForEnd();
+    // Not the virtual closeHandle: the subclass is gone by now.
+    thread_.join();
+    running.store(false, std::memory_order_release);
+}
+
+bool WorkerThread::start(int priority)
+{
+    if (thread_.isStarted())
+        return false;
+    stopFlag.store(false, std::memory_order_release);
+    if (!thread_.start([this] { guardedRun(); }, threadName_.c_str(), priority))
+        return false;
+    running.store(true, std::memory_order_release);
+    return true;
+}
+
+void WorkerThread::guardedRun()
+{
+    try {
+        run();
+        return;
+    } catch (const std::exception& e) {
+        reportThreadStageFault(threadName_.c_str(), e.what());
+    } catch (...) {
+        reportThreadStageFault(threadName_.c_str(), "unknown exception");
+    }
+    errorHook();
+}
+
+void WorkerThread::waitForEnd()
+{
+    if (!thread_.isStarted())
+        return;
+    if (mode != 1) {
+        thread_.join();
+    } else if (!thread_.join(10)) {
+        reportThreadWarning("Thread didn't close in the normal way - could be caused because it's called from a DLL unload routine");
+        thread_.join(10);
+    }
+}
+
+void WorkerThread::join()
+{
+    waitForEnd();
+    closeHandle();
+}
+
+void WorkerThread::errorHook()
+{
+    reportThreadError();
+}
+
+void WorkerThread::closeHandle()
+{
+    thread_.join();
+    running.store(false, std::memory_order_release);
+}

@@ -1,0 +1,57 @@
+#include "platform/AlignedAlloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+struct Tracked {
+    explicit Tracked(int v) : value(v) { ++alive; }
+    ~Tracked() { --alive; }
+    alignas(64) float data[16] = {};
+    int value;
+    static inline int alive = 0;
+};
+}  // namespace
+
+TEST(AlignedAlloc, StorageIsOnTheAskedBoundary)
+{
+    const struct {
+        std::size_t size;
+        std::size_t alignment;
+    } cases[] = {{1, 64}, {63, 64}, {64, 64}, {1000, 64}, {60672, 64}, {1, 128}, {4096, 128}, {0, 64}};
+    for (const auto& c : cases) {
+        void* p = malloc_aligned(c.size, c.alignment);
+        ASSERT_NE(p, nullptr) << c.size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % c.alignment, 0u) << c.size << "/" << c.alignment;
+        free_aligned(p);
+    }
+}
+
+TEST(AlignedAlloc, FailureIsReportedWithTheSize)
+{
+    testing::internal::CaptureStderr();
+    void* p = malloc_aligned(std::numeric_limits<std::size_t>::max() / 2, 64);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(err, "Memory allocation of size " + std::to_string(std::numeric_limits<std::size_t>::max() / 2) +
+                       " failed.\n");
+}
+
+TEST(AlignedAlloc, FreeOfNullDoesNothing)
+{
+    free_aligned(nullptr);
+    delete_aligned<Tracked>(nullptr);
+}
+
+TEST(AlignedAlloc, NewAndDeleteAlignedConstructAndDestroy)
+{
+    Tracked* t = new_aligned<Tracked>(7);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t) % 64, 0u);
+    EXPECT_EQ(t->value, 7);
+    EXPECT_EQ(Tracked::alive, 1);
+    delete_aligned(t);
+    EXPECT_EQ(Tracked::alive, 0);
+}

@@ -1,0 +1,124 @@
+#include "platform/BinarySemaphore.h"
+#include "platform/CSimpleThread.h"
+#include "platform/Event.h"
+#include "platform/PerfCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+TEST(Event, InitialStateAndResetKinds)
+{
+    const struct {
+        Event::Reset reset;
+        bool initiallySet;
+        bool firstWait;
+        bool secondWait;
+    } cases[] = {
+        {Event::Reset::Auto, false, false, false},
+        {Event::Reset::Auto, true, true, false},   // the wait consumes the signal
+        {Event::Reset::Manual, false, false, false},
+        {Event::Reset::Manual, true, true, true},  // stays signalled until reset
+    };
+    for (const auto& c : cases) {
+        Event event(c.reset, c.initiallySet);
+        EXPECT_EQ(event.wait(0), c.firstWait);
+        EXPECT_EQ(event.wait(0), c.secondWait);
+    }
+}
+
+TEST(Event, AutoReset_SetTwiceIsKeptOnce)
+{
+    Event event(Event::Reset::Auto, false);
+    event.set();
+    event.set();
+    EXPECT_TRUE(event.wait(0));
+    EXPECT_FALSE(event.wait(0));
+}
+
+TEST(Event, ManualReset_ResetClearsTheSignal)
+{
+    Event event(Event::Reset::Manual, true);
+    event.reset();
+    EXPECT_FALSE(event.isSet());
+    EXPECT_FALSE(event.wait(0));
+}
+
+TEST(Event, WaitTimesOutAfterAboutTheTimeout)
+{
+    Event event;
+    const int64_t start = perfCounter();
+    EXPECT_FALSE(event.wait(50));
+    const double ms = double(perfCounter() - start) * 1000.0 / double(perfFrequency());
+    EXPECT_GE(ms, 49.0);
+    EXPECT_LT(ms, 2000.0);
+}
+
+TEST(Event, SetFromAnotherThreadWakesAnInfiniteWait)
+{
+    Event event;
+    CSimpleThread setter;
+    ASSERT_TRUE(setter.start([&] {
+        Sleep(20);
+        event.set();
+    }));
+    EXPECT_TRUE(event.wait(kWaitInfinite));
+    EXPECT_TRUE(setter.join());
+}
+
+TEST(Event, AutoReset_OneSetReleasesOneOfTwoWaiters)
+{
+    Event event;
+    std::atomic<int> woken{0};
+    CSimpleThread a, b;
+    auto waiter = [&] {
+        if (event.wait(300))
+            ++woken;
+    };
+    ASSERT_TRUE(a.start(waiter));
+    ASSERT_TRUE(b.start(waiter));
+    Sleep(30);
+    event.set();
+    a.join();
+    b.join();
+    EXPECT_EQ(woken.load(), 1);
+}
+
+TEST(Event, ManualReset_OneSetReleasesEveryWaiter)
+{
+    Event event(Event::Reset::Manual, false);
+    std::atomic<int> woken{0};
+    CSimpleThread a, b;
+    auto waiter = [&] {
+        if (event.wait(2000))
+            ++woken;
+    };
+    ASSERT_TRUE(a.start(waiter));
+    ASSERT_TRUE(b.start(waiter));
+    Sleep(30);
+    event.set();
+    a.join();
+    b.join();
+    EXPECT_EQ(woken.load(), 2);
+}
+
+TEST(BinarySemaphore, ReleasedByAnotherThreadThanTheTaker)
+{
+    BinarySemaphore lock(true);
+    ASSERT_TRUE(lock.acquire(0));
+    EXPECT_FALSE(lock.acquire(20));  // taken: a second take times out
+    CSimpleThread other;
+    ASSERT_TRUE(other.start([&] { lock.release(); }));
+    EXPECT_TRUE(lock.acquire(2000));
+    other.join();
+}
+
+TEST(BinarySemaphore, ReleaseOfAFreeSemaphoreKeepsOneTake)
+{
+    BinarySemaphore lock(false);
+    EXPECT_FALSE(lock.acquire(0));
+    lock.release();
+    lock.release();
+    EXPECT_TRUE(lock.acquire(0));
+    EXPECT_FALSE(lock.acquire(0));
+}

@@ -1,0 +1,309 @@
+#include "platform/CSimpleThread.h"
+#include "platform/CSimpleThreadHandler.h"
+#include "platform/PerfCounter.h"
+#include "platform/ThreadReporting.h"
+#include "platform/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+// Collects what the thread classes report while a test runs.
+struct Reports {
+    static std::vector<std::string>& warnings()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+    static std::vector<std::string>& faults()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+    static int& errors()
+    {
+        static int count = 0;
+        return count;
+    }
+    Reports()
+    {
+        warnings().clear();
+        faults().clear();
+        errors() = 0;
+        ThreadReportHooks hooks;
+        hooks.postWarning = [](const char* text) { warnings().push_back(text); };
+        hooks.reportStageFault = [](const char* stage, const char* what) {
+            faults().push_back(std::string(stage) + ": " + what);
+        };
+        hooks.markError = [] { ++errors(); };
+        setThreadReportHooks(hooks);
+    }
+    ~Reports() { setThreadReportHooks(ThreadReportHooks{}); }
+};
+
+// A worker that loops on its wake event until stopped, as the named threads do.
+class LoopingWorker : public WorkerThread {
+public:
+    LoopingWorker() : WorkerThread("Looping worker thread name") {}
+    ~LoopingWorker() override { stop(); }
+    void run() override
+    {
+        while (!stopRequested()) {
+            ++passes;
+            firstPass.set();
+            wake.wait(1000);
+        }
+    }
+    void stop()
+    {
+        requestStop();
+        wake.set();
+        join();
+    }
+    void closeHandle() override
+    {
+        ++closes;
+        WorkerThread::closeHandle();
+    }
+    Event wake;
+    Event firstPass{Event::Reset::Manual, false};
+    std::atomic<int> passes{0};
+    int closes = 0;
+};
+
+class ThrowingWorker : public WorkerThread {
+public:
+    ThrowingWorker() : WorkerThread("Throwing thread") {}
+    ~ThrowingWorker() override { join(); }
+    void run() override { throw std::runtime_error("bad block"); }
+    void errorHook() override
+    {
+        hooked = true;
+        WorkerThread::errorHook();
+    }
+    std::atomic<bool> hooked{false};
+};
+
+// A worker whose body ends only when released, to test the short joins.
+class GatedWorker : public WorkerThread {
+public:
+    GatedWorker() : WorkerThread("Gated") {}
+    ~GatedWorker() override
+    {
+        gate.set();
+        join();
+    }
+    void run() override { gate.wait(); }
+    Event gate{Event::Reset::Manual, false};
+};
+
+int niceOf(const ThreadHandle& handle)
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(handle.tid));
+}
+}  // namespace
+
+TEST(WorkerThread, ConstructedStoppedAndNotRunning)
+{
+    LoopingWorker worker;
+    EXPECT_TRUE(worker.stopRequested());
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_FALSE(worker.hasHandle());
+}
+
+TEST(WorkerThread, StartClearsStopFlagAndStopJoinsAndCloses)
+{
+    LoopingWorker worker;
+    ASSERT_TRUE(worker.start());
+    EXPECT_FALSE(worker.stopRequested());
+    EXPECT_TRUE(worker.isRunning());
+    EXPECT_FALSE(worker.start());  // one thread per object
+    EXPECT_TRUE(worker.firstPass.wait(5000));
+    worker.stop();
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_FALSE(worker.hasHandle());
+    EXPECT_EQ(worker.closes, 1);
+    EXPECT_GE(worker.passes.load(), 1);
+}
+
+TEST(WorkerThread, JoinOfANeverStartedObjectStillCloses)
+{
+    LoopingWorker worker;
+    worker.join();
+    EXPECT_EQ(worker.closes, 1);
+    EXPECT_FALSE(worker.isRunning());
+}
+
+TEST(WorkerThread, ThreadIsNamedCutTo15Characters)
+{
+    LoopingWorker worker;
+    ASSERT_TRUE(worker.start());
+    char name[32] = {};
+    pthread_getname_np(static_cast<pthread_t>(worker.handle().native), name, sizeof name);
+    EXPECT_STREQ(name, "Looping worker ");
+}
+
+TEST(WorkerThread, ExceptionIsReportedUnderTheThreadNameThenErrorHook)
+{
+    Reports reports;
+    ThrowingWorker worker;
+    ASSERT_TRUE(worker.start());
+    worker.join();
+    EXPECT_TRUE(worker.hooked.load());
+    ASSERT_EQ(Reports::faults().size(), 1u);
+    EXPECT_EQ(Reports::faults()[0], "Throwing thread: bad block");
+    EXPECT_EQ(Reports::errors(), 1);
+}
+
+TEST(WorkerThread, JoinMode1_EndedThreadPostsNothing)
+{
+    Reports reports;
+    GatedWorker worker;
+    worker.setJoinMode(1);
+    ASSERT_TRUE(worker.start());
+    worker.gate.set();
+    Sleep(50);
+    worker.join();
+    EXPECT_TRUE(Reports::warnings().empty());
+    EXPECT_FALSE(worker.hasHandle());
+}
+
+TEST(WorkerThread, JoinMode1_ThreadStillRunningPostsTheWarning)
+{
+    Reports reports;
+    GatedWorker worker;
+    worker.setJoinMode(1);
+    ASSERT_TRUE(worker.start());
+    CSimpleThread releaser;  // ends the body only after the two short waits
+    releaser.start([&] {
+        Sleep(100);
+        worker.gate.set();
+    });
+    worker.join();
+    ASSERT_EQ(Reports::warnings().size(), 1u);
+    EXPECT_EQ(Reports::warnings()[0],
+              "Thread didn't close in the normal way - could be caused because it's called from a DLL unload routine");
+    // No thread is left running on the object.
+    EXPECT_FALSE(worker.hasHandle());
+    EXPECT_FALSE(worker.isRunning());
+}
+
+TEST(ThreadPriority, Win32ScaleMapsToLinuxScheduling)
+{
+    const struct {
+        int priority;
+        bool valid;
+        int policy;
+        int nice;
+    } cases[] = {
+        {THREAD_PRIORITY_IDLE, true, SCHED_IDLE, 0},     {THREAD_PRIORITY_LOWEST, true, SCHED_OTHER, 10},
+        {THREAD_PRIORITY_BELOW_NORMAL, true, SCHED_OTHER, 5}, {THREAD_PRIORITY_NORMAL, true, SCHED_OTHER, 0},
+        {THREAD_PRIORITY_ABOVE_NORMAL, true, SCHED_OTHER, -5}, {THREAD_PRIORITY_HIGHEST, true, SCHED_OTHER, -10},
+        {THREAD_PRIORITY_TIME_CRITICAL, true, SCHED_FIFO, 0}, {3, false, 0, 0}, {-3, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        LinuxScheduling s;
+        EXPECT_EQ(linuxSchedulingFor(c.priority, s), c.valid) << c.priority;
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(s.policy, c.policy) << c.priority;
+        EXPECT_EQ(s.nice, c.nice) << c.priority;
+    }
+}
+
+TEST(ThreadPriority, LowestPriorityGivesTheThreadNice10)
+{
+    CSimpleThread thread;
+    Event done;
+    ASSERT_TRUE(thread.start([&] { done.wait(); }, "low", THREAD_PRIORITY_LOWEST));
+    EXPECT_EQ(niceOf(thread.handle()), 10);
+    done.set();
+    thread.join();
+}
+
+TEST(ThreadPriority, FailureIsPrintedAndTheThreadRunsOn)
+{
+    CSimpleThread thread;
+    std::atomic<bool> ran{false};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(thread.start([&] { ran = true; }, "bad priority", 7));
+    thread.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Setting thread priority to 7 failed\n");
+    EXPECT_TRUE(ran.load());
+}
+
+TEST(CSimpleThread, JoinWithTimeoutLeavesARunningThreadHeld)
+{
+    CSimpleThread thread;
+    Event release;
+    ASSERT_TRUE(thread.start([&] { release.wait(); }));
+    EXPECT_FALSE(thread.join(20));
+    EXPECT_TRUE(thread.isStarted());
+    EXPECT_FALSE(thread.hasEnded());
+    release.set();
+    EXPECT_TRUE(thread.join(5000));
+    EXPECT_FALSE(thread.isStarted());
+}
+
+TEST(CSimpleThread, DestructorWaitsForTheBody)
+{
+    std::atomic<bool> finished{false};
+    {
+        CSimpleThread thread;
+        thread.start([&] {
+            Sleep(30);
+            finished = true;
+        });
+    }
+    EXPECT_TRUE(finished.load());
+}
+
+TEST(CSimpleThreadHandler, StopWakesASleepingBody)
+{
+    CSimpleThreadHandler handler;
+    std::atomic<int> passes{0};
+    ASSERT_TRUE(handler.start("handler", THREAD_PRIORITY_NORMAL, [&](CSimpleThreadHandler& self) {
+        while (self.sleepUnlessStopped(10000))
+            ++passes;
+    }));
+    Sleep(20);
+    const int64_t start = perfCounter();
+    handler.stop();
+    EXPECT_LT(double(perfCounter() - start) / double(perfFrequency()), 2.0);
+    EXPECT_TRUE(handler.stopRequested());
+    EXPECT_FALSE(handler.isStarted());
+    EXPECT_EQ(passes.load(), 0);
+}
+
+TEST(PerfCounter, MonotonicWithNanosecondFrequency)
+{
+    EXPECT_EQ(perfFrequency(), 1000000000);
+    const int64_t a = perfCounter();
+    Sleep(15);
+    const int64_t b = perfCounter();
+    EXPECT_GE(b - a, 15 * 1000000);
+    EXPECT_GE(processClockMs(), 0);
+}
+
+TEST(ThreadPriority, RaisingWorksWithTheRightOrIsReportedWithout)
+{
+    CSimpleThread thread;
+    Event done;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(thread.start([&] { done.wait(); }, "raised", THREAD_PRIORITY_ABOVE_NORMAL));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const int nice = niceOf(thread.handle());
+    done.set();
+    thread.join();
+    if (nice == -5)
+        EXPECT_EQ(err, "");  // root, or a nice limit that allows it
+    else
+        EXPECT_EQ(err, "Setting thread priority to 1 failed\n");
+}
