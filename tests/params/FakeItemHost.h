@@ -1,0 +1,122 @@
+#pragma once
+
+// A small stand-in for the model and settings tree, for item tests.
+
+#include "params/ItemData.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class FakeItemHost : public ItemHost {
+public:
+    // Mutexes the tests can hold from another thread to force a time-out.
+    std::timed_mutex updateMutex;
+    std::timed_mutex tickMutex;
+    std::timed_mutex actionMutex;
+    // When set, the wait for that mutex times out at once (no real waiting in tests).
+    bool updateTimesOut = false;
+    bool actionTimesOut = false;
+    bool tickTimesOut = false;
+
+    std::vector<SettingsItem*> pending;
+    std::vector<SettingsItem*> ticks;
+    int32_t boundCount = 0;
+    bool passStarted = false;
+    int updateLocks = 0;
+    int actionLocks = 0;
+    int actionUnlocks = 0;
+    int parsetUpdates = 0;
+    bool parsetPending = false;
+    bool settingsDirty = false;
+    int autosaveSignals = 0;
+    bool running = true;
+    bool started = true;
+    bool bypass = false;
+    bool showDeprecated = false;
+    int64_t now = 1000000;
+    std::vector<int32_t> slotsChanged;
+    std::map<int32_t, SettingsItem*> items;
+    std::map<int32_t, std::string> helpTexts;
+    bool quitRequested = false;
+
+    bool lockUpdateMutex(std::chrono::milliseconds timeout) override
+    {
+        ++updateLocks;
+        if (updateTimesOut)
+            return false;
+        return updateMutex.try_lock_for(timeout);
+    }
+    void unlockUpdateMutex() override { updateMutex.unlock(); }
+    std::vector<SettingsItem*>& pendingUpdates() override { return pending; }
+    int32_t boundItemCount() const override { return boundCount; }
+    void addBoundItem() override { ++boundCount; }
+    bool changePassStarted() const override { return passStarted; }
+
+    bool lockTickMutex(std::chrono::milliseconds timeout) override
+    {
+        if (tickTimesOut)
+            return false;
+        return tickMutex.try_lock_for(timeout);
+    }
+    void unlockTickMutex() override { tickMutex.unlock(); }
+    std::vector<SettingsItem*>& tickItems() override { return ticks; }
+
+    bool lockActionMutex(std::chrono::milliseconds timeout) override
+    {
+        if (actionTimesOut)
+            return false;
+        const bool taken = actionMutex.try_lock_for(timeout);
+        if (taken)
+            ++actionLocks;
+        return taken;
+    }
+    void unlockActionMutex() override
+    {
+        ++actionUnlocks;
+        actionMutex.unlock();
+    }
+    void updateParset() override { ++parsetUpdates; }
+    void setParsetUpdatePending() override { parsetPending = true; }
+    void setSettingsDirty() override { settingsDirty = true; }
+    void signalAutosave() override { ++autosaveSignals; }
+    void requestQuit() override { quitRequested = true; }
+
+    bool isRunning() const override { return running; }
+    bool isStarted() const override { return started; }
+    bool bypassProcessing() const override { return bypass; }
+    bool showDeprecatedSettings() const override { return showDeprecated; }
+    int64_t nowSeconds() const override { return now; }
+
+    SettingsItem* itemById(int32_t id) override
+    {
+        auto it = items.find(id);
+        return it != items.end() ? it->second : nullptr;
+    }
+    void markSlotsChanged(int32_t slot) override { slotsChanged.push_back(slot); }
+    std::string helpText(int32_t id) const override
+    {
+        auto it = helpTexts.find(id);
+        return it != helpTexts.end() ? it->second : std::string();
+    }
+
+    // Registers an item under its identifier (the first one keeps it).
+    void add(SettingsItem* item) { items.emplace(item->id(), item); }
+    // The change pass: every queued item hands its marks to its widgets, then the list empties.
+    void runChangePass()
+    {
+        passStarted = true;
+        std::vector<SettingsItem*> list;
+        list.swap(pending);
+        for (SettingsItem* item : list)
+            item->pushChangesToWidgets();
+    }
+};
+
+// The tree's text area, allocated once per test (it is large).
+inline std::unique_ptr<ItemData> makeItemData() { return std::make_unique<ItemData>(); }
