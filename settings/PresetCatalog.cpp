@@ -1,0 +1,390 @@
+#include "settings/PresetCatalog.h"
+
+#include "params/ParamIds.h"
+#include "settings/IniFile.h"
+#include "settings/PresetFiles.h"
+#include "settings/ValueEscaping.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Longest path of a preset file; longer paths are skipped, never cut to another name.
+constexpr std::size_t kPresetPathChars = 383;
+
+bool endsWithKps(const std::string& name)
+{
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".kps") == 0;
+}
+
+// Record time for the shown-list order: built-in presets count as 0; compared unsigned.
+uint64_t sortTime(const PresetRecord& r)
+{
+    return static_cast<uint64_t>(r.creationTime());
+}
+
+} // namespace
+
+const int32_t PresetCatalog::kActivePresetItems[kActivePresetCount] = {
+    ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING,
+    ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU};
+
+struct PresetCatalog::ScannedFile {
+    std::string path;
+    PresetRecord read;
+    bool readable = false;
+};
+
+PresetCatalog::PresetCatalog(PresetCatalogHost* host, std::string presetsFolder, BuiltInTextTable builtIns)
+    : host_(host), presetsFolder_(std::move(presetsFolder)), builtIns_(std::move(builtIns))
+{
+}
+
+PresetCatalog::~PresetCatalog()
+{
+    std::lock_guard<std::timed_mutex> guard(listMutex_);
+    shown_.clear();
+    all_.clear();
+}
+
+const std::vector<ContentGroupNode>* PresetCatalog::contentGroups()
+{
+    return host_ != nullptr ? host_->presetContentGroups() : nullptr;
+}
+
+void PresetCatalog::addBuiltInRecords()
+{
+    for (const BuiltInTextTable::Entry& entry : builtIns_.entries()) {
+        auto record = std::make_unique<PresetRecord>();
+        record->setBuiltIn(true);
+        record->setFileName(entry.name);
+        if (!readRecord(true, *record))
+            continue;
+        std::lock_guard<std::timed_mutex> guard(listMutex_);
+        all_.push_back(std::move(record));
+    }
+}
+
+bool PresetCatalog::lock()
+{
+    return listMutex_.try_lock_for(kListWait);
+}
+
+void PresetCatalog::unlock()
+{
+    listMutex_.unlock();
+}
+
+int PresetCatalog::allRecordCount()
+{
+    std::lock_guard<std::timed_mutex> guard(listMutex_);
+    return static_cast<int>(all_.size());
+}
+
+bool PresetCatalog::readRecord(bool builtIn, PresetRecord& record)
+{
+    IniSectionMap map;
+    if (!readIniFile(builtIn, record.fileName(), map, &builtIns_))
+        return false;
+    readPresetMetadata(record.fileName(), map, record, builtIn, contentGroups());
+    return true;
+}
+
+std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(presetsFolder_.empty() ? "." : presetsFolder_, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        std::string name = it->path().filename().string();
+        if (!endsWithKps(name))
+            continue;
+        if (presetsFolder_.size() + name.size() > kPresetPathChars) {
+            std::fprintf(stderr, "Preset file path is longer than %zu characters, skipped: %s%s\n",
+                         kPresetPathChars, presetsFolder_.c_str(), name.c_str());
+            continue;
+        }
+        names.push_back(std::move(name));
+    }
+    // A folder listing has no order of its own; file names give presets of equal time a stable one.
+    std::sort(names.begin(), names.end());
+    std::vector<ScannedFile> files(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        files[i].path = presetsFolder_ + names[i];
+        files[i].read.setFileName(files[i].path);
+        files[i].readable = readRecord(false, files[i].read);
+    }
+    return files;
+}
+
+void PresetCatalog::insertShown(PresetRecord* record)
+{
+    const uint64_t t = sortTime(*record);
+    auto pos = std::find_if(shown_.begin(), shown_.end(), [&](const PresetRecord* p) {
+        return sortTime(*p) < t || (p->isBuiltIn() && !record->isBuiltIn());
+    });
+    shown_.insert(pos, record);
+}
+
+PresetRecord* PresetCatalog::rescan(std::string_view fileName)
+{
+    std::vector<ScannedFile> files = scanFolder();
+
+    if (!lock()) {
+        std::fprintf(stderr, "Preset list is busy; the presets folder was not rescanned\n");
+        return nullptr;
+    }
+    PresetRecord* result = nullptr;
+    bool contentChange = false;
+    bool membershipChange = false;
+    auto matches = [&](const PresetRecord* r) { return !fileName.empty() && result == nullptr && r->hasFileName(fileName); };
+
+    shown_.clear();
+    for (auto& owned : all_) {
+        PresetRecord* r = owned.get();
+        r->setPresent(r->isBuiltIn());
+        if (r->isBuiltIn()) {
+            if (matches(r))
+                result = r;
+            insertShown(r);
+        }
+    }
+    for (ScannedFile& file : files) {
+        PresetRecord* record = nullptr;
+        for (auto& owned : all_) {
+            if (!owned->isBuiltIn() && owned->hasFileName(file.path)) {
+                record = owned.get();
+                break;
+            }
+        }
+        if (record != nullptr) {
+            record->setPresent(true);
+            if (record->isMissing()) {
+                record->setMissing(false);
+                record->setListPosition(-1);
+                record->setRecentRank(-1);
+            }
+            if (file.readable) {
+                if (!contentChange
+                    && (record->name() != file.read.name() || record->author() != file.read.author()
+                        || record->description() != file.read.description()))
+                    contentChange = true;
+                record->takeHeaderFrom(file.read);
+            }
+        } else {
+            auto fresh = std::make_unique<PresetRecord>();
+            fresh->setFileName(file.path);
+            if (file.readable)
+                fresh->takeHeaderFrom(file.read);
+            record = fresh.get();
+            all_.push_back(std::move(fresh));
+            membershipChange = true;
+        }
+        if (matches(record))
+            result = record;
+        insertShown(record);
+    }
+    for (auto& owned : all_) {
+        PresetRecord* r = owned.get();
+        if (!r->isPresent() && !r->isMissing()) {
+            r->setMissing(true);
+            r->setListPosition(-1);
+            r->setRecentRank(-1);
+            membershipChange = true;
+        }
+    }
+    shownCount_.store(static_cast<int32_t>(shown_.size()), std::memory_order_relaxed);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        if (shown_[i]->listPosition() != static_cast<int32_t>(i)) {
+            shown_[i]->setListPosition(static_cast<int32_t>(i));
+            contentChange = true;
+        }
+    }
+    unlock();
+
+    if (host_ != nullptr && host_->catalogStarted()) {
+        refreshActivePresetItems();
+        if (contentChange || membershipChange)
+            host_->markPresetListDirty();
+        if (membershipChange)
+            host_->markPresetListChanged();
+    }
+    return result;
+}
+
+PresetRecord* PresetCatalog::findByFileName(std::string_view fileName)
+{
+    if (!lock())
+        return nullptr;
+    PresetRecord* found = nullptr;
+    for (PresetRecord* r : shown_) {
+        if (r->hasFileName(fileName)) {
+            found = r;
+            break;
+        }
+    }
+    unlock();
+    return found;
+}
+
+void PresetCatalog::markMostRecent(PresetRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (lock()) {
+        record->setRecentRank(lastRecentRank_.fetch_add(1, std::memory_order_relaxed) + 1);
+        unlock();
+    } else {
+        std::fprintf(stderr, "Preset list is busy; the preset's recent-load rank was not updated\n");
+        return;
+    }
+    if (host_ != nullptr)
+        host_->markPresetListDirty();
+}
+
+void PresetCatalog::noteActivationRank(int32_t rank)
+{
+    int32_t seen = lastRecentRank_.load(std::memory_order_relaxed);
+    while (rank > seen && !lastRecentRank_.compare_exchange_weak(seen, rank, std::memory_order_relaxed)) {
+    }
+}
+
+bool PresetCatalog::restoreRecentRank(std::string_view fileName, int32_t rank)
+{
+    if (!lock())
+        return false;
+    PresetRecord* found = nullptr;
+    for (PresetRecord* r : shown_) {
+        if (r->hasFileName(fileName)) {
+            found = r;
+            break;
+        }
+    }
+    if (found != nullptr) {
+        found->setRecentRank(rank);
+        noteActivationRank(rank);
+    }
+    unlock();
+    if (found != nullptr && host_ != nullptr)
+        host_->markPresetListDirty();
+    return found != nullptr;
+}
+
+void PresetCatalog::clearRecentRanks()
+{
+    if (!lock())
+        return;
+    for (auto& owned : all_)
+        owned->setRecentRank(-1);
+    lastRecentRank_.store(-1, std::memory_order_relaxed);
+    unlock();
+}
+
+void PresetCatalog::refreshActivePresetItems()
+{
+    if (host_ == nullptr)
+        return;
+    // The VURU part keeps its text: its preset is only set by loads and saves.
+    for (int i = 0; i < kActivePresetCount - 1; ++i) {
+        const int32_t id = kActivePresetItems[i];
+        const std::string text = host_->presetItemText(id);
+        setActivePreset(findByFileName(text), id);
+    }
+}
+
+void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
+{
+    if (host_ == nullptr)
+        return;
+    host_->applyPresetItemText(itemId, record != nullptr ? record->fileName() : std::string());
+    if (itemId == ID_PRESETPELRO_ACTIVE_PROCESSING)
+        host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? record->name() : std::string());
+}
+
+bool PresetCatalog::readPresetInfo(PresetRecord& record)
+{
+    if (record.isBuiltIn()) {
+        std::fprintf(stderr, "Built-in preset %s has no file; its texts were not saved\n",
+                     record.fileName().c_str());
+        return false;
+    }
+    IniSectionMap map;
+    if (!readIniFile(false, record.fileName(), map, &builtIns_))
+        return false;
+    const std::string name = escapedCopy(record.name());
+    const std::string author = escapedCopy(record.author());
+    const std::string description = escapedCopy(record.description());
+    static const std::string empty;
+    if (map.value(kPresetInfoSection, "Name", empty) == name
+        && map.value(kPresetInfoSection, "Author", empty) == author
+        && map.value(kPresetInfoSection, "Description", empty) == description)
+        return true;
+    map.set(kPresetInfoSection, "Name", name);
+    map.set(kPresetInfoSection, "Author", author);
+    map.set(kPresetInfoSection, "Description", description);
+    std::string text;
+    writeIniSection(map, text);
+    if (!saveFileSafely(record.fileName(), text)) {
+        rescan();
+        return false;
+    }
+    if (host_ != nullptr)
+        host_->markPresetListDirty();
+    return true;
+}
+
+PresetRecord* PresetCatalog::importPresetFile(const std::string& path)
+{
+    IniSectionMap map;
+    if (!readIniFile(false, path, map, nullptr)) {
+        std::fprintf(stderr, "Could not parse preset file\n");
+        return nullptr;
+    }
+    PresetRecord record(true);
+    readPresetMetadata(path, map, record, false, contentGroups());
+    if (!record.makeUniqueFileName(presetsFolder_)) {
+        std::fprintf(stderr, "Could not export new preset\n");
+        return nullptr;
+    }
+    map.addSection(kPresetInfoSection);
+    map.set(kPresetInfoSection, "Name", escapedCopy(record.name()));
+    map.set(kPresetInfoSection, "Author", escapedCopy(record.author()));
+    map.set(kPresetInfoSection, "Date", record.creationTimeDecimal());
+    std::string text;
+    writeIniSection(map, text);
+    if (!saveFileSafely(record.fileName(), text)) {
+        discardClaimedPresetFile(record.fileName());
+        std::fprintf(stderr, "Could not export new preset\n");
+        return nullptr;
+    }
+    PresetRecord* listed = rescan(record.fileName());
+    if (listed == nullptr) {
+        std::fprintf(stderr, "Could not export new preset\n");
+        return nullptr;
+    }
+    markMostRecent(listed);
+    return listed;
+}
+
+bool PresetCatalog::forEachShown(const std::function<void(const PresetRecord&)>& visit)
+{
+    if (!lock())
+        return false;
+    for (const PresetRecord* r : shown_)
+        visit(*r);
+    unlock();
+    return true;
+}
+
+std::string PresetCatalog::exportedFileName(const PresetRecord& r)
+{
+    if (r.isBuiltIn())
+        return r.fileName();
+    const auto sep = r.fileName().find_last_of("\\/");
+    return sep == std::string::npos ? r.fileName() : r.fileName().substr(sep + 1);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "settings/BuiltInTextTable.h"
+#include "settings/ContentGroupNode.h"
+#include "settings/PresetRecord.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the preset catalogue needs of the instance's model and settings tree.
+class PresetCatalogHost {
+public:
+    virtual ~PresetCatalogHost() = default;
+    // True once the instance has started (after the first rescan); rescans touch settings
+    // items only then.
+    virtual bool catalogStarted() const = 0;
+    // The current text of a text item (an active-preset item or the presets-list item).
+    virtual std::string presetItemText(int32_t itemId) = 0;
+    // Gives a text item a new text through its popup rule (the item takes the text, its popup
+    // opens, the model is signalled for a parameter-set update and the autosave).
+    virtual void applyPresetItemText(int32_t itemId, const std::string& text) = 0;
+    // Marks the presets-list item changed in every display slot, forced.
+    virtual void markPresetListDirty() = 0;
+    // Marks the preset list itself changed for every display slot.
+    virtual void markPresetListChanged() = 0;
+    // The settings-group tree for the content states of read presets; null when there is none.
+    virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
+};
+
+// The instance's list of presets: a record for every built-in preset and for every preset file
+// ever found in the presets folder, and the shown list of those available now (user presets
+// newest first, then the built-in ones). The list mutex guards the lists and the records'
+// listing marks; records are never freed while the catalogue lives, so a record pointer stays
+// valid after the mutex is released.
+class PresetCatalog {
+public:
+    // Wait for the list mutex.
+    static constexpr std::chrono::milliseconds kListWait{10000};
+    // The five active-preset items, in the order parts are always handled.
+    static constexpr int kActivePresetCount = 5;
+    static const int32_t kActivePresetItems[kActivePresetCount];
+
+    // An empty catalogue for a presets folder (ending in "/") and the built-in presets.
+    PresetCatalog(PresetCatalogHost* host, std::string presetsFolder, BuiltInTextTable builtIns);
+    ~PresetCatalog();
+    PresetCatalog(const PresetCatalog&) = delete;
+    PresetCatalog& operator=(const PresetCatalog&) = delete;
+
+    // Makes a record for every built-in preset that can be read, in table order.
+    void addBuiltInRecords();
+
+    // The presets folder, ending in "/".
+    const std::string& presetsFolder() const { return presetsFolder_; }
+    // The built-in preset texts.
+    const BuiltInTextTable& builtInTable() const { return builtIns_; }
+    // The record of the preset being composed for a save, import or export.
+    PresetRecord& workingRecord() { return working_; }
+
+    // --- The list mutex ---
+
+    // Waits up to kListWait for the list mutex; false on a time-out (the list must then not be
+    // read).
+    bool lock();
+    // Releases the list mutex.
+    void unlock();
+    // The shown records in display order; read only while the list mutex is held.
+    const std::vector<PresetRecord*>& shownList() const { return shown_; }
+    // Number of shown records after the last rescan (readable without the mutex).
+    int32_t shownCount() const { return shownCount_.load(std::memory_order_relaxed); }
+    // Number of records ever made, for tests and diagnostics (takes the list mutex).
+    int allRecordCount();
+
+    // --- Reading and rescanning ---
+
+    // Reads the preset named by the record's file name (a built-in text when builtIn) and fills
+    // the record's header fields and content states; false (record unchanged) when it cannot be
+    // read.
+    bool readRecord(bool builtIn, PresetRecord& record);
+
+    // Rebuilds the shown list from the presets folder. The files are read before the list mutex
+    // is taken; the new state is then put in place under it. Returns the listed record whose
+    // file name equals fileName (none for an empty name).
+    PresetRecord* rescan(std::string_view fileName = {});
+
+    // The shown record with that file name, or null.
+    PresetRecord* findByFileName(std::string_view fileName);
+
+    // --- Ranks and active presets ---
+
+    // Makes the record the most recently loaded preset (null is ignored).
+    void markMostRecent(PresetRecord* record);
+    // Raises the highest rank handed out to at least rank.
+    void noteActivationRank(int32_t rank);
+    // The highest rank handed out so far.
+    int32_t lastRecentRank() const { return lastRecentRank_.load(std::memory_order_relaxed); }
+    // Gives the shown record of that file name a restored rank (the configuration's recent
+    // rows); false when no shown record has that name.
+    bool restoreRecentRank(std::string_view fileName, int32_t rank);
+    // Forgets every recent-load rank.
+    void clearRecentRanks();
+    // Shows the active preset of the configuration, repair, processing and transmitter parts
+    // again; a preset that is no longer listed leaves its item empty.
+    void refreshActivePresetItems();
+    // Makes the record (or none) the active preset of one part; for the processing part the
+    // presets-list item shows the preset's name.
+    void setActivePreset(PresetRecord* record, int32_t itemId);
+
+    // --- Preset files ---
+
+    // Writes the record's name, author and description into its preset file when they differ
+    // from the file's; true when the file holds them afterwards. Built-in presets have no file
+    // and are refused.
+    bool readPresetInfo(PresetRecord& record);
+
+    // Copies a settings file into the presets folder as a new preset under a unique name and
+    // lists it as the most recently used preset; null on failure (reported on the error stream).
+    PresetRecord* importPresetFile(const std::string& path);
+
+    // Visits every shown record in list order under the list mutex (for a display's state
+    // export); false when the mutex could not be had (nothing visited).
+    bool forEachShown(const std::function<void(const PresetRecord&)>& visit);
+
+    // The file name a display sees: a built-in preset's whole name, else the part after the
+    // last "/" or "\".
+    static std::string exportedFileName(const PresetRecord& record);
+
+private:
+    struct ScannedFile;
+    std::vector<ScannedFile> scanFolder();
+    void insertShown(PresetRecord* record);
+    const std::vector<ContentGroupNode>* contentGroups();
+
+    PresetCatalogHost* host_;
+    std::string presetsFolder_;
+    BuiltInTextTable builtIns_;
+    PresetRecord working_{true};
+    std::timed_mutex listMutex_;
+    std::vector<PresetRecord*> shown_;
+    std::vector<std::unique_ptr<PresetRecord>> all_;
+    std::atomic<int32_t> shownCount_{0};
+    std::atomic<int32_t> lastRecentRank_{0};
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "settings/ContentGroupNode.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IniSectionMap;
+class PresetRecord;
+
+// The "Preset info" header of settings and preset files: what the writer puts there and how a
+// preset record is filled from it. Name, author, description and format are stored escaped, so
+// no text of a record can end its line or open a section or key.
+
+// Header texts of the software that writes the file.
+inline constexpr const char* kPresetInfoSection = "Preset info";
+inline constexpr const char* kSoftwareVersionText = "10.10";
+inline constexpr const char* kSoftwareNameText = "Zorvik Rurez";
+inline constexpr const char* kSoftwareClassText = "Zorvik";
+
+// The name a preset takes from its path: the part after the last "\" or "/" (the whole name for
+// a built-in preset) up to its last dot; "New preset" for an empty path.
+std::string presetNameFromPath(std::string_view path, bool builtIn);
+
+// Fills the record's header fields from a parsed preset text: date, description, author, name
+// (the path's name when missing or "Imported from Quello Tone"), format, software texts, latency
+// from "Common", and, when groups are given, the content states of those groups.
+void readPresetMetadata(const std::string& path, const IniSectionMap& map, PresetRecord& record,
+                        bool builtIn, const std::vector<ContentGroupNode>* groups);
+
+// Puts the twelve "Preset info" entries of a save into the map: the record's texts and date,
+// the software texts and the three content flags ("Contains FM" always "0").
+void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair, bool processing,
+                     bool configuration);

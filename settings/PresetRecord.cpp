@@ -1,0 +1,280 @@
+#include "settings/PresetRecord.h"
+
+#include "params/ParamIds.h"
+#include "platform/FileSync.h"
+#include "settings/IniSectionMap.h"
+#include "settings/PresetContentTables.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+std::string cut(std::string_view text, std::size_t limit)
+{
+    return std::string(text.substr(0, limit));
+}
+
+bool isKeptNameCharacter(unsigned char c)
+{
+    return c == '!' || c == '@' || c == '#' || c == '(' || c == ')' || (c >= '0' && c <= '9')
+        || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool present(const IniSectionMap& map, std::string_view section, std::string_view key)
+{
+    static const std::string notSet = "__NOT_SET__";
+    return map.value(section, key, notSet) != notSet;
+}
+
+} // namespace
+
+PresetRecord::PresetRecord(bool working) : workingRecord_(working) {}
+
+void PresetRecord::setRecentRank(int32_t rank)
+{
+    recentRank_ = rank;
+    recentRankText_ = std::to_string(rank);
+}
+
+void PresetRecord::setFileName(std::string_view text) { fileName_ = cut(text, kFileNameChars); }
+void PresetRecord::setName(std::string_view text) { name_ = cut(text, kNameChars); }
+void PresetRecord::setAuthor(std::string_view text) { author_ = cut(text, kAuthorChars); }
+void PresetRecord::setDescription(std::string_view text) { description_ = cut(text, kDescriptionChars); }
+void PresetRecord::setFormat(std::string_view text) { format_ = cut(text, kFormatChars); }
+void PresetRecord::setSoftwareVersion(std::string_view text) { softwareVersion_ = cut(text, kSoftwareChars); }
+void PresetRecord::setSoftwareName(std::string_view text) { softwareName_ = cut(text, kSoftwareChars); }
+void PresetRecord::setSoftwareClass(std::string_view text) { softwareClass_ = cut(text, kSoftwareChars); }
+
+void PresetRecord::takeHeaderFrom(const PresetRecord& read)
+{
+    name_ = read.name_;
+    author_ = read.author_;
+    description_ = read.description_;
+    format_ = read.format_;
+    softwareVersion_ = read.softwareVersion_;
+    softwareName_ = read.softwareName_;
+    softwareClass_ = read.softwareClass_;
+    latencySamples_ = read.latencySamples_;
+    setCreationTime(read.creationTime_);
+    contentFlags_ = read.contentFlags_;
+}
+
+bool PresetRecord::hasFileName(std::string_view text) const
+{
+    return text.substr(0, kFileNameChars) == std::string_view(fileName_).substr(0, kFileNameChars);
+}
+
+void PresetRecord::setCreationTime(int64_t seconds)
+{
+    creationTime_ = seconds;
+    if (builtIn_ || seconds == 0) {
+        creationTimeText_ = "-/-";
+        return;
+    }
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    if (localtime_r(&t, &local) == nullptr) {
+        creationTimeText_ = "-/-";
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    creationTimeText_ = text;
+}
+
+std::string PresetRecord::creationTimeDecimal() const
+{
+    return std::to_string(static_cast<long long>(creationTime_));
+}
+
+std::string PresetRecord::filterNameCharacters(std::string_view text, std::size_t limit)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += isKeptNameCharacter(c) ? static_cast<char>(c) : '_';
+    }
+    return out;
+}
+
+bool PresetRecord::makeUniqueFileName(const std::string& folder)
+{
+    std::string stem = folder;
+    stem += filterNameCharacters(author_, kAuthorChars);
+    stem += "_-_";
+    stem += filterNameCharacters(name_, kNameChars);
+
+    int64_t seconds = builtIn_ ? 0 : creationTime_;
+    if (seconds == -1)
+        seconds = static_cast<int64_t>(std::time(nullptr));
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc {};
+    if (gmtime_r(&t, &utc) == nullptr) {
+        t = 0;
+        gmtime_r(&t, &utc);
+    }
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "_-_%04d-%02d-%02d_%02d-%02d-%02d", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    stem += stamp;
+
+    for (int k = 0; k <= 999; ++k) {
+        std::string candidate = stem;
+        if (k > 0)
+            candidate += "." + std::to_string(k);
+        candidate += ".kps";
+        fileName_ = cut(candidate, kFileNameChars);
+        if (candidate.size() > kFileNameChars) {
+            std::fprintf(stderr, "Preset file name is longer than %zu characters: %s\n",
+                         kFileNameChars, candidate.c_str());
+            return false;
+        }
+        switch (file_createExclusive(candidate)) {
+        case ExclusiveCreate::Created:
+            return true;
+        case ExclusiveCreate::AlreadyExists:
+            continue;
+        case ExclusiveCreate::Failed:
+            std::fprintf(stderr, "Cannot create preset file %s\n", candidate.c_str());
+            return false;
+        }
+    }
+    std::fprintf(stderr, "No free preset file name: %s.kps and %s.1.kps to %s.999.kps all exist\n",
+                 stem.c_str(), stem.c_str(), stem.c_str());
+    return false;
+}
+
+int32_t PresetRecord::contentState(int32_t rawId) const
+{
+    const auto it = contentFlags_.find(rawId);
+    return it == contentFlags_.end() ? -1 : it->second;
+}
+
+void PresetRecord::computeContentStates(const std::vector<ContentGroupNode>& roots, const IniSectionMap& map)
+{
+    for (const ContentGroupNode& root : roots)
+        resolveGroupContent(map, root);
+}
+
+int32_t PresetRecord::resolveGroupContent(const IniSectionMap& map, const ContentGroupNode& node)
+{
+    int32_t combined = -1;
+    for (const ContentGroupNode& child : node.children) {
+        const int32_t s = resolveGroupContent(map, child);
+        if (s == 0)
+            combined = 0;
+        else if (s == 1 && combined != 0)
+            combined = 1;
+    }
+    int32_t state = -1;
+    if (!node.contentName.empty()) {
+        std::string key = preset_contains_text(node.contentName, node.isOtherNode());
+        if (key.size() > 100)
+            key.resize(100);
+        static const std::string unset = "-1";
+        const std::string& v = map.value("Preset info", key, unset);
+        if (v == "1" || v == "Yes")
+            state = 1;
+        else if (v == "0" || v == "No")
+            state = 0;
+        else if (combined != -1)
+            state = combined;
+        else
+            state = groupContentFromValues(map, node);
+    }
+    contentFlags_[node.rawId] = state;
+    return state;
+}
+
+int32_t PresetRecord::contentMask() const
+{
+    auto holds = [this](int32_t id) { return contentState(id) == 1; };
+    int32_t mask = 0;
+    if (holds(ID_SUBLEVEL_TOP1))
+        mask |= 1;
+    if (holds(ID_SUBLEVEL_TOP2))
+        mask |= 2;
+    if (holds(ID_SUBLEVEL_FM) || holds(ID_SUBLEVEL_FM_SIGNAL) || holds(ID_SUBLEVEL_FM_RDS))
+        mask |= 4;
+    if (holds(ID_SUBLEVEL_GLOBAL))
+        mask |= 8;
+    if (holds(ID_SUBLEVEL_AM))
+        mask |= 16;
+    if (holds(ID_SUBLEVEL_HD))
+        mask |= 32;
+    return mask;
+}
+
+std::string preset_contains_text(std::string_view contentName, bool other)
+{
+    std::string text = "Contains ";
+    if (other)
+        text += "other ";
+    text += contentName;
+    text += " settings";
+    return text;
+}
+
+int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode& node)
+{
+    static const char* const oldStyle[] = {"Contains Configuration", "Contains Cleanup",
+                                           "Contains Processing", "Contains FM"};
+    bool oldStylePresent = false;
+    for (const char* line : oldStyle) {
+        if (present(map, "Preset info", line)) {
+            oldStylePresent = true;
+            break;
+        }
+    }
+    if (present(map, "Preset info", "Contains Processing settings"))
+        return -1;
+
+    int32_t g = node.itemId();
+    if (oldStylePresent) {
+        const char* line = nullptr;
+        if (g == ID_SUBLEVEL_GLOBAL)
+            line = "Contains Configuration";
+        else if (g == ID_SUBLEVEL_FM || g == ID_SUBLEVEL_AM)
+            line = "Contains FM";
+        else if (g == ID_SUBLEVEL_TOP1)
+            line = "Contains Cleanup";
+        else if (g == ID_SUBLEVEL_TOP2)
+            line = "Contains Processing";
+        if (line != nullptr) {
+            static const std::string unset = "-1";
+            const std::string& v = map.value("Preset info", line, unset);
+            if (v == "0")
+                return 0;
+            if (v == "1")
+                return 1;
+        }
+    }
+    if (node.isOtherNode() && g == ID_SUBLEVEL_TOP2)
+        return present(map, "Common", "Pre amplifier") ? 1 : -1;
+
+    for (const ContentGroupFold& fold : kContentGroupFolds) {
+        if (fold.group == g) {
+            g = fold.foldedTo;
+            break;
+        }
+    }
+    for (const ContentKeyTest& test : kContentKeyTests) {
+        if (test.group == g) {
+            const std::string_view section = test.section != nullptr ? test.section : node.section;
+            return present(map, section, test.key) ? 1 : -1;
+        }
+    }
+    for (const int32_t group : kContentSectionTestGroups) {
+        if (group == g)
+            return map.hasSection(node.section) ? 1 : -1;
+    }
+    return -1;
+}
+
+void discardClaimedPresetFile(const std::string& path)
+{
+    if (!path.empty() && file_size(path) == 0)
+        file_remove(path);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "settings/ContentGroupNode.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniSectionMap;
+
+// One preset known to the instance's preset catalogue: a user preset (a file in the presets
+// folder), a built-in preset, or a working record that describes settings while they are saved,
+// imported or exported. Texts keep at most their capacity; setters cut longer texts.
+class PresetRecord {
+public:
+    // Text capacities in characters.
+    static constexpr std::size_t kFileNameChars = 384;
+    static constexpr std::size_t kNameChars = 64;
+    static constexpr std::size_t kAuthorChars = 64;
+    static constexpr std::size_t kDescriptionChars = 384;
+    static constexpr std::size_t kFormatChars = 256;
+    static constexpr std::size_t kSoftwareChars = 32;
+
+    // A record in its initial state; working marks the catalogue's working record.
+    explicit PresetRecord(bool working = false);
+
+    // --- Kind and catalogue marks ---
+
+    // True for a working record (never in the catalogue's lists).
+    bool isWorkingRecord() const { return workingRecord_; }
+    // True for a built-in preset (no file in the presets folder).
+    bool isBuiltIn() const { return builtIn_; }
+    void setBuiltIn(bool on) { builtIn_ = on; }
+    // Index in the shown list after the last rescan, -1 while not listed.
+    int32_t listPosition() const { return listPosition_; }
+    void setListPosition(int32_t position) { listPosition_ = position; }
+    // Built in, or found by the last rescan.
+    bool isPresent() const { return present_; }
+    void setPresent(bool on) { present_ = on; }
+    // The last rescan did not find the file.
+    bool isMissing() const { return missing_; }
+    void setMissing(bool on) { missing_ = on; }
+
+    // --- Recent-load rank ---
+
+    // -1 when not loaded since listed; larger for a later load.
+    int32_t recentRank() const { return recentRank_; }
+    // The rank as "%d" text.
+    const std::string& recentRankText() const { return recentRankText_; }
+    // Stores the rank and its text.
+    void setRecentRank(int32_t rank);
+
+    // --- Header texts ---
+
+    const std::string& fileName() const { return fileName_; }
+    const std::string& name() const { return name_; }
+    const std::string& author() const { return author_; }
+    const std::string& description() const { return description_; }
+    const std::string& dateText() const { return dateText_; }
+    const std::string& format() const { return format_; }
+    const std::string& softwareVersion() const { return softwareVersion_; }
+    const std::string& softwareName() const { return softwareName_; }
+    const std::string& softwareClass() const { return softwareClass_; }
+    int32_t latencySamples() const { return latencySamples_; }
+
+    void setFileName(std::string_view text);
+    void setName(std::string_view text);
+    void setAuthor(std::string_view text);
+    void setDescription(std::string_view text);
+    void setFormat(std::string_view text);
+    void setSoftwareVersion(std::string_view text);
+    void setSoftwareName(std::string_view text);
+    void setSoftwareClass(std::string_view text);
+    void setLatency(int32_t samples) { latencySamples_ = samples; }
+
+    // Takes every header field, the creation time and the content states of another record
+    // (what reading a preset file fills); kind, file name, marks and rank stay.
+    void takeHeaderFrom(const PresetRecord& read);
+
+    // True when text equals the file name over the first 384 characters.
+    bool hasFileName(std::string_view text) const;
+
+    // --- Creation time ---
+
+    // Seconds since 1970 UTC; 0 for a built-in record whatever is stored.
+    int64_t creationTime() const { return builtIn_ ? 0 : creationTime_; }
+    // The stored time, also for built-in records.
+    int64_t storedCreationTime() const { return creationTime_; }
+    // Local "%04d-%02d-%02d %02d:%02d:%02d", or "-/-" for built-in records and time 0.
+    const std::string& creationTimeText() const { return creationTimeText_; }
+    // Stores the time and rebuilds its text.
+    void setCreationTime(int64_t seconds);
+    // The stored time as a plain decimal number ("%lld").
+    std::string creationTimeDecimal() const;
+
+    // Composes the file name in folder from author, name and the UTC creation stamp and claims
+    // it with an exclusive create: the first free candidate of no number, ".1" ... ".999" wins.
+    // False (with a message on the error stream) when no candidate is free, the name would be
+    // longer than 384 characters, or the folder cannot take the file; the file name then holds
+    // the last candidate tried.
+    bool makeUniqueFileName(const std::string& folder);
+
+    // The part of a name that a preset file name keeps: "!@#()", digits and ASCII letters stay,
+    // every other byte becomes "_".
+    static std::string filterNameCharacters(std::string_view text, std::size_t limit);
+
+    // --- Content states ---
+
+    // Group identifier (or other-settings identifier) to 1 contained, 0 not contained, -1
+    // unknown.
+    const std::unordered_map<int32_t, int32_t>& contentFlags() const { return contentFlags_; }
+    // The state of one group; -1 when the map has no entry.
+    int32_t contentState(int32_t rawId) const;
+    // Stores the state of one group.
+    void setContentState(int32_t rawId, int32_t state) { contentFlags_[rawId] = state; }
+    // Resolves every root group (and its children) against a parsed preset text.
+    void computeContentStates(const std::vector<ContentGroupNode>& roots, const IniSectionMap& map);
+    // Resolves one group after its children, stores every result and returns the group's state.
+    int32_t resolveGroupContent(const IniSectionMap& map, const ContentGroupNode& node);
+    // Bits of the groups the preset holds: 1 repair, 2 processing, 4 FM (any of FM, FM signal,
+    // FM RDS), 8 configuration, 16 AM, 32 HD. Only a state of 1 counts.
+    int32_t contentMask() const;
+
+private:
+    bool workingRecord_ = false;
+    bool builtIn_ = false;
+    int32_t listPosition_ = -1;
+    int32_t recentRank_ = -1;
+    std::string recentRankText_ = "-1";
+    std::string fileName_;
+    std::string name_;
+    std::string author_;
+    std::string description_;
+    std::string dateText_;
+    std::string format_;
+    std::string softwareVersion_;
+    std::string softwareName_;
+    std::string softwareClass_;
+    int32_t latencySamples_ = 0;
+    bool present_ = true;
+    bool missing_ = false;
+    int64_t creationTime_ = 0;
+    std::string creationTimeText_;
+    std::unordered_map<int32_t, int32_t> contentFlags_;
+};
+
+// "Contains " + ("other " when other) + name + " settings": the key of a group's content line.
+std::string preset_contains_text(std::string_view contentName, bool other);
+
+// The content state that a preset text's sections and keys suggest for one group, for texts
+// without a decisive "Contains" line; stores nothing.
+int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode& node);
+
+// Removes an empty file that makeUniqueFileName claimed when nothing was written into it.
+void discardClaimedPresetFile(const std::string& path);

@@ -1,0 +1,370 @@
+#include "params/ParamIds.h"
+#include "settings/IniFile.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetFiles.h"
+#include "settings/ValueEscaping.h"
+#include "tests/settings/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace {
+
+// Records what the catalogue asks of the model and keeps the texts of its items.
+class FakeCatalogHost : public PresetCatalogHost {
+public:
+    bool started = false;
+    std::map<int32_t, std::string> texts;
+    int dirtyMarks = 0;
+    int listMarks = 0;
+    std::vector<ContentGroupNode> groups;
+
+    bool catalogStarted() const override { return started; }
+    std::string presetItemText(int32_t id) override { return texts[id]; }
+    void applyPresetItemText(int32_t id, const std::string& text) override { texts[id] = text; }
+    void markPresetListDirty() override { ++dirtyMarks; }
+    void markPresetListChanged() override { ++listMarks; }
+    const std::vector<ContentGroupNode>* presetContentGroups() override { return &groups; }
+};
+
+std::string presetText(const std::string& name, long long date, const std::string& extra = "")
+{
+    return "[Preset info]\r\nName=" + name + "\r\nDate=" + std::to_string(date) + "\r\n" + extra;
+}
+
+std::vector<std::string> shownNames(PresetCatalog& catalog)
+{
+    std::vector<std::string> names;
+    catalog.forEachShown([&](const PresetRecord& r) { names.push_back(r.name()); });
+    return names;
+}
+
+} // namespace
+
+TEST(PresetHeader, NameFromPath)
+{
+    const struct {
+        const char* path;
+        bool builtIn;
+        const char* name;
+    } cases[] = {
+        {"", false, "New preset"},
+        {"/presets/My.rock.kps", false, "My.rock"},
+        {"/dir.with.dot/plain", false, "plain"},
+        {"C:\\presets\\Jazz.kps", false, "Jazz"},
+        {"/mixed\\sep/x.kps", false, "x"},
+        {"01 Rock.kps", true, "01 Rock"},
+        {"a/b.kps", true, "a/b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(presetNameFromPath(c.path, c.builtIn), c.name) << c.path;
+}
+
+TEST(PresetHeader, MetadataDefaultsAndImportedName)
+{
+    IniSectionMap none;
+    PresetRecord r;
+    readPresetMetadata("/p/Evening.kps", none, r, false, nullptr);
+    EXPECT_EQ(r.name(), "Evening");
+    EXPECT_EQ(r.author(), "Unknown author");
+    EXPECT_EQ(r.creationTime(), 0);
+    EXPECT_EQ(r.softwareVersion(), "0");
+    EXPECT_EQ(r.softwareName(), "N/A");
+    EXPECT_EQ(r.softwareClass(), "N/A");
+    EXPECT_EQ(r.latencySamples(), 0);
+
+    IniSectionMap map;
+    parseIniText("[Preset info]\nName=Imported from Quello Tone\nDescription=two\\nlines\n"
+                 "Date=1714566605\n[Common]\nLatency (samples)=4096\n", map);
+    readPresetMetadata("/p/Morning.kps", map, r, false, nullptr);
+    EXPECT_EQ(r.name(), "Morning");
+    EXPECT_EQ(r.description(), "two\nlines");
+    EXPECT_EQ(r.creationTime(), 1714566605);
+    EXPECT_EQ(r.latencySamples(), 4096);
+}
+
+TEST(PresetHeader, EveryHeaderTextIsEscapedAndReadsBack)
+{
+    PresetRecord r;
+    r.setName("Evil\n[Injected]\nkey=1");
+    r.setAuthor("Back\\slash\r");
+    r.setDescription("multi\nline");
+    r.setFormat("fmt\n[x]");
+    r.setCreationTime(42);
+    IniSectionMap map;
+    putPresetHeader(map, r, true, false, true);
+    std::string text;
+    writeIniSection(map, text);
+    EXPECT_EQ(text,
+              "[Preset info]\nAuthor=Back\\\\slash\\r\nContains Cleanup=1\nContains Configuration=1\n"
+              "Contains FM=0\nContains Processing=0\nDate=42\nDescription=multi\\nline\n"
+              "Format=fmt\\n[x]\nName=Evil\\n[Injected]\\nkey=1\nSoftware class=Zorvik\n"
+              "Software name=Zorvik Rurez\nSoftware version=10.10\n");
+    IniSectionMap back;
+    parseIniText(text, back);
+    EXPECT_FALSE(back.hasSection("Injected"));
+    PresetRecord read;
+    readPresetMetadata("x.kps", back, read, false, nullptr);
+    EXPECT_EQ(read.name(), r.name());
+    EXPECT_EQ(read.author(), r.author());
+    EXPECT_EQ(read.description(), r.description());
+    EXPECT_EQ(read.format(), r.format());
+}
+
+class PresetCatalogTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    FakeCatalogHost host;
+    std::unique_ptr<PresetCatalog> catalog;
+
+    void SetUp() override { makeCatalog({}); }
+
+    void makeCatalog(std::vector<std::pair<std::string, std::string>> builtIns)
+    {
+        BuiltInTextTable table;
+        for (auto& [name, text] : builtIns)
+            table.add(name, text);
+        catalog = std::make_unique<PresetCatalog>(&host, dir.path() + "/", std::move(table));
+        catalog->addBuiltInRecords();
+    }
+};
+
+TEST_F(PresetCatalogTest, EmptyFolderListsTheBuiltInPresetsInTableOrder)
+{
+    makeCatalog({{"02 Zed.kps", presetText("Zed", 0)}, {"01 Alpha.kps", presetText("Alpha", 0)}});
+    EXPECT_EQ(catalog->rescan(), nullptr);
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Zed", "Alpha"}));
+    EXPECT_EQ(catalog->shownCount(), 2);
+    EXPECT_EQ(catalog->rescan("01 Alpha.kps")->name(), "Alpha");
+}
+
+TEST_F(PresetCatalogTest, ShownOrderNewestFirstThenUndatedThenBuiltIn)
+{
+    makeCatalog({{"00 Factory.kps", presetText("Factory", 0)}});
+    dir.write("a.kps", presetText("Old", 100));
+    dir.write("b.kps", presetText("New", 300));
+    dir.write("c.kps", presetText("Undated", 0));
+    dir.write("d.kps", presetText("Same as b", 300));
+    dir.write("e.kps.bak", presetText("Deleted", 500));
+    dir.write("f.KPS", presetText("Capitals", 500));
+    std::filesystem::create_directory(dir.file("folder.kps"));
+    catalog->rescan();
+    EXPECT_EQ(shownNames(*catalog),
+              (std::vector<std::string>{"New", "Same as b", "Old", "Undated", "Factory"}));
+    int position = 0;
+    catalog->forEachShown([&](const PresetRecord& r) { EXPECT_EQ(r.listPosition(), position++); });
+}
+
+TEST_F(PresetCatalogTest, UnreadableFileIsListedWithEmptyTexts)
+{
+    dir.write("ok.kps", presetText("Ok", 5));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling.kps"));
+    catalog->rescan();
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Ok", ""}));
+}
+
+TEST_F(PresetCatalogTest, DisappearingFileKeepsItsRecordAndLosesItsRank)
+{
+    dir.write("p.kps", presetText("P", 10));
+    PresetRecord* first = catalog->rescan(dir.file("p.kps"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->recentRank(), -1);
+    catalog->markMostRecent(first);
+    EXPECT_EQ(first->recentRank(), 1);
+
+    std::filesystem::rename(dir.file("p.kps"), dir.file("p.kps.bak"));
+    EXPECT_EQ(catalog->rescan(dir.file("p.kps")), nullptr);
+    EXPECT_TRUE(first->isMissing());
+    EXPECT_EQ(catalog->shownCount(), 0);
+
+    std::filesystem::rename(dir.file("p.kps.bak"), dir.file("p.kps"));
+    EXPECT_EQ(catalog->rescan(dir.file("p.kps")), first);
+    EXPECT_EQ(first->recentRank(), -1);
+    EXPECT_FALSE(first->isMissing());
+    EXPECT_EQ(catalog->allRecordCount(), 1);
+}
+
+TEST_F(PresetCatalogTest, RescanTouchesItemsOnlyOnceStartedAndMarksByKindOfChange)
+{
+    dir.write("p.kps", presetText("P", 10, "Description=one\r\n"));
+    catalog->rescan();
+    EXPECT_EQ(host.dirtyMarks + host.listMarks, 0);
+    EXPECT_TRUE(host.texts.empty());
+
+    host.started = true;
+    catalog->rescan();
+    EXPECT_EQ(host.dirtyMarks, 0) << "nothing changed";
+
+    dir.write("p.kps", presetText("P", 10, "Description=two\r\n"));
+    catalog->rescan();
+    EXPECT_EQ(host.dirtyMarks, 1);
+    EXPECT_EQ(host.listMarks, 0) << "a description change is not a list change";
+
+    dir.write("q.kps", presetText("Q", 20));
+    catalog->rescan();
+    EXPECT_EQ(host.dirtyMarks, 2);
+    EXPECT_EQ(host.listMarks, 1);
+}
+
+TEST_F(PresetCatalogTest, ActivePresetItemsFollowTheList)
+{
+    dir.write("p.kps", presetText("P", 10));
+    host.started = true;
+    host.texts[ID_PRESETPELRO_ACTIVE_CONFIG] = dir.file("p.kps");
+    host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING] = dir.file("gone.kps");
+    host.texts[ID_PRESETPELRO_ACTIVE_VURU] = dir.file("gone.kps");
+    catalog->rescan();
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_CONFIG], dir.file("p.kps"));
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], "");
+    EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "");
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], dir.file("gone.kps")) << "VURU is not refreshed";
+
+    catalog->setActivePreset(catalog->findByFileName(dir.file("p.kps")), ID_PRESETPELRO_ACTIVE_PROCESSING);
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], dir.file("p.kps"));
+    EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "P");
+}
+
+TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)
+{
+    dir.write("a.kps", presetText("A", 1));
+    dir.write("b.kps", presetText("B", 2));
+    catalog->rescan();
+    PresetRecord* a = catalog->findByFileName(dir.file("a.kps"));
+    PresetRecord* b = catalog->findByFileName(dir.file("b.kps"));
+    catalog->markMostRecent(a);
+    catalog->markMostRecent(b);
+    EXPECT_EQ(a->recentRank(), 1);
+    EXPECT_EQ(b->recentRankText(), "2");
+    EXPECT_TRUE(catalog->restoreRecentRank(dir.file("a.kps"), 7));
+    EXPECT_FALSE(catalog->restoreRecentRank(dir.file("none.kps"), 9));
+    EXPECT_EQ(catalog->lastRecentRank(), 7);
+    catalog->markMostRecent(b);
+    EXPECT_EQ(b->recentRank(), 8);
+    catalog->markMostRecent(nullptr);
+    catalog->clearRecentRanks();
+    EXPECT_EQ(a->recentRank(), -1);
+    EXPECT_EQ(catalog->lastRecentRank(), -1);
+}
+
+TEST_F(PresetCatalogTest, HeaderRewriteWritesOnlyOnAChange)
+{
+    const std::string original = "[Preset info]\r\nName=P\r\nAuthor=Me\r\nDescription=d\r\n"
+                                 "[Other]\r\nk=1\r\nk=2\r\n";
+    dir.write("p.kps", original);
+    host.started = true;
+    PresetRecord* p = catalog->rescan(dir.file("p.kps"));
+    ASSERT_NE(p, nullptr);
+    host.dirtyMarks = 0;
+    EXPECT_TRUE(catalog->readPresetInfo(*p));
+    EXPECT_EQ(dir.read("p.kps"), original) << "same texts: nothing written";
+    EXPECT_EQ(host.dirtyMarks, 0);
+
+    p->setName("Renamed\n[Evil]");
+    EXPECT_TRUE(catalog->readPresetInfo(*p));
+    EXPECT_EQ(dir.read("p.kps"), "[Other]\r\nk=2\r\n[Preset info]\r\nAuthor=Me\r\nDescription=d\r\n"
+                                 "Name=Renamed\\n[Evil]\r\n");
+    EXPECT_EQ(host.dirtyMarks, 1);
+}
+
+TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
+{
+    makeCatalog({{"07 Built in.kps", presetText("Built in", 0)}});
+    catalog->rescan();
+    PresetRecord* builtIn = catalog->findByFileName("07 Built in.kps");
+    ASSERT_NE(builtIn, nullptr);
+    builtIn->setName("Changed");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(catalog->readPresetInfo(*builtIn));
+    testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(cwd);
+    EXPECT_FALSE(dir.exists("07 Built in.kps"));
+    EXPECT_FALSE(dir.exists("07 Built in.kps.NEW"));
+}
+
+TEST_F(PresetCatalogTest, ImportCopiesTheFileUnderAUniqueName)
+{
+    TempFolder outside;
+    outside.write("Evening show.rurez", "[Common]\r\nPre amplifier=1.5\r\nContains X=1\r\n[Odd]\r\nkeep=me\r\n");
+    host.started = true;
+    PresetRecord* first = catalog->importPresetFile(outside.file("Evening show.rurez"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), "Evening show");
+    EXPECT_EQ(first->author(), "Unknown author");
+    EXPECT_EQ(first->recentRank(), 1);
+    IniSectionMap written;
+    ASSERT_TRUE(readIniFile(false, first->fileName(), written, nullptr));
+    EXPECT_EQ(written.value("Preset info", "Date", "?"), "0");
+    EXPECT_EQ(written.value("Preset info", "Name", "?"), "Evening show");
+    EXPECT_EQ(written.value("Preset info", "Author", "?"), "Unknown author");
+    EXPECT_EQ(written.value("Odd", "keep", "?"), "me");
+    EXPECT_EQ(written.value("Common", "Contains X", "?"), "1");
+
+    PresetRecord* second = catalog->importPresetFile(outside.file("Evening show.rurez"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->fileName(), first->fileName());
+    EXPECT_EQ(catalog->shownCount(), 2);
+}
+
+TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
+{
+    TempFolder outside;
+    outside.write("Named.rurez", "[Preset info]\r\nName=Imported from Quello Tone\r\nAuthor="
+                                     + std::string(70, 'a') + "\r\n");
+    PresetRecord* r = catalog->importPresetFile(outside.file("Named.rurez"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->name(), "Named");
+    IniSectionMap written;
+    ASSERT_TRUE(readIniFile(false, r->fileName(), written, nullptr));
+    EXPECT_EQ(written.value("Preset info", "Author", ""), std::string(64, 'a'));
+    EXPECT_EQ(written.value("Preset info", "Name", ""), "Named");
+}
+
+TEST_F(PresetCatalogTest, UnreadableImportChangesNothing)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(catalog->importPresetFile(dir.file("missing.rurez")), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not parse preset file\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(PresetCatalogTest, ExportedFileNames)
+{
+    const struct {
+        const char* fileName;
+        bool builtIn;
+        const char* exported;
+    } cases[] = {
+        {"D:\\audio\\presets\\Rock.kps", false, "Rock.kps"},
+        {"/home/u/.presets/Jazz.kps", false, "Jazz.kps"},
+        {"ends with separator\\", false, ""},
+        {"Plain.kps", false, "Plain.kps"},
+        {"12 Built/in.kps", true, "12 Built/in.kps"},
+    };
+    for (const auto& c : cases) {
+        PresetRecord r;
+        r.setBuiltIn(c.builtIn);
+        r.setFileName(c.fileName);
+        EXPECT_EQ(PresetCatalog::exportedFileName(r), c.exported);
+    }
+}
+
+TEST_F(PresetCatalogTest, ConcurrentRescansMakeOneRecordPerFile)
+{
+    for (int i = 0; i < 20; ++i)
+        dir.write("p" + std::to_string(i) + ".kps", presetText("P" + std::to_string(i), i + 1));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this] {
+            for (int k = 0; k < 5; ++k)
+                catalog->rescan();
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(catalog->allRecordCount(), 20);
+    EXPECT_EQ(catalog->shownCount(), 20);
+}

@@ -1,0 +1,336 @@
+#include "params/ParamIds.h"
+#include "settings/IniFile.h"
+#include "settings/PresetContentTables.h"
+#include "settings/PresetRecord.h"
+#include "tests/settings/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+// 2024-05-01 12:30:05 UTC.
+constexpr int64_t kMay1st = 1714566605;
+
+// Runs a test body in a fixed time zone (UTC+2 without daylight saving) and restores the zone.
+class FixedZone {
+public:
+    explicit FixedZone(const char* zone)
+    {
+        const char* old = std::getenv("TZ");
+        hadOld_ = old != nullptr;
+        if (hadOld_)
+            old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~FixedZone()
+    {
+        if (hadOld_)
+            ::setenv("TZ", old_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+IniSectionMap parsed(const std::string& text)
+{
+    IniSectionMap map;
+    parseIniText(text, map);
+    return map;
+}
+
+ContentGroupNode node(int32_t id, std::string contentName, std::string section,
+                      std::vector<ContentGroupNode> children = {})
+{
+    ContentGroupNode n;
+    n.rawId = id;
+    n.contentName = std::move(contentName);
+    n.section = std::move(section);
+    n.children = std::move(children);
+    return n;
+}
+
+} // namespace
+
+TEST(PresetRecord, NewRecordAndTextCapacities)
+{
+    PresetRecord r;
+    EXPECT_EQ(r.recentRank(), -1);
+    EXPECT_EQ(r.recentRankText(), "-1");
+    EXPECT_TRUE(r.isPresent());
+    EXPECT_FALSE(r.isMissing());
+    EXPECT_EQ(r.listPosition(), -1);
+    EXPECT_TRUE(r.dateText().empty());
+    EXPECT_EQ(r.creationTimeDecimal(), "0");
+
+    r.setName(std::string(80, 'n'));
+    r.setAuthor(std::string(70, 'a'));
+    r.setFileName(std::string(400, 'f'));
+    r.setDescription(std::string(500, 'd'));
+    r.setFormat(std::string(300, 'x'));
+    r.setSoftwareName(std::string(40, 's'));
+    EXPECT_EQ(r.name().size(), 64u);
+    EXPECT_EQ(r.author().size(), 64u);
+    EXPECT_EQ(r.fileName().size(), 384u);
+    EXPECT_EQ(r.description().size(), 384u);
+    EXPECT_EQ(r.format().size(), 256u);
+    EXPECT_EQ(r.softwareName().size(), 32u);
+    EXPECT_TRUE(r.hasFileName(std::string(384, 'f') + "ignored beyond 384"));
+
+    r.setRecentRank(12);
+    EXPECT_EQ(r.recentRankText(), "12");
+}
+
+TEST(PresetRecord, CreationTimeTextIsLocalAndStampIsUtc)
+{
+    FixedZone zone("<+02>-2");
+    TempFolder dir;
+    PresetRecord r;
+    r.setCreationTime(kMay1st);
+    EXPECT_EQ(r.creationTimeText(), "2024-05-01 14:30:05");
+    EXPECT_EQ(r.creationTimeDecimal(), "1714566605");
+    r.setAuthor("J. Doe");
+    r.setName("Rock 2");
+    ASSERT_TRUE(r.makeUniqueFileName(dir.path() + "/"));
+    EXPECT_EQ(r.fileName(), dir.path() + "/J__Doe_-_Rock_2_-_2024-05-01_12-30-05.kps");
+    ASSERT_TRUE(r.makeUniqueFileName(dir.path() + "/"));
+    EXPECT_EQ(r.fileName(), dir.path() + "/J__Doe_-_Rock_2_-_2024-05-01_12-30-05.1.kps");
+
+    r.setCreationTime(0);
+    EXPECT_EQ(r.creationTimeText(), "-/-");
+    PresetRecord builtIn;
+    builtIn.setBuiltIn(true);
+    builtIn.setCreationTime(kMay1st);
+    EXPECT_EQ(builtIn.creationTimeText(), "-/-");
+    EXPECT_EQ(builtIn.creationTime(), 0);
+    EXPECT_EQ(builtIn.storedCreationTime(), kMay1st);
+}
+
+TEST(PresetRecord, UniqueFileNamePieces)
+{
+    TempFolder dir;
+    const std::string folder = dir.path() + "/";
+    const struct {
+        const char* author;
+        const char* name;
+        bool builtIn;
+        const char* expected;
+    } cases[] = {
+        {"", "Rock", false, "_-_Rock_-_2024-05-01_12-30-05.kps"},
+        {"Ann", "", false, "Ann_-__-_2024-05-01_12-30-05.kps"},
+        {"a.b,c/d\\e", "x y\xC3\xA9", false, "a_b_c_d_e_-_x_y___-_2024-05-01_12-30-05.kps"},
+        {"!@#()", "09azAZ", false, "!@#()_-_09azAZ_-_2024-05-01_12-30-05.kps"},
+        {"Built", "In", true, "Built_-_In_-_1970-01-01_00-00-00.kps"},
+    };
+    for (const auto& c : cases) {
+        PresetRecord r;
+        r.setBuiltIn(c.builtIn);
+        r.setCreationTime(kMay1st);
+        r.setAuthor(c.author);
+        r.setName(c.name);
+        ASSERT_TRUE(r.makeUniqueFileName(folder)) << c.expected;
+        EXPECT_EQ(r.fileName(), folder + c.expected);
+        EXPECT_TRUE(dir.exists(c.expected)) << "the name is claimed on disk";
+    }
+}
+
+TEST(PresetRecord, UniqueFileNameUsesNowForMinusOne)
+{
+    TempFolder dir;
+    PresetRecord r;
+    r.setCreationTime(-1);
+    r.setName("Now");
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(r.makeUniqueFileName(dir.path() + "/"));
+    std::tm utc {};
+    gmtime_r(&before, &utc);
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", utc.tm_year + 1900);
+    EXPECT_NE(r.fileName().find(std::string("_-_Now_-_") + year), std::string::npos) << r.fileName();
+}
+
+TEST(PresetRecord, FolderOfTheCandidateNameIsSkipped)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir.file("_-_X_-_2024-05-01_12-30-05.kps"));
+    PresetRecord r;
+    r.setCreationTime(kMay1st);
+    r.setName("X");
+    ASSERT_TRUE(r.makeUniqueFileName(dir.path() + "/"));
+    EXPECT_EQ(r.fileName(), dir.file("_-_X_-_2024-05-01_12-30-05.1.kps"));
+}
+
+TEST(PresetRecord, AllCandidatesTakenFailsWithoutOverwriting)
+{
+    TempFolder dir;
+    const std::string stem = "_-_Full_-_2024-05-01_12-30-05";
+    dir.write(stem + ".kps", "keep");
+    for (int k = 1; k <= 999; ++k)
+        dir.write(stem + "." + std::to_string(k) + ".kps", "keep");
+    PresetRecord r;
+    r.setCreationTime(kMay1st);
+    r.setName("Full");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(r.makeUniqueFileName(dir.path() + "/"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("No free preset file name"), std::string::npos) << err;
+    EXPECT_EQ(dir.read(stem + ".999.kps"), "keep");
+}
+
+TEST(PresetRecord, OverlongFileNameIsRefused)
+{
+    TempFolder dir;
+    const std::string folder = dir.path() + "/" + std::string(150, 'f') + "/" + std::string(150, 'g') + "/";
+    std::filesystem::create_directories(folder);
+    PresetRecord r;
+    r.setAuthor(std::string(64, 'a'));
+    r.setName(std::string(64, 'n'));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(r.makeUniqueFileName(folder));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 384"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(PresetRecord, ContentMaskCountsOnlyContainedGroups)
+{
+    const struct {
+        std::vector<std::pair<int32_t, int32_t>> states;
+        int32_t mask;
+    } cases[] = {
+        {{}, 0},
+        {{{ID_SUBLEVEL_FM_SIGNAL, 1}, {ID_SUBLEVEL_GLOBAL, 1}}, 12},
+        {{{ID_SUBLEVEL_FM_RDS, 1}}, 4},
+        {{{ID_SUBLEVEL_TOP1, -1}, {ID_SUBLEVEL_TOP2, 0}}, 0},
+        {{{ID_SUBLEVEL_TOP1, 1}, {ID_SUBLEVEL_TOP2, 1}, {ID_SUBLEVEL_AM, 1}, {ID_SUBLEVEL_HD, 1}}, 1 | 2 | 16 | 32},
+    };
+    for (const auto& c : cases) {
+        PresetRecord r;
+        for (const auto& [id, state] : c.states)
+            r.setContentState(id, state);
+        EXPECT_EQ(r.contentMask(), c.mask);
+    }
+}
+
+TEST(PresetContent, ContainsText)
+{
+    EXPECT_EQ(preset_contains_text("Processing", false), "Contains Processing settings");
+    EXPECT_EQ(preset_contains_text("Configuration", true), "Contains other Configuration settings");
+}
+
+TEST(PresetContent, TablesMatchTheirSources)
+{
+    EXPECT_EQ(kContentKeyTests[0].group, ID_SUBLEVEL_GLOBAL);
+    EXPECT_STREQ(kContentKeyTests[0].key, "Bypass Rurez");
+    EXPECT_EQ(kContentKeyTests[0].section, nullptr);
+    EXPECT_EQ(kContentKeyTests[19].group, ID_SUBLEVEL_HD);
+    EXPECT_STREQ(kContentKeyTests[19].section, "Common");
+    EXPECT_EQ(kContentSectionTestGroups[0], 10183);
+    EXPECT_EQ(kContentSectionTestGroups[54], 14598);
+    EXPECT_EQ(kContentGroupFolds[10].group, ID_SUBLEVEL_FM_CALIBRATE);
+    EXPECT_EQ(kContentGroupFolds[10].foldedTo, ID_SUBLEVEL_SOUNDCARDS_FM);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(kContentGroupFolds[i].foldedTo, ID_SUBLEVEL_FM);
+}
+
+class PresetContentStates : public ::testing::Test {
+protected:
+    // Configuration with CPU and scheduler below it; repair with a nameless group below it;
+    // processing with its other-settings node; the nameless buttons group with a named child.
+    std::vector<ContentGroupNode> roots = {
+        node(ID_SUBLEVEL_GLOBAL, "Configuration", "Quello Tone Configuration",
+             {node(ID_SUBLEVEL_GLOBAL_CPU, "CPU", "Quello Tone Configuration"),
+              node(ID_SUBLEVEL_GLOBAL_SCHEDULER, "Scheduler", "Quello Tone Dynamic Settings"),
+              node(ID_SUBLEVEL_SOUNDCARDS_ASIO, "ASIO", "ASIO")}),
+        node(ID_SUBLEVEL_TOP1, "Repair", "", {node(ID_SUBLEVEL_DYNAMICS, "Dynamics", "Dynamics")}),
+        node(ID_SUBLEVEL_TOP2, "Processing", "Common",
+             {node(ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2, "Processing", "Common")}),
+        node(ID_SUBLEVEL_BUTTONS, "", "", {node(ID_SUBLEVEL_RUREZ, "Rurez", "Rurez")}),
+    };
+
+    PresetRecord states(const std::string& text)
+    {
+        PresetRecord r;
+        r.computeContentStates(roots, parsed(text));
+        return r;
+    }
+};
+
+TEST_F(PresetContentStates, EmptyTextLeavesEveryGroupUnknown)
+{
+    const PresetRecord r = states("");
+    for (int32_t id : std::initializer_list<int32_t>{ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_GLOBAL_CPU, ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2,
+                       ID_SUBLEVEL_BUTTONS, ID_SUBLEVEL_RUREZ, ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2})
+        EXPECT_EQ(r.contentState(id), -1) << id;
+    EXPECT_EQ(r.contentFlags().size(), 10u);
+}
+
+TEST_F(PresetContentStates, ContainsLineValues)
+{
+    const struct {
+        const char* value;
+        int32_t expected;
+    } cases[] = {{"1", 1}, {"Yes", 1}, {"0", 0}, {"No", 0}, {"yes", 1}, {"true", 1}, {" 1", 1}};
+    // Values other than 1/Yes/0/No fall through to the inference, which finds the CPU key.
+    for (const auto& c : cases) {
+        const PresetRecord r = states(std::string("[Preset info]\nContains CPU settings=") + c.value
+                                      + "\n[Common]\nCPU usage - Quality (new style)=3\n");
+        EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_CPU), c.expected) << c.value;
+    }
+    const PresetRecord none = states("[Preset info]\nContains CPU settings=yes\n");
+    EXPECT_EQ(none.contentState(ID_SUBLEVEL_GLOBAL_CPU), -1);
+}
+
+TEST_F(PresetContentStates, InferenceWithoutContainsLines)
+{
+    const PresetRecord r = states("[Common]\nCPU usage - Quality (new style)=1\nPre amplifier=0\n"
+                                  "[Quello Tone Dynamic Settings]\nx=1\n[Dynamics]\ny=1\n");
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_CPU), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_SCHEDULER), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_SOUNDCARDS_ASIO), -1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_DYNAMICS), -1) << "dynamics has no test of its own";
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP1), -1);
+    EXPECT_EQ(r.contentState(ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP2), 1) << "takes its children's combination";
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL), 1) << "1 from CPU and scheduler, ASIO unknown";
+}
+
+TEST_F(PresetContentStates, NotSetValueCountsAsAbsent)
+{
+    const PresetRecord r = states("[Common]\nCPU usage - Quality (new style)=__NOT_SET__\n");
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_CPU), -1);
+}
+
+TEST_F(PresetContentStates, OldStyleLinesDecideTheirGroups)
+{
+    const PresetRecord r = states("[Preset info]\nContains Configuration=0\nContains Cleanup=1\n");
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL), 0);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP1), 1);
+}
+
+TEST_F(PresetContentStates, NewStyleProcessingLineStopsInference)
+{
+    const PresetRecord r = states("[Preset info]\nContains Processing settings=1\n"
+                                  "[Common]\nCPU usage - Quality (new style)=1\n");
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP2), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_CPU), -1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL), -1);
+}
+
+TEST_F(PresetContentStates, ParentLineOverridesChildrenAndNamelessGroupsPassUnknown)
+{
+    const PresetRecord r = states("[Preset info]\nContains Configuration settings=0\n"
+                                  "Contains CPU settings=1\nContains Rurez settings=1\n");
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL), 0);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL_CPU), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_RUREZ), 1);
+    EXPECT_EQ(r.contentState(ID_SUBLEVEL_BUTTONS), -1);
+}
