@@ -1,0 +1,219 @@
+#include "params/ItemBinding.h"
+#include "params/ValueItem.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+#include "tests/params/TestIntItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ValueItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    TestIntItem item{&host, data.get(), 300, 4};
+    FakeWidget widget;
+    ItemBinding binding{&item, &widget};
+
+    bool anyValueMark()
+    {
+        for (int i = 0; i < 31; ++i)
+            if (item.valueMarks().get(i) != 0)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ValueItemTest, NamesComeFromTheFileTextWhenSetAndAreCut)
+{
+    const std::string longText(120, 'q');
+    const struct {
+        LabelPair section;
+        LabelPair name;
+        std::string sectionName;
+        std::string itemName;
+    } cases[] = {
+        {LabelPair("Global processing settings", "Common"), LabelPair("Keep deprecated settings"), "Common",
+         "Keep deprecated settings"},
+        {LabelPair("S"), LabelPair("A much longer display name", "Short"), "S", "Short"},
+        {LabelPair(longText.c_str()), LabelPair("x", longText.c_str()), longText.substr(0, 100), longText.substr(0, 100)},
+    };
+    for (const auto& c : cases) {
+        TestIntItem v(&host, data.get(), 1, 0, "V|%s", c.section, c.name);
+        EXPECT_EQ(v.sectionName(), c.sectionName);
+        EXPECT_EQ(v.itemName(0), c.itemName);
+        EXPECT_EQ(v.itemName(3), c.itemName);
+        EXPECT_STREQ(v.sectionRecord()->displayText, c.section.displayText);
+    }
+    EXPECT_STREQ(item.key(), "Key");
+    EXPECT_STREQ(item.secondKey(), "");
+    EXPECT_EQ(item.valueTextBuffer(), data->text[0] + 8193);
+}
+
+TEST_F(ValueItemTest, CommitRule)
+{
+    // The value already in force: refused, nothing marked.
+    EXPECT_FALSE(item.setValue(4));
+    EXPECT_FALSE(anyValueMark());
+    EXPECT_TRUE(host.pending.empty());
+
+    // A new value: stored, every slot marked with force, queued once.
+    EXPECT_TRUE(item.setValue(9));
+    EXPECT_EQ(item.current(), 9);
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(item.valueMarks().get(i), 1) << i;
+    EXPECT_EQ(host.pending.size(), 1u);
+
+    // Blocked by the GUI override: refused, value unchanged.
+    item.setOverrideEditable(false);
+    EXPECT_FALSE(item.setValue(11));
+    EXPECT_EQ(item.current(), 9);
+}
+
+TEST_F(ValueItemTest, StoredValuesByKindAndDefaultTest)
+{
+    item.valueByKind(KIND_LAST_LOADED) = 6;
+    item.valueByKind(KIND_PRESET) = 7;
+    const struct {
+        int32_t kind;
+        int32_t value;
+    } cases[] = {{0, 4}, {1, 4}, {2, 6}, {3, 7}, {4, 7}, {5, 4}, {7, 4}, {-1, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item.valueByKind(c.kind), c.value) << c.kind;
+
+    // Current equals the factory default, but the last-loaded value does not.
+    EXPECT_FALSE(item.isAtDefault());
+    item.valueByKind(KIND_LAST_LOADED) = 4;
+    EXPECT_TRUE(item.isAtDefault());
+    item.setValue(5);
+    EXPECT_FALSE(item.isAtDefault());
+}
+
+TEST_F(ValueItemTest, RestoreStoredValues)
+{
+    // Kind 4 with the preset value equal to the factory default changes nothing.
+    item.setValue(8);
+    EXPECT_FALSE(item.restoreStored(4, false));
+    EXPECT_EQ(item.current(), 8);
+    EXPECT_EQ(item.lastChangeKind(), 4);
+
+    // After a preset was loaded: kind 1 sets the factory default, kind 2 brings the loaded value back.
+    item.valueByKind(KIND_LAST_LOADED) = 6;
+    EXPECT_TRUE(item.restoreStored(1, false));
+    EXPECT_EQ(item.current(), 4);
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 6);
+    EXPECT_TRUE(item.restoreStored(2, false));
+    EXPECT_EQ(item.current(), 6);
+
+    // Kind 0 makes the factory default the new last-loaded value before applying it.
+    EXPECT_TRUE(item.restoreStored(0, false));
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 4);
+    EXPECT_EQ(item.current(), 4);
+
+    // Kind 3 takes the preset value.
+    item.valueByKind(KIND_PRESET) = 12;
+    EXPECT_TRUE(item.restoreStored(3, false));
+    EXPECT_EQ(item.current(), 12);
+
+    // Group mode 0: nothing can be restored.
+    item.setGroupMode(0);
+    EXPECT_FALSE(item.restoreStored(1, false));
+}
+
+TEST_F(ValueItemTest, RestoreWithNotifyOpensThePopupOnlyOnAChange)
+{
+    item.setLinkedItemId(14000);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(item.restoreStored(1, true)); // already at the factory default
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(host.parsetPending);
+
+    item.setValue(3);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(item.restoreStored(1, true));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not exist"), std::string::npos);
+    EXPECT_TRUE(host.parsetPending);
+    EXPECT_TRUE(host.settingsDirty);
+}
+
+TEST_F(ValueItemTest, SettingsTextBecomesCurrentAndLastLoaded)
+{
+    EXPECT_TRUE(item.loadFromSettingsText(0, "17"));
+    EXPECT_EQ(item.current(), 17);
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 17);
+    EXPECT_EQ(item.lastChangeKind(), KIND_LAST_LOADED);
+
+    // The value in force, but a different last-loaded value: refused, yet recorded and marked without force.
+    item.valueByKind(KIND_LAST_LOADED) = 2;
+    item.valueMarks().fill(0);
+    EXPECT_FALSE(item.loadFromSettingsText(0, "17"));
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 17);
+    EXPECT_EQ(item.valueMarks().get(0), 1);
+    EXPECT_EQ(item.valueMarks().get(30), 0);
+}
+
+TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
+{
+    item.setResetWhenDisabled(true);
+    item.valueByKind(KIND_PRESET) = 8;
+    item.setValue(8);
+    EXPECT_FALSE(item.resetIfDisabled()); // enabled
+    item.setEnabled(false);
+    EXPECT_TRUE(item.resetIfDisabled());
+    EXPECT_EQ(item.current(), 4);
+    item.setValue(9); // a value the user set stays
+    EXPECT_FALSE(item.resetIfDisabled());
+    EXPECT_EQ(item.current(), 9);
+}
+
+TEST_F(ValueItemTest, ControlStatePerSlot)
+{
+    int32_t view[31];
+    int32_t active[31];
+    for (int i = 0; i < 31; ++i) {
+        view[i] = 4;
+        active[i] = i == 7 ? 0 : 4;
+    }
+    item.applySlotFlags(0, 0, 4, view, active);
+    EXPECT_FALSE(item.isControlEnabledIn(7));
+    EXPECT_TRUE(item.isControlEnabledIn(8));
+    EXPECT_TRUE(item.isControlEnabledIn(-1));
+    EXPECT_TRUE(item.takeControlChanged(7));
+    EXPECT_TRUE(item.takeControlChanged(8)); // pair partner of 7
+    EXPECT_FALSE(item.takeControlChanged(8));
+    EXPECT_TRUE(item.takeControlChanged(30));
+
+    item.setControlEnabled(true); // unchanged: no marks
+    EXPECT_FALSE(item.takeControlChanged(0));
+    item.setControlEnabled(false);
+    EXPECT_FALSE(item.isControlEnabledIn(-1));
+    EXPECT_TRUE(item.takeControlChanged(0));
+    EXPECT_TRUE(item.takeControlChanged(29));
+
+    EXPECT_FALSE(item.acceptsGroupValueIn(false, 7));
+    EXPECT_TRUE(item.acceptsGroupValueIn(false, 8));
+    item.setTakesGroupValues(false);
+    EXPECT_FALSE(item.acceptsGroupValues(false));
+    item.setTakesGroupValuesWhenAsked(true);
+    EXPECT_TRUE(item.acceptsGroupValues(true));
+}
+
+TEST_F(ValueItemTest, StorageFlags)
+{
+    EXPECT_TRUE(item.isSaved());
+    EXPECT_TRUE(item.isExcludable());
+    EXPECT_TRUE(item.inGroupApplication());
+    EXPECT_EQ(item.groupModeLowBit(), 1);
+    item.setGroupMode(2);
+    EXPECT_EQ(item.groupModeLowBit(), 0);
+    EXPECT_TRUE(item.inGroupApplication());
+    item.setSaved(false);
+    EXPECT_FALSE(item.isExcludable());
+    EXPECT_FALSE(item.isSavedIn(-1));
+}
