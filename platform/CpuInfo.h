@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+// One processing layout that the CPU & latency page offers for the two CPU preset settings.
+struct CpuPreset {
+    bool available = false;      // offered, and a stored setting naming it is accepted
+    int32_t layoutSize = 0;      // the layout's count (-1 for "User defined")
+    bool latencyLayout = false;  // optimised for latency
+    bool hyperthreaded = false;  // uses both threads of a core
+    bool sharedWithIo = false;   // uses every core or logical processor, so shares them with I/O
+};
+
+constexpr int kCpuPresetCount = 16;
+
+// Option-list labels of the presets, by index.
+extern const char* const kCpuPresetLabels[kCpuPresetCount];
+
+// The label of preset `index` as the option list shows it: with " (shared with I/O)" appended
+// when the preset shares its processors with the I/O threads.
+std::string cpuPresetOptionLabel(int index, const CpuPreset& preset);
+
+// What start-up detection finds about the processor, by the names the readers use.
+struct ProcessorInfo {
+    bool cpuHasSse2 = false;
+    bool cpuCanUseAvx2 = false;          // AVX2, with the operating system saving the AVX state
+    int32_t physicalCoreCount = -1;      // -1: not determined
+    int32_t logicalProcessorCount = -1;  // -1: not determined
+    // 0 not determined or irregular; 1 no SMT; 2 two threads per core, each core's processor
+    // numbers adjacent; 3 two threads per core, no core's numbers adjacent.
+    int32_t smtLayout = 0;
+    CpuPreset cpuPresetTable[kCpuPresetCount] = {};
+};
+
+// The processor identification registers detection reads.
+struct CpuidSnapshot {
+    uint32_t maxLeaf = 0;   // leaf 0 EAX
+    uint32_t leaf1Ecx = 0;
+    uint32_t leaf1Edx = 0;
+    uint32_t leaf7Ebx = 0;  // leaf 7 sub-leaf 0, when maxLeaf >= 7
+    uint64_t xcr0 = 0;      // XGETBV(0), read only when the system enabled XSAVE (OSXSAVE)
+};
+
+// Reads the running processor's registers.
+CpuidSnapshot readCpuid();
+
+// SSE2 (leaf 1 EDX bit 26) and usable AVX2 (leaf 7 EBX bit 5, leaf 1 ECX bits 27 and 28, XCR0
+// bits 1 and 2) from the registers.
+void cpuFeaturesFrom(const CpuidSnapshot& cpuid, ProcessorInfo& info);
+
+// The core layout of the machine as the system's topology folder describes it.
+struct CpuTopology {
+    int32_t coreCount = 0;
+    int32_t logicalCount = 0;
+    int32_t coresWithAdjacentSiblings = 0;  // cores holding two processors numbered n and n + 1
+};
+
+// Reads `<root>/cpu<N>/topology` (the sibling list of each online processor); one core per
+// distinct sibling list. False when the folder names no processor.
+bool readCpuTopology(const std::string& root, CpuTopology& topology);
+
+// The SMT layout code of a topology (see ProcessorInfo::smtLayout).
+int32_t smtLayoutOf(const CpuTopology& topology);
+
+// Fills all sixteen presets from the core and logical processor counts (signed: -1 counts).
+void fillCpuPresetTable(int32_t cores, int32_t logical, CpuPreset (&table)[kCpuPresetCount]);
+
+// Where detection looks; tests replace each source.
+struct ProcessorDetectionSources {
+    std::string topologyRoot = "/sys/devices/system/cpu";
+    // The environment lookup for the "NUMBER_OF_PROCESSORS" fallback.
+    std::function<const char*(const char*)> getEnv = [](const char* name) -> const char* {
+        return std::getenv(name);
+    };
+    // The registers; none: read the running processor.
+    std::optional<CpuidSnapshot> cpuid;
+};
+
+// Detects from the given sources: features, counts (the topology folder, else the variable
+// NUMBER_OF_PROCESSORS for both counts, else -1), SMT layout and the preset table.
+ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources);
+
+// Start-up detection of the running machine into processorInfo(); returns 0. Run once before
+// any reader; the caller then recomputes the kernel choice (update_simd_kernel_flags).
+int detectProcessor();
+
+// The result of the last detectProcessor(); before it every count is -1 and no preset available.
+const ProcessorInfo& processorInfo();
