@@ -1,0 +1,184 @@
+#include "settings/LanguageFile.h"
+
+#include "platform/FileSync.h"
+#include "settings/BuiltInTextTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool endsWithKpwAnyCase(const std::string& name)
+{
+    if (name.size() < 4 || name[name.size() - 4] != '.')
+        return false;
+    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    return lower(name[name.size() - 3]) == 'k' && lower(name[name.size() - 2]) == 'p'
+        && lower(name[name.size() - 1]) == 'w';
+}
+
+std::string languagePath(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name + kLanguageExtension;
+}
+
+bool refuseLongPath(const std::string& path)
+{
+    if (path.size() <= static_cast<std::size_t>(kLanguagePathChars))
+        return false;
+    std::fprintf(stderr, "Language file path is longer than %d characters, not used: %s\n",
+                 kLanguagePathChars, path.c_str());
+    return true;
+}
+
+} // namespace
+
+void parseLanguageLine(std::string_view line, LanguageTable& table)
+{
+    for (std::size_t eq = line.find('='); eq != std::string_view::npos; eq = line.find('=', eq + 1))
+        table[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
+}
+
+void parseLanguageText(std::string_view text, LanguageTable& table)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = pos;
+        while (end < text.size() && end - pos < static_cast<std::size_t>(kLanguageLineChars)
+               && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        parseLanguageLine(text.substr(pos, end - pos), table);
+        // The line break that ended the line is dropped with one more character, the LF of CR LF.
+        pos = end;
+        if (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) {
+            ++pos;
+            if (pos < text.size())
+                ++pos;
+        }
+    }
+}
+
+bool readLanguageFile(const std::string& path, LanguageTable& table)
+{
+    if (file_isFolder(path))
+        return false;
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return false;
+    std::string piece;
+    auto emit = [&] {
+        while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n'))
+            piece.pop_back();
+        parseLanguageLine(piece, table);
+        piece.clear();
+    };
+    auto put = [&](char c) {
+        piece += c;
+        if (c == '\n' || piece.size() >= static_cast<std::size_t>(kLanguageLineChars))
+            emit();
+    };
+    bool pendingCr = false;
+    int c;
+    while ((c = std::fgetc(f.get())) != EOF) {
+        const char ch = static_cast<char>(c);
+        if (pendingCr) {
+            pendingCr = false;
+            if (ch == '\n') {
+                put('\n');
+                continue;
+            }
+            put('\r');
+        }
+        if (ch == '\r')
+            pendingCr = true;
+        else
+            put(ch);
+    }
+    if (pendingCr)
+        put('\r');
+    if (!piece.empty())
+        emit();
+    return true;
+}
+
+void loadLanguageTable(const std::string& folder, const std::string& name,
+                       const BuiltInTextTable& builtIns, LanguageTable& table)
+{
+    table.clear();
+    if (name.empty())
+        return;
+    const std::string fileName = name + kLanguageExtension;
+    if (fileName.size() > static_cast<std::size_t>(kLanguagePathChars)) {
+        refuseLongPath(fileName);
+        return;
+    }
+    bool found = false;
+    const std::string_view text = builtIns.find(fileName, found);
+    if (found) {
+        parseLanguageText(text, table);
+        return;
+    }
+    const std::string path = languagePath(folder, name);
+    if (refuseLongPath(path))
+        return;
+    readLanguageFile(path, table);
+}
+
+bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
+                       const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    if (name.empty())
+        return false;
+    std::string text;
+    std::unordered_set<std::string> written;
+    for (const auto& [key, translation] : lines) {
+        if (!written.insert(key).second)
+            continue;
+        text += key;
+        text += '=';
+        text += translation;
+        text += "\r\n";
+    }
+    for (const std::string* folder : {&firstFolder, &secondFolder}) {
+        if (folder->empty() && folder == &secondFolder)
+            break;
+        const std::string path = languagePath(*folder, name);
+        if (refuseLongPath(path))
+            continue;
+        if (file_writeSynced(path, text))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> listLanguageNames(const std::string& folder, const BuiltInTextTable& builtIns)
+{
+    std::vector<std::string> names;
+    for (const BuiltInTextTable::Entry& entry : builtIns.entries()) {
+        std::string n = entry.name.substr(0, 127);
+        if (n.size() > 4)
+            n.resize(n.size() - 4);
+        names.push_back(std::move(n));
+    }
+    std::vector<std::string> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (endsWithKpwAnyCase(n))
+            found.push_back(n.substr(0, n.size() - 4));
+    }
+    // A folder listing has no order of its own; the choices are numbered, so they are sorted.
+    std::sort(found.begin(), found.end());
+    names.insert(names.end(), found.begin(), found.end());
+    return names;
+}

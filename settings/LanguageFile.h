@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class BuiltInTextTable;
+
+// The settings tree's translation table: source caption (or caption + "." + label digit) to
+// translated text, exact and case-sensitive.
+using LanguageTable = std::unordered_map<std::string, std::string>;
+
+// Language files (".kpw"): 8-bit text lines of key, "=" and translation, CR LF line ends, no
+// escapes. Every "=" of a line splits again, so a caption that itself holds "=" finds its
+// translation under its whole text.
+
+// Longest line piece the reader takes; a longer line is read as several lines.
+constexpr int kLanguageLineChars = 511;
+// Longest language file path; longer paths are refused, never cut.
+constexpr int kLanguagePathChars = 254;
+// The language file extension.
+inline constexpr const char* kLanguageExtension = ".kpw";
+
+// Applies the splitting rule to one line: for the first "=" and every later one, the text before
+// it becomes a key whose translation is the text after it. A line without "=" sets nothing.
+void parseLanguageLine(std::string_view line, LanguageTable& table);
+
+// Parses a built-in language text: lines end at a CR or line break or after 511 characters.
+void parseLanguageText(std::string_view text, LanguageTable& table);
+
+// Reads a language file into the table; false when it cannot be opened.
+bool readLanguageFile(const std::string& path, LanguageTable& table);
+
+// Empties the table and, for a non-empty name, fills it with the built-in text whose file name
+// is name + ".kpw" or else with the file folder + "/" + name + ".kpw". A missing file leaves the
+// table empty; an over-long name or path is refused with a message and leaves it empty.
+void loadLanguageTable(const std::string& folder, const std::string& name,
+                       const BuiltInTextTable& builtIns, LanguageTable& table);
+
+// Writes the lines (key, text) as folder + "/" + name + ".kpw", trying firstFolder and then
+// secondFolder; a key already written keeps its first text. False when neither file could be
+// written (nothing reported, as the export action expects); an over-long path is refused with
+// a message.
+bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
+                       const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& lines);
+
+// The language names offered for choice: the built-in names without ".kpw", then the names of
+// the ".kpw" files (extension in any letter case) in folder, sorted, repeats of built-in names
+// included.
+std::vector<std::string> listLanguageNames(const std::string& folder, const BuiltInTextTable& builtIns);

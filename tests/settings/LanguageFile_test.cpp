@@ -1,0 +1,109 @@
+#include "settings/BuiltInTextTable.h"
+#include "settings/LanguageFile.h"
+#include "tests/settings/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(LanguageFile, SplitRuleTable)
+{
+    const struct {
+        const char* line;
+        LanguageTable expected;
+    } cases[] = {
+        {"Input=Eingang", {{"Input", "Eingang"}}},
+        {"a=b=c", {{"a", "b=c"}, {"a=b", "c"}}},
+        {"1 band (off = 160)=1 p\xC3\xA1smo (vyp = 160)",
+         {{"1 band (off ", " 160)=1 p\xC3\xA1smo (vyp = 160)"},
+          {"1 band (off = 160)", "1 p\xC3\xA1smo (vyp = 160)"},
+          {"1 band (off = 160)=1 p\xC3\xA1smo (vyp ", " 160)"}}},
+        {"=starts", {{"", "starts"}}},
+        {"ends=", {{"ends", ""}}},
+        {"no equals sign", {}},
+        {" spaced key = spaced text ", {{" spaced key ", " spaced text "}}},
+        {"Percent %%=Prozent %% \\n", {{"Percent %%", "Prozent %% \\n"}}},
+    };
+    for (const auto& c : cases) {
+        LanguageTable table;
+        parseLanguageLine(c.line, table);
+        EXPECT_EQ(table, c.expected) << c.line;
+    }
+}
+
+TEST(LanguageFile, BuiltInTextWinsOverAFileOfTheSameName)
+{
+    TempFolder dir;
+    dir.write("Cesky.kpw", "Input=from the file\r\n");
+    BuiltInTextTable builtIns;
+    builtIns.add("Cesky.kpw", "Configuration.0=Konfigurace\r\nConfiguration.1=Config\r\nInput=Vstup\r\nInput=Vstup 2");
+    builtIns.add("Empty.kpw", "");
+    LanguageTable table;
+    loadLanguageTable(dir.path(), "Cesky", builtIns, table);
+    EXPECT_EQ(table, (LanguageTable{{"Configuration.0", "Konfigurace"}, {"Configuration.1", "Config"}, {"Input", "Vstup 2"}}));
+
+    dir.write("Empty.kpw", "Input=never read\r\n");
+    loadLanguageTable(dir.path(), "Empty", builtIns, table);
+    EXPECT_TRUE(table.empty()) << "an empty built-in text reads no file";
+
+    table["stale"] = "x";
+    loadLanguageTable(dir.path(), "", builtIns, table);
+    EXPECT_TRUE(table.empty());
+    loadLanguageTable(dir.path(), "Missing", builtIns, table);
+    EXPECT_TRUE(table.empty());
+}
+
+TEST(LanguageFile, FileLinesOfMoreThan511CharactersSplit)
+{
+    TempFolder dir;
+    // 600 characters: the first 511 are one line ("k=" and 509 x), the other 89 the next line.
+    const std::string longLine = "k=" + std::string(509, 'x') + std::string(40, 'y') + "tail=" + std::string(44, 'z');
+    ASSERT_EQ(longLine.size(), 600u);
+    dir.write("Long.kpw", longLine + "\r\nlast=1\r\nlast=2");
+    LanguageTable table;
+    loadLanguageTable(dir.path(), "Long", BuiltInTextTable{}, table);
+    EXPECT_EQ(table["k"], std::string(509, 'x'));
+    EXPECT_EQ(table[std::string(40, 'y') + "tail"], std::string(44, 'z'));
+    EXPECT_EQ(table["last"], "2");
+}
+
+TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
+{
+    TempFolder dir;
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"Input", "Input"}, {"Configuration.0", "Configuration"}, {"Input", "second use"}, {"Volume {} Hz", "Volume {} Hz"}};
+    ASSERT_TRUE(writeLanguageFile(dir.file("missing folder"), dir.path(), "Export", lines));
+    EXPECT_EQ(dir.read("Export.kpw"), "Input=Input\r\nConfiguration.0=Configuration\r\nVolume {} Hz=Volume {} Hz\r\n");
+    EXPECT_FALSE(writeLanguageFile(dir.file("a"), dir.file("b"), "Export", lines));
+
+    LanguageTable back;
+    loadLanguageTable(dir.path(), "Export", BuiltInTextTable{}, back);
+    EXPECT_EQ(back.size(), 3u);
+    EXPECT_EQ(back["Input"], "Input");
+}
+
+TEST(LanguageFile, OverlongPathsAreRefusedNotCut)
+{
+    TempFolder dir;
+    const std::string name(260 - dir.path().size(), 'n');
+    testing::internal::CaptureStderr();
+    LanguageTable table;
+    loadLanguageTable(dir.path(), name, BuiltInTextTable{}, table);
+    EXPECT_FALSE(writeLanguageFile(dir.path(), "", name, {{"a", "b"}}));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 254"), std::string::npos);
+    EXPECT_TRUE(table.empty());
+}
+
+TEST(LanguageFile, LanguageNamesListBuiltInsThenSortedFiles)
+{
+    TempFolder dir;
+    dir.write("Zulu.kpw", "");
+    dir.write("Dutch.KPW", "");
+    dir.write("Cesky.kpw", "");
+    dir.write("notes.txt", "");
+    dir.write(".kpw", "");
+    BuiltInTextTable builtIns;
+    builtIns.add("Cesky.kpw", "");
+    builtIns.add("x.kpw", "");
+    EXPECT_EQ(listLanguageNames(dir.path(), builtIns),
+              (std::vector<std::string>{"Cesky", "x", "", "Cesky", "Dutch", "Zulu"}));
+    EXPECT_EQ(listLanguageNames(dir.file("none"), BuiltInTextTable{}), std::vector<std::string>{});
+}
