@@ -1,0 +1,49 @@
+#include "params/CopyItem.h"
+
+#include "params/WidgetKind.h"
+
+CopyItem::CopyItem(ItemHost* model, ItemData* itemData, int32_t id, uint8_t firstLayoutFlag, uint8_t secondLayoutFlag,
+                   int32_t firstLayoutNumber, int32_t secondLayoutNumber, int32_t fourthLayoutNumber)
+    : SettingsItem(model, itemData, id, TYPE_COPY, ItemLabels("|"))
+{
+    setLayoutFlag(0, firstLayoutFlag);
+    setLayoutFlag(1, secondLayoutFlag);
+    setLayoutNumber(0, firstLayoutNumber);
+    setLayoutNumber(1, secondLayoutNumber);
+    setLayoutNumber(3, fourthLayoutNumber);
+}
+
+void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                              const int32_t* activeMasks)
+{
+    SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
+    if (activeMasks == nullptr)
+        return;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
+        if (now != enabledIn_.get(i)) {
+            enabledIn_.set(i, now);
+            if (active_)
+                markControlChanged(i);
+        }
+    }
+}
+
+bool CopyItem::isControlEnabledIn(int slot) const
+{
+    return active_ && (slot < 0 || enabledIn_.get(slot) != 0);
+}
+
+void CopyItem::setControlEnabled(bool on)
+{
+    if (on == active_)
+        return;
+    active_ = on;
+    markControlChanged(30);
+}
+
+void CopyItem::markControlChanged(int slot)
+{
+    marks_.markBySlotRule(slot, true);
+    queueUpdate();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "params/BoolValueItem.h"
+
+// The on/off setting behind the switches of the settings pages: a check box (style 0), a power
+// button (style 1) or an indicator (style 2, takes no input). With inverted display the controls
+// show the opposite of the stored value, so a setting can be offered under its inverse caption.
+class PopupButtonItem : public BoolValueItem {
+public:
+    // Builds the item and stores the initial value into all four stored values.
+    PopupButtonItem(ItemHost* model, ItemData* itemData, int32_t id, bool initialValue, int32_t style,
+                    const SettingsKey& keys, const LabelPair& section, const LabelPair& name, const ItemLabels& labels,
+                    bool invertedDisplay);
+
+    // The control style and the inverted-display flag.
+    int32_t style() const { return style_; }
+    bool invertedDisplay() const { return invertedDisplay_; }
+    // What the controls show: the stored value, inverted with inverted display.
+    bool shownValue() const { return current() != invertedDisplay_; }
+
+    // Value class 8 for style 0, 13 for style 1, 24 for style 2, else by widget kind.
+    int32_t valueClass() const override;
+    // Command from a display: words[1] non-zero switches on; applied from an enabled slot.
+    int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
+    // The current value as one word when the slot's value mark (taken) or a force flag is set.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // The inverted-display byte as one word.
+    void exportInfo(StateWords& out) override;
+    // "1" or "0" for settings files.
+    std::string settingsText(int index) const override;
+    // "YES" or "NO".
+    std::string valueText() override;
+    // 1.0 when on, else 0.0.
+    float barPosition() const override { return current() ? 1.0f : 0.0f; }
+
+    // Display label n used as a format with "YES" or "NO"; null past the count.
+    char* labelWithValue(int slot, int n, const bool& value) override;
+    bool kindMatches() const override;
+    // A decimal integer other than 0 is on.
+    bool valueForText(int slot, const char* text) override;
+    // On from position 0.5.
+    bool valueFromBarPosition(int slot, float position) override { (void)slot; return position >= 0.5f; }
+
+private:
+    int32_t style_;
+    bool invertedDisplay_;
+};

@@ -1,0 +1,136 @@
+#include "params/ItemBinding.h"
+#include "params/PopupButtonItem.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PopupButtonItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+
+    std::unique_ptr<PopupButtonItem> make(bool initial, int32_t style = 0, bool inverted = false)
+    {
+        return std::make_unique<PopupButtonItem>(
+            &host, data.get(), 600, initial, style, SettingsKey("GlobDepK"), LabelPair("Global processing settings", "Common"),
+            LabelPair("Keep deprecated settings"),
+            ItemLabels("Clean up unused deprecated settings on preset load|%s", "Clean up deprecated|%s"), inverted);
+    }
+};
+
+// A popup that records its triggers.
+class Popup : public SettingsItem {
+public:
+    using SettingsItem::SettingsItem;
+    int opened = 0;
+    void trigger(bool on) override { opened += on ? 1 : 0; }
+};
+
+} // namespace
+
+TEST_F(PopupButtonItemTest, InitialValueGoesIntoAllFourStoredValues)
+{
+    auto item = make(true, 0, true);
+    for (int kind : {0, 1, 2, 3, 4, 5})
+        EXPECT_TRUE(item->valueByKind(kind)) << kind;
+    EXPECT_EQ(item->widgetKind(), TYPE_BOOL);
+    EXPECT_TRUE(item->isAtDefault());
+    // Inverted display: the control shows the switch off while the stored value is on.
+    EXPECT_FALSE(item->shownValue());
+    EXPECT_STREQ(item->key(), "GlobDepK");
+    EXPECT_STREQ(item->sectionName(), "Common");
+    EXPECT_EQ(item->linkedItemId(), -1);
+}
+
+TEST_F(PopupButtonItemTest, ValueTextsAndClasses)
+{
+    auto item = make(false);
+    EXPECT_STREQ(item->labelText(0, 0), "Clean up unused deprecated settings on preset load|NO");
+    item->setValue(true);
+    EXPECT_STREQ(item->labelText(2, 1), "Clean up deprecated|YES");
+    EXPECT_EQ(item->labelText(2, 2), nullptr);
+    EXPECT_EQ(item->settingsText(0), "1");
+    EXPECT_EQ(item->valueText(), "YES");
+    EXPECT_FLOAT_EQ(item->barPosition(), 1.0f);
+
+    const struct {
+        int style;
+        int cls;
+    } classes[] = {{0, 8}, {1, 13}, {2, 24}, {7, 0}};
+    for (const auto& c : classes)
+        EXPECT_EQ(make(false, c.style)->valueClass(), c.cls);
+    EXPECT_FALSE(make(false, 2)->isControlEnabledIn(-1)); // an indicator takes no input
+
+    const struct {
+        const char* text;
+        bool value;
+    } texts[] = {{"1", true}, {"0", false}, {"5", true}, {"", false}, {"x", false}, {"-1", true}};
+    for (const auto& t : texts)
+        EXPECT_EQ(item->valueForText(0, t.text), t.value) << t.text;
+}
+
+TEST_F(PopupButtonItemTest, LabelWithStrayConversionsIsSafe)
+{
+    auto item = std::make_unique<PopupButtonItem>(&host, data.get(), 601, true, 0, SettingsKey(), LabelPair("S"),
+                                                  LabelPair("N"), ItemLabels("Odd %d %s %s|%s"), false);
+    const char* text = item->labelText(0, 0);
+    ASSERT_NE(text, nullptr); // must not crash, whatever it prints
+}
+
+TEST_F(PopupButtonItemTest, SwitchingTheValueOpensThePopup)
+{
+    Popup popup(&host, data.get(), 14100, TYPE_WARNING, ItemLabels("|"));
+    host.add(&popup);
+    auto item = make(false);
+    item->setLinkedItemId(14100);
+    EXPECT_TRUE(item->activate(!item->current()));
+    EXPECT_EQ(popup.opened, 1);
+    EXPECT_TRUE(host.parsetPending);
+    EXPECT_EQ(host.autosaveSignals, 1);
+    EXPECT_FALSE(item->activate(true)); // already on: not taken, nothing opens
+    EXPECT_EQ(popup.opened, 1);
+    EXPECT_EQ(host.autosaveSignals, 1);
+}
+
+TEST_F(PopupButtonItemTest, CommandsFromDisplays)
+{
+    auto item = make(false);
+    ViewContext ctx;
+    ctx.slot = 3;
+    const int32_t on[] = {0, 5};
+    EXPECT_EQ(item->handleCommand(ctx, on, 0, ctx), 0);
+    EXPECT_FALSE(item->current());
+    EXPECT_EQ(item->handleCommand(ctx, on, 2, ctx), 1);
+    EXPECT_TRUE(item->current());
+    EXPECT_EQ(item->handleCommand(ctx, on, 2, ctx), 0); // same value
+}
+
+TEST_F(PopupButtonItemTest, StateAndInfoWords)
+{
+    auto item = make(true, 0, true);
+    std::vector<uint16_t> buf(8, 0xEEEE);
+    StateWords out(buf.data(), buf.size());
+    ViewContext ctx;
+    ctx.slot = 5;
+    item->exportState(ctx, out); // nothing changed for slot 5
+    EXPECT_EQ(out.index(), 0);
+    item->setValue(false);
+    item->exportState(ctx, out);
+    item->exportState(ctx, out); // the mark was taken
+    ctx.force2 = 1;
+    item->exportState(ctx, out);
+    item->exportInfo(out);
+    EXPECT_EQ(out.index(), 3);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(buf[1], 0);
+    EXPECT_EQ(buf[2], 1); // inverted display
+}
