@@ -1,0 +1,81 @@
+#include "params/ButtonItem.h"
+
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+namespace {
+std::string captionOf(const ItemLabels& labels)
+{
+    if (labels.count <= 0)
+        return {};
+    std::string caption(labels.labels[0]);
+    const std::size_t bar = caption.find('|');
+    if (bar != std::string::npos)
+        caption.resize(bar);
+    return caption;
+}
+} // namespace
+
+ButtonAction::ButtonAction(ButtonItem& button, ItemHost* model, Operation operation, std::string caption)
+    : ModelAction(model, std::move(operation), std::move(caption)), button_(button)
+{
+}
+
+void ButtonAction::run(int32_t s)
+{
+    if (!button_.enabled() || !button_.isControlEnabledIn(s) || !hasOperation())
+        return;
+    runOperation(s);
+}
+
+ButtonItem::ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
+                       const ItemLabels& labels)
+    : SettingsItem(model, itemData, id, TYPE_BUTTON, labels),
+      action_(*this, model, std::move(operation), captionOf(labels))
+{
+}
+
+void ButtonItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                                const int32_t* activeMasks)
+{
+    SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
+    if (activeMasks == nullptr)
+        return;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
+        if (now != controlEnabledIn_.get(i)) {
+            controlEnabledIn_.set(i, now);
+            if (controlEnabled_)
+                markControlChanged(i);
+        }
+    }
+}
+
+int32_t ButtonItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    (void)requester;
+    (void)words;
+    if (count < 1)
+        return 0;
+    action_.run(outcome.slot);
+    return 1;
+}
+
+bool ButtonItem::isControlEnabledIn(int slot) const
+{
+    return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0) && overrideEditable();
+}
+
+void ButtonItem::setControlEnabled(bool on)
+{
+    if (on == controlEnabled_)
+        return;
+    controlEnabled_ = on;
+    markControlChanged(30);
+}
+
+void ButtonItem::markControlChanged(int slot)
+{
+    controlChanged_.markBySlotRule(slot, true);
+    queueUpdate();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "params/ModelAction.h"
+#include "params/SettingsItem.h"
+
+class ButtonItem;
+
+// The action of a button item: runs the model operation when the button may be used in the
+// pressing display slot.
+class ButtonAction : public ModelAction {
+public:
+    // The action of button; its text is the button's caption.
+    ButtonAction(ButtonItem& button, ItemHost* model, Operation operation, std::string caption);
+
+    // Does nothing while the item is disabled, its control is off in slot s, or no operation is
+    // bound; otherwise runs the operation with s under the action mutex.
+    void run(int32_t s) override;
+
+private:
+    ButtonItem& button_;
+};
+
+// A push button of the settings pages (TYPE_BUTTON): no value, only an action of the model.
+class ButtonItem : public SettingsItem {
+public:
+    // The caption (label 0 up to its first "|") becomes the action's text.
+    ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
+               const ItemLabels& labels);
+
+    // The action the button controls run on a click.
+    ButtonAction& action() { return action_; }
+
+    // Base rule, then the per-slot control flags from the masks.
+    void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                        const int32_t* activeMasks) override;
+    // A command from a display (at least one word) runs the action for the outcome context's slot.
+    int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
+    // Control on, the slot's flag (slot < 0: any) and the GUI override does not block the item.
+    bool isControlEnabledIn(int slot) const override;
+    // A change marks only the any-slot mark (entry 30).
+    void setControlEnabled(bool on) override;
+    // Slot rule, force mark, queue.
+    void markControlChanged(int slot) override;
+    bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
+
+private:
+    ButtonAction action_;
+    bool controlEnabled_ = true;
+    SlotFlags controlEnabledIn_{1};
+    SlotFlags controlChanged_;
+};

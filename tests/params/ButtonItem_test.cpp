@@ -1,0 +1,162 @@
+// ButtonItem, its ButtonAction and the ModelAction they run.
+
+#include "params/ButtonItem.h"
+#include "params/ItemBinding.h"
+#include "params/ModelAction.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ButtonItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    std::vector<int32_t> calls;
+    ModelAction::Operation op = [this](int32_t s) { calls.push_back(s); };
+};
+
+} // namespace
+
+TEST_F(ButtonItemTest, ActionWithoutOperationDoesNothingAndTakesNoMutex)
+{
+    ModelAction action(&host, nullptr, "none");
+    action.run(3);
+    EXPECT_EQ(host.actionLocks, 0);
+    EXPECT_EQ(host.parsetUpdates, 0);
+}
+
+TEST_F(ButtonItemTest, ActionRunsUnderTheMutexThenUpdatesTheParameterSet)
+{
+    ModelAction action(&host, [&](int32_t a) {
+        calls.push_back(a);
+        EXPECT_EQ(host.actionLocks - host.actionUnlocks, 1); // held while running
+    });
+    action.run(7);
+    EXPECT_EQ(calls, (std::vector<int32_t>{7}));
+    EXPECT_EQ(host.parsetUpdates, 1);
+    EXPECT_EQ(host.actionLocks, 1);
+    EXPECT_EQ(host.actionUnlocks, 1);
+}
+
+TEST_F(ButtonItemTest, ActionAfterMutexTimeOutRunsButReleasesNothing)
+{
+    host.actionTimesOut = true;
+    ModelAction action(&host, op);
+    testing::internal::CaptureStderr();
+    action.run(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
+    EXPECT_EQ(calls, (std::vector<int32_t>{1}));
+    EXPECT_EQ(host.parsetUpdates, 1);
+    EXPECT_EQ(host.actionUnlocks, 0);
+}
+
+TEST_F(ButtonItemTest, ActionTimesOutAgainstAMutexHeldElsewhere)
+{
+    // Another thread keeps the mutex; the action must not unlock it when it gives up.
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        host.actionMutex.lock();
+        held.set_value();
+        done.get_future().wait();
+        host.actionMutex.unlock();
+    });
+    held.get_future().wait();
+    ModelAction action(&host, op);
+    testing::internal::CaptureStderr();
+    action.run(2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(host.actionUnlocks, 0);
+    done.set_value();
+    holder.join();
+}
+
+TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)
+{
+    const struct {
+        const char* label;
+        const char* caption;
+    } cases[] = {{"About|%s", "About"}, {"Restart sound cards|", "Restart sound cards"}, {"No bar", "No bar"}};
+    for (const auto& c : cases) {
+        ButtonItem b(&host, data.get(), 700, op, ItemLabels(c.label));
+        EXPECT_EQ(b.action().text(), c.caption);
+        EXPECT_EQ(b.widgetKind(), TYPE_BUTTON);
+        EXPECT_EQ(b.valueClass(), 16);
+    }
+    ButtonItem none(&host, data.get(), 701, op, ItemLabels());
+    EXPECT_EQ(none.action().text(), "");
+}
+
+TEST_F(ButtonItemTest, FreshButtonIsEnabledEverywhereWithoutMarks)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
+    for (int s = 0; s < 31; ++s) {
+        EXPECT_TRUE(b.isControlEnabledIn(s));
+        EXPECT_FALSE(b.takeControlChanged(s));
+    }
+    b.setControlEnabled(true);
+    EXPECT_FALSE(b.takeControlChanged(30));
+    b.setControlEnabled(false);
+    EXPECT_FALSE(b.takeControlChanged(0));
+    EXPECT_TRUE(b.takeControlChanged(30));
+
+    const struct {
+        int slot;
+        std::vector<int> marks;
+    } cases[] = {{5, {5, 6, 30}}, {4, {3, 4, 30}}, {1, {0, 1, 2, 30}}};
+    for (const auto& c : cases) {
+        b.markControlChanged(c.slot);
+        std::vector<int> marks;
+        for (int s = 0; s < 31; ++s)
+            if (b.takeControlChanged(s))
+                marks.push_back(s);
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
+TEST_F(ButtonItemTest, PressesRunOnlyWhereTheButtonMayBeUsed)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
+    int32_t view[31], active[31];
+    for (int i = 0; i < 31; ++i) {
+        view[i] = 4;
+        active[i] = i == 3 ? 0 : 4;
+    }
+    b.applySlotFlags(0, 0, 4, view, active);
+    b.action().run(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(host.actionLocks, 0);
+    b.action().run(4);
+    EXPECT_EQ(calls, (std::vector<int32_t>{4}));
+
+    b.setOverrideEditable(false); // blocked by the GUI override
+    b.action().run(4);
+    EXPECT_EQ(calls.size(), 1u);
+    b.setOverrideEditable(true);
+    b.setEnabled(false);
+    b.action().run(4);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ButtonItemTest, CommandsRunTheActionForTheOutcomeSlot)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
+    ViewContext req, outcome;
+    req.slot = 3;
+    outcome.slot = 6;
+    const int32_t words[] = {0, 1};
+    EXPECT_EQ(b.handleCommand(req, words, 0, outcome), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(b.handleCommand(req, words, 1, outcome), 1);
+    EXPECT_EQ(calls, (std::vector<int32_t>{6}));
+}
