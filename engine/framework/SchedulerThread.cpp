@@ -1,0 +1,130 @@
+#include "engine/framework/SchedulerThread.h"
+
+#include "platform/FileSync.h"
+#include "settings/Scheduler.h"
+
+#include <cstdio>
+#include <ctime>
+
+int32_t SystemSchedulerClock::timeOfWeekNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return timeOfWeekSeconds(local.tm_wday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+bool SystemSchedulerClock::fileModificationTime(const std::string& path, int64_t& seconds)
+{
+    return file_modificationTime(path, seconds);
+}
+
+SchedulerThread::SchedulerThread(SchedulerHost& host, SchedulerClock& clock)
+    : WorkerThread("Scheduler thread"), host_(host), clock_(clock)
+{
+}
+
+SchedulerThread::~SchedulerThread()
+{
+    stop();
+    // A thread that ended by an exception leaves the running flag set; it still has to be joined.
+    join();
+}
+
+bool SchedulerThread::anyFeatureEnabled()
+{
+    return host_.pollEnabled() || host_.schedule().enabled();
+}
+
+void SchedulerThread::update()
+{
+    const bool wanted = anyFeatureEnabled();
+    if (wanted && running_.load(std::memory_order_acquire))
+        return;
+    if (!wanted) {
+        stop();
+        return;
+    }
+    std::lock_guard<std::mutex> guard(control_);
+    if (running_.load(std::memory_order_acquire))
+        return;
+    // A thread that ended early is joined before a new one starts.
+    join();
+    running_.store(true, std::memory_order_release);
+    if (!start(THREAD_PRIORITY_LOWEST)) {
+        running_.store(false, std::memory_order_release);
+        if (!startFailureReported_)
+            std::fprintf(stderr, "Could not start the scheduler thread\n");
+        startFailureReported_ = true;
+        return;
+    }
+    startFailureReported_ = false;
+}
+
+void SchedulerThread::stop()
+{
+    std::lock_guard<std::mutex> guard(control_);
+    if (!running_.load(std::memory_order_acquire))
+        return;
+    running_.store(false, std::memory_order_release);
+    requestStop();
+    wake_.set();
+    join();
+}
+
+void SchedulerThread::run()
+{
+    while (running_.load(std::memory_order_acquire)) {
+        wake_.wait(kCycleMs);
+        runCycle();
+    }
+}
+
+std::string SchedulerThread::lastScheduledFile() const
+{
+    std::lock_guard<std::mutex> guard(fileMutex_);
+    return lastScheduledFile_;
+}
+
+void SchedulerThread::runCycle()
+{
+    if (host_.pollEnabled()) {
+        const std::string path = host_.pollFilePath();
+        if (!path.empty()) {
+            int64_t seconds = 0;
+            if (!clock_.fileModificationTime(path, seconds)) {
+                lastPolledTime_.store(-1, std::memory_order_relaxed);
+            } else if (seconds != lastPolledTime_.load(std::memory_order_relaxed)) {
+                lastPolledTime_.store(seconds, std::memory_order_relaxed);
+                host_.loadSettingsFile(path, host_.pollIncludesConfiguration() ? kGroupWholeConfiguration
+                                                                                : kGroupAudioFm);
+            }
+        }
+    }
+
+    Scheduler& schedule = host_.schedule();
+    if (!schedule.enabled())
+        return;
+    int32_t row = schedule.testRow();
+    if (row < 0) {
+        if (schedule.eventCount() <= 0) {
+            schedule.setCurrentRow(-1);
+            return;
+        }
+        row = schedule.rowAt(clock_.timeOfWeekNow());
+        if (row < 0) {
+            schedule.setCurrentRow(-1);
+            return;
+        }
+    }
+    schedule.setCurrentRow(row);
+    const std::string file = schedule.rowFile(row).substr(0, Scheduler::kFileChars);
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        if (file == lastScheduledFile_)
+            return;
+        lastScheduledFile_ = file;
+    }
+    const bool result = host_.loadSettingsFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm);
+    schedule.setLastLoad(row, result);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class Scheduler;
+
+// What the scheduler thread reads of the instance and how it loads a file.
+class SchedulerHost {
+public:
+    virtual ~SchedulerHost() = default;
+    // Polling of one settings file: enabled, its path, and whether it brings configuration too.
+    virtual bool pollEnabled() = 0;
+    virtual std::string pollFilePath() = 0;
+    virtual bool pollIncludesConfiguration() = 0;
+    // The instance's weekly schedule.
+    virtual Scheduler& schedule() = 0;
+    // Loads a settings file on top of the current settings (built-in 0, spare 0, no display
+    // slot); true when it was read and applied.
+    virtual bool loadSettingsFile(const std::string& path, int32_t group) = 0;
+};
+
+// The time sources of the scheduler thread; tests replace them.
+class SchedulerClock {
+public:
+    virtual ~SchedulerClock() = default;
+    // Seconds since Monday 00:00:00 of the local time now.
+    virtual int32_t timeOfWeekNow() = 0;
+    // The modification time of a file in whole seconds; false when it cannot be queried.
+    virtual bool fileModificationTime(const std::string& path, int64_t& seconds) = 0;
+};
+
+// The system clock and file status.
+class SystemSchedulerClock : public SchedulerClock {
+public:
+    int32_t timeOfWeekNow() override;
+    bool fileModificationTime(const std::string& path, int64_t& seconds) override;
+};
+
+// The "Scheduler thread" of a runner: once a second it loads the polled settings file when its
+// modification time changed and the scheduled file of the row in force when that file differs
+// from the one it loaded last. It runs at the lowest priority and only while polling or
+// scheduling is enabled. What it last polled and loaded belongs to this object and survives a
+// stop and restart of the thread.
+class SchedulerThread : public WorkerThread {
+public:
+    // Settings groups handed to the loader.
+    static constexpr int32_t kGroupAudioFm = 10385;
+    static constexpr int32_t kGroupWholeConfiguration = 10387;
+    // Wait between cycles.
+    static constexpr int kCycleMs = 1000;
+
+    SchedulerThread(SchedulerHost& host, SchedulerClock& clock);
+    ~SchedulerThread() override;
+
+    // Starts the thread when polling or scheduling is enabled and none runs; stops it when both
+    // are disabled. Cheap when nothing changes (the per-block step calls it).
+    void update();
+    // Stops the thread: ends its wait, lets the cycle under way finish (with any load it
+    // started) and waits for its end. Nothing happens when it does not run.
+    void stop();
+    // One cycle's work after its wait: the polled file, then the schedule.
+    void runCycle();
+
+    // The running flag: set from the start until a stop, also when the thread ended early.
+    bool runningFlag() const { return running_.load(std::memory_order_acquire); }
+    // Modification time seen last of the polled file (-1: unknown).
+    int64_t lastPolledTime() const { return lastPolledTime_.load(std::memory_order_relaxed); }
+    // The file the schedule handed to the loader last.
+    std::string lastScheduledFile() const;
+
+    void run() override;
+
+private:
+    bool anyFeatureEnabled();
+
+    SchedulerHost& host_;
+    SchedulerClock& clock_;
+    Event wake_;
+    std::mutex control_;
+    std::atomic<bool> running_{false};
+    std::atomic<int64_t> lastPolledTime_{-1};
+    mutable std::mutex fileMutex_;
+    std::string lastScheduledFile_;
+    bool startFailureReported_ = false;
+};
