@@ -77,4 +77,15 @@ public:
     virtual void markSlotsChanged(int32_t slot) = 0;
     // The help text of an identifier; empty when it has none.
     virtual std::string helpText(int32_t id) const { (void)id; return {}; }
+    // Makes the items of a settings group take their stored value of a kind, for a display slot.
+    virtual void applyGroupValues(int32_t group, int32_t kind, bool flagA, bool flagB, int32_t slot)
+    {
+        (void)group; (void)kind; (void)flagA; (void)flagB; (void)slot;
+    }
+    // Rebuilds the scope options of a reset, load or save selector for the page in view.
+    virtual void updateActionScopeOptions(SettingsItem* item) { (void)item; }
+    // Registers a notice item (small warnings apart from the others).
+    virtual void registerNotice(SettingsItem* notice, bool smallWarning) { (void)notice; (void)smallWarning; }
+    // Puts a text into the message channel's last-message buffer with a message kind, uncounted.
+    virtual void postLastMessage(const std::string& text, int32_t kind) { (void)text; (void)kind; }
 };

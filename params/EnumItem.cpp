@@ -1,0 +1,251 @@
+#include "params/EnumItem.h"
+
+#include "params/LabelFormat.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void copyBounded(char* dst, std::size_t size, const std::string& src)
+{
+    const std::size_t n = std::min(src.size(), size - 1);
+    std::memcpy(dst, src.data(), n);
+    dst[n] = '\0';
+}
+
+} // namespace
+
+EnumItem::EnumItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const OptionEntry* options,
+                   bool unknownAllowed, int32_t optionCount, int32_t maximum, int32_t initialValue,
+                   const SettingsKey& keys, const LabelPair& section, const LabelPair& name, const ItemLabels& labels,
+                   bool showAsList)
+    : ValueItem<int32_t>(model, itemData, id, widgetKind, labels, keys, section, name), unknownAllowed_(unknownAllowed),
+      showAsList_(showAsList), options_(options), optionCount_(optionCount), maximum_(maximum)
+{
+    for (int32_t& p : listPositions_)
+        p = -1;
+    storeAll(initialValue);
+    setValue(initialValue);
+    valueMarks_.set(SlotFlags::kForce, 0);
+}
+
+int32_t EnumItem::optionValueAt(int32_t index) const
+{
+    if (options_ == nullptr || index < 0 || index >= optionCount())
+        return 0;
+    return options_[index].value;
+}
+
+int32_t EnumItem::firstIndexOf(int32_t value) const
+{
+    if (value == kNoValue || options_ == nullptr || optionCount() <= 0)
+        return optionCount() > 0 ? optionCount() : 0;
+    for (int32_t i = 0; i < optionCount(); ++i)
+        if (options_[i].value == value)
+            return i;
+    return optionCount();
+}
+
+void EnumItem::setUnknownTexts(const std::string& label, const std::string& text)
+{
+    copyBounded(unknownLabel_, kTextSize, label);
+    copyBounded(unknownText_, kTextSize, text);
+}
+
+bool EnumItem::setValue(const int32_t& value)
+{
+    if (!overrideEditable_)
+        return false;
+    const int32_t v = value; // value may refer into the stored values
+    const bool wasUnknown = unknownActive_;
+    if (wasUnknown && v == kNoValue)
+        return ValueItem<int32_t>::setValue(v);
+
+    bool result = false;
+    int32_t found = -1;
+    if (optionCount() > 0 && options_ != nullptr)
+        for (int32_t i = 0; i < optionCount(); ++i)
+            if (options_[i].value == v)
+                found = i; // the last equal value wins
+    if (found >= 0) {
+        result = ValueItem<int32_t>::setValue(v);
+        setUnknownTexts(options_[found].label, options_[found].text);
+        unknownActive_ = false;
+    } else if (unknownAllowed_) {
+        result = ValueItem<int32_t>::setValue(v);
+        unknownActive_ = true;
+    } else {
+        if (optionCount() <= 0 || widgetKind_ == TYPE_ENUMACTION2)
+            return false;
+        const int32_t fallback = valueByKind(KIND_FACTORY_DEFAULT);
+        result = ValueItem<int32_t>::setValue(fallback);
+        unknownLabel_[0] = '\0';
+        unknownText_[0] = '\0';
+        unknownActive_ = false;
+    }
+    if (unknownActive_ != wasUnknown) {
+        markOptionsChanged(-1);
+        return true;
+    }
+    return result;
+}
+
+char* EnumItem::labelText(int slot, int n)
+{
+    return labelWithValue(slot, n, unknownActive_ ? kNoValue : current());
+}
+
+char* EnumItem::labelWithValue(int slot, int n, const int32_t& value)
+{
+    if (n < 0 || n >= displayLabelCount())
+        return nullptr;
+    const char* text = "";
+    if (options_ != nullptr && optionCount_ < 0) {
+        text = "ENUM INVALID";
+    } else {
+        const int32_t index = firstIndexOf(value);
+        if (value == kNoValue || index == optionCount())
+            text = unknownText_;
+        else
+            text = options_[index].shown ? options_[index].text.c_str() : "";
+    }
+    char* buf = textSlot(slot);
+    LabelFormat::print(buf, ItemData::kSlotSize, displayLabel(n), {LabelArg::text(text)});
+    return buf;
+}
+
+int32_t EnumItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    (void)outcome;
+    if (count <= 0 || words == nullptr)
+        return 0;
+    const int64_t combined = static_cast<int64_t>(words[2]) * 65536 + words[1];
+    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(combined) & 0xFFFFFFFFu));
+    if (!isControlEnabledIn(requester.slot))
+        return 0;
+    int32_t result = 0;
+    if (isValueAllowed(v) && setValue(v)) {
+        afterChangePopup(linkedItemId_);
+        result = 1;
+    }
+    execute(requester.slot);
+    return result;
+}
+
+void EnumItem::exportState(ViewContext& view, StateWords& out)
+{
+    const bool changed = valueMarks_.take(view.slot) != 0 || view.forced();
+    out.putByte(changed ? 1 : 0);
+    if (changed)
+        out.putInt32(current());
+    const bool optionsNew = optionsChanged_.take(view.slot) != 0;
+    if (!optionsNew && !view.forced())
+        return;
+    const int32_t count = optionCount() > 0 ? optionCount() : 0;
+    out.putWord(static_cast<uint32_t>(count + (unknownAllowed_ ? 1 : 0)));
+    for (int32_t i = 0; i < count; ++i) {
+        const OptionEntry& o = options_[i];
+        out.putInt32(o.value);
+        out.putWord(static_cast<uint32_t>(o.level));
+        out.putByte(o.shown ? 1 : 0);
+        out.putText(o.text.c_str(), o.text.size());
+    }
+    if (unknownAllowed_) {
+        out.putInt32(kNoValue);
+        out.putWord(0xFFFF);
+        out.putByte(1);
+        out.putText(unknownText_, 128);
+    }
+}
+
+void EnumItem::markOptionsChanged(int slot)
+{
+    optionsChanged_.markBySlotRule(slot, false);
+    queueUpdate();
+    markDirty(slot, false);
+}
+
+bool EnumItem::isSavedIn(int slot) const
+{
+    return ValueItem<int32_t>::isSavedIn(slot) && (optionCount() > 0 || (optionCount() == 0 && unknownAllowed_));
+}
+
+std::string EnumItem::settingsText(int index) const
+{
+    (void)index;
+    const int32_t i = unknownActive_ ? optionCount() : firstIndexOf(current());
+    std::string text = isEnumIndexInvalid(i) ? std::string(unknownLabel_) : options_[i].label;
+    if (text.size() > 127)
+        text.resize(127);
+    return text;
+}
+
+std::string EnumItem::valueText()
+{
+    const int32_t i = firstIndexOf(current());
+    if (options_ == nullptr || i < 0 || i >= optionCount())
+        return "---";
+    return options_[i].text;
+}
+
+float EnumItem::barPosition() const
+{
+    return static_cast<float>(current()) / static_cast<float>(maximum_);
+}
+
+bool EnumItem::kindMatches() const
+{
+    return widgetKind_ == TYPE_ENUM || widgetKind_ == TYPE_ENUMACTION || widgetKind_ == TYPE_ENUMACTION2;
+}
+
+int32_t EnumItem::valueForText(int slot, const char* text)
+{
+    (void)slot;
+    const std::string stored = text != nullptr ? std::string(text) : std::string(); // text may be our own label
+    const OptionList list(options_, optionCount());
+    const int32_t result = list.valueOfLabel(stored);
+    setUnknownTexts(stored, OptionList::notDetectedText(stored));
+    return result;
+}
+
+int32_t EnumItem::valueFromBarPosition(int slot, float position)
+{
+    (void)slot;
+    const float scaled = position * static_cast<float>(maximum_) + (position < 0.0f ? -0.125f : 0.125f);
+    if (!(std::fabs(scaled) < 2147483647.0f))
+        return scaled < 0.0f ? INT32_MIN : INT32_MAX;
+    return static_cast<int32_t>(scaled);
+}
+
+void EnumItem::setOptionCount(int32_t count)
+{
+    optionCount_ = count;
+    applyPendingValue();
+    markOptionsChanged(-1);
+}
+
+EnumItem* EnumItem::setOptions(const OptionEntry* options)
+{
+    if (options == options_)
+        return this;
+    options_ = options;
+    if (options_ != nullptr)
+        applyPendingValue();
+    markOptionsChanged(-1);
+    return this;
+}
+
+void EnumItem::applyPendingValue()
+{
+    if (unknownAllowed_ || unknownLabel_[0] != '\0') {
+        const std::string label(unknownLabel_);
+        loadFromSettingsText(-1, label.c_str());
+    } else if (current() != kNoValue) {
+        const int32_t v = current();
+        setValue(v);
+    }
+}

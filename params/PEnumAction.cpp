@@ -1,0 +1,36 @@
+#include "params/PEnumAction.h"
+
+#include "params/ItemHost.h"
+#include "params/WidgetKind.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int32_t kResetSelector = 10371; // ID_ENUMACTION_RESET
+}
+
+PEnumAction::PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, const OptionEntry* options,
+                         int32_t optionCount, int32_t maximum, const LabelPair& section, const LabelPair& name,
+                         const ItemLabels& labels)
+    : EnumItem(model, itemData, id, TYPE_ENUMACTION, options, false, optionCount, maximum, kNoValue, SettingsKey(""),
+               section, name, labels, false)
+{
+}
+
+int32_t PEnumAction::execute(int slot)
+{
+    if (id_ == kResetSelector) {
+        if (model_ != nullptr)
+            model_->applyGroupValues(current(), KIND_FACTORY_DEFAULT, true, true, slot);
+    } else {
+        std::fputs("Trying to execute an unknown PEnumAction\n", stderr);
+    }
+    return 0;
+}
+
+void PEnumAction::refreshScope()
+{
+    if (model_ != nullptr)
+        model_->updateActionScopeOptions(this);
+    pushChangesToWidgets();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "params/EnumItem.h"
+
+// An enumerated item whose choice starts an action: the reset, load and save scope selectors
+// of the presets page. Its value starts at -9999 and never leaves the list.
+class PEnumAction : public EnumItem {
+public:
+    // A TYPE_ENUMACTION item over the options, initial value -9999, no settings key.
+    PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, const OptionEntry* options, int32_t optionCount,
+                int32_t maximum, const LabelPair& section, const LabelPair& name, const ItemLabels& labels);
+
+    // The reset selector resets the chosen settings group to its factory values for the slot;
+    // any other selector reports "Trying to execute an unknown PEnumAction". Returns 0.
+    int32_t execute(int slot) override;
+    // Rebuilds the scope options for the page in view and hands the changes to the widgets.
+    void refreshScope() override;
+};

@@ -1,0 +1,275 @@
+// EnumItem and PEnumAction.
+
+#include "params/EnumItem.h"
+#include "params/ItemBinding.h"
+#include "params/PEnumAction.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class EnumItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    std::vector<OptionEntry> fourOptions{
+        {0, "Zero", "zero shown"}, {1, "One", "one shown"}, {2, "Two", "two shown"}, {3, "Three", "three shown"}};
+
+    std::unique_ptr<EnumItem> make(const std::vector<OptionEntry>& options, bool unknownAllowed, int32_t initial,
+                                   int kind = TYPE_ENUM, const char* label = "Choice|%s", int32_t maximum = 10)
+    {
+        return std::make_unique<EnumItem>(&host, data.get(), 9051, kind, options.empty() ? nullptr : options.data(),
+                                          unknownAllowed, static_cast<int32_t>(options.size()), maximum, initial,
+                                          SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                          ItemLabels(label), false);
+    }
+    // Option marks of slots 0 to 29 all set (the rule for all slots leaves 30 alone).
+    static bool allOptionMarks(EnumItem& item)
+    {
+        for (int s = 0; s < 30; ++s)
+            if (!item.optionsChanged(s))
+                return false;
+        return true;
+    }
+    static void clearOptionMarks(EnumItem& item)
+    {
+        for (int s = 0; s < 31; ++s)
+            item.takeOptionsChanged(s);
+    }
+};
+
+} // namespace
+
+TEST_F(EnumItemTest, NewItemSelectsItsInitialValue)
+{
+    auto item = make(fourOptions, false, 2);
+    EXPECT_EQ(item->current(), 2);
+    EXPECT_STREQ(item->unknownLabel(), "Two");
+    EXPECT_STREQ(item->unknownText(), "two shown");
+    EXPECT_FALSE(item->isUnknownActive());
+    EXPECT_TRUE(allOptionMarks(*item));
+    EXPECT_EQ(item->valueMarks().get(30), 0);
+    EXPECT_EQ(item->listPosition(0), -1);
+    EXPECT_TRUE(item->isAtDefault());
+}
+
+TEST_F(EnumItemTest, LastOptionWithTheValueIsSelected)
+{
+    const std::vector<OptionEntry> options{{0, "a", "A"}, {1, "b", "B"}, {1, "c", "C"}, {2, "d", "D"}};
+    auto item = make(options, false, 0);
+    EXPECT_TRUE(item->setValue(1));
+    EXPECT_STREQ(item->unknownLabel(), "c");
+    EXPECT_STREQ(item->unknownText(), "C");
+    // The value already in force: false, but the texts are refreshed from the matching option.
+    item->valueForText(0, "something else");
+    EXPECT_FALSE(item->setValue(1));
+    EXPECT_STREQ(item->unknownLabel(), "c");
+    EXPECT_STREQ(item->unknownText(), "C");
+}
+
+TEST_F(EnumItemTest, UnknownValueWhereAllowed)
+{
+    auto item = make(fourOptions, true, 1);
+    clearOptionMarks(*item);
+    EXPECT_TRUE(item->setValue(7));
+    EXPECT_EQ(item->current(), 7);
+    EXPECT_TRUE(item->isUnknownActive());
+    EXPECT_STREQ(item->unknownText(), "one shown"); // texts of the previous choice stay
+    EXPECT_TRUE(allOptionMarks(*item));
+
+    EXPECT_TRUE(item->setValue(-9999)); // stays unknown
+    EXPECT_EQ(item->current(), -9999);
+    EXPECT_TRUE(item->isUnknownActive());
+
+    clearOptionMarks(*item);
+    EXPECT_TRUE(item->setValue(2));
+    EXPECT_FALSE(item->isUnknownActive());
+    EXPECT_TRUE(allOptionMarks(*item));
+}
+
+TEST_F(EnumItemTest, ValueOutsideTheListFallsBackWhereNotAllowed)
+{
+    auto item = make(fourOptions, false, 1);
+    item->setValue(3);
+    EXPECT_TRUE(item->setValue(7));
+    EXPECT_EQ(item->current(), 1); // the factory default
+    EXPECT_STREQ(item->unknownLabel(), "");
+    EXPECT_STREQ(item->unknownText(), "");
+
+    auto action2 = make(fourOptions, false, 1, TYPE_ENUMACTION2);
+    action2->setValue(3);
+    EXPECT_FALSE(action2->setValue(7));
+    EXPECT_EQ(action2->current(), 3);
+
+    auto empty = make({}, false, 5);
+    EXPECT_FALSE(empty->setValue(6));
+    EXPECT_EQ(empty->current(), 5);
+    EXPECT_FALSE(empty->isSavedIn(-1));
+    EXPECT_TRUE(make({}, true, 5)->isSavedIn(-1));
+
+    item->setOverrideEditable(false);
+    EXPECT_FALSE(item->setValue(2));
+}
+
+TEST_F(EnumItemTest, LongLabelIsRememberedAsItsFirst128Characters)
+{
+    const std::string longLabel(200, 'L');
+    const std::vector<OptionEntry> options{{0, longLabel.c_str(), longLabel.c_str()}};
+    auto item = make(options, false, 0);
+    EXPECT_EQ(std::string(item->unknownLabel()), longLabel.substr(0, 128));
+}
+
+TEST_F(EnumItemTest, TextsOfTheChoices)
+{
+    auto item = make(fourOptions, true, 1, TYPE_ENUM, "Mode|%s");
+    EXPECT_STREQ(item->labelText(0, 0), "Mode|one shown");
+    EXPECT_EQ(item->settingsText(0), "One");
+    EXPECT_EQ(item->valueText(), "one shown");
+    EXPECT_STREQ(item->labelWithValue(0, 0, -9999), "Mode|one shown"); // the unknown text
+    EXPECT_EQ(item->labelText(0, 1), nullptr);
+
+    // A stored text no option has: -9999, shown as "... (not detected)", saved unchanged.
+    const int32_t v = item->valueForText(0, "USB Audio");
+    EXPECT_EQ(v, -9999);
+    item->setValue(v);
+    EXPECT_STREQ(item->labelText(0, 0), "Mode|USB Audio (not detected)");
+    EXPECT_EQ(item->settingsText(0), "USB Audio");
+    EXPECT_EQ(item->valueText(), "---");
+
+    const std::vector<OptionEntry> hidden{{0, "g", "Group", 1, false}};
+    EXPECT_STREQ(make(hidden, false, 0, TYPE_ENUM, "M|%s")->labelText(0, 0), "M|");
+    EXPECT_STREQ(make({}, true, 3, TYPE_ENUM, "E|[%s]")->labelText(0, 0), "E|[]");
+}
+
+TEST_F(EnumItemTest, LookupByLabel)
+{
+    auto item = make(fourOptions, true, 0);
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"Two", 2}, {"Two  ", 2}, {"two", -9999}, {" Two", -9999}, {"", -9999}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item->valueForText(0, c.text), c.value) << c.text;
+
+    const std::string longText(200, 't');
+    item->valueForText(0, longText.c_str());
+    EXPECT_EQ(std::string(item->unknownLabel()), longText.substr(0, 128));
+    EXPECT_EQ(std::string(item->unknownText()), longText.substr(0, 113) + " (not detected)");
+}
+
+TEST_F(EnumItemTest, SettingsTextOfAValueOutsideTheListReportsTheIndex)
+{
+    auto item = make(fourOptions, false, 9); // a factory default outside the list
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(item->settingsText(0), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Enum NOSAVEPARAM_INPUT1_Device index is 4/4 while unknown is not active\n");
+}
+
+TEST_F(EnumItemTest, BarPositions)
+{
+    auto item = make(fourOptions, true, 2, TYPE_ENUM, "C|%s", 10);
+    EXPECT_FLOAT_EQ(item->barPosition(), 0.2f);
+    const struct {
+        float position;
+        int32_t value;
+    } cases[] = {{0.5f, 5}, {0.99f, 10}, {-0.5f, -5}, {0.0f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item->valueFromBarPosition(0, c.position), c.value) << c.position;
+}
+
+TEST_F(EnumItemTest, CommandsSelectValuesFromTwoWords)
+{
+    auto item = make(fourOptions, true, 0);
+    ViewContext ctx;
+    ctx.slot = 4;
+    const int32_t three[] = {0, 3, 0};
+    const int32_t big[] = {0, 3, 1};
+    EXPECT_EQ(item->handleCommand(ctx, three, 0, ctx), 0);
+    EXPECT_EQ(item->handleCommand(ctx, three, 3, ctx), 1);
+    EXPECT_EQ(item->current(), 3);
+    EXPECT_TRUE(host.parsetPending);
+    EXPECT_EQ(item->handleCommand(ctx, big, 3, ctx), 1);
+    EXPECT_EQ(item->current(), 65539);
+    EXPECT_EQ(item->handleCommand(ctx, big, 3, ctx), 0); // same value
+}
+
+TEST_F(EnumItemTest, OptionListReplacement)
+{
+    auto item = make(fourOptions, false, 2);
+    FakeWidget w;
+    ItemBinding b(item.get(), &w);
+    host.runChangePass();
+    EXPECT_EQ(item->setOptions(fourOptions.data()), item.get()); // the same array: nothing
+    EXPECT_TRUE(host.pending.empty());
+
+    // Detach, then attach a rebuilt list.
+    const std::vector<OptionEntry> rebuilt{{5, "Five", "five"}, {2, "Two", "two again"}};
+    item->setOptions(nullptr);
+    item->setOptionCount(0);
+    EXPECT_EQ(item->optionCount(), 0);
+    item->setOptions(rebuilt.data());
+    item->setOptionCount(2);
+    EXPECT_EQ(item->current(), 2);
+    EXPECT_STREQ(item->unknownText(), "two again");
+    host.runChangePass();
+    EXPECT_GE(w.count("options"), 1);
+}
+
+TEST_F(EnumItemTest, StateExportOfValueAndOptions)
+{
+    const std::vector<OptionEntry> options{{0, "a", "abc", 2}, {-9999, "b", "", 0, false}};
+    auto item = make(options, true, 0);
+    std::vector<uint16_t> buf(64, 0xEEEE);
+    StateWords out(buf.data(), buf.size());
+    ViewContext ctx;
+    ctx.slot = 7;
+    item->exportState(ctx, out);
+    // No value change for slot 7, but its options are new: flag 0, then the option records.
+    const std::vector<uint16_t> expected{
+        0,                                  // value flag
+        3,                                  // two options and the unknown one
+        0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
+        0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
+        0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"
+    };
+    ASSERT_EQ(out.index(), static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
+
+    // The next export of the slot: nothing changed, only the flag word.
+    StateWords again(buf.data(), buf.size());
+    item->exportState(ctx, again);
+    EXPECT_EQ(again.index(), 1);
+    EXPECT_EQ(buf[0], 0);
+}
+
+TEST_F(EnumItemTest, EnumActionExecution)
+{
+    const std::vector<OptionEntry> groups{{10384, "Audio", "All audio settings"}};
+    PEnumAction reset(&host, data.get(), 10371, groups.data(), 1, 20000, LabelPair("S"), LabelPair("N"), ItemLabels("Reset|%s"));
+    PEnumAction load(&host, data.get(), 10372, groups.data(), 1, 20000, LabelPair("S"), LabelPair("N"), ItemLabels("Load|%s"));
+    EXPECT_EQ(reset.widgetKind(), TYPE_ENUMACTION);
+    EXPECT_EQ(reset.current(), -9999);
+    EXPECT_STREQ(reset.key(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load.execute(0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trying to execute an unknown PEnumAction\n");
+    testing::internal::CaptureStderr();
+    reset.execute(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(EnumItemTest, KindTestOfTheEnumFamily)
+{
+    for (int kind : {TYPE_ENUM, TYPE_ENUMACTION, TYPE_ENUMACTION2})
+        EXPECT_TRUE(make(fourOptions, false, 0, kind)->kindMatches());
+    EXPECT_FALSE(make(fourOptions, false, 0, TYPE_PRESETS)->kindMatches());
+}
