@@ -1,0 +1,50 @@
+#pragma once
+
+#include "params/ParamIds.h"
+
+// One row of the help data: an identifier and the constant text that explains it.
+struct HelpTextRow {
+    // The identifier the text belongs to, 1 .. ID_IDCOUNT - 1.
+    int id;
+    // The help text: zero-terminated, plain ASCII with line feeds, never null and never freed.
+    const char* text;
+};
+
+// The generated rows, in the order the table enters them; no identifier appears twice, and
+// identifiers that share a text point at the very same characters.
+extern const HelpTextRow kHelpTextRows[];
+
+// Number of entries of kHelpTextRows.
+extern const int kHelpTextRowCount;
+
+// The help text of every identifier, shown in the help box by "What is this?" of a control's
+// value context menu. Built once before main runs and read-only afterwards, so any thread may
+// read it without a lock.
+class HelpTextTable {
+public:
+    // The process-wide table. The first call builds it; static initialisation makes that call,
+    // so the table is complete before the program's own start-up code runs.
+    static const HelpTextTable& instance();
+
+    // The help text of an identifier: its own text, or the shared empty text when it has none
+    // or lies outside 0 .. ID_IDCOUNT - 1 (ID_NONE and ID_IDCOUNT included). Never null; the
+    // pointer stays valid for the life of the process.
+    const char* text(int id) const;
+
+    // Whether a control bound to this identifier offers "What is this?": the identifier lies in
+    // 1 .. ID_IDCOUNT - 1 and its text is not empty. Identifier 0 never offers help.
+    bool hasHelpText(int id) const;
+
+    // The flag byte of an identifier's slot: written 0 with every slot and read by nothing in the
+    // system; 0 as well for identifiers outside the table.
+    unsigned char flag(int id) const;
+
+    HelpTextTable(const HelpTextTable&) = delete;
+    HelpTextTable& operator=(const HelpTextTable&) = delete;
+
+private:
+    HelpTextTable();
+
+    const char* texts_[ID_IDCOUNT];
+    unsigned char flags_[ID_IDCOUNT];
+};

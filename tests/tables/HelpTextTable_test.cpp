@@ -1,0 +1,302 @@
+#include "tables/HelpTextTable.h"
+
+#include "params/ParamIdNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+const HelpTextTable& table()
+{
+    return HelpTextTable::instance();
+}
+
+std::uint64_t fnv1a(const char* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ULL)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+} // namespace
+
+TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
+{
+    int withText = 0;
+    std::set<const char*> distinct;
+    for (int id = 0; id < ID_IDCOUNT; ++id) {
+        if (table().text(id)[0] == '\0')
+            continue;
+        ++withText;
+        distinct.insert(table().text(id));
+        EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
+        EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
+    }
+    EXPECT_EQ(withText, 1220);
+    EXPECT_EQ(static_cast<int>(distinct.size()), 976);
+    EXPECT_EQ(kHelpTextRowCount, 1220);
+}
+
+TEST(HelpTextTable, RowsNameEachKnownIdentifierOnce)
+{
+    std::set<int> seen;
+    for (int row = 0; row < kHelpTextRowCount; ++row) {
+        const HelpTextRow& r = kHelpTextRows[row];
+        ASSERT_GE(r.id, 1);
+        ASSERT_LT(r.id, ID_IDCOUNT);
+        EXPECT_STRNE(IdNameTable(r.id), "Unknown ID") << r.id;
+        EXPECT_TRUE(seen.insert(r.id).second) << IdNameTable(r.id);
+        ASSERT_NE(r.text, nullptr);
+        EXPECT_NE(r.text[0], '\0') << IdNameTable(r.id);
+        EXPECT_EQ(table().text(r.id), r.text) << IdNameTable(r.id);
+    }
+    EXPECT_EQ(kHelpTextRows[0].id, ID_SUBLEVEL_GLOBAL);
+    EXPECT_EQ(kHelpTextRows[kHelpTextRowCount - 1].id, ID_OPEN_RF3);
+}
+
+TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
+{
+    const struct {
+        int id;
+        const char* text;
+    } cases[] = {
+        {ID_OPEN_BYPASS, "Turn all processing off."},
+        {PARAM_NCME_protect_weird_shapes, "- "},
+        {PARAM_DelossifierEnabled, "Enables the Pre-Ringing Killer"},
+        {ID_SUBLEVEL_NCME_BASS, "Similar to the Auto EQ, but for bass only."},
+        {ID_OPEN_SCA_ASIO, "Second audio input, mostly used for SCA audio encoded at 67 kHz."},
+        {ID_OPEN_SCFM_ASIO,
+         "Sound card settings for FM output. Note that if you use ASIO for FM output and the sample "
+         "rate is not at least 176.4 kHz, some parts of the FM spectrum cannot be sent to the sound "
+         "card.\n"},
+        {PARAM_FM_PilotVolume, "The stereo pilot volume, in % of the maximum level."},
+        {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
+        {PARAM_StereoLimitAzimuth,
+         "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
+         "disables this filter. Suggested value: 40 &mu;m.\n"},
+        {PARAM_Singleband2_continuous_release,
+         "Increases release speed if the level is reduced more. This makes the release behavior "
+         "non-linear. \n"},
+        {PARAM_Singleband3_legacy_limiter, "Needed for old presets. Don't turn this on.\n"},
+        {PARAM_BASSTARDIZER_on, "Setting for old preset compatibility. Do not turn this on.\n"},
+        {PARAM_Agc2_matrix_lminr_boost,
+         "Sets the L-R level boost when the AGC is not active. If the AGC drops below the threshold "
+         "level, that would also turn any stereo increase off. This setting can be used to set the "
+         "\"baseline\" stereo increment when the AGC is inactive.\n\nWhen the AGC is active (for "
+         "both L+R and L-R), this setting has no effect.\n"},
+        {PARAM_Llb_attackSpeedThreshold,
+         "The maximum attack speed. This is for the \"automatic/hydraulic door\" behavior: Push "
+         "harder against it and at some point (this speed) it won't move faster anymore.\n"},
+        {PARAM_UECP_Specific,
+         "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_Mode,
+         "Switches between UECP (recommended!) and ASCII mode control. UECP is a standard created "
+         "by the same group that created the RDS standard, and we recommend using that when "
+         "available.\n\nHowever, some playout systems and other programs don't support UECP mode, "
+         "and they support different dialects of an ASCII mode.\n\nASCII mode has been tested with "
+         "Arctic Palm Center Stage Live RDS. At the moment it does not work with Magic RDS (we will "
+         "fix that).\n\nIf you want to use ASCII mode, here are some example commands:\n"
+         "Set a static 8-character PS text:\nPS=HELLO\nPS HELLO\nPS:HELLO\n\n"
+         "Set a dynamic PS text, automatically split into sub-texts if longer than 8 characters:\n"
+         "DPS=Hello there, this is a long text!\nAlternative names: PS_TEXT, DYNPS, DPS1.\n\n"
+         "Set a Zorvik-style PS text, with instructions for scrolling, timing etc:\n"
+         "ZORVIKPS=1s:Hello/2t<This text scrolls\n\n"
+         "Set an RT text:\nRT=This is my radio station\n"
+         "Alternative names: TEXT, RT_TEXT, DYNRT, RT1, NEWS.\n\n"
+         "Send RT+ data:\nRT+=a,b,c,d,e,f\nAlternative names: RTP, RTPLUS.\n\n"
+         "Delete RT+ data:\nRTPRUN\n\nOther commands:\nPI=1234\nPTY=11\nDI=0\nMS=1\n\n"},
+        {ID_OPEN_WATCHDOG,
+         "Automatic restart behavior when problems occur. Quello Tone is made to run unattended for "
+         "months or even years without human interference. And - as many people have reported over "
+         "the years - it usually runs for years without a single glitch.\n\nAudio processing is very "
+         "different from other types of programs: Once the processing runs, as long as the program "
+         "is untouched it does not allocate or deallocate memory, it does not swap to or from the "
+         "disk, it does not attempt to access servers, load or save files. All it does is "
+         "continuously getting a same-sized chunk of audio from a sound card, run the same "
+         "processing over it and send it to another sound card. This means that the vast majority "
+         "of programming errors will cause issues immediately in the first second - if it runs for "
+         "one second it will probably run for years.\n\nBut if something goes wrong anyway, these "
+         "settings determine what action is taken.\n\nNote that if something bad happens, you will "
+         "always get a popup window with a notification, and if the directory C:\\temp exists and "
+         "is writable it is also written to a file, C:\\temp\\Quellotone_Exceptions_Log.txt.\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(table().text(c.id), c.text) << IdNameTable(c.id);
+}
+
+TEST(HelpTextTable, LongestTextIsKeptWhole)
+{
+    const char* ps = table().text(NOSAVEPARAM_RdsPS);
+    const std::string text(ps);
+    EXPECT_EQ(text.size(), 10201u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 137);
+    EXPECT_EQ(fnv1a(text.data(), text.size()), 0x5e178c52f64f3e04ULL);
+    EXPECT_EQ(text.rfind("The Program Service text (8 characters)", 0), 0u);
+
+    // The sentences that the notation help states, each present word for word.
+    const char* sentences[] = {
+        "Note that the RDS transmission speed is very low (at most 22 characters per second), so "
+        "building up the texts can take some time.",
+        "Many radios even ignore texts (or portions thereof) that are not transmitted at least two "
+        "times. This lowers the effective transmission speed to 11 characters per second.",
+        "Quello Tone's RDS encoder contains an automatic priority mechanism, which lets texts that "
+        "have just been changed take more bandwidth.",
+        "The PS Text must be at most 8 characters, the RadioText can be up to 64 characters. Any "
+        "extra characters are ignored.",
+        "Split the different parts with a / character.",
+        "By default, every part of the text will be displayed for 5 seconds.",
+        "3t:POWER-FM\nTransmits this text 3 times.",
+        "That can be done as follows: 1=1.5s,2..-2=2t,-1=1.5s:",
+        "Word-wrapping is enabled by adding two pipe || characters.",
+        "\\R\"C:\\Filename.txt\"\nReads raw (unformatted) text from C:\\Filename.txt, converts it to "
+        "capitals, and inserts it here in the RDS text.",
+        "\\f\"C:\\Filename.txt\"\nSimilar to \\F, but does not convert the text to capitals.",
+        "Because of this, there are 10 seconds between the moment when the file is read and the "
+        "moment when the contents of the .txt file start to be transmitted.",
+        "More specifically, the characters <, >, |, :, / and \\ cannot be used normally in a text.\n\n"
+        "If you need to use any of these characters, put a \\ in front of it. So: \\<, \\>, \\|, "
+        "\\:, \\/ and \\\\.",
+    };
+    for (const char* s : sentences)
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+
+    // It is the longest text of the table; the next one is the release inertia explanation.
+    std::size_t others = 0;
+    for (int row = 0; row < kHelpTextRowCount; ++row)
+        if (kHelpTextRows[row].text != ps)
+            others = std::max(others, std::strlen(kHelpTextRows[row].text));
+    EXPECT_EQ(others, 4076u);
+    EXPECT_EQ(std::strlen(table().text(PARAM_Singleband1_up_travel_factor)), others);
+}
+
+TEST(HelpTextTable, IdentifiersWithoutTextGetTheSharedEmptyText)
+{
+    const char* empty = table().text(ID_NONE);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty, "");
+    const int ids[] = {
+        ID_NONE, INT_MIN, -2, 0, ID_IDCOUNT, ID_IDCOUNT + 1, INT_MAX, 14638, 14577,
+        // Families carry their text on one member only.
+        PARAM_DualbandAtt2, PARAM_DualbandVol2, PARAM_Expander_Multiplier_band1,
+        PARAM_NATURALDYNAMICS_steepness_left_band0, PARAM_NoiseGate_Band2, PARAM_FM_RDS_AltFreq2,
+        PARAM_UECP_EonOn_S001, PARAM_KSTR_IP_1, PARAM_MultibandVol10,
+        // Listed without a text, or never listed.
+        PARAM_AsioInput2_1, PARAM_AsioInput2_2, ID_OPEN_SYSTEM_UPTIME, ID_OPEN_UECP,
+        ID_OPEN_KSTR_SETTINGS_ERRORCORR, ID_SUBLEVEL_AGC2_BANDS_BEHAVIOR, PARAM_AGC2_downspeed,
+        PARAM_CPU_PRESETS, PARAM_RUREZ_AFMETHOD_0, ID_KpHelpBox,
+    };
+    for (int id : ids) {
+        EXPECT_EQ(table().text(id), empty) << id;
+        EXPECT_FALSE(table().hasHelpText(id)) << id;
+    }
+}
+
+TEST(HelpTextTable, SharedTextsAreOneObject)
+{
+    const std::initializer_list<int> groups[] = {
+        {PARAM_INPUT1_Gain, PARAM_INPUT2_Gain},
+        {ID_OPEN_NORMALSOUNDCARD, ID_OPEN_NORMALSOUNDCARD_ASIO},
+        {PARAM_inputtilt_fadespeed, PARAM_fmoutputtilt_fadespeed},
+        {PARAM_AGC2_no_symmetry, PARAM_AGC2_allow_SPEEDUP},
+        {PARAM_NCME_protect_weird_shapes, PARAM_NCME_BASS_protect_weird_shapes},
+        {PARAM_FM_RDS_AFB_TUNINGFREQ, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0},
+        {ID_SUBLEVEL_LOUDNESS_DAZURE, ID_SUBLEVEL_LOUDNESS_DAZURE2},
+        {PARAM_Multiband3_DensityDrive, PARAM_Multiband3_TotalMultiplier,
+         PARAM_Multiband5_DensityDrive, PARAM_Multiband5_TotalMultiplier},
+        {PARAM_equalizer_before_mb, PARAM_NCME_BASS_after_mb1, ID_KelvundBass_PLACE_0, ID_BM_PLACE,
+         PARAM_BassKelvund_place, ID_OPEN_BB_PLACE, PARAM_bassboost_before_mb,
+         ID_OPEN_BASSCLIPPER_PLACE, PARAM_BassClipper_Location},
+    };
+    for (const auto& group : groups) {
+        const char* first = table().text(*group.begin());
+        EXPECT_NE(first[0], '\0') << IdNameTable(*group.begin());
+        for (int id : group)
+            EXPECT_EQ(table().text(id), first) << IdNameTable(id);
+    }
+    EXPECT_STREQ(table().text(ID_BM_PLACE), "Sets the place in the processing chain.");
+}
+
+TEST(HelpTextTable, NearTwinsStaySeparateTexts)
+{
+    const struct {
+        int a;
+        int b;
+    } pairs[] = {
+        {PARAM_CPUFEATURES_TARGET_SSE2, PARAM_CPUFEATURES_TARGET_AVX2},
+        {ID_SUBLEVEL_GLOBAL_CPU, ID_OPEN_CPU_AND_LATENCY},
+        {ID_OPEN_BYPASS, PARAM_Bypass},
+        {PARAM_Singleband2_TotalMultiplier, PARAM_Multiband3_TotalMultiplier},
+        {PARAM_Singleband3_legacy_limiter, PARAM_Singleband3_allow_SPEEDUP},
+        {PARAM_NORMALOUTPUT_BufferSize, PARAM_DSO_BufferSize},
+        {ID_BIYF_PLACE, ID_BM_PLACE},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_NE(table().text(p.a)[0], '\0') << IdNameTable(p.a);
+        EXPECT_NE(table().text(p.b)[0], '\0') << IdNameTable(p.b);
+        EXPECT_STRNE(table().text(p.a), table().text(p.b)) << IdNameTable(p.a);
+    }
+}
+
+TEST(HelpTextTable, EveryTextIsPrintableAsciiWithWholeLines)
+{
+    for (int id = 0; id < ID_IDCOUNT; ++id) {
+        const char* t = table().text(id);
+        ASSERT_NE(t, nullptr) << id;
+        const std::size_t n = std::strlen(t);
+        bool hasLineBreak = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            hasLineBreak = hasLineBreak || c == '\n';
+            ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7e)) << IdNameTable(id) << " at " << i;
+        }
+        if (hasLineBreak) {
+            EXPECT_EQ(t[n - 1], '\n') << IdNameTable(id);
+        }
+        EXPECT_EQ(std::strstr(t, "\n\n\n"), nullptr) << IdNameTable(id);
+    }
+}
+
+TEST(HelpTextTable, HelpIsOfferedOnlyForIdentifiersOneUpWithText)
+{
+    EXPECT_FALSE(table().hasHelpText(0));
+    EXPECT_TRUE(table().hasHelpText(PARAM_ScreenUpdate));
+    EXPECT_TRUE(table().hasHelpText(ID_Kantar_samples1));
+    EXPECT_TRUE(table().hasHelpText(PARAM_NCME_protect_weird_shapes));
+    EXPECT_TRUE(table().hasHelpText(PARAM_Bypass));
+    int offered = 0;
+    for (int id = 0; id < ID_IDCOUNT; ++id)
+        offered += table().hasHelpText(id) ? 1 : 0;
+    EXPECT_EQ(offered, kHelpTextRowCount);
+}
+
+TEST(HelpTextTable, EveryFlagIsZero)
+{
+    for (int id = -1; id <= ID_IDCOUNT; ++id)
+        ASSERT_EQ(table().flag(id), 0) << id;
+}
+
+TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
+{
+    // Any change of an identifier or a character of the generated rows changes this value.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (int row = 0; row < kHelpTextRowCount; ++row) {
+        const std::string id = std::to_string(kHelpTextRows[row].id);
+        hash = fnv1a(id.c_str(), id.size() + 1, hash);
+        hash = fnv1a(kHelpTextRows[row].text, std::strlen(kHelpTextRows[row].text) + 1, hash);
+    }
+    EXPECT_EQ(hash, 0xa3d1de72507a706aULL);
+}
+
+TEST(HelpTextTable, InstanceIsOneTable)
+{
+    EXPECT_EQ(&HelpTextTable::instance(), &HelpTextTable::instance());
+}
