@@ -1,0 +1,67 @@
+#include "params/DecItem.h"
+
+#include "params/WidgetKind.h"
+
+#include <climits>
+#include <cstdio>
+
+long long DecItem::maximumFor(int32_t digits)
+{
+    if (digits <= 0)
+        return 0;
+    if (digits >= 19)
+        return LLONG_MAX;
+    long long p = 1;
+    for (int32_t i = 0; i < digits; ++i)
+        p *= 10;
+    return p - 1;
+}
+
+DecItem::DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
+                 const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                 const ItemLabels& labels)
+    : Int64Item(owner, textSlots, id, TYPE_DEC, 0, maximumFor(digits), maximumFor(digits), defaultValue, keys,
+                sectionRecord, nameRecord, labels)
+{
+    maxDigits_ = digits < 0 ? 0 : digits;
+}
+
+bool DecItem::setFromText(const char* text, int32_t flag)
+{
+    (void)flag;
+    if (text == nullptr)
+        return false;
+    const char* p = text;
+    while (*p != '\0' && (*p < '0' || *p > '9'))
+        ++p;
+    if (*p == '\0')
+        return false;
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        // A run beyond the 32-bit reading is refused rather than wrapped into a small number.
+        if (v > INT32_MAX)
+            return false;
+    }
+    return activateChoice(v);
+}
+
+const char* DecItem::valueText(int slot)
+{
+    char* buf = textSlot(slot);
+    if (blankShown_ && current() == blankValue_)
+        buf[0] = '\0';
+    else
+        std::snprintf(buf, ItemData::kSlotSize, "%lld", current());
+    return buf;
+}
+
+std::string DecItem::valueText()
+{
+    return std::to_string(current());
+}
+
+bool DecItem::kindMatches() const
+{
+    return widgetKind() == TYPE_DEC;
+}

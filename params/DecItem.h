@@ -1,0 +1,31 @@
+#pragma once
+
+#include "params/Int64Item.h"
+
+#include <cstdint>
+#include <string>
+
+// A whole number of a fixed count of decimal digits (the Rurez server port, glitch counters,
+// the detected DPI): an Int64Item of widget kind TYPE_DEC with the range 0 to 10^digits - 1,
+// typed and shown as plain decimal digits.
+class DecItem : public Int64Item {
+public:
+    // defaultValue is widened with its sign and stored unchecked into all four stored values.
+    DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
+            const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+            const ItemLabels& labels);
+
+    // Largest value of a digit count: 0 for 0 digits, 10^digits - 1 up to 18 digits, the largest
+    // 64-bit value from 19 digits on.
+    static long long maximumFor(int32_t digits);
+
+    // Skips characters up to the first decimal digit and reads the run of digits that follows
+    // (signs and points are ignored). A text without a digit, and a number beyond 32 bits, is
+    // refused; so is a number outside the range.
+    bool setFromText(const char* text, int32_t flag = 0) override;
+    // The value as "%lld" in the slot's buffer (empty for the blank value when it shows empty).
+    const char* valueText(int slot) override;
+    // The value as a short display text, "%lld" (no display offset).
+    std::string valueText() override;
+    bool kindMatches() const override;
+};

@@ -1,0 +1,104 @@
+#include "params/HexItem.h"
+
+#include "params/LabelFormat.h"
+#include "params/WidgetKind.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+long long HexItem::maximumFor(int32_t digits)
+{
+    if (digits <= 0)
+        return 0;
+    if (digits >= 16)
+        return -1; // every bit set
+    return static_cast<long long>((1ULL << (4 * digits)) - 1);
+}
+
+HexItem::HexItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, long long initialValue,
+                 const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                 const ItemLabels& labels, uint32_t* colourTarget)
+    : Int64Item(owner, textSlots, id, TYPE_HEX, 0, maximumFor(digits), maximumFor(digits), initialValue, keys,
+                sectionRecord, nameRecord, labels),
+      colourTarget_(colourTarget)
+{
+    maxDigits_ = digits;
+}
+
+bool HexItem::setFromText(const char* text, int32_t flag)
+{
+    (void)flag;
+    if (text == nullptr)
+        text = "";
+    if (*text == '\0')
+        return blankAccepted_ ? activateChoice(blankValue_) : false;
+    const char* p = text;
+    while (*p != '\0' && hexDigit(*p) < 0)
+        ++p;
+    if (*p == '\0')
+        return false;
+    unsigned long long v = 0;
+    for (; hexDigit(*p) >= 0; ++p) {
+        // A digit that would push set bits out of the 64 is an overflow: refused, not wrapped.
+        if ((v >> 60) != 0)
+            return false;
+        v = (v << 4) | static_cast<unsigned long long>(hexDigit(*p));
+    }
+    return activateChoice(static_cast<long long>(v));
+}
+
+const char* HexItem::valueText(int slot)
+{
+    char* buf = textSlot(slot);
+    if (blankShown_ && current() == blankValue_)
+        buf[0] = '\0';
+    else
+        std::snprintf(buf, ItemData::kSlotSize, "%llX", static_cast<unsigned long long>(current()));
+    return buf;
+}
+
+std::string HexItem::valueText()
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(current()));
+    return text;
+}
+
+bool HexItem::kindMatches() const
+{
+    return widgetKind() == TYPE_HEX;
+}
+
+long long HexItem::valueForText(int slot, const char* text)
+{
+    (void)slot;
+    const double d = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+    unsigned long long v = 0;
+    if (d >= 18446744073709551616.0)
+        v = ~0ULL;
+    else if (d >= 1.0)
+        v = static_cast<unsigned long long>(d);
+    const auto lo = static_cast<unsigned long long>(rangeMin_);
+    const auto hi = static_cast<unsigned long long>(rangeMax_);
+    if (v > hi)
+        v = hi;
+    if (v < lo)
+        v = lo;
+    return static_cast<long long>(v);
+}

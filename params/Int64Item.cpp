@@ -1,0 +1,328 @@
+#include "params/Int64Item.h"
+
+#include "params/ItemCommands.h"
+#include "params/LabelFormat.h"
+#include "params/StateWords.h"
+#include "params/ValueMath.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Longest text that a value text may have in a display slot's buffer.
+constexpr std::size_t kTextLimit = 8192;
+
+// a - b for 64-bit values read signed or unsigned, as a float (no overflow on wide ranges).
+float difference(long long a, long long b, bool isUnsigned)
+{
+    const auto ua = static_cast<unsigned long long>(a);
+    const auto ub = static_cast<unsigned long long>(b);
+    const bool ordered = isUnsigned ? ub <= ua : b <= a;
+    return ordered ? static_cast<float>(ua - ub) : -static_cast<float>(ub - ua);
+}
+
+// Reads a typed signed 32-bit number: leading blanks, an optional sign, digits up to the first
+// other character (no digits read as 0). False when the number does not fit in 32 bits.
+bool readTypedInt32(const char* text, long long& out)
+{
+    const char* p = text;
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+Int64Item::Int64Item(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, long long rangeMin,
+                     long long rangeMax, long long barScale, long long initialValue, const SettingsKey& keys,
+                     const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels)
+    : ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
+      ItemValueScale(this), ItemTextInterface(this), rangeMin_(rangeMin), rangeMax_(rangeMax), barScale_(barScale),
+      lowPinValue_(LLONG_MIN), highPinValue_(LLONG_MAX)
+{
+    storeAll(initialValue);
+}
+
+Int64Item* Int64Item::setMinimum(long long value)
+{
+    if (value != rangeMin_) {
+        rangeMin_ = value;
+        markDirty(-1, true);
+    }
+    return this;
+}
+
+Int64Item* Int64Item::assign(long long value, const char* text)
+{
+    highPinValue_ = value;
+    highPinText_ = text;
+    updateTextExtent();
+    markDirty(-1, true);
+    return this;
+}
+
+Int64Item* Int64Item::pinLow(long long value, const char* text)
+{
+    lowPinValue_ = value;
+    lowPinText_ = text;
+    updateTextExtent();
+    markDirty(-1, true);
+    return this;
+}
+
+Int64Item* Int64Item::setDisplayOffset(long long offset)
+{
+    if (offset != displayOffset_) {
+        displayOffset_ = offset;
+        markDirty(-1, true);
+    }
+    return this;
+}
+
+Int64Item* Int64Item::setBlank(bool accepted, bool shown, long long value)
+{
+    blankAccepted_ = accepted;
+    blankShown_ = shown;
+    blankValue_ = value;
+    markDirty(-1, true);
+    return this;
+}
+
+void Int64Item::updateTextExtent()
+{
+    const char* part = labelValuePart(0);
+    const std::size_t a = part != nullptr ? strnlen(part, kTextLimit) : 0;
+    const std::size_t b = hidesSecondText() ? 0 : strnlen(valueText(0), kTextLimit);
+    long long extent = static_cast<long long>(a) - static_cast<long long>(b) + maxDigits_;
+    if (lowPinText_ != nullptr)
+        extent = std::max(extent, static_cast<long long>(strnlen(lowPinText_, kTextLimit)));
+    if (highPinText_ != nullptr)
+        extent = std::max(extent, static_cast<long long>(strnlen(highPinText_, kTextLimit)));
+    const auto measured = static_cast<int32_t>(extent);
+    if (measured == maxTextLength_ && maxDigits_ == entryLimit_)
+        return;
+    const bool first = maxTextLength_ == -1;
+    maxTextLength_ = measured;
+    entryLimit_ = maxDigits_;
+    if (!first)
+        markDirty(-1, true);
+}
+
+bool Int64Item::lessOrEqual(long long a, long long b) const
+{
+    if (isUnsigned())
+        return static_cast<unsigned long long>(a) <= static_cast<unsigned long long>(b);
+    return a <= b;
+}
+
+float Int64Item::normalizedValue(int kind)
+{
+    return difference(valueByKind(kind), rangeMin_, isUnsigned()) / stepCount();
+}
+
+bool Int64Item::isCurrent(int kind)
+{
+    return valueByKind(kind) == current();
+}
+
+float Int64Item::stepCount()
+{
+    return difference(rangeMax_, rangeMin_, isUnsigned());
+}
+
+bool Int64Item::setFromNormalized(float position)
+{
+    if (std::isnan(position))
+        return false;
+    const float s = stepCount();
+    // Small ranges round in single precision like every other position mapping; ranges beyond
+    // the float's exact integers go through double so that every step stays reachable.
+    const int64_t offset = std::fabs(s) < 16777216.0f
+                               ? ValueMath::truncInt64(s * position + 0.5f)
+                               : ValueMath::truncInt64(static_cast<double>(s) * position + 0.5);
+    auto candidate = static_cast<long long>(static_cast<unsigned long long>(rangeMin_) +
+                                            static_cast<unsigned long long>(offset));
+    if (lowPinText_ != nullptr && position <= 0.0f)
+        candidate = lowPinValue_;
+    if (highPinText_ != nullptr && position >= 1.0f)
+        candidate = highPinValue_;
+    return activateChoice(candidate);
+}
+
+void Int64Item::exportState(StateWords& out)
+{
+    exportSteps(out);
+    exportTextSide(out);
+}
+
+bool Int64Item::setFromText(const char* text, int32_t flag)
+{
+    (void)flag;
+    if (text == nullptr || *text == '\0')
+        return false;
+    long long typed = 0;
+    if (!readTypedInt32(text, typed))
+        return false;
+    long long v = 0;
+    if (__builtin_sub_overflow(typed, displayOffset_, &v))
+        return false;
+    if (v < rangeMin_ || v > rangeMax_)
+        return false;
+    return activateChoice(v);
+}
+
+const char* Int64Item::printWithLabelConversion(int slot, long long v)
+{
+    char* buf = textSlot(slot);
+    const std::string conv = LabelFormat::firstConversion(displayLabel(0), "di", false);
+    LabelFormat::print(buf, kTextLimit + 1, conv.c_str(), {LabelArg::integer(v)});
+    return buf;
+}
+
+const char* Int64Item::valueText(int slot)
+{
+    if (blankShown_ && current() == blankValue_) {
+        char* buf = textSlot(slot);
+        buf[0] = '\0';
+        return buf;
+    }
+    return printWithLabelConversion(
+        slot, static_cast<long long>(static_cast<unsigned long long>(current()) +
+                                     static_cast<unsigned long long>(displayOffset_)));
+}
+
+int32_t Int64Item::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    (void)outcome;
+    return ItemCommands::handle(*this, *this, *this, requester, words, count, true);
+}
+
+void Int64Item::exportState(ViewContext& view, StateWords& out)
+{
+    ItemCommands::exportValueState(*this, *this, *this, view, out);
+}
+
+std::string Int64Item::settingsText(int index) const
+{
+    (void)index;
+    return std::to_string(current());
+}
+
+std::string Int64Item::valueText()
+{
+    return std::to_string(static_cast<long long>(static_cast<unsigned long long>(current()) +
+                                                 static_cast<unsigned long long>(displayOffset_)));
+}
+
+float Int64Item::barPosition() const
+{
+    const float value = isUnsigned() ? static_cast<float>(static_cast<unsigned long long>(current()))
+                                     : static_cast<float>(current());
+    return value / static_cast<float>(static_cast<unsigned long long>(barScale_));
+}
+
+bool Int64Item::setValue(const long long& value)
+{
+    long long v = value;
+    if (lowPinText_ != nullptr && v < lowPinValue_)
+        v = lowPinValue_;
+    if (highPinText_ != nullptr && v > highPinValue_)
+        v = highPinValue_;
+    return ValueItem<long long>::setValue(v);
+}
+
+char* Int64Item::labelWithPinText(int slot, int n, const char* pinText)
+{
+    char* buf = textSlot(slot);
+    const char* label = displayLabel(n);
+    const char* bar = std::strchr(label, '|');
+    const std::size_t head = bar != nullptr ? static_cast<std::size_t>(bar - label) + 1 : std::strlen(label);
+    std::size_t len = LabelFormat::copy(buf, kTextLimit + 1, label, head);
+    LabelFormat::copy(buf + len, kTextLimit + 1 - len, pinText, kTextLimit);
+    return buf;
+}
+
+char* Int64Item::labelWithValue(int slot, int n, const long long& value)
+{
+    if (n < 0 || n >= displayLabelCount())
+        return nullptr;
+    char* buf = textSlot(slot);
+    buf[0] = '\0';
+    if (lowPinText_ != nullptr && value <= lowPinValue_)
+        return labelWithPinText(slot, n, lowPinText_);
+    if (highPinText_ != nullptr && value >= highPinValue_)
+        return labelWithPinText(slot, n, highPinText_);
+    const auto shown = static_cast<long long>(static_cast<unsigned long long>(value) +
+                                              static_cast<unsigned long long>(displayOffset_));
+    LabelFormat::print(buf, kTextLimit + 1, displayLabel(n), {LabelArg::integer(shown)});
+    if (blankAccepted_ && value == blankValue_) {
+        char* bar = std::strchr(buf, '|');
+        if (bar != nullptr)
+            bar[1] = '\0';
+    }
+    return buf;
+}
+
+bool Int64Item::kindMatches() const
+{
+    const int32_t kind = widgetKind();
+    return kind == TYPE_INT || kind == TYPE_HEX || kind == TYPE_DEC || kind == TYPE_LISTMANAGER;
+}
+
+long long Int64Item::valueForText(int slot, const char* text)
+{
+    (void)slot;
+    const double d = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+    long long v = ValueMath::truncInt64(d);
+    if (v > rangeMax_)
+        v = rangeMax_;
+    if (v < rangeMin_)
+        v = rangeMin_;
+    return v;
+}
+
+long long Int64Item::valueFromBarPosition(int slot, float position)
+{
+    (void)slot;
+    const float w = static_cast<float>(static_cast<unsigned long long>(barScale_));
+    const float x = w * position + 0.125f;
+    if (rangeMax_ == -1 && rangeMin_ == 0) {
+        // The full unsigned range of a 16-digit hexadecimal item: no clamping, every bit usable.
+        if (!(x > 0.0f))
+            return 0;
+        if (x >= 18446744073709551616.0f)
+            return -1;
+        return static_cast<long long>(static_cast<unsigned long long>(x));
+    }
+    long long v = ValueMath::truncInt64(x);
+    if (v > rangeMax_)
+        v = rangeMax_;
+    if (v < rangeMin_)
+        v = rangeMin_;
+    return v;
+}
+
+bool Int64Item::isValueAllowed(const long long& value) const
+{
+    return lessOrEqual(rangeMin_, value) && lessOrEqual(value, rangeMax_);
+}

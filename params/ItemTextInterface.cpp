@@ -1,0 +1,56 @@
+#include "params/ItemTextInterface.h"
+
+#include "params/SettingsItem.h"
+#include "params/StateWords.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+const char* ItemTextInterface::labelValuePart(int slot)
+{
+    return part_->valuePart(slot, 0);
+}
+
+void ItemTextInterface::exportTextSide(StateWords& out)
+{
+    out.putWord(static_cast<uint32_t>(maxTextLength()));
+    out.putByte(hidesSecondText() ? 1 : 0);
+    out.putByte(isFreeText() ? 1 : 0);
+    out.putByte(displayHint() ? 1 : 0);
+    out.putInt32(linkedNumber());
+}
+
+void ItemTextInterface::exportState(StateWords& out)
+{
+    exportTextSide(out);
+}
+
+bool ItemTextInterface::importText(const int32_t* words, int32_t& index, int32_t count, bool apply)
+{
+    if (words == nullptr || index < 0 || index >= count)
+        return false;
+    const int32_t n = words[index];
+    if (n < 0)
+        return false;
+    int32_t limit = std::min(maxTextLength(), kMaxImportLength);
+    if (limit < 0)
+        limit = 0;
+    // Characters come only from words that the command holds.
+    const int32_t available = count - index - 1;
+    const int32_t take = std::min({n, limit, available});
+    std::string text;
+    text.reserve(static_cast<std::size_t>(take));
+    for (int32_t i = 0; i < take; ++i) {
+        const char c = static_cast<char>(words[index + 1 + i] & 0xFF);
+        if (c == '\0')
+            break;
+        text += c;
+    }
+    // All declared words are consumed, also those beyond the limit.
+    const int64_t next = static_cast<int64_t>(index) + 1 + n;
+    index = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
+    if (!apply)
+        return false;
+    return setFromText(text.c_str(), 1);
+}

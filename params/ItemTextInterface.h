@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+class SettingsItem;
+class StateWords;
+
+// The text side of an item: its value as text, a typed value, and the text metrics of an entry
+// field. Numeric items carry it behind their ItemValueScale; text items (strings, lists,
+// notices) carry it alone in front of their settings-item part.
+class ItemTextInterface {
+public:
+    // Longest text a take-text command passes on, whatever the item's own limit.
+    static constexpr int32_t kMaxImportLength = 2048;
+
+    // part: the item's own settings-item part.
+    explicit ItemTextInterface(SettingsItem* part) : part_(part) {}
+    virtual ~ItemTextInterface() = default;
+    ItemTextInterface(const ItemTextInterface&) = delete;
+    ItemTextInterface& operator=(const ItemTextInterface&) = delete;
+
+    // The value part of label 0 as the item shows it in a display slot (the text after the
+    // first '|' of its label with the value filled in; empty without a '|'); null when the item
+    // has no label. The text lives in the slot's shared buffer.
+    virtual const char* labelValuePart(int slot);
+    // The longest text of the item (-1 until measured).
+    virtual int32_t maxTextLength() = 0;
+    // The most characters a typed entry takes (by default the longest text).
+    virtual int32_t entryLimit() { return maxTextLength(); }
+    // Parses a typed text and, when it is accepted, makes it the value; true when stored.
+    virtual bool setFromText(const char* text, int32_t flag = 0) = 0;
+    // The second text of the state export stays empty (a masked text).
+    virtual bool hidesSecondText() { return false; }
+    // The value is free text rather than a number.
+    virtual bool isFreeText() { return false; }
+    // A linked number for the display (-1: none).
+    virtual int32_t linkedNumber() { return -1; }
+    // A display hint for the entry field.
+    virtual bool displayHint() { return false; }
+    // Appends the text side's six words: maxTextLength, hidesSecondText, isFreeText,
+    // displayHint and linkedNumber (two words). Value items export their scale's words instead.
+    virtual void exportState(StateWords& out);
+    // The current value as text (in the display slot's buffer unless the class keeps its own).
+    virtual const char* valueText(int slot) = 0;
+
+    // Reads a text from command words: the length word at index, then one character per word
+    // (its low 8 bits), at most min(maxTextLength, 2048) characters and never a word past count.
+    // The index moves past the length word and all declared character words. With apply set the
+    // text goes to setFromText (flag 1) and its result is returned; otherwise false. A negative
+    // length or an index past the words refuses the command and leaves the index alone.
+    bool importText(const int32_t* words, int32_t& index, int32_t count, bool apply);
+
+    // The item's settings-item part.
+    SettingsItem* part() const { return part_; }
+
+    // A flag byte kept for the text side (false at construction).
+    bool textFlag = false;
+
+protected:
+    // Writes the six text-side words (the base export).
+    void exportTextSide(StateWords& out);
+
+    SettingsItem* part_;
+};

@@ -1,0 +1,120 @@
+#include "params/HexItem.h"
+
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class HexItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+
+    std::unique_ptr<HexItem> make(int digits, long long initial, uint32_t* colour = nullptr)
+    {
+        return std::make_unique<HexItem>(&host, data.get(), 2000, digits, initial, SettingsKey("RdsPi"),
+                                         LabelPair("Section"), LabelPair("PI code"), ItemLabels("PI code|%X"),
+                                         colour);
+    }
+};
+
+} // namespace
+
+TEST_F(HexItemTest, RangeFollowsTheDigitCount)
+{
+    const struct {
+        int digits;
+        long long max;
+    } cases[] = {{0, 0}, {1, 15}, {4, 0xFFFF}, {6, 16777215}, {8, 0xFFFFFFFFLL}, {15, 0xFFFFFFFFFFFFFFFLL},
+                 {16, -1}, {20, -1}};
+    for (const auto& c : cases) {
+        auto item = make(c.digits, 0);
+        EXPECT_EQ(item->rangeMin(), 0) << c.digits;
+        EXPECT_EQ(item->rangeMax(), c.max) << c.digits;
+        EXPECT_EQ(item->barScale(), c.max) << c.digits;
+        EXPECT_EQ(item->maxDigits(), c.digits) << c.digits;
+        EXPECT_EQ(item->widgetKind(), TYPE_HEX);
+    }
+}
+
+TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
+{
+    auto item = make(16, 0);
+    EXPECT_TRUE(item->setFromText("FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(item->current(), -1);
+    EXPECT_STREQ(item->valueText(0), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(item->valueText(), "ffffffffffffffff") << "the short text is not cut";
+    EXPECT_TRUE(item->isValueAllowed(-1));
+    EXPECT_GT(item->stepCount(), 1.8e19f);
+    EXPECT_FLOAT_EQ(item->normalizedValue(KIND_CURRENT), 1.0f);
+    // The full unsigned range is not clamped by the bar position.
+    EXPECT_EQ(item->valueFromBarPosition(0, 0.75f), static_cast<long long>(0xC000000000000000ULL));
+    EXPECT_EQ(item->valueFromBarPosition(0, 2.0f), -1);
+    EXPECT_EQ(item->valueFromBarPosition(0, -1.0f), 0);
+}
+
+TEST_F(HexItemTest, TypedHexadecimalText)
+{
+    const struct {
+        const char* text;
+        bool taken;
+        long long value;
+    } cases[] = {
+        {"1A2B", true, 0x1A2B},
+        {" 1a2g", true, 0x1A2},   // reading stops at the first other character
+        {"0x1A", true, 0},        // the run "0" ends at 'x'
+        {"zz12", true, 0x12},     // leading characters that are no digits are skipped
+        {"-ff", true, 0xFF},
+        {"xyz", false, 0x77},     // no digit at all
+        {"", false, 0x77},        // empty without an accepted blank value
+        {"10000", false, 0x77},   // beyond four digits
+        {"77", false, 0x77},      // no change
+    };
+    for (const auto& c : cases) {
+        auto item = make(4, 0x77);
+        EXPECT_EQ(item->setFromText(c.text), c.taken) << c.text;
+        EXPECT_EQ(item->current(), c.value) << c.text;
+    }
+    auto wide = make(16, 0);
+    EXPECT_FALSE(wide->setFromText("1FFFFFFFFFFFFFFFF")) << "a 17th significant digit overflows";
+    EXPECT_TRUE(wide->setFromText("0000FFFFFFFFFFFFFFFF")) << "leading zeros do not count";
+    EXPECT_EQ(wide->current(), -1);
+}
+
+TEST_F(HexItemTest, EmptyTextSelectsTheBlankValueWhenAccepted)
+{
+    auto item = make(4, 0x1234);
+    item->setBlank(true, true, 0);
+    EXPECT_TRUE(item->setFromText(""));
+    EXPECT_EQ(item->current(), 0);
+    EXPECT_STREQ(item->valueText(0), "");
+    EXPECT_TRUE(host.settingsDirty);
+}
+
+TEST_F(HexItemTest, SettingsTextsAreDecimalAndReadAsUnsigned)
+{
+    auto item = make(8, 0xABCDEF);
+    EXPECT_EQ(item->settingsText(0), "11259375");
+    EXPECT_EQ(item->valueForText(0, "11259375"), 0xABCDEF);
+    EXPECT_EQ(item->valueForText(0, "-5"), 0);
+    EXPECT_EQ(item->valueForText(0, "5e10"), 0xFFFFFFFFLL);
+    auto wide = make(16, 0);
+    EXPECT_EQ(wide->valueForText(0, "18446744073709551615"), -1);
+    EXPECT_EQ(wide->valueForText(0, "9223372036854775808"), static_cast<long long>(0x8000000000000000ULL));
+}
+
+TEST_F(HexItemTest, KindAndColourTarget)
+{
+    uint32_t colour = 0xFF00FF00u;
+    auto item = make(8, 0, &colour);
+    EXPECT_EQ(item->colourTarget(), &colour);
+    EXPECT_TRUE(item->kindMatches());
+    HexItem other(&host, data.get(), 1, 4, 0, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("X|%X"));
+    EXPECT_EQ(other.colourTarget(), nullptr);
+}
