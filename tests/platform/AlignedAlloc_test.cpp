@@ -31,6 +31,9 @@ TEST(AlignedAlloc, StorageIsOnTheAskedBoundary)
 
 TEST(AlignedAlloc, FailureIsReportedWithTheSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process on an impossible size";
+#endif
     testing::internal::CaptureStderr();
     void* p = malloc_aligned(std::numeric_limits<std::size_t>::max() / 2, 64);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The IPv4 addresses allowed to connect. Entries are separated by commas, semicolons or white
+// space; each is an address with '*' for any octet ("192.*.*.*"), optionally with a prefix
+// length ("192.0.0.0/8"), where missing trailing octets count as 0 ("192/8"). An empty list
+// allows the loopback addresses (127.0.0.0/8) only.
+class CIpWhitelist {
+public:
+    CIpWhitelist() = default;
+    explicit CIpWhitelist(const std::string& text) { setFromText(text); }
+
+    // Replaces the list. Entries that cannot be read are left out (they never widen the list)
+    // and named in errors(); returns whether every entry was read.
+    bool setFromText(const std::string& text);
+    // The entries that setFromText could not read.
+    const std::vector<std::string>& errors() const { return errors_; }
+    // Whether no entry is in force (so only loopback peers are allowed).
+    bool empty() const { return entries_.empty(); }
+
+    // Whether a peer (host byte order, 127.0.0.1 = 0x7F000001) may connect.
+    bool isAllowed(uint32_t address) const;
+    // The same for a dotted address; false for text that is no IPv4 address.
+    bool isAllowed(const std::string& address) const;
+
+private:
+    struct Entry {
+        uint32_t address;
+        uint32_t mask;  // bits that must match
+    };
+    static bool parseEntry(const std::string& text, Entry& entry);
+
+    std::vector<Entry> entries_;
+    std::vector<std::string> errors_;
+};

@@ -1,0 +1,247 @@
+#include "app/util/CTcpConsole.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// The recent console output, by stream position: a client reads from its own position on, and
+// a client that fell behind by more than the ring holds goes on from the oldest text kept.
+class CTcpConsole::OutputRing {
+public:
+    explicit OutputRing(std::size_t capacity) : data_(capacity) {}
+
+    void append(const char* text, std::size_t size)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (size > data_.size()) {  // only the newest part of a huge write fits
+            text += size - data_.size();
+            end_ += size - data_.size();
+            size = data_.size();
+        }
+        for (std::size_t i = 0; i < size; ++i)
+            data_[(end_ + i) % data_.size()] = text[i];
+        end_ += size;
+    }
+    // Copies at most `max` bytes from the position on; moves a position older than the ring up.
+    std::size_t read(uint64_t& position, char* out, std::size_t max) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        position = std::max(position, oldestLocked());
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(max, end_ - position));
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = data_[(position + i) % data_.size()];
+        return n;
+    }
+    uint64_t oldest() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return oldestLocked();
+    }
+    uint64_t end() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return end_;
+    }
+
+private:
+    uint64_t oldestLocked() const { return end_ > data_.size() ? end_ - data_.size() : 0; }
+
+    mutable std::mutex mutex_;
+    std::vector<char> data_;
+    uint64_t end_ = 0;
+};
+
+struct CTcpConsole::Client {
+    TcpConnection connection;
+    PollWaker waker;
+    uint64_t position = 0;
+    CSimpleThreadHandler thread;  // last: joined (by its destructor) before the rest goes
+};
+
+CTcpConsole::CTcpConsole() : ring_(std::make_unique<OutputRing>(kOutputRingBytes)) {}
+
+CTcpConsole::~CTcpConsole()
+{
+    stop();
+}
+
+bool CTcpConsole::start(const Options& options)
+{
+    if (running_)
+        return false;
+    options_ = options;
+    if (!listener_.listen(options_.bindAddress, options_.basePort, kPortSearchCount)) {
+        std::fprintf(stderr, "TCP console: no free port in %d..%d\n", options_.basePort,
+                     options_.basePort + kPortSearchCount - 1);
+        return false;
+    }
+    if (options_.captureStdout && !capture_.start([this](const char* data, std::size_t size) { write(data, size); })) {
+        std::fprintf(stderr, "TCP console: standard output cannot be captured\n");
+        listener_.close();
+        return false;
+    }
+    serverWaker_.clear();
+    if (!server_.start("TCP console", options_.threadPriority, [this](CSimpleThreadHandler& self) { serve(self); })) {
+        capture_.stop();
+        listener_.close();
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void CTcpConsole::stop()
+{
+    if (!running_)
+        return;
+    server_.requestStop();
+    serverWaker_.wake();
+    server_.stop();
+    // Join outside the lock: a client thread's input handler may print, and the capture
+    // thread that passes the print on takes the lock in write().
+    std::list<std::unique_ptr<Client>> ending;
+    {
+        std::lock_guard<std::mutex> lock(clientsMutex_);
+        ending.swap(clients_);
+    }
+    for (auto& client : ending) {
+        client->thread.requestStop();
+        client->waker.wake();
+    }
+    for (auto& client : ending)
+        client->thread.stop();
+    capture_.stop();
+    listener_.close();
+    running_ = false;
+}
+
+void CTcpConsole::setWhitelist(const CIpWhitelist& whitelist)
+{
+    std::lock_guard<std::mutex> lock(whitelistMutex_);
+    whitelist_ = whitelist;
+}
+
+void CTcpConsole::write(const char* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    ring_->append(data, size);
+    std::lock_guard<std::mutex> lock(clientsMutex_);
+    for (auto& client : clients_)
+        client->waker.wake();
+}
+
+int CTcpConsole::clientCount() const
+{
+    std::lock_guard<std::mutex> lock(clientsMutex_);
+    int count = 0;
+    for (const auto& client : clients_)
+        if (!client->thread.hasEnded())
+            ++count;
+    return count;
+}
+
+void CTcpConsole::serve(CSimpleThreadHandler& self)
+{
+    while (!self.stopRequested()) {
+        reapEndedClients();
+        TcpConnection connection;
+        switch (listener_.accept(500, connection, &serverWaker_)) {
+        case TcpListener::AcceptResult::Accepted:
+            acceptClient(std::move(connection));
+            break;
+        case TcpListener::AcceptResult::Woken:
+            serverWaker_.clear();
+            break;
+        case TcpListener::AcceptResult::TimedOut:
+            break;
+        case TcpListener::AcceptResult::Failed:
+            // Keep serving; a listener error is rare and passes (descriptor limits and the like).
+            self.sleepUnlessStopped(500);
+            break;
+        }
+    }
+}
+
+void CTcpConsole::acceptClient(TcpConnection connection)
+{
+    bool allowed;
+    {
+        std::lock_guard<std::mutex> lock(whitelistMutex_);
+        allowed = whitelist_.isAllowed(connection.peerAddress());
+    }
+    if (!allowed) {
+        std::fprintf(stderr, "TCP console: refused %s (not on the whitelist)\n",
+                     ipv4ToText(connection.peerAddress()).c_str());
+        return;  // the connection closes with its object
+    }
+    if (clientCount() >= options_.maxClients) {
+        std::fprintf(stderr, "TCP console: refused %s (%d clients connected)\n",
+                     ipv4ToText(connection.peerAddress()).c_str(), options_.maxClients);
+        return;
+    }
+    auto client = std::make_unique<Client>();
+    client->connection = std::move(connection);
+    client->position = ring_->oldest();  // a new client sees the recent output first
+    Client& ref = *client;
+    std::lock_guard<std::mutex> lock(clientsMutex_);
+    clients_.push_back(std::move(client));
+    if (!ref.thread.start("TCP console cli", options_.threadPriority,
+                          [this, &ref](CSimpleThreadHandler& self) { serveClient(ref, self); }))
+        clients_.pop_back();
+}
+
+void CTcpConsole::reapEndedClients()
+{
+    // Only threads that have returned are taken out, so their joins do not wait.
+    std::lock_guard<std::mutex> lock(clientsMutex_);
+    clients_.remove_if([](const std::unique_ptr<Client>& client) { return client->thread.hasEnded(); });
+}
+
+void CTcpConsole::serveClient(Client& client, CSimpleThreadHandler& self)
+{
+    char buffer[16384];
+    std::string pendingInput;
+    while (!self.stopRequested()) {
+        const std::size_t n = ring_->read(client.position, buffer, sizeof buffer);
+        if (n > 0) {
+            const long sent = client.connection.sendSome(buffer, n);
+            if (sent == TcpConnection::kFailed)
+                break;
+            client.position += static_cast<uint64_t>(sent);
+        }
+        const bool moreToSend = client.position < ring_->end();
+        const TcpConnection::Readiness ready = client.connection.wait(500, moreToSend, &client.waker);
+        if (ready.failed)
+            break;
+        if (ready.woken)
+            client.waker.clear();  // before the next read of the ring, so no output is missed
+        if (ready.readable) {
+            const long got = client.connection.receive(buffer, sizeof buffer);
+            if (got == TcpConnection::kClosed || got == TcpConnection::kFailed)
+                break;
+            if (got > 0)
+                deliverInput(pendingInput, buffer, static_cast<std::size_t>(got));
+        }
+    }
+    client.connection.close();
+}
+
+void CTcpConsole::deliverInput(std::string& pending, const char* data, std::size_t size)
+{
+    constexpr std::size_t kMaxLine = 4096;  // a longer line is passed on in pieces
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] != '\n') {
+            pending += data[i];
+            if (pending.size() < kMaxLine)
+                continue;
+        }
+        if (!pending.empty() && pending.back() == '\r')
+            pending.pop_back();
+        if (options_.onInputLine) {
+            std::lock_guard<std::mutex> lock(inputMutex_);
+            options_.onInputLine(pending);
+        }
+        pending.clear();
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/util/CIpWhitelist.h"
+#include "platform/CSimpleThreadHandler.h"
+#include "platform/StdoutCapture.h"
+#include "platform/TcpSocket.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The TCP console: a server that streams the program's console output to every connected
+// client and hands each line a client types to the console's input. Peers that the whitelist
+// does not allow are closed at once. A server thread accepts; one thread per client sends the
+// output and reads the input, waking at least every 500 ms.
+class CTcpConsole {
+public:
+    static constexpr int kDefaultPort = 3270;
+    // The server takes the first free port of the base port and the 99 above it.
+    static constexpr int kPortSearchCount = 100;
+    // Recent output that a client gets on connecting and that a slow client may fall behind by.
+    static constexpr std::size_t kOutputRingBytes = 64 * 1024;
+
+    struct Options {
+        int basePort = kDefaultPort;
+        std::string bindAddress = "0.0.0.0";
+        // Capture standard output (descriptor 1); without it only write() feeds the clients.
+        bool captureStdout = true;
+        int threadPriority = THREAD_PRIORITY_NORMAL;  // for the server and client threads
+        int maxClients = 16;
+        // Receives each input line (without its line end) on a client's thread; one call at a time.
+        std::function<void(const std::string& line)> onInputLine;
+    };
+
+    CTcpConsole();
+    ~CTcpConsole();
+    CTcpConsole(const CTcpConsole&) = delete;
+    CTcpConsole& operator=(const CTcpConsole&) = delete;
+
+    // Binds the first free port and starts serving. False, with nothing left running, when no
+    // port is free, the capture cannot start or the console runs already.
+    bool start(const Options& options);
+    // Closes every client and the server, restores standard output and joins every thread.
+    void stop();
+    bool isRunning() const { return running_; }
+    // The port the server listens on; 0 when stopped.
+    int port() const { return listener_.port(); }
+
+    // Replaces the whitelist; connections already accepted stay.
+    void setWhitelist(const CIpWhitelist& whitelist);
+    // Passes console text to every client (what the stdout capture does for printed text).
+    void write(const char* data, std::size_t size);
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    // Clients connected now.
+    int clientCount() const;
+
+private:
+    class OutputRing;
+    struct Client;
+
+    void serve(CSimpleThreadHandler& self);
+    void serveClient(Client& client, CSimpleThreadHandler& self);
+    void acceptClient(TcpConnection connection);
+    void reapEndedClients();
+    void deliverInput(std::string& pending, const char* data, std::size_t size);
+
+    Options options_;
+    bool running_ = false;
+    TcpListener listener_;
+    PollWaker serverWaker_;
+    std::unique_ptr<OutputRing> ring_;
+    mutable std::mutex whitelistMutex_;
+    CIpWhitelist whitelist_;
+    mutable std::mutex clientsMutex_;
+    std::list<std::unique_ptr<Client>> clients_;
+    std::mutex inputMutex_;
+    CSimpleThreadHandler server_;
+    StdoutCapture capture_;
+};

@@ -1,0 +1,69 @@
+#include "app/util/CIpWhitelist.h"
+
+#include <gtest/gtest.h>
+
+TEST(CIpWhitelist, NotationsAndMatches)
+{
+    const struct {
+        const char* list;
+        const char* peer;
+        bool allowed;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1", true},
+        {"127.0.0.1", "127.0.0.2", false},
+        {"192.*.*.*", "192.168.7.9", true},
+        {"192.*.*.*", "193.168.7.9", false},
+        {"192.0.0.0/8", "192.1.2.3", true},
+        {"192.0.0.0/8", "191.255.255.255", false},
+        {"192/8", "192.200.0.1", true},
+        {"192/8", "10.0.0.1", false},
+        {"127.0.0.1, 192.168.100.101", "192.168.100.101", true},
+        {"127.0.0.1, 192.168.100.101", "192.168.100.102", false},
+        {"127.0.0.1/32", "127.0.0.1", true},
+        {"10.1.0.0/16;10.2.3.4", "10.1.200.7", true},
+        {"10.1.0.0/16 10.2.3.4", "10.2.3.4", true},
+        {"10.0.0.0/7", "11.255.0.1", true},
+        {"*.*.*.5", "8.8.8.5", true},
+        {"0.0.0.0/0", "203.0.113.9", true},
+        {"", "127.0.0.1", true},       // empty: loopback only
+        {"", "127.9.9.9", true},
+        {"", "10.0.0.1", false},
+        {"10.0.0.1", "127.0.0.1", false},  // a list in force replaces the loopback default
+    };
+    for (const auto& c : cases) {
+        CIpWhitelist whitelist(c.list);
+        EXPECT_EQ(whitelist.isAllowed(std::string(c.peer)), c.allowed) << '"' << c.list << "\" " << c.peer;
+    }
+}
+
+TEST(CIpWhitelist, UnreadableEntriesAreLeftOutAndNamed)
+{
+    const struct {
+        const char* list;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"127.0.0.1", {}},
+        {"300.1.1.1", {"300.1.1.1"}},
+        {"192.168", {"192.168"}},  // shortened without a prefix length
+        {"1.2.3.4.5", {"1.2.3.4.5"}},
+        {"1.2.3.4/33, 1.2.3.4/", {"1.2.3.4/33", "1.2.3.4/"}},
+        {"a.b.c.d, 10.0.0.1", {"a.b.c.d"}},
+        {"1..2.3", {"1..2.3"}},
+    };
+    for (const auto& c : cases) {
+        CIpWhitelist whitelist;
+        EXPECT_EQ(whitelist.setFromText(c.list), c.errors.empty()) << c.list;
+        EXPECT_EQ(whitelist.errors(), c.errors) << c.list;
+    }
+    CIpWhitelist mixed("bogus, 10.0.0.1");
+    EXPECT_TRUE(mixed.isAllowed(std::string("10.0.0.1")));
+    EXPECT_FALSE(mixed.isAllowed(std::string("127.0.0.1")));
+}
+
+TEST(CIpWhitelist, PeerMustBeAFullAddress)
+{
+    CIpWhitelist any("0.0.0.0/0");
+    EXPECT_FALSE(any.isAllowed(std::string("192.*.*.*")));
+    EXPECT_FALSE(any.isAllowed(std::string("not an address")));
+    EXPECT_TRUE(any.isAllowed(0xC0A80001u));
+}

@@ -1,0 +1,238 @@
+#include "app/util/CTcpConsole.h"
+#include "platform/PerfCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+// A port the system reports free now, as the base of a test console (never the real 3270).
+int freeBasePort()
+{
+    TcpListener probe;
+    EXPECT_TRUE(probe.listen("127.0.0.1", 0, 1));
+    return probe.port();
+}
+
+CTcpConsole::Options testOptions(int basePort)
+{
+    CTcpConsole::Options options;
+    options.basePort = basePort;
+    options.bindAddress = "127.0.0.1";
+    options.captureStdout = false;
+    return options;
+}
+
+// Reads from the connection until the text has arrived; what was read, or "" on time-out.
+std::string readUntil(TcpConnection& connection, const std::string& wanted, int timeoutMs = 5000)
+{
+    std::string got;
+    const int64_t deadline = processClockMs() + timeoutMs;
+    while (got.find(wanted) == std::string::npos && processClockMs() < deadline) {
+        if (!connection.wait(100, false, nullptr).readable)
+            continue;
+        char buffer[4096];
+        const long n = connection.receive(buffer, sizeof buffer);
+        if (n <= 0 && n != TcpConnection::kNothing)
+            break;
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got.find(wanted) == std::string::npos ? std::string() : got;
+}
+
+// Whether the server closes the connection within the time-out.
+bool closedByServer(TcpConnection& connection, int timeoutMs = 5000)
+{
+    const int64_t deadline = processClockMs() + timeoutMs;
+    while (processClockMs() < deadline) {
+        const auto ready = connection.wait(100, false, nullptr);
+        if (ready.failed)
+            return true;
+        if (!ready.readable)
+            continue;
+        char buffer[256];
+        const long n = connection.receive(buffer, sizeof buffer);
+        if (n == TcpConnection::kClosed || n == TcpConnection::kFailed)
+            return true;
+    }
+    return false;
+}
+
+bool waitForClients(const CTcpConsole& console, int count, int timeoutMs = 5000)
+{
+    const int64_t deadline = processClockMs() + timeoutMs;
+    while (console.clientCount() != count && processClockMs() < deadline)
+        Sleep(5);
+    return console.clientCount() == count;
+}
+}  // namespace
+
+TEST(CTcpConsole, DefaultsAreTheConsolePortAndItsRange)
+{
+    EXPECT_EQ(CTcpConsole::kDefaultPort, 3270);
+    EXPECT_EQ(CTcpConsole::kPortSearchCount, 100);
+    EXPECT_EQ(CTcpConsole::Options{}.basePort, 3270);
+}
+
+TEST(CTcpConsole, ClientReceivesAWrittenLine)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(client.valid());
+    ASSERT_TRUE(waitForClients(console, 1));
+    console.write("Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
+    EXPECT_NE(readUntil(client, "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n"), "");
+}
+
+TEST(CTcpConsole, EveryClientReceivesTheOutput)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    TcpConnection a = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    TcpConnection b = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 2));
+    console.write("both\n");
+    EXPECT_NE(readUntil(a, "both\n"), "");
+    EXPECT_NE(readUntil(b, "both\n"), "");
+}
+
+TEST(CTcpConsole, NewClientGetsTheRecentOutputFirst)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    console.write("sleeping...");
+    console.write("resuming.\n");
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_NE(readUntil(client, "sleeping...resuming.\n"), "");
+}
+
+TEST(CTcpConsole, ClientReceivesWhatTheProgramPrints)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.captureStdout = true;
+    ASSERT_TRUE(console.start(options));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    std::printf("printed %d\n", 42);
+    std::fflush(stdout);
+    EXPECT_NE(readUntil(client, "printed 42\n"), "");
+    console.stop();
+    std::printf("after the console\n");  // standard output works again
+    std::fflush(stdout);
+}
+
+TEST(CTcpConsole, InputLinesReachTheConsoleInput)
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.onInputLine = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    };
+    ASSERT_TRUE(console.start(options));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(client.sendAll("status\r\nsec", 11, 2000));
+    ASSERT_TRUE(client.sendAll("ond\n\n", 5, 2000));
+    const int64_t deadline = processClockMs() + 5000;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (lines.size() >= 3 || processClockMs() > deadline)
+                break;
+        }
+        Sleep(5);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(lines, (std::vector<std::string>{"status", "second", ""}));
+}
+
+TEST(CTcpConsole, PeerNotOnTheWhitelistIsClosedAtOnce)
+{
+    CTcpConsole console;
+    console.setWhitelist(CIpWhitelist("10.20.30.40"));
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    testing::internal::CaptureStderr();
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(client.valid());  // the system completes the handshake; the console then closes
+    EXPECT_TRUE(closedByServer(client));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("refused 127.0.0.1"), std::string::npos) << err;
+    EXPECT_EQ(console.clientCount(), 0);
+}
+
+TEST(CTcpConsole, WhitelistNamingLoopbackLetsTheClientIn)
+{
+    CTcpConsole console;
+    console.setWhitelist(CIpWhitelist("10.20.30.40, 127.0.0.1/32"));
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    console.write("in\n");
+    EXPECT_NE(readUntil(client, "in\n"), "");
+}
+
+TEST(CTcpConsole, TakesTheNextFreePortWhenTheBaseIsTaken)
+{
+    TcpListener occupant;
+    ASSERT_TRUE(occupant.listen("127.0.0.1", 0, 1));
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(occupant.port())));
+    EXPECT_GT(console.port(), occupant.port());
+    EXPECT_LT(console.port(), occupant.port() + CTcpConsole::kPortSearchCount);
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(client.valid());
+}
+
+TEST(CTcpConsole, NoFreePortInTheRangeFailsCleanly)
+{
+    // Occupy a run of 100 ports starting at a free one, as far as they are free.
+    std::vector<std::unique_ptr<TcpListener>> occupants;
+    const int base = freeBasePort();
+    for (int port = base; port < base + CTcpConsole::kPortSearchCount; ++port) {
+        auto listener = std::make_unique<TcpListener>();
+        if (listener->listen("127.0.0.1", port, 1))
+            occupants.push_back(std::move(listener));
+    }
+    CTcpConsole console;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(console.start(testOptions(base)));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(console.isRunning());
+    EXPECT_EQ(console.port(), 0);
+}
+
+TEST(CTcpConsole, StopClosesClientsAndJoins)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    const int64_t start = processClockMs();
+    console.stop();
+    EXPECT_LT(processClockMs() - start, 2000);
+    EXPECT_FALSE(console.isRunning());
+    EXPECT_EQ(console.port(), 0);
+    EXPECT_EQ(console.clientCount(), 0);
+    EXPECT_TRUE(closedByServer(client));
+    // It can serve again.
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+}
+
+TEST(CTcpConsole, ClientThatLeavesIsDropped)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        ASSERT_TRUE(waitForClients(console, 1));
+    }
+    EXPECT_TRUE(waitForClients(console, 0));
+}
