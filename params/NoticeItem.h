@@ -1,0 +1,92 @@
+#pragma once
+
+#include "params/LinkedItem.h"
+#include "params/SettingsItem.h"
+#include "tables/OptionEntry.h"
+
+#include <string>
+#include <vector>
+
+class EnumItem;
+class NoticeAction;
+
+// A message to the user shown as a popup: a title, a message and a list of choices shared with
+// a linked setting that remembers the user's standing answer. Switching the item on opens the
+// popup (or gives the remembered answer at once); a flood guard holds back a popup that is
+// switched on too often. Base of WarningItem and QuestionItem; the help box is one too.
+class NoticeItem : public SettingsItem, public LinkedItem {
+public:
+    // A notice of the widget kind with the label "|", off (not shown, not visible), registered
+    // with the model. The linked setting (may be null) is not touched here.
+    NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
+               const char* title, const char* message, int32_t width, int32_t height);
+    ~NoticeItem() override;
+
+    // --- Texts and choices ---
+
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+    void setTitle(const char* text) override { title_ = text != nullptr ? text : ""; }
+    void setText(const char* text) override { message_ = text != nullptr ? text : ""; }
+    // Room reserved for the texts only grows (help texts are reserved ahead).
+    void reserveTexts(std::size_t titleLength, std::size_t messageLength);
+    // The choices that the linked setting offers.
+    const std::vector<OptionEntry>& options() const { return options_; }
+    // The popup's size as the page builder gave it.
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // The setting that stores the remembered answer (null: none).
+    EnumItem* linkedItem() const { return linkedItem_; }
+
+    // --- Answers ---
+
+    // The answer given without asking (null: the notice asks), and whether a chosen answer still
+    // waits to be written to the linked setting.
+    NoticeAction* rememberedAnswer() const { return rememberedAnswer_; }
+    bool answerPending() const { return answerPending_; }
+    // Sets the remembered answer from an answer value and stores the pending flag. Base: nothing.
+    virtual void selectAnswer(int32_t value, bool pending) { (void)value; (void)pending; }
+    // The user answered with a value. Base: closes the notice.
+    virtual void answer(int32_t value);
+    // Closes the notice: counts the close in the flood window, then clears shown and visible.
+    virtual void dismiss();
+    // A chosen answer goes into the linked setting; otherwise the remembered answer follows it.
+    void sync() override;
+
+    // --- Flood guard ---
+
+    int32_t switchCount() const { return switchCount_; }
+    int64_t switchWindowStart() const { return switchWindowStart_; }
+    int64_t blockedUntil() const { return blockedUntil_; }
+
+    // --- SettingsItem operations ---
+
+    // On: gives the remembered answer, or shows the notice unless the flood guard holds it back.
+    // Off: closes it.
+    void trigger(bool on) override;
+    // The title in the slot's buffer (at most 8192 characters); the label number is not used.
+    char* labelText(int slot, int n) override;
+    // The message, twice (value text and current text), when the slot changed or is forced.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // Text capacity, three zero flags and -1.
+    void exportInfo(StateWords& out) override;
+
+protected:
+    // Counts a switch in the flood window (popups other than small warnings and the help box)
+    // and answers whether showing is held back now.
+    bool countSwitch(bool on);
+    // Hands the choices to the linked setting and makes it visible or hidden.
+    void publishOptions(bool linkedVisible);
+
+    EnumItem* linkedItem_;
+    std::string title_;
+    std::string message_;
+    bool answerPending_ = false;
+    NoticeAction* rememberedAnswer_ = nullptr;
+    std::vector<OptionEntry> options_;
+    int32_t width_;
+    int32_t height_;
+    int32_t switchCount_ = 0;
+    int64_t switchWindowStart_ = 0;
+    int64_t blockedUntil_ = 0;
+};

@@ -1,0 +1,41 @@
+#include "params/WarningItem.h"
+
+#include "params/WidgetKind.h"
+
+WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumItem* linkedItem, const char* title,
+                         const char* message, int32_t width, int32_t height, bool withChoices)
+    : NoticeItem(model, itemData, id, title != nullptr ? TYPE_WARNING : TYPE_WARNINGMINI, linkedItem, title, message,
+                 width, height),
+      withChoices_(withChoices), closeAction_(this, model, nullptr, "Close", false, 4)
+{
+    setLayoutNumber(0, 0);
+    if (withChoices_) {
+        options_.emplace_back(0, "0", "Warn me", 0, true);
+        options_.emplace_back(4, "1", "Don't warn me again", 0, true);
+        publishOptions(true);
+    }
+}
+
+std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* itemData, int32_t id)
+{
+    auto item = std::make_unique<WarningItem>(model, itemData, id, nullptr, nullptr, nullptr, 0, 0, false);
+    item->setTranslatable(false);
+    return item;
+}
+
+void WarningItem::selectAnswer(int32_t value, bool pending)
+{
+    if (value == 0)
+        rememberedAnswer_ = nullptr;
+    else if (value == 4)
+        rememberedAnswer_ = &closeAction_;
+    else
+        return;
+    answerPending_ = pending;
+}
+
+void WarningItem::toggleRemember()
+{
+    closeAction_.setApplyValue(!closeAction_.applyValue());
+    markDirty(-1, true);
+}
