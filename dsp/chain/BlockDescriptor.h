@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+class SampleSetPool;
+
+// Floats from the start of one channel of a chain block to the start of the next; a block never
+// has more frames per channel than this.
+inline constexpr int kBlockChannelStride = 4224;
+
+// The description of the block a chain slot is working on. The framework's chain step fills it
+// before each block; the chain body and its blocks only read it.
+struct BlockDescriptor {
+    // Frames per channel in the block: 2^order.
+    int32_t frames = 4096;
+    // Frames the block shares with the previous block.
+    int32_t overlap = 2048;
+    // A second overlap count, equal to overlap.
+    int32_t overlapCopy = 2048;
+    // 2 x overlap / frames.
+    float overlapRatio = 1.0f;
+    // Transform order: frames = 2^order.
+    int32_t order = 12;
+    // Sample rate of the block in Hz.
+    float sampleRate = 44100.0f;
+    // True when overlap is more than half of frames.
+    bool overlapsHalf = false;
+    // The block geometry's output window, frames values (shapes the synthesised rurez tone).
+    const float* outputWindow = nullptr;
+    // The block geometry's capture window, frames values (used by the display captures).
+    const float* captureWindow = nullptr;
+    // The slot's sample-set pool.
+    SampleSetPool* samplePool = nullptr;
+    // New frames the block brings: frames - overlap.
+    int32_t hop = 2048;
+};

@@ -1,0 +1,336 @@
+#include "dsp/chain/VazurAzeRovede.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "dsp/chain/SharedRurezSettings.h"
+#include "platform/RealFft.h"
+
+namespace {
+
+// 2 pi as a float, for the tone's phase increment.
+constexpr float kTwoPiF = 6.2831855f;
+// The same float widened: the divisor that folds the phase back.
+constexpr double kTwoPiWidened = 6.2831854820251465;
+// Chain samples to full-scale units.
+constexpr float kSampleToFullScale = 3.0517578125e-05f;
+// Amplitude of the synthesised tone in chain samples.
+constexpr float kToneAmplitude = 32767.0f;
+// A host that failed to resolve is asked for again after this many seconds of audio.
+constexpr double kLookupRetrySeconds = 1.0;
+
+bool isValidPort(int32_t port)
+{
+    return port >= 1 && port <= 65535;
+}
+
+// A band edge as a bin index: trunc(c x offsetFrequency + bias), 0 for a negative offset
+// frequency, at most half.
+int bandEdge(float binFactor, float offsetFrequency, float bias, int half)
+{
+    if (offsetFrequency < 0.0f)
+        return 0;
+    const int bin = static_cast<int>(binFactor * offsetFrequency + bias);
+    return std::min(bin, half);
+}
+
+// Copies at most maxChars characters and always leaves the last byte of dst zero.
+void copyBounded(char* dst, size_t dstBytes, const char* src, size_t maxChars)
+{
+    const size_t n = strnlen(src, std::min(maxChars, dstBytes - 1));
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, dstBytes - n);
+}
+
+template <size_t N>
+void terminate(char (&text)[N])
+{
+    text[N - 1] = '\0';
+}
+
+}  // namespace
+
+VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks)
+    : settings_(settings), hooks_(std::move(hooks)), resolver_(hooks_.lookup)
+{
+    if (!hooks_.open)
+        hooks_.open = [](UdpSocket& socket) { return socket.open(); };
+    if (!hooks_.send) {
+        hooks_.send = [](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+            return socket.sendTo(data, size, to);
+        };
+    }
+    snapshot_ = settings_.current();
+    reset();
+}
+
+VazurAzeRovede::~VazurAzeRovede()
+{
+    closeSocket();
+}
+
+void VazurAzeRovede::reset()
+{
+    FftFrameBlock::reset();
+    level_.store(0.0f, std::memory_order_relaxed);
+    lastPiCode_.store(0xFFFF, std::memory_order_relaxed);
+    lastAfMethod_ = 0;
+    std::memset(lastAfAList_, 0, sizeof lastAfAList_);
+    std::memset(lastAfBMain_, 0, sizeof lastAfBMain_);
+    std::memset(lastAfBSame_, 0, sizeof lastAfBSame_);
+    std::memset(lastAfBRegional_, 0, sizeof lastAfBRegional_);
+    std::memset(lastRadioText_, 0, sizeof lastRadioText_);
+    std::memset(&statusScratch_, 0, sizeof statusScratch_);
+    status_.store(statusScratch_);
+    phase_ = 0.0f;
+    secondsSinceSend_ = 0.0;
+}
+
+std::string VazurAzeRovede::statusText() const
+{
+    const StatusText status = status_.load();
+    return std::string(status.text, strnlen(status.text, sizeof status.text));
+}
+
+void VazurAzeRovede::setStatus(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    // Cut at 1023 characters; the last byte of the text stays zero.
+    std::vsnprintf(statusScratch_.text, kTextBytes - 1, format, args);
+    va_end(args);
+    statusScratch_.text[kTextBytes - 1] = '\0';
+    status_.store(statusScratch_);
+}
+
+void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float tone) const
+{
+    const int half = n / 2;
+    const float binFactor = static_cast<float>(n) * (1.0f / sampleRate);
+    // The band passes tone +- 200 Hz and falls to zero over the next 200 Hz on either side; the
+    // upper edges round up (by 0.999, so an exact bin stays outside).
+    const int a = bandEdge(binFactor, tone - 400.0f, 0.0f, half);
+    const int b = bandEdge(binFactor, tone - 200.0f, 0.0f, half);
+    const int t = bandEdge(binFactor, tone + 200.0f, 0.999f, half);
+    const int u = bandEdge(binFactor, tone + 400.0f, 0.999f, half);
+
+    auto scaleBin = [channel](int bin, float factor) {
+        channel[2 * bin] *= factor;
+        channel[2 * bin + 1] *= factor;
+    };
+    for (int k = 0; k < a; ++k)
+        scaleBin(k, 0.0f);
+    const int rising = b - a;
+    for (int k = 0; k < rising; ++k)
+        scaleBin(a + k, static_cast<float>(k + 1) / static_cast<float>(rising + 1));
+    const int falling = u - t;
+    for (int k = 0; k < falling; ++k)
+        scaleBin(t + k, 1.0f - static_cast<float>(k + 1) / static_cast<float>(falling + 1));
+    for (int k = std::max(u, 0); k <= half; ++k)
+        scaleBin(k, 0.0f);
+}
+
+void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescriptor& desc,
+                                  float* block)
+{
+    // One consistent copy of the settings per block; a read that keeps colliding with the
+    // settings tree's publish keeps last block's copy.
+    settings_.tryRead(snapshot_);
+
+    const int n = desc.frames;
+    const int hop = desc.hop;
+    const float fs = desc.sampleRate;
+    const float tone = snapshot_.toneFrequency;
+    float* channel0 = block;
+    float* channel1 = block + kBlockChannelStride;
+
+    // Band-pass channel 0 around the tone and take the peak of what is left.
+    float peak = 0.0f;
+    const RealFft* fft = RealFft::forOrder(desc.order);
+    if (n > 0 && fft != nullptr && fft->size() == n) {
+        fft->forward(channel0, context.transformWork);
+        bandPass(channel0, n, fs, tone);
+        fft->inverse(channel0, context.transformWork);
+        for (int j = 0; j < n; ++j) {
+            const float magnitude = std::fabs(channel0[j]);
+            // Written so that a NaN sample carries through to the level.
+            if (!(magnitude <= peak))
+                peak = magnitude;
+        }
+    }
+
+    // Smoothed level: each block keeps the share (1 - hop / fs)^2 of the old level.
+    const float inverseRate = 1.0f / fs;
+    const float keep = 1.0f - inverseRate * static_cast<float>(hop);
+    const float alpha = std::min(0.5f, 1.0f - keep * keep);
+    const float oldLevel = level_.load(std::memory_order_relaxed);
+    const float newLevel = alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
+    level_.store(newLevel, std::memory_order_relaxed);
+
+    // The block leaves carrying the tone, whatever the state.
+    const float step = (kTwoPiF * inverseRate) * tone;
+    const float* window = desc.outputWindow;
+    float phi = phase_;
+    for (int j = 0; j < n; ++j) {
+        const float y = std::sin(phi) * kToneAmplitude * window[j];
+        channel0[j] = y;
+        channel1[j] = y;
+        phi += step;
+    }
+    // The next block overlaps this one by n - hop samples: start it where this tone was at
+    // sample hop, so the two carry one continuous sine.
+    const float resume = phi - static_cast<float>(n - hop) * step;
+    phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
+
+    // A level that is not a number fails the comparison and counts as closed.
+    const int state = newLevel < snapshot_.threshold ? 0 : 1;
+    senderStep(state, fs, hop);
+}
+
+void VazurAzeRovede::closeSocket()
+{
+    socket_.close();
+}
+
+void VazurAzeRovede::openSocket(bool targetChanged)
+{
+    if (!isValidPort(currentPort_)) {
+        // Never send to a port other than the one the page shows.
+        if (targetChanged)
+            setStatus("Invalid port %d (1 to 65535)", currentPort_);
+        sendForTarget_ = false;
+        return;
+    }
+    if (!addressKnown_) {
+        uint32_t address = 0;
+        if (HostResolver::parseNumeric(currentHost_, address)) {
+            resolvedAddress_ = address;
+            addressKnown_ = true;
+        } else {
+            HostResolver::Result result;
+            if (resolver_.poll(result) == HostResolver::Poll::Done
+                && std::strncmp(result.host, currentHost_, RurezSettings::kMaxHostLength) == 0) {
+                // A result for an earlier host is simply dropped.
+                if (!result.ok) {
+                    setStatus("Could not resolve host %s", currentHost_);
+                    sendForTarget_ = false;
+                    secondsSinceLookupFailure_ = 0.0;
+                    return;
+                }
+                resolvedAddress_ = result.address;
+                addressKnown_ = true;
+            }
+            if (!addressKnown_) {
+                if ((lookupWanted_ || secondsSinceLookupFailure_ >= kLookupRetrySeconds)
+                    && resolver_.request(currentHost_)) {
+                    lookupWanted_ = false;
+                    secondsSinceLookupFailure_ = -1.0e9;  // no retry while this one runs
+                }
+                return;
+            }
+        }
+    }
+    const int error = hooks_.open(socket_);
+    if (error != 0) {
+        setStatus("Error %d while trying to open UDP socket", error);
+        sendForTarget_ = false;
+        return;
+    }
+    address_.address = resolvedAddress_;
+    address_.port = static_cast<uint16_t>(currentPort_);
+}
+
+bool VazurAzeRovede::dataSetDiffers(int state) const
+{
+    const RurezSettings& s = snapshot_;
+    const int32_t method = s.afMethod[state];
+    if (s.piCode[state] != lastPiCode() || method != lastAfMethod_)
+        return true;
+    if (method == 1 && std::strncmp(s.afAList[state], lastAfAList_, RurezSettings::kMaxListLength) != 0)
+        return true;
+    if (method == 2
+        && (std::strncmp(s.afBMain[state], lastAfBMain_, RurezSettings::kMaxMainLength) != 0
+            || std::strncmp(s.afBSame[state], lastAfBSame_, RurezSettings::kMaxListLength) != 0
+            || std::strncmp(s.afBRegional[state], lastAfBRegional_, RurezSettings::kMaxListLength) != 0))
+        return true;
+    return std::strncmp(s.radioText[state], lastRadioText_, RurezSettings::kMaxListLength) != 0;
+}
+
+void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
+{
+    RurezSettings& s = snapshot_;
+    // The copy is ours: make sure every text ends inside its field.
+    for (int i = 0; i < 2; ++i) {
+        terminate(s.afAList[i]);
+        terminate(s.afBMain[i]);
+        terminate(s.afBSame[i]);
+        terminate(s.afBRegional[i]);
+        terminate(s.radioText[i]);
+    }
+    terminate(s.host);
+
+    const double elapsed = static_cast<double>(hop) / std::max(1.0, static_cast<double>(sampleRate));
+
+    if (s.enabled == 0) {
+        // Switched off: nothing goes out and the socket is closed. Forgetting the target makes the
+        // first block after switching on again a target change, which sends at once.
+        closeSocket();
+        currentHost_[0] = '\0';
+        currentPort_ = 0;
+        addressKnown_ = false;
+        sendForTarget_ = false;
+        secondsSinceSend_ += elapsed;
+        secondsSinceLookupFailure_ += elapsed;
+        return;
+    }
+
+    // Target upkeep.
+    bool targetChanged = false;
+    if (std::strncmp(currentHost_, s.host, RurezSettings::kMaxHostLength) != 0 || currentPort_ != s.port) {
+        copyBounded(currentHost_, sizeof currentHost_, s.host, RurezSettings::kMaxHostLength);
+        currentPort_ = s.port;
+        targetChanged = true;
+        sendForTarget_ = true;
+        addressKnown_ = false;
+        lookupWanted_ = true;
+        closeSocket();
+    }
+    if (!socket_.isOpen())
+        openSocket(targetChanged);
+
+    // Repeat clock, on every block, socket or not.
+    secondsSinceSend_ += elapsed;
+    secondsSinceLookupFailure_ += elapsed;
+    const bool due = sendForTarget_ || secondsSinceSend_ > static_cast<double>(s.repeatInterval);
+
+    if (!socket_.isOpen())
+        return;
+    if (!due && !dataSetDiffers(state))
+        return;
+
+    // Record the data set as sent, then send it.
+    lastPiCode_.store(s.piCode[state], std::memory_order_relaxed);
+    lastAfMethod_ = s.afMethod[state];
+    copyBounded(lastAfAList_, sizeof lastAfAList_, s.afAList[state], RurezSettings::kMaxListLength);
+    copyBounded(lastAfBMain_, sizeof lastAfBMain_, s.afBMain[state], RurezSettings::kMaxMainLength);
+    copyBounded(lastAfBSame_, sizeof lastAfBSame_, s.afBSame[state], RurezSettings::kMaxListLength);
+    copyBounded(lastAfBRegional_, sizeof lastAfBRegional_, s.afBRegional[state], RurezSettings::kMaxListLength);
+    copyBounded(lastRadioText_, sizeof lastRadioText_, s.radioText[state], RurezSettings::kMaxListLength);
+
+    const size_t length = RdsDatagram::format(datagram_, lastPiCode(), lastAfMethod_, lastAfAList_,
+                                              lastAfBMain_, lastAfBSame_, lastAfBRegional_,
+                                              lastRadioText_);
+    const long sent = hooks_.send(socket_, datagram_, length, address_);
+    if (sent >= 0 && static_cast<size_t>(sent) == length) {
+        const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
+        sentCount_.store(count, std::memory_order_relaxed);
+        setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
+    } else {
+        setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
+    }
+    secondsSinceSend_ = 0.0;
+    sendForTarget_ = false;
+}

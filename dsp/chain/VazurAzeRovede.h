@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/FftContext.h"
+#include "dsp/chain/FftFrameBlock.h"
+#include "dsp/chain/RdsDatagram.h"
+#include "dsp/chain/RurezSettings.h"
+#include "dsp/chain/SeqlockValue.h"
+#include "platform/HostResolver.h"
+#include "platform/UdpSocket.h"
+
+class SharedRurezSettings;
+
+// The block of the chain stage "Zidud_OZ PC RUREZ": the rurez tone detector and the RDS datagram
+// sender. Once per block it band-passes channel 0 around the rurez tone, follows the band's peak
+// with a smoothed level, replaces channels 0 and 1 by a clean synthesised tone that runs on
+// from block to block, decides the rurez state (open below the threshold, closed at or above it)
+// and sends the data set of that state to the RDS encoder over UDP when it changed, when the
+// target changed or when the repeat interval has passed.
+//
+// processBlock runs on the chain thread and never blocks: a host name is looked up on the
+// sender's own resolver thread and picked up by a later block, and datagrams leave through a
+// non-blocking send. The read-outs (level, lastPiCode, statusText) may be read from any thread.
+class VazurAzeRovede : public FftFrameBlock {
+public:
+    // Bytes of each status and last-sent list text (1024 characters and a zero).
+    static constexpr size_t kTextBytes = RurezSettings::kMaxListLength + 1;
+    // Bytes of the last-sent AF method B main frequency.
+    static constexpr size_t kMainBytes = RurezSettings::kMaxMainLength + 1;
+    // Bytes of the recorded host text.
+    static constexpr size_t kHostBytes = RurezSettings::kMaxHostLength + 1;
+
+    // The network operations the sender uses; empty members take the real ones. Tests put
+    // failures in here.
+    struct NetworkHooks {
+        // Blocking name lookup, run on the resolver thread (default: HostResolver::systemLookup).
+        HostResolver::Lookup lookup;
+        // Opens the socket: 0 or an errno value (default: UdpSocket::open).
+        std::function<int(UdpSocket&)> open;
+        // Sends one datagram: bytes sent or minus an errno value (default: UdpSocket::sendTo).
+        std::function<long(UdpSocket&, const void*, size_t, const Ipv4Endpoint&)> send;
+    };
+
+    // A sender that reads the given settings (which must outlive it), with no target recorded,
+    // no socket, nothing sent, and the run state of reset().
+    explicit VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks = {});
+    // Closes the socket; a host lookup still running is left to finish on its own.
+    ~VazurAzeRovede() override;
+
+    // Back to the start of a run: level, tone phase and repeat clock 0, no data set remembered as
+    // sent (PI 0xFFFF, method 0, empty texts), empty status. The socket, the target it was
+    // opened for and the sent count stay. Not while processBlock runs.
+    void reset() override;
+
+    // One block: detector, tone synthesis, state decision and sender step. block is the slot's
+    // planar working block (channel 1 at kBlockChannelStride floats after channel 0, samples
+    // with 32768 as full scale); channel 0 is read and channels 0 and 1 are overwritten with the
+    // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop and the
+    // outputWindow of N values; context gives the transform work buffer. The process-wide FFT
+    // tables must be prepared. Allocates nothing and never blocks.
+    void processBlock(const FftContext& context, const BlockDescriptor& desc, float* block);
+
+    // The smoothed tone level, linear with 1.0 = full scale. Any thread.
+    float level() const { return level_.load(std::memory_order_relaxed); }
+    // PI code of the data set last sent ("Active PI code|%X"); 0xFFFF after reset. Any thread.
+    int32_t lastPiCode() const { return lastPiCode_.load(std::memory_order_relaxed); }
+    // Outcome of the last socket set-up, lookup or send ("Last transmit result|%s"). Any thread
+    // but the audio path (it allocates).
+    std::string statusText() const;
+    // Datagrams sent in full since construction. Any thread.
+    int32_t sentCount() const { return sentCount_.load(std::memory_order_relaxed); }
+    // Phase in radians at which the next block's tone starts, within +-2 pi.
+    float phase() const { return phase_; }
+
+private:
+    struct StatusText {
+        char text[kTextBytes];
+    };
+
+    void bandPass(float* channel, int n, float sampleRate, float tone) const;
+    void senderStep(int state, float sampleRate, int hop);
+    void openSocket(bool targetChanged);
+    void closeSocket();
+    bool dataSetDiffers(int state) const;
+    void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    const SharedRurezSettings& settings_;
+    NetworkHooks hooks_;
+    HostResolver resolver_;
+    // The settings as read at the start of the current block; kept when a read loses its race.
+    RurezSettings snapshot_;
+
+    std::atomic<float> level_{0.0f};
+    std::atomic<int32_t> lastPiCode_{0xFFFF};
+    int32_t lastAfMethod_ = 0;
+    char lastAfAList_[kTextBytes] = {};
+    char lastAfBMain_[kMainBytes] = {};
+    char lastAfBSame_[kTextBytes] = {};
+    char lastAfBRegional_[kTextBytes] = {};
+    char lastRadioText_[kTextBytes] = {};
+    SeqlockValue<StatusText> status_;
+    float phase_ = 0.0f;
+
+    UdpSocket socket_;
+    Ipv4Endpoint address_;
+    char currentHost_[kHostBytes] = {};
+    int32_t currentPort_ = 0;
+    // Seconds of processed audio since the last send attempt; double, so that small hops still
+    // count after days.
+    double secondsSinceSend_ = 0.0;
+    std::atomic<int32_t> sentCount_{0};
+
+    // A target change asks for a send as soon as the new socket is open; a failed lookup or
+    // socket set-up drops the request.
+    bool sendForTarget_ = false;
+    // The address of currentHost_ once known.
+    bool addressKnown_ = false;
+    uint32_t resolvedAddress_ = 0;
+    // A lookup of currentHost_ is to be asked for at once (set by a target change).
+    bool lookupWanted_ = false;
+    // Seconds of processed audio since the last failed lookup; a failed host is retried once a
+    // second, not on every block.
+    double secondsSinceLookupFailure_ = 1.0e9;
+
+    char datagram_[RdsDatagram::kBufferBytes] = {};
+    StatusText statusScratch_ = {};
+};

@@ -1,0 +1,177 @@
+#include "dsp/chain/FftFrameBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
+{
+    FftFrameBlock block;
+    EXPECT_EQ(block.frameOrder, 13);
+    EXPECT_EQ(block.frameLength, 8192);
+    EXPECT_EQ(block.frameMask, 8191);
+    EXPECT_EQ(block.halfLength, 4096);
+    EXPECT_EQ(block.halfMask, 4095);
+    EXPECT_EQ(block.hopLength, 1024);
+    EXPECT_EQ(block.spanLength, 14272);
+    EXPECT_EQ(block.innerLength, 12288);
+    EXPECT_EQ(block.historyCount, 14336);
+    EXPECT_EQ(block.historyRingLength, 14338);
+    EXPECT_EQ(block.historyMark, 14337);
+    EXPECT_EQ(block.historyWriteIndex, 0);
+    EXPECT_EQ(block.runFlag, 0);
+    EXPECT_EQ(block.runValueA, 0);
+    EXPECT_EQ(block.runValueB, 0);
+    EXPECT_EQ(block.runValueC, 0);
+    EXPECT_EQ(block.transformWork, nullptr);
+    EXPECT_EQ(block.scratchArea, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&block) % 64, 0u);
+}
+
+TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
+{
+    std::vector<uint8_t> scratch(FftContext::kScratchBytes);
+    float work[4];
+    float otherWork[4];
+    FftFrameBlock block;
+    block.attachContext({scratch.data(), work});
+    EXPECT_EQ(block.scratchArea, scratch.data());
+    EXPECT_EQ(block.workAreaA, scratch.data() + 528384);
+    EXPECT_EQ(block.workAreaB, scratch.data() + 790592);
+    EXPECT_EQ(block.transformWork, work);
+
+    // A context with only a work buffer: no scratch, no work areas, and the new work buffer.
+    block.attachContext({nullptr, otherWork});
+    EXPECT_EQ(block.scratchArea, nullptr);
+    EXPECT_EQ(block.workAreaA, nullptr);
+    EXPECT_EQ(block.workAreaB, nullptr);
+    EXPECT_EQ(block.transformWork, otherWork);
+    EXPECT_EQ(block.frameLength, 8192) << "binding leaves the geometry alone";
+}
+
+TEST(FftFrameBlock, RecordHistory_AppendsWholePairsAndWraps)
+{
+    struct Case {
+        const char* name;
+        int32_t count;
+        int32_t ringLength;
+        int32_t startIndex;
+        int32_t calls;
+        int32_t expectedIndex;
+        int32_t valuesWritten;
+    };
+    const Case cases[] = {
+        {"count 0 writes nothing", 0, 10, 3, 1, 3, 0},
+        {"negative count writes nothing", -4, 10, 3, 1, 3, 0},
+        {"odd count rounds up to whole pairs", 5, 10, 0, 1, 6, 6},
+        {"defaults, first call", 14336, 14338, 0, 1, 14336, 14336},
+        {"defaults, second call wraps after two entries", 14336, 14338, 0, 2, 14334, 28672},
+        {"ring shorter than one call", 8, 3, 0, 1, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> source(static_cast<size_t>(c.count > 0 ? c.count + 1 : 1));
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<float>(i + 1);
+        std::vector<float> ring(static_cast<size_t>(c.ringLength), -1.0f);
+        FftFrameBlock block;
+        block.historyCount = c.count;
+        block.historyRingLength = c.ringLength;
+        block.historyWriteIndex = c.startIndex;
+        block.historySource = source.data();
+        block.historyRing = ring.data();
+        for (int call = 0; call < c.calls; ++call)
+            block.recordHistory();
+        EXPECT_EQ(block.historyWriteIndex, c.expectedIndex);
+        // Replay the copy to know what every entry must hold.
+        std::vector<float> expected(static_cast<size_t>(c.ringLength), -1.0f);
+        int32_t index = c.startIndex;
+        const int32_t perCall = c.valuesWritten / c.calls;
+        for (int call = 0; call < c.calls; ++call) {
+            for (int32_t i = 0; i < perCall; ++i) {
+                expected[static_cast<size_t>(index)] = source[static_cast<size_t>(i)];
+                index = (index + 1) % c.ringLength;
+            }
+        }
+        EXPECT_EQ(ring, expected);
+    }
+}
+
+TEST(FftFrameBlock, RecordHistory_CopiesBitPatternsUnchanged)
+{
+    const uint32_t patterns[2] = {0x7FA00001u, 0x80000000u};  // a signalling NaN and -0
+    float source[2];
+    std::memcpy(source, patterns, sizeof source);
+    float ring[4] = {};
+    FftFrameBlock block;
+    block.historyCount = 2;
+    block.historyRingLength = 4;
+    block.historySource = source;
+    block.historyRing = ring;
+    block.recordHistory();
+    uint32_t copied[2];
+    std::memcpy(copied, ring, sizeof copied);
+    EXPECT_EQ(copied[0], patterns[0]);
+    EXPECT_EQ(copied[1], patterns[1]);
+}
+
+TEST(FftFrameBlock, Reset_ClearsOnlyTheRunState)
+{
+    float ring[8] = {};
+    FftFrameBlock block;
+    block.attachContext({nullptr, ring});
+    block.applyFrameGeometry(11, 48000.0f, false);
+    block.historyRing = ring;
+    block.historyWriteIndex = 5;
+    block.runFlag = 1;
+    block.runValueA = 2;
+    block.runValueB = 8;
+    block.runValueC = 4;
+    block.reset();
+    EXPECT_EQ(block.runFlag, 0);
+    EXPECT_EQ(block.runValueA, 0);
+    EXPECT_EQ(block.runValueB, 0);
+    EXPECT_EQ(block.runValueC, 0);
+    EXPECT_EQ(block.frameLength, 2048);
+    EXPECT_EQ(block.sampleRate, 48000.0f);
+    EXPECT_EQ(block.transformWork, ring);
+    EXPECT_EQ(block.historyRing, ring);
+    EXPECT_EQ(block.historyWriteIndex, 5);
+}
+
+TEST(FftFrameBlock, FrameGeometry_Order11PlainAndCompact)
+{
+    struct Case {
+        bool compact;
+        int32_t ringLength, mark, span;
+    };
+    const Case cases[] = {{false, 2050, 2049, 4096}, {true, 2048, 0, 4032}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compact ? "compact" : "plain");
+        FftFrameBlock block;
+        block.hopShift = 0;
+        block.framePosition = 7;
+        block.historyWriteIndex = 9;
+        block.auxCountA = 1;
+        block.auxCountB = 2;
+        block.auxCountC = 3;
+        block.sampleRate = 44100.0f;
+        block.applyFrameGeometry(11, 0.0f, c.compact);
+        EXPECT_EQ(block.sampleRate, 44100.0f) << "no rate given: the rate stays";
+        EXPECT_EQ(block.frameOrder, 11);
+        EXPECT_EQ(block.frameLength, 2048);
+        EXPECT_EQ(block.frameMask, 2047);
+        EXPECT_EQ(block.halfLength, 1024);
+        EXPECT_EQ(block.halfMask, 1023);
+        EXPECT_EQ(block.hopLength, 1024);
+        EXPECT_EQ(block.historyCount, 2048);
+        EXPECT_EQ(block.historyRingLength, c.ringLength);
+        EXPECT_EQ(block.innerLength, 0);
+        EXPECT_EQ(block.spanLength, c.span);
+        EXPECT_EQ(block.historyMark, c.mark);
+        EXPECT_EQ(block.framePosition, 0);
+        EXPECT_EQ(block.historyWriteIndex, 0);
+        EXPECT_EQ(block.auxCountA + block.auxCountB + block.auxCountC, 0);
+    }
+}

@@ -1,0 +1,212 @@
+// The rurez tone detector and the tone synthesis of VazurAzeRovede. Datagrams go to a recording
+// hook here, not to the network.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "RurezBlockFixture.h"
+
+namespace {
+
+class RurezDetectorTest : public RurezBlockTest {
+protected:
+    // A sender whose datagrams are only recorded.
+    std::unique_ptr<VazurAzeRovede> recordingSender()
+    {
+        VazurAzeRovede::NetworkHooks hooks;
+        hooks.send = [this](UdpSocket&, const void* data, size_t size, const Ipv4Endpoint&) {
+            sent_.emplace_back(static_cast<const char*>(data), size);
+            return static_cast<long>(size);
+        };
+        return makeSender(std::move(hooks));
+    }
+
+    // Smoothing factor of one block, as the detector computes it.
+    float alpha() const
+    {
+        const float keep = 1.0f - (1.0f / desc_.sampleRate) * static_cast<float>(desc_.hop);
+        return std::min(0.5f, 1.0f - keep * keep);
+    }
+
+    std::vector<std::string> sent_;
+};
+
+}  // namespace
+
+TEST_F(RurezDetectorTest, BandShape_EdgesAndRampsPerBin)
+{
+    // One block from reset with a full-scale cosine exactly on one bin: the level is alpha times
+    // the band's factor for that bin, so the factor of every bin shows.
+    struct Case {
+        float sampleRate;
+        float tone;
+        int bin;
+        double factor;
+    };
+    const Case cases[] = {
+        // 44.1 kHz, N = 4096: edges 55, 74, 112, 131.
+        {44100.0f, 1000.0f, 54, 0.0},
+        {44100.0f, 1000.0f, 55, 1.0 / 20},
+        {44100.0f, 1000.0f, 60, 6.0 / 20},
+        {44100.0f, 1000.0f, 73, 19.0 / 20},
+        {44100.0f, 1000.0f, 74, 1.0},
+        {44100.0f, 1000.0f, 93, 1.0},
+        {44100.0f, 1000.0f, 111, 1.0},
+        {44100.0f, 1000.0f, 112, 19.0 / 20},
+        {44100.0f, 1000.0f, 130, 1.0 / 20},
+        {44100.0f, 1000.0f, 131, 0.0},
+        {44100.0f, 1000.0f, 2048, 0.0},
+        {44100.0f, 1000.0f, 0, 0.0},
+        // 48 kHz, N = 4096: edges 51, 68, 103, 120.
+        {48000.0f, 1000.0f, 50, 0.0},
+        {48000.0f, 1000.0f, 51, 1.0 / 18},
+        {48000.0f, 1000.0f, 67, 17.0 / 18},
+        {48000.0f, 1000.0f, 68, 1.0},
+        {48000.0f, 1000.0f, 102, 1.0},
+        {48000.0f, 1000.0f, 103, 17.0 / 18},
+        {48000.0f, 1000.0f, 119, 1.0 / 18},
+        {48000.0f, 1000.0f, 120, 0.0},
+        // Below 400 Hz nothing is cleared under the band: 300 Hz ramps up from bin 0 (b = 9).
+        {44100.0f, 300.0f, 0, 1.0 / 10},
+        {44100.0f, 300.0f, 9, 1.0},
+        // Below 200 Hz the band starts at bin 0 without a ramp.
+        {44100.0f, 150.0f, 0, 1.0},
+        // At fs/2 + 400 Hz every edge is N/2: the whole spectrum is cleared.
+        {44100.0f, 22450.0f, 93, 0.0},
+        {44100.0f, 22450.0f, 2047, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, tone " << c.tone << ", bin " << c.bin);
+        setGeometry(12, 2048, c.sampleRate);
+        editSettings([&](RurezSettings& s) { s.toneFrequency = c.tone; });
+        auto sender = recordingSender();
+        fillCosineOnBin(c.bin, 32768.0f);
+        run(*sender);
+        EXPECT_NEAR(sender->level() / alpha(), c.factor, 2e-5);
+    }
+}
+
+TEST_F(RurezDetectorTest, FullScaleTone_LevelRisesAndClosesOnFourthBlock)
+{
+    setGeometry(12, 2048, 44100.0f);
+    editSettings([](RurezSettings& s) {
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+    });
+    auto sender = recordingSender();
+    const double expectedLevel[] = {0.0907, 0.173, 0.248, 0.316};
+    const int32_t expectedPi[] = {0x1111, 0x1111, 0x1111, 0x2222};
+    for (int block = 0; block < 4; ++block) {
+        SCOPED_TRACE(block + 1);
+        fillCosineOnBin(93, 32768.0f);  // 1001.3 Hz, inside the pass band
+        run(*sender);
+        EXPECT_NEAR(sender->level(), expectedLevel[block], 5e-4);
+        EXPECT_EQ(sender->lastPiCode(), expectedPi[block]);
+    }
+    // Open on the first block (sent), closed on the fourth (a new data set, sent at once).
+    ASSERT_EQ(sent_.size(), 2u);
+    EXPECT_EQ(sent_[0].substr(0, 8), "PI=1111\n");
+    EXPECT_EQ(sent_[1].substr(0, 8), "PI=2222\n");
+}
+
+TEST_F(RurezDetectorTest, StateDecision_EqualAndNotANumberCountAsClosed)
+{
+    struct Case {
+        const char* name;
+        float threshold;
+        bool nanSample;
+        int32_t expectedPi;
+    };
+    const Case cases[] = {
+        {"level 0 below a tiny threshold", 1e-30f, false, 0x1111},
+        {"level 0 equal to threshold 0", 0.0f, false, 0x2222},
+        {"level not a number", 0.25f, true, 0x2222},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([&](RurezSettings& s) {
+            s.threshold = c.threshold;
+            s.piCode[0] = 0x1111;
+            s.piCode[1] = 0x2222;
+        });
+        auto sender = recordingSender();
+        fillSilence();
+        if (c.nanSample)
+            channel0()[17] = std::numeric_limits<float>::quiet_NaN();
+        run(*sender);
+        EXPECT_EQ(std::isnan(sender->level()), c.nanSample);
+        EXPECT_EQ(sender->lastPiCode(), c.expectedPi);
+    }
+}
+
+TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
+{
+    setGeometry(12, 2048, 48000.0f);
+    std::vector<float> window(4096);
+    for (size_t j = 0; j < window.size(); ++j)
+        window[j] = static_cast<float>(j) / 4096.0f;
+    desc_.outputWindow = window.data();
+    auto sender = recordingSender();
+    fillCosineOnBin(85, 20000.0f);
+    for (int j = 0; j < 4096; ++j)
+        channel1()[j] = -5.0f;
+    run(*sender);
+    for (int j = 0; j < 4096; ++j) {
+        const double expected = std::sin(2.0 * M_PI * 1000.0 * j / 48000.0) * 32767.0 * window[static_cast<size_t>(j)];
+        // The tone's phase is summed in single precision and drifts by a few hundredths of a
+        // radian over a block; the bound follows the window.
+        ASSERT_NEAR(channel0()[j], expected, 0.05 * 32767.0 * window[static_cast<size_t>(j)] + 1.0) << j;
+        ASSERT_EQ(channel1()[j], channel0()[j]) << j;
+    }
+}
+
+TEST_F(RurezDetectorTest, OverlappingBlocksCarryOneContinuousSine)
+{
+    // N = 4096 with hop 2048: each block's tone starts where the previous one was at sample 2048.
+    // The phase is summed in single precision, which allows a drift of a few hundredths of a
+    // radian per block; a block that started anywhere else would be off by 0.77 rad or more.
+    setGeometry(12, 2048, 44100.0f);
+    auto sender = recordingSender();
+    runSilent(*sender, 1);
+    std::vector<float> previous(channel0(), channel0() + 4096);
+    for (int block = 0; block < 5; ++block) {
+        SCOPED_TRACE(block);
+        EXPECT_LE(std::fabs(sender->phase()), 6.2831855f);
+        runSilent(*sender, 1);
+        for (int j = 0; j < 2048; ++j)
+            ASSERT_NEAR(channel0()[j], previous[static_cast<size_t>(j + 2048)], 0.05 * 32767.0) << j;
+        previous.assign(channel0(), channel0() + 4096);
+    }
+    // After six blocks the tone has advanced 6 x 2048 samples of 1000 Hz.
+    const double expectedPhase = std::fmod(2.0 * M_PI * 1000.0 * 6 * 2048 / 44100.0, 2.0 * M_PI);
+    EXPECT_NEAR(sender->phase(), expectedPhase, 0.1);
+}
+
+TEST_F(RurezDetectorTest, Disabled_DetectsAndSynthesisesAlikeButSendsNothing)
+{
+    auto enabled = recordingSender();
+    std::vector<std::vector<float>> outputs;
+    std::vector<float> levels;
+    for (int block = 0; block < 3; ++block) {
+        fillCosineOnBin(90, 30000.0f);
+        run(*enabled);
+        outputs.emplace_back(channel0(), channel0() + 4096);
+        levels.push_back(enabled->level());
+    }
+    ASSERT_EQ(sent_.size(), 1u);
+
+    editSettings([](RurezSettings& s) { s.enabled = 0; });
+    sent_.clear();
+    auto disabled = recordingSender();
+    for (int block = 0; block < 3; ++block) {
+        fillCosineOnBin(90, 30000.0f);
+        run(*disabled);
+        EXPECT_EQ(disabled->level(), levels[static_cast<size_t>(block)]);
+        EXPECT_EQ(std::vector<float>(channel0(), channel0() + 4096), outputs[static_cast<size_t>(block)]);
+    }
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(disabled->sentCount(), 0);
+}

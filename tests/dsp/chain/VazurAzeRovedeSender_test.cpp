@@ -1,0 +1,422 @@
+// The RDS datagram sender of VazurAzeRovede against a real UDP receiver on a loopback port.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "RurezBlockFixture.h"
+
+namespace {
+
+const char kDefaultDatagram[] = "PI=FFFF\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n";
+
+void setText(char* field, size_t bytes, const std::string& text)
+{
+    std::memset(field, 0, bytes);
+    std::memcpy(field, text.data(), std::min(text.size(), bytes - 1));
+}
+
+// A name lookup for the tests: "encoder.test" is the loopback address, every other name fails.
+// It counts its calls; it runs on the resolver thread, so the counter is shared.
+struct FakeLookup {
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+
+    HostResolver::Lookup function() const
+    {
+        auto counter = calls;
+        return [counter](const char* host, uint32_t& address) {
+            ++*counter;
+            if (std::strcmp(host, "encoder.test") == 0) {
+                address = UdpSocket::kLoopback;
+                return 0;
+            }
+            return -2;
+        };
+    }
+};
+
+class RurezSenderTest : public RurezBlockTest {
+protected:
+    RurezSenderTest()
+    {
+        // 2048 new samples at 32768 Hz: every block is exactly 1/16 s of audio.
+        setGeometry(12, 2048, 32768.0f);
+    }
+
+    // Runs silent blocks until the condition holds; generous time-out for lookups that run on
+    // the resolver thread.
+    bool runUntil(VazurAzeRovede& sender, const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            runSilent(sender, 1);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    static std::string successText(int count, const std::string& datagram)
+    {
+        return "Successfullly sent string " + std::to_string(count) + ":\n" + datagram;
+    }
+};
+
+}  // namespace
+
+TEST_F(RurezSenderTest, FirstBlock_SendsDefaultDataSet)
+{
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    const auto datagram = receive();
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_EQ(*datagram, kDefaultDatagram);
+    EXPECT_EQ(sender->sentCount(), 1);
+    EXPECT_EQ(sender->lastPiCode(), 0xFFFF);
+    EXPECT_EQ(sender->statusText(), successText(1, kDefaultDatagram));
+    runSilent(*sender, 3);
+    EXPECT_TRUE(nothingReceived()) << "the same data set is not sent again before the interval";
+}
+
+TEST_F(RurezSenderTest, DatagramFormats_ByteForByte)
+{
+    struct Case {
+        const char* name;
+        int32_t method;
+        std::string afA, main, same, regional, radioText;
+        std::string expected;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"method A with RadioText", 1, "87.6 99.1", "", "", "", "Hello",
+         "PI=5A01\nZORVIKAFA=87.6 99.1\nZORVIKRT=Hello\n", 43},
+        {"method A, empty RadioText", 1, "87.6 99.1", "", "", "", "",
+         "PI=5A01\nZORVIKAFA=87.6 99.1\n\n", 29},
+        {"method Off", 0, "87.6 99.1", "", "", "", "Hello", "PI=5A01\nZORVIKRT=Hello\n", 23},
+        {"method B, empty RadioText", 2, "", "87.6", "91.5 93.2", "95.5", "",
+         "PI=5A01\nZORVIKAFBMAIN=87.6\nZORVIKAFBSAME=91.5 93.2\nZORVIKAFBREGIONAL=95.5\n\n", 75},
+        {"line feed inside a text goes out as stored", 0, "", "", "", "", "Hi\nPI=0000",
+         "PI=5A01\nZORVIKRT=Hi\nPI=0000\n", 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([&](RurezSettings& s) {
+            s.piCode[0] = 0x5A01;
+            s.afMethod[0] = c.method;
+            setText(s.afAList[0], sizeof s.afAList[0], c.afA);
+            setText(s.afBMain[0], sizeof s.afBMain[0], c.main);
+            setText(s.afBSame[0], sizeof s.afBSame[0], c.same);
+            setText(s.afBRegional[0], sizeof s.afBRegional[0], c.regional);
+            setText(s.radioText[0], sizeof s.radioText[0], c.radioText);
+        });
+        auto sender = makeSender();
+        runSilent(*sender, 1);
+        const auto datagram = receive();
+        ASSERT_TRUE(datagram.has_value());
+        EXPECT_EQ(*datagram, c.expected);
+        EXPECT_EQ(datagram->size(), c.bytes);
+    }
+}
+
+TEST_F(RurezSenderTest, StateFlip_SendsOnlyWhenTheDataSetDiffers)
+{
+    struct Case {
+        const char* name;
+        int32_t closedPi;
+        bool sendsOnFlip;
+    };
+    const Case cases[] = {
+        {"different PI codes", 0x2222, true},
+        {"identical data sets", 0x1111, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([&](RurezSettings& s) {
+            s.threshold = 0.25f;
+            s.piCode[0] = 0x1111;
+            s.piCode[1] = c.closedPi;
+        });
+        auto sender = makeSender();
+        runSilent(*sender, 1);
+        ASSERT_TRUE(receive().has_value());
+        // Threshold 0: the silent level 0 is at the threshold, so the rurez closes.
+        editSettings([](RurezSettings& s) { s.threshold = 0.0f; });
+        runSilent(*sender, 1);
+        const auto datagram = receive(0);
+        EXPECT_EQ(datagram.has_value(), c.sendsOnFlip);
+        if (c.sendsOnFlip) {
+            EXPECT_EQ(*datagram, "PI=2222\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n");
+            EXPECT_EQ(sender->lastPiCode(), 0x2222);
+        }
+    }
+}
+
+TEST_F(RurezSenderTest, RepeatClock_FiresStrictlyPastTheInterval)
+{
+    editSettings([](RurezSettings& s) { s.repeatInterval = 1.0f; });
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    // 16 blocks of 1/16 s make exactly 1 s: not yet past the interval.
+    runSilent(*sender, 16);
+    EXPECT_TRUE(nothingReceived());
+    runSilent(*sender, 1);
+    const auto repeat = receive(0);
+    ASSERT_TRUE(repeat.has_value());
+    EXPECT_EQ(*repeat, kDefaultDatagram);
+    EXPECT_EQ(sender->statusText(), successText(2, kDefaultDatagram));
+}
+
+TEST_F(RurezSenderTest, RepeatIntervalZero_SendsEveryBlock)
+{
+    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });
+    auto sender = makeSender();
+    for (int block = 1; block <= 4; ++block) {
+        runSilent(*sender, 1);
+        EXPECT_TRUE(receive(0).has_value()) << block;
+    }
+    EXPECT_EQ(sender->sentCount(), 4);
+}
+
+TEST_F(RurezSenderTest, UnsentTextsOfTheOtherMethod_WaitForTheInterval)
+{
+    struct Case {
+        const char* name;
+        int32_t method;
+        std::function<void(RurezSettings&)> change;
+    };
+    const Case cases[] = {
+        {"method A, B list changes", 1, [](RurezSettings& s) { setText(s.afBSame[0], sizeof s.afBSame[0], "91.5"); }},
+        {"method B, A list changes", 2, [](RurezSettings& s) { setText(s.afAList[0], sizeof s.afAList[0], "87.6"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([&](RurezSettings& s) {
+            s = RurezSettings{};
+            s.port = receiverPort_;
+            s.repeatInterval = 1.0f;
+            s.afMethod[0] = c.method;
+        });
+        auto sender = makeSender();
+        runSilent(*sender, 1);
+        ASSERT_TRUE(receive().has_value());
+        editSettings(c.change);
+        runSilent(*sender, 16);
+        EXPECT_TRUE(nothingReceived());
+        runSilent(*sender, 1);
+        EXPECT_TRUE(receive(0).has_value()) << "the interval datagram";
+    }
+}
+
+TEST_F(RurezSenderTest, PortChange_ReopensAndSendsOnTheSameBlock)
+{
+    UdpSocket second;
+    ASSERT_EQ(second.open(), 0);
+    ASSERT_EQ(second.bind({UdpSocket::kLoopback, 0}), 0);
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+
+    const int port = second.localEndpoint().port;
+    editSettings([port](RurezSettings& s) { s.port = port; });
+    runSilent(*sender, 1);
+    char buffer[256];
+    const long got = second.receive(buffer, sizeof buffer, 0);
+    ASSERT_GT(got, 0) << "same data set, sent because the target changed";
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), kDefaultDatagram);
+    EXPECT_TRUE(nothingReceived());
+}
+
+TEST_F(RurezSenderTest, HostName_ResolvedOffTheChainThreadThenSent)
+{
+    FakeLookup lookup;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    auto sender = makeSender(hooks);
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    EXPECT_EQ(*lookup.calls, 0) << "a dotted address needs no lookup";
+
+    // Same data set, new host given by name: it goes out once the lookup has come back.
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
+    std::optional<std::string> datagram;
+    ASSERT_TRUE(runUntil(*sender, [&] {
+        datagram = receive(0);
+        return datagram.has_value();
+    }));
+    EXPECT_EQ(*datagram, kDefaultDatagram);
+    EXPECT_EQ(*lookup.calls, 1);
+    EXPECT_EQ(sender->sentCount(), 2);
+}
+
+TEST_F(RurezSenderTest, FailedLookup_IsShownAndRetriedOncePerSecond)
+{
+    FakeLookup lookup;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    auto sender = makeSender(hooks);
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "nonexistent.invalid"); });
+    ASSERT_TRUE(runUntil(*sender, [&] { return sender->statusText() != successText(1, kDefaultDatagram); }));
+    EXPECT_EQ(sender->statusText(), "Could not resolve host nonexistent.invalid");
+    EXPECT_EQ(*lookup.calls, 1);
+
+    // The failure was taken up during the last block, which counted 1/16 s already: 14 more
+    // blocks stay below one second.
+    runSilent(*sender, 14);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(*lookup.calls, 1) << "no new lookup within a second of audio";
+    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() == 2; }));
+    EXPECT_TRUE(nothingReceived());
+    EXPECT_EQ(sender->sentCount(), 1);
+}
+
+TEST_F(RurezSenderTest, SendError_IsShownAndNotRetriedBeforeTheInterval)
+{
+    int attempts = 0;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.send = [&attempts](UdpSocket&, const void*, size_t, const Ipv4Endpoint&) {
+        ++attempts;
+        return -static_cast<long>(EAGAIN);
+    };
+    editSettings([](RurezSettings& s) { s.repeatInterval = 1.0f; });
+    auto sender = makeSender(std::move(hooks));
+    runSilent(*sender, 1);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(sender->statusText(), "Transmit error 11");
+    EXPECT_EQ(sender->sentCount(), 0);
+    EXPECT_EQ(sender->lastPiCode(), 0xFFFF);
+    runSilent(*sender, 16);
+    EXPECT_EQ(attempts, 1) << "the failed data set counts as sent until the interval";
+    runSilent(*sender, 1);
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
+{
+    struct Case {
+        const char* name;
+        int32_t port;
+        int openError;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"socket cannot be opened", -1, EMFILE, "Error 24 while trying to open UDP socket"},
+        {"port 0", 0, 0, "Invalid port 0 (1 to 65535)"},
+        {"port above 65535", 65536 + 4001, 0, "Invalid port 69537 (1 to 65535)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.port >= 0)
+            editSettings([&](RurezSettings& s) { s.port = c.port; });
+        VazurAzeRovede::NetworkHooks hooks;
+        int sends = 0;
+        hooks.send = [&sends](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+            ++sends;
+            return socket.sendTo(data, size, to);
+        };
+        const int openError = c.openError;
+        hooks.open = [openError](UdpSocket& socket) { return openError != 0 ? openError : socket.open(); };
+        auto sender = makeSender(std::move(hooks));
+        runSilent(*sender, 3);
+        EXPECT_EQ(sender->statusText(), c.status);
+        EXPECT_EQ(sends, 0);
+        EXPECT_EQ(sender->sentCount(), 0);
+        const int port = receiverPort_;
+        editSettings([port](RurezSettings& s) { s.port = port; });
+    }
+}
+
+TEST_F(RurezSenderTest, LongSuccessText_IsCutAt1023Characters)
+{
+    const std::string radioText(1000, 'r');
+    editSettings([&](RurezSettings& s) {
+        s.afMethod[0] = 0;
+        setText(s.radioText[0], sizeof s.radioText[0], radioText);
+    });
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    const auto datagram = receive();
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_EQ(datagram->size(), 8u + 9u + 1000u + 1u);
+    const std::string full = successText(1, *datagram);
+    EXPECT_EQ(sender->statusText(), full.substr(0, 1023));
+}
+
+TEST_F(RurezSenderTest, Reset_ForgetsWhatWasSentButKeepsTheSocket)
+{
+    FakeLookup lookup;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    editSettings([](RurezSettings& s) {
+        std::strcpy(s.host, "encoder.test");
+        s.piCode[0] = 0x5A01;
+        s.afMethod[0] = 1;
+        setText(s.afAList[0], sizeof s.afAList[0], "87.6");
+    });
+    auto sender = makeSender(hooks);
+    ASSERT_TRUE(runUntil(*sender, [&] { return sender->sentCount() == 1; }));
+    ASSERT_TRUE(receive().has_value());
+    EXPECT_EQ(sender->lastPiCode(), 0x5A01);
+
+    sender->reset();
+    sender->reset();  // twice is the same as once
+    EXPECT_EQ(sender->statusText(), "");
+    EXPECT_EQ(sender->lastPiCode(), 0xFFFF);
+    EXPECT_EQ(sender->level(), 0.0f);
+    EXPECT_EQ(sender->phase(), 0.0f);
+
+    // The remembered method is 0 now, so the method-A data set goes out again at once, on the
+    // open socket, without a new lookup.
+    runSilent(*sender, 1);
+    const auto again = receive(0);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, "PI=5A01\nZORVIKAFA=87.6\n\n");
+    EXPECT_EQ(*lookup.calls, 1);
+    EXPECT_EQ(sender->sentCount(), 2);
+    EXPECT_EQ(sender->statusText(), successText(2, *again));
+}
+
+TEST_F(RurezSenderTest, Reset_DataSetEqualToTheResetValuesWaitsForTheInterval)
+{
+    editSettings([](RurezSettings& s) {
+        s.piCode[0] = 0xFFFF;
+        s.afMethod[0] = 0;
+        s.repeatInterval = 1.0f;
+    });
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value()) << "the first block sends because the target is new";
+    sender->reset();
+    runSilent(*sender, 16);
+    EXPECT_TRUE(nothingReceived());
+    runSilent(*sender, 1);
+    const auto repeat = receive(0);
+    ASSERT_TRUE(repeat.has_value());
+    EXPECT_EQ(*repeat, "PI=FFFF\n\n");
+}
+
+TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
+{
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    editSettings([](RurezSettings& s) { s.enabled = 0; });
+    runSilent(*sender, 5);
+    EXPECT_TRUE(nothingReceived());
+    editSettings([](RurezSettings& s) { s.enabled = 1; });
+    runSilent(*sender, 1);
+    const auto datagram = receive(0);
+    ASSERT_TRUE(datagram.has_value()) << "unchanged data set, sent at once after switching on";
+    EXPECT_EQ(*datagram, kDefaultDatagram);
+    EXPECT_EQ(sender->sentCount(), 2);
+}
