@@ -66,40 +66,28 @@ TEST(Event, SetFromAnotherThreadWakesAnInfiniteWait)
     EXPECT_TRUE(setter.join());
 }
 
-TEST(Event, AutoReset_OneSetReleasesOneOfTwoWaiters)
+TEST(Event, OneSetReleasesOneAutoResetWaiterOrEveryManualResetWaiter)
 {
-    Event event;
-    std::atomic<int> woken{0};
-    CSimpleThread a, b;
-    auto waiter = [&] {
-        if (event.wait(300))
-            ++woken;
-    };
-    ASSERT_TRUE(a.start(waiter));
-    ASSERT_TRUE(b.start(waiter));
-    Sleep(30);
-    event.set();
-    a.join();
-    b.join();
-    EXPECT_EQ(woken.load(), 1);
-}
-
-TEST(Event, ManualReset_OneSetReleasesEveryWaiter)
-{
-    Event event(Event::Reset::Manual, false);
-    std::atomic<int> woken{0};
-    CSimpleThread a, b;
-    auto waiter = [&] {
-        if (event.wait(2000))
-            ++woken;
-    };
-    ASSERT_TRUE(a.start(waiter));
-    ASSERT_TRUE(b.start(waiter));
-    Sleep(30);
-    event.set();
-    a.join();
-    b.join();
-    EXPECT_EQ(woken.load(), 2);
+    const struct {
+        Event::Reset reset;
+        int woken;
+    } cases[] = {{Event::Reset::Auto, 1}, {Event::Reset::Manual, 2}};
+    for (const auto& c : cases) {
+        Event event(c.reset, false);
+        std::atomic<int> woken{0};
+        CSimpleThread a, b;
+        auto waiter = [&] {
+            if (event.wait(1000))
+                ++woken;
+        };
+        ASSERT_TRUE(a.start(waiter));
+        ASSERT_TRUE(b.start(waiter));
+        Sleep(30);
+        event.set();
+        a.join();
+        b.join();
+        EXPECT_EQ(woken.load(), c.woken);
+    }
 }
 
 TEST(BinarySemaphore, ReleasedByAnotherThreadThanTheTaker)
