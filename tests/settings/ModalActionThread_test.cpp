@@ -1,0 +1,191 @@
+#include "settings/ModalActionThread.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+class FakeChooser : public FileChooser {
+public:
+    std::string answer = "/tmp/chosen.rurez";
+    bool cancel = false;
+    bool throws = false;
+    std::vector<std::string> asked;
+
+    bool chooseOpenFile(const std::string& filter, const std::string& ext, std::string& path) override
+    {
+        return pick("open " + filter + " " + ext, path);
+    }
+    bool chooseSaveFile(const std::string& filter, const std::string& ext, std::string& path) override
+    {
+        return pick("save " + filter + " " + ext, path);
+    }
+
+private:
+    bool pick(const std::string& what, std::string& path)
+    {
+        asked.push_back(what);
+        if (throws)
+            throw std::runtime_error("no display");
+        if (cancel)
+            return false;
+        path = answer;
+        return true;
+    }
+};
+
+class FakeModalHost : public ModalActionHost {
+public:
+    bool result = true;
+    bool selectionCleared = false;
+    std::vector<std::string> calls;
+    std::vector<std::string> warnings;
+    bool hasShownPreset = true;
+
+    bool importPresetFile(const std::string& path) override { return record("import " + path); }
+    bool exportCurrentSettings(const std::string& path) override { return record("export current " + path); }
+    bool exportShownPreset(const std::string& path) override
+    {
+        record("export preset " + path);
+        return hasShownPreset && result;
+    }
+    void clearGroupSelection0() override { selectionCleared = true; }
+    void postWarning(const std::string& text) override { warnings.push_back(text); }
+
+private:
+    bool record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back(call);
+        return result;
+    }
+
+public:
+    std::mutex mutex;
+};
+
+struct Outcome {
+    std::vector<std::string> calls;
+    std::string err;
+    bool cleared;
+};
+
+Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
+{
+    ModalActionThread thread(host, chooser);
+    testing::internal::CaptureStderr();
+    thread.runAction(action);
+    return {host.calls, testing::internal::GetCapturedStderr(), host.selectionCleared};
+}
+
+} // namespace
+
+TEST(ModalActions, EachActionRunsItsOperationAndReportsFailure)
+{
+    const struct {
+        int32_t action;
+        bool result;
+        const char* call;
+        const char* err;
+        bool clears;
+        const char* dialog;
+    } cases[] = {
+        {ModalActionThread::kImportPreset, true, "import /tmp/chosen.rurez", "", false, "open"},
+        {ModalActionThread::kImportPreset, false, "import /tmp/chosen.rurez", "Did not create preset\n", false, "open"},
+        {ModalActionThread::kExportCurrent, true, "export current /tmp/chosen.rurez", "", true, "save"},
+        {ModalActionThread::kExportCurrent, false, "export current /tmp/chosen.rurez", "Did not export current settings\n", true, "save"},
+        {ModalActionThread::kExportPreset, false, "export preset /tmp/chosen.rurez", "Did not export preset\n", true, "save"},
+    };
+    for (const auto& c : cases) {
+        FakeModalHost host;
+        host.result = c.result;
+        FakeChooser chooser;
+        const Outcome o = runOne(c.action, host, chooser);
+        EXPECT_EQ(o.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.cleared, c.clears);
+        ASSERT_EQ(chooser.asked.size(), 1u);
+        EXPECT_EQ(chooser.asked[0], std::string(c.dialog) + " Zorvik Rurez Settings files (*.rurez)|*.rurez|| .rurez");
+    }
+}
+
+TEST(ModalActions, NoShownPresetReportsDidNotExport)
+{
+    FakeModalHost host;
+    host.hasShownPreset = false;
+    FakeChooser chooser;
+    const Outcome o = runOne(ModalActionThread::kExportPreset, host, chooser);
+    EXPECT_EQ(o.err, "Did not export preset\n");
+    EXPECT_TRUE(o.cleared);
+}
+
+TEST(ModalActions, CancelAndDialogFaultsWriteNothingAndKeepTheSelection)
+{
+    for (bool throws : {false, true}) {
+        for (int32_t action : {ModalActionThread::kImportPreset, ModalActionThread::kExportCurrent, ModalActionThread::kExportPreset}) {
+            FakeModalHost host;
+            FakeChooser chooser;
+            chooser.cancel = !throws;
+            chooser.throws = throws;
+            const Outcome o = runOne(action, host, chooser);
+            EXPECT_TRUE(o.calls.empty());
+            EXPECT_EQ(o.err, "");
+            EXPECT_FALSE(o.cleared);
+        }
+    }
+}
+
+TEST(ModalActions, OverlongPathsAndUnknownActions)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    chooser.answer = "/" + std::string(400, 'p');
+    Outcome o = runOne(ModalActionThread::kExportCurrent, host, chooser);
+    EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
+    EXPECT_NE(o.err.find("longer than 384 characters"), std::string::npos);
+    EXPECT_NE(o.err.find("Did not export current settings\n"), std::string::npos);
+
+    FakeModalHost other;
+    o = runOne(12345, other, chooser);
+    EXPECT_EQ(o.err, "Unknown modal action\n");
+    EXPECT_TRUE(o.calls.empty());
+}
+
+TEST(ModalActions, OneRequestQueuesAndASecondIsRefused)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    ModalActionThread thread(host, chooser);
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    EXPECT_FALSE(thread.request(ModalActionThread::kExportCurrent));
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"Please close the current modal dialog first"});
+    EXPECT_EQ(thread.pendingAction(), ModalActionThread::kImportPreset);
+    thread.runPending();
+    EXPECT_EQ(thread.pendingAction(), -1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"import /tmp/chosen.rurez"});
+    EXPECT_TRUE(thread.request(ModalActionThread::kExportCurrent));
+}
+
+TEST(ModalActions, TheThreadRunsQueuedActionsAndStops)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    ModalActionThread thread(host, chooser);
+    ASSERT_TRUE(thread.startThread());
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(host.mutex);
+            if (!host.calls.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    thread.stop();
+    EXPECT_FALSE(thread.isRunning());
+    std::lock_guard<std::mutex> guard(host.mutex);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"import /tmp/chosen.rurez"});
+}
