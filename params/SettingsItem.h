@@ -313,6 +313,8 @@ public:
     }
     // Dual meter: over-range threshold fine (1.0005) or coarse (1.025). Base: nothing.
     virtual void selectFactor(bool fine) { (void)fine; }
+    // Meter read-out items answer true.
+    virtual bool isMeter() const { return false; }
 
 protected:
     // Copies at most 100 characters into a label entry and terminates it.

@@ -1,0 +1,209 @@
+#include "params/DualMeterItem.h"
+
+#include "params/MeterHistory.h"
+#include "params/MeterValueCheck.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The dual meters' list of reported values.
+MeterValueCheck& dualCheck()
+{
+    static MeterValueCheck check("2");
+    return check;
+}
+
+constexpr const char* kTags[DualMeterItem::kPairs] = {"x", "a", "g", "bl", "bg", "m"};
+constexpr float kClipLevel = 0.9999542f;
+
+} // namespace
+
+DualMeterItem::DualMeterItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t scaleMode, int32_t range,
+                             int32_t firstScale, int32_t secondScale, int32_t thirdScale, MeterHistory* historyA,
+                             MeterHistory* historyB, uint8_t styleFlag, uint8_t peakMode, int32_t mode,
+                             const char* name, int32_t last)
+    : SettingsItem(model, itemData, id, TYPE_DISPLAYTWO, ItemLabels("|")),
+      scale_(LevelScale::make(scaleMode, range, firstScale, secondScale, thirdScale)), historyA_(historyA),
+      historyB_(historyB), styleFlag_(styleFlag), peakMode_(peakMode), mode_(mode), last_(last)
+{
+    if (name != nullptr) {
+        const std::size_t n = strnlen(name, sizeof name_ - 1);
+        std::memcpy(name_, name, n);
+    }
+    for (auto& slot : values_)
+        for (auto& pair : slot)
+            pair = {-1.0f, -1.0f};
+    reference_ = values_;
+}
+
+void DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
+{
+    if (holdMode == holdMode_ && heldValue == heldValue_)
+        return;
+    holdMode_ = holdMode;
+    heldValue_ = heldValue;
+    markDirty(-1, true);
+}
+
+void DualMeterItem::setOverrideActive(bool on)
+{
+    if (on == overrideActive_)
+        return;
+    overrideActive_ = on;
+    markDirty(-1, true);
+}
+
+DualMeterItem::SlotValues DualMeterItem::read(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        slot = 0;
+    SlotValues v = values_[static_cast<std::size_t>(slot)];
+    for (int t = 1; t < kPairs; ++t)
+        for (int c = 0; c < 2; ++c)
+            v[t][c] = dualCheck().check(v[t][c], kTags[t], id_, model_);
+    return v;
+}
+
+int32_t DualMeterItem::clipValue(float timer) const
+{
+    if (timer > 0.0f)
+        return heldValue_;
+    return overrideActive_ ? overrideValue_ : mode_;
+}
+
+int32_t DualMeterItem::heldValueA(float rate)
+{
+    const float t = holdTimerA_;
+    if (rate > 0.0f)
+        holdTimerA_ -= 1.0f / rate;
+    return clipValue(t);
+}
+
+int32_t DualMeterItem::heldValueB(float rate)
+{
+    const float t = holdTimerB_;
+    if (rate > 0.0f)
+        holdTimerB_ -= 1.0f / rate;
+    return clipValue(t);
+}
+
+int32_t DualMeterItem::heldValue(float rate)
+{
+    const float a = holdTimerA_;
+    if (a > 0.0f) {
+        if (rate > 0.0f)
+            holdTimerA_ -= 1.0f / rate;
+        return heldValue_;
+    }
+    const float b = holdTimerB_;
+    if (rate > 0.0f)
+        holdTimerB_ -= 1.0f / rate;
+    return clipValue(b);
+}
+
+void DualMeterItem::refreshSlot(int slot, float secondsBack)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    const std::size_t n = static_cast<std::size_t>(slot);
+    const SlotValues previous = values_[n];
+    SlotValues& now = values_[n];
+    MeterHistory* histories[2] = {historyA_, historyB_};
+    for (int c = 0; c < 2; ++c) {
+        if (histories[c] == nullptr)
+            continue;
+        histories[c]->lookup(slot, secondsBack, now[1][c], now[2][c], now[3][c], now[4][c], now[5][c],
+                             peakMode_ != 0);
+        now[0][c] = histories[c]->levelHint;
+    }
+    if (historyA_ != nullptr)
+        historyFlag_ = historyA_->levelHintFlag;
+
+    if (holdMode_ == 1) {
+        if (now[3][0] != -2.0f) {
+            holdTimerA_ = std::max(holdTimerA_, now[1][0] >= kClipLevel ? 30.0f : 0.0f);
+            holdTimerB_ = std::max(holdTimerB_, now[1][1] >= kClipLevel ? 30.0f : 0.0f);
+        }
+    } else if (holdMode_ == 2) {
+        const float overA = (std::max(now[1][0], now[2][0]) - clipFactor_) * 32768.0f;
+        const float overB = (std::max(now[1][1], now[2][1]) - clipFactor_) * 32768.0f;
+        holdTimerA_ = std::max(holdTimerA_, std::min(30.0f, overA));
+        holdTimerB_ = std::max(holdTimerB_, std::min(30.0f, overB));
+    }
+
+    // The change test compares the values the previous refresh stored with the reference, so a
+    // change reaches the display one refresh after the one that first read it.
+    bool changed = slotForce_.get(slot) != 0;
+    const float f = slot < 2 ? 1.0f : 0.1f;
+    const SlotValues& ref = reference_[n];
+    for (int t = 0; t < kPairs && !changed; ++t) {
+        for (int c = 0; c < 2 && !changed; ++c) {
+            const float p = previous[t][c];
+            const float r = ref[t][c];
+            if (r == p)
+                continue;
+            changed = r > p + 0.0025f * f || r < p - 0.0025f * f || r < 0.75f * p * f ||
+                      1.0f - r < 0.75f * (1.0f - p) * f;
+        }
+    }
+    const bool holding = wasHoldingA_ || wasHoldingB_ || holdTimerA_ > 0.0f || holdTimerB_ > 0.0f;
+    if (changed || holding) {
+        wasHoldingA_ = holdTimerA_ > 0.0f;
+        wasHoldingB_ = holdTimerB_ > 0.0f;
+        reference_[n] = now;
+        slotForce_.set(slot, 0);
+        markDirty(slot, true);
+    }
+}
+
+void DualMeterItem::exportState(ViewContext& view, StateWords& out)
+{
+    const int slot = view.slot;
+    const bool shownHere = effectiveEnabled() && effectiveVisible() && (slot < 0 || slotEnabled_.get(slot) != 0);
+    if (!shownHere)
+        return; // the mark stays for when the item is shown again
+    const bool marked = valueMarks_.take(slot) != 0;
+    if (!marked && !view.forced())
+        return;
+    const SlotValues v = read(slot);
+    const bool fourth = v[4][0] + v[4][1] > v[3][0] + v[3][1];
+    const float levels[8] = {v[1][0], v[1][1], v[2][0], v[2][1],
+                             fourth ? v[4][0] : v[3][0], fourth ? v[4][1] : v[3][1], v[0][0], v[0][1]};
+    for (float level : levels) {
+        if (level < 0.0f) {
+            out.putWord(0xFFFF);
+        } else {
+            const float clamped = level > 1.0f ? 1.0f : level;
+            out.putWord(static_cast<uint32_t>(clamped * 16384.0f + 0.5f));
+        }
+    }
+    out.putByte(fourth ? 1 : 0);
+    const int32_t clipA = clipValue(holdTimerA_);
+    holdTimerA_ -= 1.0f;
+    const int32_t clipB = clipValue(holdTimerB_);
+    holdTimerB_ -= 1.0f;
+    out.putByte(clipA == 16 ? 1 : 0);
+    out.putByte(clipB == 16 ? 1 : 0);
+}
+
+void DualMeterItem::exportInfo(StateWords& out)
+{
+    out.putWord(mode_ == 27 ? 8192 : 0);
+    out.putInt32(scale_.labelKind);
+    out.putInt32(scale_.span);
+    out.putInt32(scale_.start);
+    out.putInt32(scale_.labelStep);
+    out.putInt32(scale_.valueA);
+}
+
+char* DualMeterItem::labelText(int slot, int n)
+{
+    if (n != 0)
+        return nullptr;
+    return writeSlot(slot, "Metering");
+}

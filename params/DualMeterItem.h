@@ -1,0 +1,99 @@
+#pragma once
+
+#include "params/LevelScale.h"
+#include "params/SettingsItem.h"
+
+#include <array>
+
+struct MeterHistory;
+
+// The two-channel level read-out (TYPE_DISPLAYTWO) on two meter histories. For each display
+// slot it keeps the values the slot shows and those it showed at its last update, runs two
+// clip-hold timers, and marks a slot changed only when a value moved beyond a tolerance or a
+// hold runs.
+class DualMeterItem : public SettingsItem {
+public:
+    // Number of value pairs read per slot (extra value, series 1 to 4, window value).
+    static constexpr int kPairs = 6;
+    // The values of one display slot: kPairs pairs (A, B).
+    using SlotValues = std::array<std::array<float, 2>, kPairs>;
+
+    // The meter: scale parameters (mode, range, three scale values), the two histories (not
+    // owned; may be null), style flag, peak mode, mode code, name (at most 9 characters) and
+    // last number.
+    DualMeterItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t scaleMode, int32_t range,
+                  int32_t firstScale, int32_t secondScale, int32_t thirdScale, MeterHistory* historyA,
+                  MeterHistory* historyB, uint8_t styleFlag, uint8_t peakMode, int32_t mode, const char* name,
+                  int32_t last);
+
+    // The scale, style flag, peak mode, mode code, name and last number.
+    const LevelScale& scale() const { return scale_; }
+    uint8_t styleFlag() const { return styleFlag_; }
+    uint8_t peakMode() const { return peakMode_; }
+    int32_t mode() const { return mode_; }
+    bool isSpecialMode() const { return mode_ == 27; }
+    const char* name() const { return name_; }
+    int32_t last() const { return last_; }
+
+    // Hold mode (1 clip hold, 2 over-limit hold) and the value shown while a hold runs; a change
+    // marks every slot (forced).
+    void setLimits(int32_t holdMode, int32_t heldValue);
+    // The value shown while the override is active, and switching the override.
+    void setOverrideValue(int32_t value) { overrideValue_ = value; }
+    void setOverrideActive(bool on);
+    // The over-range threshold (1.0005 fine, 1.025 coarse).
+    void selectFactor(bool fine) override { clipFactor_ = fine ? 1.0005f : 1.025f; }
+    float clipFactor() const { return clipFactor_; }
+    float holdTimerA() const { return holdTimerA_; }
+    float holdTimerB() const { return holdTimerB_; }
+
+    // The slot's values (tables 0 to 5) with values that are not numbers or beyond +-4e11
+    // shown as 0 and reported.
+    SlotValues read(int slot);
+    // The clip value that read-out A / B shows now; rate above 0 counts the timer down by 1/rate.
+    int32_t heldValueA(float rate);
+    int32_t heldValueB(float rate);
+    // The two-stage form: timer A first, then timer B.
+    int32_t heldValue(float rate);
+
+    // Reads both histories for the slot, secondsBack back, runs the hold timers and marks the
+    // slot changed when a value moved beyond the tolerance or a hold runs.
+    void refreshSlot(int slot, float secondsBack) override;
+    // Eleven words of levels and flags when the item is shown in the slot and changed there.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // 8192 in special mode else 0, then the scale as five 32-bit values (eleven words).
+    void exportInfo(StateWords& out) override;
+    // "Metering" for label 0, none for any other.
+    char* labelText(int slot, int n) override;
+    bool isMeter() const override { return true; }
+    // The meter wants a tick every frame; the tick refreshes the local screen's slot.
+    bool wantsTicks() const override { return true; }
+    void tick() override { refreshSlot(0, 0.0f); }
+
+private:
+    int32_t clipValue(float timer) const;
+
+    LevelScale scale_;
+    MeterHistory* historyA_;
+    MeterHistory* historyB_;
+    uint8_t styleFlag_;
+    uint8_t peakMode_;
+    int32_t mode_;
+    char name_[10] = {};
+    int32_t secondSelection_ = -1;
+    int32_t last_;
+    // Per slot: the current values (tables 0 to 5) and the reference values at the last update.
+    std::array<SlotValues, kSlotCount> values_;
+    std::array<SlotValues, kSlotCount> reference_;
+    SlotFlags slotForce_{1};
+    int32_t holdMode_ = 0;
+    int32_t heldValue_ = -1;
+    bool overrideActive_ = false;
+    int32_t overrideValue_ = -1;
+    float holdTimerA_ = 0.0f;
+    float holdTimerB_ = 0.0f;
+    bool wasHoldingA_ = false;
+    bool wasHoldingB_ = false;
+    uint8_t historyFlag_ = 0;
+    float clipFactor_ = 1.0005f;
+};

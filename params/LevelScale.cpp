@@ -1,0 +1,36 @@
+#include "params/LevelScale.h"
+
+#include <cstdlib>
+
+float LevelScale::unitFactorOf(int32_t span)
+{
+    if (span == 0)
+        return 1.0f;
+    const float magnitude = static_cast<float>(std::llabs(static_cast<long long>(span)));
+    return 0.43429446f / magnitude;
+}
+
+LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA)
+{
+    LevelScale s;
+    s.labelKind = labelKind;
+    s.span = span;
+    s.start = start;
+    s.labelStep = labelStep;
+    s.valueA = valueA;
+    s.valueB = -1;
+    s.unitFactor = unitFactorOf(span);
+    return s;
+}
+
+const LevelScale& LevelScale::resamplerFirst()
+{
+    static const LevelScale scale = make(2, 4, -2, 1, 1);
+    return scale;
+}
+
+const LevelScale& LevelScale::resamplerSecond()
+{
+    static const LevelScale scale = make(2, 100, 0, 25, 5);
+    return scale;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The scale of a meter read-out: what its values mean and how the displays label them.
+struct LevelScale {
+    // 1: decibel scale (values are amplitudes on a dB span); 2: percentage scale.
+    int32_t labelKind = 1;
+    // 0 in every scale the system builds.
+    uint8_t flag = 0;
+    // Width of the scale in its units (dB for kind 1); a negative span runs the bar the other way.
+    int32_t span = 0;
+    // The scale's value at one end.
+    int32_t start = 0;
+    // A label at every multiple of this step.
+    int32_t labelStep = 0;
+    // Read by the level bars.
+    int32_t valueA = 0;
+    // -1 in every scale the system builds.
+    int32_t valueB = -1;
+    // 1 / (ln 10 x |span|) in single precision (1.0 for a span of 0), so that
+    // 20 x unitFactor x ln(level) is the level in dB divided by |span|.
+    float unitFactor = 1.0f;
+
+    // A scale with the unit factor computed from the span.
+    static LevelScale make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA);
+    // The unit factor of a span: 0.43429446 / |span|, or 1.0 for 0.
+    static float unitFactorOf(int32_t span);
+    // The two fixed ranges of the resampler read-out (percentage scales).
+    static const LevelScale& resamplerFirst();
+    static const LevelScale& resamplerSecond();
+};

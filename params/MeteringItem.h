@@ -1,0 +1,31 @@
+#pragma once
+
+#include "params/LevelScale.h"
+#include "params/SettingsItem.h"
+
+// The decibel meter item behind the level bars (TYPE_DISPLAYDBS), labelled "Metering". Its
+// level comes from the processing side; the item only carries the scale.
+class MeteringItem : public SettingsItem {
+public:
+    // A meter of the span (dB; negative runs the bar the other way) with three scale values and
+    // an option byte; layout numbers 0 and 7 in place of 100 and 0.
+    MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t range, int32_t firstScale,
+                 int32_t secondScale, int32_t thirdScale, uint8_t option);
+
+    // The meter's scale (mode 1, the range, the three scale values, state -1, the scale factor).
+    const LevelScale& scale() const { return scale_; }
+    // The option byte.
+    uint8_t option() const { return option_; }
+    // Position of a level on the meter: 1 + 20 x factor x ln(level), 0 when negative.
+    float position(float level) const;
+
+    // "Metering" for label 0, none for any other.
+    char* labelText(int slot, int n) override;
+    // Mode, range and the three scale values as five 32-bit values (ten words).
+    void exportInfo(StateWords& out) override;
+    bool isMeter() const override { return true; }
+
+private:
+    LevelScale scale_;
+    uint8_t option_;
+};

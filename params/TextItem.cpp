@@ -1,0 +1,102 @@
+#include "params/TextItem.h"
+
+#include "params/LabelFormat.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr std::size_t kTextLimit = 8192;
+}
+
+TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, int32_t maxLength,
+                   const char* initialText, const ItemLabels& labels)
+    : TextValueItem(model, itemData, id, widgetKind, labels, SettingsKey(""), LabelPair(), LabelPair()),
+      maxLength_(std::max<int32_t>(maxLength, 0)), displayWidth_(std::max<int32_t>(maxLength, 0))
+{
+    storeAll(initialText != nullptr ? initialText : "");
+    // A text read-out is never stored, takes no group values and no commands.
+    saved_ = false;
+    controlEnabled_ = false;
+    takesGroupValues_ = false;
+    excludable_ = false;
+}
+
+bool TextItem::takeText(std::string& destination)
+{
+    if (!textChanged_)
+        return false;
+    destination = current();
+    textChanged_ = false;
+    return true;
+}
+
+bool TextItem::setValue(const std::string& text)
+{
+    if (!TextValueItem::setValue(text))
+        return false;
+    textChanged_ = true;
+    return true;
+}
+
+bool TextItem::valuesEqual(const std::string& a, const std::string& b) const
+{
+    const std::size_t n = static_cast<std::size_t>(maxLength_);
+    return a.compare(0, n, b, 0, n) == 0;
+}
+
+void TextItem::storeValue(std::string& place, const std::string& text)
+{
+    place.assign(text, 0, std::min(text.size(), static_cast<std::size_t>(maxLength_)));
+}
+
+char* TextItem::labelWithValue(int slot, int n, const std::string& text)
+{
+    if (n < 0 || n >= displayLabelCount())
+        return nullptr;
+    char* buf = textSlot(slot);
+    LabelFormat::print(buf, ItemData::kSlotSize, displayLabel(n), {LabelArg::text(text.c_str())});
+    return buf;
+}
+
+bool TextItem::kindMatches() const
+{
+    return widgetKind_ == TYPE_DISPLAYTEXT || widgetKind_ == TYPE_PRESETS;
+}
+
+void TextItem::exportState(ViewContext& view, StateWords& out)
+{
+    const bool marked = valueMarks_.take(view.slot) != 0;
+    if (!marked && !view.forced())
+        return;
+    const char* part = valuePart(view.slot, 0);
+    out.putText(part != nullptr ? part : "", kTextLimit);
+    out.putText(current().c_str(), kTextLimit);
+}
+
+void TextItem::exportInfo(StateWords& out)
+{
+    out.putWord(static_cast<uint32_t>(displayWidth_));
+    out.putByte(0);
+    out.putByte(0);
+    out.putByte(extraFlag_ ? 1 : 0);
+    out.putInt32(-1);
+}
+
+void TextItem::labelsChanged()
+{
+    std::size_t partLength = 0;
+    if (displayLabelCount() > 0) {
+        const std::string formatted = LabelFormat::format(displayLabel(0), {LabelArg::text("")});
+        const std::size_t bar = formatted.find('|');
+        if (bar != std::string::npos)
+            partLength = std::min(formatted.size() - bar - 1, kTextLimit);
+    }
+    const int32_t width = static_cast<int32_t>(partLength) + maxLength_;
+    if (width != displayWidth_ && displayWidth_ != -1)
+        markDirty(-1, true);
+    displayWidth_ = width;
+}

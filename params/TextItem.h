@@ -1,0 +1,58 @@
+#pragma once
+
+#include "params/TextValueItem.h"
+
+#include <string>
+
+// A text-valued item with four stored texts of a fixed maximum length: the text read-outs
+// (TYPE_DISPLAYTEXT) and the base of the presets-list item (TYPE_PRESETS). Its texts are not
+// written to settings files and take no settings-group values.
+class TextItem : public TextValueItem {
+public:
+    // Builds the item with all four stored texts holding the initial text (cut to maxLength).
+    TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, int32_t maxLength,
+             const char* initialText, const ItemLabels& labels);
+
+    // The most characters a stored text holds.
+    int32_t maxLength() const { return maxLength_; }
+    // Width of the item's text: the label's value part plus the maximum length.
+    int32_t displayWidth() const { return displayWidth_; }
+    // A flag reported by the text side (0).
+    bool extraFlag() const { return extraFlag_; }
+    // Set when a new text was stored and not yet taken.
+    bool textChanged() const { return textChanged_; }
+    // When the text changed: copies the current text out, clears the flag and returns true.
+    bool takeText(std::string& destination);
+
+    // Stores a different text (while the GUI override does not block the item), marks every
+    // slot (forced), acts on changed effective states and sets the text-changed flag.
+    bool setValue(const std::string& text) override;
+    // Equal over the maximum length.
+    bool valuesEqual(const std::string& a, const std::string& b) const override;
+    // Copies at most the maximum length of characters.
+    void storeValue(std::string& place, const std::string& text) override;
+    // Label n used as a format for the text, in the slot's buffer; null past the count.
+    char* labelWithValue(int slot, int n, const std::string& text) override;
+    bool kindMatches() const override;
+    std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
+    std::string valueFromBarPosition(int slot, float position) override
+    {
+        (void)slot; (void)position;
+        return current();
+    }
+    std::string settingsText(int index) const override { (void)index; return current(); }
+    std::string valueText() override { return current(); }
+
+    // The label's value part for the slot and the current text, when the slot changed or forced.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // Display width, two zero flags, the extra flag and -1.
+    void exportInfo(StateWords& out) override;
+    // Recomputes the display width; a change of a measured width marks every slot (forced).
+    void labelsChanged() override;
+
+protected:
+    int32_t maxLength_;
+    bool extraFlag_ = false;
+    bool textChanged_ = false;
+    int32_t displayWidth_;
+};

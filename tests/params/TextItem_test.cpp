@@ -1,0 +1,100 @@
+#include "params/ItemBinding.h"
+#include "params/StateWords.h"
+#include "params/TextItem.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+};
+
+} // namespace
+
+TEST_F(TextItemTest, InitialTextIsCutToTheMaximumLengthInAllFourTexts)
+{
+    const std::string initial(80, 'i');
+    TextItem item(&host, data.get(), 800, TYPE_DISPLAYTEXT, 64, initial.c_str(), ItemLabels("Uptime|%s"));
+    for (int kind : {0, 2, 3, 5})
+        EXPECT_EQ(item.valueByKind(kind), initial.substr(0, 64)) << kind;
+    EXPECT_FALSE(item.textChanged());
+    EXPECT_FALSE(item.isSaved());
+    EXPECT_FALSE(item.isControlEnabledIn(-1));
+    EXPECT_FALSE(item.acceptsGroupValues(false));
+    EXPECT_FALSE(item.isExcludable());
+    EXPECT_EQ(item.valueClass(), 11);
+}
+
+TEST_F(TextItemTest, DisplayWidthFollowsTheLabel)
+{
+    TextItem empty(&host, data.get(), 801, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Presets|Preset: %s"));
+    for (int kind : {0, 2, 3, 5})
+        EXPECT_EQ(empty.valueByKind(kind), "");
+    EXPECT_EQ(empty.displayWidth(), 64); // until the labels are complete
+    FakeWidget w;
+    ItemBinding b(&empty, &w);
+    empty.labelsChanged();
+    EXPECT_EQ(empty.displayWidth(), 64 + 8); // "Preset: " plus the text
+    EXPECT_EQ(empty.valueMarks().get(30), 1);
+    empty.valueMarks().fill(0);
+    empty.labelsChanged(); // unchanged: nothing marked
+    EXPECT_EQ(empty.valueMarks().get(30), 0);
+}
+
+TEST_F(TextItemTest, NewTextIsStoredMarkedAndHandedOverOnce)
+{
+    TextItem item(&host, data.get(), 802, TYPE_PRESETS, 8, "old", ItemLabels("Presets|Preset: %s"));
+    EXPECT_FALSE(item.setValue("old"));
+    EXPECT_FALSE(item.setValue("old" + std::string(0, 'x')));
+    EXPECT_TRUE(item.setValue("a new longer text"));
+    EXPECT_EQ(item.current(), "a new lo");
+    EXPECT_EQ(item.valueMarks().get(30), 1);
+    EXPECT_FALSE(item.setValue("a new lox")); // equal over the maximum length
+    std::string taken;
+    EXPECT_TRUE(item.takeText(taken));
+    EXPECT_EQ(taken, "a new lo");
+    EXPECT_FALSE(item.takeText(taken));
+
+    item.setOverrideEditable(false);
+    EXPECT_FALSE(item.setValue("blocked"));
+    EXPECT_FALSE(item.textChanged());
+}
+
+TEST_F(TextItemTest, LabelTextAndExports)
+{
+    TextItem item(&host, data.get(), 803, TYPE_PRESETS, 64, "Rock", ItemLabels("Presets|Preset: %s"));
+    item.labelsChanged();
+    item.valueMarks().fill(0);
+    EXPECT_STREQ(item.labelText(2, 0), "Presets|Preset: Rock");
+    EXPECT_EQ(item.labelText(2, 1), nullptr);
+    EXPECT_TRUE(item.kindMatches());
+    EXPECT_EQ(item.labelPartLength(0), 8);
+
+    std::vector<uint16_t> buf(64);
+    StateWords out(buf.data(), buf.size());
+    ViewContext ctx;
+    ctx.slot = 4;
+    item.exportState(ctx, out);
+    EXPECT_EQ(out.index(), 0);
+    item.setValue("Jazz");
+    item.exportState(ctx, out);
+    const std::vector<uint16_t> expected{12, 0x5072, 0x6573, 0x6574, 0x3A20, 0x4A61, 0x7A7A, // "Preset: Jazz"
+                                         4, 0x4A61, 0x7A7A};                                 // "Jazz"
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
+    StateWords again(buf.data(), buf.size());
+    item.exportState(ctx, again);
+    EXPECT_EQ(again.index(), 0);
+
+    StateWords info(buf.data(), buf.size());
+    item.exportInfo(info);
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + info.index()),
+              (std::vector<uint16_t>{72, 0, 0, 0, 0xFFFF, 0xFFFF}));
+}
