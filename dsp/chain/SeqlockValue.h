@@ -32,9 +32,9 @@ public:
         std::memcpy(buffer.data(), &value, sizeof(T));
         const uint64_t seq = sequence_.load(std::memory_order_relaxed);
         sequence_.store(seq + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
+        // Release stores: a reader that sees any new word also sees the odd sequence number.
         for (size_t i = 0; i < kWords; ++i)
-            words_[i].store(buffer[i], std::memory_order_relaxed);
+            words_[i].store(buffer[i], std::memory_order_release);
         sequence_.store(seq + 2, std::memory_order_release);
     }
 
@@ -47,9 +47,9 @@ public:
             const uint64_t before = sequence_.load(std::memory_order_acquire);
             if ((before & 1u) != 0)
                 continue;
+            // Acquire loads: the sequence number read after them is at least as new as any word.
             for (size_t i = 0; i < kWords; ++i)
-                buffer[i] = words_[i].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+                buffer[i] = words_[i].load(std::memory_order_acquire);
             if (sequence_.load(std::memory_order_relaxed) == before) {
                 std::memcpy(static_cast<void*>(&out), buffer.data(), sizeof(T));
                 return true;
