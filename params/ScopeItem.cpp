@@ -1,0 +1,156 @@
+#include "params/ScopeItem.h"
+
+#include "params/CaptureCounters.h"
+#include "params/LabelFormat.h"
+#include "params/ValueMath.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kTextLimit = 8192;
+// A window at or below this counts as off (0.0025 with a margin of a thousandth).
+constexpr float kOffWindow = 0.0025025f;
+
+} // namespace
+
+ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
+                     CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
+                     const LabelPair& sectionRecord, const LabelPair& nameRecord)
+    : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, sectionRecord, nameRecord),
+      capture_(capture), followed_(followed)
+{
+    storeAll(initialValue);
+}
+
+int32_t ScopeItem::takeNewSampleCount(int slot)
+{
+    if (capture_ == nullptr)
+        return -1;
+    const int32_t index = slot + (followed_ != nullptr ? followed_->slotBase_ : slotBase_);
+    if (index < 0 || index >= CaptureCounters::kSlotCount)
+        return -1;
+    const int32_t n = capture_->take(index);
+    const float rate = capture_->ringRate();
+    float seconds = static_cast<float>(n) / std::max(1.0f, rate);
+    if (!(seconds > 0.0f))
+        seconds = -1.0f;
+    if (restartMark_) {
+        // The count was consumed all the same: counting resumes from here.
+        restartMark_ = false;
+        seconds = -1.0f;
+    }
+    if (seconds < 0.0f)
+        return -1;
+    return ValueMath::truncInt32(seconds * rate + 0.5f);
+}
+
+float ScopeItem::zoomFactorForWord(int32_t word)
+{
+    if (word == 32770)
+        return 1.0677778f;
+    return std::pow(1.0333333f, static_cast<float>(word - 32768));
+}
+
+bool ScopeItem::zoomValue(float factor)
+{
+    if (widgetKind() == TYPE_MPX)
+        return false;
+    if (followed_ != nullptr) {
+        const bool zoomed = followed_->zoomValue(factor);
+        if (zoomed)
+            restartMark_ = true;
+        return zoomed;
+    }
+    float a = current() * factor;
+    if (a >= kMaxZoomWindow)
+        a = kMaxZoomWindow;
+    // 5 s windows are not offered: a zoom landing near them moves on to 6.4 s.
+    if (a > 4.9f && a < 5.1f)
+        a = 6.4f;
+    a = std::max(a, kMinWindow);
+    if (!(a >= kMinWindow && a < 12.5f) || !isValueAllowed(a) || !setValue(a))
+        return false;
+    afterChangePopup(linkedItemId());
+    zoomSettle_ = 2.0f + std::fabs(std::min(std::max(current(), -0.03333f), 0.03333f));
+    restartMark_ = true;
+    return true;
+}
+
+const ScopeItem* ScopeItem::chainEnd() const
+{
+    const ScopeItem* item = this;
+    // A chain has at most a few links; the bound guards against a loop built by mistake.
+    for (int i = 0; i < 64 && item->followed_ != nullptr; ++i)
+        item = item->followed_;
+    return item;
+}
+
+bool ScopeItem::isEffectivelyOff() const
+{
+    return chainEnd()->current() <= kOffWindow;
+}
+
+std::string ScopeItem::settingsText(int index) const
+{
+    (void)index;
+    if (!hasSettingsText_)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(current()));
+    return text;
+}
+
+std::string ScopeItem::valueText()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(current()));
+    return text;
+}
+
+char* ScopeItem::labelWithValue(int slot, int n, const float& value)
+{
+    if (n < 0 || n >= displayLabelCount())
+        return nullptr;
+    char* buf = textSlot(slot);
+    const std::size_t len = LabelFormat::copy(buf, kTextLimit + 1, displayLabel(n), LabelPair::kTextSize - 1);
+    const bool bypassed = bypassSensitive_ && model() != nullptr && model()->bypassProcessing();
+    if (bypassed)
+        LabelFormat::copy(buf + len, kTextLimit + 1 - len, "Bypass is on", kTextLimit);
+    else if (isEffectivelyOff())
+        LabelFormat::copy(buf + len, kTextLimit + 1 - len, "Disabled by zoom factor", kTextLimit);
+    else
+        std::snprintf(buf + len, kTextLimit + 1 - len, "%.2g sec", static_cast<double>(value));
+    return buf;
+}
+
+bool ScopeItem::kindMatches() const
+{
+    const int32_t kind = widgetKind();
+    return kind == TYPE_WAVE || kind == TYPE_MPX || kind == TYPE_GONIO;
+}
+
+float ScopeItem::limitWindow(float x)
+{
+    if (!(x <= kMaxZoomWindow))
+        x = std::isnan(x) ? kMinWindow : kMaxZoomWindow;
+    if (x < kMinWindow)
+        x = kMinWindow;
+    return x;
+}
+
+float ScopeItem::valueForText(int slot, const char* text)
+{
+    (void)slot;
+    return limitWindow(text != nullptr ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f);
+}
+
+float ScopeItem::valueFromBarPosition(int slot, float position)
+{
+    (void)slot;
+    return limitWindow(position * 1024.0f);
+}

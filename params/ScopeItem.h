@@ -1,0 +1,87 @@
+#pragma once
+
+#include "params/ValueItem.h"
+
+#include <cstdint>
+#include <string>
+
+class CaptureCounters;
+
+// The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
+// its value is the window length in seconds. It links the display to the capture block whose
+// new samples it counts, can follow another scope item so that several displays share one
+// window, and changes its window by the zoom steps of the mouse wheel.
+class ScopeItem : public ValueItem<float> {
+public:
+    // Shortest and longest window a zoom step leaves (seconds).
+    static constexpr float kMinWindow = 0.0025f;
+    static constexpr float kMaxZoomWindow = 10.0f;
+
+    // capture: the counters of the capture block the item shows (not owned; may be null);
+    // followed: the scope item whose window and slot indexes this one shares (may be null).
+    // The item starts with its restart mark set, so its first count is -1.
+    ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
+              CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& sectionRecord,
+              const LabelPair& nameRecord);
+
+    CaptureCounters* capture() const { return capture_; }
+    ScopeItem* followedItem() const { return followed_; }
+    // Offset added to a display slot to index the per-slot counters (0).
+    int32_t slotBase() const { return slotBase_; }
+    // Whether the next count must start over (-1).
+    bool restartMark() const { return restartMark_; }
+    // Makes the next count start over (a new view: changed length, value or zoom).
+    void markRestart() { restartMark_ = true; }
+    // The item reports "Bypass is on" while processing is bypassed.
+    void setBypassSensitive(bool on) { bypassSensitive_ = on; }
+    // The item gives its settings text (otherwise it has none).
+    void setHasSettingsText(bool on) { hasSettingsText_ = on; }
+    // Seconds the reader still lets the view settle after a zoom.
+    float zoomSettle() const { return zoomSettle_; }
+
+    // The new samples of display slot s since the last call, or -1 when the whole window has to
+    // be drawn again (no capture, nothing new, a lost position, or a restart). The slot's
+    // counter is taken in every call that has a capture.
+    virtual int32_t takeNewSampleCount(int slot);
+
+    // The zoom factor of a wheel command word: 1.0677778 for 32770, else 1.0333333^(word - 32768).
+    static float zoomFactorForWord(int32_t word);
+    // Multiplies the window by factor (an item that follows another passes it up its chain):
+    // at most 10 s, 4.9..5.1 s becomes 6.4 s, at least 0.0025 s; refused when the result is
+    // outside 0.0025..12.5 s or unchanged. TYPE_MPX items never zoom.
+    bool zoomValue(float factor);
+    // True when the window is at most 0.0025025 s (the scope counts as off); an item that
+    // follows another asks the end of its chain.
+    bool isEffectivelyOff() const;
+
+    // --- Settings-item part ---
+
+    // "%f" of the window when the item gives a settings text, else empty.
+    std::string settingsText(int index) const override;
+    // The window as "%.5f".
+    std::string valueText() override;
+    // Window / 1024.
+    float barPosition() const override { return current() * 0.0009765625f; }
+    // Label n followed by "Bypass is on", "Disabled by zoom factor" or the window as "%.2g sec".
+    char* labelWithValue(int slot, int n, const float& value) override;
+    bool kindMatches() const override;
+    // A settings text read as a number, held to 0.0025..10.
+    float valueForText(int slot, const char* text) override;
+    // Position x 1024, held to 0.0025..10.
+    float valueFromBarPosition(int slot, float position) override;
+    // Float equality (a NaN is never equal).
+    bool valuesEqual(const float& a, const float& b) const override { return a == b; }
+
+private:
+    // The item at the end of the follow chain.
+    const ScopeItem* chainEnd() const;
+    static float limitWindow(float x);
+
+    CaptureCounters* capture_;
+    ScopeItem* followed_;
+    int32_t slotBase_ = 0;
+    bool restartMark_ = true;
+    bool bypassSensitive_ = false;
+    bool hasSettingsText_ = false;
+    float zoomSettle_ = 0.0f;
+};

@@ -1,0 +1,126 @@
+#include "params/StringItem.h"
+
+#include "params/ItemCommands.h"
+#include "params/LabelFormat.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kTextLimit = 8192;
+
+} // namespace
+
+StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
+                       const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                       const ItemLabels& labels)
+    : ValueItem<std::string>(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
+      ItemTextInterface(this), maxLength_(std::max(maxLength, 0))
+{
+    storeAll(defaultText != nullptr ? defaultText : "");
+    // Preset writers never leave a text setting out.
+    setExcludable(false);
+}
+
+std::string StringItem::bounded(const std::string& value) const
+{
+    const std::size_t len = strnlen(value.c_str(), static_cast<std::size_t>(maxLength_));
+    return value.substr(0, std::min(len, value.size()));
+}
+
+void StringItem::storeValue(std::string& place, const std::string& value)
+{
+    place = bounded(value);
+}
+
+bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
+{
+    return std::strncmp(a.c_str(), b.c_str(), static_cast<std::size_t>(maxLength_)) == 0;
+}
+
+bool StringItem::setValue(const std::string& value)
+{
+    maskLength_ = value.empty() ? 0 : kMaskedLength;
+    if (!ValueItem<std::string>::setValue(value))
+        return false;
+    textChanged_ = true;
+    return true;
+}
+
+void StringItem::takeText(char* dest, std::size_t destSize)
+{
+    if (!textChanged_ || dest == nullptr || destSize == 0)
+        return;
+    LabelFormat::copy(dest, destSize, current().c_str(), current().size());
+    textChanged_ = false;
+}
+
+void StringItem::takeText(std::string& dest)
+{
+    if (!textChanged_)
+        return;
+    dest = current();
+    textChanged_ = false;
+}
+
+void StringItem::setMasked(bool on)
+{
+    if (on == masked_)
+        return;
+    masked_ = on;
+    maskLength_ = current().empty() ? 0 : kMaskedLength;
+    markDirty(-1, true);
+}
+
+const char* StringItem::labelValuePart(int slot)
+{
+    if (!masked_)
+        return ItemTextInterface::labelValuePart(slot);
+    char* buf = textSlot(slot);
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(maskLength_), kTextLimit);
+    std::memset(buf, '*', n);
+    buf[n] = '\0';
+    return buf;
+}
+
+bool StringItem::setFromText(const char* text, int32_t flag)
+{
+    (void)flag;
+    return activateChoice(text != nullptr ? std::string(text) : std::string());
+}
+
+const char* StringItem::valueText(int slot)
+{
+    (void)slot;
+    return current().c_str();
+}
+
+int32_t StringItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    (void)outcome;
+    int32_t index = 1;
+    return importText(words, index, count, isEditableInSlot(requester.slot)) ? 1 : 0;
+}
+
+void StringItem::exportState(ViewContext& view, StateWords& out)
+{
+    ItemCommands::exportTextState(*this, *this, view, out);
+}
+
+char* StringItem::labelWithValue(int slot, int n, const std::string& value)
+{
+    if (n < 0 || n >= displayLabelCount())
+        return nullptr;
+    char* buf = textSlot(slot);
+    LabelFormat::print(buf, kTextLimit + 1, displayLabel(n), {LabelArg::text(value.c_str())});
+    return buf;
+}
+
+bool StringItem::kindMatches() const
+{
+    return widgetKind() == TYPE_STRING;
+}

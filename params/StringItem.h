@@ -1,0 +1,89 @@
+#pragma once
+
+#include "params/ItemTextInterface.h"
+#include "params/ValueItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A setting whose value is a text of bounded length (a server address, a list of alternative
+// frequencies, a RadioText, a folder or file path, a schedule time). It mirrors a fixed-size
+// text field of a record that other code reads: every stored change sets the text-changed flag,
+// and the settings tree's state pass copies the text into that field once per change
+// (takeText). The item can show its text masked, as asterisks.
+class StringItem : public ValueItem<std::string>, public ItemTextInterface {
+public:
+    // Asterisks a masked item shows for a text that was set from outside an edit.
+    static constexpr int32_t kMaskedLength = 10;
+
+    // maxLength: characters a text can hold (not counting the terminating zero); defaultText
+    // (null reads as empty) is cut to it and stored into all four stored values.
+    StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
+               const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+               const ItemLabels& labels);
+
+    int32_t maxLength() const { return maxLength_; }
+    // The current text.
+    const std::string& text() const { return current(); }
+    // Whether a stored change is waiting for takeText.
+    bool textChanged() const { return textChanged_; }
+
+    // When the text changed since the last call, copies it into dest (at most destSize - 1
+    // characters and a terminating zero) and clears the flag; otherwise dest is left alone.
+    void takeText(char* dest, std::size_t destSize);
+    // The same into a string.
+    void takeText(std::string& dest);
+
+    // Shows the text as asterisks (the export then never carries the text).
+    void setMasked(bool on);
+    bool masked() const { return masked_; }
+
+    // --- ItemTextInterface ---
+
+    // Masked: as many asterisks as the mask length; otherwise the value part of label 0 with
+    // the current text filled in. Null when the item has no label.
+    const char* labelValuePart(int slot) override;
+    int32_t maxTextLength() override { return maxLength_; }
+    // Stores a typed or received text (cut to the maximum length); true when it changed,
+    // followed by the after-change popup.
+    bool setFromText(const char* text, int32_t flag = 0) override;
+    bool hidesSecondText() override { return masked_; }
+    bool isFreeText() override { return true; }
+    // The current text itself (the slot is not used).
+    const char* valueText(int slot) override;
+
+    // --- Settings-item part ---
+
+    // A text command of a display: the length word at index 1, then one character per word.
+    int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
+    // The value part and the text (empty when masked), when the slot changed.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // The six words of the text side.
+    void exportInfo(StateWords& out) override { ItemTextInterface::exportState(out); }
+    std::string settingsText(int index) const override { (void)index; return current(); }
+    std::string valueText() override { return current(); }
+    // A text has no bar position.
+    float barPosition() const override { return -1.0f; }
+    // Stores the text when it differs in its first maxLength characters; sets the text-changed
+    // flag on a store. The mask length follows the text (10 when not empty).
+    bool setValue(const std::string& value) override;
+    // Label n used as a format with the text as its only argument.
+    char* labelWithValue(int slot, int n, const std::string& value) override;
+    bool kindMatches() const override;
+    // Texts agree in their first maxLength characters.
+    bool valuesEqual(const std::string& a, const std::string& b) const override;
+    // Copies at most maxLength characters (up to a zero byte).
+    void storeValue(std::string& place, const std::string& value) override;
+    std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
+    std::string valueFromBarPosition(int slot, float position) override { (void)slot; (void)position; return current(); }
+
+private:
+    // The first maxLength characters of a text (up to a zero byte).
+    std::string bounded(const std::string& value) const;
+
+    int32_t maxLength_;
+    bool masked_ = false;
+    int32_t maskLength_ = 0;
+    bool textChanged_ = false;
+};

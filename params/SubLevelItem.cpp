@@ -1,0 +1,43 @@
+#include "params/SubLevelItem.h"
+
+#include "params/WidgetKind.h"
+
+SubLevelItem::SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
+                           const LabelPair& sectionRecord, const ItemLabels& labels)
+    : SettingsItem(owner, textSlots, id, TYPE_SUBLEVEL, labels), isGroup_(groupTitle != nullptr),
+      groupTitle_(groupTitle), sectionRecord_(sectionRecord), level_(level)
+{
+}
+
+void SubLevelItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                                  const int32_t* activeMasks)
+{
+    SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
+    if (activeMasks == nullptr)
+        return;
+    for (int n = 0; n < kSlotCount; ++n) {
+        const uint8_t editable = (activeMasks[n] & mask) != 0 ? 1 : 0;
+        if (editable != controlEnabledIn_.get(n)) {
+            controlEnabledIn_.set(n, editable);
+            markControlChanged(n);
+        }
+    }
+}
+
+bool SubLevelItem::isControlEnabledIn(int slot) const
+{
+    return slot < 0 || controlEnabledIn_.get(slot) != 0;
+}
+
+void SubLevelItem::markControlChanged(int slot)
+{
+    controlChanged_.markBySlotRule(slot, true);
+    queueUpdate();
+}
+
+uint8_t SubLevelItem::slotFlag(int32_t selector, int slot) const
+{
+    if (selector == 0)
+        return controlEnabledIn_.get(slot);
+    return SettingsItem::slotFlag(selector, slot);
+}

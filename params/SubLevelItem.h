@@ -1,0 +1,55 @@
+#pragma once
+
+#include "params/LabelPair.h"
+#include "params/SettingsItem.h"
+#include "params/SlotFlags.h"
+
+#include <cstdint>
+
+// A group heading of the settings tree (widget kind TYPE_SUBLEVEL): it opens a section that
+// takes in the items after it up to the next sub-level item of the same or a higher level
+// (a smaller or equal number). A sub-level with a group title is a settings group of its own,
+// which presets can save and load as a whole. It holds no value; per display slot it keeps
+// whether its group may be ticked there.
+class SubLevelItem : public SettingsItem {
+public:
+    // groupTitle: the settings group's title, or null for a plain heading (not copied; the page
+    // builders pass text constants). sectionRecord is copied whole.
+    SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
+                 const LabelPair& sectionRecord, const ItemLabels& labels);
+
+    // Nesting level, 0 at the top.
+    int32_t level() const { return level_; }
+    // True when the sub-level is a settings group (it was given a group title).
+    bool isGroup() const { return isGroup_; }
+    // The group title, or null.
+    const char* groupTitle() const { return groupTitle_; }
+
+    // The base rule for the slot masks, then the per-slot editable flags from the second mask
+    // array; every flag that changes is marked (there is no master flag).
+    void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
+                        const int32_t* activeMasks) override;
+    // The per-slot editable flag (a negative slot: true).
+    bool isControlEnabledIn(int slot) const override;
+    // Marks by the slot rule, always sets entry 30, and queues the item once.
+    void markControlChanged(int slot) override;
+    bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
+    // The item's own copy of the section record.
+    const LabelPair* sectionRecord() const override { return &sectionRecord_; }
+    // Selector 0: the per-slot editable flag; otherwise the base answer.
+    uint8_t slotFlag(int32_t selector, int slot) const override;
+    // A heading holds no value that could differ from a default.
+    bool isAtDefault() const override { return true; }
+
+    // Per-slot editable flags and their change marks.
+    const SlotFlags& controlEnabledIn() const { return controlEnabledIn_; }
+    SlotFlags& controlChanged() { return controlChanged_; }
+
+private:
+    bool isGroup_;
+    const char* groupTitle_;
+    LabelPair sectionRecord_;
+    int32_t level_;
+    SlotFlags controlEnabledIn_{1};
+    SlotFlags controlChanged_;
+};

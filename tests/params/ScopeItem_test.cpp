@@ -1,0 +1,179 @@
+#include "params/ScopeItem.h"
+
+#include "params/CaptureCounters.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class ScopeItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    CaptureCounters capture;
+
+    std::unique_ptr<ScopeItem> make(CaptureCounters* c, float window = 0.05f, ScopeItem* followed = nullptr,
+                                    int kind = TYPE_WAVE)
+    {
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, kind, window, c, followed, SettingsKey(),
+                                           LabelPair(), LabelPair());
+    }
+};
+
+} // namespace
+
+TEST_F(ScopeItemTest, FirstCountStartsOverAndConsumesTheCounter)
+{
+    auto item = make(&capture);
+    capture.setRingRate(48000.0f);
+    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "counter -1 and the restart mark";
+    EXPECT_EQ(capture.peek(0), 0);
+    EXPECT_FALSE(item->restartMark());
+    capture.add(0, 800);
+    EXPECT_EQ(item->takeNewSampleCount(0), 800);
+    EXPECT_EQ(capture.peek(0), 0);
+    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "no advance in between";
+}
+
+TEST_F(ScopeItemTest, CountThroughTheRingRate)
+{
+    const struct {
+        float rate;
+        int32_t counter;
+        int32_t expected;
+    } cases[] = {
+        {48000.0f, 800, 800}, {4.0f, 300, 300}, {0.5f, 300, 150}, {0.5f, 5, 3}, {0.25f, 1, 0},
+        {0.25f, 2, 1},        {0.0f, 800, 0},   {48000.0f, 0, -1}, {48000.0f, -1, -1}, {std::nanf(""), 10, 0},
+    };
+    for (const auto& c : cases) {
+        CaptureCounters counters;
+        auto item = make(&counters);
+        counters.take(3);
+        item->takeNewSampleCount(3); // clears the restart mark
+        counters.setRingRate(c.rate);
+        if (c.counter >= 0)
+            counters.add(3, c.counter);
+        else
+            counters.markLost(3);
+        EXPECT_EQ(item->takeNewSampleCount(3), c.expected) << c.rate << " " << c.counter;
+        EXPECT_EQ(counters.peek(3), 0);
+    }
+}
+
+TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
+{
+    auto item = make(&capture);
+    capture.setRingRate(1000.0f);
+    capture.take(1);
+    capture.take(2);
+    item->takeNewSampleCount(1);
+    capture.add(1, 10);
+    capture.add(2, 20);
+    item->markRestart();
+    EXPECT_EQ(item->takeNewSampleCount(2), -1);
+    EXPECT_EQ(item->takeNewSampleCount(1), 10) << "the other slot keeps its own count";
+    capture.add(2, 5);
+    EXPECT_EQ(item->takeNewSampleCount(2), 5);
+}
+
+TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)
+{
+    auto item = make(nullptr);
+    EXPECT_EQ(item->takeNewSampleCount(0), -1);
+    EXPECT_TRUE(item->restartMark());
+    auto bad = make(&capture);
+    EXPECT_EQ(bad->takeNewSampleCount(31), -1);
+    EXPECT_EQ(bad->takeNewSampleCount(-1), -1);
+    EXPECT_TRUE(bad->restartMark());
+}
+
+TEST_F(ScopeItemTest, FollowerUsesItsOwnCaptureAndMark)
+{
+    CaptureCounters other;
+    auto leader = make(&capture);
+    auto follower = make(&other, 0.05f, leader.get());
+    other.setRingRate(100.0f);
+    other.take(4);
+    follower->takeNewSampleCount(4);
+    EXPECT_TRUE(leader->restartMark()) << "the followed item's mark is left alone";
+    other.add(4, 7);
+    EXPECT_EQ(follower->takeNewSampleCount(4), 7);
+}
+
+TEST_F(ScopeItemTest, ZoomSteps)
+{
+    const struct {
+        float window;
+        float factor;
+        bool zoomed;
+        float result;
+    } cases[] = {
+        {4.8f, 1.0333333f, true, 6.4f},   // 4.96 s: 5 s windows are skipped
+        {9.9f, 1.0333333f, true, 10.0f},  // held at 10 s
+        {0.0025f, 1.0f / 1.0333333f, false, 0.0025f},
+        {1.0f, 2.0f, true, 2.0f},
+        {12.4f, 1.0f, true, 10.0f},
+    };
+    for (const auto& c : cases) {
+        auto item = make(&capture, c.window);
+        item->takeNewSampleCount(0);
+        EXPECT_EQ(item->zoomValue(c.factor), c.zoomed) << c.window;
+        EXPECT_FLOAT_EQ(item->current(), c.result) << c.window;
+        EXPECT_EQ(item->restartMark(), c.zoomed);
+    }
+    auto mpx = make(&capture, 1.0f, nullptr, TYPE_MPX);
+    EXPECT_FALSE(mpx->zoomValue(2.0f));
+    EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32770), 1.0677778f);
+    EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32769), 1.0333333f);
+    EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32767), 1.0f / 1.0333333f);
+}
+
+TEST_F(ScopeItemTest, FollowerPassesTheZoomToTheEndOfItsChain)
+{
+    auto root = make(&capture, 1.0f);
+    auto middle = make(&capture, 7.0f, root.get());
+    auto leaf = make(&capture, 7.0f, middle.get());
+    leaf->takeNewSampleCount(0);
+    EXPECT_TRUE(leaf->zoomValue(2.0f));
+    EXPECT_FLOAT_EQ(root->current(), 2.0f);
+    EXPECT_FLOAT_EQ(leaf->current(), 7.0f);
+    EXPECT_TRUE(leaf->restartMark());
+}
+
+TEST_F(ScopeItemTest, WindowTexts)
+{
+    auto item = make(&capture, 0.05f);
+    EXPECT_STREQ(item->labelText(0, 0), "|0.05 sec");
+    item->setValue(0.0025f);
+    EXPECT_STREQ(item->labelText(0, 0), "|Disabled by zoom factor");
+    item->setBypassSensitive(true);
+    host.bypass = true;
+    EXPECT_STREQ(item->labelText(0, 0), "|Bypass is on");
+    EXPECT_EQ(item->labelText(0, 1), nullptr);
+
+    auto root = make(&capture, 0.0025f);
+    auto follower = make(&capture, 1.0f, root.get());
+    EXPECT_STREQ(follower->labelText(0, 0), "|Disabled by zoom factor") << "the end of the chain is off";
+
+    const struct {
+        const char* text;
+        float value;
+    } parsed[] = {{"20", 10.0f}, {"0", 0.0025f}, {"0.5", 0.5f}, {"junk", 0.0025f}};
+    for (const auto& p : parsed)
+        EXPECT_FLOAT_EQ(item->valueForText(0, p.text), p.value) << p.text;
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 0.001f / 1024.0f), 0.0025f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 0.25f / 1024.0f), 0.25f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 10.0f);
+    item->setValue(0.5f);
+    EXPECT_EQ(item->valueText(), "0.50000");
+    EXPECT_EQ(item->settingsText(0), "");
+    item->setHasSettingsText(true);
+    EXPECT_EQ(item->settingsText(0), "0.500000");
+    EXPECT_TRUE(item->kindMatches());
+}

@@ -1,0 +1,180 @@
+#include "params/StringItem.h"
+
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StringItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+
+    std::unique_ptr<StringItem> make(int maxLength, const char* initial, const char* label = "Target server IP/name|%s",
+                                     const char* key = "ZV4Serv")
+    {
+        return std::make_unique<StringItem>(&host, data.get(), 8091, maxLength, initial, SettingsKey(key),
+                                            LabelPair("Rurez"), LabelPair("IP address"), ItemLabels(label));
+    }
+    std::vector<uint16_t> exportOf(StringItem& item, bool force = false)
+    {
+        std::vector<uint16_t> words(64);
+        StateWords out(words.data(), words.size());
+        ViewContext view;
+        view.force = force ? 1 : 0;
+        item.exportState(view, out);
+        words.resize(static_cast<std::size_t>(out.index()));
+        return words;
+    }
+};
+
+} // namespace
+
+TEST_F(StringItemTest, DefaultTextIsCutAndStoredInAllFourPlaces)
+{
+    const struct {
+        int max;
+        const char* initial;
+        const char* stored;
+    } cases[] = {{64, "", ""}, {64, "example.org", "example.org"}, {4, "abcdef", "abcd"}, {0, "abc", ""},
+                 {8, nullptr, ""}};
+    for (const auto& c : cases) {
+        auto item = make(c.max, c.initial);
+        for (int kind : {0, 2, 3, 5})
+            EXPECT_EQ(item->valueByKind(kind), c.stored) << c.max;
+        EXPECT_FALSE(item->textChanged());
+        EXPECT_FALSE(item->isExcludable()) << "preset writers keep text settings";
+        EXPECT_EQ(item->widgetKind(), TYPE_STRING);
+    }
+}
+
+TEST_F(StringItemTest, StoringComparesTheFirstMaxLengthCharacters)
+{
+    const struct {
+        const char* text;
+        bool stored;
+        const char* current;
+    } cases[] = {
+        {"abcd", true, "abcd"},     // exactly the maximum length
+        {"abcdefgh", false, "abcd"}, // agrees in its first four characters: no change
+        {"wxyz!", true, "wxyz"},    // cut to four characters
+        {"", true, ""},
+    };
+    auto item = make(4, "init");
+    for (const auto& c : cases) {
+        EXPECT_EQ(item->setValue(c.text), c.stored) << c.text;
+        EXPECT_EQ(item->text(), c.current) << c.text;
+    }
+    auto none = make(0, "");
+    EXPECT_FALSE(none->setValue("anything"));
+    EXPECT_FALSE(none->textChanged());
+}
+
+TEST_F(StringItemTest, TakeTextCopiesOncePerChange)
+{
+    auto item = make(16, "first");
+    char field[17] = "untouched";
+    item->takeText(field, sizeof field);
+    EXPECT_STREQ(field, "untouched");
+    item->setValue("second");
+    item->setValue("third");
+    item->takeText(field, sizeof field);
+    EXPECT_STREQ(field, "third");
+    std::strcpy(field, "again");
+    item->takeText(field, sizeof field);
+    EXPECT_STREQ(field, "again");
+    // A destination smaller than the text gets a cut, terminated copy.
+    item->setValue("0123456789");
+    char small[5];
+    item->takeText(small, sizeof small);
+    EXPECT_STREQ(small, "0123");
+    std::string s;
+    item->takeText(s);
+    EXPECT_EQ(s, "") << "the flag was cleared by the first copy";
+}
+
+TEST_F(StringItemTest, LabelAndValueTexts)
+{
+    auto item = make(64, "abc");
+    EXPECT_STREQ(item->labelText(0, 0), "Target server IP/name|abc");
+    EXPECT_STREQ(item->labelValuePart(0), "abc");
+    EXPECT_STREQ(item->valueText(4), "abc");
+    EXPECT_EQ(item->settingsText(0), "abc");
+    EXPECT_EQ(item->labelText(0, 1), nullptr);
+    auto empty = make(31, "", "Title bar info|%s");
+    EXPECT_STREQ(empty->labelValuePart(0), "");
+    // A text with a conversion character is printed as text, never as a format.
+    auto tricky = make(64, "%s%n%d");
+    EXPECT_STREQ(tricky->labelText(0, 0), "Target server IP/name|%s%n%d");
+    auto stray = make(64, "x", "Two|%s and %s");
+    EXPECT_STREQ(stray->labelText(0, 0), "Two|x and ");
+}
+
+TEST_F(StringItemTest, TextOnlyStateExport)
+{
+    auto item = make(64, "abc", "Label|");
+    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
+    EXPECT_TRUE(exportOf(*item).empty()) << "no mark and no force: nothing";
+    item->setValue("xy");
+    EXPECT_EQ(exportOf(*item), (std::vector<uint16_t>{0, 2, 0x7879}));
+    auto formatted = make(64, "abc");
+    EXPECT_EQ(exportOf(*formatted, true), (std::vector<uint16_t>{3, 0x6162, 0x6300, 3, 0x6162, 0x6300}));
+    auto noBar = make(64, "abc", "Label");
+    EXPECT_EQ(exportOf(*noBar, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
+    auto noLabel = std::make_unique<StringItem>(&host, data.get(), 1, 8, "abc", SettingsKey(), LabelPair(),
+                                                LabelPair(), ItemLabels());
+    EXPECT_EQ(exportOf(*noLabel, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
+}
+
+TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
+{
+    auto item = make(64, "secret");
+    item->setMasked(true);
+    EXPECT_TRUE(item->hidesSecondText());
+    // Ten asterisks whatever the text's length, and an empty second text.
+    EXPECT_EQ(exportOf(*item, true),
+              (std::vector<uint16_t>{10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0}));
+    item->setValue("");
+    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 0}));
+}
+
+TEST_F(StringItemTest, TypedTextAndTextCommands)
+{
+    auto item = make(8, "old");
+    EXPECT_TRUE(item->setFromText("new"));
+    EXPECT_EQ(item->text(), "new");
+    EXPECT_TRUE(host.settingsDirty && host.parsetPending);
+    EXPECT_FALSE(item->setFromText("new"));
+    ViewContext view;
+    const int32_t words[] = {0, 12, 'r', 'a', 'd', 'i', 'o', 't', 'e', 'x', 't', '!', '!', '!'};
+    EXPECT_EQ(item->handleCommand(view, words, 14, view), 1);
+    EXPECT_EQ(item->text(), "radiotex");
+    const int32_t one[] = {0};
+    EXPECT_EQ(item->handleCommand(view, one, 1, view), 0) << "fewer than two words";
+    item->setOverrideEditable(false);
+    const int32_t other[] = {0, 1, 'z'};
+    EXPECT_EQ(item->handleCommand(view, other, 3, view), 0);
+    EXPECT_EQ(item->text(), "radiotex");
+}
+
+TEST_F(StringItemTest, TraitsAndKeys)
+{
+    auto item = make(1024, "", "Rurez OPEN RadioText|%s", "ActTransm");
+    EXPECT_STREQ(item->key(), "ActTrans");
+    std::vector<uint16_t> words(6);
+    StateWords out(words.data(), words.size());
+    item->exportInfo(out);
+    EXPECT_EQ(words, (std::vector<uint16_t>{1024, 0, 1, 0, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(item->barPosition(), -1.0f);
+    EXPECT_TRUE(item->kindMatches());
+}

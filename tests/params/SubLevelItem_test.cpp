@@ -1,0 +1,107 @@
+#include "params/SubLevelItem.h"
+
+#include "params/ItemBinding.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/FakeWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+std::set<int> marks(const SlotFlags& f)
+{
+    std::set<int> s;
+    for (int i = 0; i < SlotFlags::kCount; ++i)
+        if (f.get(i) != 0)
+            s.insert(i);
+    return s;
+}
+
+class SubLevelItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    LabelPair section{"ASIO"};
+
+    std::unique_ptr<SubLevelItem> make(const char* title, int level = 2)
+    {
+        return std::make_unique<SubLevelItem>(&host, data.get(), 10187, level, title, section, ItemLabels("ASIO"));
+    }
+};
+
+} // namespace
+
+TEST_F(SubLevelItemTest, FreshItem)
+{
+    auto item = make("ASIO");
+    EXPECT_EQ(item->widgetKind(), TYPE_SUBLEVEL);
+    EXPECT_EQ(item->level(), 2);
+    EXPECT_TRUE(item->isGroup());
+    EXPECT_STREQ(item->groupTitle(), "ASIO");
+    for (int slot = 0; slot < 31; ++slot) {
+        EXPECT_TRUE(item->isControlEnabledIn(slot));
+        EXPECT_EQ(item->slotFlag(0, slot), 1);
+        EXPECT_FALSE(item->takeControlChanged(slot));
+    }
+    EXPECT_TRUE(item->isAtDefault());
+    EXPECT_FALSE(item->isSaved());
+    EXPECT_EQ(item->valueCount(), 0);
+
+    auto plain = make(nullptr, 0);
+    EXPECT_FALSE(plain->isGroup());
+    EXPECT_EQ(plain->groupTitle(), nullptr);
+}
+
+TEST_F(SubLevelItemTest, KeepsItsOwnCopyOfTheSectionRecord)
+{
+    auto item = make("ASIO");
+    section = LabelPair("Changed later");
+    ASSERT_NE(item->sectionRecord(), nullptr);
+    EXPECT_STREQ(item->sectionRecord()->displayText, "ASIO");
+}
+
+TEST_F(SubLevelItemTest, ControlChangeMarksFollowTheSlotRule)
+{
+    const struct {
+        int slot;
+        std::set<int> expected;
+    } cases[] = {
+        {1, {0, 1, 2, 30}}, {30, {30}}, {17, {17, 18, 30}}, {12, {11, 12, 30}}, {29, {29, 30}},
+    };
+    for (const auto& c : cases) {
+        auto item = make("ASIO");
+        item->markControlChanged(c.slot);
+        EXPECT_EQ(marks(item->controlChanged()), c.expected) << c.slot;
+    }
+    auto all = make("ASIO");
+    all->markControlChanged(-1);
+    EXPECT_EQ(marks(all->controlChanged()).size(), 31u);
+}
+
+TEST_F(SubLevelItemTest, SlotMasksSetTheEditableFlagsAndMarkEachChange)
+{
+    auto item = make("ASIO");
+    FakeWidget widget;
+    ItemBinding binding(item.get(), &widget);
+    int32_t views[31];
+    int32_t active[31];
+    for (int i = 0; i < 31; ++i) {
+        views[i] = 1;
+        active[i] = 1;
+    }
+    active[5] = 2; // lacks the mask bit
+    item->applySlotFlags(0, 0, 1, views, active);
+    EXPECT_FALSE(item->isControlEnabledIn(5));
+    EXPECT_EQ(item->slotFlag(0, 5), 0);
+    EXPECT_EQ(marks(item->controlChanged()), (std::set<int>{5, 6, 30}));
+    EXPECT_EQ(host.pending.size(), 1u);
+    item->controlChanged().fill(0);
+    item->applySlotFlags(0, 0, 1, views, active);
+    EXPECT_TRUE(marks(item->controlChanged()).empty()) << "the same masks change nothing";
+    EXPECT_TRUE(item->isControlEnabledIn(-1));
+}
