@@ -123,7 +123,8 @@ int32_t EnumItem::handleCommand(ViewContext& requester, const int32_t* words, in
     (void)outcome;
     if (count <= 0 || words == nullptr)
         return 0;
-    const int64_t combined = static_cast<int64_t>(words[2]) * 65536 + words[1];
+    const int64_t hi = count >= 2 ? words[2] : 0;
+    const int64_t combined = hi * 65536 + words[1];
     const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(combined) & 0xFFFFFFFFu));
     if (!isControlEnabledIn(requester.slot))
         return 0;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "params/Int64Item.h"
+
+#include <functional>
+#include <vector>
+
+// The list of row slots behind the weekly time schedule (TYPE_LISTMANAGER): its value is the
+// number of rows shown. It knows which row slots hold data and calls back into the settings
+// tree to clear, move and show rows when rows are inserted or removed.
+class ListManagerItem : public Int64Item {
+public:
+    // Empties row n.
+    using ClearRow = std::function<void(int64_t row)>;
+    // Copies the values of row from into row to.
+    using MoveRow = std::function<void(int64_t from, int64_t to)>;
+    // Shows or hides the items of row n.
+    using ShowRow = std::function<void(int64_t row, bool show)>;
+
+    // A list of maximum row slots, of which the first fixedRows exist from the start and
+    // cannot be removed; label is one text (caption, '|', value format).
+    ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t fixedRows, int32_t minimum,
+                    int32_t maximum, int32_t barScale, int32_t initialValue, const SettingsKey& keys,
+                    const LabelPair& section, const LabelPair& name, const char* label, ClearRow clearRow,
+                    MoveRow moveRow, ShowRow showRow);
+
+    // Rows that always exist.
+    int32_t fixedRows() const { return fixedRows_; }
+    // Number of row slots (the low half of the maximum).
+    int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
+    // Whether row slot n holds data (counted since construction).
+    bool rowUsed(int64_t row) const;
+    // Rows counted in use.
+    int64_t changeCount() const { return changeCount_; }
+    // Set once the user changed the row count directly.
+    bool directMode() const { return directMode_; }
+    // Set once the rows were compacted (by the first insert or remove).
+    bool compacted() const { return compacted_; }
+
+    // A refresh pass saw row n's cells change: in direct mode a row at or past the count raises
+    // the count to n + 1; otherwise a row not counted yet is counted and the count becomes the
+    // larger of the rows counted and the current count.
+    void countOnce(int64_t n);
+    // Inserts a row at index (the list's "Add item"), when the control is enabled in the slot
+    // and the count is below the maximum.
+    bool applyCountUp(int slot, int64_t index);
+    // Removes the row at index, when the control is enabled in the slot, the count is above the
+    // minimum and the row is neither fixed nor past the count.
+    bool applyCountDown(int slot, int64_t index);
+
+    // Shows the rows that the new count covers (before compaction: rows with data and enough
+    // empty ones; after: rows 0 .. count - 1, the rest cleared and hidden), then stores the count.
+    bool setValue(const long long& value) override;
+    // Clears the compaction, then restores as every value item does.
+    bool restoreStored(int32_t kind, bool notify) override;
+    // Command 1 removes the row at the index, command 2 inserts one; the index is two 16-bit parts.
+    int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
+    // The count's low 32 bits when the slot changed or the view forces it.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // The low 32 bits of the minimum and of the maximum.
+    void exportInfo(StateWords& out) override;
+    void exportState(StateWords& out) override { exportInfo(out); }
+
+private:
+    // Moves rows with data down over empty ones, once.
+    void compact();
+    // Takes a new count through the commit rule and the after-change effects.
+    bool applyCount(long long count);
+
+    int32_t fixedRows_;
+    ClearRow clearRow_;
+    MoveRow moveRow_;
+    ShowRow showRow_;
+    std::vector<uint8_t> rowUsed_;
+    int64_t changeCount_;
+    bool directMode_ = false;
+    bool compacted_ = false;
+};

@@ -1,0 +1,169 @@
+#include "params/ItemBinding.h"
+#include "params/ListManagerItem.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rows of a schedule as the tree keeps them: a text per row and whether it is shown.
+struct Rows {
+    std::vector<std::string> text = std::vector<std::string>(12);
+    std::vector<bool> shown = std::vector<bool>(12, false);
+    std::vector<std::string> log;
+};
+
+class ListManagerItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    Rows rows;
+
+    std::unique_ptr<ListManagerItem> make(int32_t fixedRows, int32_t initial, int32_t minimum = 1)
+    {
+        return std::make_unique<ListManagerItem>(
+            &host, data.get(), 8140, fixedRows, minimum, 12, 127, initial, SettingsKey("GlobPolN"), LabelPair("S"),
+            LabelPair("Scheduler items shown"),
+            "Time schedule (example times: 'mon 10:30', '22:45', 'sat sun 12:00')|",
+            [this](int64_t r) {
+                rows.text[static_cast<std::size_t>(r)].clear();
+                rows.log.push_back("clear " + std::to_string(r));
+            },
+            [this](int64_t from, int64_t to) {
+                rows.text[static_cast<std::size_t>(to)] = rows.text[static_cast<std::size_t>(from)];
+                rows.log.push_back("move " + std::to_string(from) + ">" + std::to_string(to));
+            },
+            [this](int64_t r, bool show) { rows.shown[static_cast<std::size_t>(r)] = show; });
+    }
+    int shownCount() const
+    {
+        int n = 0;
+        for (bool s : rows.shown)
+            n += s ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(ListManagerItemTest, FixedRowsStartInUse)
+{
+    auto none = make(0, 1);
+    EXPECT_EQ(none->widgetKind(), TYPE_LISTMANAGER);
+    EXPECT_EQ(none->changeCount(), 0);
+    EXPECT_EQ(none->rowCount(), 12);
+    for (int r = 0; r < 12; ++r)
+        EXPECT_FALSE(none->rowUsed(r));
+
+    auto three = make(3, 3);
+    EXPECT_EQ(three->changeCount(), 3);
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(three->rowUsed(r), r < 3) << r;
+}
+
+TEST_F(ListManagerItemTest, CountingRowsOnceAndInDirectMode)
+{
+    auto item = make(0, 1);
+    item->countOnce(4);
+    item->countOnce(4);
+    EXPECT_EQ(item->changeCount(), 1);
+    EXPECT_EQ(item->current(), 1);
+    item->countOnce(6);
+    EXPECT_EQ(item->current(), 2);
+
+    // The user changed the count directly: rows at or past the count raise it.
+    auto direct = make(0, 7, 1);
+    direct->applyCountUp(0, 7); // sets direct mode (7 -> 8 rows)
+    ASSERT_TRUE(direct->directMode());
+    direct->setValue(7);
+    direct->countOnce(7);
+    EXPECT_EQ(direct->current(), 8);
+    direct->setValue(9);
+    direct->countOnce(7);
+    EXPECT_EQ(direct->current(), 9);
+}
+
+TEST_F(ListManagerItemTest, InsertAndRemoveRowsOfACompactedList)
+{
+    auto item = make(0, 3);
+    rows.text = {"a", "b", "c", "", "", "", "", "", "", "", "", ""};
+    item->setValue(3);
+    EXPECT_EQ(shownCount(), 3);
+
+    EXPECT_TRUE(item->applyCountUp(0, 3)); // "Add item"
+    EXPECT_TRUE(item->compacted());
+    EXPECT_EQ(item->current(), 4);
+    EXPECT_TRUE(rows.shown[3]);
+    EXPECT_EQ(rows.text[3], "");
+
+    rows.text[3] = "d";
+    rows.log.clear();
+    EXPECT_TRUE(item->applyCountDown(0, 1)); // remove row 1
+    EXPECT_EQ(item->current(), 3);
+    EXPECT_EQ((std::vector<std::string>{rows.text[0], rows.text[1], rows.text[2], rows.text[3]}),
+              (std::vector<std::string>{"a", "c", "d", ""}));
+    EXPECT_FALSE(rows.shown[3]);
+    EXPECT_EQ(shownCount(), 3);
+}
+
+TEST_F(ListManagerItemTest, RemovingIsRefusedAtTheMinimumAndForFixedRows)
+{
+    auto atMinimum = make(0, 1);
+    EXPECT_FALSE(atMinimum->applyCountDown(0, 0));
+    EXPECT_EQ(atMinimum->current(), 1);
+
+    auto fixed = make(2, 4);
+    EXPECT_FALSE(fixed->applyCountDown(0, 1));
+    EXPECT_FALSE(fixed->applyCountDown(0, 4)); // past the count
+    EXPECT_TRUE(fixed->applyCountDown(0, 2));
+
+    auto full = make(0, 12);
+    EXPECT_FALSE(full->applyCountUp(0, 12));
+    EXPECT_EQ(full->current(), 12);
+}
+
+TEST_F(ListManagerItemTest, CommandsAndWords)
+{
+    auto item = make(0, 2, -1);
+    ViewContext ctx;
+    const int32_t insert[] = {0, 2, 2, 0};
+    EXPECT_EQ(item->handleCommand(ctx, insert, 3, ctx), 1);
+    EXPECT_EQ(item->current(), 3);
+    const int32_t unknown[] = {0, 7, 0, 0};
+    EXPECT_EQ(item->handleCommand(ctx, unknown, 3, ctx), 0);
+    EXPECT_EQ(item->handleCommand(ctx, insert, 0, ctx), 0);
+
+    std::vector<uint16_t> buf(16);
+    StateWords info(buf.data(), buf.size());
+    item->exportInfo(info);
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + info.index()),
+              (std::vector<uint16_t>{0xFFFF, 0xFFFF, 12, 0}));
+    StateWords state(buf.data(), buf.size());
+    ctx.slot = 9;
+    item->exportState(ctx, state);
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + state.index()), (std::vector<uint16_t>{3, 0}));
+    StateWords again(buf.data(), buf.size());
+    item->exportState(ctx, again);
+    EXPECT_EQ(again.index(), 0);
+}
+
+TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
+{
+    auto item = make(1, 1);
+    item->countOnce(5); // row 5 holds data
+    rows.shown.assign(12, false);
+    item->setValue(3);
+    // Row 0 (fixed, has data), row 5 (data) and two empty rows make up the count.
+    EXPECT_TRUE(rows.shown[0]);
+    EXPECT_TRUE(rows.shown[5]);
+    EXPECT_TRUE(rows.shown[1]);
+    EXPECT_TRUE(rows.shown[2]);
+    EXPECT_FALSE(rows.shown[3]);
+}
