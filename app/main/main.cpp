@@ -1,4 +1,7 @@
-int main()
+#include "app/Application.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    Application application;
+    return application.run(argc, argv);
 }

@@ -1,0 +1,132 @@
+#include "app/Application.h"
+
+#include "app/CServiceMgr.h"
+#include "app/CommandLine.h"
+#include "app/ConsoleProgram.h"
+#include "app/CrashHandler.h"
+#include "app/DuplicateApplicationDetector.h"
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
+#include "app/util/ProductInfo.h"
+#include "app/util/ServiceDescription.h"
+#include "app/util/StageGuard.h"
+#include "app/util/UserPaths.h"
+#include "platform/OsFiles.h"
+#include "platform/OsProcess.h"
+#include "platform/OsSignals.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Whether a window could be shown: a display server is named in the environment.
+bool displayAvailable()
+{
+    std::string value;
+    return (os_getEnvironment("DISPLAY", value) && !value.empty())
+        || (os_getEnvironment("WAYLAND_DISPLAY", value) && !value.empty());
+}
+
+} // namespace
+
+int Application::run(int argc, char** argv)
+{
+    MessageChannel::process().clearPending();
+    connect_thread_reports();
+
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i)
+        words.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    std::string programName = (argc > 0 && argv[0] != nullptr) ? argv[0] : "zorvikrurez";
+
+    CommandLineOptions options = parseCommandLine(words);
+    ServiceDescription service = ServiceDescription::forThisProgram();
+    if (!options.valid()) {
+        std::cerr << options.error << "\n\n" << commandLineHelp(service, programName);
+        return 2;
+    }
+
+    switch (options.mode) {
+    case CommandMode::Help:
+        std::cout << commandLineHelp(service, programName);
+        return 0;
+    case CommandMode::Install:
+        return CServiceMgr(service, ServiceManagerSetup::fromSystem(), std::cout, std::cerr)
+            .install();
+    case CommandMode::Uninstall:
+        return CServiceMgr(service, ServiceManagerSetup::fromSystem(), std::cout, std::cerr)
+            .uninstall();
+    case CommandMode::Gui:
+    case CommandMode::ConsoleRun:
+    case CommandMode::ServiceRun:
+        break;
+    }
+    return runProgram(options, argc, argv);
+}
+
+int Application::runProgram(const CommandLineOptions& options, int argc, char** argv)
+{
+    bool serviceMode = options.mode == CommandMode::ServiceRun;
+    os_installTerminationSignals();
+
+    if (options.delaySeconds > 0.0) {
+        std::printf("Waiting %.1f seconds before starting.\n", options.delaySeconds);
+        std::fflush(stdout);
+        int ms = static_cast<int>(std::lround(options.delaySeconds * 1000.0));
+        if (os_waitTerminationSignal(ms) != 0) {
+            os_removeTerminationSignals();
+            return 0;
+        }
+    }
+
+    UserPaths paths;
+    paths.resolve(0, 0);
+    if (!paths.userFolder().empty() && !os_makeDirectories(paths.userFolder(), 0700))
+        std::fprintf(stderr, "Could not create the user data folder %s.\n",
+                     paths.userFolder().c_str());
+    ExceptionsLog::process().setFolder(paths.userFolder());
+
+    CrashHandlerSetup crash;
+    crash.programPath = os_executablePath();
+    for (int i = 0; i < argc; ++i)
+        crash.arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    crash.serviceMode = serviceMode;
+    crash.restartDelayMs = static_cast<unsigned>(ServiceDescription::forThisProgram().restartDelayMs);
+    CrashHandler::install(crash);
+
+    DuplicateApplicationDetector detector;
+    std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(),
+                                                                  paths.dataName());
+    switch (detector.acquire(lockPath)) {
+    case DuplicateApplicationDetector::Result::FirstInstance:
+        break;
+    case DuplicateApplicationDetector::Result::AlreadyRunning:
+        std::fprintf(stderr, "%s is already running with the data in %s; this copy ends.\n",
+                     kProductName, paths.userFolder().c_str());
+        os_removeTerminationSignals();
+        return 1;
+    case DuplicateApplicationDetector::Result::Unavailable:
+        std::fprintf(stderr,
+                     "Could not open the lock file %s; a second copy would not be noticed.\n",
+                     lockPath.c_str());
+        break;
+    }
+
+    int exitCode;
+    if (options.mode == CommandMode::Gui && guiMain_ && displayAvailable()) {
+        exitCode = guiMain_(options.crashTest);
+    } else {
+        ConsoleProgramOptions console;
+        console.serviceMode = serviceMode;
+        console.crashTest = options.crashTest;
+        ConsoleProgram program(console, hooks_, std::cout);
+        exitCode = program.run();
+    }
+    detector.release();
+    os_removeTerminationSignals();
+    return exitCode;
+}

@@ -1,0 +1,93 @@
+#include "app/ConsoleProgram.h"
+
+#include "app/CrashHandler.h"
+#include "app/CrashTestThread.h"
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
+#include "app/util/CTcpConsole.h"
+#include "app/util/ProductInfo.h"
+#include "platform/OsProcess.h"
+#include "platform/OsSignals.h"
+
+#include <memory>
+
+ConsoleProgram::ConsoleProgram(ConsoleProgramOptions options, InstanceHooks hooks,
+                               std::ostream& out)
+    : options_(options), hooks_(std::move(hooks)), out_(out)
+{
+}
+
+int ConsoleProgram::run()
+{
+    // A restart after a crash must not inherit the capture pipe as its output; it gets a copy
+    // of the real output instead.
+    int realStdout = os_duplicateDescriptor(1);
+    CrashHandler::setRestartStandardOutput(realStdout);
+
+    CTcpConsole console;
+    CTcpConsole::Options consoleOptions;
+    consoleOptions.basePort = options_.consolePort;
+    bool consoleRunning = console.start(consoleOptions);
+
+    out_ << kProductName << " " << kProductVersion << " is running"
+         << (options_.serviceMode ? " as the service" : " as a console program") << " (process "
+         << os_processId() << ").\n";
+    if (consoleRunning)
+        out_ << "TCP console port: " << console.port() << ".\n";
+    else
+        out_ << "The TCP console could not start: no free port from " << options_.consolePort
+             << " to " << options_.consolePort + CTcpConsole::kPortSearchCount - 1 << ".\n";
+    if (!options_.serviceMode)
+        out_ << "Press Ctrl+C to stop.\n";
+    out_.flush();
+
+    int exitCode = runInstance();
+
+    out_.flush();
+    console.stop();
+    CrashHandler::setRestartStandardOutput(-1);
+    os_closeDescriptor(realStdout);
+    return exitCode;
+}
+
+int ConsoleProgram::runInstance()
+{
+    if (hooks_.startInstance && !hooks_.startInstance()) {
+        out_ << "The instance could not be started.\n";
+        return 1;
+    }
+
+    std::unique_ptr<CrashTestThread> crashTest;
+    if (options_.crashTest) {
+        crashTest = std::make_unique<CrashTestThread>(options_.crashTestDelayMs);
+        crashTest->start();
+    }
+
+    MainLoopHooks loopHooks = hooks_.mainLoop;
+    if (!loopHooks.showErrorText) {
+        loopHooks.showErrorText = [this](const std::string& text) {
+            out_ << text << "\n";
+            out_.flush();
+        };
+    }
+    if (!loopHooks.restartOnCrashes)
+        loopHooks.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
+    if (!loopHooks.idleWait)
+        loopHooks.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
+    loopHooks.stopInstance = [this, &crashTest] {
+        out_ << "Stopping.\n";
+        out_.flush();
+        if (crashTest)
+            crashTest->stop();
+        if (hooks_.stopInstance)
+            hooks_.stopInstance();
+        if (hooks_.saveSettings)
+            hooks_.saveSettings();
+    };
+
+    MainLoop loop(MessageChannel::process(), ExceptionsLog::process(), loopHooks);
+    loop.run();
+
+    out_ << "Stopped.\n";
+    return 0;
+}

@@ -1,0 +1,306 @@
+#include "app/CrashHandler.h"
+
+#include "app/util/ExceptionsLog.h"
+#include "app/util/ProductInfo.h"
+#include "app/util/StageGuard.h"
+#include "platform/OsFiles.h"
+#include "platform/OsProcess.h"
+#include "platform/OsSignals.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::size_t kPathMax = 1024;
+constexpr std::size_t kMaxModules = 256;
+constexpr std::size_t kReportSize = 4096;
+constexpr unsigned kAccessViolation = 0xC0000005u;
+
+// A bounded text builder that only copies bytes: usable inside a signal handler.
+class SafeText {
+public:
+    SafeText(char* out, std::size_t capacity) : out_(out), capacity_(capacity)
+    {
+        if (capacity_ > 0)
+            out_[0] = '\0';
+    }
+    SafeText& text(const char* s)
+    {
+        for (; s != nullptr && *s != '\0'; ++s)
+            put(*s);
+        return *this;
+    }
+    SafeText& hex(unsigned long long v)
+    {
+        char digits[17];
+        int n = 0;
+        do {
+            unsigned d = static_cast<unsigned>(v & 0xf);
+            digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+            v >>= 4;
+        } while (v != 0);
+        while (n > 0)
+            put(digits[--n]);
+        return *this;
+    }
+    SafeText& dec(long long v)
+    {
+        unsigned long long u;
+        if (v < 0) {
+            put('-');
+            u = 0ull - static_cast<unsigned long long>(v);
+        } else {
+            u = static_cast<unsigned long long>(v);
+        }
+        char digits[21];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        while (n > 0)
+            put(digits[--n]);
+        return *this;
+    }
+    std::size_t length() const { return length_; }
+
+private:
+    void put(char c)
+    {
+        if (length_ + 1 < capacity_) {
+            out_[length_++] = c;
+            out_[length_] = '\0';
+        }
+    }
+    char* out_;
+    std::size_t capacity_;
+    std::size_t length_ = 0;
+};
+
+struct State {
+    char programPath[kPathMax] = {};
+    char commandLine[kPathMax * 4] = {};
+    // Storage of the restart's argument vector.
+    std::vector<std::string> argumentStore;
+    std::vector<char*> argv;
+    bool serviceMode = false;
+    unsigned restartDelayMs = 15000;
+    std::atomic<int> restartStdout {-1};
+    OsModuleRange modules[kMaxModules] = {};
+    std::size_t moduleCount = 0;
+    char report[kReportSize] = {};
+    char entry[kReportSize + 8] = {};
+};
+
+State g_state;
+std::atomic<bool> g_restartOnCrashes {false};
+std::atomic<bool> g_installed {false};
+std::atomic<bool> g_crashing {false};
+
+void copyBounded(char* out, std::size_t capacity, const std::string& text)
+{
+    std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+const OsModuleRange* moduleOf(std::uintptr_t address)
+{
+    for (std::size_t i = 0; i < g_state.moduleCount; ++i) {
+        const OsModuleRange& m = g_state.modules[i];
+        if (address >= m.begin && address < m.end)
+            return &m;
+    }
+    return nullptr;
+}
+
+void writeStderr(const char* text, std::size_t length)
+{
+    os_writeStandardError(text, length);
+}
+
+// One report entry: the separator before the first entry of the process, the text, a line end.
+void appendReportEntry(const char* text)
+{
+    ExceptionsLog& log = ExceptionsLog::process();
+    const char* path = log.path();
+    if (path[0] == '\0')
+        return;
+    bool separator = log.takeSeparator();
+    SafeText entry(g_state.entry, sizeof(g_state.entry));
+    entry.text(separator ? "---\n" : "").text(text).text("\n");
+    if (!os_appendToFile(path, g_state.entry, entry.length()) && separator)
+        log.restoreSeparator();
+}
+
+// The report is written; now the restart, when asked for and not left to the service manager.
+void restartIfConfigured()
+{
+    if (!g_restartOnCrashes.load() || g_state.serviceMode || g_state.programPath[0] == '\0')
+        return;
+    bool started = os_spawnDelayedRestart(g_state.programPath, g_state.argv.data(),
+                                          g_state.restartDelayMs, g_state.restartStdout.load());
+    appendReportEntry(g_state.programPath);
+    appendReportEntry("   ");
+    appendReportEntry(g_state.commandLine);
+    appendReportEntry(started ? " -> Restart succeeded\n" : " -> Restart failed\n");
+}
+
+void onFault(const OsFaultInfo& info)
+{
+    CrashHandler::handleFault(info);
+}
+
+void onTerminate()
+{
+    if (!g_crashing.exchange(true)) {
+        std::string detail;
+        if (std::exception_ptr e = std::current_exception()) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                detail = ex.what();
+            } catch (...) {
+            }
+        }
+        const char* stage = currentStageText();
+        SafeText report(g_state.report, sizeof(g_state.report));
+        report.text(stage != nullptr ? stage : "Unhandled exception")
+            .text("\n(Exception 0x")
+            .hex(kCppExceptionCode)
+            .text(" at address 0x0 of ")
+            .text(g_state.programPath)
+            .text(")\nOffset-info: 0x0, version ")
+            .text(kProductVersion)
+            .text(".\n");
+        if (!detail.empty())
+            report.text(detail.c_str()).text("\n");
+        writeStderr(g_state.report, report.length());
+        writeStderr("\n", 1);
+        appendReportEntry(g_state.report);
+        restartIfConfigured();
+    }
+    os_removeFaultHandlers();
+    std::abort();
+}
+
+} // namespace
+
+unsigned CrashHandler::faultCode(const OsFaultInfo& info)
+{
+    switch (info.kind) {
+    case OsFaultKind::AccessViolation: return kAccessViolation;
+    case OsFaultKind::BusError: return 0xC0000006u;           // in-page error
+    case OsFaultKind::IllegalInstruction: return 0xC000001Du; // illegal instruction
+    case OsFaultKind::IntegerDivideByZero: return 0xC0000094u;
+    case OsFaultKind::IntegerOverflow: return 0xC0000095u;
+    case OsFaultKind::FloatDivideByZero: return 0xC000008Eu;
+    case OsFaultKind::FloatOverflow: return 0xC0000091u;
+    case OsFaultKind::FloatUnderflow: return 0xC0000093u;
+    case OsFaultKind::FloatInexact: return 0xC000008Fu;
+    case OsFaultKind::FloatInvalid: return 0xC0000090u;
+    }
+    return 0xC0000090u;
+}
+
+std::size_t CrashHandler::formatFaultReport(const OsFaultInfo& info, const char* stageText,
+                                            char* out, std::size_t capacity)
+{
+    unsigned code = faultCode(info);
+    const OsModuleRange* module = moduleOf(info.instructionAddress);
+    const char* modulePath = module != nullptr ? module->path : "(unknown module)";
+    std::uintptr_t offset = module != nullptr ? info.instructionAddress - module->base : 0;
+
+    SafeText t(out, capacity);
+    t.text(stageText != nullptr ? stageText : "Unhandled exception")
+        .text("\n(Exception 0x")
+        .hex(code)
+        .text(" at address 0x")
+        .hex(info.instructionAddress)
+        .text(" of ")
+        .text(modulePath);
+    if (code == kAccessViolation) {
+        t.text(", read/write=")
+            .dec(info.accessKind < 0 ? 0 : info.accessKind)
+            .text(", r/w location=0x")
+            .hex(info.faultAddress);
+    }
+    t.text(")\nOffset-info: 0x").hex(offset).text(", version ").text(kProductVersion).text(".\n");
+    return t.length();
+}
+
+void CrashHandler::handleFault(const OsFaultInfo& info)
+{
+    if (g_crashing.exchange(true))
+        return;
+    std::size_t n = formatFaultReport(info, currentStageText(), g_state.report,
+                                      sizeof(g_state.report));
+    writeStderr(g_state.report, n);
+    writeStderr("\n", 1);
+    appendReportEntry(g_state.report);
+    restartIfConfigured();
+}
+
+void CrashHandler::refreshModules()
+{
+    g_state.moduleCount = os_collectModules(g_state.modules, kMaxModules);
+    // The main program's entry has no name of its own; give it the program's full path.
+    std::string program = os_executablePath();
+    for (std::size_t i = 0; i < g_state.moduleCount; ++i) {
+        OsModuleRange& m = g_state.modules[i];
+        if (m.path[0] == '\0')
+            copyBounded(m.path, sizeof(m.path), program);
+    }
+}
+
+void CrashHandler::install(const CrashHandlerSetup& setup)
+{
+    copyBounded(g_state.programPath, sizeof(g_state.programPath), setup.programPath);
+    std::string commandLine;
+    for (std::size_t i = 0; i < setup.arguments.size(); ++i) {
+        if (i > 0)
+            commandLine += ' ';
+        commandLine += setup.arguments[i];
+    }
+    copyBounded(g_state.commandLine, sizeof(g_state.commandLine), commandLine);
+    g_state.argumentStore = setup.arguments;
+    if (g_state.argumentStore.empty())
+        g_state.argumentStore.push_back(setup.programPath);
+    g_state.argv.clear();
+    for (std::string& a : g_state.argumentStore)
+        g_state.argv.push_back(a.data());
+    g_state.argv.push_back(nullptr);
+    g_state.serviceMode = setup.serviceMode;
+    g_state.restartDelayMs = setup.restartDelayMs;
+    refreshModules();
+
+    os_installFaultHandlers(onFault);
+    std::set_terminate(onTerminate);
+    g_installed.store(true);
+}
+
+void CrashHandler::uninstall()
+{
+    if (!g_installed.exchange(false))
+        return;
+    os_removeFaultHandlers();
+    std::set_terminate(nullptr);
+}
+
+void CrashHandler::setRestartStandardOutput(int fd)
+{
+    g_state.restartStdout.store(fd);
+}
+
+void CrashHandler::setRestartOnCrashes(bool on)
+{
+    g_restartOnCrashes.store(on);
+}
+
+bool CrashHandler::restartOnCrashes()
+{
+    return g_restartOnCrashes.load();
+}

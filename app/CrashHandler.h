@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct OsFaultInfo;
+
+// What the crash handler needs, prepared before any crash can happen (the handler itself may
+// not allocate or look anything up).
+struct CrashHandlerSetup {
+    // Full path of the program, started again on a restart.
+    std::string programPath;
+    // The program's argument vector as it was started (argv[0] first).
+    std::vector<std::string> arguments;
+    // Running as the service: the service manager restarts it, the handler does not.
+    bool serviceMode = false;
+    // Wait before the restarted program starts, in ms (the service's restart delay too).
+    unsigned restartDelayMs = 15000;
+};
+
+// The process's last line of defence. A hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL) or an
+// exception that nothing caught cannot be resumed: the handler formats a report headed by the
+// stage the thread was in, appends it to the exceptions log and to standard error, and - when
+// "Restart on crashes" is on and the program does not run as the service - starts the program
+// again with its command line after the restart delay, noting the restart in the log. Then the
+// process ends.
+class CrashHandler {
+public:
+    // Prepares the handler and installs it for the fault signals and for exceptions that
+    // nothing catches.
+    static void install(const CrashHandlerSetup& setup);
+    // Removes the fault handlers again.
+    static void uninstall();
+
+    // Switches the restart after a crash ("Restart on crashes"); the settings side calls it
+    // when the setting changes.
+    static void setRestartOnCrashes(bool on);
+    // Whether a crash is followed by a restart.
+    static bool restartOnCrashes();
+
+    // The descriptor a restarted program gets as its standard output (a copy of the real one,
+    // kept while the output is captured); -1 to leave descriptor 1 as it is.
+    static void setRestartStandardOutput(int fd);
+
+    // Notes the modules loaded now (program and shared libraries), so a fault address can be
+    // given with its module and offset; install does it once, call again after loading more.
+    static void refreshModules();
+
+    // Formats the report of a hardware fault into out (cut to capacity - 1, always ended with
+    // a zero byte); returns its length. Only async-signal-safe work.
+    static std::size_t formatFaultReport(const OsFaultInfo& info, const char* stageText, char* out,
+                                         std::size_t capacity);
+
+    // The code a fault is reported with (the codes the reports have always used).
+    static unsigned faultCode(const OsFaultInfo& info);
+
+    // Runs the whole crash path for a fault (report, log, restart); used by the signal handler
+    // and by tests in a child process.
+    static void handleFault(const OsFaultInfo& info);
+};

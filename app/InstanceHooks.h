@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/MainLoop.h"
+
+#include <functional>
+
+// Where the processing instance (the runner and its model) plugs into the application shell.
+// Every hook may stay empty while the part behind it does not exist.
+struct InstanceHooks {
+    // Creates and starts the instance; false when it could not start (the program then ends).
+    std::function<bool()> startInstance;
+    // Stops the instance (its threads joined) on the way out.
+    std::function<void()> stopInstance;
+    // Saves the settings; called once on a clean stop, after stopInstance.
+    std::function<void()> saveSettings;
+    // The main loop's other hooks (GUI requests, error texts, I/O errors, quit requests).
+    // Their stopInstance is replaced by the two hooks above.
+    MainLoopHooks mainLoop;
+};

@@ -1,0 +1,105 @@
+#include "app/MainLoop.h"
+
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
+
+#include <chrono>
+#include <thread>
+
+MainLoop::MainLoop(MessageChannel& channel, ExceptionsLog& log, MainLoopHooks hooks)
+    : channel_(channel), log_(log), hooks_(std::move(hooks))
+{
+}
+
+std::string MainLoop::shownText(const MessageSnapshot& message, bool restartOnCrashes)
+{
+    std::string text;
+    if (message.kind == MessageChannel::KIND_ERROR)
+        text = "An exception occurred in:\n";
+    text += message.text;
+    if (text.size() > kMaxShownText)
+        text.resize(kMaxShownText);
+    if (message.errorFlag || message.count > 256) {
+        text += restartOnCrashes
+            ? "\nRestart will be attempted."
+            : "\nEnable 'Restart on crashes' under Configuration to automatically restart if "
+              "this happens again.";
+    }
+    return text;
+}
+
+const char* MainLoop::ioConnectionName(int kind)
+{
+    static const char* const kNames[kIoConnectionCount] = {
+        "FM output", "Low latency output", "Input", "Input 2", "Normal output",
+        "Streaming output"};
+    if (kind < 0 || kind >= kIoConnectionCount)
+        return "Unknown I/O";
+    return kNames[kind];
+}
+
+std::string MainLoop::ioErrorLine(int kind, const std::string& text)
+{
+    std::string line = std::string(ioConnectionName(kind)) + ": " + text + "\n\n";
+    if (line.size() > kMaxIoErrorLine)
+        line.resize(kMaxIoErrorLine);
+    return line;
+}
+
+void MainLoop::reportPendingMessage()
+{
+    MessageSnapshot message;
+    if (!channel_.take(message))
+        return;
+    bool restart = hooks_.restartOnCrashes ? hooks_.restartOnCrashes() : false;
+    std::string text = shownText(message, restart);
+    if (hooks_.showErrorText)
+        hooks_.showErrorText(text);
+    log_.appendReportEntry(text);
+}
+
+void MainLoop::reportIoErrors()
+{
+    if (!hooks_.takeIoError)
+        return;
+    for (int kind = 0; kind < kIoConnectionCount; ++kind) {
+        std::string text;
+        if (hooks_.takeIoError(kind, text) && hooks_.addIoErrorMessage)
+            hooks_.addIoErrorMessage(ioErrorLine(kind, text));
+    }
+}
+
+void MainLoop::pass()
+{
+    if (hooks_.applyGuiRequests)
+        hooks_.applyGuiRequests();
+    reportPendingMessage();
+    reportIoErrors();
+}
+
+int MainLoop::run()
+{
+    int signal = 0;
+    for (;;) {
+        pass();
+        bool busy = hooks_.pumpWindowMessages ? hooks_.pumpWindowMessages() : false;
+        if (hooks_.quitRequested && hooks_.quitRequested())
+            quit_.store(true, std::memory_order_release);
+        if (quit_.load(std::memory_order_acquire))
+            break;
+        if (!busy) {
+            if (hooks_.idleWait) {
+                signal = hooks_.idleWait(kIdleSleepMs);
+                if (signal != 0)
+                    break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
+            }
+        }
+    }
+    if (hooks_.stopInstance)
+        hooks_.stopInstance();
+    // What the stop itself reported still reaches the user and the log.
+    reportPendingMessage();
+    return signal;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+// The program's persistent trouble record, a plain text file that is only ever appended to.
+// Each entry is opened, written with one write and closed again, so the log is complete even
+// when the process ends right after. It lives in the user data folder (never in a shared
+// world-writable folder, where a planted symbolic link could redirect it) and is opened
+// without following a symbolic link.
+//
+// Two forms of entry:
+//  - check lines of failed run-time checks: "Zorvik Rurez: ASSERT failed: <text>\n";
+//  - report entries (crash reports, the main loop's message reports, restart notes):
+//    "<sep><text>\n", where <sep> is "---\n" for the first report entry of the process and
+//    empty afterwards. Check lines take no part in that rule.
+class ExceptionsLog {
+public:
+    // File name of the log inside its folder.
+    static constexpr const char* kFileName = "Quellotone_Exceptions_Log.txt";
+    // Longest path the log accepts.
+    static constexpr std::size_t kMaxPath = 4096;
+
+    ExceptionsLog() = default;
+
+    // The log of the process.
+    static ExceptionsLog& process();
+
+    // Places the log in folder (the file name is added); an empty folder turns the log off.
+    // Set once at start-up, before other threads write.
+    void setFolder(const std::string& folder);
+    // Full path of the log file; empty while the log is off. The text is stored in a fixed
+    // buffer, so a signal handler may read it.
+    const char* path() const { return path_; }
+
+    // Appends a check line; false (and nothing written) only when the log cannot be opened.
+    bool appendCheckLine(const char* text);
+    // Appends a report entry, with the separator before the first one of the process; false
+    // when the log cannot be opened (the separator then stays pending).
+    bool appendReportEntry(const std::string& text);
+
+    // Takes the separator: true exactly once per process (for the first report entry). Safe
+    // inside a signal handler.
+    bool takeSeparator() { return separatorPending_.exchange(false); }
+    // Puts the separator back when the entry that took it could not be written.
+    void restoreSeparator() { separatorPending_.store(true); }
+
+private:
+    char path_[kMaxPath] = {};
+    std::atomic<bool> separatorPending_ {true};
+};

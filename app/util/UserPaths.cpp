@@ -1,0 +1,179 @@
+#include "app/util/UserPaths.h"
+
+#include "platform/OsFiles.h"
+#include "platform/OsProcess.h"
+
+#include <cstdio>
+
+namespace {
+
+// Appends as much of piece as fits below capacity characters.
+void appendBounded(std::string& text, const std::string& piece, std::size_t capacity)
+{
+    if (text.size() >= capacity)
+        return;
+    text.append(piece, 0, capacity - text.size());
+}
+
+std::string cut(const std::string& text, std::size_t capacity)
+{
+    return text.size() > capacity ? text.substr(0, capacity) : text;
+}
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    std::string s(suffix);
+    return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
+}
+
+} // namespace
+
+UserPathSources UserPathSources::fromSystem()
+{
+    UserPathSources s;
+    std::string value;
+    // The configuration folder by the XDG rules (a relative XDG_CONFIG_HOME is ignored),
+    // else the home folder's .config.
+    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/') {
+        s.profileSet = true;
+        s.profileFolder = value + "/" + UserPaths::kProfileFolderName;
+    } else {
+        std::string home;
+        if (!os_getEnvironment("HOME", home) || home.empty())
+            home = os_userHomeFromDatabase();
+        if (!home.empty()) {
+            if (home.size() > 1 && home.back() == '/')
+                home.pop_back();
+            s.profileSet = true;
+            s.profileFolder = home + "/.config/" + UserPaths::kProfileFolderName;
+        }
+    }
+    if (!os_getEnvironment("ZORVIKRUREZ_APPDATA_DIR", s.appDataFolder)
+        || s.appDataFolder.empty())
+        s.appDataFolder = UserPaths::kDefaultAppDataFolder;
+    s.modulePath = os_executablePath();
+    return s;
+}
+
+bool UserPaths::isKnownModuleName(const std::string& fileName)
+{
+    static const char* const kKnown[] = {"zorvikrurez", "ZorvikRurez", "ZorvikRurez.exe"};
+    for (const char* k : kKnown) {
+        if (fileName == k)
+            return true;
+    }
+    return false;
+}
+
+void UserPaths::appendInstanceSuffix(std::string& path, bool withInstanceFolder) const
+{
+    if (withInstanceFolder && instanceIndex_ > 0) {
+        appendBounded(path, ".instances", kFileCapacity);
+        // Creating the folder fails harmlessly when it exists or its parent is missing.
+        os_makeDirectory(path, 0700);
+        appendBounded(path, "/instance_", kFileCapacity);
+        char number[16];
+        std::snprintf(number, sizeof(number), "%03d", instanceIndex_ + 1);
+        appendBounded(path, number, kFileCapacity);
+    }
+    appendBounded(path, ".ini", kFileCapacity);
+}
+
+bool UserPaths::resolve(int mode, int instanceIndex)
+{
+    if (instanceIndex != -1)
+        instanceIndex_ = instanceIndex;
+
+    const UserPathSources sources = sources_ ? *sources_ : UserPathSources::fromSystem();
+    // The machine-wide folder is created only by the installation, which runs as root.
+    if (mode > 0)
+        os_makeDirectories(sources.appDataFolder, 0755);
+
+    userFile_.clear();
+    userFolder_.clear();
+    pointerFile_.clear();
+    if (sources.profileSet) {
+        appendBounded(userFile_, sources.profileFolder, kFileCapacity);
+        appendBounded(userFile_, "/", kFileCapacity);
+        userFolder_ = cut(sources.profileFolder, kFolderCapacity);
+        appendBounded(pointerFile_, sources.appDataFolder, kFileCapacity);
+        appendBounded(pointerFile_, "/", kFileCapacity);
+    }
+
+    moduleFile_.clear();
+    dataName_.clear();
+    nameFromModule_ = false;
+    bool usable = !sources.modulePath.empty() && sources.modulePath.size() < kModuleCapacity;
+    if (usable) {
+        moduleFile_ = sources.modulePath;
+        std::size_t slash = moduleFile_.find_last_of('/');
+        std::size_t nameStart = (slash == std::string::npos) ? 0 : slash + 1;
+        if (nameStart >= 2)
+            programFolder_ = cut(moduleFile_.substr(0, nameStart - 1), kFolderCapacity);
+        std::string fileName = moduleFile_.substr(nameStart);
+        // Executables here carry no extension; a dot inside the file name starts one, a dot
+        // in a folder name does not count.
+        std::string baseName = fileName;
+        std::size_t dot = fileName.find_last_of('.');
+        if (dot != std::string::npos)
+            baseName = fileName.substr(0, dot);
+        if (!isKnownModuleName(fileName) && !baseName.empty()) {
+            dataName_ = baseName;
+            nameFromModule_ = true;
+        }
+    }
+    if (!nameFromModule_)
+        dataName_ = kDefaultDataName;
+
+    appendBounded(userFile_, dataName_, kFileCapacity);
+    appendInstanceSuffix(userFile_, true);
+    appendBounded(pointerFile_, dataName_, kFileCapacity);
+    appendInstanceSuffix(pointerFile_, false);
+
+    bool result = true;
+    if (mode > 0) {
+        // Root-owned and not writable by others: whoever could rewrite this file could send
+        // the service's data anywhere.
+        result = os_writeFileReplacing(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
+    } else if (mode < 0) {
+        // Equal names (no profile folder) mean the pointer file is the user's own file.
+        if (userFile_ != pointerFile_)
+            os_removeFile(pointerFile_);
+    }
+
+    readPointerFile();
+    return result;
+}
+
+void UserPaths::readPointerFile()
+{
+    std::string content;
+    OsFileStatus status;
+    if (!os_readFile(pointerFile_, kPointerFileMaxRead, content, status))
+        return;
+    // Only a file that no other user can have written is trusted.
+    bool trusted = status.regular
+        && (status.ownerUid == 0 || status.ownerUid == os_effectiveUserId())
+        && (status.permissions & 022) == 0;
+    if (!trusted)
+        return;
+    // Trailing line ends and other control characters go; bytes of 128 and up are text.
+    while (!content.empty() && static_cast<unsigned char>(content.back()) < 32)
+        content.pop_back();
+    static const std::string kPrefix = "UserPath=";
+    if (content.size() < 11 || content.compare(0, kPrefix.size(), kPrefix) != 0)
+        return;
+    std::string recorded = content.substr(kPrefix.size());
+    if (cut(recorded, kFileCapacity) == cut(userFile_, kFileCapacity))
+        return;
+
+    userFile_ = cut(recorded, kFileCapacity);
+    userFolder_ = cut(userFile_, kFolderCapacity);
+    std::size_t slash = userFolder_.find_last_of('/');
+    if (slash != std::string::npos)
+        userFolder_.resize(slash);
+    if (userFile_.size() >= 5 && endsWith(userFile_, ".ini")) {
+        userFile_.resize(userFile_.size() - 4);
+        appendInstanceSuffix(userFile_, true);
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Where resolve looks for the user's folder, the machine-wide folder and the program file.
+// UserPaths reads the real ones unless a test gives its own.
+struct UserPathSources {
+    // Whether the user has a profile folder at all.
+    bool profileSet = false;
+    // The user data folder: $XDG_CONFIG_HOME/zorvikrurez, else ~/.config/zorvikrurez.
+    std::string profileFolder;
+    // The machine-wide application-data folder that holds the pointer file
+    // (/etc/zorvikrurez, or $ZORVIKRUREZ_APPDATA_DIR).
+    std::string appDataFolder;
+    // Full path of the running program's file; empty when it cannot be read.
+    std::string modulePath;
+
+    // The sources of the running process.
+    static UserPathSources fromSystem();
+};
+
+// Where an instance keeps its user files: the user data folder, the program folder, the data
+// name and the instance's settings file. Resolved once by the instance processor (and once by
+// the service installation and removal, which also write and delete the pointer file), read
+// only afterwards.
+//
+// The data name is "ZorvikRurez" unless the program file carries a name of its own (a name
+// not in the table of names the product ships under): then that file name, without an
+// extension, is the data name, so two copies under different names keep separate data.
+// A pointer file in the machine-wide folder, written by the service installation, sends
+// every instance (the service too) to the installing user's files.
+class UserPaths {
+public:
+    // Capacity of the two file paths.
+    static constexpr std::size_t kFileCapacity = 511;
+    // Capacity of the two folder paths.
+    static constexpr std::size_t kFolderCapacity = 255;
+    // Program paths of this length or longer count as cut and are not used.
+    static constexpr std::size_t kModuleCapacity = 260;
+    // Most bytes read from the pointer file.
+    static constexpr std::size_t kPointerFileMaxRead = 520;
+    // The default data name.
+    static constexpr const char* kDefaultDataName = "ZorvikRurez";
+    // Name of the user data folder inside the user's configuration folder.
+    static constexpr const char* kProfileFolderName = "zorvikrurez";
+    // The default machine-wide application-data folder.
+    static constexpr const char* kDefaultAppDataFolder = "/etc/zorvikrurez";
+
+    UserPaths() = default;
+
+    // Uses the given sources instead of the process's own (for tests).
+    void setSources(const UserPathSources& sources) { sources_ = sources; }
+
+    // Fills every field. instanceIndex -1 keeps the stored index. Mode 0 only resolves; a
+    // positive mode also writes the pointer file (service installation), a negative mode
+    // deletes it (service removal). False only when a positive mode could not write the
+    // pointer file.
+    bool resolve(int mode, int instanceIndex);
+
+    // Appends the instance suffix to path (capacity 511): for an instance above 0 with the
+    // folder flag ".instances" (that folder is created), "/instance_" and the instance number
+    // + 1 in at least three digits; always ".ini".
+    void appendInstanceSuffix(std::string& path, bool withInstanceFolder) const;
+
+    // True when the file name (with its extension) is one the product ships under; the
+    // comparison is exact and case-sensitive.
+    static bool isKnownModuleName(const std::string& fileName);
+
+    // The user's settings file of this instance (the path the pointer file records).
+    const std::string& userFile() const { return userFile_; }
+    // The pointer file in the machine-wide folder.
+    const std::string& pointerFile() const { return pointerFile_; }
+    // Folder of the program file, without a trailing separator.
+    const std::string& programFolder() const { return programFolder_; }
+    // The user data folder, without a trailing separator.
+    const std::string& userFolder() const { return userFolder_; }
+    // Full path of the program file.
+    const std::string& moduleFile() const { return moduleFile_; }
+    // The data name (empty before the first resolve).
+    const std::string& dataName() const { return dataName_; }
+    // True when the data name comes from the program's file name.
+    bool nameFromModule() const { return nameFromModule_; }
+    // The instance number, counted from 0.
+    int instanceIndex() const { return instanceIndex_; }
+
+private:
+    void readPointerFile();
+
+    std::optional<UserPathSources> sources_;
+    std::string userFile_;
+    std::string pointerFile_;
+    std::string programFolder_;
+    std::string userFolder_;
+    std::string moduleFile_;
+    std::string dataName_;
+    bool nameFromModule_ = false;
+    int instanceIndex_ = 0;
+};

@@ -1,0 +1,251 @@
+#include "platform/OsFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes all bytes, going on after partial writes and interrupted calls.
+bool writeAll(int fd, const char* data, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int openAppend(const char* path, unsigned permissions)
+{
+    if (path == nullptr || path[0] == '\0')
+        return -1;
+    int fd;
+    do {
+        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(permissions));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::string parentOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+OsAppendFile::~OsAppendFile()
+{
+    close();
+}
+
+bool OsAppendFile::open(const char* path, unsigned permissions)
+{
+    close();
+    fd_ = openAppend(path, permissions);
+    return fd_ >= 0;
+}
+
+bool OsAppendFile::write(const char* data, std::size_t length)
+{
+    if (fd_ < 0)
+        return false;
+    // One write call for the whole entry: O_APPEND places it atomically at the end.
+    ssize_t n;
+    do {
+        n = ::write(fd_, data, length);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return false;
+    if (static_cast<std::size_t>(n) == length)
+        return true;
+    return writeAll(fd_, data + n, length - static_cast<std::size_t>(n));
+}
+
+void OsAppendFile::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool os_appendToFile(const char* path, const char* data, std::size_t length)
+{
+    int fd = openAppend(path, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data, length);
+    ::close(fd);
+    return ok;
+}
+
+bool os_readFile(const std::string& path, std::size_t maxBytes, std::string& content,
+                 OsFileStatus& status)
+{
+    content.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    status.ownerUid = st.st_uid;
+    status.permissions = st.st_mode & 07777;
+    status.regular = S_ISREG(st.st_mode);
+    if (!status.regular) {
+        ::close(fd);
+        return false;
+    }
+    content.resize(maxBytes);
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        ssize_t n = ::read(fd, content.data() + got, maxBytes - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            content.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    ::close(fd);
+    return true;
+}
+
+bool os_writeFileReplacing(const std::string& path, const std::string& content,
+                           unsigned permissions)
+{
+    // The temporary name is private to this process; O_EXCL refuses anything already there.
+    std::string temp = path + ".tmp." + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(permissions));
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, content.data(), content.size());
+    // The umask may have narrowed the bits; the file gets exactly the asked permissions.
+    ok = ok && ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool os_makeDirectory(const std::string& path, unsigned permissions)
+{
+    if (path.empty())
+        return false;
+    if (::mkdir(path.c_str(), static_cast<mode_t>(permissions)) == 0)
+        return true;
+    return errno == EEXIST && os_isDirectory(path);
+}
+
+bool os_makeDirectories(const std::string& path, unsigned permissions)
+{
+    if (path.empty())
+        return false;
+    if (os_isDirectory(path))
+        return true;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (part.empty() || os_isDirectory(part))
+            continue;
+        if (!os_makeDirectory(part, permissions))
+            return false;
+    }
+    return os_isDirectory(path);
+}
+
+bool os_removeFile(const std::string& path)
+{
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool os_isDirectory(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool os_pathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+OsFileLock::~OsFileLock()
+{
+    release();
+}
+
+OsFileLock::Result OsFileLock::tryLock(const std::string& path)
+{
+    release();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Result::CannotOpen;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        bool busy = (errno == EWOULDBLOCK);
+        ::close(fd);
+        return busy ? Result::HeldElsewhere : Result::CannotOpen;
+    }
+    fd_ = fd;
+    return Result::Acquired;
+}
+
+void OsFileLock::writeNote(const std::string& text)
+{
+    if (fd_ < 0)
+        return;
+    if (::ftruncate(fd_, 0) != 0)
+        return;
+    if (::lseek(fd_, 0, SEEK_SET) < 0)
+        return;
+    writeAll(fd_, text.data(), text.size());
+}
+
+void OsFileLock::release()
+{
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}

@@ -1,0 +1,244 @@
+#include "platform/OsProcess.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <pwd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+std::string os_executablePath()
+{
+    char buffer[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0)
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool os_isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+unsigned os_effectiveUserId()
+{
+    return ::geteuid();
+}
+
+int os_processId()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool os_getEnvironment(const char* name, std::string& value)
+{
+    const char* v = std::getenv(name);
+    if (v == nullptr) {
+        value.clear();
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+std::string os_userHomeFromDatabase()
+{
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &result) != 0
+        || result == nullptr || pw.pw_dir == nullptr)
+        return {};
+    return pw.pw_dir;
+}
+
+int os_runProgram(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0 || !WIFEXITED(status))
+        return -1;
+    int code = WEXITSTATUS(status);
+    // 127 is what the child answers when the program could not be started at all.
+    return code == 127 ? -1 : code;
+}
+
+void os_sleepMs(int milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool os_moduleOfAddress(std::uintptr_t address, OsModuleInfo& info)
+{
+    Dl_info dl {};
+    if (::dladdr(reinterpret_cast<void*>(address), &dl) == 0 || dl.dli_fname == nullptr) {
+        info = {};
+        return false;
+    }
+    info.path = dl.dli_fname;
+    info.base = reinterpret_cast<std::uintptr_t>(dl.dli_fbase);
+    // The main program reports its name as it was started ("./prog"); use its full path.
+    if (info.path.empty() || info.path[0] != '/') {
+        std::string exe = os_executablePath();
+        if (!exe.empty())
+            info.path = exe;
+    }
+    return true;
+}
+
+namespace {
+
+struct ModuleCollection {
+    OsModuleRange* out;
+    std::size_t capacity;
+    std::size_t count;
+};
+
+int collectModule(struct dl_phdr_info* object, size_t, void* data)
+{
+    auto* c = static_cast<ModuleCollection*>(data);
+    if (c->count >= c->capacity)
+        return 1;
+    std::uintptr_t lo = UINTPTR_MAX;
+    std::uintptr_t hi = 0;
+    for (int i = 0; i < object->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = object->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD)
+            continue;
+        std::uintptr_t b = object->dlpi_addr + ph.p_vaddr;
+        if (b < lo)
+            lo = b;
+        if (b + ph.p_memsz > hi)
+            hi = b + ph.p_memsz;
+    }
+    if (hi <= lo)
+        return 0;
+    OsModuleRange& m = c->out[c->count++];
+    m = OsModuleRange{};
+    m.begin = lo;
+    m.end = hi;
+    m.base = object->dlpi_addr;
+    const char* name = object->dlpi_name != nullptr ? object->dlpi_name : "";
+    std::size_t n = std::strlen(name);
+    if (n >= sizeof(m.path))
+        n = sizeof(m.path) - 1;
+    std::memcpy(m.path, name, n);
+    m.path[n] = '\0';
+    return 0;
+}
+
+// Sleeps without any library state; safe in a signal handler and in a forked child.
+void sleepSignalSafe(unsigned ms)
+{
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+std::size_t os_collectModules(OsModuleRange* out, std::size_t capacity)
+{
+    ModuleCollection c {out, capacity, 0};
+    ::dl_iterate_phdr(collectModule, &c);
+    return c.count;
+}
+
+void os_writeStandardError(const char* text, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t n = ::write(2, text, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+int os_duplicateDescriptor(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+}
+
+void os_closeDescriptor(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd)
+{
+    pid_t parent = ::getpid();
+    pid_t child = ::_Fork();
+    if (child < 0)
+        return false;
+    if (child > 0)
+        return true;
+
+    // Child. While the output was captured through a pipe, descriptor 1 is that pipe, whose
+    // reader dies with this process: the new program gets the real output back.
+    if (stdoutFd >= 0)
+        ::dup2(stdoutFd, 1);
+    // Let go of the single-instance lock, sockets and every other inherited descriptor at
+    // once, so the new program finds them free.
+    if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
+        for (int fd = 3; fd < 4096; ++fd)
+            ::close(fd);
+    }
+    // The crashing thread had signals blocked inside its handler; the new program starts clean.
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Wait until the crashed process is gone (this child is then handed to another parent).
+    for (int waited = 0; ::getppid() == parent && waited < 10000; waited += 10)
+        sleepSignalSafe(10);
+    sleepSignalSafe(delayMs);
+    ::execv(path, argv);
+    ::_exit(127);
+}
+
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("undefined")))
+#endif
+[[noreturn]] void os_crashWithAccessViolation()
+{
+    // Both the pointer and the store are volatile: the compiler can neither see that the
+    // pointer is null nor drop the store.
+    volatile int* volatile target = nullptr;
+    *target = 1;
+    // Not reached; should the write not fault, end the process the same way.
+    ::raise(SIGSEGV);
+    ::_exit(128 + SIGSEGV);
+}

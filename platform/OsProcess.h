@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Process-level helpers of the application shell: who and where the program is, running
+// another program without a shell, and the delayed restart after a crash.
+
+// Full path of the running program's file; empty when it cannot be read.
+std::string os_executablePath();
+
+// True when the process runs with the rights of the super-user.
+bool os_isRoot();
+
+// Effective user number of the process.
+unsigned os_effectiveUserId();
+
+// Process number of the running program.
+int os_processId();
+
+// Value of an environment variable; empty and false when it is not set.
+bool os_getEnvironment(const char* name, std::string& value);
+
+// Home folder of the process's user from the user database (for when HOME is not set);
+// empty when unknown.
+std::string os_userHomeFromDatabase();
+
+// Runs a program with the given argument vector (argv[0] is looked up on the search path
+// when it holds no slash), without a shell, and waits for it. Returns its exit status, or -1
+// when it could not be started or ended by a signal.
+int os_runProgram(const std::vector<std::string>& argv);
+
+// Sleeps for the given number of milliseconds.
+void os_sleepMs(int milliseconds);
+
+// The loaded module (program or shared library) that contains an address.
+struct OsModuleInfo {
+    // File of the module; empty when the address lies in no known module.
+    std::string path;
+    // Address at which the module is loaded (0 when unknown).
+    std::uintptr_t base = 0;
+};
+
+// Finds the module that contains the address; false when none does.
+bool os_moduleOfAddress(std::uintptr_t address, OsModuleInfo& info);
+
+// One loaded module as noted ahead of time, for where no module lookup may run (inside a
+// signal handler).
+struct OsModuleRange {
+    // First address of the module's loaded segments.
+    std::uintptr_t begin = 0;
+    // Address just past them.
+    std::uintptr_t end = 0;
+    // Load address (offsets in the module count from it).
+    std::uintptr_t base = 0;
+    // File of the module (empty for the main program, which has no name of its own here).
+    char path[256] = {};
+};
+
+// Notes the modules loaded now, the main program first, into out; returns how many.
+std::size_t os_collectModules(OsModuleRange* out, std::size_t capacity);
+
+// Writes bytes to standard error; safe inside a signal handler.
+void os_writeStandardError(const char* text, std::size_t length);
+
+// Starts the restart of the program after a crash, from inside a signal handler (only
+// async-signal-safe calls): a child process puts stdoutFd (when not -1) back as its standard
+// output, lets go of every other inherited descriptor, waits for this process to end (at most
+// 10 s), sleeps delayMs and then replaces itself with path and argv (a null-terminated
+// vector). Returns true when the child was created.
+bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd);
+
+// A copy of a descriptor (closed on exec, numbered 3 or above); -1 when it cannot be made.
+int os_duplicateDescriptor(int fd);
+
+// Closes a descriptor made by os_duplicateDescriptor.
+void os_closeDescriptor(int fd);
+
+// Makes the calling thread fail with an access violation (a write to address 0), to exercise
+// the crash handling.
+[[noreturn]] void os_crashWithAccessViolation();

@@ -1,0 +1,212 @@
+#include "platform/OsSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <ctime>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+std::atomic<OsFaultHandler> g_faultHandler {nullptr};
+std::atomic<bool> g_faultInProgress {false};
+
+// The alternate stack of the thread that installed the handlers.
+alignas(16) char g_altStack[64 * 1024];
+
+void resetToDefault(int signo)
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(signo, &sa, nullptr);
+}
+
+OsFaultKind faultKind(int signo, int code)
+{
+    switch (signo) {
+    case SIGSEGV: return OsFaultKind::AccessViolation;
+    case SIGBUS: return OsFaultKind::BusError;
+    case SIGILL: return OsFaultKind::IllegalInstruction;
+    default: break;
+    }
+    switch (code) {
+    case FPE_INTDIV: return OsFaultKind::IntegerDivideByZero;
+    case FPE_INTOVF: return OsFaultKind::IntegerOverflow;
+    case FPE_FLTDIV: return OsFaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return OsFaultKind::FloatOverflow;
+    case FPE_FLTUND: return OsFaultKind::FloatUnderflow;
+    case FPE_FLTRES: return OsFaultKind::FloatInexact;
+    default: return OsFaultKind::FloatInvalid;
+    }
+}
+
+void onFault(int signo, siginfo_t* si, void* context)
+{
+    // A second faulting thread waits here while the first one records its fault; the process
+    // ends when the first one is done.
+    if (g_faultInProgress.exchange(true)) {
+        for (;;)
+            ::pause();
+    }
+
+    OsFaultInfo info;
+    info.kind = faultKind(signo, si != nullptr ? si->si_code : 0);
+    info.signalNumber = signo;
+    info.signalCode = si != nullptr ? si->si_code : 0;
+    // A signal sent by a process (kill, raise) carries no fault address.
+    bool sent = si == nullptr || si->si_code <= 0;
+    info.faultAddress = sent ? 0 : reinterpret_cast<std::uintptr_t>(si->si_addr);
+#if defined(__x86_64__)
+    if (context != nullptr) {
+        const auto* uc = static_cast<const ucontext_t*>(context);
+        info.instructionAddress = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+        if (signo == SIGSEGV && !sent)
+            info.accessKind = (uc->uc_mcontext.gregs[REG_ERR] & 2) != 0 ? 1 : 0;
+    }
+#else
+    (void)context;
+#endif
+
+    OsFaultHandler handler = g_faultHandler.load();
+    if (handler != nullptr)
+        handler(info);
+
+    // End by the signal's default action: a fault raised by an instruction faults again on
+    // return, one sent by raise() or kill() is sent again here and delivered on return.
+    for (int s : kFaultSignals)
+        resetToDefault(s);
+    ::raise(signo);
+}
+
+int g_pipe[2] = {-1, -1};
+struct sigaction g_oldInt {};
+struct sigaction g_oldTerm {};
+bool g_terminationInstalled = false;
+
+void onTermination(int signo)
+{
+    int saved = errno;
+    unsigned char b = static_cast<unsigned char>(signo);
+    if (g_pipe[1] >= 0) {
+        ssize_t n = ::write(g_pipe[1], &b, 1);
+        (void)n; // a full pipe already holds a pending request
+    }
+    errno = saved;
+}
+
+} // namespace
+
+bool os_installFaultHandlers(OsFaultHandler handler)
+{
+    g_faultHandler.store(handler);
+
+    stack_t ss {};
+    ss.ss_sp = g_altStack;
+    ss.ss_size = sizeof(g_altStack);
+    ss.ss_flags = 0;
+    ::sigaltstack(&ss, nullptr);
+
+    struct sigaction sa {};
+    sa.sa_sigaction = onFault;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int s : kFaultSignals)
+        sigaddset(&sa.sa_mask, s);
+    bool ok = true;
+    for (int s : kFaultSignals)
+        ok = (::sigaction(s, &sa, nullptr) == 0) && ok;
+    return ok;
+}
+
+void os_removeFaultHandlers()
+{
+    for (int s : kFaultSignals)
+        resetToDefault(s);
+    g_faultHandler.store(nullptr);
+}
+
+int os_signalInterrupt() { return SIGINT; }
+int os_signalTerminate() { return SIGTERM; }
+
+bool os_installTerminationSignals()
+{
+    if (g_terminationInstalled)
+        return true;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return false;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onTermination;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (::sigaction(SIGINT, &sa, &g_oldInt) != 0 || ::sigaction(SIGTERM, &sa, &g_oldTerm) != 0) {
+        ::close(g_pipe[0]);
+        ::close(g_pipe[1]);
+        g_pipe[0] = g_pipe[1] = -1;
+        return false;
+    }
+    g_terminationInstalled = true;
+    return true;
+}
+
+int os_waitTerminationSignal(int timeoutMs)
+{
+    if (g_pipe[0] < 0) {
+        if (timeoutMs > 0) {
+            struct timespec ts {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+            ::nanosleep(&ts, nullptr);
+        }
+        return 0;
+    }
+    struct pollfd p {};
+    p.fd = g_pipe[0];
+    p.events = POLLIN;
+    // A caught signal interrupts the poll; its byte is in the pipe by then, so look again.
+    struct timespec start {};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    int rc;
+    for (;;) {
+        int left = timeoutMs < 0 ? 0 : timeoutMs;
+        if (timeoutMs > 0) {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            long long elapsed = (now.tv_sec - start.tv_sec) * 1000LL
+                + (now.tv_nsec - start.tv_nsec) / 1000000LL;
+            left = elapsed >= timeoutMs ? 0 : timeoutMs - static_cast<int>(elapsed);
+        }
+        rc = ::poll(&p, 1, left);
+        if (rc >= 0 || errno != EINTR)
+            break;
+    }
+    if (rc <= 0)
+        return 0;
+    unsigned char b = 0;
+    ssize_t n = ::read(g_pipe[0], &b, 1);
+    return n == 1 ? static_cast<int>(b) : 0;
+}
+
+void os_raiseTerminationRequest()
+{
+    onTermination(SIGTERM);
+}
+
+void os_removeTerminationSignals()
+{
+    if (!g_terminationInstalled)
+        return;
+    ::sigaction(SIGINT, &g_oldInt, nullptr);
+    ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+    g_terminationInstalled = false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+// Signals of the application shell: hardware faults (which end the process after they are
+// recorded) and the termination requests Ctrl+C and SIGTERM (which a thread of the program
+// picks up from a pipe; the handler itself only writes one byte).
+
+// The kind of a hardware fault.
+enum class OsFaultKind {
+    AccessViolation,     // SIGSEGV
+    BusError,            // SIGBUS
+    IllegalInstruction,  // SIGILL
+    IntegerDivideByZero, // SIGFPE, integer division by zero
+    IntegerOverflow,     // SIGFPE, integer overflow
+    FloatDivideByZero,   // SIGFPE, floating-point division by zero
+    FloatOverflow,       // SIGFPE, floating-point overflow
+    FloatUnderflow,      // SIGFPE, floating-point underflow
+    FloatInexact,        // SIGFPE, inexact floating-point result
+    FloatInvalid,        // SIGFPE, invalid floating-point operation (and any other SIGFPE)
+};
+
+// What the fault handler knows about a hardware fault.
+struct OsFaultInfo {
+    // The kind of fault.
+    OsFaultKind kind = OsFaultKind::AccessViolation;
+    // The signal (SIGSEGV, SIGBUS, SIGFPE or SIGILL).
+    int signalNumber = 0;
+    // The signal's detail code (si_code).
+    int signalCode = 0;
+    // Address of the faulting instruction (0 when unknown).
+    std::uintptr_t instructionAddress = 0;
+    // Address the faulting access touched (si_addr).
+    std::uintptr_t faultAddress = 0;
+    // 1 for a write, 0 for a read, -1 when unknown.
+    int accessKind = -1;
+};
+
+// A fault handler; it runs inside the signal handler, so it may only make
+// async-signal-safe calls. After it returns the process ends by the signal's default action.
+using OsFaultHandler = void (*)(const OsFaultInfo& info);
+
+// Installs the handler for SIGSEGV, SIGBUS, SIGFPE and SIGILL, with an alternate signal stack
+// for the calling thread (so a stack overflow there is recorded too). False when the
+// handlers could not be installed.
+bool os_installFaultHandlers(OsFaultHandler handler);
+
+// Gives the four fault signals back their default action.
+void os_removeFaultHandlers();
+
+// Signal numbers as the shell names them.
+int os_signalInterrupt();
+int os_signalTerminate();
+
+// Starts catching SIGINT and SIGTERM: each one writes its number into a pipe that
+// os_waitTerminationSignal reads. False when the pipe or the handlers could not be set up.
+bool os_installTerminationSignals();
+
+// Waits at most timeoutMs (0: do not wait) for a caught termination signal; returns its
+// number, or 0 when none arrived in time.
+int os_waitTerminationSignal(int timeoutMs);
+
+// Wakes os_waitTerminationSignal as if a termination signal had come (with SIGTERM's number);
+// used by the program's own quit paths.
+void os_raiseTerminationRequest();
+
+// Gives SIGINT and SIGTERM back their default action and closes the pipe.
+void os_removeTerminationSignals();

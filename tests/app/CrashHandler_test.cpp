@@ -1,0 +1,169 @@
+#include "app/CrashHandler.h"
+#include "app/util/ExceptionsLog.h"
+#include "app/util/StageGuard.h"
+#include "platform/OsProcess.h"
+#include "platform/OsSignals.h"
+#include "tests/app/util/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string reportOf(const OsFaultInfo& info, const char* stage)
+{
+    char buffer[4096];
+    std::size_t n = CrashHandler::formatFaultReport(info, stage, buffer, sizeof(buffer));
+    return std::string(buffer, n);
+}
+
+TEST(CrashHandler, FaultCodes_AreTheCodesReportsHaveAlwaysUsed)
+{
+    struct Case {
+        OsFaultKind kind;
+        unsigned code;
+    };
+    const Case cases[] = {
+        {OsFaultKind::AccessViolation, 0xC0000005u},
+        {OsFaultKind::BusError, 0xC0000006u},
+        {OsFaultKind::IllegalInstruction, 0xC000001Du},
+        {OsFaultKind::IntegerDivideByZero, 0xC0000094u},
+        {OsFaultKind::IntegerOverflow, 0xC0000095u},
+        {OsFaultKind::FloatDivideByZero, 0xC000008Eu},
+        {OsFaultKind::FloatInvalid, 0xC0000090u},
+    };
+    for (const Case& c : cases) {
+        OsFaultInfo info;
+        info.kind = c.kind;
+        EXPECT_EQ(CrashHandler::faultCode(info), c.code);
+    }
+}
+
+TEST(CrashHandler, FaultReport_AccessViolationNamesModuleOffsetAndLocation)
+{
+    CrashHandler::refreshModules();
+    auto address = reinterpret_cast<std::uintptr_t>(&reportOf);
+    OsModuleInfo module;
+    ASSERT_TRUE(os_moduleOfAddress(address, module));
+
+    OsFaultInfo info;
+    info.kind = OsFaultKind::AccessViolation;
+    info.instructionAddress = address;
+    info.faultAddress = 0;
+    info.accessKind = 1;
+    char hex[64];
+    std::snprintf(hex, sizeof(hex), "0x%llx", static_cast<unsigned long long>(address));
+    char offset[64];
+    std::snprintf(offset, sizeof(offset), "0x%llx",
+                  static_cast<unsigned long long>(address - module.base));
+    std::string expected = std::string("Drawing buffer to screen\n(Exception 0xc0000005 at address ")
+        + hex + " of " + module.path + ", read/write=1, r/w location=0x0)\nOffset-info: " + offset
+        + ", version 10.11 BETA003.\n";
+    EXPECT_EQ(reportOf(info, "Drawing buffer to screen"), expected);
+}
+
+TEST(CrashHandler, FaultReport_OtherFaultsUseTheGeneralFormAndUnknownAddresses)
+{
+    OsFaultInfo info;
+    info.kind = OsFaultKind::IntegerDivideByZero;
+    info.instructionAddress = 0x10;
+    EXPECT_EQ(reportOf(info, nullptr),
+              "Unhandled exception\n(Exception 0xc0000094 at address 0x10 of (unknown module))\n"
+              "Offset-info: 0x0, version 10.11 BETA003.\n");
+
+    char small[32];
+    std::size_t n = CrashHandler::formatFaultReport(info, nullptr, small, sizeof(small));
+    EXPECT_EQ(n, 31u);
+    EXPECT_EQ(small[31], '\0');
+}
+
+class CrashHandlerDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+
+    // In the child: log into the temporary folder, install, and fail.
+    void crashInChild(const CrashHandlerSetup& setup, bool restart)
+    {
+        ExceptionsLog::process().setFolder(folder.path());
+        CrashHandler::install(setup);
+        CrashHandler::setRestartOnCrashes(restart);
+        StageScope stage("Crash test stage");
+        os_crashWithAccessViolation();
+    }
+    std::string logText() const { return readWholeFile(folder / ExceptionsLog::kFileName); }
+
+    TempFolder folder;
+};
+
+TEST_F(CrashHandlerDeathTest, AccessViolation_IsLoggedWithItsStageAndEndsTheProcess)
+{
+    CrashHandlerSetup setup;
+    setup.programPath = "/usr/bin/zorvikrurez";
+    EXPECT_EXIT(crashInChild(setup, false), ::testing::KilledBySignal(SIGSEGV),
+                "Crash test stage\n\\(Exception 0xc0000005");
+    std::string log = logText();
+    EXPECT_EQ(log.rfind("---\nCrash test stage\n(Exception 0xc0000005 at address 0x", 0), 0u) << log;
+    EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
+}
+
+TEST_F(CrashHandlerDeathTest, RestartOnCrashes_StartsTheProgramAgainAndNotesIt)
+{
+    std::string marker = folder / "restarted";
+    CrashHandlerSetup setup;
+    setup.programPath = "/bin/sh";
+    setup.arguments = {"sh", "-c", "echo again > '" + marker + "'"};
+    setup.restartDelayMs = 0;
+    EXPECT_EXIT(crashInChild(setup, true), ::testing::KilledBySignal(SIGSEGV), "");
+
+    // The restarted program runs once the crashed process is gone.
+    for (int i = 0; i < 2000 && readWholeFile(marker) != "again\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readWholeFile(marker), "again\n");
+    std::string log = logText();
+    std::string notes = "\n/bin/sh\n   \nsh -c echo again > '" + marker
+        + "'\n -> Restart succeeded\n\n";
+    ASSERT_GE(log.size(), notes.size());
+    EXPECT_EQ(log.substr(log.size() - notes.size()), notes) << log;
+}
+
+TEST_F(CrashHandlerDeathTest, ServiceMode_LeavesTheRestartToTheServiceManager)
+{
+    std::string marker = folder / "restarted";
+    CrashHandlerSetup setup;
+    setup.programPath = "/bin/sh";
+    setup.arguments = {"sh", "-c", "echo again > '" + marker + "'"};
+    setup.restartDelayMs = 0;
+    setup.serviceMode = true;
+    EXPECT_EXIT(crashInChild(setup, true), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(logText().find("Restart"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(CrashHandlerDeathTest, ExceptionThatNothingCatches_IsLoggedWithItsMessage)
+{
+    auto child = [this] {
+        ExceptionsLog::process().setFolder(folder.path());
+        CrashHandlerSetup setup;
+        setup.programPath = "/usr/bin/zorvikrurez";
+        CrashHandler::install(setup);
+        try {
+            throw std::runtime_error("nobody caught me");
+        } catch (...) {
+            std::terminate();
+        }
+    };
+    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGABRT), "nobody caught me");
+    EXPECT_EQ(logText(),
+              "---\nUnhandled exception\n(Exception 0xe06d7363 at address 0x0 of "
+              "/usr/bin/zorvikrurez)\nOffset-info: 0x0, version 10.11 BETA003.\nnobody caught me\n\n");
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "app/MainLoop.h"
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
+#include "tests/app/util/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kAttempted = "\nRestart will be attempted.";
+const char* const kEnable =
+    "\nEnable 'Restart on crashes' under Configuration to automatically restart if this happens "
+    "again.";
+
+TEST(MainLoop, ShownText_PrefixCutAndRestartAdvice)
+{
+    struct Case {
+        int kind;
+        bool errorFlag;
+        int count;
+        bool restart;
+        std::string text;
+        std::string shown;
+    };
+    const std::string longText(600, 'x');
+    const Case cases[] = {
+        {2, false, 5, true, "plain", "plain"},
+        {1, false, 0, false, "notice", "notice"},
+        {3, true, 0, true, "stage", std::string("An exception occurred in:\nstage") + kAttempted},
+        {3, true, 0, false, "stage", std::string("An exception occurred in:\nstage") + kEnable},
+        {2, true, 0, false, "after error", std::string("after error") + kEnable},
+        {2, false, 256, true, "many", "many"},
+        {2, false, 257, true, "many", std::string("many") + kAttempted},
+        {2, false, 257, false, "many", std::string("many") + kEnable},
+        // The text is cut to 510 characters before the advice is added.
+        {2, false, 0, false, longText, longText.substr(0, 510)},
+        {3, true, 0, true, longText,
+         ("An exception occurred in:\n" + longText).substr(0, 510) + kAttempted},
+    };
+    for (const Case& c : cases) {
+        MessageSnapshot m;
+        m.kind = c.kind;
+        m.errorFlag = c.errorFlag;
+        m.count = c.count;
+        m.text = c.text;
+        EXPECT_EQ(MainLoop::shownText(m, c.restart), c.shown)
+            << c.kind << " " << c.errorFlag << " " << c.count << " " << c.restart;
+    }
+}
+
+TEST(MainLoop, IoErrorLine_NamesTheConnectionAndIsCutAt127)
+{
+    const char* names[] = {"FM output", "Low latency output", "Input", "Input 2",
+                           "Normal output", "Streaming output"};
+    for (int kind = 0; kind < 6; ++kind)
+        EXPECT_EQ(MainLoop::ioErrorLine(kind, "lost"), std::string(names[kind]) + ": lost\n\n");
+    EXPECT_EQ(MainLoop::ioErrorLine(-1, "e"), "Unknown I/O: e\n\n");
+    EXPECT_EQ(MainLoop::ioErrorLine(6, "e"), "Unknown I/O: e\n\n");
+    std::string line = MainLoop::ioErrorLine(2, std::string(200, 'e'));
+    EXPECT_EQ(line.size(), 127u);
+    EXPECT_EQ(line.substr(0, 9), "Input: ee");
+}
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { log.setFolder(folder.path()); }
+    std::string logText() const { return readWholeFile(folder / ExceptionsLog::kFileName); }
+    MainLoopHooks recordingHooks()
+    {
+        MainLoopHooks h;
+        h.showErrorText = [this](const std::string& t) { shown.push_back(t); };
+        h.restartOnCrashes = [this] { return restart; };
+        h.applyGuiRequests = [this] { ++guiPasses; };
+        return h;
+    }
+
+    TempFolder folder;
+    MessageChannel channel;
+    ExceptionsLog log;
+    std::vector<std::string> shown;
+    bool restart = false;
+    int guiPasses = 0;
+};
+
+TEST_F(MainLoopTest, Pass_ShowsAndLogsAPendingMessageOnce)
+{
+    MainLoop loop(channel, log, recordingHooks());
+    channel.postError("FFT set-up failed");
+    loop.pass();
+    loop.pass();
+    ASSERT_EQ(shown.size(), 1u);
+    std::string expected = std::string("An exception occurred in:\nFFT set-up failed") + kEnable;
+    EXPECT_EQ(shown[0], expected);
+    EXPECT_EQ(logText(), "---\n" + expected + "\n");
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
+    EXPECT_FALSE(channel.errorFlag());
+    EXPECT_EQ(channel.text(), "");
+    EXPECT_EQ(guiPasses, 2);
+
+    channel.postWarning("second");
+    loop.pass();
+    EXPECT_EQ(logText(), "---\n" + expected + "\nsecond\n");
+}
+
+TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
+{
+    MainLoopHooks h = recordingHooks();
+    std::vector<std::string> lines;
+    h.takeIoError = [](int kind, std::string& text) {
+        if (kind != 2 && kind != 5)
+            return false;
+        text = kind == 2 ? "device lost" : "stream ended";
+        return true;
+    };
+    h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
+    MainLoop loop(channel, log, h);
+    loop.pass();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Input: device lost\n\n");
+    EXPECT_EQ(lines[1], "Streaming output: stream ended\n\n");
+}
+
+TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMessage)
+{
+    MainLoopHooks h = recordingHooks();
+    int waits = 0;
+    std::vector<int> waitLengths;
+    h.idleWait = [&](int ms) {
+        waitLengths.push_back(ms);
+        return ++waits == 3 ? 15 : 0;
+    };
+    bool stopped = false;
+    h.stopInstance = [&] {
+        stopped = true;
+        channel.postWarning("stopped with a warning");
+    };
+    MainLoop loop(channel, log, h);
+    EXPECT_EQ(loop.run(), 15);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(waitLengths, (std::vector<int>{5, 5, 5}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "stopped with a warning");
+}
+
+TEST_F(MainLoopTest, Run_BusyMessagePumpSkipsTheIdleWaitAndQuitRequestEndsTheLoop)
+{
+    MainLoopHooks h = recordingHooks();
+    int pumps = 0;
+    int waits = 0;
+    h.pumpWindowMessages = [&] { return ++pumps <= 2; };
+    h.quitRequested = [&] { return pumps == 4; };
+    h.idleWait = [&](int) {
+        ++waits;
+        return 0;
+    };
+    int stops = 0;
+    h.stopInstance = [&] { ++stops; };
+    MainLoop loop(channel, log, h);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(pumps, 4);
+    EXPECT_EQ(waits, 1) << "only the third pass had no messages and no quit request";
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(MainLoopTest, RequestQuit_FromAnotherPartEndsTheLoop)
+{
+    MainLoopHooks h = recordingHooks();
+    MainLoop* self = nullptr;
+    int waits = 0;
+    h.idleWait = [&](int) {
+        if (++waits == 2)
+            self->requestQuit();
+        return 0;
+    };
+    MainLoop loop(channel, log, h);
+    self = &loop;
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(waits, 2);
+}
+
+} // namespace

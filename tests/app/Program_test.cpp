@@ -1,0 +1,280 @@
+// Runs the built program as a separate process, the way a user or the service manager does.
+
+#include "tests/app/util/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <poll.h>
+#include <regex>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kProgram = std::string(ZR_BINARY_DIR) + "/zorvikrurez";
+constexpr int kGenerousMs = 30000;
+
+// One run of the program with its own HOME, its output read through pipes.
+class ProgramRun {
+public:
+    ProgramRun(const std::vector<std::string>& args, const std::string& home)
+    {
+        int out[2];
+        int err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string v = *e;
+            for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=",
+                                     "ZORVIKRUREZ_"}) {
+                if (v.rfind(drop, 0) == 0)
+                    v.clear();
+            }
+            if (!v.empty())
+                env.push_back(v);
+        }
+        env.push_back("HOME=" + home);
+        env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + home + "/etc");
+
+        std::vector<std::string> argv = {kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> a;
+        for (std::string& s : argv)
+            a.push_back(s.data());
+        a.push_back(nullptr);
+        std::vector<char*> e;
+        for (std::string& s : env)
+            e.push_back(s.data());
+        e.push_back(nullptr);
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            struct rlimit noCore {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::execve(kProgram.c_str(), a.data(), e.data());
+            ::_exit(126);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~ProgramRun()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            ::close(out_);
+        if (err_ >= 0)
+            ::close(err_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    // Reads standard output until it holds text; false when the time runs out first.
+    bool waitForOutput(const std::string& text, int timeoutMs = kGenerousMs)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (output_.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count())))
+                return false;
+        }
+        return true;
+    }
+
+    void signal(int signo) { ::kill(pid_, signo); }
+
+    // Waits for the end; the wait status, or -1 when the program did not end in time.
+    int wait(int timeoutMs = kGenerousMs)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            int status = 0;
+            pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                ended_ = true;
+                drain();
+                return status;
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            readSome(10);
+        }
+    }
+
+    const std::string& output() const { return output_; }
+    const std::string& errors() const { return errors_; }
+
+private:
+    bool readSome(int timeoutMs)
+    {
+        struct pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(p, 2, timeoutMs) <= 0)
+            return true;
+        bool open = false;
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].revents == 0)
+                continue;
+            char buffer[4096];
+            ssize_t n = ::read(p[i].fd, buffer, sizeof(buffer));
+            if (n > 0) {
+                (i == 0 ? output_ : errors_).append(buffer, static_cast<std::size_t>(n));
+                open = true;
+            }
+        }
+        return open || (p[0].revents & POLLHUP) == 0;
+    }
+    void drain()
+    {
+        for (int i = 0; i < 100; ++i) {
+            struct pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+            if (::poll(p, 2, 0) <= 0)
+                return;
+            bool any = false;
+            for (int k = 0; k < 2; ++k) {
+                char buffer[4096];
+                ssize_t n = (p[k].revents & POLLIN) ? ::read(p[k].fd, buffer, sizeof(buffer)) : 0;
+                if (n > 0) {
+                    (k == 0 ? output_ : errors_).append(buffer, static_cast<std::size_t>(n));
+                    any = true;
+                }
+            }
+            if (!any)
+                return;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool ended_ = false;
+    std::string output_;
+    std::string errors_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    }
+    std::string dataFolder() const { return home / ".config/zorvikrurez"; }
+
+    TempFolder home;
+};
+
+const char* const kRunning = "is running as a console program";
+
+TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
+{
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
+    ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output();
+    EXPECT_TRUE(std::regex_search(run.output(), std::regex("TCP console port: [0-9]+\\.")))
+        << run.output();
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.lock"));
+
+    run.signal(SIGTERM);
+    int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+    EXPECT_NE(run.output().find("Stopped."), std::string::npos) << run.output();
+}
+
+TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
+{
+    ProgramRun first({"-RUN"}, home.path());
+    ASSERT_TRUE(first.waitForOutput(kRunning)) << first.output() << first.errors();
+
+    ProgramRun second({}, home.path());
+    int status = second.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(second.errors().find("is already running"), std::string::npos) << second.errors();
+    EXPECT_EQ(second.output().find(kRunning), std::string::npos);
+
+    // Ctrl+C ends the first copy cleanly too; afterwards a new copy may start.
+    first.signal(SIGINT);
+    status = first.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    ProgramRun third({"RUN"}, home.path());
+    ASSERT_TRUE(third.waitForOutput(kRunning)) << third.errors();
+    third.signal(SIGTERM);
+    EXPECT_EQ(third.wait(), 0);
+}
+
+TEST_F(ProgramTest, HelpAndUnknownWords)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool helpOnOutput;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"-H"}, 0, true, ""},
+        {{"--help"}, 0, true, ""},
+        {{"BOGUS"}, 2, false, "Unknown command line word \"BOGUS\"."},
+        {{"-DELAYsoon"}, 2, false, "\"soon\" is not a delay"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run(c.args, home.path());
+        int status = run.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << c.args[0];
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args[0];
+        const std::string& help = c.helpOnOutput ? run.output() : run.errors();
+        EXPECT_NE(help.find("Usage:"), std::string::npos) << c.args[0];
+        EXPECT_NE(run.errors().find(c.error), std::string::npos) << run.errors();
+        EXPECT_EQ(run.output().find(kRunning), std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, SigtermDuringTheStartDelay_EndsWithoutStarting)
+{
+    ProgramRun run({"-DELAY30"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("Waiting 30.0 seconds before starting.")) << run.errors();
+    run.signal(SIGTERM);
+    int status = run.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(run.output().find(kRunning), std::string::npos);
+}
+
+TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
+{
+    ProgramRun run({"ERROR"}, home.path());
+    ASSERT_TRUE(run.waitForOutput(kRunning)) << run.errors();
+    int status = run.wait();
+    ASSERT_NE(status, -1) << "the crash test did not end the program";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
+    EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc0000005 at address 0x", 0), 0u)
+        << log;
+    EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
+        << log;
+    EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
+#include "app/util/RunTimeCheckLogger.h"
+#include "tests/app/util/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class ExceptionsLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { log.setFolder(folder.path()); }
+    std::string logPath() const { return folder / ExceptionsLog::kFileName; }
+
+    TempFolder folder;
+    ExceptionsLog log;
+};
+
+TEST_F(ExceptionsLogTest, KeepsTheFileNameInTheGivenFolder)
+{
+    EXPECT_EQ(std::string(log.path()), folder.path() + "/Quellotone_Exceptions_Log.txt");
+    log.setFolder("");
+    EXPECT_EQ(std::string(log.path()), "");
+    EXPECT_FALSE(log.appendReportEntry("x"));
+}
+
+TEST_F(ExceptionsLogTest, SeparatorPrecedesOnlyTheFirstReportEntryAndAppends)
+{
+    writeWholeFile(logPath(), "earlier process\n");
+    ASSERT_TRUE(log.appendReportEntry("first\ntwo lines"));
+    ASSERT_TRUE(log.appendReportEntry("second"));
+    EXPECT_EQ(readWholeFile(logPath()), "earlier process\n---\nfirst\ntwo lines\nsecond\n");
+}
+
+TEST_F(ExceptionsLogTest, CheckLinesTakeNoPartInTheSeparatorRule)
+{
+    ASSERT_TRUE(log.appendCheckLine("claim_ss: result != NULL"));
+    ASSERT_TRUE(log.appendReportEntry("report one"));
+    ASSERT_TRUE(log.appendCheckLine("100% literal %s %n"));
+    ASSERT_TRUE(log.appendReportEntry("report two"));
+    EXPECT_EQ(readWholeFile(logPath()),
+              "Zorvik Rurez: ASSERT failed: claim_ss: result != NULL\n"
+              "---\nreport one\n"
+              "Zorvik Rurez: ASSERT failed: 100% literal %s %n\n"
+              "report two\n");
+}
+
+TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedAndTargetUntouched)
+{
+    std::string target = folder / "elsewhere.txt";
+    writeWholeFile(target, "precious\n");
+    std::filesystem::create_symlink(target, logPath());
+    EXPECT_FALSE(log.appendReportEntry("entry"));
+    EXPECT_FALSE(log.appendCheckLine("check"));
+    EXPECT_EQ(readWholeFile(target), "precious\n");
+
+    // The separator was not used up by the failed write.
+    std::filesystem::remove(logPath());
+    ASSERT_TRUE(log.appendReportEntry("entry"));
+    EXPECT_EQ(readWholeFile(logPath()), "---\nentry\n");
+}
+
+TEST_F(ExceptionsLogTest, MissingFolder_WritesNothingAndCreatesNoFolder)
+{
+    std::string missing = folder / "missing";
+    log.setFolder(missing);
+    EXPECT_FALSE(log.appendReportEntry("entry"));
+    EXPECT_FALSE(log.appendCheckLine("check"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(ExceptionsLogTest, RunTimeCheck_HoldingConditionWritesAndPostsNothing)
+{
+    MessageChannel channel;
+    RunTimeCheckLogger logger(log, channel);
+    logger.check(true, "claim_ss: result != NULL");
+    EXPECT_FALSE(std::filesystem::exists(logPath()));
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
+    EXPECT_EQ(channel.count(), 0);
+}
+
+TEST_F(ExceptionsLogTest, RunTimeCheck_FailingCheckLogsOneLineAndPostsTheBareText)
+{
+    MessageChannel channel;
+    RunTimeCheckLogger logger(log, channel);
+    logger.check(false, "release_ss: ss_inuse[index]");
+    EXPECT_EQ(readWholeFile(logPath()), "Zorvik Rurez: ASSERT failed: release_ss: ss_inuse[index]\n");
+    MessageSnapshot m;
+    ASSERT_TRUE(channel.take(m));
+    EXPECT_EQ(m.kind, MessageChannel::KIND_MESSAGE);
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m.text, "release_ss: ss_inuse[index]");
+}
+
+TEST_F(ExceptionsLogTest, RunTimeCheck_LogThatCannotBeOpened_LeavesTheChannelAlone)
+{
+    MessageChannel channel;
+    log.setFolder(folder / "missing");
+    RunTimeCheckLogger logger(log, channel);
+    logger.check(false, "claimbigf: in use!");
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
+    EXPECT_EQ(channel.count(), 0);
+    EXPECT_EQ(channel.text(), "");
+}
+
+} // namespace
