@@ -19,7 +19,7 @@ constexpr std::size_t kTextLimit = 8192;
 
 NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                        const char* title, const char* message, int32_t width, int32_t height)
-    : SettingsItem(model, itemData, id, widgetKind, ItemLabels("|")), linkedItem_(linkedItem),
+    : ItemTextInterface(this), SettingsItem(model, itemData, id, widgetKind, ItemLabels("|")), linkedItem_(linkedItem),
       title_(title != nullptr ? title : ""), message_(message != nullptr ? message : ""), width_(width), height_(height)
 {
     // A notice starts closed; nothing is bound yet, so nothing is marked or queued.
@@ -120,13 +120,4 @@ void NoticeItem::exportState(ViewContext& view, StateWords& out)
         return;
     out.putText(message_.c_str(), kTextLimit);
     out.putText(message_.c_str(), kTextLimit);
-}
-
-void NoticeItem::exportInfo(StateWords& out)
-{
-    out.putWord(static_cast<uint32_t>(message_.capacity()));
-    out.putByte(0);
-    out.putByte(0);
-    out.putByte(0);
-    out.putInt32(-1);
 }

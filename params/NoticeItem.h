@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ItemTextInterface.h"
 #include "params/LinkedItem.h"
 #include "params/SettingsItem.h"
 #include "tables/OptionEntry.h"
@@ -14,7 +15,7 @@ class NoticeAction;
 // a linked setting that remembers the user's standing answer. Switching the item on opens the
 // popup (or gives the remembered answer at once); a flood guard holds back a popup that is
 // switched on too often. Base of WarningItem and QuestionItem; the help box is one too.
-class NoticeItem : public SettingsItem, public LinkedItem {
+class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
     // with the model. The linked setting (may be null) is not touched here.
@@ -69,7 +70,19 @@ public:
     // The message, twice (value text and current text), when the slot changed or is forced.
     void exportState(ViewContext& view, StateWords& out) override;
     // Text capacity, three zero flags and -1.
-    void exportInfo(StateWords& out) override;
+    void exportInfo(StateWords& out) override { exportTextSide(out); }
+
+    // --- Text side ---
+
+    // The room reserved for the message.
+    int32_t maxTextLength() override { return static_cast<int32_t>(message_.capacity()); }
+    // A notice takes no typed text.
+    bool setFromText(const char* text, int32_t flag = 0) override { (void)text; (void)flag; return false; }
+    // The message.
+    const char* valueText(int slot) override { (void)slot; return message_.c_str(); }
+    std::string valueText() override { return message_; }
+    // The text side's six words.
+    void exportState(StateWords& out) override { exportTextSide(out); }
 
 protected:
     // Counts a switch in the flood window (popups other than small warnings and the help box)

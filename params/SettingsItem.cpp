@@ -637,6 +637,14 @@ int32_t SettingsItem::valueClass() const
     }
 }
 
+bool SettingsItem::restoreByUser(int32_t kind)
+{
+    const bool changed = restoreStored(kind, true);
+    if (changed && model_ != nullptr)
+        model_->setParsetUpdatePending();
+    return changed;
+}
+
 bool SettingsItem::isControlEnabledIn(int slot) const
 {
     (void)slot;

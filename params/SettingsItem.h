@@ -254,6 +254,9 @@ public:
     virtual int32_t groupModeLowBit() const { return 0; }
     virtual void setGroupMode(int32_t mode) { (void)mode; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
+    // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
+    // with the after-change effects and asks for a parameter-set update when the value changed.
+    bool restoreByUser(int32_t kind);
     virtual bool acceptsGroupValues(bool asked) const { (void)asked; return false; }
     virtual bool acceptsGroupValueIn(bool asked, int slot) const { (void)asked; (void)slot; return false; }
     virtual void setTakesGroupValues(bool on) { (void)on; }

@@ -14,7 +14,8 @@ constexpr std::size_t kTextLimit = 8192;
 
 TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, int32_t maxLength,
                    const char* initialText, const ItemLabels& labels)
-    : TextValueItem(model, itemData, id, widgetKind, labels, SettingsKey(""), LabelPair(), LabelPair()),
+    : ItemTextInterface(this),
+      TextValueItem(model, itemData, id, widgetKind, labels, SettingsKey(""), LabelPair(), LabelPair()),
       maxLength_(std::max<int32_t>(maxLength, 0)), displayWidth_(std::max<int32_t>(maxLength, 0))
 {
     storeAll(initialText != nullptr ? initialText : "");
@@ -32,6 +33,12 @@ bool TextItem::takeText(std::string& destination)
     destination = current();
     textChanged_ = false;
     return true;
+}
+
+bool TextItem::setFromText(const char* text, int32_t flag)
+{
+    (void)flag;
+    return activateChoice(text != nullptr ? std::string(text) : std::string());
 }
 
 bool TextItem::setValue(const std::string& text)
@@ -75,15 +82,6 @@ void TextItem::exportState(ViewContext& view, StateWords& out)
     const char* part = valuePart(view.slot, 0);
     out.putText(part != nullptr ? part : "", kTextLimit);
     out.putText(current().c_str(), kTextLimit);
-}
-
-void TextItem::exportInfo(StateWords& out)
-{
-    out.putWord(static_cast<uint32_t>(displayWidth_));
-    out.putByte(0);
-    out.putByte(0);
-    out.putByte(extraFlag_ ? 1 : 0);
-    out.putInt32(-1);
 }
 
 void TextItem::labelsChanged()

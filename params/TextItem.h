@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ItemTextInterface.h"
 #include "params/TextValueItem.h"
 
 #include <string>
@@ -7,7 +8,7 @@
 // A text-valued item with four stored texts of a fixed maximum length: the text read-outs
 // (TYPE_DISPLAYTEXT) and the base of the presets-list item (TYPE_PRESETS). Its texts are not
 // written to settings files and take no settings-group values.
-class TextItem : public TextValueItem {
+class TextItem : public ItemTextInterface, public TextValueItem {
 public:
     // Builds the item with all four stored texts holding the initial text (cut to maxLength).
     TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, int32_t maxLength,
@@ -43,10 +44,23 @@ public:
     std::string settingsText(int index) const override { (void)index; return current(); }
     std::string valueText() override { return current(); }
 
+    // --- Text side ---
+
+    // The display width.
+    int32_t maxTextLength() override { return displayWidth_; }
+    // A typed text becomes the value (a taken text opens the item's popup and marks the model).
+    bool setFromText(const char* text, int32_t flag = 0) override;
+    // The extra flag.
+    bool displayHint() override { return extraFlag_; }
+    // The current text.
+    const char* valueText(int slot) override { (void)slot; return current().c_str(); }
+    // The text side's six words.
+    void exportState(StateWords& out) override { exportTextSide(out); }
+
     // The label's value part for the slot and the current text, when the slot changed or forced.
     void exportState(ViewContext& view, StateWords& out) override;
     // Display width, two zero flags, the extra flag and -1.
-    void exportInfo(StateWords& out) override;
+    void exportInfo(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
 

@@ -259,6 +259,17 @@ public:
     // Buffer for the text of the value: the second half of text buffer 0.
     char* valueTextBuffer() const { return valueTextBuffer_; }
 
+    // Page builders: a preset value that differs from the stored one is stored, remembered as
+    // given, and every slot is marked (forced).
+    void setValueIfChanged(const T& value)
+    {
+        if (valuesEqual(valueByKind(KIND_PRESET), value))
+            return;
+        presetValueSet_ = true;
+        storeValue(valueByKind(KIND_PRESET), value);
+        markDirty(-1, true);
+    }
+
     // Stores v into all four stored values (constructors of the derived classes).
     void storeAll(const T& value)
     {

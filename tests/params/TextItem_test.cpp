@@ -98,3 +98,20 @@ TEST_F(TextItemTest, LabelTextAndExports)
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + info.index()),
               (std::vector<uint16_t>{72, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
+
+TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
+{
+    TextItem item(&host, data.get(), 804, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Name|%s"));
+    item.labelsChanged();
+    EXPECT_EQ(item.maxTextLength(), 16);
+    EXPECT_TRUE(item.setFromText("typed"));
+    ItemTextInterface& text = item;
+    EXPECT_STREQ(text.valueText(0), "typed");
+    EXPECT_TRUE(host.parsetPending);
+    EXPECT_FALSE(item.setFromText("typed"));
+    std::vector<uint16_t> buf(8);
+    StateWords out(buf.data(), buf.size());
+    text.exportState(out);
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
+              (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
+}

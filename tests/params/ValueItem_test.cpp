@@ -217,3 +217,20 @@ TEST_F(ValueItemTest, StorageFlags)
     EXPECT_FALSE(item.isExcludable());
     EXPECT_FALSE(item.isSavedIn(-1));
 }
+
+TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)
+{
+    item.setValueIfChanged(4); // equal to the stored preset value: nothing
+    EXPECT_FALSE(item.presetValueSet());
+    item.setValueIfChanged(6);
+    EXPECT_TRUE(item.presetValueSet());
+    EXPECT_EQ(item.valueByKind(KIND_PRESET), 6);
+    EXPECT_EQ(item.valueMarks().get(30), 1);
+
+    EXPECT_FALSE(item.restoreByUser(1)); // already at the factory default
+    EXPECT_FALSE(host.parsetPending);
+    item.setValue(9);
+    EXPECT_TRUE(item.restoreByUser(1));
+    EXPECT_EQ(item.current(), 4);
+    EXPECT_TRUE(host.parsetPending);
+}
