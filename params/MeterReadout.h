@@ -1,0 +1,84 @@
+#pragma once
+
+#include "params/LevelScale.h"
+#include "params/SettingsItem.h"
+
+#include <string>
+
+// Where a single read-out fetches its per-view values.
+class MeterReadoutSource {
+public:
+    virtual ~MeterReadoutSource() = default;
+    // The values a, g, bl, bg and n of a view (-1: no value), asked with the read-out's flag.
+    virtual void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n) = 0;
+    // The current reading (the m value).
+    virtual float currentReading(uint8_t flag) = 0;
+};
+
+// Where a read-out fetches an optional status text.
+class MeterTextSource {
+public:
+    virtual ~MeterTextSource() = default;
+    // Whether the source is active.
+    virtual bool active() const = 0;
+    // The text for the key; false when there is none.
+    virtual bool fetchText(int32_t key, std::string& text) = 0;
+};
+
+// A single read-out (TYPE_DISPLAYONE): per view five meter values and one integer, converted
+// for the display; values that are not numbers are shown as 0 and reported.
+class MeterReadout : public SettingsItem {
+public:
+    // Room of the status text: 127 characters and a terminating zero.
+    static constexpr std::size_t kTextSize = 128;
+
+    MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int32_t labelKind, int32_t span, int32_t start,
+                 int32_t labelStep, int32_t valueA, MeterReadoutSource* source, uint8_t styleFlag, uint8_t sourceFlag,
+                 int32_t mode, MeterTextSource* textSource, int32_t textKey, bool showValue, const ItemLabels& labels);
+
+    const LevelScale& scale() const { return scale_; }
+    int32_t currentMode() const { return mode_; }
+    uint8_t styleFlag() const { return styleFlag_; }
+    bool showValue() const { return showValue_; }
+    void setMode(int32_t mode) { mode_ = mode; }
+
+    // Stores a view's values directly (a: level, g, bl, bg, m, n; -1 means no value).
+    void setValues(int view, float a, float g, float bl, float bg, float m, int32_t n);
+    // A view's values with the range rule, and for a decibel scale converted to positions
+    // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
+    float* read(int view, float& a, float& g, float& bl, float& bg, float& m, int32_t& n);
+    // Fetches a view's values and status text; a redraw marks the view (forced).
+    void updateView(int view, float argument);
+    // The status text when its source is active and it is not empty.
+    bool hasStatusText() const;
+    // Copies the status text (at most 127 characters) into out (128 bytes); false and an empty
+    // text when there is none.
+    bool copyStatusText(char* out) const;
+
+    // Label 0 with the view's a value (x100 for a percentage scale) or with an empty value part.
+    char* labelText(int slot, int n) override;
+    // When shown in the view and changed there: four levels, the mode and the value text.
+    void exportState(ViewContext& view, StateWords& out) override;
+    // 0x2000 in mode 27 else 0, then the scale's five values as 32-bit values.
+    void exportInfo(StateWords& out) override;
+    bool isMeter() const override { return true; }
+
+private:
+    struct Values {
+        float m = -1.0f, a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
+        int32_t n = -1;
+    };
+
+    LevelScale scale_;
+    bool showValue_;
+    MeterReadoutSource* source_;
+    uint8_t styleFlag_;
+    uint8_t sourceFlag_;
+    int32_t mode_;
+    int32_t drawnMode_ = -1;
+    std::string text_;
+    Values values_[kSlotCount];
+    Values drawn_[kSlotCount];
+    MeterTextSource* textSource_;
+    int32_t textKey_;
+};
