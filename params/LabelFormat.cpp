@@ -115,9 +115,9 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
             p = q + 1;
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
-            spec += *p++;
+            conversion += *p++;
         int width = 0;
         while (isDigit(*p)) {
             width = width * 10 + (*p++ - '0');
@@ -156,9 +156,9 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
         }
         ++p;
         if (width > 0)
-            spec += std::to_string(width);
+            conversion += std::to_string(width);
         if (hasPrecision)
-            spec += "." + std::to_string(precision);
+            conversion += "." + std::to_string(precision);
         if (next == end)
             continue; // no argument left: the conversion prints nothing
         const LabelArg& arg = *next++;
@@ -166,22 +166,22 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
         switch (conv) {
         case 'd':
         case 'i':
-            spec += "ll";
-            spec += conv;
-            n = std::snprintf(scratch, sizeof scratch, spec.c_str(), arg.asInteger());
+            conversion += "ll";
+            conversion += conv;
+            n = std::snprintf(scratch, sizeof scratch, conversion.c_str(), arg.asInteger());
             break;
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            spec += "ll";
-            spec += conv;
-            n = std::snprintf(scratch, sizeof scratch, spec.c_str(),
+            conversion += "ll";
+            conversion += conv;
+            n = std::snprintf(scratch, sizeof scratch, conversion.c_str(),
                               static_cast<unsigned long long>(arg.asInteger()));
             break;
         case 'c':
-            spec += 'c';
-            n = std::snprintf(scratch, sizeof scratch, spec.c_str(),
+            conversion += 'c';
+            n = std::snprintf(scratch, sizeof scratch, conversion.c_str(),
                               static_cast<int>(static_cast<unsigned char>(arg.asInteger())));
             break;
         case 's': {
@@ -190,7 +190,7 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
             std::size_t len = std::strlen(t);
             if (hasPrecision && static_cast<std::size_t>(precision) < len)
                 len = static_cast<std::size_t>(precision);
-            const bool left = spec.find('-') != std::string::npos;
+            const bool left = conversion.find('-') != std::string::npos;
             const std::size_t pad = static_cast<std::size_t>(width) > len ? width - len : 0;
             if (!left)
                 for (std::size_t i = 0; i < pad; ++i)
@@ -202,8 +202,8 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
             continue;
         }
         default:
-            spec += conv;
-            n = std::snprintf(scratch, sizeof scratch, spec.c_str(), arg.asReal());
+            conversion += conv;
+            n = std::snprintf(scratch, sizeof scratch, conversion.c_str(), arg.asReal());
             break;
         }
         if (n > 0)
