@@ -16,9 +16,19 @@ void MessageChannel::storeText(const char* text)
         text = "";
     std::size_t length = ::strnlen(text, kTextSize - 1);
 
-    std::uint64_t n = nextWrite_.fetch_add(1, std::memory_order_relaxed) + 1;
-    Slot& slot = slots_[n % kSlots];
-    slot.stamp.store(2 * n - 1, std::memory_order_relaxed);
+    // Claim a slot that no other writer is filling (a writer preempted in the middle of its
+    // copy keeps its slot); a busy slot is skipped for the next write number.
+    std::uint64_t n = 0;
+    Slot* claimed = nullptr;
+    while (claimed == nullptr) {
+        n = nextWrite_.fetch_add(1, std::memory_order_relaxed) + 1;
+        Slot& slot = slots_[n % kSlots];
+        std::uint64_t stamp = slot.stamp.load(std::memory_order_relaxed);
+        if ((stamp & 1) == 0
+            && slot.stamp.compare_exchange_strong(stamp, 2 * n - 1, std::memory_order_relaxed))
+            claimed = &slot;
+    }
+    Slot& slot = *claimed;
     std::atomic_thread_fence(std::memory_order_release);
     for (std::size_t w = 0; w < kWords; ++w) {
         std::uint64_t word = 0;

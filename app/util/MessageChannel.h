@@ -20,9 +20,9 @@ struct MessageSnapshot {
 // The process-wide slot through which any thread hands a text to the user: one text, its
 // kind, an error flag and a count of messages. There is no queue: the last text written
 // replaces any earlier one. Writers run on every thread, the audio threads among them, so no
-// writer takes a lock or waits: texts go into a small ring of slots, each guarded by a
-// sequence stamp, and the reader retries when it catches a slot being rewritten. A reader
-// therefore never sees a text mixed from two writes.
+// writer takes a lock or waits: each text goes into a slot of a small ring that its writer
+// claims for itself, guarded by a sequence stamp, and the reader retries when it catches a
+// slot being rewritten. A reader therefore never sees a text mixed from two writes.
 class MessageChannel {
 public:
     // Size of the text buffer; texts keep at most kTextSize - 1 characters.
@@ -72,7 +72,7 @@ public:
     void clearPending();
 
 private:
-    static constexpr int kSlots = 8;
+    static constexpr int kSlots = 16;
     static constexpr std::size_t kWords = kTextSize / 8;
 
     struct Slot {

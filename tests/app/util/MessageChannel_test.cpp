@@ -127,14 +127,14 @@ TEST(MessageChannel, ClearPending_KeepsTheCount)
 TEST(MessageChannel, ConcurrentWriters_ReaderNeverSeesAMixedText)
 {
     MessageChannel channel;
-    constexpr int kWriters = 4;
+    constexpr int kWriters = 8;
     constexpr int kPostsPerWriter = 20000;
     std::atomic<bool> go {false};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
             // Each writer's texts are one letter repeated, of a length of its own.
-            std::string text(900 + static_cast<std::size_t>(w) * 30, static_cast<char>('A' + w));
+            std::string text(800 + static_cast<std::size_t>(w) * 25, static_cast<char>('A' + w));
             while (!go.load()) {
             }
             for (int i = 0; i < kPostsPerWriter; ++i)
@@ -156,7 +156,7 @@ TEST(MessageChannel, ConcurrentWriters_ReaderNeverSeesAMixedText)
             continue;
         ++seen;
         char c = m.text[0];
-        std::size_t expected = 900 + static_cast<std::size_t>(c - 'A') * 30;
+        std::size_t expected = 800 + static_cast<std::size_t>(c - 'A') * 25;
         if (m.text != std::string(expected, c))
             ++mixed;
     }
