@@ -250,22 +250,20 @@ public:
     // The popup a value change opens (-1: none).
     int32_t linkedItemId() const { return linkedItemId_; }
     void setLinkedItemId(int32_t id) { linkedItemId_ = id; }
-    // A disabled item at its preset value falls back to its factory default.
+    // Set when the page builder gave the item a preset value: a disabled item still at that
+    // value falls back to its factory default.
     bool resetWhenDisabled() const { return resetWhenDisabled_; }
     void setResetWhenDisabled(bool on) { resetWhenDisabled_ = on; }
-    // The page builder gave the item a preset value.
-    bool presetValueSet() const { return presetValueSet_; }
-    void setPresetValueSet(bool on) { presetValueSet_ = on; }
     // Buffer for the text of the value: the second half of text buffer 0.
     char* valueTextBuffer() const { return valueTextBuffer_; }
 
-    // Page builders: a preset value that differs from the stored one is stored, remembered as
-    // given, and every slot is marked (forced).
+    // Page builders: a preset value that differs from the stored one is stored, the item falls
+    // back from it while disabled (resetWhenDisabled), and every slot is marked (forced).
     void setValueIfChanged(const T& value)
     {
         if (valuesEqual(valueByKind(KIND_PRESET), value))
             return;
-        presetValueSet_ = true;
+        resetWhenDisabled_ = true;
         storeValue(valueByKind(KIND_PRESET), value);
         markDirty(-1, true);
     }
@@ -321,5 +319,4 @@ protected:
     bool excludable_ = true;
     int32_t linkedItemId_ = -1;
     bool resetWhenDisabled_ = false;
-    bool presetValueSet_ = false;
 };

@@ -221,9 +221,9 @@ TEST_F(ValueItemTest, StorageFlags)
 TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)
 {
     item.setValueIfChanged(4); // equal to the stored preset value: nothing
-    EXPECT_FALSE(item.presetValueSet());
+    EXPECT_FALSE(item.resetWhenDisabled());
     item.setValueIfChanged(6);
-    EXPECT_TRUE(item.presetValueSet());
+    EXPECT_TRUE(item.resetWhenDisabled());
     EXPECT_EQ(item.valueByKind(KIND_PRESET), 6);
     EXPECT_EQ(item.valueMarks().get(30), 1);
 
