@@ -262,7 +262,8 @@ int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode&
     }
     for (const ContentKeyTest& test : kContentKeyTests) {
         if (test.group == g) {
-            const std::string_view section = test.section != nullptr ? test.section : node.section;
+            const std::string_view section =
+                test.section != nullptr ? std::string_view(test.section) : std::string_view(node.section);
             return present(map, section, test.key) ? 1 : -1;
         }
     }

@@ -1,0 +1,500 @@
+#include "app/Model.h"
+
+#include "app/ModelActionScopes.h"
+#include "params/EnumItem.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "params/SubLevelItem.h"
+#include "params/ValueItem.h"
+#include "params/WidgetKind.h"
+#include "platform/ThreadReporting.h"
+#include "settings/GroupSelection.h"
+#include "settings/PresetRecord.h"
+#include "tables/HelpTextTable.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+// A chooser for models without a GUI: every dialog counts as cancelled.
+class CancellingChooser : public FileChooser {
+public:
+    bool chooseOpenFile(const std::string&, const std::string&, std::string&) override { return false; }
+    bool chooseSaveFile(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
+// The five parts of a preset: the group that stands for each in a selection list, and the item
+// naming its active preset.
+struct PresetPart {
+    int32_t group;
+    int32_t item;
+};
+constexpr PresetPart kPresetParts[] = {
+    {ID_SUBLEVEL_GLOBAL, ID_PRESETPELRO_ACTIVE_CONFIG},
+    {ID_SUBLEVEL_TOP1, ID_PRESETPELRO_ACTIVE_REPAIR},
+    {ID_SUBLEVEL_TOP2, ID_PRESETPELRO_ACTIVE_PROCESSING},
+    {ID_SUBLEVEL_SIGNAL, ID_PRESETPELRO_ACTIVE_TRANSMITTER},
+    {ID_SUBLEVEL_VURU, ID_PRESETPELRO_ACTIVE_VURU},
+};
+
+// Runs a stage of the model and reports an exception under the stage's text.
+template <typename F>
+void guardedStage(const char* stage, F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        reportThreadStageFault(stage, e.what());
+    } catch (...) {
+        reportThreadStageFault(stage, "unknown exception");
+    }
+}
+
+} // namespace
+
+Model::Model(ModelHooks hooks, FileChooser* chooser, AutoSaveWait* autosaveWait)
+    : hooks_(std::move(hooks)), chooser_(chooser)
+{
+    if (chooser_ == nullptr) {
+        noChooser_ = std::make_unique<CancellingChooser>();
+        chooser_ = noChooser_.get();
+    }
+    resetState();
+    autosave_ = std::make_unique<ModelAutoSave>([this] { return saveSettings(); }, autosaveWait);
+    modal_ = std::make_unique<ModalActionThread>(*this, *chooser_);
+}
+
+Model::~Model()
+{
+    if (tree_ || catalog_)
+        closeInstance();
+    modal_->stop();
+    autosave_->stop();
+}
+
+// --- Instance lifecycle ---
+
+bool Model::startInstance(InstanceSetup setup)
+{
+    resetState();
+    setup_ = std::move(setup);
+    std::error_code ec;
+    if (!setup_.presetsFolder.empty())
+        std::filesystem::create_directories(setup_.presetsFolder, ec);
+    catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
+    try {
+        tree_ = std::make_unique<SettingsTree>(this, this, setup_.pages);
+    } catch (const std::exception& e) {
+        reportStageFault("Creating the settings tree", e.what());
+        catalog_.reset();
+        return false;
+    }
+    buildContentGroups();
+    catalog_->addBuiltInRecords();
+    catalog_->rescan();
+    started_.store(true);
+    running_.store(true);
+    closing_.store(false);
+    autosave_->startThread();
+    modal_->startThread();
+    return true;
+}
+
+bool Model::loadInstanceSettings()
+{
+    if (!tree_)
+        return false;
+    tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
+    return tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+}
+
+void Model::closeInstance()
+{
+    modal_->stop();
+    closing_.store(true);
+    autosave_->stop();
+    updateParset();
+    saveSettings();
+    running_.store(false);
+    catalog_.reset();
+    tree_.reset();
+    resetState();
+}
+
+void Model::resetState()
+{
+    parsetUpdatePending_.store(false);
+    {
+        std::unique_lock<CSimpleMutex> lock(updateMutex_);
+        pending_.clear();
+    }
+    {
+        std::unique_lock<CSimpleMutex> lock(tickMutex_);
+        ticks_.clear();
+    }
+    running_.store(false);
+    started_.store(false);
+    contentGroups_.clear();
+    shownPreset_ = nullptr;
+    groupSelections_.fill(nullptr);
+    pageInView_ = -1;
+    actionScopeGroup_ = {-1, -1, -1};
+}
+
+bool Model::saveSettings()
+{
+    if (!tree_ || !settingsSaveEnabled_.load() || setup_.settingsFilePath.empty())
+        return false;
+    return tree_->saveSettingsFile(setup_.settingsFilePath, ID_SAVE_TOTALINI, false, true, -1);
+}
+
+void Model::buildContentGroups()
+{
+    contentGroups_.clear();
+    // The open groups from the top level down; a group nests under the closest group before it
+    // with a smaller level.
+    std::vector<std::pair<int32_t, ContentGroupNode*>> open;
+    for (const SettingsItem* item : tree_->items()) {
+        const auto* sub = dynamic_cast<const SubLevelItem*>(item);
+        if (sub == nullptr || sub->id() < 0)
+            continue;
+        while (!open.empty() && open.back().first >= sub->level())
+            open.pop_back();
+        ContentGroupNode node;
+        node.rawId = sub->id();
+        if (sub->isGroup() && sub->groupTitle() != nullptr)
+            node.contentName = sub->groupTitle();
+        if (const LabelPair* section = sub->sectionRecord())
+            node.section = section->lookupName();
+        std::vector<ContentGroupNode>& siblings = open.empty() ? contentGroups_ : open.back().second->children;
+        siblings.push_back(std::move(node));
+        open.emplace_back(sub->level(), &siblings.back());
+    }
+}
+
+// --- Per-frame and per-change updates ---
+
+void Model::prepareParSet(int view)
+{
+    if (!tree_)
+        return;
+    guardedStage("Preparing ParSet for redraw (Model::prepareParSet)", [&] {
+        tree_->beginUpdate();
+        tree_->updateUptimeText();
+        if (hooks_.prepareRedraw)
+            hooks_.prepareRedraw(view);
+        tree_->refreshEnabled();
+        tree_->endUpdate();
+    });
+}
+
+void Model::updateParset()
+{
+    if (!tree_)
+        return;
+    guardedStage("Parset update by model", [&] {
+        parsetUpdatePending_.store(false);
+        if (!tree_->applyPendingChanges()) {
+            tree_->refreshAfterValues(false);
+            tree_->refreshPageStates();
+        }
+        tree_->refreshEnabled();
+        if (hooks_.refreshGui)
+            hooks_.refreshGui();
+    });
+}
+
+void Model::signalGui(bool pending)
+{
+    autosave_->signalGui(pending);
+}
+
+void Model::setSettingsDirty()
+{
+    autosave_->signalGui(true);
+}
+
+void Model::signalAutosave()
+{
+    autosave_->signalGui(autosave_->pending());
+}
+
+// --- Presets ---
+
+bool Model::savePreset(int32_t index)
+{
+    if (!tree_ || !catalog_)
+        return false;
+    PresetRecord& working = catalog_->workingRecord();
+    working.setCreationTime(nowSeconds());
+    if (!working.makeUniqueFileName(catalog_->presetsFolder()))
+        return false;
+    const int32_t group = index == 0 ? ID_SAVE_SELECTED_SUBLEVELS : ID_SAVE_ALLSETTINGS;
+    if (!tree_->saveSettingsFile(working.fileName(), group, false, false, index)) {
+        discardClaimedPresetFile(working.fileName());
+        return false;
+    }
+    PresetRecord* found = catalog_->findByFileName(working.fileName());
+    catalog_->markMostRecent(found);
+    const GroupSelection* selection = groupSelections_[0];
+    for (const PresetPart& part : kPresetParts) {
+        if (index == 0 && selection != nullptr && selection->isGroupLeftOut(part.group, 0))
+            continue;
+        catalog_->setActivePreset(found, part.item);
+    }
+    return true;
+}
+
+void Model::clearRecentPresets()
+{
+    if (!catalog_)
+        return;
+    catalog_->clearRecentRanks();
+    if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
+        list->markDirty(-1, true);
+}
+
+void Model::setGroupSelection(int32_t slot, const GroupSelection* selection)
+{
+    if (slot >= 0 && slot < SlotFlags::kCount)
+        groupSelections_[static_cast<std::size_t>(slot)] = selection;
+}
+
+// --- Pages and popups ---
+
+void Model::updateActionScopeOptions(SettingsItem* item)
+{
+    if (item == nullptr || !tree_)
+        return;
+    int action;
+    switch (item->id()) {
+    case ID_ENUMACTION_RESET: action = 0; break;
+    case ID_ENUMACTION_LOAD: action = 1; break;
+    case ID_ENUMACTION_SAVE: action = 2; break;
+    default: return;
+    }
+    auto* chooser = dynamic_cast<EnumItem*>(item);
+    if (chooser == nullptr)
+        return;
+    int32_t group = -1;
+    const char* caption = "";
+    for (const ActionScopeRow& row : kActionScopeRows) {
+        if (row.page == pageInView_) {
+            group = row.group;
+            caption = row.caption;
+            break;
+        }
+    }
+    if (action == 0 && group == ID_SUBLEVEL_GLOBAL)
+        group = -1;
+    OptionEntry* options = tree_->actionScopeOptions(action);
+    int32_t count = 0;
+    if (group != -1)
+        options[count++].set(group, "", caption, 0, true, 0);
+    options[count++].set(ID_SAVE_AUDIO, "", "All audio settings", 0, true, 0);
+    options[count++].set(ID_SAVE_AUDIOFM, "", "All audio and FM settings", 0, true, 0);
+    options[count++].set(ID_SAVE_ALLSETTINGS, "", action == 0 ? "All settings (factory reset)" : "All settings", 0, true, 0);
+    const int32_t shown = chooser->optionCount() + (chooser->isUnknownActive() ? 1 : 0);
+    if (group == actionScopeGroup_[static_cast<std::size_t>(action)] && shown == count)
+        return;
+    actionScopeGroup_[static_cast<std::size_t>(action)] = group;
+    chooser->setOptionCount(count);
+    chooser->applyPendingValue();
+    chooser->markOptionsChanged(-1);
+}
+
+void Model::setPopup(int32_t id, bool on)
+{
+    SettingsItem::showPopup(*this, id, on);
+}
+
+void Model::setPolling(bool enabled, const std::string& path, bool includesConfiguration)
+{
+    {
+        std::lock_guard<std::mutex> guard(pollMutex_);
+        pollPath_ = path;
+    }
+    pollAll_.store(includesConfiguration);
+    pollEnabled_.store(enabled);
+}
+
+// --- ItemHost ---
+
+bool Model::lockUpdateMutex(std::chrono::milliseconds timeout)
+{
+    return updateMutex_.tryLockFor(static_cast<int>(timeout.count()));
+}
+
+void Model::unlockUpdateMutex() { updateMutex_.unlock(); }
+
+bool Model::lockTickMutex(std::chrono::milliseconds timeout)
+{
+    return tickMutex_.tryLockFor(static_cast<int>(timeout.count()));
+}
+
+void Model::unlockTickMutex() { tickMutex_.unlock(); }
+
+bool Model::lockActionMutex(std::chrono::milliseconds timeout)
+{
+    return actionMutex_.tryLockFor(static_cast<int>(timeout.count()));
+}
+
+void Model::unlockActionMutex() { actionMutex_.unlock(); }
+
+bool Model::bypassProcessing() const { return hooks_.bypassProcessing ? hooks_.bypassProcessing() : false; }
+
+bool Model::showDeprecatedSettings() const
+{
+    return hooks_.showDeprecatedSettings ? hooks_.showDeprecatedSettings() : false;
+}
+
+int64_t Model::nowSeconds() const
+{
+    return hooks_.nowSeconds ? hooks_.nowSeconds() : static_cast<int64_t>(std::time(nullptr));
+}
+
+void Model::markSlotsChanged(int32_t slot)
+{
+    if (tree_)
+        tree_->markSlotsChanged(slot);
+}
+
+std::string Model::helpText(int32_t id) const
+{
+    return HelpTextTable::instance().text(id);
+}
+
+void Model::applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bool refreshAfter, int32_t slot)
+{
+    if (tree_)
+        tree_->applyGroupValues(group, kind, readoutsFirst, refreshAfter, slot);
+}
+
+void Model::postLastMessage(const std::string& text, int32_t kind)
+{
+    (void)kind;
+    postWarning(text);
+}
+
+// --- SettingsTreeHost ---
+
+bool Model::isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
+{
+    if (slot < 0 || slot >= SlotFlags::kCount)
+        return false;
+    const GroupSelection* selection = groupSelections_[static_cast<std::size_t>(slot)];
+    return selection != nullptr && selection->isGroupLeftOut(levelId, ownGroup ? 1 : 0);
+}
+
+void Model::clearGroupSelection(int32_t slot)
+{
+    setGroupSelection(slot, nullptr);
+}
+
+bool Model::keepDeprecatedSettings()
+{
+    return hooks_.keepDeprecatedSettings ? hooks_.keepDeprecatedSettings() : false;
+}
+
+void Model::updateCaptureLength()
+{
+    if (hooks_.updateCaptureLength)
+        hooks_.updateCaptureLength();
+}
+
+void Model::commitSettings()
+{
+    if (hooks_.commitSettings)
+        hooks_.commitSettings();
+}
+
+void Model::applyCpuPreset()
+{
+    if (hooks_.applyCpuPreset)
+        hooks_.applyCpuPreset();
+}
+
+void Model::reportStageFault(const char* stage, const char* what)
+{
+    reportThreadStageFault(stage, what);
+}
+
+int64_t Model::monotonicNanoseconds()
+{
+    return hooks_.monotonicNanoseconds ? hooks_.monotonicNanoseconds() : SettingsTreeHost::monotonicNanoseconds();
+}
+
+// --- PresetCatalogHost ---
+
+std::string Model::presetItemText(int32_t itemId)
+{
+    const SettingsItem* item = itemById(itemId);
+    return item != nullptr ? item->settingsText(0) : std::string();
+}
+
+void Model::applyPresetItemText(int32_t itemId, const std::string& text)
+{
+    if (auto* item = dynamic_cast<ValueItem<std::string>*>(itemById(itemId)))
+        item->activateChoice(text);
+}
+
+void Model::markPresetListDirty()
+{
+    if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
+        list->markDirty(-1, true);
+}
+
+void Model::markPresetListChanged()
+{
+    if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
+        list->markOptionsChanged(-1);
+}
+
+// --- ModalActionHost ---
+
+bool Model::importPresetFile(const std::string& path)
+{
+    if (!catalog_)
+        return false;
+    PresetRecord* record = catalog_->importPresetFile(path);
+    if (record == nullptr)
+        return false;
+    if (hooks_.showPresetInDialog)
+        hooks_.showPresetInDialog(record, 6);
+    return true;
+}
+
+bool Model::exportCurrentSettings(const std::string& path)
+{
+    return tree_ && tree_->saveSettingsFile(path, ID_SAVE_SELECTED_SUBLEVELS, false, false, 0);
+}
+
+bool Model::exportShownPreset(const std::string& path)
+{
+    return tree_ && shownPreset_ != nullptr && tree_->exportPresetFile(shownPreset_, ID_SAVE_ALLSETTINGS, path, 0);
+}
+
+void Model::postWarning(const std::string& text)
+{
+    if (hooks_.postWarning)
+        hooks_.postWarning(text);
+    else
+        reportThreadWarning(text.c_str());
+}
+
+// --- SchedulerHost ---
+
+std::string Model::pollFilePath()
+{
+    std::lock_guard<std::mutex> guard(pollMutex_);
+    return pollPath_;
+}
+
+bool Model::loadSettingsFile(const std::string& path, int32_t group)
+{
+    return tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
+}

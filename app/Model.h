@@ -1,0 +1,250 @@
+#pragma once
+
+#include "app/ModelAutoSave.h"
+#include "engine/framework/SchedulerThread.h"
+#include "params/ItemHost.h"
+#include "platform/CSimpleMutex.h"
+#include "settings/BuiltInTextTable.h"
+#include "settings/ContentGroupNode.h"
+#include "settings/ModalActionThread.h"
+#include "settings/PresetCatalog.h"
+#include "settings/Scheduler.h"
+#include "settings/SettingsTree.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class GroupSelection;
+
+// What the model hands to the processing side and the GUI, supplied by the instance that owns
+// them. Every hook may stay empty while its part does not exist.
+struct ModelHooks {
+    // Processing side.
+    std::function<bool()> keepDeprecatedSettings;
+    std::function<bool()> bypassProcessing;
+    std::function<bool()> showDeprecatedSettings;
+    std::function<void()> updateCaptureLength;
+    std::function<void()> commitSettings;
+    std::function<void()> applyCpuPreset;
+    std::function<void(int view)> prepareRedraw;
+    // GUI side.
+    std::function<void()> refreshGui;
+    std::function<void(PresetRecord*, int mode)> showPresetInDialog;
+    // Message channel: a warning for the user.
+    std::function<void(const std::string&)> postWarning;
+    // Monotonic time in nanoseconds (the uptime read-out); empty: the steady clock.
+    std::function<int64_t()> monotonicNanoseconds;
+    // Seconds since 1970 (preset stamps); empty: the system clock.
+    std::function<int64_t()> nowSeconds;
+};
+
+// What an instance start gives the model.
+struct InstanceSetup {
+    // The pages of the settings tree; they must outlive the instance.
+    TreePages pages;
+    // The presets folder (ending in "/"), created when missing, and the built-in presets.
+    std::string presetsFolder;
+    BuiltInTextTable builtInPresets;
+    // The instance's settings file; saved on stop and by the autosave.
+    std::string settingsFilePath;
+    // The program's folder (language files) and the built-in languages.
+    std::string programFolder;
+    BuiltInTextTable builtInLanguages;
+};
+
+// The model of one processing instance: its settings tree, preset catalogue, pending-update
+// queue, autosave, modal file actions and the glue through which items, the tree, the preset
+// catalogue and the scheduler thread reach one another.
+class Model : public ItemHost,
+              public SettingsTreeHost,
+              public PresetCatalogHost,
+              public ModalActionHost,
+              public SchedulerHost {
+public:
+    // Builds an idle model: no instance, the autosave and modal threads made but not started.
+    // chooser shows the file dialogs of the modal actions (none: every dialog is cancelled);
+    // autosaveWait replaces the autosave's event (tests).
+    explicit Model(ModelHooks hooks = {}, FileChooser* chooser = nullptr, AutoSaveWait* autosaveWait = nullptr);
+    ~Model() override;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // --- Instance lifecycle ---
+
+    // Makes the preset catalogue and the settings tree, lists the presets, sets the started
+    // flag and starts the autosave and modal threads. False when the tree could not be built.
+    bool startInstance(InstanceSetup setup);
+    // Resets the audio and FM settings to their preset values and loads the instance's settings
+    // file over them (the start-up load); false when the file could not be read.
+    bool loadInstanceSettings();
+    // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
+    // (when saving is enabled), deletes the catalogue and the tree and resets the model.
+    void closeInstance();
+    // Puts the model's run state back to empty (no tree, catalogue or queued items).
+    void resetState();
+
+    // Allows the stop and the autosave to write the settings file (once the instance runs).
+    void setSettingsSaveEnabled(bool on) { settingsSaveEnabled_.store(on); }
+    bool settingsSaveEnabled() const { return settingsSaveEnabled_.load(); }
+    // Saves the instance's settings file now; false when saving is disabled or fails.
+    bool saveSettings();
+
+    SettingsTree* tree() const { return tree_.get(); }
+    PresetCatalog* catalog() const { return catalog_.get(); }
+    ModelAutoSave& autosave() { return *autosave_; }
+    ModalActionThread& modalActions() { return *modal_; }
+    Scheduler& scheduleTable() { return schedule_; }
+
+    // --- Per-frame and per-change updates ---
+
+    // Once per GUI frame: the update bracket, the uptime text, the redraw preparation of the
+    // view and the enabled-state pass.
+    void prepareParSet(int view);
+    // After an action or a settings change: the pending changes or the after-value and
+    // page-state passes, then the enabled-state pass and the GUI refresh.
+    void updateParset() override;
+    // Whether the next GUI step is to run updateParset.
+    bool parsetUpdatePending() const { return parsetUpdatePending_.load(); }
+    // Stores the autosave-pending flag and wakes the autosave thread.
+    void signalGui(bool pending) override;
+    // Whether changed settings wait for the autosave.
+    bool settingsDirty() const { return autosave_->pending(); }
+
+    // --- Presets ---
+
+    // Saves the current settings as a new preset under a unique file name and makes it the
+    // most recent and active preset of the parts it holds. index 0 takes group selection list 0.
+    bool savePreset(int32_t index);
+    // Queue the modal file actions (refused while one is queued).
+    void requestPresetImport() { modal_->request(ModalActionThread::kImportPreset); }
+    void requestPresetExport() { modal_->request(ModalActionThread::kExportCurrent); }
+    void requestPresetFileExport() { modal_->request(ModalActionThread::kExportPreset); }
+    // Forgets every recent-load rank and deselects the presets list.
+    void clearRecentPresets();
+    // The preset the preset dialog shows (null: none).
+    void setShownPreset(PresetRecord* record) { shownPreset_ = record; }
+    PresetRecord* shownPreset() const { return shownPreset_; }
+    // The group selection list of a display slot (null: none).
+    void setGroupSelection(int32_t slot, const GroupSelection* selection);
+
+    // --- Pages and popups ---
+
+    // The sub-level page in view, whose group the reset, load and save actions offer first.
+    void setPageInView(int32_t pageId) { pageInView_ = pageId; }
+    // Rebuilds the scope options of the reset, load or save chooser for the page in view.
+    void updateActionScopeOptions(SettingsItem* item) override;
+    // Switches a popup on or off by identifier.
+    void setPopup(int32_t id, bool on) override;
+
+    // --- Polled settings file (read by the scheduler thread) ---
+
+    void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
+
+    // --- ItemHost ---
+
+    bool lockUpdateMutex(std::chrono::milliseconds timeout) override;
+    void unlockUpdateMutex() override;
+    std::vector<SettingsItem*>& pendingUpdates() override { return pending_; }
+    int32_t boundItemCount() const override { return bound_.load(); }
+    void addBoundItem() override { bound_.fetch_add(1); }
+    bool changePassStarted() const override { return changePassStarted_.load(); }
+    void setChangePassStarted() { changePassStarted_.store(true); }
+    bool lockTickMutex(std::chrono::milliseconds timeout) override;
+    void unlockTickMutex() override;
+    std::vector<SettingsItem*>& tickItems() override { return ticks_; }
+    bool lockActionMutex(std::chrono::milliseconds timeout) override;
+    void unlockActionMutex() override;
+    void setParsetUpdatePending() override { parsetUpdatePending_.store(true); }
+    void setSettingsDirty() override;
+    void signalAutosave() override;
+    bool isRunning() const override { return running_.load(); }
+    bool isStarted() const override { return started_.load(); }
+    bool bypassProcessing() const override;
+    bool showDeprecatedSettings() const override;
+    int64_t nowSeconds() const override;
+    SettingsItem* itemById(int32_t id) override { return tree_ ? tree_->itemById(id) : nullptr; }
+    void markSlotsChanged(int32_t slot) override;
+    std::string helpText(int32_t id) const override;
+    void applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bool refreshAfter, int32_t slot) override;
+    void postLastMessage(const std::string& text, int32_t kind) override;
+
+    // --- SettingsTreeHost ---
+
+    PresetCatalog* presetCatalog() override { return catalog_.get(); }
+    const std::vector<ContentGroupNode>* presetContentGroups() override { return &contentGroups_; }
+    bool isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup) override;
+    void clearGroupSelection(int32_t slot) override;
+    bool keepDeprecatedSettings() override;
+    void updateCaptureLength() override;
+    void rebuildSchedule() override { schedule_.rebuildTable(); }
+    void commitSettings() override;
+    void applyCpuPreset() override;
+    std::string programFolder() override { return setup_.programFolder; }
+    const BuiltInTextTable* builtInLanguages() override { return &setup_.builtInLanguages; }
+    void reportStageFault(const char* stage, const char* what) override;
+    int64_t monotonicNanoseconds() override;
+
+    // --- PresetCatalogHost ---
+
+    bool catalogStarted() const override { return started_.load(); }
+    std::string presetItemText(int32_t itemId) override;
+    void applyPresetItemText(int32_t itemId, const std::string& text) override;
+    void markPresetListDirty() override;
+    void markPresetListChanged() override;
+
+    // --- ModalActionHost ---
+
+    bool importPresetFile(const std::string& path) override;
+    bool exportCurrentSettings(const std::string& path) override;
+    bool exportShownPreset(const std::string& path) override;
+    void clearGroupSelection0() override { clearGroupSelection(0); }
+    void postWarning(const std::string& text) override;
+
+    // --- SchedulerHost ---
+
+    bool pollEnabled() override { return pollEnabled_.load(); }
+    std::string pollFilePath() override;
+    bool pollIncludesConfiguration() override { return pollAll_.load(); }
+    Scheduler& schedule() override { return schedule_; }
+    bool loadSettingsFile(const std::string& path, int32_t group) override;
+
+private:
+    void buildContentGroups();
+
+    ModelHooks hooks_;
+    FileChooser* chooser_;
+    std::unique_ptr<FileChooser> noChooser_;
+    InstanceSetup setup_;
+    CSimpleMutex updateMutex_;
+    CSimpleMutex tickMutex_;
+    CSimpleMutex actionMutex_;
+    std::vector<SettingsItem*> pending_;
+    std::vector<SettingsItem*> ticks_;
+    std::atomic<int32_t> bound_{0};
+    std::atomic<bool> changePassStarted_{false};
+    std::atomic<bool> parsetUpdatePending_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> started_{false};
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> settingsSaveEnabled_{false};
+    std::unique_ptr<ModelAutoSave> autosave_;
+    std::unique_ptr<ModalActionThread> modal_;
+    std::unique_ptr<PresetCatalog> catalog_;
+    std::unique_ptr<SettingsTree> tree_;
+    std::vector<ContentGroupNode> contentGroups_;
+    PresetRecord* shownPreset_ = nullptr;
+    std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
+    int32_t pageInView_ = -1;
+    std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
+    Scheduler schedule_;
+    std::atomic<bool> pollEnabled_{false};
+    std::atomic<bool> pollAll_{false};
+    mutable std::mutex pollMutex_;
+    std::string pollPath_;
+};

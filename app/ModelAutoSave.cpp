@@ -1,0 +1,49 @@
+#include "app/ModelAutoSave.h"
+
+ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait)
+    : WorkerThread("Model AutoSave"), save_(std::move(save)), wait_(wait != nullptr ? wait : &ownWait_)
+{
+}
+
+ModelAutoSave::~ModelAutoSave()
+{
+    stop();
+}
+
+void ModelAutoSave::signalGui(bool pending)
+{
+    pending_.store(pending, std::memory_order_release);
+    wait_->signal();
+}
+
+bool ModelAutoSave::startThread()
+{
+    stopping_.store(false, std::memory_order_release);
+    return start(THREAD_PRIORITY_LOWEST);
+}
+
+void ModelAutoSave::stop()
+{
+    stopping_.store(true, std::memory_order_release);
+    requestStop();
+    wait_->signal();
+    join();
+}
+
+bool ModelAutoSave::waitOnce()
+{
+    const bool signalled = wait_->waitForSignal(kQuietMs);
+    if (signalled || stopping_.load(std::memory_order_acquire))
+        return false;
+    if (!pending_.exchange(false, std::memory_order_acq_rel))
+        return false;
+    if (save_)
+        save_();
+    return true;
+}
+
+void ModelAutoSave::run()
+{
+    while (!stopping_.load(std::memory_order_acquire))
+        waitOnce();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <functional>
+
+// How the autosave waits: for a signal or a time-out. The thread uses an event; tests use a wait
+// on a fake clock.
+class AutoSaveWait {
+public:
+    virtual ~AutoSaveWait() = default;
+    // Waits until signalled or timeoutMs pass; true when signalled (the signal is consumed).
+    virtual bool waitForSignal(int timeoutMs) = 0;
+    // Ends the current wait, or the next one at once.
+    virtual void signal() = 0;
+};
+
+// The "Model AutoSave" thread: it saves the settings once they have been changed and then left
+// alone for a whole minute. Every change restarts the minute, and so does a save made elsewhere.
+class ModelAutoSave : public WorkerThread {
+public:
+    // The quiet time before a save.
+    static constexpr int kQuietMs = 60000;
+
+    // save writes the settings file; wait defaults to an event.
+    explicit ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait = nullptr);
+    ~ModelAutoSave() override;
+
+    // Stores whether a save is pending and restarts the quiet minute.
+    void signalGui(bool pending);
+    // Whether changed settings wait for a save.
+    bool pending() const { return pending_.load(std::memory_order_acquire); }
+
+    // Starts the thread at the lowest priority.
+    bool startThread();
+    // Wakes the thread and waits for its end; no save is made on the way out.
+    void stop();
+
+    // One wait: when it ends by time-out while a save is pending (and no stop was asked), clears
+    // the pending flag and saves. True when it saved.
+    bool waitOnce();
+
+    void run() override;
+
+private:
+    class EventWait : public AutoSaveWait {
+    public:
+        bool waitForSignal(int timeoutMs) override { return event.wait(timeoutMs); }
+        void signal() override { event.set(); }
+        Event event;
+    };
+
+    std::function<bool()> save_;
+    EventWait ownWait_;
+    AutoSaveWait* wait_;
+    std::atomic<bool> pending_{false};
+    std::atomic<bool> stopping_{false};
+};

@@ -1,0 +1,947 @@
+#include "settings/SettingsTree.h"
+
+#include "params/BeginItem.h"
+#include "params/CopyItem.h"
+#include "params/ItemHost.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "params/SubLevelItem.h"
+#include "params/ValueItem.h"
+#include "params/WidgetKind.h"
+#include "settings/IniFile.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetFiles.h"
+#include "settings/PresetRecord.h"
+#include "settings/TreeQueries.h"
+#include "settings/ValueEscaping.h"
+#include "platform/FileSync.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kScratchSize = ItemData::kSlotSize;
+// Characters over which two consecutive value keys of one item are compared.
+constexpr std::size_t kKeyCompareChars = 127;
+// Value index of a parametric equaliser that older files may store under an older key.
+constexpr int kPeqLegacyIndex = 212;
+constexpr int kPeqValueCount = 256;
+
+bool oneOf(int32_t group, std::initializer_list<int32_t> groups)
+{
+    for (int32_t g : groups) {
+        if (g == group)
+            return true;
+    }
+    return false;
+}
+
+// The low byte of an item's current value, with its enabled flag: "the item is on".
+bool isOn(const SettingsItem* item)
+{
+    return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) != 0;
+}
+
+// Sets value index 0 of an item from a settings text.
+void setText(SettingsItem* item, const char* text)
+{
+    if (item != nullptr)
+        item->loadFromSettingsText(0, text);
+}
+
+// The text of a text item's current value; empty for other items.
+std::string itemText(const SettingsItem* item)
+{
+    if (item == nullptr)
+        return {};
+    return item->settingsText(0);
+}
+
+struct TreeLockGuard {
+    explicit TreeLockGuard(SettingsTree& t) : tree(t), held(t.lockTree()) {}
+    ~TreeLockGuard()
+    {
+        if (held)
+            tree.unlockTree();
+    }
+    SettingsTree& tree;
+    bool held;
+};
+
+} // namespace
+
+// --- PageSegment defaults ---
+
+void PageSegment::skipItems(SettingsTree& tree, WalkFrame& frame) const
+{
+    for (int32_t i = 0; i < itemCount_; ++i)
+        tree.takeItem(frame);
+}
+
+void PageSegment::refreshSlots(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
+
+void PageSegment::refreshEnabled(SettingsTree& tree, WalkFrame& frame)
+{
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        SettingsItem* item = tree.takeItem(frame);
+        if (item->widgetKind() != TYPE_SUBLEVEL && item->id() != ID_ZORVIK_ZOZI_ERRORS)
+            item->setEnabled(true);
+    }
+}
+
+void PageSegment::refreshPageStates(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
+void PageSegment::refreshReadouts(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
+void PageSegment::refreshAfterValues(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
+
+// --- SettingsTreeHost defaults ---
+
+void SettingsTreeHost::reportStageFault(const char* stage, const char* what)
+{
+    std::fprintf(stderr, "%s\n(Exception: %s)\n", stage, what);
+}
+
+int64_t SettingsTreeHost::monotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// --- Construction and teardown ---
+
+SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
+    : model_(model), host_(host != nullptr ? host : &defaultHost_), pages_(pages),
+      itemData_(std::make_unique<ItemData>()), idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr),
+      scratch_(std::make_unique<char[]>(kScratchTexts * kScratchSize))
+{
+    std::memset(scratch_.get(), 0, kScratchTexts * kScratchSize);
+    for (int s = 0; s < kSlotCount; ++s) {
+        slotCategoryMasks_[s] = -1;
+        slotSecondMasks_[s] = -1;
+    }
+    try {
+        placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
+        markSlotsChanged(-1);
+        host_->buildOptionLists(*this);
+
+        const BuiltInTextTable* builtIns = host_->builtInLanguages();
+        const BuiltInTextTable none;
+        const std::vector<std::string> names = listLanguageNames(host_->programFolder(), builtIns ? *builtIns : none);
+        languageOptions_.emplace_back(0, "Standard (English)", "Standard (English)");
+        for (std::size_t k = 0; k < names.size(); ++k)
+            languageOptions_.emplace_back(static_cast<int>(k + 1), std::string_view(names[k]), std::string_view(names[k]));
+
+        WalkFrame frame = startFrame();
+        buildSegment(pages_.overview, frame);
+        buildSegment(pages_.allSettings, frame);
+        buildSegment(pages_.io, frame);
+        buildSegment(pages_.processing, frame);
+        buildSegment(pages_.rurezServer, frame);
+        registerEndMarker(ID_BEGIN_PROCESSING_END, "---PROCESSING END---", frame);
+        registerEndMarker(ID_BEGIN_AUDIO_END, "---AUDIO END---", frame);
+        loadLanguageFile({}, {});
+        totalSettingsCount_ = static_cast<int32_t>(items_.size());
+        registerEndMarker(ID_BEGIN_AUDIOFM_END, "---AUDIO/FM END---", frame);
+        registerEndMarker(ID_BEGIN_ALLSETTINGS_END, "---ALLSETTINGS END---", frame);
+        loadLanguageFile({}, {});
+        buildSegment(pages_.presets, frame);
+        host_->updateCaptureLength();
+        refreshPages();
+    } catch (...) {
+        for (SettingsItem* item : items_)
+            delete item;
+        items_.clear();
+        throw;
+    }
+}
+
+SettingsTree::~SettingsTree()
+{
+    for (SettingsItem*& item : items_) {
+        delete item;
+        item = nullptr;
+    }
+}
+
+void SettingsTree::buildSegment(PageSegment* page, WalkFrame& frame)
+{
+    if (page == nullptr)
+        return;
+    const std::size_t before = items_.size();
+    page->build(*this, frame);
+    page->itemCount_ = static_cast<int32_t>(items_.size() - before);
+}
+
+void SettingsTree::registerEndMarker(int32_t id, const char* caption, WalkFrame& frame)
+{
+    addItem(new BeginItem(model_, itemData_.get(), id, caption), frame);
+}
+
+// --- Registration and lookups ---
+
+void SettingsTree::registerItem(SettingsItem* item, int32_t position)
+{
+    items_.push_back(item);
+    const int32_t id = item->id();
+    if (id == -1 || item->widgetKind() == TYPE_COPY)
+        return;
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kIdCount))
+        return;
+    if (idToItem_[id] != nullptr)
+        return;
+    idToItem_[id] = item;
+    idToIndex_[id] = position;
+}
+
+SettingsItem* SettingsTree::addItem(SettingsItem* item, WalkFrame& frame)
+{
+    item->labelsChanged();
+    registerItem(item, frame.position);
+    ++frame.position;
+    return item;
+}
+
+SettingsItem* SettingsTree::takeItem(WalkFrame& frame)
+{
+    SettingsItem* item = items_.at(frame.cursor);
+    ++frame.cursor;
+    ++frame.position;
+    return item;
+}
+
+SettingsItem* SettingsTree::itemById(int32_t id) const
+{
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kIdCount))
+        return nullptr;
+    return idToItem_[id];
+}
+
+int32_t SettingsTree::indexOfId(int32_t id) const
+{
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kIdCount))
+        return -1;
+    return idToIndex_[id];
+}
+
+char* SettingsTree::nextScratchText()
+{
+    char* text = scratch_.get() + static_cast<std::size_t>(scratchIndex_) * kScratchSize;
+    scratchIndex_ = (scratchIndex_ + 1) % kScratchTexts;
+    return text;
+}
+
+char* SettingsTree::formatScratch(const char* format, int value)
+{
+    char* text = nextScratchText();
+    std::snprintf(text, kScratchSize, format, value);
+    return text;
+}
+
+void SettingsTree::markSlotsChanged(int32_t slot)
+{
+    slotChanged_.markBySlotRule(slot, true);
+}
+
+WalkFrame SettingsTree::startFrame() const
+{
+    WalkFrame frame;
+    frame.grantedLevel = grantedLevel_;
+    for (int s = 0; s < kSlotCount; ++s) {
+        frame.slotCategoryMasks[s] = slotCategoryMasks_[s];
+        frame.slotSecondMasks[s] = slotSecondMasks_[s];
+    }
+    return frame;
+}
+
+// --- Settings groups ---
+
+int32_t SettingsTree::subLevelDepth(const SettingsItem& item) const
+{
+    const auto* sub = dynamic_cast<const SubLevelItem*>(&item);
+    return sub != nullptr ? sub->level() : 0;
+}
+
+void SettingsTree::groupRange(int32_t group, int32_t& first, int32_t& last) const
+{
+    auto between = [&](int32_t from, int32_t to) {
+        first = indexOfId(from);
+        last = indexOfId(to);
+        if (first < 0 || last < 0 || last < first)
+            first = last = 0;
+    };
+    switch (group) {
+    case ID_SAVE_TOTALINI:
+        first = 0;
+        last = totalSettingsCount_;
+        return;
+    case ID_SAVE_AUDIO:
+        between(ID_BEGIN_AUDIO_START, ID_BEGIN_AUDIO_END);
+        return;
+    case ID_SAVE_AUDIOFM:
+        between(ID_BEGIN_AUDIOFM_START, ID_BEGIN_AUDIOFM_END);
+        return;
+    case ID_SAVE_ALLSETTINGS:
+    case ID_SAVE_SELECTED_SUBLEVELS:
+        between(ID_BEGIN_ALLSETTINGS_START, ID_BEGIN_ALLSETTINGS_END);
+        return;
+    case ID_SAVE_REPAIR:
+        between(ID_BEGIN_REPAIR_START, ID_BEGIN_REPAIR_END);
+        return;
+    case ID_SAVE_PROCESSING:
+        between(ID_BEGIN_PROCESSING_START, ID_BEGIN_PROCESSING_END);
+        return;
+    case ID_SAVE_REPAIR_NOPNR:
+        between(ID_SUBLEVEL_VIRIVUZED, ID_BEGIN_REPAIR_END);
+        return;
+    default:
+        break;
+    }
+    const int32_t index = indexOfId(group);
+    if (index < 0) {
+        first = last = 0;
+        return;
+    }
+    const int32_t depth = subLevelDepth(*items_.at(static_cast<std::size_t>(index)));
+    first = index + 1;
+    last = static_cast<int32_t>(items_.size());
+    for (int32_t i = first; i < static_cast<int32_t>(items_.size()); ++i) {
+        const SettingsItem& item = *items_[static_cast<std::size_t>(i)];
+        if (item.widgetKind() == TYPE_SUBLEVEL && subLevelDepth(item) <= depth) {
+            last = i;
+            break;
+        }
+    }
+}
+
+bool SettingsTree::recordSubLevelContents(const SettingsItem& subLevel, IniSectionMap& map, int32_t slot)
+{
+    const int32_t id = subLevel.id();
+    const bool leftOut = host_->isLevelLeftOut(id, slot, true);
+    const auto* sub = dynamic_cast<const SubLevelItem*>(&subLevel);
+    if (sub == nullptr || !sub->isGroup() || sub->groupTitle() == nullptr)
+        return leftOut;
+    const bool own = host_->levelHasOwnGroup(id);
+    map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), own), leftOut ? "0" : "1");
+    if (own) {
+        const bool wholeLeftOut = leftOut || host_->isLevelLeftOut(id, slot, false);
+        map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), false), wholeLeftOut ? "0" : "1");
+    }
+    return leftOut;
+}
+
+// --- The tree lock ---
+
+bool SettingsTree::lockTree(int timeoutMs)
+{
+    return treeMutex_.tryLockFor(timeoutMs);
+}
+
+void SettingsTree::unlockTree()
+{
+    treeMutex_.unlock();
+}
+
+// --- Settings files ---
+
+bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot)
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; %s was not loaded\n", path.c_str());
+        return false;
+    }
+    loadingFile_.store(true);
+    IniSectionMap map;
+    PresetCatalog* catalog = host_->presetCatalog();
+    bool result = readIniFile(builtIn, path, map, catalog != nullptr ? &catalog->builtInTable() : nullptr);
+    if (result) {
+        try {
+            result = applySettingsMap(builtIn, map, group, spare, path, slot);
+        } catch (const std::exception& e) {
+            host_->reportStageFault("LoadKps", e.what());
+            result = false;
+        } catch (...) {
+            host_->reportStageFault("LoadKps", "unknown exception");
+            result = false;
+        }
+    }
+    loadingFile_.store(false);
+    return result;
+}
+
+bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
+                                    const std::string& path, int32_t slot)
+{
+    (void)spare;
+    TreeLockGuard lock(*this);
+    const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    const bool whole = group == ID_SAVE_TOTALINI;
+    const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
+    const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                          ID_SUBLEVEL_TOP2, ID_SAVE_PROCESSING})
+                         || bySelection(ID_SUBLEVEL_TOP2);
+    const bool repair = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                      ID_SUBLEVEL_TOP1, ID_SAVE_REPAIR, ID_SAVE_REPAIR_NOPNR})
+                     || bySelection(ID_SUBLEVEL_TOP1);
+    const bool io = configuration || oneOf(group, {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO}) || bySelection(ID_SUBLEVEL_IO);
+    const bool vuru = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_VURU);
+    const bool transmitter = bySelection(ID_SUBLEVEL_SIGNAL);
+
+    static const std::string empty;
+    const double version = std::atof(map.value(kPresetInfoSection, "Software version", empty).c_str());
+    const bool escapedTexts = version == 0.0 || version >= 9.699999;
+
+    // Item values.
+    int32_t first = 0;
+    int32_t last = 0;
+    groupRange(group, first, last);
+    bool skipping = false;
+    for (int32_t i = first; i < last; ++i) {
+        SettingsItem* item = items_.at(static_cast<std::size_t>(i));
+        if (selective && item->widgetKind() == TYPE_SUBLEVEL)
+            skipping = host_->isLevelLeftOut(item->id(), slot, true);
+        if (skipping || !item->isSaved() || !item->acceptsGroupValueIn(whole, slot))
+            continue;
+        const int32_t count = item->valueCount();
+        for (int32_t j = 0; j < count; ++j) {
+            const std::string section = item->sectionName();
+            std::string key = item->itemName(j);
+            if (item->widgetKind() == TYPE_PEQ && count == kPeqValueCount && j == kPeqLegacyIndex) {
+                std::string value = map.value(section, key, empty);
+                const auto old = key.find("6298");
+                if (value.empty() && old != std::string::npos) {
+                    key.replace(old, 4, "6299");
+                    const std::string current = item->settingsText(j);
+                    value = map.value(section, key, current);
+                }
+                if (!value.empty())
+                    item->loadFromSettingsText(j, value.c_str());
+                continue;
+            }
+            const std::string current = item->settingsText(j);
+            if (!map.hasKey(section, key)) {
+                item->loadFromSettingsText(j, current.c_str());
+                continue;
+            }
+            std::string value = map.value(section, key, current);
+            if (item->widgetKind() == TYPE_STRING && escapedTexts)
+                unescapeValue(value);
+            item->loadFromSettingsText(j, value.c_str());
+        }
+    }
+
+    PresetCatalog* catalog = host_->presetCatalog();
+    if (catalog != nullptr) {
+        // Recently loaded presets.
+        if (whole) {
+            for (int n = 1; n <= 1024; ++n) {
+                char key[32];
+                std::snprintf(key, sizeof key, "%05d_Name", n);
+                const std::string name = unescapedCopy(map.value("Recent presets", key, empty));
+                if (name.empty())
+                    break;
+                std::snprintf(key, sizeof key, "%05d_Activated", n);
+                static const std::string none = "-1";
+                const int32_t rank = static_cast<int32_t>(std::atoi(map.value("Recent presets", key, none).c_str()));
+                if (rank != -1)
+                    catalog->restoreRecentRank(name, rank);
+            }
+            catalog->refreshActivePresetItems();
+        }
+        // Active presets.
+        const struct {
+            bool flag;
+            int32_t item;
+        } parts[] = {{configuration, ID_PRESETPELRO_ACTIVE_CONFIG},
+                     {processing, ID_PRESETPELRO_ACTIVE_PROCESSING},
+                     {repair, ID_PRESETPELRO_ACTIVE_REPAIR},
+                     {vuru, ID_PRESETPELRO_ACTIVE_VURU},
+                     {transmitter, ID_PRESETPELRO_ACTIVE_TRANSMITTER}};
+        PresetRecord* loaded = nullptr;
+        if (!whole) {
+            loaded = catalog->findByFileName(path);
+            catalog->markMostRecent(loaded);
+        }
+        for (const auto& part : parts) {
+            if (!part.flag)
+                continue;
+            PresetRecord* record = whole ? catalog->findByFileName(itemText(itemById(part.item))) : loaded;
+            catalog->setActivePreset(record, part.item);
+        }
+        if (processing) {
+            const std::string described = whole ? itemText(itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)) : path;
+            PresetRecord& current = catalog->workingRecord();
+            readPresetMetadata(described, map, current, builtIn, host_->presetContentGroups());
+            current.setFileName(described);
+        }
+    }
+
+    // Affinity lists of older configurations.
+    if (whole) {
+        const struct {
+            const char* key;
+            int32_t oldItem;
+            int32_t maskItem;
+        } lists[] = {
+            {"Affinity Processing main - list", PARAM_CPU_AFFINITY_NORM_1_NEW_0, PARAM_CPU_AFFINITY_NORM_1_E_NEW_0},
+            {"Affinity Processing secondary - list", PARAM_CPU_AFFINITY_NORM_2_NEW_0, PARAM_CPU_AFFINITY_NORM_2_E_NEW_0},
+            {"Affinity GUI - list", PARAM_CPU_AFFINITY_GUI, PARAM_CPU_AFFINITY_GUI_E},
+        };
+        for (const auto& l : lists) {
+            SettingsItem* oldItem = itemById(l.oldItem);
+            SettingsItem* maskItem = itemById(l.maskItem);
+            if (map.value("Quello Tone Configuration", l.key, empty).empty() && oldItem != nullptr
+                && oldItem->currentValue() != -1 && maskItem != nullptr)
+                maskItem->setIntValue(1023);
+        }
+    }
+
+    // ASIO choices and the stream source of older configurations.
+    if (io) {
+        const std::string asioEnabled = map.value("ASIO", "ASIO Enabled", empty);
+        const struct {
+            const char* section;
+            int32_t device;
+            int32_t channel;
+        } devices[] = {{"Soundcard - Input", NOSAVEPARAM_INPUT1_Device, PARAM_AsioInput1_1},
+                       {"Soundcard - Input 2", NOSAVEPARAM_INPUT2_Device, PARAM_AsioInput2_1},
+                       {"Soundcard - Normal output", NOSAVEPARAM_NORMALOUTPUT_Device, PARAM_AsioNormOut1}};
+        for (const auto& d : devices) {
+            const std::string channel = map.value(d.section, "ASIO Override channel 1", empty);
+            if (channel == "-1")
+                setText(itemById(d.channel), "0");
+            char* end = nullptr;
+            const long number = std::strtol(channel.c_str(), &end, 10);
+            if (asioEnabled == "1" && !channel.empty() && end != channel.c_str() && number >= 0)
+                setText(itemById(d.device), "ASIO");
+        }
+        if (map.value("Direct soundcard access", "FM transmitter synchronization enabled", empty) == "1"
+            && map.value("Soundcard - Input", "Device ID", empty) == "Stream (via VLC)")
+            setText(itemById(PARAM_sample_rate_follow_enabled), "1");
+    }
+
+    host_->updateCaptureLength();
+
+    // CPU preferences of older configurations.
+    if (configuration) {
+        const std::string preferences = map.value("Quello Tone Configuration", "CPU preferences", empty);
+        SettingsItem* presets = itemById(PARAM_CPU_PRESETS);
+        if (!preferences.empty()) {
+            if (presets != nullptr)
+                presets->takeSlotFlag(SlotFlags::kForce);
+            setText(itemById(PARAM_CPU_PREFERENCES), preferences.c_str());
+            static const std::string zero = "0";
+            setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
+            setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
+        } else {
+            std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
+            std::fflush(stdout);
+            if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
+                const int64_t p = presets->currentValue();
+                const bool multiple = isOn(itemById(PARAM_CPU_MULTIPLE));
+                if ((p >= 2 && p <= 8 && !multiple) || (p >= 9 && p <= 15 && multiple))
+                    presets->setIntValue(0);
+            }
+        }
+    }
+
+    // A realtime priority request becomes the realtime process priority.
+    SettingsItem* realtime = itemById(PARAM_PROCESS_PRIORITY_RT_DESIRED);
+    if (isOn(realtime)) {
+        realtime->setIntValue(0);
+        if (SettingsItem* priority = itemById(PARAM_PROCESS_PRIORITY))
+            priority->setIntValue(2);
+    }
+
+    refreshPageStates();
+    refreshAfterValues(true);
+    pendingChangeCounter_.store(1);
+    if (model_ != nullptr)
+        model_->updateParset();
+    return true;
+}
+
+void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot)
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; the settings group was not reset\n");
+        return;
+    }
+    const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    const bool configuration = group == ID_SAVE_ALLSETTINGS || bySelection(ID_SUBLEVEL_GLOBAL);
+    const bool cpu = group == ID_SAVE_ALLSETTINGS || bySelection(ID_SUBLEVEL_GLOBAL_CPU);
+    const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                          ID_SUBLEVEL_TOP2, ID_SAVE_PROCESSING})
+                         || bySelection(ID_SUBLEVEL_TOP2);
+    const bool repair = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                      ID_SUBLEVEL_TOP1, ID_SAVE_REPAIR, ID_SAVE_REPAIR_NOPNR})
+                     || bySelection(ID_SUBLEVEL_TOP1);
+    const bool vuru = group == ID_SAVE_ALLSETTINGS || bySelection(ID_SUBLEVEL_VURU);
+    const bool transmitter = oneOf(group, {ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS}) || bySelection(ID_SUBLEVEL_SIGNAL);
+
+    if (refreshReadoutsFirst)
+        refreshReadouts();
+
+    if (PresetCatalog* catalog = host_->presetCatalog()) {
+        const struct {
+            bool flag;
+            int32_t item;
+        } parts[] = {{configuration, ID_PRESETPELRO_ACTIVE_CONFIG},
+                     {repair, ID_PRESETPELRO_ACTIVE_REPAIR},
+                     {processing, ID_PRESETPELRO_ACTIVE_PROCESSING},
+                     {vuru, ID_PRESETPELRO_ACTIVE_VURU},
+                     {transmitter, ID_PRESETPELRO_ACTIVE_TRANSMITTER}};
+        for (const auto& part : parts) {
+            if (part.flag)
+                catalog->setActivePreset(nullptr, part.item);
+        }
+    }
+
+    int32_t first = 0;
+    int32_t last = 0;
+    groupRange(group, first, last);
+    bool skipping = false;
+    for (int32_t i = first; i < last; ++i) {
+        SettingsItem* item = items_.at(static_cast<std::size_t>(i));
+        if (selective && item->widgetKind() == TYPE_SUBLEVEL)
+            skipping = host_->isLevelLeftOut(item->id(), slot, true);
+        if (skipping || !item->inGroupApplication())
+            continue;
+        if (item->acceptsGroupValueIn(true, slot))
+            item->restoreStored(kind, false);
+        else if (!item->acceptsGroupValues(true))
+            item->restoreStored(kind == 3 || kind == 4 ? 1 : kind, false);
+    }
+    if (cpu)
+        host_->applyCpuPreset();
+    if (refreshAfter) {
+        refreshEnabled();
+        refreshPageStates();
+    }
+}
+
+void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot)
+{
+    TreeLockGuard lock(*this);
+    const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
+    const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                          ID_SUBLEVEL_TOP2, ID_SAVE_PROCESSING})
+                         || bySelection(ID_SUBLEVEL_TOP2);
+    const bool repair = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
+                                      ID_SUBLEVEL_TOP1, ID_SAVE_REPAIR, ID_SAVE_REPAIR_NOPNR})
+                     || bySelection(ID_SUBLEVEL_TOP1);
+
+    IniSectionMap map;
+    PresetCatalog* catalog = host_->presetCatalog();
+    const PresetRecord blank;
+    putPresetHeader(map, catalog != nullptr ? catalog->workingRecord() : blank, repair, processing, configuration);
+
+    if (group == ID_SAVE_TOTALINI && catalog != nullptr) {
+        int n = 0;
+        catalog->forEachShown([&](const PresetRecord& r) {
+            ++n;
+            char key[32];
+            std::snprintf(key, sizeof key, "%05d_Name", n);
+            map.set("Recent presets", key, escapedCopy(r.fileName()));
+            std::snprintf(key, sizeof key, "%05d_Internal", n);
+            map.set("Recent presets", key, r.isBuiltIn() ? "Yes" : "No");
+            std::snprintf(key, sizeof key, "%05d_Activated", n);
+            map.set("Recent presets", key, r.recentRankText());
+        });
+    }
+
+    int32_t first = 0;
+    int32_t last = 0;
+    groupRange(group, first, last);
+    bool skipping = false;
+    for (int32_t i = first; i < last; ++i) {
+        const SettingsItem* item = items_.at(static_cast<std::size_t>(i));
+        if (selective && item->widgetKind() == TYPE_SUBLEVEL)
+            skipping = recordSubLevelContents(*item, map, slot);
+        if (skipping || !item->isSavedIn(slot) || (excludeMarked && item->isExcludable()))
+            continue;
+        const std::string section = item->sectionName();
+        const std::string key0 = item->itemName(0);
+        const int32_t count = item->valueCount();
+        for (int32_t j = 0; j < count; ++j) {
+            std::string value = item->settingsText(j);
+            if (j == 0) {
+                if (item->widgetKind() == TYPE_STRING)
+                    escapeValue(value);
+                map.set(section, key0, value);
+                continue;
+            }
+            const std::string key = item->itemName(j);
+            const std::string previous = item->itemName(j - 1);
+            if (key.compare(0, kKeyCompareChars, previous, 0, kKeyCompareChars) == 0)
+                continue;
+            // Further values follow the first as lines of their own, in value order.
+            static const std::string none;
+            std::string joined = map.value(section, key0, none);
+            joined += "\n" + key + "=" + value;
+            map.set(section, key0, joined);
+        }
+    }
+    writeIniSection(map, text);
+}
+
+bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot)
+{
+    host_->signalGui(false);
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; %s was not saved\n", path.c_str());
+        return false;
+    }
+    std::string text;
+    writePresetHeader(text, group, excludeMarked, slot);
+    const bool saved = saveFileSafely(path, text);
+    if (saved && !noRescan) {
+        if (PresetCatalog* catalog = host_->presetCatalog())
+            catalog->rescan();
+    }
+    return saved;
+}
+
+bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot)
+{
+    if (record == nullptr)
+        return false;
+    group = groupIdFromNumber(group);
+    PresetCatalog* catalog = host_->presetCatalog();
+    IniSectionMap list;
+    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr))
+        return false;
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; the preset was not exported\n");
+        return false;
+    }
+    const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
+    int32_t first = 0;
+    int32_t last = 0;
+    groupRange(group, first, last);
+    bool excluded = false;
+    for (int32_t i = first; i < last; ++i) {
+        const SettingsItem* item = items_.at(static_cast<std::size_t>(i));
+        if (selective && item->widgetKind() == TYPE_SUBLEVEL)
+            excluded = recordSubLevelContents(*item, list, slot);
+        if (!item->isSaved() || !(excluded || !item->isSavedIn(slot)))
+            continue;
+        for (int32_t j = 0; j < item->valueCount(); ++j)
+            list.removeKey(item->sectionName(), item->itemName(j));
+    }
+    std::string text;
+    writeIniSection(list, text);
+    return saveFileSafely(path, text);
+}
+
+bool SettingsTree::deletePresetFile(const PresetRecord& record)
+{
+    if (record.isBuiltIn()) {
+        std::fprintf(stderr, "Built-in preset %s has no file and cannot be deleted\n", record.fileName().c_str());
+        return false;
+    }
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; %s was not deleted\n", record.fileName().c_str());
+        return false;
+    }
+    const std::string fileName = record.fileName();
+    const std::string backup = fileName + ".bak";
+    file_remove(backup);
+    if (file_existsNotFolder(fileName)) {
+        if (!file_rename(fileName, backup))
+            return false;
+    } else {
+        std::fprintf(stderr, "Deleted file already did not exist anymore\n");
+    }
+    PresetCatalog* catalog = host_->presetCatalog();
+    return catalog == nullptr || catalog->rescan(fileName) == nullptr;
+}
+
+// --- Refresh cycle ---
+
+void SettingsTree::walkSegments(WalkFrame& frame, PassFunction pass)
+{
+    for (PageSegment* page : {pages_.overview, pages_.allSettings, pages_.io, pages_.processing, pages_.rurezServer}) {
+        if (page != nullptr)
+            (page->*pass)(*this, frame);
+    }
+    // The four section-end markers of the constructor.
+    for (int i = 0; i < 4; ++i) {
+        SettingsItem* marker = takeItem(frame);
+        if (pass == &PageSegment::refreshEnabled)
+            marker->setEnabled(true);
+    }
+    if (pages_.presets != nullptr)
+        (pages_.presets->*pass)(*this, frame);
+}
+
+void SettingsTree::runPass(const char* name, PassFunction pass)
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; the %s pass was skipped\n", name);
+        return;
+    }
+    WalkFrame frame = startFrame();
+    walkSegments(frame, pass);
+}
+
+void SettingsTree::refreshPages()
+{
+    runPass("first refresh", &PageSegment::refreshSlots);
+}
+
+void SettingsTree::refreshEnabled()
+{
+    runPass("enabled-state", &PageSegment::refreshEnabled);
+}
+
+void SettingsTree::refreshPageStates()
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; the page-state pass was skipped\n");
+        return;
+    }
+    runPass("page-state", &PageSegment::refreshPageStates);
+    if (scheduleChanged_.exchange(false))
+        host_->rebuildSchedule();
+    host_->commitSettings();
+}
+
+void SettingsTree::refreshReadouts()
+{
+    runPass("read-out", &PageSegment::refreshReadouts);
+    refreshEnabled();
+}
+
+void SettingsTree::refreshAfterValues(bool force)
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; the after-value pass was skipped\n");
+        return;
+    }
+    if (loadingFile_.load() && !force)
+        return;
+    afterValuesRunning_.store(true);
+    runPass("after-value", &PageSegment::refreshAfterValues);
+    afterValuesRunning_.store(false);
+}
+
+bool SettingsTree::applyPendingChanges()
+{
+    TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; pending changes were not applied\n");
+        return false;
+    }
+    const int32_t n = pendingChangeCounter_.load();
+    if (n <= 0)
+        return false;
+    bool result = false;
+    if (!host_->keepDeprecatedSettings()) {
+        for (int run = 0; run < 4; ++run)
+            refreshEnabled();
+        pendingChangeCounter_.store(0);
+        int32_t first = 0;
+        int32_t last = 0;
+        groupRange(ID_SAVE_TOTALINI, first, last);
+        for (int32_t i = first; i < last; ++i) {
+            if (items_.at(static_cast<std::size_t>(i))->resetIfDisabled())
+                result = true;
+        }
+    }
+    if (n == 1)
+        host_->setPopup(PARAM_WARNING_AUTODEP, result);
+    if (result) {
+        refreshAfterValues(false);
+        refreshPageStates();
+    }
+    return result;
+}
+
+void SettingsTree::beginUpdate()
+{
+    if (updateNesting_++ == 0)
+        updateGeneration_ = static_cast<int32_t>(static_cast<uint32_t>(updateGeneration_) + 1u);
+    pendingMark_ = false;
+}
+
+void SettingsTree::endUpdate()
+{
+    if (--updateNesting_ < 0)
+        updateNesting_ = 0;
+}
+
+void SettingsTree::updateUptimeText()
+{
+    SettingsItem* item = itemById(NOSAVEPARAM_SWUPTIME);
+    if (item == nullptr)
+        return;
+    const int64_t now = host_->monotonicNanoseconds();
+    if (!uptimeStarted_) {
+        uptimeStarted_ = true;
+        uptimeStart_ = now;
+    }
+    const int64_t s = static_cast<int64_t>(static_cast<double>(now - uptimeStart_) * 1e-9);
+    const int64_t m = s / 60;
+    const int64_t h = m / 60;
+    const int64_t d = h / 24;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d day%s, %d:%02d:%02d", static_cast<int>(d), d == 1 ? "" : "s",
+                  static_cast<int>(h % 24), static_cast<int>(m % 60), static_cast<int>(s % 60));
+    uptimeText_ = text;
+    if (auto* textItem = dynamic_cast<ValueItem<std::string>*>(item))
+        textItem->setValue(uptimeText_);
+}
+
+// --- Languages ---
+
+void SettingsTree::translateAll()
+{
+    for (SettingsItem* item : items_)
+        item->translateLabels(languageTable_);
+}
+
+void SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
+{
+    TreeLockGuard lock(*this);
+    const BuiltInTextTable* builtIns = host_->builtInLanguages();
+    const BuiltInTextTable none;
+    loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_);
+    translateAll();
+}
+
+bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)
+{
+    TreeLockGuard lock(*this);
+    bool written = false;
+    if (!name.empty()) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const SettingsItem* item : items_) {
+            for (int variant = 0; variant < 3; ++variant) {
+                std::string key;
+                std::string text;
+                if (item->labelForExport(variant, key, text))
+                    lines.emplace_back(std::move(key), std::move(text));
+            }
+        }
+        written = writeLanguageFile(firstFolder, secondFolder, name, lines);
+    }
+    translateAll();
+    return written;
+}

@@ -1,0 +1,335 @@
+#pragma once
+
+#include "params/ItemData.h"
+#include "params/ItemLabels.h"
+#include "params/LabelPair.h"
+#include "params/SettingsKey.h"
+#include "params/SlotFlags.h"
+#include "platform/CSimpleMutex.h"
+#include "settings/BuiltInTextTable.h"
+#include "settings/IniSectionMap.h"
+#include "settings/LanguageFile.h"
+#include "tables/OptionEntry.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CopyItem;
+class ItemHost;
+class PresetCatalog;
+class PresetRecord;
+class SettingsItem;
+class SettingsTree;
+
+// The walk state that a page builder and every refresh pass carry through the pages: the running
+// position, the cursor over the items (passes only), the group labels the page descriptions set,
+// the granted level and the two per-slot mask tables.
+struct WalkFrame {
+    int32_t position = 0;
+    std::size_t cursor = 0;
+    LabelPair groupLabels{"FAKE DUMMY"};
+    int32_t grantedLevel = -1;
+    int32_t slotCategoryMasks[SlotFlags::kCount] = {};
+    int32_t slotSecondMasks[SlotFlags::kCount] = {};
+};
+
+// One page of the tree, described once for its builder and once for each refresh pass, in the
+// same order: a pass meets each item by its position alone. A page whose pass has nothing to do
+// for its items keeps the defaults, which step over exactly the items the builder registered.
+class PageSegment {
+public:
+    virtual ~PageSegment() = default;
+    // Creates and registers the page's items in display order (SettingsTree::addItem).
+    virtual void build(SettingsTree& tree, WalkFrame& frame) = 0;
+    // The first refresh of the tree: per item its display-slot flags. Default: step over.
+    virtual void refreshSlots(SettingsTree& tree, WalkFrame& frame);
+    // The enabled-state pass. Default: every item but sub-levels and the error texts enabled.
+    virtual void refreshEnabled(SettingsTree& tree, WalkFrame& frame);
+    // The page-state pass (values into the processing side). Default: step over.
+    virtual void refreshPageStates(SettingsTree& tree, WalkFrame& frame);
+    // The read-out pass (live values into the items). Default: step over.
+    virtual void refreshReadouts(SettingsTree& tree, WalkFrame& frame);
+    // The after-value pass (state rules after value changes). Default: step over.
+    virtual void refreshAfterValues(SettingsTree& tree, WalkFrame& frame);
+
+    // Number of items the builder registered (set by the tree after build).
+    int32_t itemCount() const { return itemCount_; }
+
+protected:
+    // Steps the frame over this page's items without touching them.
+    void skipItems(SettingsTree& tree, WalkFrame& frame) const;
+
+private:
+    friend class SettingsTree;
+    int32_t itemCount_ = 0;
+};
+
+// What the tree needs of its model beyond what items need (ItemHost). Every operation has a
+// harmless default so that tests and partial set-ups override only what they use.
+class SettingsTreeHost {
+public:
+    virtual ~SettingsTreeHost() = default;
+    // The instance's preset catalogue, or null.
+    virtual PresetCatalog* presetCatalog() { return nullptr; }
+    // The settings-group tree for the content states of presets read by the tree, or null.
+    virtual const std::vector<struct ContentGroupNode>* presetContentGroups() { return nullptr; }
+    // Whether a settings level is left out of a display slot's level list (false when the slot
+    // has no list). ownGroup asks for the level's own group while a group's items are walked.
+    virtual bool isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
+    {
+        (void)levelId; (void)slot; (void)ownGroup;
+        return false;
+    }
+    // Whether the model's sub-level tree has a node for the level's own group of settings.
+    virtual bool levelHasOwnGroup(int32_t levelId) { (void)levelId; return false; }
+    // Switches a popup item on or off.
+    virtual void setPopup(int32_t id, bool on) { (void)id; (void)on; }
+    // Stores the autosave-pending flag and wakes the autosave thread.
+    virtual void signalGui(bool pending) { (void)pending; }
+    // Forgets the group selection of a display slot after a preset load.
+    virtual void clearGroupSelection(int32_t slot) { (void)slot; }
+    // The processing side's copy of "keep deprecated settings".
+    virtual bool keepDeprecatedSettings() { return false; }
+    // Lets the processing side recompute its capture length.
+    virtual void updateCaptureLength() {}
+    // Rebuilds the schedule's event table (a schedule row changed).
+    virtual void rebuildSchedule() {}
+    // Hands the settings snapshot to the processing side (end of the page-state pass).
+    virtual void commitSettings() {}
+    // Applies the CPU preset to the thread placements.
+    virtual void applyCpuPreset() {}
+    // Builds the option lists of the CPU presets, processors and sound cards (construction).
+    virtual void buildOptionLists(SettingsTree& tree) { (void)tree; }
+    // The folder of the program, where language files are looked for.
+    virtual std::string programFolder() { return {}; }
+    // The built-in language texts.
+    virtual const BuiltInTextTable* builtInLanguages() { return nullptr; }
+    // A fault in a named stage: reported through the message channel and marked as an error.
+    virtual void reportStageFault(const char* stage, const char* what);
+    // Monotonic time in nanoseconds, for the uptime read-out.
+    virtual int64_t monotonicNanoseconds();
+};
+
+// The pages of a tree in display order; any may be null (no items).
+struct TreePages {
+    PageSegment* overview = nullptr;
+    PageSegment* allSettings = nullptr;
+    PageSegment* io = nullptr;
+    PageSegment* processing = nullptr;
+    PageSegment* rurezServer = nullptr;
+    PageSegment* presets = nullptr;
+};
+
+// Every setting of one instance as a flat list of items in display order, indexed by identifier,
+// with the operations that read and write them as settings files. One lock guards the tree:
+// every refresh pass, every load, save, apply and export takes it, so a pass on the GUI thread
+// and a load on the scheduler thread never walk the items at the same time.
+class SettingsTree {
+public:
+    static constexpr int32_t kIdCount = 14639;
+    static constexpr int kSlotCount = SlotFlags::kCount;
+    // Wait for the tree lock.
+    static constexpr int kLockWaitMs = 10000;
+    // Scratch texts handed out in turn to builders.
+    static constexpr int kScratchTexts = 8;
+
+    // Builds the whole tree: tables, option lists, language choices, the pages in display order
+    // with the four section-end markers, the untranslated labels and the first refresh.
+    SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages);
+    // Deletes every item in display order.
+    ~SettingsTree();
+    SettingsTree(const SettingsTree&) = delete;
+    SettingsTree& operator=(const SettingsTree&) = delete;
+
+    // --- Registration and lookups ---
+
+    // Appends an item (the tree owns it from here) and, when its identifier is 0..14638, not yet
+    // taken and the item is no copy item, indexes it under the identifier at position.
+    void registerItem(SettingsItem* item, int32_t position);
+    // The builder step: registers the item at the frame's position and advances it.
+    SettingsItem* addItem(SettingsItem* item, WalkFrame& frame);
+    // The item at the frame's cursor, advancing cursor and position (passes). Past the end of
+    // the items the standard out-of-range error is thrown.
+    SettingsItem* takeItem(WalkFrame& frame);
+    // The item registered under an identifier; null outside 0..14638 or when there is none.
+    SettingsItem* itemById(int32_t id) const;
+    // The same pointer, for callers that use it as a value item.
+    SettingsItem* valueItemById(int32_t id) const { return itemById(id); }
+    // The display position of an identifier's item; -1 when there is none.
+    int32_t indexOfId(int32_t id) const;
+    // All items in display order.
+    const std::vector<SettingsItem*>& items() const { return items_; }
+    // The model the items are built with.
+    ItemHost* model() const { return model_; }
+    SettingsTreeHost* host() const { return host_; }
+    // The text buffers every item writes its texts into.
+    ItemData* itemData() const { return itemData_.get(); }
+
+    // --- Shared construction helpers ---
+
+    // The label and key records builders refill for each item.
+    ItemLabels& labelScratch() { return labelScratch_; }
+    SettingsKey& keyScratch() { return keyScratch_; }
+    // The next of eight scratch texts of 16,386 bytes, handed out in turn.
+    char* nextScratchText();
+    // The next scratch text with format printed into it with one integer.
+    char* formatScratch(const char* format, int value);
+
+    // --- Display slots ---
+
+    // Marks display slots changed (-1 all; below 3: 0, 1, 2; 30 none; others in pairs), always
+    // with the forced-refresh flag 30.
+    void markSlotsChanged(int32_t slot);
+    SlotFlags& slotChanged() { return slotChanged_; }
+    int32_t grantedLevel() const { return grantedLevel_; }
+    const int32_t* slotCategoryMasks() const { return slotCategoryMasks_; }
+    const int32_t* slotSecondMasks() const { return slotSecondMasks_; }
+    // The walk state a builder or pass starts from.
+    WalkFrame startFrame() const;
+
+    // --- Settings groups ---
+
+    // The half-open display range [first, last) of a settings group; an empty range when its
+    // markers or its sub-level are missing.
+    void groupRange(int32_t group, int32_t& first, int32_t& last) const;
+    // Number of items of the complete settings group (up to "---AUDIO/FM END---").
+    int32_t totalSettingsCount() const { return totalSettingsCount_; }
+    // For a sub-level item in a selective save or export: whether the level is left out of the
+    // slot's selection, recording its "Contains" entries in the map's "Preset info" on the way.
+    bool recordSubLevelContents(const SettingsItem& subLevel, IniSectionMap& map, int32_t slot);
+
+    // --- The tree lock ---
+
+    // Takes the tree lock (recursive for its holder); false after the time-out.
+    [[nodiscard]] bool lockTree(int timeoutMs = kLockWaitMs);
+    void unlockTree();
+
+    // --- Settings files ---
+
+    // Reads a settings text (a file with its ".bak" fallback, or a built-in preset) and applies
+    // it to the items of a group. False when it cannot be read, the tree stays busy for 10 s, or
+    // applying it fails (reported as the stage "LoadKps").
+    bool loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot);
+    // Applies a parsed settings text to the items of a group and does a load's bookkeeping.
+    bool applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
+                          const std::string& path, int32_t slot);
+    // Makes the items of a group take their stored value of a kind.
+    void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
+    // Writes the settings of a group with the preset header through the safe save; true when the
+    // file was written and moved into place.
+    bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot);
+    // The complete settings text of a group: header, recent presets (whole configuration) and
+    // item entries.
+    void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
+    // Copies a preset into a new file without the values that the slot's selection leaves out;
+    // false when there is no preset, it cannot be read, or the file cannot be written.
+    bool exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot);
+    // Moves a preset file to its ".bak" name and rescans; true when the catalogue no longer
+    // lists it. Built-in presets have no file and are refused.
+    bool deletePresetFile(const PresetRecord& record);
+
+    // --- Refresh cycle ---
+
+    // The first refresh of every page (construction only).
+    void refreshPages();
+    // The four passes over every page in display order.
+    void refreshEnabled();
+    void refreshPageStates();
+    void refreshReadouts();
+    void refreshAfterValues(bool force);
+    // Settles item states after a settings file was applied; true when items were reset.
+    bool applyPendingChanges();
+    int32_t pendingChangeCounter() const { return pendingChangeCounter_.load(); }
+    void setPendingChangeCounter(int32_t n) { pendingChangeCounter_.store(n); }
+    // The bracket of the per-frame redraw preparation.
+    void beginUpdate();
+    void endUpdate();
+    int32_t updateNesting() const { return updateNesting_; }
+    int32_t updateGeneration() const { return updateGeneration_; }
+    // Writes the running time since the first call into the uptime read-out.
+    void updateUptimeText();
+    const std::string& uptimeText() const { return uptimeText_; }
+    // Set while a settings file is applied.
+    bool loadingFile() const { return loadingFile_.load(); }
+    bool afterValuesRunning() const { return afterValuesRunning_.load(); }
+    // A schedule row changed; the next page-state pass rebuilds the schedule's table.
+    void setScheduleChanged() { scheduleChanged_.store(true); }
+
+    // --- Languages ---
+
+    // The translations in use.
+    const LanguageTable& languageTable() const { return languageTable_; }
+    // The language choices: "Standard (English)", then the built-in and folder languages.
+    const std::vector<OptionEntry>& languageOptions() const { return languageOptions_; }
+    // Fills the translation table for a language (none for an empty name) and lets every item
+    // rebuild its display labels.
+    void loadLanguageFile(const std::string& folder, const std::string& name);
+    // Writes every item's label keys with their current texts as a language file, then lets
+    // every item rebuild its display labels; false when no file could be written.
+    bool saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name);
+    // The language value applied by a pass last (-1 after construction).
+    int32_t lastLanguage() const { return lastLanguage_; }
+    void setLastLanguage(int32_t value) { lastLanguage_ = value; }
+
+    // --- Members the pages read or write ---
+
+    // Number of records in each action scope list.
+    static constexpr int kActionScopeOptionCount = 47;
+    // The option records of the reset (0), load (1) and save (2) scope choosers; the model
+    // rewrites their heads for the page in view.
+    OptionEntry* actionScopeOptions(int action) { return actionScopeOptions_[action < 0 || action > 2 ? 0 : action].data(); }
+
+    // The placeholder item that the processing page switches; never registered.
+    CopyItem& placeholderItem() { return *placeholder_; }
+    // The shown state the passes finally give the placeholder (never set).
+    bool placeholderShown() const { return false; }
+
+private:
+    using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
+    void runPass(const char* name, PassFunction pass);
+    void buildSegment(PageSegment* page, WalkFrame& frame);
+    void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
+    void walkSegments(WalkFrame& frame, PassFunction pass);
+    int32_t subLevelDepth(const SettingsItem& item) const;
+    void translateAll();
+
+    ItemHost* model_;
+    SettingsTreeHost* host_;
+    SettingsTreeHost defaultHost_;
+    TreePages pages_;
+    std::unique_ptr<ItemData> itemData_;
+    std::vector<SettingsItem*> items_;
+    std::vector<int32_t> idToIndex_;
+    std::vector<SettingsItem*> idToItem_;
+    std::unique_ptr<char[]> scratch_;
+    int scratchIndex_ = 0;
+    SlotFlags slotChanged_;
+    int32_t grantedLevel_ = -1;
+    int32_t slotCategoryMasks_[kSlotCount];
+    int32_t slotSecondMasks_[kSlotCount];
+    int32_t totalSettingsCount_ = 0;
+    std::atomic<int32_t> pendingChangeCounter_{0};
+    int32_t updateNesting_ = 0;
+    int32_t updateGeneration_ = 0;
+    bool pendingMark_ = false;
+    std::string uptimeText_;
+    bool uptimeStarted_ = false;
+    int64_t uptimeStart_ = 0;
+    LanguageTable languageTable_;
+    std::vector<OptionEntry> languageOptions_;
+    int32_t lastLanguage_ = -1;
+    CSimpleMutex treeMutex_;
+    std::atomic<bool> loadingFile_{false};
+    std::atomic<bool> afterValuesRunning_{false};
+    std::atomic<bool> scheduleChanged_{false};
+    ItemLabels labelScratch_;
+    SettingsKey keyScratch_;
+    std::unique_ptr<CopyItem> placeholder_;
+    std::vector<OptionEntry> actionScopeOptions_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
+                                                       std::vector<OptionEntry>(kActionScopeOptionCount),
+                                                       std::vector<OptionEntry>(kActionScopeOptionCount)};
+};

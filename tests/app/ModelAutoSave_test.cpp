@@ -1,0 +1,82 @@
+#include "app/ModelAutoSave.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+// A wait on a fake clock: changes arrive at given times; a wait ends early at the next change
+// (a signal) or after its time-out.
+class FakeClockWait : public AutoSaveWait {
+public:
+    int64_t nowMs = 0;
+    std::deque<int64_t> changesAt;
+    ModelAutoSave* saver = nullptr;
+    bool signalled = false;
+
+    bool waitForSignal(int timeoutMs) override
+    {
+        if (signalled) {
+            signalled = false;
+            return true;
+        }
+        if (!changesAt.empty() && changesAt.front() < nowMs + timeoutMs) {
+            nowMs = changesAt.front();
+            changesAt.pop_front();
+            // The change marks the settings dirty and signals; its signal ends this wait.
+            saver->signalGui(true);
+            signalled = false;
+            return true;
+        }
+        nowMs += timeoutMs;
+        return false;
+    }
+    void signal() override { signalled = true; }
+};
+
+} // namespace
+
+TEST(ModelAutoSave, SavesAfterSixtyQuietSeconds)
+{
+    FakeClockWait wait;
+    std::vector<int64_t> saves;
+    ModelAutoSave autosave([&] { saves.push_back(wait.nowMs); return true; }, &wait);
+    wait.saver = &autosave;
+
+    EXPECT_FALSE(autosave.waitOnce()) << "nothing changed, nothing saved";
+    EXPECT_EQ(wait.nowMs, 60000);
+
+    wait.changesAt = {70000, 100000, 150000};
+    while (saves.empty())
+        autosave.waitOnce();
+    EXPECT_EQ(saves, std::vector<int64_t>{210000}) << "every change restarts the quiet minute";
+    EXPECT_FALSE(autosave.pending());
+    EXPECT_FALSE(autosave.waitOnce());
+    EXPECT_EQ(saves.size(), 1u);
+}
+
+TEST(ModelAutoSave, ASaveElsewhereCancelsThePendingSave)
+{
+    FakeClockWait wait;
+    int saves = 0;
+    ModelAutoSave autosave([&] { ++saves; return true; }, &wait);
+    autosave.signalGui(true);
+    autosave.signalGui(false);
+    EXPECT_FALSE(autosave.waitOnce());
+    EXPECT_FALSE(autosave.waitOnce());
+    EXPECT_EQ(saves, 0);
+}
+
+TEST(ModelAutoSave, StopEndsTheThreadWithoutSaving)
+{
+    int saves = 0;
+    ModelAutoSave autosave([&] { ++saves; return true; });
+    ASSERT_TRUE(autosave.startThread());
+    autosave.signalGui(true);
+    autosave.stop();
+    EXPECT_FALSE(autosave.isRunning());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(autosave.pending());
+}

@@ -1,0 +1,254 @@
+#include "app/Model.h"
+#include "app/ModelActionScopes.h"
+#include "params/EnumItem.h"
+#include "params/WidgetKind.h"
+#include "settings/GroupSelection.h"
+#include "settings/IniFile.h"
+#include "tests/settings/TempFolder.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using I = TreeItems;
+
+class TickedGroups : public GroupSelection {
+public:
+    std::set<int32_t> ticked;
+    bool isGroupLeftOut(int32_t group, uint8_t) const override { return ticked.count(group) == 0; }
+};
+
+class ScriptedChooser : public FileChooser {
+public:
+    std::string path;
+    bool chooseOpenFile(const std::string&, const std::string&, std::string& out) override { out = path; return true; }
+    bool chooseSaveFile(const std::string&, const std::string&, std::string& out) override { out = path; return true; }
+};
+
+class ModelTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    ScriptedChooser chooser;
+    std::vector<std::string> warnings;
+    std::vector<std::pair<std::string, int>> shown;
+    FunctionPage overview{[](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id : PresetCatalog::kActivePresetItems)
+            I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+    }};
+    FunctionPage allSettings{[](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
+        I::subLevel(t, f, ID_SUBLEVEL_TOP2, 0, "Processing", "Processing");
+        I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
+    }};
+    FunctionPage presets{[](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id : {ID_ENUMACTION_RESET, ID_ENUMACTION_LOAD, ID_ENUMACTION_SAVE})
+            t.addItem(new EnumItem(t.model(), t.itemData(), id, TYPE_ENUMACTION, t.actionScopeOptions(id - ID_ENUMACTION_RESET),
+                                   false, 0, 0, -9999, SettingsKey(""), LabelPair(""), LabelPair(""), ItemLabels("Scope|%s"),
+                                   false),
+                      f);
+    }};
+
+    // Declared after the pages: the model's stop walks them.
+    std::unique_ptr<Model> model;
+
+    void SetUp() override
+    {
+        ModelHooks hooks;
+        hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
+        hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { shown.emplace_back(r->name(), mode); };
+        hooks.nowSeconds = [] { return int64_t{1714566605}; };
+        model = std::make_unique<Model>(hooks, &chooser);
+        InstanceSetup setup;
+        setup.pages.overview = &overview;
+        setup.pages.allSettings = &allSettings;
+        setup.pages.presets = &presets;
+        setup.presetsFolder = dir.file(".presets/");
+        setup.settingsFilePath = dir.file("instance.ini");
+        ASSERT_TRUE(model->startInstance(std::move(setup)));
+    }
+
+    SettingsItem* item(int32_t id) { return model->itemById(id); }
+    std::string textOf(int32_t id) { return item(id)->settingsText(0); }
+};
+
+} // namespace
+
+TEST_F(ModelTest, CleanStopSavesTheSettings)
+{
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(42);
+    model->closeInstance();
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
+    EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "42");
+    EXPECT_EQ(model->tree(), nullptr);
+    EXPECT_EQ(model->catalog(), nullptr);
+}
+
+TEST_F(ModelTest, StopWithoutSavingEnabledWritesNothing)
+{
+    model->closeInstance();
+    EXPECT_FALSE(dir.exists("instance.ini"));
+}
+
+TEST_F(ModelTest, InstanceSettingsLoadAtStart)
+{
+    dir.write("instance.ini", "[Common]\r\nPre amplifier=7\r\n");
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+}
+
+TEST_F(ModelTest, SavePresetListsItAndMarksEveryPart)
+{
+    model->catalog()->workingRecord().setName("Morning");
+    model->catalog()->workingRecord().setAuthor("Ann");
+    ASSERT_TRUE(model->savePreset(3));
+    const std::string file = dir.file(".presets/Ann_-_Morning_-_2024-05-01_12-30-05.kps");
+    PresetRecord* record = model->catalog()->findByFileName(file);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->recentRank(), 1);
+    EXPECT_EQ(record->name(), "Morning");
+    for (int32_t id : PresetCatalog::kActivePresetItems)
+        EXPECT_EQ(textOf(id), file) << id;
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, file, saved, nullptr));
+    EXPECT_EQ(saved.value("Preset info", "Date", ""), "1714566605");
+    EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "100");
+}
+
+TEST_F(ModelTest, SavePresetWithSelectionListZeroMarksOnlyTickedParts)
+{
+    TickedGroups selection;
+    selection.ticked = {ID_SUBLEVEL_TOP2};
+    model->setGroupSelection(0, &selection);
+    model->catalog()->workingRecord().setName("Proc");
+    ASSERT_TRUE(model->savePreset(0));
+    const std::string file = dir.file(".presets/_-_Proc_-_2024-05-01_12-30-05.kps");
+    EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_PROCESSING), file);
+    EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_CONFIG), "");
+    EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_VURU), "");
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, file, saved, nullptr));
+    EXPECT_FALSE(saved.hasKey("Quello Tone Configuration", "Auto-start with Windows"));
+    EXPECT_TRUE(saved.hasKey("Common", "Pre amplifier"));
+    EXPECT_EQ(saved.value("Preset info", "Contains Configuration settings", ""), "0");
+}
+
+TEST_F(ModelTest, FailedPresetSaveLeavesNoClaimedFile)
+{
+    model->catalog()->workingRecord().setName("Blocked");
+    const std::string file = dir.file(".presets/_-_Blocked_-_2024-05-01_12-30-05.kps");
+    std::filesystem::create_directories(file + ".bak/blocker");
+    std::filesystem::create_directories(file + ".NEW");
+    EXPECT_FALSE(model->savePreset(2));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_CONFIG), "");
+}
+
+TEST_F(ModelTest, ModalImportAndExports)
+{
+    dir.write("outside.rurez", "[Preset info]\r\nName=Outside\r\n[Common]\r\nPre amplifier=3\r\n");
+    chooser.path = dir.file("outside.rurez");
+    model->modalActions().runAction(ModalActionThread::kImportPreset);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::pair<std::string, int>("Outside", 6)));
+    EXPECT_EQ(model->catalog()->shownCount(), 1);
+
+    chooser.path = dir.file("current.rurez");
+    model->modalActions().runAction(ModalActionThread::kExportCurrent);
+    EXPECT_TRUE(dir.exists("current.rurez"));
+
+    chooser.path = dir.file("preset.rurez");
+    testing::internal::CaptureStderr();
+    model->modalActions().runAction(ModalActionThread::kExportPreset);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not export preset\n") << "no preset is shown";
+    EXPECT_FALSE(dir.exists("preset.rurez"));
+
+    PresetRecord* record = nullptr;
+    model->catalog()->forEachShown([&](const PresetRecord& r) { record = const_cast<PresetRecord*>(&r); });
+    model->setShownPreset(record);
+    model->modalActions().runAction(ModalActionThread::kExportPreset);
+    IniSectionMap exported;
+    ASSERT_TRUE(readIniFile(false, dir.file("preset.rurez"), exported, nullptr));
+    EXPECT_EQ(exported.value("Common", "Pre amplifier", ""), "3");
+}
+
+TEST_F(ModelTest, SecondModalRequestIsRefusedWithAMessage)
+{
+    model->modalActions().stop();
+    model->requestPresetImport();
+    model->requestPresetFileExport();
+    EXPECT_EQ(warnings, std::vector<std::string>{"Please close the current modal dialog first"});
+}
+
+TEST_F(ModelTest, ActionScopesFollowThePageInView)
+{
+    auto* load = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_LOAD));
+    auto* reset = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_RESET));
+    ASSERT_NE(load, nullptr);
+    model->setPageInView(ID_SUBLEVEL_VIRIVUZED_DETECTION);
+    model->updateActionScopeOptions(load);
+    ASSERT_EQ(load->optionCount(), 4);
+    EXPECT_EQ(load->options()[0].value, ID_SUBLEVEL_VIRIVUZED);
+    EXPECT_EQ(load->options()[0].text, "Virivuzed settings");
+    EXPECT_EQ(load->options()[1].text, "All audio settings");
+    EXPECT_EQ(load->options()[2].text, "All audio and FM settings");
+    EXPECT_EQ(load->options()[3].text, "All settings");
+
+    model->setPageInView(ID_SUBLEVEL_GLOBAL_CPU);
+    model->updateActionScopeOptions(reset);
+    ASSERT_EQ(reset->optionCount(), 3) << "configuration is never reset through the list";
+    EXPECT_EQ(reset->options()[2].text, "All settings (factory reset)");
+
+    reset->takeOptionsChanged(0);
+    model->updateActionScopeOptions(reset);
+    EXPECT_FALSE(reset->optionsChanged(0)) << "the same page again changes nothing";
+
+    model->setPageInView(-1);
+    model->updateActionScopeOptions(load);
+    EXPECT_EQ(load->optionCount(), 3);
+    model->updateActionScopeOptions(item(PARAM_PreAmp));
+}
+
+TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
+{
+    dir.write("polled.kps", "[Common]\r\nPre amplifier=11\r\n");
+    EXPECT_TRUE(model->loadSettingsFile(dir.file("polled.kps"), SchedulerThread::kGroupAudioFm));
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 100) << "the audio/FM group holds no configuration items here";
+    EXPECT_TRUE(model->loadSettingsFile(dir.file("polled.kps"), SchedulerThread::kGroupWholeConfiguration));
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 11);
+    model->setPolling(true, "/p/x.kps", true);
+    EXPECT_TRUE(model->pollEnabled());
+    EXPECT_EQ(model->pollFilePath(), "/p/x.kps");
+    EXPECT_TRUE(model->pollIncludesConfiguration());
+}
+
+TEST_F(ModelTest, ResetStateIsIdempotentAndEmptiesTheQueue)
+{
+    model->closeInstance();
+    model->resetState();
+    model->resetState();
+    EXPECT_TRUE(model->pendingUpdates().empty());
+    EXPECT_FALSE(model->isRunning());
+    EXPECT_EQ(model->itemById(PARAM_PreAmp), nullptr);
+    EXPECT_FALSE(model->isLevelLeftOut(ID_SUBLEVEL_GLOBAL, 0, false));
+}
+
+TEST(ModelActionScopes, TableMatchesItsSource)
+{
+    EXPECT_EQ(kActionScopeRows[0].page, ID_SUBLEVEL_TOP1);
+    EXPECT_STREQ(kActionScopeRows[0].caption, "All audio repair settings");
+    const ActionScopeRow& last = kActionScopeRows[kActionScopeRowCount - 1];
+    EXPECT_EQ(last.page, ID_SUBLEVEL_FM_SIGNAL);
+    EXPECT_EQ(last.group, ID_SUBLEVEL_FM_SIGNAL);
+    int ioPages = 0;
+    for (const ActionScopeRow& row : kActionScopeRows)
+        ioPages += row.group == ID_SUBLEVEL_IO ? 1 : 0;
+    EXPECT_EQ(ioPages, 16);
+}

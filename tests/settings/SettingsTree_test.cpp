@@ -1,0 +1,457 @@
+#include "params/CopyItem.h"
+#include "settings/IniFile.h"
+#include "settings/TreeQueries.h"
+#include "tests/settings/TempFolder.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using I = TreeItems;
+
+// A small tree with the shape of the real one: the overview with the active-preset texts, the
+// all-settings page with configuration and CPU levels, the processing page with its markers and
+// levels, and a presets page outside the complete settings.
+class StandardTree : public ::testing::Test {
+protected:
+    FakeItemModel model;
+    FakeTreeHost host;
+    FunctionPage overview{[](SettingsTree& t, WalkFrame& f) {
+        I::rule(t, f, ID_SUBLEVEL_OBK, "Rurez");
+        for (int32_t id : PresetCatalog::kActivePresetItems)
+            I::text(t, f, id, "Window", ("Active " + std::to_string(id)).c_str(), "", 384);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+    }};
+    FunctionPage allSettings{[](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::text(t, f, NOSAVEPARAM_PollKpsFileName, "Quello Tone Dynamic Settings", "Polled file", "", 256);
+        I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL_CPU, 1, "CPU", "CPU");
+        I::number(t, f, PARAM_cpu_nof_threads, "Common", "Threads", 2);
+    }};
+    FunctionPage processing{[](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_AUDIOFM_START, "---AUDIO/FM START---");
+        I::marker(t, f, ID_BEGIN_AUDIO_START, "---AUDIO START---");
+        I::marker(t, f, ID_BEGIN_REPAIR_START, "---REPAIR START---");
+        I::subLevel(t, f, ID_SUBLEVEL_TOP1, 0, "Repair", "Repair");
+        I::toggle(t, f, PARAM_NoiseEnabled, "Noise", "Enabled");
+        I::marker(t, f, ID_BEGIN_REPAIR_END, "---REPAIR END---");
+        I::marker(t, f, ID_BEGIN_PROCESSING_START, "---PROCESSING START---");
+        I::subLevel(t, f, ID_SUBLEVEL_TOP2, 0, "Processing", "Processing");
+        I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
+        I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
+    }};
+    FunctionPage presets{[](SettingsTree& t, WalkFrame& f) {
+        I::rule(t, f, ID_SUBLEVEL_BUTTONS, "Presets");
+        I::toggle(t, f, PARAM_Rurez_on, "Presets page", "Only here");
+    }};
+    std::unique_ptr<SettingsTree> tree;
+    TempFolder dir;
+
+    void SetUp() override { build(); }
+
+    void build()
+    {
+        TreePages pages;
+        pages.overview = &overview;
+        pages.allSettings = &allSettings;
+        pages.processing = &processing;
+        pages.presets = &presets;
+        tree.reset();
+        tree = std::make_unique<SettingsTree>(&model, &host, pages);
+        model.tree = tree.get();
+    }
+
+    StringItem& text(int32_t id) { return *dynamic_cast<StringItem*>(tree->itemById(id)); }
+    DecItem& number(int32_t id) { return *dynamic_cast<DecItem*>(tree->itemById(id)); }
+    PopupButtonItem& toggle(int32_t id) { return *dynamic_cast<PopupButtonItem*>(tree->itemById(id)); }
+
+    IniSectionMap saved(int32_t group, int32_t slot = -1)
+    {
+        std::string textOut;
+        tree->writePresetHeader(textOut, group, false, slot);
+        IniSectionMap map;
+        parseIniText(textOut, map);
+        return map;
+    }
+};
+
+} // namespace
+
+TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
+{
+    FakeItemModel model;
+    SettingsItem* first = nullptr;
+    SettingsItem* second = nullptr;
+    FunctionPage page([&](SettingsTree& t, WalkFrame& f) {
+        first = I::rule(t, f, 500, "first");
+        second = I::rule(t, f, 500, "second");
+        I::rule(t, f, -1, "no identifier");
+        I::rule(t, f, 14639, "out of range");
+        t.addItem(new CopyItem(t.model(), t.itemData(), 501, 0, 0, 0, 0, 0), f);
+        I::rule(t, f, 501, "after the copy");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    EXPECT_EQ(tree.items().size(), 6u + 4u) << "every item is listed, plus the four end markers";
+    EXPECT_EQ(tree.itemById(500), first);
+    EXPECT_EQ(tree.indexOfId(500), 0);
+    EXPECT_NE(tree.itemById(500), second);
+    EXPECT_EQ(tree.indexOfId(501), 5) << "a copy item never takes an identifier";
+    EXPECT_EQ(tree.itemById(-1), nullptr);
+    EXPECT_EQ(tree.itemById(14639), nullptr);
+    EXPECT_EQ(tree.indexOfId(14639), -1);
+    EXPECT_EQ(tree.indexOfId(-1), -1);
+    EXPECT_EQ(tree.valueItemById(12345), nullptr);
+    EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
+    EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
+    EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
+TEST(SettingsTreeBasics, ScratchRingMarksAndQueries)
+{
+    FakeItemModel model;
+    SettingsTree tree(&model, nullptr, TreePages{});
+    char* texts[9];
+    for (char*& t : texts)
+        t = tree.nextScratchText();
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j)
+            EXPECT_NE(texts[i], texts[j]);
+    EXPECT_EQ(texts[8], texts[0]);
+    EXPECT_STREQ(tree.formatScratch("GlPS%4d", 3), "GlPS   3");
+
+    const struct {
+        int32_t slot;
+        std::vector<int> marked;
+    } cases[] = {{29, {29, 30}}, {30, {30}}, {2, {0, 1, 2, 30}}, {4, {3, 4, 30}}, {-7, {0, 1, 2, 30}}};
+    for (const auto& c : cases) {
+        tree.slotChanged().fill(0);
+        tree.markSlotsChanged(c.slot);
+        std::vector<int> marked;
+        for (int s = 0; s < 31; ++s)
+            if (tree.slotChanged().get(s))
+                marked.push_back(s);
+        EXPECT_EQ(marked, c.marked) << c.slot;
+    }
+
+    EXPECT_EQ(groupIdFromNumber(5), ID_SAVE_ALLSETTINGS);
+    EXPECT_EQ(groupIdFromNumber(24), ID_SUBLEVEL_NCME);
+    EXPECT_EQ(groupIdFromNumber(0), -1);
+    EXPECT_EQ(groupIdFromNumber(25), -1);
+    EXPECT_EQ(groupIdFromNumber(-3), -1);
+    EXPECT_EQ(groupIdFromNumber(10387), 10387);
+    for (auto [code, kind] : {std::pair{-250000, 3}, {-200000, 1}, {-300000, 3}, {-300001, 0}, {-400000, 4}, {-500000, 5}, {0, 0}})
+        EXPECT_EQ(deviceKindOfCode(code), kind) << code;
+    EXPECT_TRUE(isDeviceIndexValue(-100000));
+    EXPECT_FALSE(isDeviceIndexValue(-100001));
+    EXPECT_TRUE(containsNoCase("ALPHA card", "alpha"));
+    EXPECT_TRUE(containsNoCase("Sound card Alpha", "alpha"));
+    EXPECT_TRUE(containsNoCase("aalpha", "alpha"));
+    EXPECT_FALSE(containsNoCase("alp", "alpha"));
+    EXPECT_EQ(textAfterBar("Rurez|%s"), "%s");
+    EXPECT_EQ(textAfterBar("no bar"), "");
+}
+
+TEST_F(StandardTree, GroupRanges)
+{
+    const auto range = [&](int32_t group) {
+        int32_t first = 0;
+        int32_t last = 0;
+        tree->groupRange(group, first, last);
+        return std::pair{first, last};
+    };
+    EXPECT_EQ(range(ID_SAVE_TOTALINI), std::pair(0, tree->indexOfId(ID_BEGIN_AUDIOFM_END)));
+    EXPECT_EQ(range(ID_SAVE_AUDIO), std::pair(tree->indexOfId(ID_BEGIN_AUDIO_START), tree->indexOfId(ID_BEGIN_AUDIO_END)));
+    EXPECT_EQ(range(ID_SAVE_ALLSETTINGS), range(ID_SAVE_SELECTED_SUBLEVELS));
+    EXPECT_EQ(range(ID_SAVE_REPAIR), std::pair(tree->indexOfId(ID_BEGIN_REPAIR_START), tree->indexOfId(ID_BEGIN_REPAIR_END)));
+    EXPECT_EQ(range(ID_SUBLEVEL_GLOBAL), std::pair(tree->indexOfId(ID_SUBLEVEL_GLOBAL) + 1, tree->indexOfId(ID_SUBLEVEL_TOP1)))
+        << "a level-0 group stops at the next level-0 group and holds the deeper ones";
+    EXPECT_EQ(range(ID_SUBLEVEL_GLOBAL_CPU), std::pair(tree->indexOfId(ID_SUBLEVEL_GLOBAL_CPU) + 1, tree->indexOfId(ID_SUBLEVEL_TOP1)));
+    EXPECT_EQ(range(ID_SUBLEVEL_TOP2).second, static_cast<int32_t>(tree->items().size()))
+        << "the last group runs to the end of the items";
+    EXPECT_EQ(range(ID_SAVE_REPAIR_NOPNR), std::pair(0, 0)) << "a missing marker gives an empty range";
+    EXPECT_EQ(range(12345), std::pair(0, 0));
+}
+
+TEST_F(StandardTree, SaveAndLoadRoundTrip)
+{
+    text(NOSAVEPARAM_PollKpsFileName).setValue("/srv/live\\poll.kps\nsecond line");
+    toggle(PARAM_AUTOSTART_ENABLE).setValue(true);
+    number(PARAM_PreAmp).setIntValue(123);
+    text(PARAM_RurezIP).setValue(std::string("rds\x1A" "encoder\r"));
+    const std::string path = dir.file("instance.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    EXPECT_EQ(host.guiSignals, std::vector<bool>{false}) << "a save restarts the autosave wait";
+
+    IniSectionMap map;
+    ASSERT_TRUE(readIniFile(false, path, map, nullptr));
+    EXPECT_EQ(map.value("Quello Tone Dynamic Settings", "Polled file", ""), "/srv/live\\\\poll.kps\\nsecond line");
+    EXPECT_EQ(map.value("Quello Tone Configuration", "Auto-start with Windows", ""), "1");
+    EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "123");
+    EXPECT_EQ(map.value("Common", "Threads", ""), "2");
+    EXPECT_FALSE(map.hasKey("Window", "Uptime")) << "an item that is not stored is never written";
+    EXPECT_FALSE(map.hasSection("Presets page")) << "the presets page lies outside the complete settings";
+    EXPECT_EQ(map.value("Preset info", "Software version", ""), "10.10");
+
+    build();
+    EXPECT_EQ(text(PARAM_RurezIP).text(), "localhost");
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    EXPECT_EQ(text(NOSAVEPARAM_PollKpsFileName).text(), "/srv/live\\poll.kps\nsecond line");
+    EXPECT_TRUE(toggle(PARAM_AUTOSTART_ENABLE).current());
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 123);
+    EXPECT_EQ(text(PARAM_RurezIP).text(), std::string("rds\x1A" "encoder\r"));
+    EXPECT_EQ(tree->pendingChangeCounter(), 1);
+    EXPECT_GE(model.parsetUpdates, 1);
+    EXPECT_FALSE(tree->loadingFile());
+}
+
+TEST_F(StandardTree, HeaderFlagsFollowTheGroup)
+{
+    const struct {
+        int32_t group;
+        const char* cleanup;
+        const char* processing;
+        const char* configuration;
+    } cases[] = {
+        {ID_SAVE_ALLSETTINGS, "1", "1", "1"},
+        {ID_SAVE_TOTALINI, "1", "1", "1"},
+        {ID_SAVE_PROCESSING, "0", "1", "0"},
+        {ID_SAVE_REPAIR, "1", "0", "0"},
+        {ID_SAVE_AUDIO, "1", "1", "0"},
+    };
+    for (const auto& c : cases) {
+        const IniSectionMap map = saved(c.group);
+        EXPECT_EQ(map.value("Preset info", "Contains Cleanup", "?"), c.cleanup) << c.group;
+        EXPECT_EQ(map.value("Preset info", "Contains Processing", "?"), c.processing) << c.group;
+        EXPECT_EQ(map.value("Preset info", "Contains Configuration", "?"), c.configuration) << c.group;
+        EXPECT_EQ(map.value("Preset info", "Contains FM", "?"), "0");
+    }
+    const IniSectionMap processingOnly = saved(ID_SAVE_PROCESSING);
+    EXPECT_FALSE(processingOnly.hasKey("Noise", "Enabled"));
+    EXPECT_TRUE(processingOnly.hasKey("Common", "Pre amplifier"));
+}
+
+TEST_F(StandardTree, TextValuesFollowTheFileVersion)
+{
+    const struct {
+        const char* version;
+        const char* loaded;
+    } cases[] = {
+        {nullptr, "a\nb"},
+        {"9.6", "a\\nb"},
+        {"9.7", "a\nb"},
+        {"10.10", "a\nb"},
+    };
+    for (const auto& c : cases) {
+        std::string file = "[Rurez]\r\nServer=a\\nb\r\n";
+        if (c.version != nullptr)
+            file += std::string("[Preset info]\r\nSoftware version=") + c.version + "\r\n";
+        dir.write("versioned.kps", file);
+        build();
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("versioned.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+        EXPECT_EQ(text(PARAM_RurezIP).text(), c.loaded) << (c.version ? c.version : "no version");
+    }
+}
+
+TEST_F(StandardTree, MissingKeysKeepValuesAndBackupFilesAreRead)
+{
+    number(PARAM_PreAmp).setIntValue(77);
+    dir.write("partial.kps.bak", "[Noise]\r\nEnabled=1\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("partial.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_TRUE(toggle(PARAM_NoiseEnabled).current());
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 77);
+    EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("nothing.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_FALSE(tree->loadSettingsFile(false, "", ID_SAVE_ALLSETTINGS, false, -1));
+}
+
+TEST_F(StandardTree, LoadOfAGroupTouchesOnlyItsItems)
+{
+    dir.write("all.kps", "[Noise]\r\nEnabled=1\r\n[Common]\r\nPre amplifier=5\r\nThreads=7\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("all.kps"), ID_SAVE_REPAIR, false, -1));
+    EXPECT_TRUE(toggle(PARAM_NoiseEnabled).current());
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 100);
+    EXPECT_EQ(number(PARAM_cpu_nof_threads).currentValue(), 2);
+}
+
+TEST_F(StandardTree, SelectiveSaveLeavesOutUntickedLevelsAndRecordsThem)
+{
+    host.leftOutLevels = {ID_SUBLEVEL_GLOBAL_CPU, ID_SUBLEVEL_TOP1};
+    const IniSectionMap map = saved(ID_SAVE_SELECTED_SUBLEVELS, 0);
+    EXPECT_FALSE(map.hasKey("Common", "Threads"));
+    EXPECT_FALSE(map.hasKey("Noise", "Enabled"));
+    EXPECT_TRUE(map.hasKey("Common", "Pre amplifier"));
+    EXPECT_TRUE(map.hasKey("Quello Tone Configuration", "Auto-start with Windows"));
+    EXPECT_EQ(map.value("Preset info", "Contains CPU settings", "?"), "0");
+    EXPECT_EQ(map.value("Preset info", "Contains Repair settings", "?"), "0");
+    EXPECT_EQ(map.value("Preset info", "Contains Processing settings", "?"), "1");
+    EXPECT_EQ(map.value("Preset info", "Contains Cleanup", "?"), "0");
+    EXPECT_EQ(map.value("Preset info", "Contains Processing", "?"), "1");
+    EXPECT_EQ(map.value("Preset info", "Contains Configuration", "?"), "1");
+}
+
+TEST_F(StandardTree, GroupValuesTakeTheirKind)
+{
+    DecItem& pre = number(PARAM_PreAmp);
+    pre.valueByKind(KIND_PRESET) = 50;
+    pre.setIntValue(10);
+    tree->applyGroupValues(ID_SAVE_AUDIO, KIND_PRESET, false, false, -1);
+    EXPECT_EQ(pre.currentValue(), 50) << "a loadable item takes the kind asked for";
+
+    pre.setIntValue(10);
+    pre.setTakesGroupValues(false);
+    pre.setTakesGroupValuesWhenAsked(false);
+    tree->applyGroupValues(ID_SAVE_AUDIO, KIND_PRESET, false, false, -1);
+    EXPECT_EQ(pre.currentValue(), 100) << "an item that takes no file values falls back to its factory value";
+
+    pre.setIntValue(10);
+    pre.setGroupMode(1);
+    tree->applyGroupValues(ID_SAVE_AUDIO, KIND_FACTORY_DEFAULT_B, true, true, -1);
+    EXPECT_EQ(pre.currentValue(), 10) << "an item outside group application is left alone";
+    EXPECT_EQ(processing.readoutRuns, 1);
+    EXPECT_GE(processing.pageStateRuns, 1);
+}
+
+TEST_F(StandardTree, ApplyPendingChanges)
+{
+    EXPECT_FALSE(tree->applyPendingChanges());
+    EXPECT_TRUE(host.popups.empty());
+
+    tree->setPendingChangeCounter(1);
+    host.keepDeprecated = true;
+    EXPECT_FALSE(tree->applyPendingChanges());
+    EXPECT_EQ(host.popups[PARAM_WARNING_AUTODEP], false);
+    EXPECT_EQ(tree->pendingChangeCounter(), 1);
+
+    host.keepDeprecated = false;
+    const int before = processing.enabledRuns;
+    processing.log.clear();
+    EXPECT_FALSE(tree->applyPendingChanges());
+    EXPECT_EQ(processing.enabledRuns - before, 4);
+    EXPECT_EQ(tree->pendingChangeCounter(), 0);
+    EXPECT_TRUE(processing.log.empty()) << "nothing reset, so no further passes";
+}
+
+TEST_F(StandardTree, UptimeText)
+{
+    const struct {
+        int64_t seconds;
+        const char* text;
+    } cases[] = {{0, "0 days, 0:00:00"}, {59, "0 days, 0:00:59"}, {86400, "1 day, 0:00:00"},
+                 {90061, "1 day, 1:01:01"}, {172800, "2 days, 0:00:00"}};
+    host.nanoseconds = 5'000'000'000;
+    for (const auto& c : cases) {
+        host.nanoseconds = 5'000'000'000 + c.seconds * 1'000'000'000;
+        tree->updateUptimeText();
+        EXPECT_EQ(tree->uptimeText(), c.text);
+        EXPECT_EQ(text(NOSAVEPARAM_SWUPTIME).text(), c.text);
+    }
+}
+
+TEST_F(StandardTree, UpdateBracketNests)
+{
+    tree->beginUpdate();
+    tree->beginUpdate();
+    EXPECT_EQ(tree->updateNesting(), 2);
+    EXPECT_EQ(tree->updateGeneration(), 1);
+    tree->endUpdate();
+    tree->endUpdate();
+    tree->endUpdate();
+    EXPECT_EQ(tree->updateNesting(), 0);
+    tree->beginUpdate();
+    EXPECT_EQ(tree->updateGeneration(), 2);
+}
+
+TEST_F(StandardTree, AFaultWhileApplyingIsReportedAndLeavesNoLoadingFlag)
+{
+    dir.write("x.kps", "[Common]\r\nPre amplifier=9\r\n");
+    host.onCaptureUpdate = [] { throw std::runtime_error("broken"); };
+    EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    ASSERT_EQ(host.faults.size(), 1u);
+    EXPECT_EQ(host.faults[0], "LoadKps: broken");
+    EXPECT_FALSE(tree->loadingFile());
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 9) << "values applied before the fault stay";
+    host.onCaptureUpdate = nullptr;
+    EXPECT_TRUE(tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+}
+
+TEST_F(StandardTree, PassesAndLoadsNeverWalkTheItemsTogether)
+{
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    auto enter = [&] {
+        if (inside.fetch_add(1) != 0)
+            overlap = true;
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+    };
+    processing.onEnabled = enter;
+    host.onCaptureUpdate = enter;
+    dir.write("x.kps", "[Common]\r\nPre amplifier=9\r\n");
+    std::thread loader([&] {
+        for (int i = 0; i < 200; ++i)
+            tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1);
+    });
+    for (int i = 0; i < 400; ++i)
+        tree->refreshEnabled();
+    loader.join();
+    EXPECT_FALSE(overlap);
+}
+
+TEST_F(StandardTree, ExportPresetFileDropsValuesOutsideTheSlot)
+{
+    dir.write("source.kps", "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Noise]\r\nEnabled=1\r\n[Preset info]\r\nName=S\r\n"
+                            "[Elsewhere]\r\nkept=1\r\n[Quello Tone Configuration]\r\nAuto-start with Windows=1\r\n");
+    PresetRecord record;
+    record.setFileName(dir.file("source.kps"));
+    host.leftOutLevels = {ID_SUBLEVEL_GLOBAL_CPU};
+    ASSERT_TRUE(tree->exportPresetFile(&record, ID_SAVE_SELECTED_SUBLEVELS, dir.file("out.rurez"), 0));
+    IniSectionMap out;
+    ASSERT_TRUE(readIniFile(false, dir.file("out.rurez"), out, nullptr));
+    EXPECT_FALSE(out.hasKey("Common", "Threads"));
+    EXPECT_TRUE(out.hasKey("Common", "Pre amplifier"));
+    EXPECT_EQ(out.value("Elsewhere", "kept", ""), "1");
+    EXPECT_EQ(out.value("Preset info", "Contains CPU settings", ""), "0");
+
+    EXPECT_FALSE(tree->exportPresetFile(nullptr, ID_SAVE_ALLSETTINGS, dir.file("none.rurez"), 0));
+    PresetRecord missing;
+    missing.setFileName(dir.file("missing.kps"));
+    EXPECT_FALSE(tree->exportPresetFile(&missing, ID_SAVE_ALLSETTINGS, dir.file("none.rurez"), 0));
+    EXPECT_FALSE(dir.exists("none.rurez"));
+}
+
+TEST_F(StandardTree, LanguageLoadTranslatesAndExportReloadsToTheSameLabels)
+{
+    host.languages.add("Test.kpw", "Server=Serveur\r\nPre amplifier=Preampli\r\n");
+    tree->loadLanguageFile(dir.path(), "Test");
+    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Serveur|%s");
+    const std::string before = number(PARAM_PreAmp).displayLabel(0);
+
+    ASSERT_TRUE(tree->saveLanguageFile(dir.path(), "", "Export"));
+    const std::string exported = dir.read("Export.kpw");
+    EXPECT_NE(exported.find("Server=Serveur\r\n"), std::string::npos) << exported;
+    tree->loadLanguageFile(dir.path(), "Export");
+    EXPECT_EQ(number(PARAM_PreAmp).displayLabel(0), before);
+    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Serveur|%s");
+
+    tree->loadLanguageFile(dir.path(), "");
+    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
+}
+
+TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
+{
+    dir.write("Dutch.kpw", "");
+    host.folder = dir.path();
+    host.languages.add("Cesky.kpw", "");
+    build();
+    ASSERT_EQ(tree->languageOptions().size(), 3u);
+    EXPECT_EQ(tree->languageOptions()[0].text, "Standard (English)");
+    EXPECT_EQ(tree->languageOptions()[1].value, 1);
+    EXPECT_EQ(tree->languageOptions()[1].text, "Cesky");
+    EXPECT_EQ(tree->languageOptions()[2].label, "Dutch");
+}
