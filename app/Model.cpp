@@ -141,6 +141,7 @@ void Model::resetState()
     contentGroups_.clear();
     shownPreset_ = nullptr;
     groupSelections_.fill(nullptr);
+    selectedPresets_.fill(nullptr);
     pageInView_ = -1;
     actionScopeGroup_ = {-1, -1, -1};
 }
@@ -484,6 +485,35 @@ void Model::postWarning(const std::string& text)
         hooks_.postWarning(text);
     else
         reportThreadWarning(text.c_str());
+}
+
+// --- PresetListHost ---
+
+void Model::resetGroupForLoad(int32_t group, int32_t slot)
+{
+    if (tree_)
+        tree_->applyGroupValues(group, KIND_PRESET, true, false, slot);
+}
+
+bool Model::loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot)
+{
+    return tree_ && tree_->loadSettingsFile(builtIn, fileName, group, false, slot);
+}
+
+bool Model::deletePreset(const PresetRecord& record)
+{
+    return tree_ && tree_->deletePresetFile(record);
+}
+
+void Model::setSelectedPreset(int32_t slot, PresetRecord* record)
+{
+    if (slot >= 0 && slot < SlotFlags::kCount)
+        selectedPresets_[static_cast<std::size_t>(slot)] = record;
+}
+
+PresetRecord* Model::selectedPreset(int32_t slot) const
+{
+    return slot >= 0 && slot < SlotFlags::kCount ? selectedPresets_[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 // --- SchedulerHost ---

@@ -8,6 +8,7 @@
 #include "settings/ContentGroupNode.h"
 #include "settings/ModalActionThread.h"
 #include "settings/PresetCatalog.h"
+#include "settings/PresetListItem.h"
 #include "settings/Scheduler.h"
 #include "settings/SettingsTree.h"
 
@@ -65,6 +66,7 @@ class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
               public ModalActionHost,
+              public PresetListHost,
               public SchedulerHost {
 public:
     // Builds an idle model: no instance, the autosave and modal threads made but not started.
@@ -120,7 +122,7 @@ public:
 
     // Saves the current settings as a new preset under a unique file name and makes it the
     // most recent and active preset of the parts it holds. index 0 takes group selection list 0.
-    bool savePreset(int32_t index);
+    bool savePreset(int32_t index) override;
     // Queue the modal file actions (refused while one is queued).
     void requestPresetImport() { modal_->request(ModalActionThread::kImportPreset); }
     void requestPresetExport() { modal_->request(ModalActionThread::kExportCurrent); }
@@ -206,6 +208,15 @@ public:
     void clearGroupSelection0() override { clearGroupSelection(0); }
     void postWarning(const std::string& text) override;
 
+    // --- PresetListHost ---
+
+    void resetGroupForLoad(int32_t group, int32_t slot) override;
+    bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
+    bool deletePreset(const PresetRecord& record) override;
+    void setSelectedPreset(int32_t slot, PresetRecord* record) override;
+    // The preset a display slot selected last (null: none).
+    PresetRecord* selectedPreset(int32_t slot) const;
+
     // --- SchedulerHost ---
 
     bool pollEnabled() override { return pollEnabled_.load(); }
@@ -240,6 +251,7 @@ private:
     std::vector<ContentGroupNode> contentGroups_;
     PresetRecord* shownPreset_ = nullptr;
     std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
+    std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     int32_t pageInView_ = -1;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
     Scheduler schedule_;

@@ -4,7 +4,7 @@
 #include "params/WidgetKind.h"
 #include "settings/GroupSelection.h"
 #include "settings/IniFile.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using I = TreeItems;
+using I = TreeTestItems;
 
 class TickedGroups : public GroupSelection {
 public:
@@ -30,23 +30,23 @@ public:
 
 class ModelTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    ScratchFolder dir;
     ScriptedChooser chooser;
     std::vector<std::string> warnings;
     std::vector<std::pair<std::string, int>> shown;
-    FunctionPage overview{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
         I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
     }};
-    FunctionPage allSettings{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
         I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
         I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
         I::subLevel(t, f, ID_SUBLEVEL_TOP2, 0, "Processing", "Processing");
         I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
     }};
-    FunctionPage presets{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : {ID_ENUMACTION_RESET, ID_ENUMACTION_LOAD, ID_ENUMACTION_SAVE})
             t.addItem(new EnumItem(t.model(), t.itemData(), id, TYPE_ENUMACTION, t.actionScopeOptions(id - ID_ENUMACTION_RESET),
                                    false, 0, 0, -9999, SettingsKey(""), LabelPair(""), LabelPair(""), ItemLabels("Scope|%s"),

@@ -1,7 +1,7 @@
 #include "settings/BuiltInTextTable.h"
 #include "settings/IniFile.h"
 #include "settings/ValueEscaping.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +164,7 @@ TEST(BuiltInTexts, SplitAtCrAndLineBreaksAndMissingNameIsEmpty)
 
 class IniFileOnDisk : public ::testing::Test {
 protected:
-    TempFolder dir;
+    ScratchFolder dir;
 };
 
 TEST_F(IniFileOnDisk, SaveWritesCrLfAndLeavesNoBackupOrNewFile)

@@ -1,6 +1,6 @@
 #include "settings/BuiltInTextTable.h"
 #include "settings/LanguageFile.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(LanguageFile, SplitRuleTable)
 
 TEST(LanguageFile, BuiltInTextWinsOverAFileOfTheSameName)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     dir.write("Cesky.kpw", "Input=from the file\r\n");
     BuiltInTextTable builtIns;
     builtIns.add("Cesky.kpw", "Configuration.0=Konfigurace\r\nConfiguration.1=Config\r\nInput=Vstup\r\nInput=Vstup 2");
@@ -53,7 +53,7 @@ TEST(LanguageFile, BuiltInTextWinsOverAFileOfTheSameName)
 
 TEST(LanguageFile, FileLinesOfMoreThan511CharactersSplit)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     // 600 characters: the first 511 are one line ("k=" and 509 x), the other 89 the next line.
     const std::string longLine = "k=" + std::string(509, 'x') + std::string(40, 'y') + "tail=" + std::string(44, 'z');
     ASSERT_EQ(longLine.size(), 600u);
@@ -67,7 +67,7 @@ TEST(LanguageFile, FileLinesOfMoreThan511CharactersSplit)
 
 TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::vector<std::pair<std::string, std::string>> lines = {
         {"Input", "Input"}, {"Configuration.0", "Configuration"}, {"Input", "second use"}, {"Volume {} Hz", "Volume {} Hz"}};
     ASSERT_TRUE(writeLanguageFile(dir.file("missing folder"), dir.path(), "Export", lines));
@@ -82,7 +82,7 @@ TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
 
 TEST(LanguageFile, OverlongPathsAreRefusedNotCut)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string name(260 - dir.path().size(), 'n');
     testing::internal::CaptureStderr();
     LanguageTable table;
@@ -94,7 +94,7 @@ TEST(LanguageFile, OverlongPathsAreRefusedNotCut)
 
 TEST(LanguageFile, LanguageNamesListBuiltInsThenSortedFiles)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     dir.write("Zulu.kpw", "");
     dir.write("Dutch.KPW", "");
     dir.write("Cesky.kpw", "");

@@ -3,7 +3,7 @@
 #include "settings/PresetCatalog.h"
 #include "settings/PresetFiles.h"
 #include "settings/ValueEscaping.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(PresetHeader, EveryHeaderTextIsEscapedAndReadsBack)
 
 class PresetCatalogTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    ScratchFolder dir;
     FakeCatalogHost host;
     std::unique_ptr<PresetCatalog> catalog;
 
@@ -288,7 +288,7 @@ TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
 
 TEST_F(PresetCatalogTest, ImportCopiesTheFileUnderAUniqueName)
 {
-    TempFolder outside;
+    ScratchFolder outside;
     outside.write("Evening show.rurez", "[Common]\r\nPre amplifier=1.5\r\nContains X=1\r\n[Odd]\r\nkeep=me\r\n");
     host.started = true;
     PresetRecord* first = catalog->importPresetFile(outside.file("Evening show.rurez"));
@@ -312,7 +312,7 @@ TEST_F(PresetCatalogTest, ImportCopiesTheFileUnderAUniqueName)
 
 TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
 {
-    TempFolder outside;
+    ScratchFolder outside;
     outside.write("Named.rurez", "[Preset info]\r\nName=Imported from Quello Tone\r\nAuthor="
                                      + std::string(70, 'a') + "\r\n");
     PresetRecord* r = catalog->importPresetFile(outside.file("Named.rurez"));

@@ -2,7 +2,7 @@
 #include "settings/IniFile.h"
 #include "settings/PresetContentTables.h"
 #include "settings/PresetRecord.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST(PresetRecord, NewRecordAndTextCapacities)
 TEST(PresetRecord, CreationTimeTextIsLocalAndStampIsUtc)
 {
     FixedZone zone("<+02>-2");
-    TempFolder dir;
+    ScratchFolder dir;
     PresetRecord r;
     r.setCreationTime(kMay1st);
     EXPECT_EQ(r.creationTimeText(), "2024-05-01 14:30:05");
@@ -117,7 +117,7 @@ TEST(PresetRecord, CreationTimeTextIsLocalAndStampIsUtc)
 
 TEST(PresetRecord, UniqueFileNamePieces)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string folder = dir.path() + "/";
     const struct {
         const char* author;
@@ -145,7 +145,7 @@ TEST(PresetRecord, UniqueFileNamePieces)
 
 TEST(PresetRecord, UniqueFileNameUsesNowForMinusOne)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     PresetRecord r;
     r.setCreationTime(-1);
     r.setName("Now");
@@ -160,7 +160,7 @@ TEST(PresetRecord, UniqueFileNameUsesNowForMinusOne)
 
 TEST(PresetRecord, FolderOfTheCandidateNameIsSkipped)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::filesystem::create_directory(dir.file("_-_X_-_2024-05-01_12-30-05.kps"));
     PresetRecord r;
     r.setCreationTime(kMay1st);
@@ -171,7 +171,7 @@ TEST(PresetRecord, FolderOfTheCandidateNameIsSkipped)
 
 TEST(PresetRecord, AllCandidatesTakenFailsWithoutOverwriting)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string stem = "_-_Full_-_2024-05-01_12-30-05";
     dir.write(stem + ".kps", "keep");
     for (int k = 1; k <= 999; ++k)
@@ -188,7 +188,7 @@ TEST(PresetRecord, AllCandidatesTakenFailsWithoutOverwriting)
 
 TEST(PresetRecord, OverlongFileNameIsRefused)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string folder = dir.path() + "/" + std::string(150, 'f') + "/" + std::string(150, 'g') + "/";
     std::filesystem::create_directories(folder);
     PresetRecord r;

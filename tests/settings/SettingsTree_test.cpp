@@ -1,7 +1,7 @@
 #include "params/CopyItem.h"
 #include "settings/IniFile.h"
 #include "settings/TreeQueries.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +10,22 @@
 
 namespace {
 
-using I = TreeItems;
+using I = TreeTestItems;
 
 // A small tree with the shape of the real one: the overview with the active-preset texts, the
 // all-settings page with configuration and CPU levels, the processing page with its markers and
 // levels, and a presets page outside the complete settings.
 class StandardTree : public ::testing::Test {
 protected:
-    FakeItemModel model;
-    FakeTreeHost host;
-    FunctionPage overview{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestModel model;
+    TreeTestHost host;
+    TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
         I::rule(t, f, ID_SUBLEVEL_OBK, "Rurez");
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Window", ("Active " + std::to_string(id)).c_str(), "", 384);
         I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
     }};
-    FunctionPage allSettings{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
         I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
         I::text(t, f, NOSAVEPARAM_PollKpsFileName, "Quello Tone Dynamic Settings", "Polled file", "", 256);
@@ -33,7 +33,7 @@ protected:
         I::subLevel(t, f, ID_SUBLEVEL_GLOBAL_CPU, 1, "CPU", "CPU");
         I::number(t, f, PARAM_cpu_nof_threads, "Common", "Threads", 2);
     }};
-    FunctionPage processing{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage processing{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_AUDIOFM_START, "---AUDIO/FM START---");
         I::marker(t, f, ID_BEGIN_AUDIO_START, "---AUDIO START---");
         I::marker(t, f, ID_BEGIN_REPAIR_START, "---REPAIR START---");
@@ -45,12 +45,12 @@ protected:
         I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
         I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
     }};
-    FunctionPage presets{[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
         I::rule(t, f, ID_SUBLEVEL_BUTTONS, "Presets");
         I::toggle(t, f, PARAM_Rurez_on, "Presets page", "Only here");
     }};
     std::unique_ptr<SettingsTree> tree;
-    TempFolder dir;
+    ScratchFolder dir;
 
     void SetUp() override { build(); }
 
@@ -84,10 +84,10 @@ protected:
 
 TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
 {
-    FakeItemModel model;
+    TreeTestModel model;
     SettingsItem* first = nullptr;
     SettingsItem* second = nullptr;
-    FunctionPage page([&](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
         first = I::rule(t, f, 500, "first");
         second = I::rule(t, f, 500, "second");
         I::rule(t, f, -1, "no identifier");
@@ -115,7 +115,7 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
 
 TEST(SettingsTreeBasics, ScratchRingMarksAndQueries)
 {
-    FakeItemModel model;
+    TreeTestModel model;
     SettingsTree tree(&model, nullptr, TreePages{});
     char* texts[9];
     for (char*& t : texts)

@@ -23,7 +23,7 @@
 
 // The item side of a model for tree tests: the update queue, the action mutex, and the tree's
 // lookups once the tree exists.
-class FakeItemModel : public ItemHost {
+class TreeTestModel : public ItemHost {
 public:
     SettingsTree* tree = nullptr;
     std::vector<SettingsItem*> pending;
@@ -64,7 +64,7 @@ public:
 };
 
 // The model side the tree asks for: level lists per slot, popups, the catalogue and a clock.
-class FakeTreeHost : public SettingsTreeHost {
+class TreeTestHost : public SettingsTreeHost {
 public:
     PresetCatalog* catalog = nullptr;
     std::set<int32_t> leftOutLevels;   // left out of slot 0's list
@@ -102,9 +102,9 @@ public:
 };
 
 // A page built by a function; its passes count their runs and can run a hook per item.
-class FunctionPage : public PageSegment {
+class TreeTestPage : public PageSegment {
 public:
-    explicit FunctionPage(std::function<void(SettingsTree&, WalkFrame&)> builder) : builder_(std::move(builder)) {}
+    explicit TreeTestPage(std::function<void(SettingsTree&, WalkFrame&)> builder) : builder_(std::move(builder)) {}
     void build(SettingsTree& tree, WalkFrame& frame) override { builder_(tree, frame); }
     void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override
     {
@@ -143,7 +143,7 @@ private:
 };
 
 // Builders for the items of test pages.
-struct TreeItems {
+struct TreeTestItems {
     static SettingsItem* marker(SettingsTree& t, WalkFrame& f, int32_t id, const char* caption)
     {
         return t.addItem(new BeginItem(t.model(), t.itemData(), id, caption), f);
@@ -184,3 +184,4 @@ struct TreeItems {
         return t.addItem(new RuleItem(t.model(), t.itemData(), id, caption, true, 1, -1, -1), f);
     }
 };
+

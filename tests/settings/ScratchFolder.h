@@ -8,22 +8,22 @@
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
+class ScratchFolder {
 public:
-    TempFolder()
+    ScratchFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zr_settings_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path_ = pattern;
     }
-    ~TempFolder()
+    ~ScratchFolder()
     {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The folder itself, without a trailing separator.
     const std::string& path() const { return path_; }

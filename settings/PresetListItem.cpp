@@ -1,0 +1,218 @@
+#include "settings/PresetListItem.h"
+
+#include "params/ParamIds.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "params/WidgetKind.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetRecord.h"
+#include "settings/TreeQueries.h"
+
+namespace {
+
+// Reads the command's fields in order; a field that runs past the command's end marks it bad.
+class CommandReader {
+public:
+    CommandReader(const int32_t* words, int32_t count) : words_(words), count_(count) {}
+
+    int32_t number()
+    {
+        if (pos_ >= count_) {
+            bad_ = true;
+            return 0;
+        }
+        return words_[pos_++];
+    }
+    std::string text(std::size_t limit)
+    {
+        const int32_t length = number();
+        if (bad_ || length < 0 || length > count_ - pos_) {
+            bad_ = true;
+            return {};
+        }
+        std::string out;
+        for (int32_t i = 0; i < length; ++i) {
+            if (out.size() < limit)
+                out += static_cast<char>(words_[pos_ + i] & 0xFF);
+        }
+        pos_ += length;
+        return out;
+    }
+    bool bad() const { return bad_; }
+
+private:
+    const int32_t* words_;
+    int32_t count_;
+    int32_t pos_ = 2;
+    bool bad_ = false;
+};
+
+// The record at a list position with its name as a display sees it, taken under the list mutex.
+struct Found {
+    PresetRecord* record = nullptr;
+    std::string exportedName;
+    std::string fileName;
+    bool builtIn = false;
+};
+
+Found findAt(PresetCatalog* catalog, int32_t index)
+{
+    Found found;
+    if (catalog == nullptr || !catalog->lock())
+        return found;
+    const auto& list = catalog->shownList();
+    if (index >= 0 && index < static_cast<int32_t>(list.size())) {
+        found.record = list[static_cast<std::size_t>(index)];
+        found.exportedName = PresetCatalog::exportedFileName(*found.record);
+        found.fileName = found.record->fileName();
+        found.builtIn = found.record->isBuiltIn();
+    }
+    catalog->unlock();
+    return found;
+}
+
+bool namesMatch(const Found& found, const std::string& name)
+{
+    return found.record != nullptr
+        && found.exportedName.substr(0, PresetRecord::kFileNameChars + 1) == name.substr(0, PresetRecord::kFileNameChars + 1);
+}
+
+} // namespace
+
+PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHost* host, const char* initialText)
+    : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
+      host_(host)
+{
+}
+
+bool PresetListItem::kindMatches() const
+{
+    return widgetKind() == TYPE_PRESETS;
+}
+
+void PresetListItem::markOptionsChanged(int slot)
+{
+    listChanged_.markBySlotRule(slot, false);
+    queueUpdate();
+    markDirty(slot, false);
+}
+
+int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    if (count <= 0 || words == nullptr)
+        return 0;
+    outcome.force = 1;
+    if (count < 2)
+        return 0;
+    const int32_t slot = requester.slot;
+    const bool accepts = isEditableInSlot(slot);
+    PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
+    CommandReader in(words, count);
+    switch (words[1]) {
+    case kLoad: {
+        const int32_t index = in.number();
+        const int32_t groupNumber = in.number();
+        const std::string name = in.text(PresetRecord::kFileNameChars);
+        const Found found = accepts && !in.bad() ? findAt(catalog, index) : Found{};
+        if (namesMatch(found, name)) {
+            const int32_t group = groupIdFromNumber(groupNumber);
+            host_->resetGroupForLoad(group, slot);
+            const bool result = host_->loadPreset(found.builtIn, found.fileName, group, slot);
+            host_->clearGroupSelection(slot);
+            outcome.loadSucceeded = result ? 1 : 0;
+            outcome.loadFailed = result ? 0 : 1;
+            return result ? 1 : 0;
+        }
+        outcome.loadFailed = outcome.loadSucceeded ? 0 : 1;
+        return outcome.loadSucceeded;
+    }
+    case kSaveFailed:
+        outcome.saveFailed = 1;
+        return 0;
+    case kSaveNew: {
+        const std::string name = in.text(PresetRecord::kNameChars);
+        const std::string author = in.text(PresetRecord::kAuthorChars);
+        const std::string description = in.text(PresetRecord::kDescriptionChars);
+        if (accepts && !in.bad() && catalog != nullptr) {
+            PresetRecord& working = catalog->workingRecord();
+            working.setName(name);
+            working.setAuthor(author);
+            working.setDescription(description);
+            outcome.saveSucceeded = host_->savePreset(slot) ? 1 : 0;
+        }
+        outcome.saveFailed = outcome.saveSucceeded ? 0 : 1;
+        return outcome.saveSucceeded;
+    }
+    case kChangeTexts: {
+        const int32_t index = in.number();
+        const std::string fileName = in.text(PresetRecord::kFileNameChars);
+        const std::string name = in.text(PresetRecord::kNameChars);
+        const std::string author = in.text(PresetRecord::kAuthorChars);
+        const std::string description = in.text(PresetRecord::kDescriptionChars);
+        const Found found = !in.bad() ? findAt(catalog, index) : Found{};
+        if (accepts && namesMatch(found, fileName)) {
+            host_->setSelectedPreset(slot, found.record);
+            found.record->setName(name);
+            found.record->setAuthor(author);
+            found.record->setDescription(description);
+            const bool result = catalog->readPresetInfo(*found.record);
+            outcome.saveSucceeded = result ? 1 : 0;
+            outcome.saveFailed = result ? 0 : 1;
+            return result ? 1 : 0;
+        }
+        outcome.saveFailed = outcome.saveSucceeded ? 0 : 1;
+        return outcome.saveSucceeded;
+    }
+    case kDelete: {
+        const int32_t index = in.number();
+        const std::string fileName = in.text(PresetRecord::kFileNameChars);
+        const Found found = !in.bad() ? findAt(catalog, index) : Found{};
+        if (accepts && namesMatch(found, fileName)) {
+            const bool result = host_->deletePreset(*found.record);
+            outcome.deleteSucceeded = result ? 1 : 0;
+            outcome.deleteFailed = result ? 0 : 1;
+            return result ? 1 : 0;
+        }
+        outcome.deleteFailed = outcome.deleteSucceeded ? 0 : 1;
+        return outcome.deleteSucceeded;
+    }
+    default:
+        return 0;
+    }
+}
+
+void PresetListItem::exportState(ViewContext& view, StateWords& out)
+{
+    const int slot = view.slot;
+    const bool forced = view.forced();
+    const bool stateChanged = valueMarks().take(slot) != 0 || forced;
+    const bool listChanged = listChanged_.take(slot) != 0 || forced;
+    if (!stateChanged && !listChanged)
+        return;
+    PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
+    out.putWord(static_cast<uint32_t>(catalog != nullptr ? catalog->shownCount() : 0) & 0xFFFF);
+    out.putWord((view.loadSucceeded ? 1u : 0u) | (view.saveSucceeded ? 2u : 0u) | (view.deleteSucceeded ? 4u : 0u));
+    out.putWord((view.loadFailed ? 1u : 0u) | (view.saveFailed ? 2u : 0u) | (view.deleteFailed ? 4u : 0u));
+    const char* valuePart = this->valuePart(slot, 0);
+    out.putText(valuePart != nullptr ? valuePart : "", StateWords::kMaxTextLength);
+    out.putText(current().c_str(), StateWords::kMaxTextLength);
+    if (!listChanged || catalog == nullptr)
+        return;
+    const bool listed = catalog->forEachShown([&](const PresetRecord& r) {
+        out.putInt32(r.recentRank());
+        out.putByte(r.isBuiltIn() ? 1 : 0);
+        out.putWord(static_cast<uint32_t>(r.contentMask()));
+        out.putWord(static_cast<uint32_t>(r.latencySamples()) & 0xFFFF);
+        const uint64_t time = r.isBuiltIn() ? 0 : static_cast<uint64_t>(r.creationTime());
+        out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(time & 0xFFFFFFFFu)));
+        out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(time >> 32)));
+        out.putText(PresetCatalog::exportedFileName(r).c_str(), PresetRecord::kFileNameChars);
+        out.putText(r.author().c_str(), PresetRecord::kAuthorChars);
+        out.putText(r.name().c_str(), PresetRecord::kNameChars);
+        out.putText(r.description().c_str(), PresetRecord::kDescriptionChars);
+        out.putText(r.format().c_str(), PresetRecord::kFormatChars);
+    });
+    // A list that could not be read now is sent with the slot's next export.
+    if (!listed)
+        listChanged_.set(slot, 1);
+}

@@ -1,0 +1,222 @@
+#include "app/Model.h"
+#include "params/StateWords.h"
+#include "params/ViewContext.h"
+#include "settings/IniFile.h"
+#include "settings/PresetListItem.h"
+#include "tests/settings/ScratchFolder.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using I = TreeTestItems;
+
+std::vector<int32_t> textWords(const std::string& text)
+{
+    std::vector<int32_t> words{static_cast<int32_t>(text.size())};
+    for (char c : text)
+        words.push_back(static_cast<unsigned char>(c));
+    return words;
+}
+
+std::vector<int32_t> command(std::initializer_list<std::vector<int32_t>> parts)
+{
+    std::vector<int32_t> words{0};
+    for (const auto& p : parts)
+        words.insert(words.end(), p.begin(), p.end());
+    return words;
+}
+
+class PresetListTest : public ::testing::Test {
+protected:
+    ScratchFolder dir;
+    TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id : PresetCatalog::kActivePresetItems)
+            I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
+    }};
+    TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::subLevel(t, f, ID_SUBLEVEL_TOP2, 0, "Processing", "Processing");
+        I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
+    }};
+    TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
+        t.addItem(new PresetListItem(t.model(), t.itemData(), dynamic_cast<PresetListHost*>(t.model()), ""), f);
+    }};
+    std::unique_ptr<Model> model;
+    PresetListItem* list = nullptr;
+    std::vector<uint16_t> words = std::vector<uint16_t>(65536);
+
+    void SetUp() override
+    {
+        ModelHooks hooks;
+        hooks.nowSeconds = [] { return int64_t{1714566605}; };
+        model = std::make_unique<Model>(hooks);
+        BuiltInTextTable builtIns;
+        builtIns.add("01 Factory.kps", "[Preset info]\r\nName=Factory\r\n[Common]\r\nPre amplifier=1\r\n");
+        std::filesystem::create_directories(dir.file(".presets"));
+        dir.write(".presets/Rock.kps", "[Preset info]\r\nName=Rock\r\nAuthor=Abcde\r\nDate=1700000000\r\n"
+                                       "[Common]\r\nPre amplifier=55\r\nLatency (samples)=70000\r\n");
+        InstanceSetup setup;
+        setup.pages.overview = &overview;
+        setup.pages.allSettings = &allSettings;
+        setup.pages.presets = &presets;
+        setup.presetsFolder = dir.file(".presets/");
+        setup.builtInPresets = std::move(builtIns);
+        ASSERT_TRUE(model->startInstance(std::move(setup)));
+        list = dynamic_cast<PresetListItem*>(model->itemById(ID_ENUMACTION_PRESETPELRO));
+        ASSERT_NE(list, nullptr);
+    }
+
+    std::vector<uint16_t> exported(ViewContext& view)
+    {
+        StateWords out(words.data(), words.size());
+        list->exportState(view, out);
+        return std::vector<uint16_t>(words.begin(), words.begin() + out.index());
+    }
+
+    int32_t run(ViewContext& view, const std::vector<int32_t>& cmd, int32_t count = -1)
+    {
+        return list->handleCommand(view, cmd.data(), count < 0 ? static_cast<int32_t>(cmd.size()) : count, view);
+    }
+};
+
+} // namespace
+
+TEST_F(PresetListTest, ListChangedMarksFollowTheSlotRule)
+{
+    const struct {
+        int slot;
+        std::vector<int> marked;
+    } cases[] = {{5, {5, 6}}, {6, {5, 6}}, {1, {0, 1, 2}}, {30, {}}};
+    for (const auto& c : cases) {
+        for (int s = 0; s < 31; ++s)
+            list->takeOptionsChanged(s);
+        list->markOptionsChanged(c.slot);
+        std::vector<int> marked;
+        for (int s = 0; s < 31; ++s)
+            if (list->optionsChanged(s))
+                marked.push_back(s);
+        EXPECT_EQ(marked, c.marked) << c.slot;
+    }
+    list->valueMarks().take(30);
+    list->markOptionsChanged(30);
+    EXPECT_EQ(list->valueMarks().get(30), 0) << "slot 30 marks no list and forces nothing";
+    list->markOptionsChanged(-1);
+    EXPECT_TRUE(list->optionsChanged(29));
+    EXPECT_FALSE(list->optionsChanged(30));
+}
+
+TEST_F(PresetListTest, ExportSendsWhatChangedForTheSlot)
+{
+    ViewContext view;
+    view.slot = 7;
+    for (int s = 0; s < 31; ++s) {
+        list->valueMarks().take(s);
+        list->takeOptionsChanged(s);
+    }
+    EXPECT_TRUE(exported(view).empty());
+
+    list->valueMarks().set(7, 1);
+    const std::vector<uint16_t> header = exported(view);
+    // Count 2, no outcomes, "Preset: " (8 characters) and the empty current text.
+    EXPECT_EQ(header, (std::vector<uint16_t>{2, 0, 0, 8, 0x5072, 0x6573, 0x6574, 0x3A20, 0}));
+    EXPECT_FALSE(list->optionsChanged(7));
+
+    view.loadSucceeded = 1;
+    view.deleteFailed = 1;
+    view.force2 = 1;
+    const std::vector<uint16_t> full = exported(view);
+    EXPECT_EQ(full[1], 1);
+    EXPECT_EQ(full[2], 4);
+    EXPECT_EQ(exported(view), full) << "a force flag sends everything every time";
+    // The user preset first: rank -1, not built in, its contents, latency 70000 as 4464,
+    // its time in four words and the file name without the folder.
+    const std::size_t r = 9;
+    EXPECT_EQ(full[r], 0xFFFF);
+    EXPECT_EQ(full[r + 1], 0xFFFF);
+    EXPECT_EQ(full[r + 2], 0);
+    EXPECT_EQ(full[r + 4], 4464);
+    const uint64_t time = 1700000000;
+    EXPECT_EQ(full[r + 5], time & 0xFFFF);
+    EXPECT_EQ(full[r + 6], (time >> 16) & 0xFFFF);
+    EXPECT_EQ(full[r + 7], 0);
+    EXPECT_EQ(full[r + 8], 0);
+    EXPECT_EQ((std::vector<uint16_t>(full.begin() + r + 9, full.begin() + r + 14)),
+              (std::vector<uint16_t>{8, 0x526F, 0x636B, 0x2E6B, 0x7073}));
+    EXPECT_EQ((std::vector<uint16_t>(full.begin() + r + 14, full.begin() + r + 18)),
+              (std::vector<uint16_t>{5, 0x4162, 0x6364, 0x6500}));
+}
+
+TEST_F(PresetListTest, LoadCommandChecksTheNameAtTheIndex)
+{
+    ViewContext view;
+    view.slot = 0;
+    // List: Rock (user, newest), then the built-in Factory.
+    EXPECT_EQ(run(view, command({{1, 0, 5}, textWords("Rock.kps")})), 1);
+    EXPECT_EQ(view.loadSucceeded, 1);
+    EXPECT_EQ(view.loadFailed, 0);
+    EXPECT_EQ(view.force, 1);
+    EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 55);
+    EXPECT_EQ(model->itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), dir.file(".presets/Rock.kps"));
+
+    ViewContext other;
+    EXPECT_EQ(run(other, command({{1, 1, 5}, textWords("Rock.kps")})), 0) << "index 1 is the built-in preset";
+    EXPECT_EQ(other.loadFailed, 1);
+    EXPECT_EQ(run(other, command({{1, 1, 5}, textWords("01 Factory.kps")})), 1);
+    EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 1);
+
+    ViewContext cut;
+    std::vector<int32_t> longName = textWords(std::string(400, 'x'));
+    EXPECT_EQ(run(cut, command({{1, 0, 5}, longName})), 0);
+    EXPECT_EQ(cut.loadFailed, 1);
+}
+
+TEST_F(PresetListTest, SaveCommandsAndOverlongFields)
+{
+    ViewContext view;
+    EXPECT_EQ(run(view, command({{2}})), 0);
+    EXPECT_EQ(view.saveFailed, 1);
+    EXPECT_EQ(view.saveSucceeded, 0);
+
+    EXPECT_EQ(run(view, command({{3}, textWords(std::string(70, 'N')), textWords("Author"), textWords("Desc")})), 1);
+    EXPECT_EQ(view.saveSucceeded, 1);
+    EXPECT_EQ(view.saveFailed, 0);
+    PresetRecord* saved = model->catalog()->findByFileName(
+        dir.file(".presets/Author_-_" + std::string(64, 'N') + "_-_2024-05-01_12-30-05.kps"));
+    ASSERT_NE(saved, nullptr) << "the name is cut to 64 and the author read from the right place";
+    EXPECT_EQ(saved->author(), "Author");
+    EXPECT_EQ(saved->description(), "Desc");
+
+    ViewContext truncated;
+    std::vector<int32_t> cmd = command({{3}, textWords("Name"), textWords("Author"), textWords("Desc")});
+    EXPECT_EQ(run(truncated, cmd, static_cast<int32_t>(cmd.size()) - 2), 0) << "fields past the end run nothing";
+    EXPECT_EQ(truncated.saveFailed, 1);
+    EXPECT_EQ(run(truncated, command({{12345}})), 0);
+    EXPECT_EQ(truncated.force, 1) << "any command forces the next export";
+    ViewContext none;
+    EXPECT_EQ(run(none, command({}), 0), 0);
+    EXPECT_EQ(none.force, 0);
+}
+
+TEST_F(PresetListTest, ChangeTextsAndDelete)
+{
+    ViewContext view;
+    EXPECT_EQ(run(view, command({{98, 0}, textWords("Rock.kps"), textWords("Rock 2"), textWords("Me"), textWords("New")})), 1);
+    IniSectionMap map;
+    ASSERT_TRUE(readIniFile(false, dir.file(".presets/Rock.kps"), map, nullptr));
+    EXPECT_EQ(map.value("Preset info", "Name", ""), "Rock 2");
+    EXPECT_EQ(model->selectedPreset(0)->name(), "Rock 2");
+
+    EXPECT_EQ(run(view, command({{99, -1}, textWords("Rock.kps")})), 0);
+    EXPECT_EQ(view.deleteFailed, 1);
+    EXPECT_TRUE(dir.exists(".presets/Rock.kps"));
+    EXPECT_EQ(run(view, command({{99, 1}, textWords("01 Factory.kps")})), 0) << "built-in presets have no file";
+    EXPECT_EQ(run(view, command({{99, 0}, textWords("Rock.kps")})), 1);
+    EXPECT_EQ(view.deleteSucceeded, 1);
+    EXPECT_FALSE(dir.exists(".presets/Rock.kps"));
+    EXPECT_TRUE(dir.exists(".presets/Rock.kps.bak"));
+    EXPECT_EQ(model->catalog()->shownCount(), 1);
+}
