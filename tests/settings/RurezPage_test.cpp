@@ -1,0 +1,637 @@
+#include "settings/RurezPage.h"
+
+#include "dsp/chain/SharedRurezSettings.h"
+#include "params/DecItem.h"
+#include "params/EnumItem.h"
+#include "params/FloatItem.h"
+#include "params/HexItem.h"
+#include "params/Int64Item.h"
+#include "params/ParamIds.h"
+#include "params/PopupButtonItem.h"
+#include "params/StringItem.h"
+#include "params/SubLevelItem.h"
+#include "params/WidgetKind.h"
+#include "settings/IniFile.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The page's identifiers in registration order.
+constexpr int32_t kPageIds[RurezPage::kItemCount] = {
+    ID_SUBLEVEL_RUREZ,         PARAM_Rurez_on,           ID_SUBLEVEL_RUREZ_SERVER,    ID_SUBLEVEL_RUREZ_DATA,
+    ID_SUBLEVEL_RUREZ_DATA_OPEN, ID_SUBLEVEL_RUREZ_DATA_CLOSED, PARAM_RUREZ_THRESHOLD, ID_Rurez_Level,
+    PARAM_RurezIP,             PARAM_RurezPort,          PARAM_RUREZ_PI_0,            PARAM_RUREZ_PI_1,
+    PARAM_RUREZ_AFMETHOD_0,    PARAM_RUREZ_AFMETHOD_1,   PARAM_RUREZ_AFA_0,           PARAM_RUREZ_AFA_1,
+    PARAM_RUREZ_AFB0MAIN_0,    PARAM_RUREZ_AFB0MAIN_1,   PARAM_RUREZ_AFB0SAME_0,      PARAM_RUREZ_AFB0SAME_1,
+    PARAM_RUREZ_AFB0REGI_0,    PARAM_RUREZ_AFB0REGI_1,   PARAM_RUREZ_RT_0,            PARAM_RUREZ_RT_1,
+    PARAM_RurezRepeatInterval, NOSAVEPARAM_RUREZ_PI_ACTIVE, NOSAVEPARAM_RurezStatus, ID_SUBLEVEL_DYNAMICS,
+};
+
+// The eight AF lists: open A, closed A, then main, same and regional B lists, open before closed.
+constexpr int32_t kAfListIds[8] = {
+    PARAM_RUREZ_AFA_0,      PARAM_RUREZ_AFA_1,      PARAM_RUREZ_AFB0MAIN_0, PARAM_RUREZ_AFB0MAIN_1,
+    PARAM_RUREZ_AFB0SAME_0, PARAM_RUREZ_AFB0SAME_1, PARAM_RUREZ_AFB0REGI_0, PARAM_RUREZ_AFB0REGI_1,
+};
+
+// A folder of its own for the settings files of one test, removed at the end.
+class SettingsFolder {
+public:
+    SettingsFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zr_rurez_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~SettingsFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+    }
+
+private:
+    std::string path_;
+};
+
+// A tree holding the Rurez page alone, fed into a shared rurez record, with a sender whose
+// read-outs the test sets.
+class RurezPageTest : public ::testing::Test {
+protected:
+    FakeItemHost model;
+    std::unique_ptr<SharedRurezSettings> shared = std::make_unique<SharedRurezSettings>();
+    int32_t senderPi = 0xFFFF;
+    std::string senderResult;
+    std::unique_ptr<RurezPage> page;
+    std::unique_ptr<SettingsTree> tree;
+    SettingsFolder dir;
+
+    void SetUp() override { build(); }
+
+    void build(bool withProcessing = true)
+    {
+        tree.reset();
+        RurezPageLink link;
+        if (withProcessing) {
+            link.settings = shared.get();
+            link.activePi = [this] { return senderPi; };
+            link.lastResult = [this] { return senderResult; };
+        }
+        page = std::make_unique<RurezPage>(std::move(link));
+        TreePages pages;
+        pages.rurezServer = page.get();
+        tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
+    }
+
+    // A new instance: default record, fresh tree.
+    void rebuildFresh()
+    {
+        tree.reset();
+        shared = std::make_unique<SharedRurezSettings>();
+        build();
+    }
+
+    template <class T>
+    T& get(int32_t id)
+    {
+        T* item = dynamic_cast<T*>(tree->itemById(id));
+        if (item == nullptr)
+            throw std::runtime_error("item " + std::to_string(id) + " missing or of another class");
+        return *item;
+    }
+
+    RurezSettings published() const
+    {
+        RurezSettings s;
+        EXPECT_TRUE(shared->tryRead(s));
+        return s;
+    }
+
+    void publishRecord(const std::function<void(RurezSettings&)>& edit) { shared->update(edit); }
+
+    bool loadFile(const std::string& text)
+    {
+        dir.write("rurez.kps", text);
+        return tree->loadSettingsFile(false, dir.file("rurez.kps"), ID_SAVE_TOTALINI, false, -1);
+    }
+
+    std::vector<bool> afListVisibility()
+    {
+        std::vector<bool> shown;
+        for (int32_t id : kAfListIds)
+            shown.push_back(tree->itemById(id)->visible());
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(RurezPageTest, ItemTable_PositionsKeysNamesAndLabels)
+{
+    const struct {
+        int32_t id;
+        int32_t kind;
+        const char* key;
+        const char* section;
+        const char* name;
+        const char* label;
+        const char* shortLabel;
+        bool saved;
+    } rows[] = {
+        {ID_SUBLEVEL_RUREZ, TYPE_SUBLEVEL, "", "Rurez", "", "Rurez", nullptr, false},
+        {PARAM_Rurez_on, TYPE_BOOL, "ZV4On", "Rurez", "Enabled", "Rurez|%s", nullptr, true},
+        {ID_SUBLEVEL_RUREZ_SERVER, TYPE_HR, "", "", "", "Server settings", nullptr, false},
+        {ID_SUBLEVEL_RUREZ_DATA, TYPE_HR, "", "", "", "RDS data", nullptr, false},
+        {ID_SUBLEVEL_RUREZ_DATA_OPEN, TYPE_HR, "", "", "", "RDS data when rurez is open", nullptr, false},
+        {ID_SUBLEVEL_RUREZ_DATA_CLOSED, TYPE_HR, "", "", "", "RDS data when rurez is closed", nullptr, false},
+        {PARAM_RUREZ_THRESHOLD, TYPE_FLOATDB, "ZV4Thres", "Rurez", "Detection threshold",
+         "Detection threshold|%+.1f dB (%.0f%%)", nullptr, true},
+        {ID_Rurez_Level, TYPE_DISPLAYONE, "", "", "", "|", nullptr, false},
+        {PARAM_RurezIP, TYPE_STRING, "ZV4Serv", "Rurez", "IP address", "Target server IP/name|%s", nullptr, true},
+        {PARAM_RurezPort, TYPE_DEC, "ZV4Port", "Rurez", "Port", "Port|%d", nullptr, true},
+        {PARAM_RUREZ_PI_0, TYPE_HEX, "ZV4Pi0", "Rurez", "Rurez OFF PI", "Rurez OPEN PI code|%X", "Open PI|%X", true},
+        {PARAM_RUREZ_PI_1, TYPE_HEX, "ZV4Pi1", "Rurez", "Rurez ON PI", "Rurez CLOSED PI code|%X", "Closed PI|%X",
+         true},
+        {PARAM_RUREZ_AFMETHOD_0, TYPE_ENUM, "ZV4AFAB0", "Rurez", "Rurez OFF AF method", "Rurez OPEN AF method|%s",
+         nullptr, true},
+        {PARAM_RUREZ_AFMETHOD_1, TYPE_ENUM, "ZV4AFAB1", "Rurez", "Rurez ON AF method", "Rurez CLOSED AF method|%s",
+         nullptr, true},
+        {PARAM_RUREZ_AFA_0, TYPE_STRING, "ZVAFA0", "Rurez", "Rurez OFF AF A", "Rurez OPEN AF method A|%s", nullptr,
+         true},
+        {PARAM_RUREZ_AFA_1, TYPE_STRING, "ZVAFA1", "Rurez", "Rurez ON AF A", "Rurez CLOSED AF method A|%s", nullptr,
+         true},
+        {PARAM_RUREZ_AFB0MAIN_0, TYPE_STRING, "ZVB0M0", "Rurez", "Rurez OFF AF-B main",
+         "Rurez OPEN AF method B main frequency|%s", nullptr, true},
+        {PARAM_RUREZ_AFB0MAIN_1, TYPE_STRING, "ZVB0M1", "Rurez", "Rurez ON AF-B main",
+         "Rurez CLOSED AF method B main frequency|%s", nullptr, true},
+        {PARAM_RUREZ_AFB0SAME_0, TYPE_STRING, "ZVB0S0", "Rurez", "Rurez OFF AF-B same",
+         "Rurez OPEN AF method B same content|%s", nullptr, true},
+        {PARAM_RUREZ_AFB0SAME_1, TYPE_STRING, "ZVB0S1", "Rurez", "Rurez ON AF-B same",
+         "Rurez CLOSED AF method B same content|%s", nullptr, true},
+        {PARAM_RUREZ_AFB0REGI_0, TYPE_STRING, "ZVB0R0", "Rurez", "Rurez OFF AF-B region",
+         "Rurez OPEN AF method B regional content|%s", nullptr, true},
+        {PARAM_RUREZ_AFB0REGI_1, TYPE_STRING, "ZVB0R1", "Rurez", "Rurez ON AF-B region",
+         "Rurez CLOSED AF method B regional content|%s", nullptr, true},
+        {PARAM_RUREZ_RT_0, TYPE_STRING, "ZVRT0", "Rurez", "Rurez OFF RT", "Rurez OPEN RadioText|%s", nullptr, true},
+        {PARAM_RUREZ_RT_1, TYPE_STRING, "ZVRT1", "Rurez", "Rurez ON RT", "Rurez CLOSED RadioText|%s", nullptr, true},
+        {PARAM_RurezRepeatInterval, TYPE_INT, "ZV4Rep", "Rurez", "Repeat interval", "Repeat interval|%d seconds",
+         nullptr, true},
+        {NOSAVEPARAM_RUREZ_PI_ACTIVE, TYPE_HEX, "", "Rurez", "", "Active PI code|%X", nullptr, false},
+        {NOSAVEPARAM_RurezStatus, TYPE_STRING, "", "Rurez", "", "Last transmit result|%s", nullptr, false},
+        {ID_SUBLEVEL_DYNAMICS, TYPE_SUBLEVEL, "", "Phase Equalizer", "", "Dynamics", nullptr, false},
+    };
+    static_assert(std::size(rows) == RurezPage::kItemCount);
+
+    ASSERT_EQ(tree->items().size(), static_cast<size_t>(RurezPage::kItemCount) + 4) << "the page and the four end markers";
+    EXPECT_EQ(page->itemCount(), RurezPage::kItemCount);
+    for (int32_t position = 0; position < RurezPage::kItemCount; ++position) {
+        const auto& row = rows[position];
+        SCOPED_TRACE(row.label);
+        ASSERT_EQ(row.id, kPageIds[position]);
+        const SettingsItem* item = tree->itemById(row.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(tree->items()[position], item);
+        EXPECT_EQ(tree->indexOfId(row.id), position);
+        EXPECT_EQ(item->widgetKind(), row.kind);
+        EXPECT_STREQ(item->key(), row.key);
+        const LabelPair* section = item->sectionRecord();
+        EXPECT_STREQ(section != nullptr ? section->lookupName() : "", row.section);
+        EXPECT_STREQ(item->itemName(0), row.name);
+        EXPECT_STREQ(item->sourceLabel(0), row.label);
+        EXPECT_EQ(item->sourceLabelCount(), row.shortLabel != nullptr ? 2 : 1);
+        if (row.shortLabel != nullptr) {
+            EXPECT_STREQ(item->sourceLabel(1), row.shortLabel);
+        }
+        EXPECT_EQ(item->isSaved(), row.saved);
+    }
+    EXPECT_EQ(tree->items()[RurezPage::kItemCount]->id(), ID_BEGIN_PROCESSING_END);
+    EXPECT_EQ(get<SubLevelItem>(ID_SUBLEVEL_RUREZ).level(), 1);
+    EXPECT_STREQ(get<SubLevelItem>(ID_SUBLEVEL_RUREZ).groupTitle(), "Rurez");
+    EXPECT_EQ(get<SubLevelItem>(ID_SUBLEVEL_DYNAMICS).level(), 1);
+    EXPECT_STREQ(get<SubLevelItem>(ID_SUBLEVEL_DYNAMICS).groupTitle(), "Dynamics");
+}
+
+TEST_F(RurezPageTest, ItemTable_DefaultsAndRanges)
+{
+    const struct {
+        int32_t id;
+        long long value;
+        long long min;
+        long long max;
+        long long barScale;
+    } numbers[] = {
+        {PARAM_RurezPort, 4001, 1, 65535, 65535},
+        {PARAM_RUREZ_PI_0, 0xFFFF, 0, 0xFFFF, 0xFFFF},
+        {PARAM_RUREZ_PI_1, 0xFFFF, 0, 0xFFFF, 0xFFFF},
+        {PARAM_RurezRepeatInterval, 60, 0, 3600, 604800},
+        {NOSAVEPARAM_RUREZ_PI_ACTIVE, 0xFFFF, 0, 0xFFFF, 0xFFFF},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.id);
+        const auto& item = get<Int64Item>(n.id);
+        EXPECT_EQ(item.current(), n.value);
+        EXPECT_EQ(item.valueByKind(KIND_FACTORY_DEFAULT), n.value) << "the record's value is the factory default";
+        EXPECT_EQ(item.rangeMin(), n.min);
+        EXPECT_EQ(item.rangeMax(), n.max);
+        EXPECT_EQ(item.barScale(), n.barScale);
+    }
+
+    const struct {
+        int32_t id;
+        const char* value;
+        int32_t maxLength;
+    } texts[] = {
+        {PARAM_RurezIP, "127.0.0.1", 64},
+        {PARAM_RUREZ_AFA_0, "", 1024},       {PARAM_RUREZ_AFA_1, "", 1024},
+        {PARAM_RUREZ_AFB0MAIN_0, "", 32},    {PARAM_RUREZ_AFB0MAIN_1, "", 32},
+        {PARAM_RUREZ_AFB0SAME_0, "", 1024},  {PARAM_RUREZ_AFB0SAME_1, "", 1024},
+        {PARAM_RUREZ_AFB0REGI_0, "", 1024},  {PARAM_RUREZ_AFB0REGI_1, "", 1024},
+        {PARAM_RUREZ_RT_0, "", 1024},        {PARAM_RUREZ_RT_1, "", 1024},
+        {NOSAVEPARAM_RurezStatus, "", 1024},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.id);
+        EXPECT_EQ(get<StringItem>(t.id).text(), t.value);
+        EXPECT_EQ(get<StringItem>(t.id).maxLength(), t.maxLength);
+    }
+
+    for (int32_t id : {PARAM_RUREZ_AFMETHOD_0, PARAM_RUREZ_AFMETHOD_1}) {
+        const auto& method = get<EnumItem>(id);
+        EXPECT_EQ(method.current(), 2) << "method B";
+        EXPECT_EQ(method.maximum(), 8);
+        EXPECT_FALSE(method.unknownAllowed());
+        ASSERT_EQ(method.optionCount(), 3);
+        const char* const texts[] = {"Off", "A", "B"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(method.options()[i].value, i);
+            EXPECT_EQ(method.options()[i].text, texts[i]);
+        }
+    }
+
+    const auto& enabled = get<PopupButtonItem>(PARAM_Rurez_on);
+    EXPECT_TRUE(enabled.current());
+    EXPECT_EQ(enabled.style(), 1);
+    EXPECT_FALSE(enabled.invertedDisplay());
+
+    const auto& threshold = get<FloatItem>(PARAM_RUREZ_THRESHOLD);
+    EXPECT_EQ(threshold.current(), 0.25f);
+    EXPECT_NEAR(threshold.rangeMin(), 0.0630957f, 1e-6) << "-24 dB, the minimum taken to whole decibels";
+    EXPECT_EQ(threshold.rangeMax(), 1.0f);
+    EXPECT_EQ(threshold.referenceLevel(), 1.0f);
+    EXPECT_EQ(threshold.displayMultiplier(), 100.0f);
+}
+
+TEST_F(RurezPageTest, BuildTakesTheRecordsValues)
+{
+    publishRecord([](RurezSettings& s) {
+        s.enabled = 0;
+        s.threshold = 0.5f;
+        std::strcpy(s.host, "rds-encoder.studio.example");
+        s.port = 5005;
+        s.piCode[0] = -1;
+        s.piCode[1] = 0x5A01;
+        s.afMethod[0] = 1;
+        s.afMethod[1] = 0;
+        std::strcpy(s.afAList[0], "87.6 99.1");
+        std::strcpy(s.afBMain[1], "91.5");
+        std::strcpy(s.radioText[0], "first line\nsecond line");
+        s.repeatInterval = 59.9f;
+    });
+    build();
+
+    EXPECT_FALSE(get<PopupButtonItem>(PARAM_Rurez_on).current());
+    EXPECT_EQ(get<FloatItem>(PARAM_RUREZ_THRESHOLD).current(), 0.5f);
+    EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "rds-encoder.studio.example");
+    EXPECT_EQ(get<DecItem>(PARAM_RurezPort).current(), 5005);
+    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_0).current(), -1LL) << "a negative PI code is widened with its sign";
+    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_1).current(), 0x5A01);
+    EXPECT_EQ(get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).current(), 1);
+    EXPECT_EQ(get<EnumItem>(PARAM_RUREZ_AFMETHOD_1).current(), 0);
+    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFA_0).text(), "87.6 99.1");
+    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFB0MAIN_1).text(), "91.5");
+    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_RT_0).text(), "first line\nsecond line");
+    EXPECT_EQ(get<Int64Item>(PARAM_RurezRepeatInterval).current(), 59) << "the fraction is cut off";
+}
+
+TEST_F(RurezPageTest, AfListVisibilityFollowsEachStatesMethod)
+{
+    // Visibility of: open A, closed A, open/closed B main, open/closed B same, open/closed B regional.
+    const struct {
+        int32_t open;
+        int32_t closed;
+        std::vector<bool> shown;
+    } cases[] = {
+        {2, 2, {false, false, true, true, true, true, true, true}},
+        {1, 2, {true, false, false, true, false, true, false, true}},
+        {2, 1, {false, true, true, false, true, false, true, false}},
+        {1, 1, {true, true, false, false, false, false, false, false}},
+        {0, 0, {false, false, false, false, false, false, false, false}},
+        {0, 2, {false, false, false, true, false, true, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "open " << c.open << ", closed " << c.closed);
+
+        // A change of the methods reaches the lists with the next page-state pass.
+        rebuildFresh();
+        get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).setValue(c.open);
+        get<EnumItem>(PARAM_RUREZ_AFMETHOD_1).setValue(c.closed);
+        tree->refreshPageStates();
+        EXPECT_EQ(afListVisibility(), c.shown) << "after the page-state pass";
+        for (int32_t id : {PARAM_RUREZ_RT_0, PARAM_RUREZ_RT_1})
+            EXPECT_TRUE(tree->itemById(id)->visible()) << "the RadioTexts stay whatever the methods";
+
+        // Methods found in the record at build time decide from the start.
+        publishRecord([&](RurezSettings& s) {
+            s.afMethod[0] = c.open;
+            s.afMethod[1] = c.closed;
+        });
+        build();
+        EXPECT_EQ(afListVisibility(), c.shown) << "after the build and first refresh";
+    }
+
+    // A method outside the list hides every list of its state.
+    publishRecord([](RurezSettings& s) {
+        s.afMethod[0] = 7;
+        s.afMethod[1] = 1;
+    });
+    build();
+    EXPECT_EQ(afListVisibility(), (std::vector<bool>{false, true, false, false, false, false, false, false}));
+}
+
+TEST_F(RurezPageTest, LoadingASettingsFileFillsTheRecord)
+{
+    publishRecord([](RurezSettings& s) { s.toneFrequency = 1200.0f; });
+    build();
+    ASSERT_TRUE(loadFile("[Rurez]\r\n"
+                         "Enabled=0\r\n"
+                         "Detection threshold=0.5\r\n"
+                         "IP address=rds.example.org\r\n"
+                         "Port=5005\r\n"
+                         "Rurez OFF PI=23041\r\n"
+                         "Rurez ON PI=4660\r\n"
+                         "Rurez OFF AF method=A\r\n"
+                         "Rurez ON AF method=Off\r\n"
+                         "Rurez OFF AF A=87.6 99.1\r\n"
+                         "Rurez ON AF A=88.0\r\n"
+                         "Rurez OFF AF-B main=87.6\r\n"
+                         "Rurez ON AF-B main=89.1\r\n"
+                         "Rurez OFF AF-B same=91.5 93.2\r\n"
+                         "Rurez ON AF-B same=94.0\r\n"
+                         "Rurez OFF AF-B region=95.5\r\n"
+                         "Rurez ON AF-B region=96.6\r\n"
+                         "Rurez OFF RT=Hello\\nWorld\r\n"
+                         "Rurez ON RT=Closed now\r\n"
+                         "Repeat interval=120\r\n"));
+    tree->refreshPageStates();
+
+    const RurezSettings s = published();
+    EXPECT_EQ(s.enabled, 0);
+    EXPECT_EQ(s.threshold, 0.5f);
+    EXPECT_STREQ(s.host, "rds.example.org");
+    EXPECT_EQ(s.port, 5005);
+    EXPECT_EQ(s.piCode[0], 0x5A01);
+    EXPECT_EQ(s.piCode[1], 0x1234);
+    EXPECT_EQ(s.afMethod[0], 1);
+    EXPECT_EQ(s.afMethod[1], 0);
+    EXPECT_STREQ(s.afAList[0], "87.6 99.1");
+    EXPECT_STREQ(s.afAList[1], "88.0");
+    EXPECT_STREQ(s.afBMain[0], "87.6");
+    EXPECT_STREQ(s.afBMain[1], "89.1");
+    EXPECT_STREQ(s.afBSame[0], "91.5 93.2");
+    EXPECT_STREQ(s.afBSame[1], "94.0");
+    EXPECT_STREQ(s.afBRegional[0], "95.5");
+    EXPECT_STREQ(s.afBRegional[1], "96.6");
+    EXPECT_STREQ(s.radioText[0], "Hello\nWorld") << "the line feed goes into the record as stored";
+    EXPECT_STREQ(s.radioText[1], "Closed now");
+    EXPECT_EQ(s.repeatInterval, 120.0f);
+    EXPECT_EQ(s.toneFrequency, 1200.0f) << "no item writes the tone frequency";
+    EXPECT_EQ(afListVisibility(), (std::vector<bool>{true, false, false, false, false, false, false, false}));
+}
+
+TEST_F(RurezPageTest, SavedSettingsHoldTheStoredItemsAndNoReadouts)
+{
+    senderPi = 0x5A01;
+    senderResult = "Transmit error 111";
+    build();
+    get<StringItem>(PARAM_RUREZ_RT_1).setValue(std::string("two\nlines"));
+    get<HexItem>(PARAM_RUREZ_PI_1).setValue(0xC0DE);
+    const std::string path = dir.file("saved.kps");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+
+    IniSectionMap map;
+    ASSERT_TRUE(readIniFile(false, path, map, nullptr));
+    ASSERT_TRUE(map.hasSection("Rurez"));
+    std::vector<std::string> names;
+    for (const auto& entry : map.sections().at("Rurez"))
+        names.push_back(entry.first);
+    const std::vector<std::string> expected = {
+        "Detection threshold", "Enabled", "IP address", "Port", "Repeat interval",
+        "Rurez OFF AF A", "Rurez OFF AF method", "Rurez OFF AF-B main", "Rurez OFF AF-B region",
+        "Rurez OFF AF-B same", "Rurez OFF PI", "Rurez OFF RT", "Rurez ON AF A", "Rurez ON AF method",
+        "Rurez ON AF-B main", "Rurez ON AF-B region", "Rurez ON AF-B same", "Rurez ON PI", "Rurez ON RT",
+    };
+    EXPECT_EQ(names, expected) << "the 19 stored items, neither the active PI code nor the last result";
+    EXPECT_EQ(map.value("Rurez", "Rurez ON PI", ""), "49374");
+
+    // A fresh instance that loads the file feeds the same values to the chain.
+    rebuildFresh();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    tree->refreshPageStates();
+    const RurezSettings s = published();
+    EXPECT_EQ(s.piCode[1], 0xC0DE);
+    EXPECT_STREQ(s.radioText[1], "two\nlines");
+    EXPECT_STREQ(s.host, "127.0.0.1");
+}
+
+TEST_F(RurezPageTest, PortAcceptsOnly1To65535SoTheSentPortIsTheShownOne)
+{
+    const struct {
+        const char* typed;
+        bool taken;
+        long long value;
+    } typed[] = {
+        {"1", true, 1},          {"65535", true, 65535}, {"5005", true, 5005},
+        {"0", false, 4001},      {"65536", false, 4001}, {"99999", false, 4001},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.typed);
+        rebuildFresh();
+        auto& port = get<DecItem>(PARAM_RurezPort);
+        EXPECT_EQ(port.setFromText(c.typed), c.taken);
+        EXPECT_EQ(port.current(), c.value);
+        EXPECT_FALSE(port.isValueAllowed(0));
+        EXPECT_FALSE(port.isValueAllowed(65536));
+        tree->refreshPageStates();
+        EXPECT_EQ(published().port, port.current());
+    }
+
+    // A file's port is held to the range, so what is shown is what goes out.
+    const struct {
+        const char* stored;
+        long long value;
+    } loaded[] = {{"70000", 65535}, {"0", 1}, {"443", 443}};
+    for (const auto& c : loaded) {
+        SCOPED_TRACE(c.stored);
+        rebuildFresh();
+        ASSERT_TRUE(loadFile(std::string("[Rurez]\r\nPort=") + c.stored + "\r\n"));
+        tree->refreshPageStates();
+        EXPECT_EQ(get<DecItem>(PARAM_RurezPort).current(), c.value);
+        EXPECT_EQ(published().port, c.value);
+    }
+}
+
+TEST_F(RurezPageTest, TextsReachTheRecordByteForByte)
+{
+    std::string radioText(1023, 'r');
+    radioText[10] = '\n';
+    radioText += "!";
+    const std::string main32(32, '8');
+    auto& rt = get<StringItem>(PARAM_RUREZ_RT_0);
+    rt.setValue(radioText + "cut");
+    get<StringItem>(PARAM_RUREZ_AFB0MAIN_1).setValue(main32 + "9");
+    get<StringItem>(PARAM_RurezIP).setValue(std::string(64, 'h'));
+    tree->refreshPageStates();
+
+    RurezSettings s = published();
+    EXPECT_EQ(std::string(s.radioText[0]), radioText) << "1024 characters with a line feed inside, as stored";
+    EXPECT_EQ(s.radioText[0][1024], '\0');
+    EXPECT_EQ(std::string(s.afBMain[1]), main32);
+    EXPECT_EQ(std::string(s.host), std::string(64, 'h'));
+
+    // A shorter text leaves nothing of the longer one behind it.
+    rt.setValue(std::string("short\r\n"));
+    tree->refreshPageStates();
+    s = published();
+    EXPECT_STREQ(s.radioText[0], "short\r\n");
+    for (std::size_t i = 7; i < sizeof s.radioText[0]; ++i)
+        ASSERT_EQ(s.radioText[0][i], '\0') << i;
+}
+
+TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
+{
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0xFFFF);
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "");
+
+    senderPi = 0x5A01;
+    senderResult = "Successfullly sent string 1:\nPI=5A01\n" + std::string(1500, 'x');
+    tree->refreshReadouts();
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0x5A01);
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), senderResult.substr(0, 1024));
+
+    senderPi = -2;
+    senderResult = "Transmit error 111";
+    build();
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), -2LL) << "the build shows the sender's state";
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "Transmit error 111");
+
+    // Without a processing side the page shows a sender that sent nothing.
+    build(false);
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0xFFFF);
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "");
+    EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "127.0.0.1") << "built from the defaults";
+    tree->refreshPageStates();
+    EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "127.0.0.1") << "a page-state pass with nothing to feed";
+}
+
+TEST_F(RurezPageTest, FirstRefreshGivesSlotFlagsByRequiredLevel)
+{
+    // Rows active in a display slot from a granted level on: the page and the threshold from 1,
+    // the four headings never (100), every other row from 0.
+    const auto requiredLevel = [](int32_t id) {
+        switch (id) {
+        case ID_SUBLEVEL_RUREZ:
+        case PARAM_RUREZ_THRESHOLD:
+            return 1;
+        case ID_SUBLEVEL_RUREZ_SERVER:
+        case ID_SUBLEVEL_RUREZ_DATA:
+        case ID_SUBLEVEL_RUREZ_DATA_OPEN:
+        case ID_SUBLEVEL_RUREZ_DATA_CLOSED:
+            return 100;
+        default:
+            return 0;
+        }
+    };
+    for (int32_t granted : {-1, 0, 1, 4, 100}) {
+        SCOPED_TRACE(granted);
+        WalkFrame frame = tree->startFrame();
+        frame.grantedLevel = granted;
+        page->refreshSlots(*tree, frame);
+        EXPECT_EQ(frame.position, RurezPage::kItemCount);
+        ASSERT_EQ(frame.cursor, static_cast<size_t>(RurezPage::kItemCount));
+        EXPECT_EQ(tree->items()[frame.cursor]->id(), ID_BEGIN_PROCESSING_END);
+        for (int32_t id : kPageIds) {
+            const SettingsItem* item = tree->itemById(id);
+            for (int slot = 0; slot < SettingsItem::kSlotCount; ++slot) {
+                ASSERT_EQ(item->slotEnabled().get(slot), 1) << id << " slot " << slot;
+                ASSERT_EQ(item->slotShown().get(slot), granted >= requiredLevel(id) ? 1 : 0) << id << " slot " << slot;
+            }
+        }
+    }
+
+    // A category mask without the page's bit leaves every item out of that slot.
+    WalkFrame frame = tree->startFrame();
+    frame.slotCategoryMasks[5] = ~0x8;
+    page->refreshSlots(*tree, frame);
+    for (int32_t id : kPageIds)
+        EXPECT_EQ(tree->itemById(id)->slotEnabled().get(5), 0) << id;
+}
+
+TEST_F(RurezPageTest, ChainNeverReadsAHalfAppliedPage)
+{
+    // Each round puts one consistent data set on the page: PI code n and texts of n copies of
+    // one letter. A reader on another thread must only ever see such sets.
+    std::atomic<bool> done{false};
+    std::atomic<int> inconsistent{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        RurezSettings s;
+        for (;;) {
+            const bool finished = done.load();
+            if (shared->tryRead(s)) {
+                reads.fetch_add(1);
+                const std::string rt0 = s.radioText[0];
+                const bool same = s.piCode[0] == 0xFFFF ||
+                                  (!rt0.empty() && static_cast<std::size_t>(s.piCode[0]) == rt0.size() &&
+                                   rt0.find_first_not_of(rt0[0]) == std::string::npos && s.afAList[0] == rt0 &&
+                                   s.radioText[1] == rt0);
+                if (!same)
+                    inconsistent.fetch_add(1);
+            }
+            // One more read after the last round: the reader sees the final set at least once.
+            if (finished)
+                break;
+        }
+    });
+    for (int round = 1; round <= 5000; ++round) {
+        const std::size_t n = static_cast<std::size_t>(1 + (round * 37) % 1024);
+        const std::string text(n, static_cast<char>('a' + round % 26));
+        get<HexItem>(PARAM_RUREZ_PI_0).setValue(static_cast<long long>(n));
+        get<StringItem>(PARAM_RUREZ_AFA_0).setValue(text);
+        get<StringItem>(PARAM_RUREZ_RT_0).setValue(text);
+        get<StringItem>(PARAM_RUREZ_RT_1).setValue(text);
+        tree->refreshPageStates();
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(inconsistent.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+}
