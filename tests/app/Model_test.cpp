@@ -252,3 +252,20 @@ TEST(ModelActionScopes, TableMatchesItsSource)
         ioPages += row.group == ID_SUBLEVEL_IO ? 1 : 0;
     EXPECT_EQ(ioPages, 16);
 }
+
+TEST_F(ModelTest, UpdatesRunThePassesInTheirOrder)
+{
+    presets.log.clear();
+    const int enabledBefore = presets.enabledRuns;
+    model->setParsetUpdatePending();
+    model->updateParset();
+    EXPECT_FALSE(model->parsetUpdatePending());
+    EXPECT_EQ(presets.log, (std::vector<std::string>{"after-value", "page-state"}));
+    EXPECT_EQ(presets.enabledRuns, enabledBefore + 1);
+
+    model->prepareParSet(0);
+    EXPECT_EQ(presets.enabledRuns, enabledBefore + 2);
+    EXPECT_EQ(model->tree()->updateNesting(), 0);
+    EXPECT_EQ(model->tree()->updateGeneration(), 1);
+    EXPECT_EQ(item(NOSAVEPARAM_SWUPTIME)->settingsText(0), "0 days, 0:00:00");
+}
