@@ -317,10 +317,40 @@ void Model::setPolling(bool enabled, const std::string& path, bool includesConfi
 {
     {
         std::lock_guard<std::mutex> guard(pollMutex_);
-        pollPath_ = path;
+        if (path.size() > kPollPathChars) {
+            // A cut path could name another file: nothing is polled instead.
+            std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
+                         kPollPathChars, path.c_str());
+            pollPath_.clear();
+        } else {
+            pollPath_ = path;
+        }
     }
     pollAll_.store(includesConfiguration);
     pollEnabled_.store(enabled);
+}
+
+void Model::processParameterChanges()
+{
+    // The queue is taken under its mutex; when the mutex stays busy the items stay queued for the
+    // next frame.
+    std::vector<SettingsItem*> items;
+    if (updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        items.swap(pending_);
+        updateMutex_.unlock();
+    }
+    for (SettingsItem* item : items)
+        item->pushChangesToWidgets();
+    changePassStarted_.store(true);
+    if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        for (SettingsItem* item : ticks_) {
+            if (item->shownWidgetCount() > 0)
+                item->tick();
+        }
+        tickMutex_.unlock();
+    }
+    if (parsetUpdatePending_.load())
+        updateParset();
 }
 
 // --- ItemHost ---

@@ -144,8 +144,15 @@ public:
     // Switches a popup on or off by identifier.
     void setPopup(int32_t id, bool on) override;
 
+    // The GUI step of a frame: hands the queued items' changes to their widgets, ticks the live
+    // items that are shown, and runs a requested parameter-set update.
+    void processParameterChanges();
+
     // --- Polled settings file (read by the scheduler thread) ---
 
+    // Longest polled file path; a longer one is refused, never cut.
+    static constexpr std::size_t kPollPathChars = 256;
+    // Polling of one settings file: enabled, its path, and whether it brings configuration too.
     void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
 
     // --- ItemHost ---

@@ -1,5 +1,7 @@
 #include "settings/Scheduler.h"
 
+#include <cstdio>
+
 namespace {
 
 bool validRow(int row)
@@ -21,8 +23,14 @@ void Scheduler::setRowFile(int row, std::string_view text)
 {
     if (!validRow(row))
         return;
+    if (text.size() > kFileChars) {
+        // A cut path could name another file: the row keeps no file instead.
+        std::fprintf(stderr, "Schedule file name of row %d is longer than %zu characters, not used: %.*s\n", row,
+                     kFileChars, static_cast<int>(text.size()), text.data());
+        text = {};
+    }
     std::lock_guard<std::mutex> guard(mutex_);
-    files_[row] = std::string(text.substr(0, kFileChars));
+    files_[row] = std::string(text);
 }
 
 void Scheduler::setRowTest(int row, bool on)

@@ -39,8 +39,9 @@ public:
     int32_t rowsShown() const { return rowsShown_.load(std::memory_order_relaxed); }
     void setRowsShown(int32_t rows) { rowsShown_.store(rows, std::memory_order_relaxed); }
 
-    // Row texts and test flags (rows 0 .. 31; other rows are ignored and read empty). Texts are
-    // cut to their capacity. A change takes effect at the next rebuildTable.
+    // Row texts and test flags (rows 0 .. 31; other rows are ignored and read empty). A time text
+    // is cut to its capacity; a file name longer than its capacity is refused with a message and
+    // the row keeps no file. A change takes effect at the next rebuildTable.
     void setRowTime(int row, std::string_view text);
     void setRowFile(int row, std::string_view text);
     void setRowTest(int row, bool on);

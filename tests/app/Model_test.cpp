@@ -269,3 +269,30 @@ TEST_F(ModelTest, UpdatesRunThePassesInTheirOrder)
     EXPECT_EQ(model->tree()->updateGeneration(), 1);
     EXPECT_EQ(item(NOSAVEPARAM_SWUPTIME)->settingsText(0), "0 days, 0:00:00");
 }
+
+TEST_F(ModelTest, ChangePassEmptiesTheQueueAndRunsARequestedUpdate)
+{
+    SettingsItem* pre = item(PARAM_PreAmp);
+    pre->setIntValue(5);
+    model->pendingUpdates().push_back(pre);
+    model->setParsetUpdatePending();
+    model->processParameterChanges();
+    EXPECT_TRUE(model->pendingUpdates().empty());
+    EXPECT_FALSE(pre->queued());
+    EXPECT_TRUE(model->changePassStarted());
+    EXPECT_FALSE(model->parsetUpdatePending());
+}
+
+TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
+{
+    testing::internal::CaptureStderr();
+    model->setPolling(true, "/" + std::string(300, 'p'), false);
+    model->scheduleTable().setRowFile(2, "/" + std::string(300, 's'));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(model->pollFilePath(), "");
+    EXPECT_EQ(model->scheduleTable().rowFile(2), "");
+    EXPECT_NE(err.find("longer than 256"), std::string::npos);
+    EXPECT_NE(err.find("longer than 260"), std::string::npos);
+    model->scheduleTable().setRowFile(2, "/" + std::string(259, 's'));
+    EXPECT_EQ(model->scheduleTable().rowFile(2).size(), 260u);
+}
