@@ -797,6 +797,11 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
     }
     WalkFrame frame = startFrame();
     walkSegments(frame, pass);
+    // A page whose pass meets fewer or more items than its builder registered puts every later
+    // page out of step; say so rather than let it pass unnoticed.
+    if (frame.cursor != items_.size())
+        std::fprintf(stderr, "The %s pass ended at item %zu of %zu: a page and its pass are out of step\n", name,
+                     frame.cursor, items_.size());
 }
 
 void SettingsTree::refreshPages()

@@ -455,3 +455,26 @@ TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
     EXPECT_EQ(tree->languageOptions()[1].text, "Cesky");
     EXPECT_EQ(tree->languageOptions()[2].label, "Dutch");
 }
+
+TEST(SettingsTreeBasics, APassThatMissesItemsIsReported)
+{
+    TreeTestModel model;
+    class ShortPass : public TreeTestPage {
+    public:
+        using TreeTestPage::TreeTestPage;
+        void refreshPageStates(SettingsTree& tree, WalkFrame& frame) override { tree.takeItem(frame); }
+    } page([](SettingsTree& t, WalkFrame& f) {
+        TreeTestItems::rule(t, f, 500, "one");
+        TreeTestItems::rule(t, f, 501, "two");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    testing::internal::CaptureStderr();
+    SettingsTree tree(&model, nullptr, pages);
+    tree.refreshEnabled();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the default passes step over exactly the built items";
+    testing::internal::CaptureStderr();
+    tree.refreshPageStates();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The page-state pass ended at item 5 of 6: a page and its pass are out of step\n");
+}
