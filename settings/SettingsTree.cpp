@@ -379,6 +379,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 {
     (void)spare;
     TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; %s was not applied\n", path.c_str());
+        return false;
+    }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
     auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
     const bool whole = group == ID_SAVE_TOTALINI;
@@ -630,7 +634,12 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
 
 void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot)
 {
+    text.clear();
     TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings are busy; no settings text was built\n");
+        return;
+    }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
     auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
     const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
@@ -705,7 +714,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     }
     std::string text;
     writePresetHeader(text, group, excludeMarked, slot);
-    const bool saved = saveFileSafely(path, text);
+    const bool saved = !text.empty() && saveFileSafely(path, text);
     if (saved && !noRescan) {
         if (PresetCatalog* catalog = host_->presetCatalog())
             catalog->rescan();
@@ -925,6 +934,10 @@ void SettingsTree::translateAll()
 void SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
 {
     TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; the language was not changed\n");
+        return;
+    }
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_);
@@ -934,6 +947,10 @@ void SettingsTree::loadLanguageFile(const std::string& folder, const std::string
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)
 {
     TreeLockGuard lock(*this);
+    if (!lock.held) {
+        std::fprintf(stderr, "Settings tree is busy; the language file was not written\n");
+        return false;
+    }
     bool written = false;
     if (!name.empty()) {
         std::vector<std::pair<std::string, std::string>> lines;
