@@ -80,7 +80,13 @@ Model::~Model()
 
 bool Model::startInstance(InstanceSetup setup)
 {
+    if (tree_ || catalog_) {
+        // The threads of the running instance still use its tree and catalogue.
+        std::fprintf(stderr, "An instance runs already; it has to be closed before another starts\n");
+        return false;
+    }
     resetState();
+    languageIndex_.store(0);
     setup_ = std::move(setup);
     std::error_code ec;
     if (!setup_.presetsFolder.empty())
@@ -136,6 +142,10 @@ void Model::resetState()
         std::unique_lock<CSimpleMutex> lock(tickMutex_);
         ticks_.clear();
     }
+    changePassStarted_.store(false);
+    eqCurveSize_ = 4096;
+    viewValues_.fill(0.0f);
+    identifierFields_.fill(SettingsTree::kIdCount);
     running_.store(false);
     started_.store(false);
     contentGroups_.clear();
@@ -153,28 +163,109 @@ bool Model::saveSettings()
     return tree_->saveSettingsFile(setup_.settingsFilePath, ID_SAVE_TOTALINI, false, true, -1);
 }
 
+namespace {
+
+// A sub-level while the tree of groups is put together: marked when a stored setting lies
+// directly under it or under a plain (non-group) sub-level of it.
+struct GroupBuildNode {
+    const SubLevelItem* item = nullptr;
+    bool marked = false;
+    std::vector<std::unique_ptr<GroupBuildNode>> children;
+};
+
+// Marks every node from the leaves up: a plain child's settings count as its parent's own.
+void markFromLeaves(GroupBuildNode& node)
+{
+    for (auto& child : node.children) {
+        markFromLeaves(*child);
+        if (!child->item->isGroup() && child->marked)
+            node.marked = true;
+    }
+}
+
+ContentGroupNode contentNodeOf(const GroupBuildNode& built)
+{
+    const SubLevelItem& sub = *built.item;
+    ContentGroupNode node;
+    node.rawId = sub.id();
+    if (sub.isGroup() && sub.groupTitle() != nullptr)
+        node.contentName = sub.groupTitle();
+    if (const LabelPair* section = sub.sectionRecord())
+        node.section = section->lookupName();
+    bool groupChild = false;
+    for (const auto& child : built.children) {
+        node.children.push_back(contentNodeOf(*child));
+        groupChild = groupChild || child->item->isGroup();
+    }
+    // A group with settings of its own beside its sub-groups gets a node for those other
+    // settings, so that a preset can carry or leave them apart from the sub-groups.
+    if (sub.isGroup() && built.marked && groupChild) {
+        ContentGroupNode other;
+        other.rawId = sub.id() + ContentGroupNode::kOtherOffset;
+        other.contentName = node.contentName;
+        other.section = node.section;
+        node.children.push_back(std::move(other));
+    }
+    return node;
+}
+
+bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
+{
+    for (const ContentGroupNode& node : nodes) {
+        if (!node.isOtherNode() && node.itemId() == levelId) {
+            for (const ContentGroupNode& child : node.children) {
+                if (child.isOtherNode() && child.itemId() == levelId)
+                    return true;
+            }
+        }
+        if (hasOwnGroup(node.children, levelId))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Model::buildContentGroups()
 {
     contentGroups_.clear();
+    std::vector<std::unique_ptr<GroupBuildNode>> roots;
     // The open groups from the top level down; a group nests under the closest group before it
     // with a smaller level.
-    std::vector<std::pair<int32_t, ContentGroupNode*>> open;
+    std::vector<GroupBuildNode*> open;
     for (const SettingsItem* item : tree_->items()) {
         const auto* sub = dynamic_cast<const SubLevelItem*>(item);
-        if (sub == nullptr || sub->id() < 0)
+        if (sub == nullptr) {
+            if (!open.empty() && item->isSaved())
+                open.back()->marked = true;
             continue;
-        while (!open.empty() && open.back().first >= sub->level())
+        }
+        if (sub->id() < 0)
+            continue;
+        while (!open.empty() && open.back()->item->level() >= sub->level())
             open.pop_back();
-        ContentGroupNode node;
-        node.rawId = sub->id();
-        if (sub->isGroup() && sub->groupTitle() != nullptr)
-            node.contentName = sub->groupTitle();
-        if (const LabelPair* section = sub->sectionRecord())
-            node.section = section->lookupName();
-        std::vector<ContentGroupNode>& siblings = open.empty() ? contentGroups_ : open.back().second->children;
-        siblings.push_back(std::move(node));
-        open.emplace_back(sub->level(), &siblings.back());
+        auto node = std::make_unique<GroupBuildNode>();
+        node->item = sub;
+        GroupBuildNode* added = node.get();
+        (open.empty() ? roots : open.back()->children).push_back(std::move(node));
+        open.push_back(added);
     }
+    for (auto& root : roots) {
+        markFromLeaves(*root);
+        contentGroups_.push_back(contentNodeOf(*root));
+    }
+}
+
+bool Model::findSubLevelNode(int32_t levelId) const
+{
+    if (levelId >= ContentGroupNode::kOtherOffset)
+        levelId -= ContentGroupNode::kOtherOffset;
+    return hasOwnGroup(contentGroups_, levelId);
+}
+
+float Model::viewValue(int view) const
+{
+    return view >= 0 && view < SlotFlags::kCount ? viewValues_[static_cast<std::size_t>(view)] : 0.0f;
 }
 
 // --- Per-frame and per-change updates ---
@@ -188,6 +279,8 @@ void Model::prepareParSet(int view)
         tree_->updateUptimeText();
         if (hooks_.prepareRedraw)
             hooks_.prepareRedraw(view);
+        if (view >= 0 && view < SlotFlags::kCount)
+            viewValues_[static_cast<std::size_t>(view)] = hooks_.viewIoValue ? hooks_.viewIoValue(view) : 0.0f;
         tree_->refreshEnabled();
         tree_->endUpdate();
     });
@@ -419,6 +512,40 @@ bool Model::isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
         return false;
     const GroupSelection* selection = groupSelections_[static_cast<std::size_t>(slot)];
     return selection != nullptr && selection->isGroupLeftOut(levelId, ownGroup ? 1 : 0);
+}
+
+int32_t Model::deviceHostApiType(int32_t deviceValue)
+{
+    return hooks_.deviceHostApiType ? hooks_.deviceHostApiType(deviceValue) : 0;
+}
+
+bool Model::normalOutputOverride()
+{
+    return hooks_.normalOutputOverride ? hooks_.normalOutputOverride() : false;
+}
+
+bool Model::input2Override()
+{
+    return hooks_.input2Override ? hooks_.input2Override() : false;
+}
+
+int32_t Model::languageIndex()
+{
+    return hooks_.languageIndex ? hooks_.languageIndex() : languageIndex_.load();
+}
+
+void Model::setLanguageIndex(int32_t index)
+{
+    if (hooks_.setLanguageIndex)
+        hooks_.setLanguageIndex(index);
+    else
+        languageIndex_.store(index);
+}
+
+void Model::syncSetupB()
+{
+    if (hooks_.syncSetupB)
+        hooks_.syncSetupB();
 }
 
 void Model::clearGroupSelection(int32_t slot)

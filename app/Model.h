@@ -39,6 +39,19 @@ struct ModelHooks {
     std::function<void(PresetRecord*, int mode)> showPresetInDialog;
     // Message channel: a warning for the user.
     std::function<void(const std::string&)> postWarning;
+    // The sound-card side's host-API type of a device selection value; empty: 0 (none).
+    std::function<int32_t(int32_t deviceValue)> deviceHostApiType;
+    // The I/O hub's overrides of the normal output and of input 2; empty: no override.
+    std::function<bool()> normalOutputOverride;
+    std::function<bool()> input2Override;
+    // The language index of the processing side's display record; empty: the model keeps it.
+    std::function<int32_t()> languageIndex;
+    std::function<void(int32_t)> setLanguageIndex;
+    // Copies the processing side's two mirror values into processing setup B.
+    std::function<void()> syncSetupB;
+    // The processing side's current I/O value that the redraw preparation of a view keeps for
+    // it; empty: 0.
+    std::function<float(int view)> viewIoValue;
     // Monotonic time in nanoseconds (the uptime read-out); empty: the steady clock.
     std::function<int64_t()> monotonicNanoseconds;
     // Seconds since 1970 (preset stamps); empty: the system clock.
@@ -80,7 +93,8 @@ public:
     // --- Instance lifecycle ---
 
     // Makes the preset catalogue and the settings tree, lists the presets, sets the started
-    // flag and starts the autosave and modal threads. False when the tree could not be built.
+    // flag and starts the autosave and modal threads. False when the tree could not be built or
+    // an instance runs already (it has to be closed first).
     bool startInstance(InstanceSetup setup);
     // Resets the audio and FM settings to their preset values and loads the instance's settings
     // file over them (the start-up load); false when the file could not be read.
@@ -88,8 +102,23 @@ public:
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree and resets the model.
     void closeInstance();
-    // Puts the model's run state back to empty (no tree, catalogue or queued items).
+    // Puts the model's run state back to empty: no queued items or update request, no
+    // sub-level tree, the equaliser curve size 4096, every view value 0 and the three
+    // identifier fields "no identifier" (14639). The tree and the catalogue are gone by then
+    // (closeInstance deletes them first).
     void resetState();
+
+    // The number of points of a parametric equaliser curve.
+    int32_t eqCurveSize() const { return eqCurveSize_; }
+    // The I/O value the redraw preparation kept for a view (0 outside 0..30).
+    float viewValue(int view) const;
+    // The three identifier fields of the model's run state (14639 when they name nothing).
+    int32_t identifierField(int i) const { return identifierFields_[static_cast<std::size_t>(i) % 3]; }
+    // Whether the sub-level tree holds a node for the level (a group identifier + 14639 counts
+    // as the level) that carries a group of settings of its own besides its sub-groups.
+    bool findSubLevelNode(int32_t levelId) const;
+    // The settings groups as the preset content summary and the selective saves see them.
+    const std::vector<ContentGroupNode>& subLevelTree() const { return contentGroups_; }
 
     // Allows the stop and the autosave to write the settings file (once the instance runs).
     void setSettingsSaveEnabled(bool on) { settingsSaveEnabled_.store(on); }
@@ -188,6 +217,13 @@ public:
     PresetCatalog* presetCatalog() override { return catalog_.get(); }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &contentGroups_; }
     bool isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup) override;
+    bool levelHasOwnGroup(int32_t levelId) override { return findSubLevelNode(levelId); }
+    int32_t deviceHostApiType(int32_t deviceValue) override;
+    bool normalOutputOverride() override;
+    bool input2Override() override;
+    int32_t languageIndex() override;
+    void setLanguageIndex(int32_t index) override;
+    void syncSetupB() override;
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;
@@ -262,6 +298,10 @@ private:
     int32_t pageInView_ = -1;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
     Scheduler schedule_;
+    int32_t eqCurveSize_ = 4096;
+    std::array<float, SlotFlags::kCount> viewValues_{};
+    std::array<int32_t, 3> identifierFields_{};
+    std::atomic<int32_t> languageIndex_{0};
     std::atomic<bool> pollEnabled_{false};
     std::atomic<bool> pollAll_{false};
     mutable std::mutex pollMutex_;

@@ -169,9 +169,13 @@ std::vector<std::string> listLanguageNames(const std::string& folder, const Buil
             n.resize(n.size() - 4);
         names.push_back(std::move(n));
     }
+    // Without a program folder there are no language files to offer (the current folder of a
+    // service or a test is no place to look for them).
+    if (folder.empty())
+        return names;
     std::vector<std::string> found;
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
+    std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string n = it->path().filename().string();
         if (endsWithKpwAnyCase(n))

@@ -49,5 +49,5 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
 
 // The language names offered for choice: the built-in names without ".kpw", then the names of
 // the ".kpw" files (extension in any letter case) in folder, sorted, repeats of built-in names
-// included.
+// included. An empty folder lists the built-in names only.
 std::vector<std::string> listLanguageNames(const std::string& folder, const BuiltInTextTable& builtIns);

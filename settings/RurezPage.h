@@ -29,8 +29,13 @@ public:
     void refreshSlots(SettingsTree& tree, WalkFrame& frame) override { refresh_.refreshSlots(tree, frame); }
     // Copies the items into the rurez settings record and publishes it; AF-list visibility.
     void refreshPageStates(SettingsTree& tree, WalkFrame& frame) override { refresh_.applyValues(tree, frame); }
-    // The sender's active PI code and last transmit result.
+    // AF-list visibility, the sender's active PI code and last transmit result.
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override { refresh_.refreshReadouts(tree, frame); }
+    // Enabled states: everything but the switch follows the switch, each AF list also its
+    // state's method; then AF-list visibility and the sender's read-outs.
+    void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override { refresh_.refreshEnabled(tree, frame); }
+    // AF-list visibility and the sender's read-outs.
+    void refreshAfterValues(SettingsTree& tree, WalkFrame& frame) override { refresh_.refreshAfterValues(tree, frame); }
 
     // The page's passes.
     RurezPageRefresh& refresh() { return refresh_; }

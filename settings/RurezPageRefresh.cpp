@@ -3,6 +3,7 @@
 #include "dsp/chain/SharedRurezSettings.h"
 #include "params/StringItem.h"
 #include "params/ValueItem.h"
+#include "settings/ItemStates.h"
 #include "settings/SettingsTree.h"
 
 #include <cstring>
@@ -124,7 +125,45 @@ void RurezPageRefresh::applyValues(SettingsTree& tree, WalkFrame& frame)
 
 void RurezPageRefresh::refreshReadouts(SettingsTree& tree, WalkFrame& frame)
 {
-    showReadouts(takePage(tree, frame));
+    applyStateRules(takePage(tree, frame));
+}
+
+void RurezPageRefresh::refreshEnabled(SettingsTree& tree, WalkFrame& frame)
+{
+    const auto items = takePage(tree, frame);
+    for (int row = 0; row < kRowCount; ++row) {
+        SettingsItem* item = items[row];
+        if (SettingsTree::keepsEnabledState(*item))
+            continue;
+        // Read per row: the switch carries this run's enabled state once its own row is done.
+        const int32_t methods[2] = {currentInt(items[kMethodOpen]), currentInt(items[kMethodClosed])};
+        item->setEnabled(rowEnabled(row, isEnabledAndOn(items[kSwitch]), methods));
+    }
+    applyStateRules(items);
+}
+
+void RurezPageRefresh::refreshAfterValues(SettingsTree& tree, WalkFrame& frame)
+{
+    applyStateRules(takePage(tree, frame));
+}
+
+bool RurezPageRefresh::rowEnabled(int row, bool switchOn, const int32_t (&methods)[2])
+{
+    if (row == kSwitch)
+        return true;
+    if (!switchOn)
+        return false;
+    for (const AfListRow& list : kAfLists) {
+        if (list.row == row)
+            return methods[list.state] == list.method;
+    }
+    return true;
+}
+
+void RurezPageRefresh::applyStateRules(const std::array<SettingsItem*, kItemCount>& items) const
+{
+    applyAfVisibility(items);
+    showReadouts(items);
 }
 
 void RurezPageRefresh::applyAfVisibility(const std::array<SettingsItem*, kItemCount>& items)

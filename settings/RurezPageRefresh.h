@@ -45,8 +45,16 @@ public:
     // it in one step (the chain reads either the old or the new record, never a mix), and lets
     // the AF lists follow their state's method.
     void applyValues(SettingsTree& tree, WalkFrame& frame);
-    // The read-out pass: the active PI code and the last transmit result from the sender.
+    // The read-out pass: the page's state rules, AF-list visibility and the sender's active PI
+    // code and last transmit result.
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame);
+    // The enabled-state pass: the switch is always enabled; every other item but the two
+    // sub-levels only while the switch is on, each AF list moreover only while its state's
+    // method selects it. Then the page's state rules (AF-list visibility and the sender's two
+    // read-outs), as the after-value pass applies them.
+    void refreshEnabled(SettingsTree& tree, WalkFrame& frame);
+    // The after-value pass: AF-list visibility and the sender's two read-outs.
+    void refreshAfterValues(SettingsTree& tree, WalkFrame& frame);
 
     // The record the page builds its items from: the published record, or the defaults
     // without a processing side.
@@ -59,6 +67,9 @@ public:
     // Whether an AF list of a state is visible: method A shows the A list (listMethod 1),
     // method B the three B lists (listMethod 2); any other method shows none.
     static bool afListVisible(int32_t stateMethod, int32_t listMethod) { return stateMethod == listMethod; }
+    // The enabled condition of a row of the page (its position in the builder's order), with
+    // the switch on or off and the two states' AF methods.
+    static bool rowEnabled(int row, bool switchOn, const int32_t (&methods)[2]);
 
     // Copies the values of the page's items (in registration order) into a record; the tone
     // frequency, which has no item, is left alone.
@@ -67,6 +78,7 @@ public:
 private:
     std::array<SettingsItem*, kItemCount> takePage(SettingsTree& tree, WalkFrame& frame) const;
     static void applyAfVisibility(const std::array<SettingsItem*, kItemCount>& items);
+    void applyStateRules(const std::array<SettingsItem*, kItemCount>& items) const;
     void showReadouts(const std::array<SettingsItem*, kItemCount>& items) const;
 
     RurezPageLink link_;

@@ -8,7 +8,9 @@
 #include "params/SubLevelItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
+#include "params/EnumItem.h"
 #include "settings/IniFile.h"
+#include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetFiles.h"
 #include "settings/PresetRecord.h"
@@ -39,12 +41,6 @@ bool oneOf(int32_t group, std::initializer_list<int32_t> groups)
             return true;
     }
     return false;
-}
-
-// The low byte of an item's current value, with its enabled flag: "the item is on".
-bool isOn(const SettingsItem* item)
-{
-    return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) != 0;
 }
 
 // Sets value index 0 of an item from a settings text.
@@ -87,16 +83,37 @@ void PageSegment::refreshSlots(SettingsTree& tree, WalkFrame& frame) { skipItems
 
 void PageSegment::refreshEnabled(SettingsTree& tree, WalkFrame& frame)
 {
-    for (int32_t i = 0; i < itemCount_; ++i) {
+    for (int32_t row = 0; row < itemCount_; ++row) {
         SettingsItem* item = tree.takeItem(frame);
-        if (item->widgetKind() != TYPE_SUBLEVEL && item->id() != ID_ZORVIK_ZOZI_ERRORS)
-            item->setEnabled(true);
+        if (!SettingsTree::keepsEnabledState(*item))
+            item->setEnabled(enabledWhen(tree, *item, row));
+        applyStateRules(tree, *item, row);
     }
 }
 
 void PageSegment::refreshPageStates(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
 void PageSegment::refreshReadouts(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
-void PageSegment::refreshAfterValues(SettingsTree& tree, WalkFrame& frame) { skipItems(tree, frame); }
+
+void PageSegment::refreshAfterValues(SettingsTree& tree, WalkFrame& frame)
+{
+    for (int32_t row = 0; row < itemCount_; ++row)
+        applyStateRules(tree, *tree.takeItem(frame), row);
+}
+
+bool PageSegment::enabledWhen(SettingsTree& tree, const SettingsItem& item, int32_t row)
+{
+    (void)tree;
+    (void)item;
+    (void)row;
+    return true;
+}
+
+void PageSegment::applyStateRules(SettingsTree& tree, SettingsItem& item, int32_t row)
+{
+    (void)tree;
+    (void)item;
+    (void)row;
+}
 
 // --- SettingsTreeHost defaults ---
 
@@ -110,6 +127,15 @@ int64_t SettingsTreeHost::monotonicNanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
+{
+    if (!uptimeStarted_) {
+        uptimeStarted_ = true;
+        uptimeStart_ = now;
+    }
+    return uptimeStart_;
 }
 
 // --- Construction and teardown ---
@@ -256,6 +282,62 @@ WalkFrame SettingsTree::startFrame() const
         frame.slotSecondMasks[s] = slotSecondMasks_[s];
     }
     return frame;
+}
+
+// --- Shared queries of the page descriptions ---
+
+bool SettingsTree::keepsEnabledState(const SettingsItem& item)
+{
+    return item.widgetKind() == TYPE_SUBLEVEL || item.id() == ID_ZORVIK_ZOZI_ERRORS;
+}
+
+bool SettingsTree::usesRealIo() const
+{
+    const SettingsItem* realIo = itemById(PARAM_USE_REAL_IO);
+    return realIo == nullptr || realIo->currentValue() != 0;
+}
+
+bool SettingsTree::normalOutputActive(bool asked) const
+{
+    return asked && (isEnabledAndOn(itemById(PARAM_NORMALOUTPUT_Enabled)) || host_->normalOutputOverride())
+        && usesRealIo();
+}
+
+bool SettingsTree::input2Active(bool asked) const
+{
+    return asked && ((isEnabledAndOn(itemById(PARAM_INPUT2_Enabled)) && usesRealIo()) || host_->input2Override());
+}
+
+int32_t SettingsTree::hostApiOfItem(bool asked, int32_t id) const
+{
+    const SettingsItem* item = itemById(id);
+    if (!asked || item == nullptr)
+        return 0;
+    const int32_t value = currentIntOf(item);
+    if (value == -9999)
+        return 0;
+    return host_->deviceHostApiType(value);
+}
+
+void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex)
+{
+    // The language is chosen from the list, never restored from a stored value.
+    languageItem.setGroupMode(0);
+    if (host_->languageIndex() == notedIndex)
+        return;
+    const int32_t value = currentIntOf(&languageItem);
+    std::string name;
+    if (value > 0) {
+        if (const auto* choices = dynamic_cast<const EnumItem*>(&languageItem)) {
+            const int32_t index = choices->optionIndexOf(value);
+            if (index >= 0 && index < choices->optionCount())
+                name = choices->options()[index].text;
+        }
+    }
+    loadLanguageFile(host_->programFolder(), name);
+    if (value != 0 && lastLanguage_ == 0)
+        host_->setPopup(PARAM_WARNING_TRANSLA, true);
+    lastLanguage_ = value;
 }
 
 // --- Settings groups ---
@@ -548,7 +630,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             std::fflush(stdout);
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
-                const bool multiple = isOn(itemById(PARAM_CPU_MULTIPLE));
+                const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
                 if ((p >= 2 && p <= 8 && !multiple) || (p >= 9 && p <= 15 && multiple))
                     presets->setIntValue(0);
             }
@@ -557,7 +639,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     // A realtime priority request becomes the realtime process priority.
     SettingsItem* realtime = itemById(PARAM_PROCESS_PRIORITY_RT_DESIRED);
-    if (isOn(realtime)) {
+    if (isEnabledAndOn(realtime)) {
         realtime->setIntValue(0);
         if (SettingsItem* priority = itemById(PARAM_PROCESS_PRIORITY))
             priority->setIntValue(2);
@@ -907,11 +989,7 @@ void SettingsTree::updateUptimeText()
     if (item == nullptr)
         return;
     const int64_t now = host_->monotonicNanoseconds();
-    if (!uptimeStarted_) {
-        uptimeStarted_ = true;
-        uptimeStart_ = now;
-    }
-    const int64_t s = static_cast<int64_t>(static_cast<double>(now - uptimeStart_) * 1e-9);
+    const int64_t s = static_cast<int64_t>(static_cast<double>(now - host_->uptimeOrigin(now)) * 1e-9);
     const int64_t m = s / 60;
     const int64_t h = m / 60;
     const int64_t d = h / 24;

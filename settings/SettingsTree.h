@@ -47,14 +47,24 @@ public:
     virtual void build(SettingsTree& tree, WalkFrame& frame) = 0;
     // The first refresh of the tree: per item its display-slot flags. Default: step over.
     virtual void refreshSlots(SettingsTree& tree, WalkFrame& frame);
-    // The enabled-state pass. Default: every item but sub-levels and the error texts enabled.
+    // The enabled-state pass. Default: every item but sub-levels and the error texts takes its
+    // enabledWhen condition, and right after it the item's state rules run.
     virtual void refreshEnabled(SettingsTree& tree, WalkFrame& frame);
     // The page-state pass (values into the processing side). Default: step over.
     virtual void refreshPageStates(SettingsTree& tree, WalkFrame& frame);
     // The read-out pass (live values into the items). Default: step over.
     virtual void refreshReadouts(SettingsTree& tree, WalkFrame& frame);
-    // The after-value pass (state rules after value changes). Default: step over.
+    // The after-value pass (state rules after value changes). Default: applyStateRules per item.
     virtual void refreshAfterValues(SettingsTree& tree, WalkFrame& frame);
+
+    // The enabled condition of the page's item at row (0 is the page's first item). A condition
+    // reads other items as they stand at that point of the walk: earlier items already carry this
+    // run's enabled state, later ones the previous run's. Default: enabled.
+    virtual bool enabledWhen(SettingsTree& tree, const SettingsItem& item, int32_t row);
+    // The state rules of the item at row (visibility, computed read-outs, values copied onward)
+    // that the after-value pass applies and the enabled-state pass repeats right after the item's
+    // enabled state. Default: none.
+    virtual void applyStateRules(SettingsTree& tree, SettingsItem& item, int32_t row);
 
     // Number of items the builder registered (set by the tree after build).
     int32_t itemCount() const { return itemCount_; }
@@ -112,6 +122,27 @@ public:
     virtual void reportStageFault(const char* stage, const char* what);
     // Monotonic time in nanoseconds, for the uptime read-out.
     virtual int64_t monotonicNanoseconds();
+    // The sound-card side's host-API type of a device selection value (1 DirectSound, 2 MME,
+    // 11 kernel streaming, 13 WASAPI); 0 for special entries, unknown devices and without one.
+    virtual int32_t deviceHostApiType(int32_t deviceValue) { (void)deviceValue; return 0; }
+    // The I/O hub's overrides that keep the normal output or input 2 running whatever their
+    // switches say.
+    virtual bool normalOutputOverride() { return false; }
+    virtual bool input2Override() { return false; }
+    // The language index of the processing side's display record: the language value the
+    // page-state pass handed on last. The passes load a language when it changes under them.
+    virtual int32_t languageIndex() { return 0; }
+    virtual void setLanguageIndex(int32_t index) { (void)index; }
+    // Copies the processing side's two mirror values into processing setup B.
+    virtual void syncSetupB() {}
+
+    // The start of the running time: the time of the first call, kept for the host's lifetime
+    // (a model outlives its instances, so the uptime counts from the first frame on).
+    int64_t uptimeOrigin(int64_t now);
+
+private:
+    bool uptimeStarted_ = false;
+    int64_t uptimeStart_ = 0;
 };
 
 // The pages of a tree in display order; any may be null (no items).
@@ -190,6 +221,34 @@ public:
     const int32_t* slotSecondMasks() const { return slotSecondMasks_; }
     // The walk state a builder or pass starts from.
     WalkFrame startFrame() const;
+
+    // --- Shared queries of the page descriptions ---
+
+    // Items whose enabled flag the enabled-state pass never touches: sub-levels and the error
+    // texts keep the state they were built with.
+    static bool keepsEnabledState(const SettingsItem& item);
+    // True when the tree has no PARAM_USE_REAL_IO item or its value is not 0 (its enabled flag
+    // does not count).
+    bool usesRealIo() const;
+    // Asked with true: (the normal output's switch is on or the I/O hub overrides it) and real
+    // I/O is in use. Asked with false: false.
+    bool normalOutputActive(bool asked) const;
+    // Asked with true: (input 2's switch is on and real I/O is in use) or the I/O hub overrides
+    // it. Asked with false: false.
+    bool input2Active(bool asked) const;
+    // The host-API type of the device an item selects: 0 when not asked, when no item has the
+    // identifier or when its value is the unknown value -9999.
+    int32_t hostApiOfItem(bool asked, int32_t id) const;
+
+    // --- The language statement of the language item ---
+
+    // Every pass runs this statement at PARAM_Language: noteLanguageIndex before the pass acts
+    // on the item, applyLanguageStatement after. The latter takes the item out of stored-value
+    // restores and, when the language index changed meanwhile (only the page-state pass hands
+    // the item's value on), loads the chosen language from the program folder, raises the
+    // translation warning when a language replaces the standard texts, and remembers the value.
+    int32_t noteLanguageIndex() const { return host_->languageIndex(); }
+    void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
     // --- Settings groups ---
 
@@ -317,8 +376,6 @@ private:
     int32_t updateGeneration_ = 0;
     bool pendingMark_ = false;
     std::string uptimeText_;
-    bool uptimeStarted_ = false;
-    int64_t uptimeStart_ = 0;
     LanguageTable languageTable_;
     std::vector<OptionEntry> languageOptions_;
     int32_t lastLanguage_ = -1;

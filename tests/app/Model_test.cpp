@@ -1,5 +1,8 @@
+#include "app/ConsoleProgram.h"
 #include "app/Model.h"
 #include "app/ModelActionScopes.h"
+#include "app/util/ExceptionsLog.h"
+#include "app/util/MessageChannel.h"
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
 #include "settings/GroupSelection.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -210,6 +214,13 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
     model->updateActionScopeOptions(reset);
     EXPECT_FALSE(reset->optionsChanged(0)) << "the same page again changes nothing";
 
+    auto* save = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_SAVE));
+    model->updateActionScopeOptions(save);
+    ASSERT_EQ(save->optionCount(), 4) << "configuration is saved through the list";
+    EXPECT_EQ(save->options()[0].value, ID_SUBLEVEL_GLOBAL);
+    EXPECT_EQ(save->options()[0].text, "All configuration settings");
+    EXPECT_EQ(save->options()[3].text, "All settings");
+
     model->setPageInView(-1);
     model->updateActionScopeOptions(load);
     EXPECT_EQ(load->optionCount(), 3);
@@ -238,6 +249,151 @@ TEST_F(ModelTest, ResetStateIsIdempotentAndEmptiesTheQueue)
     EXPECT_FALSE(model->isRunning());
     EXPECT_EQ(model->itemById(PARAM_PreAmp), nullptr);
     EXPECT_FALSE(model->isLevelLeftOut(ID_SUBLEVEL_GLOBAL, 0, false));
+}
+
+TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
+{
+    ScratchFolder dir;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL_CPU, 1, "CPU", "CPU");
+        I::number(t, f, PARAM_cpu_nof_threads, "Common", "Threads", 2);
+    });
+    ModelHooks hooks;
+    hooks.viewIoValue = [](int view) { return 0.25f * static_cast<float>(view); };
+    // Declared after the page: the model's stop walks it.
+    Model model(hooks);
+    auto fresh = [&] {
+        EXPECT_EQ(model.eqCurveSize(), 4096);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(model.identifierField(i), 14639) << "no identifier, never 0 or -1";
+        for (int view = 0; view < 31; ++view)
+            EXPECT_EQ(model.viewValue(view), 0.0f);
+        EXPECT_TRUE(model.subLevelTree().empty());
+        EXPECT_FALSE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+        EXPECT_TRUE(model.pendingUpdates().empty());
+        EXPECT_FALSE(model.changePassStarted());
+        EXPECT_FALSE(model.parsetUpdatePending());
+    };
+    fresh();
+
+    InstanceSetup setup;
+    setup.pages.allSettings = &page;
+    setup.presetsFolder = dir.file(".presets/");
+    ASSERT_TRUE(model.startInstance(setup));
+    model.prepareParSet(3);
+    EXPECT_EQ(model.viewValue(3), 0.75f) << "the redraw preparation keeps the view's I/O value";
+    model.itemById(PARAM_AUTOSTART_ENABLE)->queueUpdate();
+    model.processParameterChanges();
+    model.setParsetUpdatePending();
+    EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(model.startInstance(setup)) << "a running instance is closed first";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("instance runs already"), std::string::npos);
+    EXPECT_NE(model.tree(), nullptr);
+
+    model.closeInstance();
+    fresh();
+    ASSERT_TRUE(model.startInstance(setup)) << "a second start after a close starts from the same state";
+    EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+}
+
+TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
+{
+    ScratchFolder dir;
+    TickedGroups ticked;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        // Own setting beside a sub-group.
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL_CPU, 1, "CPU", "CPU");
+        I::number(t, f, PARAM_cpu_nof_threads, "Common", "Threads", 2);
+        // Settings under a plain heading count as the group's own.
+        I::subLevel(t, f, ID_SUBLEVEL_IO, 0, "I/O", "I/O");
+        I::subLevel(t, f, ID_SUBLEVEL_SOUNDCARDS_GENERIC, 1, nullptr, "Generic");
+        I::toggle(t, f, PARAM_INPUT2_Enabled, "I/O", "Input 2");
+        I::subLevel(t, f, ID_SUBLEVEL_SOUNDCARDS, 1, "Sound cards", "Sound cards");
+        I::toggle(t, f, PARAM_NORMALOUTPUT_Enabled, "I/O", "Normal output");
+        // Only sub-groups: nothing of its own.
+        I::subLevel(t, f, ID_SUBLEVEL_TOP2, 0, "Processing", "Processing");
+        I::subLevel(t, f, ID_SUBLEVEL_RUREZ, 1, "Rurez", "Rurez");
+        I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
+        // An item that is not stored is no setting of the group.
+        I::subLevel(t, f, ID_SUBLEVEL_TOP1, 0, "Repair", "Repair");
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Repair", "Uptime")->setSaved(false);
+        I::subLevel(t, f, ID_SUBLEVEL_VIRIVUZED, 1, "Virivuzed", "Virivuzed");
+        I::toggle(t, f, PARAM_NoiseEnabled, "Noise", "Enabled");
+    });
+    Model model;
+    InstanceSetup setup;
+    setup.pages.allSettings = &page;
+    setup.presetsFolder = dir.file(".presets/");
+    ASSERT_TRUE(model.startInstance(setup));
+
+    const struct {
+        int32_t level;
+        bool ownGroup;
+    } cases[] = {{ID_SUBLEVEL_GLOBAL, true},       {ID_SUBLEVEL_GLOBAL + 14639, true}, {ID_SUBLEVEL_GLOBAL_CPU, false},
+                 {ID_SUBLEVEL_IO, true},           {ID_SUBLEVEL_SOUNDCARDS, false},   {ID_SUBLEVEL_TOP2, false},
+                 {ID_SUBLEVEL_TOP1, false},        {ID_SUBLEVEL_BUTTONS, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(model.findSubLevelNode(c.level), c.ownGroup) << c.level;
+
+    const ContentGroupNode& configuration = model.subLevelTree().at(0);
+    ASSERT_EQ(configuration.children.size(), 2u);
+    const ContentGroupNode& other = configuration.children.back();
+    EXPECT_EQ(other.rawId, ID_SUBLEVEL_GLOBAL + 14639) << "the other settings' node comes last";
+    EXPECT_EQ(other.contentName, "Configuration");
+    EXPECT_EQ(other.itemId(), ID_SUBLEVEL_GLOBAL);
+
+    // A selective save records the group and its other settings apart.
+    ticked.ticked = {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO};
+    model.setGroupSelection(0, &ticked);
+    ASSERT_TRUE(model.exportCurrentSettings(dir.file("selected.rurez")));
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, dir.file("selected.rurez"), saved, nullptr));
+    EXPECT_EQ(saved.value("Preset info", "Contains other Configuration settings", "-"), "1");
+    EXPECT_EQ(saved.value("Preset info", "Contains Configuration settings", "-"), "1");
+    EXPECT_EQ(saved.value("Preset info", "Contains CPU settings", "-"), "0");
+    EXPECT_EQ(saved.value("Preset info", "Contains other I/O settings", "-"), "1");
+    EXPECT_EQ(saved.value("Preset info", "Contains Processing settings", "-"), "0");
+    EXPECT_FALSE(saved.hasKey("Preset info", "Contains other Processing settings"));
+}
+
+TEST_F(ModelTest, ConsoleProgramCleanStopSavesTheSettingsThroughTheModel)
+{
+    MessageChannel::process().clearPending();
+    ExceptionsLog::process().setFolder("");
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(42);
+
+    // The wiring of the console program: the instance is the model's; the save on the way out
+    // is the model's close, which saves and then takes the instance down.
+    std::vector<std::string> events;
+    InstanceHooks hooks;
+    hooks.startInstance = [&] {
+        events.push_back("start");
+        return model->tree() != nullptr;
+    };
+    hooks.stopInstance = [&] { events.push_back("stop"); };
+    hooks.saveSettings = [&] {
+        events.push_back("save");
+        model->closeInstance();
+    };
+    int waits = 0;
+    hooks.mainLoop.idleWait = [&](int) { return ++waits == 2 ? 15 : 0; };
+    std::ostringstream out;
+    ConsoleProgram program({}, hooks, out);
+    EXPECT_EQ(program.run(), 0);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "stop", "save"}));
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
+    EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "42");
+    EXPECT_EQ(model->tree(), nullptr);
 }
 
 TEST(ModelActionScopes, TableMatchesItsSource)

@@ -635,3 +635,60 @@ TEST_F(RurezPageTest, ChainNeverReadsAHalfAppliedPage)
     EXPECT_EQ(inconsistent.load(), 0);
     EXPECT_GT(reads.load(), 0);
 }
+
+TEST_F(RurezPageTest, EnabledStatesFollowTheSwitchAndEachStatesMethod)
+{
+    auto enabledIds = [&] {
+        std::vector<int32_t> ids;
+        for (int32_t id : kPageIds)
+            if (tree->itemById(id)->enabled())
+                ids.push_back(id);
+        return ids;
+    };
+    get<SubLevelItem>(ID_SUBLEVEL_DYNAMICS).setEnabled(false);
+
+    get<PopupButtonItem>(PARAM_Rurez_on).setValue(false);
+    tree->refreshEnabled();
+    EXPECT_EQ(enabledIds(), (std::vector<int32_t>{ID_SUBLEVEL_RUREZ, PARAM_Rurez_on}))
+        << "with the switch off only the switch and the page's own sub-level stay enabled; the next page's "
+           "sub-level keeps the state it had";
+
+    get<PopupButtonItem>(PARAM_Rurez_on).setValue(true);
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).setValue(2);
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_1).setValue(1);
+    tree->refreshEnabled();
+    std::vector<int32_t> expected;
+    for (int32_t id : kPageIds)
+        if (id != ID_SUBLEVEL_DYNAMICS && id != PARAM_RUREZ_AFA_0 && id != PARAM_RUREZ_AFB0MAIN_1
+            && id != PARAM_RUREZ_AFB0SAME_1 && id != PARAM_RUREZ_AFB0REGI_1)
+            expected.push_back(id);
+    EXPECT_EQ(enabledIds(), expected) << "open state on method B, closed state on method A";
+    EXPECT_EQ(afListVisibility(), (std::vector<bool>{false, true, true, false, true, false, true, false}))
+        << "the enabled-state pass applies the page's visibility rule too";
+
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).setValue(0);
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_1).setValue(0);
+    tree->refreshEnabled();
+    for (int32_t id : kAfListIds)
+        EXPECT_FALSE(tree->itemById(id)->enabled()) << id << ": no method selects it";
+    EXPECT_TRUE(get<StringItem>(PARAM_RUREZ_RT_0).enabled());
+}
+
+TEST_F(RurezPageTest, AfterValuePassAppliesVisibilityAndTheSendersReadouts)
+{
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).setValue(1);
+    tree->refreshAfterValues(false);
+    EXPECT_TRUE(get<StringItem>(PARAM_RUREZ_AFA_0).visible());
+    EXPECT_FALSE(get<StringItem>(PARAM_RUREZ_AFB0MAIN_0).visible());
+    EXPECT_EQ(published().afMethod[0], 2) << "the record itself follows only with the page-state pass";
+
+    get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).setValue(2);
+    senderPi = 0x1234;
+    senderResult = "Transmit error 5";
+    tree->refreshAfterValues(false);
+    EXPECT_FALSE(get<StringItem>(PARAM_RUREZ_AFA_0).visible());
+    for (int32_t id : {PARAM_RUREZ_AFB0MAIN_0, PARAM_RUREZ_AFB0SAME_0, PARAM_RUREZ_AFB0REGI_0})
+        EXPECT_TRUE(tree->itemById(id)->visible()) << id;
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0x1234);
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "Transmit error 5");
+}

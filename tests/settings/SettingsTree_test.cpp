@@ -1,5 +1,8 @@
 #include "params/CopyItem.h"
+#include "params/EnumItem.h"
+#include "params/WidgetKind.h"
 #include "settings/IniFile.h"
+#include "settings/ItemStates.h"
 #include "settings/TreeQueries.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -335,6 +338,217 @@ TEST_F(StandardTree, ApplyPendingChanges)
     EXPECT_EQ(processing.enabledRuns - before, 4);
     EXPECT_EQ(tree->pendingChangeCounter(), 0);
     EXPECT_TRUE(processing.log.empty()) << "nothing reset, so no further passes";
+}
+
+TEST_F(StandardTree, ApplyPendingChangesResetsADisabledItemAndReportsIt)
+{
+    DecItem& pre = number(PARAM_PreAmp);
+    pre.setValueIfChanged(7);
+    pre.setIntValue(7);
+    processing.enabledRule = [](SettingsTree&, const SettingsItem& item, int32_t) { return item.id() != PARAM_PreAmp; };
+    tree->setPendingChangeCounter(1);
+    const int before = processing.enabledRuns;
+    processing.log.clear();
+    EXPECT_TRUE(tree->applyPendingChanges());
+    EXPECT_EQ(processing.enabledRuns - before, 4);
+    EXPECT_EQ(pre.currentValue(), 100) << "a disabled item still at its preset value falls back to its default";
+    EXPECT_EQ(host.popups[PARAM_WARNING_AUTODEP], true);
+    EXPECT_EQ(processing.log, (std::vector<std::string>{"after-value", "page-state"}));
+    EXPECT_EQ(tree->pendingChangeCounter(), 0);
+}
+
+TEST_F(StandardTree, EnabledConditionsReadTheWalkAsItStands)
+{
+    // The repair switch follows the pre-amplifier's switch state, which lies later in the walk.
+    std::vector<std::pair<int32_t, bool>> ruleCalls;
+    processing.enabledRule = [](SettingsTree& t, const SettingsItem& item, int32_t) {
+        if (item.id() == PARAM_NoiseEnabled)
+            return isEnabledAndOn(t.itemById(PARAM_PreAmp));
+        return true;
+    };
+    processing.stateRule = [&](SettingsTree&, SettingsItem& item, int32_t row) {
+        ruleCalls.emplace_back(row, item.enabled());
+    };
+    DecItem& pre = number(PARAM_PreAmp);
+    pre.setEnabled(false);
+    tree->refreshEnabled();
+    EXPECT_FALSE(toggle(PARAM_NoiseEnabled).enabled()) << "a later item still carries the previous run's state";
+    EXPECT_TRUE(pre.enabled());
+    tree->refreshEnabled();
+    EXPECT_TRUE(toggle(PARAM_NoiseEnabled).enabled()) << "the next run settles the chain";
+    ASSERT_EQ(ruleCalls.size(), 2 * processing.itemCount());
+    EXPECT_EQ(ruleCalls[4], std::pair(4, false)) << "the state rules run right after the item's enabled state";
+    EXPECT_EQ(ruleCalls[processing.itemCount() + 4], std::pair(4, true));
+
+    text(NOSAVEPARAM_SWUPTIME).setEnabled(false);
+    auto& group = *tree->itemById(ID_SUBLEVEL_GLOBAL);
+    group.setEnabled(false);
+    tree->refreshEnabled();
+    EXPECT_TRUE(text(NOSAVEPARAM_SWUPTIME).enabled()) << "an item no rule names is enabled";
+    EXPECT_FALSE(group.enabled()) << "a sub-level keeps its state";
+
+    ruleCalls.clear();
+    tree->refreshAfterValues(false);
+    EXPECT_EQ(ruleCalls.size(), static_cast<std::size_t>(processing.itemCount())) << "the after-value pass runs the rules";
+}
+
+TEST(SettingsTreeQueries, InputTwoAndNormalOutputFollowTheirSwitchesAndRealIo)
+{
+    const OptionEntry devices[] = {OptionEntry(0, "A", "Card A"), OptionEntry(5, "B", "Card B")};
+    TreeTestModel model;
+    TreeTestHost host;
+    host.hostApiTypes = {{5, 13}, {0, 2}};
+    TreeTestPage io([&](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, PARAM_USE_REAL_IO, "I/O", "Real I/O", true);
+        I::toggle(t, f, PARAM_NORMALOUTPUT_Enabled, "I/O", "Normal output");
+        I::toggle(t, f, PARAM_INPUT2_Enabled, "I/O", "Input 2");
+        t.addItem(new EnumItem(t.model(), t.itemData(), NOSAVEPARAM_INPUT1_Device, TYPE_ENUM, devices, true, 2, 2, 5,
+                               SettingsKey(""), LabelPair("I/O"), LabelPair("Device"), ItemLabels("Device|%s"), false),
+                  f);
+    });
+    TreePages pages;
+    pages.io = &io;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    SettingsItem& realIo = *tree.itemById(PARAM_USE_REAL_IO);
+    SettingsItem& normal = *tree.itemById(PARAM_NORMALOUTPUT_Enabled);
+    SettingsItem& input2 = *tree.itemById(PARAM_INPUT2_Enabled);
+
+    const struct {
+        bool realIo;
+        bool switchOn;
+        bool switchEnabled;
+        bool hubOverride;
+        bool normalActive;
+        bool input2Active;
+    } cases[] = {
+        {true, true, true, false, true, true},
+        {true, false, true, false, false, false},
+        {true, true, false, false, false, false},   // a disabled switch is not on
+        {true, false, true, true, true, true},      // the hub's override
+        {false, true, true, false, false, false},   // no real I/O
+        {false, false, true, true, false, true},    // input 2's override holds without real I/O too
+    };
+    for (const auto& c : cases) {
+        realIo.setIntValue(c.realIo ? 1 : 0);
+        for (SettingsItem* s : {&normal, &input2}) {
+            s->setIntValue(c.switchOn ? 1 : 0);
+            s->setEnabled(c.switchEnabled);
+        }
+        host.normalOverride = c.hubOverride;
+        host.input2OverrideOn = c.hubOverride;
+        EXPECT_EQ(tree.usesRealIo(), c.realIo);
+        EXPECT_EQ(tree.normalOutputActive(true), c.normalActive) << c.realIo << c.switchOn << c.switchEnabled << c.hubOverride;
+        EXPECT_EQ(tree.input2Active(true), c.input2Active) << c.realIo << c.switchOn << c.switchEnabled << c.hubOverride;
+        EXPECT_FALSE(tree.normalOutputActive(false));
+        EXPECT_FALSE(tree.input2Active(false));
+    }
+    realIo.setEnabled(false);
+    realIo.setIntValue(1);
+    EXPECT_TRUE(tree.usesRealIo()) << "only the value of the real-I/O switch counts";
+
+    auto& device = *dynamic_cast<EnumItem*>(tree.itemById(NOSAVEPARAM_INPUT1_Device));
+    EXPECT_EQ(tree.hostApiOfItem(true, NOSAVEPARAM_INPUT1_Device), 13);
+    EXPECT_EQ(tree.hostApiOfItem(false, NOSAVEPARAM_INPUT1_Device), 0);
+    EXPECT_EQ(tree.hostApiOfItem(true, NOSAVEPARAM_INPUT2_Device), 0) << "no such item";
+    device.setValue(-9999);
+    EXPECT_EQ(tree.hostApiOfItem(true, NOSAVEPARAM_INPUT1_Device), 0) << "the unknown value";
+
+    TreeTestPage bare([](SettingsTree& t, WalkFrame& f) { I::toggle(t, f, PARAM_NORMALOUTPUT_Enabled, "I/O", "Out", true); });
+    TreePages barePages;
+    barePages.io = &bare;
+    SettingsTree withoutRealIo(&model, &host, barePages);
+    host.normalOverride = false;
+    EXPECT_TRUE(withoutRealIo.usesRealIo()) << "no real-I/O item means real I/O";
+    EXPECT_TRUE(withoutRealIo.normalOutputActive(true));
+}
+
+namespace {
+
+// The all-settings page's language item as the passes treat it: every pass notes the language
+// index before it acts on the item and runs the language statement after; only the page-state
+// pass hands the item's value on to the index.
+class LanguagePage : public PageSegment {
+public:
+    void build(SettingsTree& t, WalkFrame& f) override
+    {
+        t.addItem(new EnumItem(t.model(), t.itemData(), PARAM_Language, TYPE_ENUM, t.languageOptions().data(), false,
+                               static_cast<int32_t>(t.languageOptions().size()),
+                               static_cast<int32_t>(t.languageOptions().size()), 0, SettingsKey("GlobLang"),
+                               LabelPair("Quello Tone Configuration"), LabelPair("Language"), ItemLabels("Language|%s"),
+                               false),
+                  f);
+        I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
+    }
+    void refreshEnabled(SettingsTree& t, WalkFrame& f) override { walk(t, f, false); }
+    void refreshPageStates(SettingsTree& t, WalkFrame& f) override { walk(t, f, true); }
+
+private:
+    void walk(SettingsTree& t, WalkFrame& f, bool handOn)
+    {
+        SettingsItem* language = t.takeItem(f);
+        const int32_t noted = t.noteLanguageIndex();
+        if (handOn)
+            t.host()->setLanguageIndex(currentIntOf(language));
+        t.applyLanguageStatement(*language, noted);
+        t.takeItem(f);
+    }
+};
+
+} // namespace
+
+TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    host.languages.add("Francais.kpw", "Server=Serveur\r\n");
+    host.languages.add("Deutsch.kpw", "Server=Server (DE)\r\n");
+    LanguagePage page;
+    TreePages pages;
+    pages.allSettings = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    auto& language = *dynamic_cast<EnumItem*>(tree.itemById(PARAM_Language));
+    const SettingsItem& server = *tree.itemById(PARAM_RurezIP);
+    ASSERT_EQ(tree.languageOptions().size(), 3u);
+
+    tree.refreshEnabled();
+    EXPECT_EQ(language.groupMode(), 0) << "stored-value restores leave the language alone";
+    EXPECT_EQ(tree.lastLanguage(), -1) << "an unchanged index loads nothing";
+
+    language.setValue(1);
+    tree.refreshEnabled();
+    EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "only the page-state pass hands the choice on";
+
+    const struct {
+        int32_t choice;
+        const char* label;
+        bool warning;
+    } steps[] = {
+        {1, "Serveur|%s", false},         // from the start: no warning
+        {0, "Server|%s", false},          // back to the standard texts
+        {2, "Server (DE)|%s", true},      // a language replaces the standard texts: warned
+        {1, "Serveur|%s", false},         // one language for another: no warning
+    };
+    for (const auto& step : steps) {
+        host.popups.clear();
+        language.setValue(step.choice);
+        tree.refreshPageStates();
+        EXPECT_STREQ(server.displayLabel(0), step.label) << step.choice;
+        EXPECT_EQ(tree.lastLanguage(), step.choice);
+        EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
+        EXPECT_EQ(host.languageIndexValue, step.choice);
+    }
+}
+
+TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)
+{
+    host.nanoseconds = 5'000'000'000;
+    tree->updateUptimeText();
+    build();
+    host.nanoseconds = 65'000'000'000;
+    tree->updateUptimeText();
+    EXPECT_EQ(tree->uptimeText(), "0 days, 0:01:00") << "a new instance keeps the first frame's start";
 }
 
 TEST_F(StandardTree, UptimeText)

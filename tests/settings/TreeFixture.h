@@ -80,6 +80,11 @@ public:
     BuiltInTextTable languages;
     std::function<void()> onCaptureUpdate;
     std::vector<std::string> faults;
+    std::map<int32_t, int32_t> hostApiTypes;   // device value to host-API type
+    bool normalOverride = false;
+    bool input2OverrideOn = false;
+    int32_t languageIndexValue = 0;
+    int setupBSyncs = 0;
 
     PresetCatalog* presetCatalog() override { return catalog; }
     bool isLevelLeftOut(int32_t level, int32_t slot, bool) override { return slot == 0 && leftOutLevels.count(level) != 0; }
@@ -99,6 +104,16 @@ public:
     const BuiltInTextTable* builtInLanguages() override { return &languages; }
     void reportStageFault(const char* stage, const char* what) override { faults.push_back(std::string(stage) + ": " + what); }
     int64_t monotonicNanoseconds() override { return nanoseconds; }
+    int32_t deviceHostApiType(int32_t value) override
+    {
+        const auto it = hostApiTypes.find(value);
+        return it != hostApiTypes.end() ? it->second : 0;
+    }
+    bool normalOutputOverride() override { return normalOverride; }
+    bool input2Override() override { return input2OverrideOn; }
+    int32_t languageIndex() override { return languageIndexValue; }
+    void setLanguageIndex(int32_t index) override { languageIndexValue = index; }
+    void syncSetupB() override { ++setupBSyncs; }
 };
 
 // A page built by a function; its passes count their runs and can run a hook per item.
@@ -131,12 +146,25 @@ public:
         PageSegment::refreshReadouts(tree, frame);
     }
 
+    bool enabledWhen(SettingsTree& tree, const SettingsItem& item, int32_t row) override
+    {
+        return enabledRule ? enabledRule(tree, item, row) : PageSegment::enabledWhen(tree, item, row);
+    }
+    void applyStateRules(SettingsTree& tree, SettingsItem& item, int32_t row) override
+    {
+        if (stateRule)
+            stateRule(tree, item, row);
+    }
+
     int enabledRuns = 0;
     int pageStateRuns = 0;
     int afterValueRuns = 0;
     int readoutRuns = 0;
     std::vector<std::string> log;
     std::function<void()> onEnabled;
+    // The page's enabled conditions and state rules (none: enabled, no rules).
+    std::function<bool(SettingsTree&, const SettingsItem&, int32_t)> enabledRule;
+    std::function<void(SettingsTree&, SettingsItem&, int32_t)> stateRule;
 
 private:
     std::function<void(SettingsTree&, WalkFrame&)> builder_;

@@ -1,0 +1,68 @@
+#include "settings/ItemStates.h"
+
+#include "params/ScopeItem.h"
+#include "params/SettingsItem.h"
+#include "params/ValueItem.h"
+#include "params/WidgetKind.h"
+
+namespace {
+
+// Longest link chain followed; the bound only guards against a loop built by mistake.
+constexpr int kMaxChainLinks = 64;
+
+const SettingsItem* chainEnd(const SettingsItem* item)
+{
+    const auto* scope = dynamic_cast<const ScopeItem*>(item);
+    for (int i = 0; scope != nullptr && scope->followedItem() != nullptr && i < kMaxChainLinks; ++i)
+        scope = scope->followedItem();
+    return scope != nullptr ? scope : item;
+}
+
+} // namespace
+
+float currentFloatOf(const SettingsItem* item)
+{
+    if (item == nullptr)
+        return 0.0f;
+    if (const auto* value = dynamic_cast<const ValueItem<float>*>(item))
+        return value->current();
+    return static_cast<float>(item->currentValue());
+}
+
+int32_t currentIntOf(const SettingsItem* item)
+{
+    return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
+}
+
+bool isEnabledAndOn(const SettingsItem* item)
+{
+    return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) != 0;
+}
+
+bool isEnabledAndOff(const SettingsItem* item)
+{
+    return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) == 0;
+}
+
+bool isEffectivelyOff(const SettingsItem* item)
+{
+    if (item == nullptr)
+        return true;
+    return currentFloatOf(chainEnd(item)) <= kEffectivelyOffLimit;
+}
+
+void setShownAndVisible(SettingsItem* item, bool on)
+{
+    if (item == nullptr)
+        return;
+    item->setShown(on);
+    item->withVisible(on);
+}
+
+bool is_warning_item(const SettingsItem* item)
+{
+    if (item == nullptr)
+        return false;
+    const int32_t kind = item->widgetKind();
+    return kind == TYPE_WARNING || kind == TYPE_WARNINGMINI;
+}
