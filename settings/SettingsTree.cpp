@@ -319,6 +319,26 @@ int32_t SettingsTree::hostApiOfItem(bool asked, int32_t id) const
     return host_->deviceHostApiType(value);
 }
 
+bool SettingsTree::asioInUse() const
+{
+    const SettingsItem* input1 = itemById(NOSAVEPARAM_INPUT1_Device);
+    if (input1 != nullptr && isAsioDeviceValue(currentIntOf(input1)))
+        return true;
+    for (int32_t id : {NOSAVEPARAM_INPUT2_Device, NOSAVEPARAM_NORMALOUTPUT_Device, NOSAVEPARAM_DSO_Device,
+                       NOSAVEPARAM_LQLLOUTPUT_Device}) {
+        const SettingsItem* device = itemById(id);
+        if (device != nullptr && device->enabled() && isAsioDeviceValue(currentIntOf(device)))
+            return true;
+    }
+    return false;
+}
+
+std::array<int32_t, 3> SettingsTree::ioHostApiTypes() const
+{
+    return {hostApiOfItem(true, NOSAVEPARAM_INPUT1_Device), hostApiOfItem(input2Active(true), NOSAVEPARAM_INPUT2_Device),
+            hostApiOfItem(normalOutputActive(true), NOSAVEPARAM_NORMALOUTPUT_Device)};
+}
+
 void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex)
 {
     // The language is chosen from the list, never restored from a stored value.

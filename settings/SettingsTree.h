@@ -11,6 +11,7 @@
 #include "settings/LanguageFile.h"
 #include "tables/OptionEntry.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -239,6 +240,13 @@ public:
     // The host-API type of the device an item selects: 0 when not asked, when no item has the
     // identifier or when its value is the unknown value -9999.
     int32_t hostApiOfItem(bool asked, int32_t id) const;
+    // Whether any connection uses ASIO: input 1's device item holds the ASIO entry (the item
+    // only has to exist), or one of input 2's, the normal output's, the direct output's and the
+    // low-latency output's device items exists, is enabled and holds it.
+    bool asioInUse() const;
+    // The host-API types of the devices in use: input 1's, input 2's while input 2 is active and
+    // the normal output's while it is active (0 for one not in use).
+    std::array<int32_t, 3> ioHostApiTypes() const;
 
     // --- The language statement of the language item ---
 

@@ -463,6 +463,55 @@ TEST(SettingsTreeQueries, InputTwoAndNormalOutputFollowTheirSwitchesAndRealIo)
     EXPECT_TRUE(withoutRealIo.normalOutputActive(true));
 }
 
+TEST(SettingsTreeQueries, AsioInUseAndTheHostApisOfTheDevicesInUse)
+{
+    const OptionEntry devices[] = {OptionEntry(-200000, "ASIO", "ASIO"), OptionEntry(0, "A", "Card A"),
+                                   OptionEntry(5, "B", "Card B")};
+    TreeTestModel model;
+    TreeTestHost host;
+    host.hostApiTypes = {{0, 2}, {5, 13}};
+    auto device = [&](SettingsTree& t, WalkFrame& f, int32_t id, int32_t value) {
+        t.addItem(new EnumItem(t.model(), t.itemData(), id, TYPE_ENUM, devices, false, 3, 3, value, SettingsKey(""),
+                               LabelPair("I/O"), LabelPair("Device"), ItemLabels("Device|%s"), false),
+                  f);
+    };
+    TreeTestPage io([&](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, PARAM_NORMALOUTPUT_Enabled, "I/O", "Normal output", true);
+        I::toggle(t, f, PARAM_INPUT2_Enabled, "I/O", "Input 2", false);
+        device(t, f, NOSAVEPARAM_INPUT1_Device, 5);
+        device(t, f, NOSAVEPARAM_INPUT2_Device, 0);
+        device(t, f, NOSAVEPARAM_NORMALOUTPUT_Device, 0);
+    });
+    TreePages pages;
+    pages.io = &io;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    auto& input1 = *dynamic_cast<EnumItem*>(tree.itemById(NOSAVEPARAM_INPUT1_Device));
+    auto& input2 = *dynamic_cast<EnumItem*>(tree.itemById(NOSAVEPARAM_INPUT2_Device));
+    auto& normal = *dynamic_cast<EnumItem*>(tree.itemById(NOSAVEPARAM_NORMALOUTPUT_Device));
+
+    EXPECT_FALSE(tree.asioInUse());
+    EXPECT_EQ(tree.ioHostApiTypes(), (std::array<int32_t, 3>{13, 0, 2})) << "input 2 is off";
+    tree.itemById(PARAM_INPUT2_Enabled)->setIntValue(1);
+    EXPECT_EQ(tree.ioHostApiTypes(), (std::array<int32_t, 3>{13, 2, 2}));
+    tree.itemById(PARAM_NORMALOUTPUT_Enabled)->setIntValue(0);
+    EXPECT_EQ(tree.ioHostApiTypes(), (std::array<int32_t, 3>{13, 2, 0}));
+
+    input2.setValue(-200000);
+    input2.setEnabled(false);
+    EXPECT_FALSE(tree.asioInUse()) << "a disabled device item does not count";
+    input2.setEnabled(true);
+    EXPECT_TRUE(tree.asioInUse());
+    input2.setValue(0);
+    normal.setValue(-200000);
+    EXPECT_TRUE(tree.asioInUse());
+    normal.setValue(0);
+    input1.setValue(-200000);
+    input1.setEnabled(false);
+    EXPECT_TRUE(tree.asioInUse()) << "input 1's device item only has to exist";
+    EXPECT_EQ(tree.ioHostApiTypes()[0], 0) << "ASIO is no PortAudio host API";
+}
+
 namespace {
 
 // The all-settings page's language item as the passes treat it: every pass notes the language
