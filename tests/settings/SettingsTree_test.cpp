@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -686,6 +688,21 @@ TEST_F(StandardTree, ExportPresetFileDropsValuesOutsideTheSlot)
     missing.setFileName(dir.file("missing.kps"));
     EXPECT_FALSE(tree->exportPresetFile(&missing, ID_SAVE_ALLSETTINGS, dir.file("none.rurez"), 0));
     EXPECT_FALSE(dir.exists("none.rurez"));
+}
+
+TEST_F(StandardTree, ExportForASlotDropsItemsNotActiveThereAndKeepsEmptiedSections)
+{
+    dir.write("source.kps", "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Quello Tone Configuration]\r\n"
+                            "Auto-start with Windows=1\r\n[Preset info]\r\nName=S\r\n");
+    PresetRecord record;
+    record.setFileName(dir.file("source.kps"));
+    // Active only from a level above the one granted: in no display slot.
+    int32_t masks[SlotFlags::kCount];
+    std::fill(std::begin(masks), std::end(masks), -1);
+    toggle(PARAM_AUTOSTART_ENABLE).applySlotFlags(100, -1, 1, masks, masks);
+    ASSERT_TRUE(tree->exportPresetFile(&record, 5, dir.file("out.rurez"), 0)) << "group number 5, all settings";
+    EXPECT_EQ(dir.read("out.rurez"), "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Preset info]\r\nName=S\r\n"
+                                     "[Quello Tone Configuration]\r\n");
 }
 
 TEST_F(StandardTree, LanguageLoadTranslatesAndExportReloadsToTheSameLabels)
