@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -198,6 +200,46 @@ TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
     EXPECT_NE(run.output().find("Stopped."), std::string::npos) << run.output();
+}
+
+TEST_F(ProgramTest, CleanStop_SavesTheSettingsAndTheNextStartLoadsThem)
+{
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    {
+        ProgramRun run({}, home.path());
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    }
+    std::string text;
+    {
+        std::ifstream in(settingsFile, std::ios::binary);
+        ASSERT_TRUE(in) << settingsFile;
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(text.find("[Rurez]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nPort=4001\r\n"), std::string::npos) << text;
+
+    // A value changed in the file survives the next start and stop.
+    const std::string from = "\r\nPort=4001\r\n";
+    text.replace(text.find(from), from.size(), "\r\nPort=4321\r\n");
+    {
+        std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    {
+        ProgramRun run({}, home.path());
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    }
+    std::ifstream in(settingsFile, std::ios::binary);
+    std::string again((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(again.find("\r\nPort=4321\r\n"), std::string::npos) << again;
 }
 
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
