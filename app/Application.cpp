@@ -11,9 +11,11 @@
 #include "app/util/ServiceDescription.h"
 #include "app/util/StageGuard.h"
 #include "app/util/UserPaths.h"
+#include "platform/CpuInfo.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
+#include "platform/RealFft.h"
 
 #include <cmath>
 #include <cstdio>
@@ -116,6 +118,14 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         break;
     }
 
+    // The real-FFT set-ups are made once, before any thread may run a transform; an order that
+    // fails is reported and the program goes on without it.
+    RealFft::TablesResult fft = RealFft::acquireTables();
+    for (int order = RealFft::kMinOrder; order <= RealFft::kMaxOrder; ++order)
+        if ((fft.failedOrders >> order) & 1u)
+            post_error_message(kRealFftInitFailedText);
+    detectProcessor();
+
     int exitCode;
     if (options.mode == CommandMode::Gui && guiMain_ && displayAvailable()) {
         exitCode = guiMain_(options.crashTest);
@@ -126,6 +136,7 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         ConsoleProgram program(console, hooks_, std::cout);
         exitCode = program.run();
     }
+    RealFft::releaseTables();
     detector.release();
     os_removeTerminationSignals();
     return exitCode;
