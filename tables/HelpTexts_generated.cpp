@@ -5796,6 +5796,470 @@ const char kID_OPEN_RF3[] =
     "Shows the RF spectrum after FM modulation. Note: This display assumes an absolutely perfect "
     "path to the transmitter, at exactly 75 kHz modulation.\n";
 
+const char kID_OPEN_THREADS_LQLL[] =
+    "Processing threads of the low latency monitoring output.";
+
+const char kPARAM_cpu_nof_threads_LQLL[] =
+    "Number of processing threads for the low latency monitoring output. More threads spread the "
+    "work of this output over more CPU cores, at the cost of a little extra overhead.\n";
+
+const char kID_OPEN_WEB[] =
+    "Settings of the web interface.";
+
+const char kPARAM_web_interface_small_buttons[] =
+    "Uses smaller buttons in the web interface. Useful when the web interface is opened on a phone "
+    "or another device with a small screen.\n";
+
+const char kID_OPEN_LATENCY_ASIO[] =
+    "Sound card of the low latency monitoring output.";
+
+const char kPARAM_Input1_LiveWIre_NIC[] =
+    "Network interface of the AES67/RTP input. Select the network card through which the audio "
+    "packets arrive. On a pc with several network cards, pick the one that is connected to the "
+    "audio network.\n";
+
+const char kID_OPEN_SCFM[] =
+    "Sound card settings for the FM output.";
+
+const char kPARAM_DSO_Enabled[] =
+    "Enables the FM output. When enabled, the processed FM signal is sent to the selected FM output "
+    "device.\n";
+
+const char kNOSAVEPARAM_DSO_Device[] =
+    "Sound card or device of the FM output.";
+
+const char kPARAM_FMOUTPUT_VLC_SOUT[] =
+    "VLC stream output string of the FM output. Only used when the FM output goes to VLC; it tells "
+    "VLC where and how to send the signal.\n";
+
+const char kPARAM_DSO_Volume2[] =
+    "Volume of the right channel of the FM output, relative to the left channel. Useful when the "
+    "right channel feeds a second transmitter that needs a different level. Only used when Separate "
+    "right volume is enabled.\n";
+
+const char kPARAM_fmoutputtilt_tone_on[] =
+    "Sends a test tone to the FM output for calibrating the tilt correction of a transmitter. Turn "
+    "this off again after calibrating.\n";
+
+const char kPARAM_fmoutputtilt_on[] =
+    "Enables tilt correction of the FM output. Sound cards, transmitters and cables often act as an "
+    "RC high-pass filter, which tilts low-frequency square waves. Tilt correction compensates for "
+    "this, so that the peak modulation stays under control.\n";
+
+const char kPARAM_fmoutputtilt_rc[] =
+    "RC time constant of the tilt correction. Adjust it with a test tone until the tilt that you "
+    "measure at the transmitter is gone.\n";
+
+const char kPARAM_fmoutputtilt_rc2_link_to_rc[] =
+    "Links the second RC time constant to the first, so that both are adjusted together.\n";
+
+const char kPARAM_fmoutputtilt_rc2[] =
+    "Second RC time constant of the tilt correction, for a signal path that holds two high-pass "
+    "stages.\n";
+
+const char kPARAM_fm_calibrate_hightilt_rc[] =
+    "Time constant of the correction of the high-frequency drop-off of the sound card. Many sound "
+    "cards lose some level in the stereo and RDS range; this compensates for that.\n";
+
+const char kPARAM_sample_rate_follow_extraoffset[] =
+    "Corrects a constant delay between transmitter sites. Use this when the synchronized "
+    "transmitters are fed with a fixed difference in delay.\n";
+
+const char kPARAM_fm_mpx12_sync_on[] =
+    "Enables sample-exact synchronization of two transmitters on the same frequency (single "
+    "frequency network).";
+
+const char kPARAM_fm_mpx12_sync_channel[] =
+    "The channel that is delayed to synchronize the two transmitters.";
+
+const char kPARAM_fm_mpx12_invert[] =
+    "Inverts the phase of one channel of the synchronized transmitters.";
+
+const char kID_OPEN_FMSOUNDCARD_RESTART[] =
+    "Restart of the FM sound card when its buffers run into problems.";
+
+const char kID_OPEN_FMSOUNDCARD_OFFSET[] =
+    "FM delay, to synchronize FM with HD.";
+
+const char kID_OPEN_LATENCY[] =
+    "Settings of the low latency monitoring output.";
+
+const char kPARAM_LQLL_Enabled[] =
+    "Enables the low latency monitoring output. This output has a much lower delay than the main "
+    "outputs and is meant for monitoring, for example for a presenter who listens to the processed "
+    "audio on a headphone. It is processed at lower quality and is not clipped.\n";
+
+const char kPARAM_LQLL_BufferSize[] =
+    "Buffer size of the low latency monitoring output. Smaller buffers give less delay but may "
+    "cause hiccups if the pc cannot keep up.\n";
+
+const char kID_OPEN_STREAMOUTPUT[] =
+    "Settings of the streaming output.";
+
+const char kPARAM_STREAMOUTPUT_Enabled[] =
+    "Enables the streaming output.";
+
+const char kPARAM_STREAMOUTPUT_Mp3Bitrate[] =
+    "Bitrate of the stream.";
+
+const char kPARAM_STREAMOUTPUT_Mp3BitrateVariable[] =
+    "Uses a variable bitrate for the stream. The encoder then uses more bits for difficult "
+    "passages, up to the Maximum bitrate.\n";
+
+const char kPARAM_STREAMOUTPUT_Mp3BitrateMax[] =
+    "Maximum bitrate of the stream when a variable bitrate is used.";
+
+const char kPARAM_STREAMOUTPUT_VorbisQuality[] =
+    "Quality of the Ogg Vorbis stream. Higher values give better audio at a higher bitrate.\n";
+
+const char kNOSAVEPARAM_KSTR_Password_Apply[] =
+    "Applies the entered password. The password is turned into a hash code, which becomes the "
+    "active hash code of the encoder. All decoders must use the same code.\n";
+
+const char kNOSAVEPARAM_KSTR_Hash_Apply[] =
+    "Applies the entered hash code. It becomes the active hash code of the encoder. All decoders "
+    "must use the same code.\n";
+
+const char kID_OPEN_KSTR[] =
+    "Decoders that receive the stream.";
+
+const char kPARAM_KSTR_Enabled_0[] =
+    "Enables sending the stream to this decoder.";
+
+const char kPARAM_KSTR_Port_0[] =
+    "Port of the decoder that receives the stream.";
+
+const char kPARAM_KSTR_GpsNmeaDeviceName[] =
+    "Device name of the GPS receiver that supplies NMEA data, when it is not connected to a COM "
+    "port.";
+
+const char kPARAM_Kantar_Channel[] =
+    "Kantar channel name of the FM output.";
+
+const char kPARAM_Kantar_Channel1[] =
+    "Kantar channel name of the HD output.";
+
+const char kNOPARAM_Kantar_Version[] =
+    "Version of the Kantar watermarking plug-in.";
+
+const char kID_OPEN_NIELSEN[] =
+    "Nielsen PPM watermarking for audience measurement.";
+
+const char kPARAM_SpikeProtection_preemphasize_emphasis_FM[] =
+    "Amount of extra pre-emphasis that protects the FM signal against overshoots after a lossy link.";
+
+const char kPARAM_FM_Enabled[] =
+    "Enables FM processing. When disabled, no FM signal is generated.\n";
+
+const char kPARAM_FM_LowpassFilterFrequency[] =
+    "Frequency of the FM low-pass filter. When the FM low-pass filter is enabled, this frequency is "
+    "used for the FM output in place of the global Lowpass filter frequency.\n";
+
+const char kPARAM_FM_NonLinearDeemphasis[] =
+    "Uses a de-emphasis that is not phase linear. Use this when the output feeds a unit that "
+    "applies pre-emphasis again, so that the two filters cancel each other out exactly.\n";
+
+const char kID_OPEN_RF1[] =
+    "RF spectrum of the broadcast FM signal. This display shows the spectrum of the FM signal as it "
+    "is transmitted, so you can see how much bandwidth it uses.\n";
+
+const char kID_OPEN_FMSTEREO[] =
+    "Stereo coder settings.";
+
+const char kID_OPEN_FMRDS1[] =
+    "Settings of the built-in RDS encoder.";
+
+const char kPARAM_FM_overdrive_volume[] =
+    "Amount of composite limiting. Composite Clipping usually gives better results than the "
+    "composite limiter.\n";
+
+const char kID_OPEN_FMSCA[] =
+    "SCA: extra analog audio channels in the FM signal.";
+
+const char kPARAM_FM_Sca2Volume[] =
+    "Level of the second SCA channel.";
+
+const char kPARAM_FM_Sca1Frequency[] =
+    "Center frequency of the first SCA channel, usually 67 kHz.";
+
+const char kPARAM_FM_Sca2Frequency[] =
+    "Center frequency of the second SCA channel, usually 92 kHz.";
+
+const char kPARAM_bs412_on[] =
+    "Enables the BS.412 limiter.";
+
+const char kID_OPEN_412_AMP[] =
+    "Input level of the BS.412 limiter.";
+
+const char kID_OPEN_412_TARGET[] =
+    "Maximum output level and deviation of the BS.412 limiter.";
+
+const char kID_OPEN_412_COMPRESS[] =
+    "BS.412 compressor.";
+
+const char kPARAM_bs412_compr_upspeed[] =
+    "Speed at which the BS.412 compressor lets the level rise.";
+
+const char kPARAM_bs412_compr_downspeed[] =
+    "Speed at which the BS.412 compressor lowers the level.";
+
+const char kPARAM_bs412_remove_remaining_peaks_above[] =
+    "Removes the peaks that remain above this level after the BS.412 compressor.";
+
+const char kPARAM_bs412_smart_debasser[] =
+    "Reduces bass ahead of the BS.412 compressor when the bass would otherwise use up most of the "
+    "allowed power.";
+
+const char kID_OPEN_412_HEADROOM[] =
+    "Headroom for errors of the BS.412 prediction.";
+
+const char kPARAM_clipper_dazuremask[] =
+    "Enables Dazuremask clipping. This keeps the FM signal within the ITU-R SM.1268 mask.\n";
+
+const char kPARAM_dazure_UseArea[] =
+    "Trades CPU load for audio quality in the Dazuremask processing.";
+
+const char kID_OPEN_COMPOSITE[] =
+    "Composite clipping settings.";
+
+const char kPARAM_composite_clipper_normal_also_level[] =
+    "Level at which demodulated peaks are clipped as well.";
+
+const char kID_OPEN_MULTIPATH_STEREO[] =
+    "Stereo effects that can cause phase cancellation.";
+
+const char kID_OPEN_FMRDS[] =
+    "Detailed RDS settings.";
+
+const char kPARAM_FM_RDS_RadioTextEnabled[] =
+    "Enables sending RadioText.";
+
+const char kPARAM_FM_RDS_DynamicPTY[] =
+    "Marks the programme type as dynamic, meaning that it may change during the broadcast.";
+
+const char kPARAM_FM_RDS_PTYNEnabled[] =
+    "Enables sending the programme type name (PTYN).";
+
+const char kPARAM_FM_RDS_TP[] =
+    "Traffic programme flag. Enable this if the station broadcasts traffic announcements.\n";
+
+const char kPARAM_FM_RDS_TA_TIMEOUT_VALUE[] =
+    "Time after which the traffic announcement flag is switched off automatically.";
+
+const char kPARAM_FM_RDS_Music[] =
+    "Music flag: tells receivers that music, not speech, is broadcast.";
+
+const char kPARAM_FM_RDS_ArtificialHead[] =
+    "Artificial head flag: tells receivers that the broadcast was recorded with an artificial head.";
+
+const char kPARAM_FM_RDS_Compressed[] =
+    "Compressed flag: tells receivers that the broadcast is compressed.";
+
+const char kPARAM_FM_RDS_Advanced[] =
+    "Enables the advanced RDS features.";
+
+const char kPARAM_FM_RDS_ECC_ON[] =
+    "Enables sending the extended country code.";
+
+const char kPARAM_FM_RDS_LAN_ON[] =
+    "Enables sending the language code.";
+
+const char kPARAM_FM_RDS_EWS[] =
+    "Emergency warning system identifier, entered in hexadecimal.";
+
+const char kPARAM_FM_RDS_PIN_DAY[] =
+    "Day of the month of the programme item number.";
+
+const char kPARAM_FM_RDS_PIN_HOUR[] =
+    "Hour of the programme item number.";
+
+const char kPARAM_FM_RDS_PIN_MINUTE[] =
+    "Minute of the programme item number.";
+
+const char kID_OPEN_AGC2_RELEASE3[] =
+    "AGC release and gating.";
+
+const char kID_OPEN_AGC2_FEEDBACK3[] =
+    "AGC level detection.";
+
+const char kID_OPEN_AGC2_BEHAVIOR3[] =
+    "AGC ratio and behavior during silence.";
+
+const char kID_OPEN_AGC2_SPEEDUP[] =
+    "Settings that keep old presets sounding the way they did.";
+
+const char kID_SUBLEVEL_AGC_BEHAVIOR[] =
+    "General AGC settings: gating, and whether the AGC level is taken before or after the Pre "
+    "amplifier.";
+
+const char kID_OPEN_AGCSETT[] =
+    "Protection against level drops caused by loud female voices.";
+
+const char kID_OPEN_AGCSTART[] =
+    "AGC settings that you normally do not need to touch.";
+
+const char kID_SUBLEVEL_AGC_LINKS[] =
+    "Links between the left and right channel of the AGC.";
+
+const char kID_OPEN_AGCSTEREO[] =
+    "Stereo linking of the AGC.";
+
+const char kID_OPEN_AGCMISC[] =
+    "Links between the AGC bands.";
+
+const char kID_OPEN_NEW_AGC_BASS[] =
+    "Power Bass: adds low bass to tracks that lack it.";
+
+const char kID_OPEN_SINGLE_GEN1[] =
+    "General compressor settings.";
+
+const char kID_OPEN_SINGLE_SPEEDS1[] =
+    "Attack, release and ratio.";
+
+const char kID_OPEN_SINGLE_FEEDBACK1A[] =
+    "Level detection of the compressor.";
+
+const char kID_SUBLEVEL_STEREO[] =
+    "Stereo processing. Several filters that repair and change the stereo separation.\n";
+
+const char kPARAM_StereoDelay_peak_detection_attack_speed[] =
+    "Attack speed of the punch detection.";
+
+const char kPARAM_StereoDelay_peak_detection_release_speed[] =
+    "Release speed of the punch detection.";
+
+const char kPARAM_StereoDelay_lookahead[] =
+    "Lookahead of the punch detection, so that the widening reacts before a transient arrives.";
+
+const char kID_NCME_BASS_MAIN[] =
+    "Main Bass EQ settings.";
+
+const char kID_NCME_BASS_SPEED[] =
+    "Speeds of the Bass EQ.";
+
+const char kID_OPEN_NCME_BASS_NOFBANDS[] =
+    "Number of bands, flatness and band shape of the Bass EQ.";
+
+const char kID_OPEN_MULTIBAND3_MAINLEVELS[] =
+    "Main levels and speeds of the multiband compressor.";
+
+const char kID_OPEN_MULTIBAND3_NOFBANDS[] =
+    "Number of bands and band shapes.";
+
+const char kID_MULTIBAND3_MAIN_LEVELS[] =
+    "Levels of each band.";
+
+const char kID_SUBLEVEL_MULTIBAND3_BEHAVIOR[] =
+    "Compressor behavior.";
+
+const char kID_SUBLEVEL_MULTIBAND4_SOUND[] =
+    "Audio level detection.";
+
+const char kID_MULTIBAND4_SOUND[] =
+    "How the audio level of each band is measured.";
+
+const char kID_OPEN_MBBEHAV[] =
+    "Compression or limiting.";
+
+const char kID_OPEN_MBSETT[] =
+    "General settings of the Classic Multiband Compressor.";
+
+const char kID_OPEN_MBVOICES[] =
+    "Handling of voices.";
+
+const char kID_OPEN_MB12[] =
+    "Locks the lowest two bands together.";
+
+const char kID_OPEN_MBARTIFACT[] =
+    "Artifact filtering.";
+
+const char kID_OPEN_MBPOST[] =
+    "Clean-up of clipping distortion.";
+
+const char kID_OPEN_MBLINK[] =
+    "Links the speed sliders on the screen.";
+
+const char kID_OPEN_MBBANDS[] =
+    "Band settings. The settings are shown for the first band only.\n";
+
+const char kID_OPEN_Multiband5_SPEEDUP[] =
+    "Compatibility settings for older presets of Multiband Compressor 2.";
+
+const char kID_SUBLEVEL_MULTIBAND5_LEVELS[] =
+    "Levels of each band of Multiband Compressor 2.";
+
+const char kID_SUBLEVEL_MULTIBAND5_BEHAVIOR[] =
+    "Ratio and channel behavior.";
+
+const char kID_HIYF_MAIN[] =
+    "Main Duzezazo Zorur settings.";
+
+const char kID_HIYF_MAIN_GATE[] =
+    "Filtering of soft noise.";
+
+const char kID_OPEN_OUTPUT_GEN[] =
+    "General bandpass filter settings.";
+
+const char kID_OPEN_OUTPUT_LOW[] =
+    "Lowpass filter.";
+
+const char kID_OPEN_SINGLE_SPEEDS3[] =
+    "Levels of the wideband compressor.";
+
+const char kID_OPEN_SINGLE_RELEASE3[] =
+    "Release of the wideband compressor.";
+
+const char kID_OPEN_BASSKELVUND_GEN[] =
+    "General Immersive Bass settings.";
+
+const char kID_OPEN_BASSKELVUND_AMP[] =
+    "Effect strength.";
+
+const char kID_BIYF1_MAIN[] =
+    "First True Bass filter.";
+
+const char kID_BIYF1_INTERNAL[] =
+    "Internal settings of the first True Bass filter.";
+
+const char kID_OPEN_BB_GEN[] =
+    "General Bass Boost settings.";
+
+const char kID_OPEN_BB_FREQS[] =
+    "Frequency ranges of the Bass Boost.";
+
+const char kID_OPEN_BB_BEHAVIOR[] =
+    "Maximum bass peak level of the Bass Boost.";
+
+const char kID_OPEN_BASSCLIPPER[] =
+    "General Bass Clipper settings.";
+
+const char kID_BASSCLIPPER_FREQS[] =
+    "Filters of the Bass Clipper.";
+
+const char kID_OPEN_CLIPVOL[] =
+    "Drive of the Advanced Clipper.";
+
+const char kID_SUBLEVEL_LOUDNESS_BASS[] =
+    "The sound of bass in the clipper.";
+
+const char kID_OPEN_CLIPBASSDC[] =
+    "DC offsets in the clipper output.";
+
+const char kID_SUBLEVEL_LOUDNESS_CPU[] =
+    "CPU usage against quality of the Advanced Clipper.";
+
+const char kID_OPEN_CLIPPROTECT[] =
+    "Protection against intermodulation distortion.";
+
+const char kID_OPEN_CLIPPROTECT_BASS[] =
+    "Dynamic bass clipper.";
+
+const char kID_OPEN_CLIPPROTECT_BASS_MIDS[] =
+    "Dynamic protection of the mids against bass.";
+
+const char kID_OPEN_CLIPPROTECT_BASS_HIGHS[] =
+    "Dynamic protection of the highs against bass.";
+
 } // namespace
 
 const HelpTextRow kHelpTextRows[] = {
@@ -5850,14 +6314,18 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_ALLOW_MULTICORE_new, kPARAM_ALLOW_MULTICORE_new},
     {ID_OPEN_CPU_AND_LATENCY_VIEW, kID_OPEN_CPU_AND_LATENCY_VIEW},
     {ID_OPEN_CPU_AND_LATENCY_VIEW2, kID_OPEN_CPU_AND_LATENCY_VIEW2},
+    {ID_OPEN_THREADS_LQLL, kID_OPEN_THREADS_LQLL},
+    {PARAM_cpu_nof_threads_LQLL, kPARAM_cpu_nof_threads_LQLL},
     {ID_SUBLEVEL_GLOBAL_SCHEDULER, kID_SUBLEVEL_GLOBAL_SCHEDULER},
     {ID_OPEN_SCHEDULE, kID_OPEN_SCHEDULE},
     {NOSAVEPARAM_PollKpsFileEnabled, kNOSAVEPARAM_PollKpsFileEnabled},
     {NOSAVEPARAM_PollKpsFileName, kNOSAVEPARAM_PollKpsFileName},
     {ID_SUBLEVEL_GLOBAL_WEB, kID_SUBLEVEL_GLOBAL_WEB},
+    {ID_OPEN_WEB, kID_OPEN_WEB},
     {PARAM_WebserverEnable, kPARAM_WebserverEnable},
     {PARAM_WebserverPort, kPARAM_WebserverPort},
     {PARAM_WebServer_Whitelist, kPARAM_WebServer_Whitelist},
+    {PARAM_web_interface_small_buttons, kPARAM_web_interface_small_buttons},
     {ID_SUBLEVEL_IO, kID_SUBLEVEL_IO},
     {ID_SUBLEVEL_SOUNDCARDS, kID_SUBLEVEL_SOUNDCARDS},
     {ID_OPEN_SC_DISPLAY_SYNC, kID_OPEN_SC_DISPLAY_SYNC},
@@ -5880,10 +6348,12 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_OPEN_SCA_ASIO, kID_OPEN_SCA_ASIO},
     {ID_OPEN_NORMALSOUNDCARD_ASIO, kID_OPEN_NORMALSOUNDCARD_ASIO},
     {ID_OPEN_SCFM_ASIO, kID_OPEN_SCFM_ASIO},
+    {ID_OPEN_LATENCY_ASIO, kID_OPEN_LATENCY_ASIO},
     {ID_SUBLEVEL_SOUNDCARDS_INPUT, kID_SUBLEVEL_SOUNDCARDS_INPUT},
     {NOSAVEPARAM_INPUT1_Device, kNOSAVEPARAM_INPUT1_Device},
     {PARAM_INPUT1_URL, kPARAM_INPUT1_URL},
     {ID_OPEN_INPUTSOUNDCARD_LIVEWIRE, kID_OPEN_INPUTSOUNDCARD_LIVEWIRE},
+    {PARAM_Input1_LiveWIre_NIC, kPARAM_Input1_LiveWIre_NIC},
     {PARAM_Input1_LiveWire_MaxDelay, kPARAM_Input1_LiveWire_MaxDelay},
     {ID_OPEN_INPUTSOUNDCARD_GAIN, kID_OPEN_INPUTSOUNDCARD_GAIN},
     {PARAM_INPUT1_Gain, kPARAM_INPUT1_Gain},
@@ -5930,29 +6400,55 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_sample_rate_follow_enabled2_NORMAL, kPARAM_sample_rate_follow_enabled2_NORMAL},
     {PARAM_sample_rate_follow_extraoffset_NORMAL, kPARAM_sample_rate_follow_extraoffset_NORMAL},
     {ID_SUBLEVEL_SOUNDCARDS_FM, kID_SUBLEVEL_SOUNDCARDS_FM},
+    {ID_OPEN_SCFM, kID_OPEN_SCFM},
+    {PARAM_DSO_Enabled, kPARAM_DSO_Enabled},
+    {NOSAVEPARAM_DSO_Device, kNOSAVEPARAM_DSO_Device},
+    {PARAM_FMOUTPUT_VLC_SOUT, kPARAM_FMOUTPUT_VLC_SOUT},
     {PARAM_DSO_Volume, kPARAM_DSO_Volume},
     {PARAM_DSO_Volume2_Separate, kPARAM_DSO_Volume2_Separate},
+    {PARAM_DSO_Volume2, kPARAM_DSO_Volume2},
     {PARAM_DSO_BufferSize, kPARAM_DSO_BufferSize},
     {ID_OPEN_FMSOUNDCARDTILT2, kID_OPEN_FMSOUNDCARDTILT2},
+    {PARAM_fmoutputtilt_tone_on, kPARAM_fmoutputtilt_tone_on},
     {PARAM_fmoutputtilt_tone_freq, kPARAM_fmoutputtilt_tone_freq},
     {ID_OPEN_SCFMTILT, kID_OPEN_SCFMTILT},
+    {PARAM_fmoutputtilt_on, kPARAM_fmoutputtilt_on},
+    {PARAM_fmoutputtilt_rc, kPARAM_fmoutputtilt_rc},
+    {PARAM_fmoutputtilt_rc2_link_to_rc, kPARAM_fmoutputtilt_rc2_link_to_rc},
+    {PARAM_fmoutputtilt_rc2, kPARAM_fmoutputtilt_rc2},
     {PARAM_fmoutputtilt_fadespeed, kPARAM_inputtilt_fadespeed},
     {PARAM_fm_calibrate_hightilt_on, kPARAM_fm_calibrate_hightilt_on},
+    {PARAM_fm_calibrate_hightilt_rc, kPARAM_fm_calibrate_hightilt_rc},
     {ID_OPEN_SCFM_SYNC2, kID_OPEN_SCFM_SYNC2},
     {PARAM_sample_rate_follow_maxchange, kPARAM_sample_rate_follow_maxchange},
     {PARAM_sample_rate_follow_turbo, kPARAM_sample_rate_follow_turbo},
+    {PARAM_sample_rate_follow_extraoffset, kPARAM_sample_rate_follow_extraoffset},
     {ID_OPEN_SCFM_SYNC3, kID_OPEN_SCFM_SYNC3},
+    {PARAM_fm_mpx12_sync_on, kPARAM_fm_mpx12_sync_on},
+    {PARAM_fm_mpx12_sync_channel, kPARAM_fm_mpx12_sync_channel},
+    {PARAM_fm_mpx12_invert, kPARAM_fm_mpx12_invert},
     {PARAM_fm_mpx12_sync_delay, kPARAM_fm_mpx12_sync_delay},
+    {ID_OPEN_FMSOUNDCARD_RESTART, kID_OPEN_FMSOUNDCARD_RESTART},
+    {ID_OPEN_FMSOUNDCARD_OFFSET, kID_OPEN_FMSOUNDCARD_OFFSET},
     {ID_SUBLEVEL_FM_CALIBRATE, kID_SUBLEVEL_FM_CALIBRATE},
     {ID_SUBLEVEL_SOUNDCARDS_LQLL, kID_SUBLEVEL_SOUNDCARDS_LQLL},
+    {ID_OPEN_LATENCY, kID_OPEN_LATENCY},
+    {PARAM_LQLL_Enabled, kPARAM_LQLL_Enabled},
     {NOSAVEPARAM_LQLLOUTPUT_Device, kNOSAVEPARAM_LQLLOUTPUT_Device},
     {PARAM_LQLL_Volume, kPARAM_LQLL_Volume},
     {PARAM_QualityLatency_BlockSize_LQLL, kPARAM_QualityLatency_BlockSize_LQLL},
     {PARAM_QualityLatency_Quality2_LQLL, kPARAM_QualityLatency_Quality2_LQLL},
+    {PARAM_LQLL_BufferSize, kPARAM_LQLL_BufferSize},
     {ID_SUBLEVEL_SOUNDCARDS_SELFTEST, kID_SUBLEVEL_SOUNDCARDS_SELFTEST},
     {ID_SUBLEVEL_STREAMOUTPUT, kID_SUBLEVEL_STREAMOUTPUT},
+    {ID_OPEN_STREAMOUTPUT, kID_OPEN_STREAMOUTPUT},
     {PARAM_STREAMOUTPUT_Via, kPARAM_STREAMOUTPUT_Via},
+    {PARAM_STREAMOUTPUT_Enabled, kPARAM_STREAMOUTPUT_Enabled},
     {PARAM_STREAMOUTPUT_Volume, kPARAM_STREAMOUTPUT_Volume},
+    {PARAM_STREAMOUTPUT_Mp3Bitrate, kPARAM_STREAMOUTPUT_Mp3Bitrate},
+    {PARAM_STREAMOUTPUT_Mp3BitrateVariable, kPARAM_STREAMOUTPUT_Mp3BitrateVariable},
+    {PARAM_STREAMOUTPUT_Mp3BitrateMax, kPARAM_STREAMOUTPUT_Mp3BitrateMax},
+    {PARAM_STREAMOUTPUT_VorbisQuality, kPARAM_STREAMOUTPUT_VorbisQuality},
     {ID_SUBLEVEL_KSTR, kID_SUBLEVEL_KSTR},
     {PARAM_KSTR_Encoder_Enabled, kPARAM_KSTR_Encoder_Enabled},
     {PARAM_KSTR_Bitrate_V0, kPARAM_KSTR_Bitrate_V0},
@@ -5964,58 +6460,93 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_KSTR_PasswordProtectStream, kPARAM_KSTR_PasswordProtectStream},
     {PARAM_KSTR_Key, kPARAM_KSTR_Key},
     {NOSAVEPARAM_KSTR_Password, kNOSAVEPARAM_KSTR_Password},
+    {NOSAVEPARAM_KSTR_Password_Apply, kNOSAVEPARAM_KSTR_Password_Apply},
     {NOSAVEPARAM_KSTR_Hash, kNOSAVEPARAM_KSTR_Hash},
+    {NOSAVEPARAM_KSTR_Hash_Apply, kNOSAVEPARAM_KSTR_Hash_Apply},
+    {ID_OPEN_KSTR, kID_OPEN_KSTR},
+    {PARAM_KSTR_Enabled_0, kPARAM_KSTR_Enabled_0},
     {PARAM_KSTR_IP_0, kPARAM_KSTR_IP_0},
+    {PARAM_KSTR_Port_0, kPARAM_KSTR_Port_0},
     {PARAM_KSTR_Interface_0, kPARAM_KSTR_Interface_0},
     {ID_OPEN_KSTR_SETTINGS_GPS, kID_OPEN_KSTR_SETTINGS_GPS},
     {PARAM_KSTR_gps_stamping_enabled, kPARAM_KSTR_gps_stamping_enabled},
     {PARAM_KSTR_GpsNmeaDeviceSelection, kPARAM_KSTR_GpsNmeaDeviceSelection},
+    {PARAM_KSTR_GpsNmeaDeviceName, kPARAM_KSTR_GpsNmeaDeviceName},
     {ID_OPEN_KANTAR, kID_OPEN_KANTAR},
     {PARAM_Kantar_on, kPARAM_Kantar_on},
+    {PARAM_Kantar_Channel, kPARAM_Kantar_Channel},
+    {PARAM_Kantar_Channel1, kPARAM_Kantar_Channel1},
+    {NOPARAM_Kantar_Version, kNOPARAM_Kantar_Version},
     {ID_Kantar_samples, kID_Kantar_samples},
     {ID_Kantar_samples1, kID_Kantar_samples1},
+    {ID_OPEN_NIELSEN, kID_OPEN_NIELSEN},
     {ID_OPEN_INTRASONICS, kID_OPEN_INTRASONICS},
     {ID_SUBLEVEL_FM, kID_SUBLEVEL_FM},
     {PARAM_SpikeProtection_preemphasize_on_FM, kPARAM_SpikeProtection_preemphasize_on_FM},
+    {PARAM_SpikeProtection_preemphasize_emphasis_FM, kPARAM_SpikeProtection_preemphasize_emphasis_FM},
+    {PARAM_FM_Enabled, kPARAM_FM_Enabled},
     {PARAM_FM_LowpassFilterFrequency_Enabled, kPARAM_FM_LowpassFilterFrequency_Enabled},
+    {PARAM_FM_LowpassFilterFrequency, kPARAM_FM_LowpassFilterFrequency},
     {ID_OPEN_FMPREEMP, kID_OPEN_FMPREEMP},
     {PARAM_FM_PreemphasisEnabled, kPARAM_FM_PreemphasisEnabled},
     {PARAM_FM_PreemphasisTime, kPARAM_FM_PreemphasisTime},
     {PARAM_FM_PreemphasizeOutput, kPARAM_FM_PreemphasizeOutput},
+    {PARAM_FM_NonLinearDeemphasis, kPARAM_FM_NonLinearDeemphasis},
+    {ID_OPEN_RF1, kID_OPEN_RF1},
+    {ID_OPEN_FMSTEREO, kID_OPEN_FMSTEREO},
     {PARAM_FM_StereoEncoder, kPARAM_FM_StereoEncoder},
     {PARAM_FM_PilotVolume, kPARAM_FM_PilotVolume},
     {PARAM_FM_StereoEncoder_Polar, kPARAM_FM_StereoEncoder_Polar},
+    {ID_OPEN_FMRDS1, kID_OPEN_FMRDS1},
     {PARAM_FM_RdsEncoder, kPARAM_FM_RdsEncoder},
     {PARAM_FM_RdsVolume, kPARAM_FM_RdsVolume},
     {PARAM_FM_RdsEncoderQuadrature, kPARAM_FM_RdsEncoderQuadrature},
     {ID_OPEN_FMDRIVE, kID_OPEN_FMDRIVE},
+    {PARAM_FM_overdrive_volume, kPARAM_FM_overdrive_volume},
     {PARAM_FM_MPX_oversampling, kPARAM_FM_MPX_oversampling},
     {PARAM_always_encode_for_high_sample_rate, kPARAM_always_encode_for_high_sample_rate},
     {ID_SUBLEVEL_FM_SCA, kID_SUBLEVEL_FM_SCA},
+    {ID_OPEN_FMSCA, kID_OPEN_FMSCA},
     {PARAM_FM_Sca1On, kPARAM_FM_Sca1On},
     {PARAM_FM_Sca2On, kPARAM_FM_Sca2On},
     {PARAM_FM_Sca1Volume, kPARAM_FM_Sca1Volume},
+    {PARAM_FM_Sca2Volume, kPARAM_FM_Sca2Volume},
+    {PARAM_FM_Sca1Frequency, kPARAM_FM_Sca1Frequency},
+    {PARAM_FM_Sca2Frequency, kPARAM_FM_Sca2Frequency},
     {PARAM_FM_ScaLowpass, kPARAM_FM_ScaLowpass},
     {ID_SUBLEVEL_FM_BS412, kID_SUBLEVEL_FM_BS412},
     {ID_OPEN_412_GEN, kID_OPEN_412_GEN},
+    {PARAM_bs412_on, kPARAM_bs412_on},
+    {ID_OPEN_412_AMP, kID_OPEN_412_AMP},
     {PARAM_bs412_amplification, kPARAM_bs412_amplification},
+    {ID_OPEN_412_TARGET, kID_OPEN_412_TARGET},
     {PARAM_bs412_target_level, kPARAM_bs412_target_level},
     {PARAM_bs412_maxdev, kPARAM_bs412_maxdev},
+    {ID_OPEN_412_COMPRESS, kID_OPEN_412_COMPRESS},
     {PARAM_bs412_power_push, kPARAM_bs412_power_push},
+    {PARAM_bs412_compr_upspeed, kPARAM_bs412_compr_upspeed},
+    {PARAM_bs412_compr_downspeed, kPARAM_bs412_compr_downspeed},
+    {PARAM_bs412_remove_remaining_peaks_above, kPARAM_bs412_remove_remaining_peaks_above},
     {ID_OPEN_412_SLOW, kID_OPEN_412_SLOW},
     {PARAM_bs412_drop_power, kPARAM_bs412_drop_power},
     {PARAM_bs412_smart_deesser, kPARAM_bs412_smart_deesser},
+    {PARAM_bs412_smart_debasser, kPARAM_bs412_smart_debasser},
     {PARAM_bs412_smart_debasser_pump, kPARAM_bs412_smart_debasser_pump},
+    {ID_OPEN_412_HEADROOM, kID_OPEN_412_HEADROOM},
     {PARAM_bs412_headroom, kPARAM_bs412_headroom},
     {ID_SUBLEVEL_LOUDNESS_DAZURE2, kID_SUBLEVEL_LOUDNESS_DAZURE2},
+    {PARAM_clipper_dazuremask, kPARAM_clipper_dazuremask},
     {PARAM_clipper_dazuremask_loosen, kPARAM_clipper_dazuremask_loosen},
     {PARAM_dazure_move_mask_up, kPARAM_dazure_move_mask_up},
     {PARAM_dazure_audioquality, kPARAM_dazure_audioquality},
+    {PARAM_dazure_UseArea, kPARAM_dazure_UseArea},
     {PARAM_dazuremask_before902_legacy_mode, kPARAM_dazuremask_before902_legacy_mode},
     {PARAM_dazuremask_final_strict_filter, kPARAM_dazuremask_final_strict_filter},
     {ID_OPEN_CLIPDAZURE2, kID_OPEN_CLIPDAZURE2},
     {ID_OPEN_DAZURE_CPU2, kID_OPEN_DAZURE_CPU2},
+    {ID_OPEN_RF2, kID_OPEN_RF1},
     {ID_SUBLEVEL_LOUDNESS_COMPOSITE, kID_SUBLEVEL_LOUDNESS_COMPOSITE},
+    {ID_OPEN_COMPOSITE, kID_OPEN_COMPOSITE},
     {PARAM_composite_clipper_on, kPARAM_composite_clipper_on},
     {PARAM_Loudness_composite, kPARAM_Loudness_composite},
     {PARAM_new_clip_method_mirror_varn, kPARAM_new_clip_method_mirror_varn},
@@ -6023,6 +6554,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_clipper_quality_composite_varn_reps_upsampled, kPARAM_clipper_quality_composite_varn_reps_upsampled},
     {PARAM_clipper_quality_composite, kPARAM_clipper_quality_composite},
     {PARAM_composite_clipper_normal_also, kPARAM_composite_clipper_normal_also},
+    {PARAM_composite_clipper_normal_also_level, kPARAM_composite_clipper_normal_also_level},
     {PARAM_composite_low_frequencies_traditional_method, kPARAM_composite_low_frequencies_traditional_method},
     {PARAM_preclip_oversample_x16, kPARAM_preclip_oversample_x16},
     {PARAM_composite_ssb_on, kPARAM_composite_ssb_on},
@@ -6033,23 +6565,40 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_composite_add_quadrature, kPARAM_composite_add_quadrature},
     {PARAM_composite_add_quadrature_steps, kPARAM_composite_add_quadrature_steps},
     {PARAM_composite_add_quadrature_cliplevel, kPARAM_composite_add_quadrature_cliplevel},
+    {ID_OPEN_MULTIPATH_STEREO, kID_OPEN_MULTIPATH_STEREO},
     {ID_SUBLEVEL_FM_RDS, kID_SUBLEVEL_FM_RDS},
+    {ID_OPEN_FMRDS, kID_OPEN_FMRDS},
     {PARAM_FM_RDS_PI, kPARAM_FM_RDS_PI},
     {NOSAVEPARAM_RdsPS, kNOSAVEPARAM_RdsPS},
     {PARAM_FM_RDS_DecodeLatin, kPARAM_FM_RDS_DecodeLatin},
+    {PARAM_FM_RDS_RadioTextEnabled, kPARAM_FM_RDS_RadioTextEnabled},
     {NOSAVEPARAM_RdsRadioText, kNOSAVEPARAM_RdsRadioText},
     {PARAM_FM_RDS_PTY, kPARAM_FM_RDS_PTY},
+    {PARAM_FM_RDS_DynamicPTY, kPARAM_FM_RDS_DynamicPTY},
+    {PARAM_FM_RDS_PTYNEnabled, kPARAM_FM_RDS_PTYNEnabled},
     {NOSAVEPARAM_RdsPtynText, kNOSAVEPARAM_RdsPtynText},
+    {PARAM_FM_RDS_TP, kPARAM_FM_RDS_TP},
     {PARAM_FM_RDS_TA, kPARAM_FM_RDS_TA},
     {PARAM_FM_RDS_TA_TIMEOUT_ON, kPARAM_FM_RDS_TA_TIMEOUT_ON},
+    {PARAM_FM_RDS_TA_TIMEOUT_VALUE, kPARAM_FM_RDS_TA_TIMEOUT_VALUE},
     {PARAM_FM_RDS_TA_DISPLAY, kPARAM_FM_RDS_TA_DISPLAY},
+    {PARAM_FM_RDS_Music, kPARAM_FM_RDS_Music},
+    {PARAM_FM_RDS_ArtificialHead, kPARAM_FM_RDS_ArtificialHead},
+    {PARAM_FM_RDS_Compressed, kPARAM_FM_RDS_Compressed},
     {PARAM_FM_RDS_ClockTimeEnabled, kPARAM_FM_RDS_ClockTimeEnabled},
     {NOSAVEPARAM_UECP_CONNECTED, kNOSAVEPARAM_UECP_CONNECTED},
     {ID_OPEN_FMRDSADVANCED, kID_OPEN_FMRDSADVANCED},
+    {PARAM_FM_RDS_Advanced, kPARAM_FM_RDS_Advanced},
+    {PARAM_FM_RDS_ECC_ON, kPARAM_FM_RDS_ECC_ON},
     {PARAM_FM_RDS_ECC, kPARAM_FM_RDS_ECC},
+    {PARAM_FM_RDS_LAN_ON, kPARAM_FM_RDS_LAN_ON},
     {PARAM_FM_RDS_LAN, kPARAM_FM_RDS_LAN},
     {PARAM_FM_RDS_EWS_ON, kPARAM_FM_RDS_EWS_ON},
+    {PARAM_FM_RDS_EWS, kPARAM_FM_RDS_EWS},
     {PARAM_FM_RDS_PIN_ON, kPARAM_FM_RDS_PIN_ON},
+    {PARAM_FM_RDS_PIN_DAY, kPARAM_FM_RDS_PIN_DAY},
+    {PARAM_FM_RDS_PIN_HOUR, kPARAM_FM_RDS_PIN_HOUR},
+    {PARAM_FM_RDS_PIN_MINUTE, kPARAM_FM_RDS_PIN_MINUTE},
     {PARAM_FM_RDS_GS_ON, kPARAM_FM_RDS_GS_ON},
     {PARAM_FM_RDS_GS, kPARAM_FM_RDS_GS},
     {PARAM_FM_RDS_EXGS, kPARAM_FM_RDS_EXGS},
@@ -6411,28 +6960,35 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_AGC2_sudden_jump_full_detection_threshold, kPARAM_AGC2_sudden_jump_full_detection_threshold},
     {PARAM_AGC2_sudden_jump_level_boost, kPARAM_AGC2_sudden_jump_level_boost},
     {ID_OPEN_AGC_OUT, kID_OPEN_AGC_OUT},
+    {ID_OPEN_AGC2_RELEASE3, kID_OPEN_AGC2_RELEASE3},
     {ID_OPEN_AGC2_GATE3, kID_OPEN_AGC2_GATE3},
     {PARAM_AGC2_gate_threshold_hard, kPARAM_AGC2_gate_threshold_hard},
     {PARAM_AGC2_gate, kPARAM_AGC2_gate},
     {PARAM_AGC2_gate_speed, kPARAM_AGC2_gate_speed},
+    {ID_OPEN_AGC2_FEEDBACK3, kID_OPEN_AGC2_FEEDBACK3},
     {PARAM_Dualband_ITU1770, kPARAM_Dualband_ITU1770},
     {PARAM_Dualband_ITU1770Bass, kPARAM_Dualband_ITU1770Bass},
     {PARAM_AGC2_rms_size, kPARAM_AGC2_rms_size},
+    {ID_OPEN_AGC2_BEHAVIOR3, kID_OPEN_AGC2_BEHAVIOR3},
     {PARAM_Dualband_Ratio, kPARAM_Dualband_Ratio},
     {PARAM_AGC2_max_release_speedup, kPARAM_AGC2_max_release_speedup},
+    {ID_OPEN_AGC2_SPEEDUP, kID_OPEN_AGC2_SPEEDUP},
     {PARAM_AGC2_no_symmetry, kPARAM_AGC2_no_symmetry},
     {PARAM_AGC2_allow_SPEEDUP, kPARAM_AGC2_no_symmetry},
     {PARAM_AGC2_releaseSpeedThreshold, kPARAM_AGC2_releaseSpeedThreshold},
     {PARAM_AGC2_channel_linking, kPARAM_Llb_channel_linking},
+    {ID_SUBLEVEL_AGC_BEHAVIOR, kID_SUBLEVEL_AGC_BEHAVIOR},
     {ID_OPEN_AGCGATE, kID_OPEN_AGCGATE},
     {PARAM_Agc_gating_no_preamp, kPARAM_Agc_gating_no_preamp},
     {PARAM_Dualband_GatingLevel, kPARAM_Dualband_GatingLevel},
     {ID_OPEN_AGCSPIKES, kID_OPEN_AGCSPIKES},
     {PARAM_agc_rms_jump_threshold, kPARAM_agc_rms_jump_threshold},
     {PARAM_agc_rms_jump_steepness, kPARAM_agc_rms_jump_steepness},
+    {ID_OPEN_AGCSETT, kID_OPEN_AGCSETT},
     {PARAM_agc_reduce_loud_freqs, kPARAM_agc_reduce_loud_freqs},
     {ID_OPEN_AGCBS412, kID_OPEN_AGCBS412},
     {PARAM_agc_bs412_prepare_on, kPARAM_agc_bs412_prepare_on},
+    {ID_OPEN_AGCSTART, kID_OPEN_AGCSTART},
     {PARAM_agc_startup_input_level, kPARAM_agc_startup_input_level},
     {PARAM_Dualband_UpPush, kPARAM_Dualband_UpPush},
     {ID_SUBLEVEL_AGC_PRE, kID_SUBLEVEL_AGC_PRE},
@@ -6443,8 +6999,11 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_OPEN_AGC_NEWSTYLE, kID_OPEN_AGC_NEWSTYLE},
     {PARAM_AGC_improved_release, kPARAM_AGC_improved_release},
     {PARAM_AgcBlockLatencySize, kPARAM_AgcBlockLatencySize},
+    {ID_SUBLEVEL_AGC_LINKS, kID_SUBLEVEL_AGC_LINKS},
+    {ID_OPEN_AGCSTEREO, kID_OPEN_AGCSTEREO},
     {PARAM_Dualband_ChannelSeparation, kPARAM_Dualband_ChannelSeparation},
     {PARAM_Dualband_RemoveRemainingPeaksMono, kPARAM_Dualband_RemoveRemainingPeaksMono},
+    {ID_OPEN_AGCMISC, kID_OPEN_AGCMISC},
     {PARAM_Dualband_HighsRelativeVolume, kPARAM_Dualband_HighsRelativeVolume},
     {PARAM_Dualband_HighsMaxRelativeVolume, kPARAM_Dualband_HighsMaxRelativeVolume},
     {PARAM_Agc_Dualband_LockBassToBand2Strength, kPARAM_Agc_Dualband_LockBassToBand2Strength},
@@ -6455,6 +7014,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_AGC2_PEQ_on, kPARAM_Llb_PEQ_on},
     {ID_AGC2_PEQ, kID_Llb_PEQ},
     {ID_SUBLEVEL_NEW_AGC_BASS, kID_SUBLEVEL_NEW_AGC_BASS},
+    {ID_OPEN_NEW_AGC_BASS, kID_OPEN_NEW_AGC_BASS},
     {PARAM_Dualband_SeparateBass, kPARAM_Dualband_SeparateBass},
     {PARAM_Dualband_SeparateBass_agcbass_extra_loudness, kPARAM_Dualband_SeparateBass_agcbass_extra_loudness},
     {PARAM_Dualband_SeparateBass_freq, kPARAM_Dualband_SeparateBass_freq},
@@ -6465,10 +7025,12 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Dualband_SeparateHigh_freq, kPARAM_Dualband_SeparateHigh_freq},
     {ID_SUBLEVEL_AGC_BASS, kID_SUBLEVEL_AGC_BASS},
     {ID_SUBLEVEL_SINGLEBAND1, kID_SUBLEVEL_SINGLEBAND1},
+    {ID_OPEN_SINGLE_GEN1, kID_OPEN_SINGLE_GEN1},
     {PARAM_Singleband1_on, kPARAM_Singleband1_on},
     {PARAM_Singleband1_Type12, kPARAM_Singleband1_Type12},
     {ID_OPEN_SINGLEBAND1_QUICKADJUST, kID_OPEN_SINGLEBAND1_QUICKADJUST},
     {PARAM_Singleband1_TotalMultiplier, kPARAM_Singleband1_TotalMultiplier},
+    {ID_OPEN_SINGLE_SPEEDS1, kID_OPEN_SINGLE_SPEEDS1},
     {PARAM_Singleband1_threshold, kPARAM_Singleband1_threshold},
     {PARAM_Singleband1_knee, kPARAM_Singleband1_knee},
     {ID_OPEN_SINGLE_ATTACK1A, kID_OPEN_LLB_ATTACK},
@@ -6488,6 +7050,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband1_up_travel_factor, kPARAM_Singleband1_up_travel_factor},
     {PARAM_Singleband1_continuous_release, kPARAM_NATURALDYNAMICS_RMS_block_size_band0},
     {PARAM_Singleband1_gate, kPARAM_Llb_gate},
+    {ID_OPEN_SINGLE_FEEDBACK1A, kID_OPEN_SINGLE_FEEDBACK1A},
     {PARAM_Singleband1_DetectionType, kPARAM_NATURALDYNAMICS_DetectionType_band0},
     {PARAM_Singleband1_itu1770_bass, kPARAM_Singleband1_itu1770_bass},
     {PARAM_Singleband1_itu1770_head, kPARAM_Singleband1_itu1770_head},
@@ -6511,6 +7074,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband1_PEAK_bass_sensitivity, kPARAM_NATURALDYNAMICS_PEAK_bass_sensitivity_band0},
     {PARAM_Singleband1_PEAK_bass_pow, kPARAM_NATURALDYNAMICS_PEAK_bass_pow_band0},
     {ID_SUBLEVEL_SINGLEBAND1_SIDECHAIN, kID_SUBLEVEL_SINGLEBAND1_SIDECHAIN},
+    {ID_SUBLEVEL_STEREO, kID_SUBLEVEL_STEREO},
     {ID_SUBLEVEL_STEREO_BOOST, kID_SUBLEVEL_STEREO_BOOST},
     {PARAM_StereoBoost_Enabled, kPARAM_StereoBoost_Enabled},
     {PARAM_StereoBoost_ExcessiveReverbProtection_Enabled, kPARAM_StereoBoost_ExcessiveReverbProtection_Enabled},
@@ -6546,7 +7110,10 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_StereoDelay_SPARTACUS_release_speed, kPARAM_StereoDelay_SPARTACUS_release_speed},
     {PARAM_StereoDelay_peak_detection_contrast_lplusr, kPARAM_StereoDelay_peak_detection_contrast_lplusr},
     {PARAM_StereoDelay_peak_detection_contrast_lminr, kPARAM_StereoDelay_peak_detection_contrast_lminr},
+    {PARAM_StereoDelay_peak_detection_attack_speed, kPARAM_StereoDelay_peak_detection_attack_speed},
+    {PARAM_StereoDelay_peak_detection_release_speed, kPARAM_StereoDelay_peak_detection_release_speed},
     {PARAM_StereoDelay_peak_detection_release_speed_slow, kPARAM_StereoDelay_peak_detection_release_speed_slow},
+    {PARAM_StereoDelay_lookahead, kPARAM_StereoDelay_lookahead},
     {ID_SUBLEVEL_STEREO_FAKE, kID_SUBLEVEL_STEREO_FAKE},
     {PARAM_stereo_channeldelay_on, kPARAM_stereo_channeldelay_on},
     {PARAM_ChannelDelayLeftDelay, kPARAM_ChannelDelayLeftDelay},
@@ -6558,13 +7125,16 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_EQ_PEQ, kID_Llb_PEQ},
     {ID_SUBLEVEL_NCME_BASS, kID_SUBLEVEL_NCME_BASS},
     {PARAM_NCME_BASS_after_mb1, kPARAM_equalizer_before_mb},
+    {ID_NCME_BASS_MAIN, kID_NCME_BASS_MAIN},
     {PARAM_NCME_BASS_on, kPARAM_NCME_BASS_on},
     {PARAM_ncme_bass_mode_tesk, kPARAM_ncme_bass_mode_tesk},
+    {ID_NCME_BASS_SPEED, kID_NCME_BASS_SPEED},
     {PARAM_NCME_BASS_ReleaseMultiplier, kPARAM_NCME_ReleaseMultiplier},
     {PARAM_NCME_BASS_AttackMultiplier, kPARAM_NCME_AttackMultiplier},
     {ID_NCME_BASS_ABRUPT, kID_NCME_ABRUPT},
     {PARAM_NCME_BASS_sudden_jump_protection_on, kPARAM_NCME_sudden_jump_protection_on},
     {PARAM_NCME_BASS_sudden_jump_level_boost, kPARAM_NCME_sudden_jump_level_boost},
+    {ID_OPEN_NCME_BASS_NOFBANDS, kID_OPEN_NCME_BASS_NOFBANDS},
     {PARAM_NCME_BASS_Bands, kPARAM_NCME_Bands},
     {ID_OPEN_NCME_BASS_FLATNESS, kID_OPEN_NCME_FLATNESS},
     {PARAM_NCME_BASS_flat_frequency_response, kPARAM_NATURALDYNAMICS_flat_frequency_response},
@@ -6587,6 +7157,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_NCME_BASS_wavessquaredvalue_band0, kPARAM_NATURALDYNAMICS_wavessquaredvalue_band0},
     {PARAM_NCME_BASS_steepness_left_band1, kPARAM_NATURALDYNAMICS_steepness_left_band1},
     {ID_SUBLEVEL_MULTIBAND3, kID_SUBLEVEL_MULTIBAND3},
+    {ID_MULTIBAND3_MAIN, kID_OPEN_SINGLE_GEN1},
     {PARAM_multiband3_on, kPARAM_Singleband1_on},
     {PARAM_Multiband34_Type12, kPARAM_Multiband34_Type12},
     {ID_OPEN_MULTIBAND3_QUICKADJUST, kID_OPEN_SINGLEBAND1_QUICKADJUST},
@@ -6594,12 +7165,14 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband3_TotalMultiplier, kPARAM_Multiband3_DensityDrive},
     {ID_OPEN_Multiband4_SPEEDUP, kID_OPEN_LLB_SPEEDUP},
     {PARAM_Multiband4_allow_SPEEDUP, kPARAM_Multiband4_allow_SPEEDUP},
+    {ID_OPEN_MULTIBAND3_MAINLEVELS, kID_OPEN_MULTIBAND3_MAINLEVELS},
     {PARAM_Multiband3_Drive, kPARAM_Multiband3_Drive},
     {PARAM_Multiband3_Amplification, kPARAM_Multiband3_Amplification},
     {PARAM_Multiband3_AttackMultiplier, kPARAM_Multiband3_AttackMultiplier},
     {PARAM_Multiband3_ReleaseMultiplier, kPARAM_Multiband3_ReleaseMultiplier},
     {PARAM_Multiband3_ReleaseHoldMultiplier, kPARAM_Multiband3_ReleaseHoldMultiplier},
     {PARAM_MULTIBAND3_HIDEMEDIAN, kPARAM_NCME_HIDEMEDIAN},
+    {ID_OPEN_MULTIBAND3_NOFBANDS, kID_OPEN_MULTIBAND3_NOFBANDS},
     {PARAM_Multiband3_Bands, kPARAM_Multiband3_Bands},
     {ID_OPEN_MULTIBAND3_FLATNESS, kID_OPEN_NATURALDYNAMICS_FLATNESS},
     {PARAM_Multiband3_flat_frequency_response, kPARAM_NATURALDYNAMICS_flat_frequency_response},
@@ -6612,10 +7185,13 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband3_loosen_highest, kPARAM_NATURALDYNAMICS_loosen_highest},
     {ID_OPEN_MULTIBAND3_LINKING, kID_OPEN_MULTIBAND3_LINKING},
     {PARAM_Multiband3_monitor_band0, kPARAM_NATURALDYNAMICS_monitor_band0},
+    {ID_SUBLEVEL_MULTIBAND3_SPEEDS, kID_OPEN_SINGLE_SPEEDS1},
     {PARAM_Multiband3_ratio_band0, kPARAM_Llb_ratio},
     {PARAM_Multiband3_downspeed_band0, kPARAM_Llb_downspeed},
     {PARAM_Multiband3_upspeed_band0, kPARAM_Llb_upspeed},
     {PARAM_Multiband3_brake_band0, kPARAM_Singleband1_brake},
+    {ID_SUBLEVEL_MULTIBAND3_LEVELS, kID_OPEN_MULTIBAND3_MAINLEVELS},
+    {ID_MULTIBAND3_MAIN_LEVELS, kID_MULTIBAND3_MAIN_LEVELS},
     {PARAM_Multiband3_threshold_band0, kPARAM_Multiband3_Drive},
     {PARAM_Multiband3_knee_band0, kPARAM_Singleband1_knee},
     {PARAM_Multiband3_gate_band0, kPARAM_Llb_gate},
@@ -6623,6 +7199,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband3_limit_before_compress_band0, kPARAM_Singleband1A_limit_before_compress},
     {PARAM_Multiband3_clip_release_band0, kPARAM_Singleband1_clip_release},
     {PARAM_Multiband3_amplification_out_band0, kPARAM_Multiband3_amplification_out_band0},
+    {ID_SUBLEVEL_MULTIBAND3_BEHAVIOR, kID_SUBLEVEL_MULTIBAND3_BEHAVIOR},
     {PARAM_Multiband3_attack_gamma_band0, kPARAM_Singleband1_attack_gamma},
     {PARAM_Multiband3_release_gamma_band0, kPARAM_Singleband1_release_gamma},
     {PARAM_Multiband3_up_travel_factor_band0, kPARAM_Singleband1_up_travel_factor},
@@ -6636,7 +7213,10 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband4_DensityDrive_band0, kPARAM_Multiband4_DensityDrive_band0},
     {PARAM_Multiband4_legacy_limiter_band0, kPARAM_Singleband1A_legacy_limiter},
     {PARAM_Multiband4_clip_instead_band0, kPARAM_Multiband4_clip_instead_band0},
+    {ID_SUBLEVEL_MULTIBAND4_SOUND, kID_SUBLEVEL_MULTIBAND4_SOUND},
+    {ID_MULTIBAND4_SOUND, kID_MULTIBAND4_SOUND},
     {PARAM_Multiband3_rms_size_band0, kPARAM_Multiband3_rms_size_band0},
+    {ID_SUBLEVEL_MULTIBAND4_BEHAVIOR, kID_SUBLEVEL_MULTIBAND3_BEHAVIOR},
     {PARAM_Multiband3_max_release_speedup_band0, kPARAM_Llb_max_release_speedup},
     {PARAM_Multiband4_window_band0, kPARAM_Llb_window},
     {PARAM_Multiband4_channel_linking_band0, kPARAM_Llb_channel_linking},
@@ -6663,13 +7243,21 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_MultibandEnableEqualizer, kPARAM_MultibandEnableEqualizer},
     {PARAM_MultibandEqualizerBeforeMultiband, kPARAM_MultibandEqualizerBeforeMultiband},
     {PARAM_MultibandEnableClipping, kPARAM_MultibandEnableClipping},
+    {ID_OPEN_MBBEHAV, kID_OPEN_MBBEHAV},
     {PARAM_MultibandLimiter, kPARAM_MultibandLimiter},
+    {ID_OPEN_MBSETT, kID_OPEN_MBSETT},
     {PARAM_Multiband_FlatResponse, kPARAM_Multiband_FlatResponse},
+    {ID_OPEN_MBVOICES, kID_OPEN_MBVOICES},
+    {ID_OPEN_MB12, kID_OPEN_MB12},
     {PARAM_multiband_mb11_lock_band_1_2, kPARAM_multiband_mb11_lock_band_1_2},
+    {ID_OPEN_MBARTIFACT, kID_OPEN_MBARTIFACT},
     {PARAM_Multiband_Steepness, kPARAM_Multiband_Steepness},
+    {ID_OPEN_MBPOST, kID_OPEN_MBPOST},
     {PARAM_MultibandPostprocess, kPARAM_MultibandPostprocess},
+    {ID_OPEN_MBLINK, kID_OPEN_MBLINK},
     {PARAM_MultibandLinkAttackSpeeds, kPARAM_MultibandLinkAttackSpeeds},
     {PARAM_MultibandLinkDecaySpeeds, kPARAM_MultibandLinkDecaySpeeds},
+    {ID_OPEN_MBBANDS, kID_OPEN_MBBANDS},
     {PARAM_Multiband_Freq1, kPARAM_NATURALDYNAMICS_Freq_band0},
     {PARAM_MultibandEqualize1, kPARAM_MultibandEqualize1},
     {PARAM_MultibandVol1, kPARAM_MultibandVol1},
@@ -6677,17 +7265,21 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_MultibandDec1, kPARAM_MultibandDec1},
     {PARAM_MultibandClip1, kPARAM_MultibandClip1},
     {ID_SUBLEVEL_MULTIBAND5, kID_SUBLEVEL_MULTIBAND5},
+    {ID_MULTIBAND5_MAIN, kID_OPEN_SINGLE_GEN1},
     {PARAM_multiband5_on, kPARAM_Singleband1_on},
     {PARAM_multiband5_combine_with_previous_filter, kPARAM_multiband5_combine_with_previous_filter},
     {ID_OPEN_MULTIBAND5_QUICKADJUST, kID_OPEN_SINGLEBAND1_QUICKADJUST},
     {PARAM_Multiband5_DensityDrive, kPARAM_Multiband3_DensityDrive},
     {PARAM_Multiband5_TotalMultiplier, kPARAM_Multiband3_DensityDrive},
+    {ID_OPEN_Multiband5_SPEEDUP, kID_OPEN_Multiband5_SPEEDUP},
     {PARAM_Multiband5_allow_SPEEDUP, kPARAM_Singleband1A_legacy_limiter},
+    {ID_OPEN_MULTIBAND5_MAINLEVELS, kID_OPEN_MULTIBAND3_MAINLEVELS},
     {PARAM_Multiband5_Drive, kPARAM_Multiband3_Drive},
     {PARAM_Multiband5_Amplification, kPARAM_Multiband3_Amplification},
     {PARAM_Multiband5_AttackMultiplier, kPARAM_Multiband3_AttackMultiplier},
     {PARAM_Multiband5_ReleaseMultiplier, kPARAM_Multiband3_ReleaseMultiplier},
     {PARAM_MULTIBAND5_HIDEMEDIAN, kPARAM_NCME_HIDEMEDIAN},
+    {ID_OPEN_MULTIBAND5_NOFBANDS, kID_OPEN_MULTIBAND3_NOFBANDS},
     {PARAM_Multiband5_Bands, kPARAM_Multiband3_Bands},
     {ID_OPEN_MULTIBAND5_FLATNESS, kID_OPEN_NATURALDYNAMICS_FLATNESS},
     {PARAM_Multiband5_flat_frequency_response, kPARAM_NATURALDYNAMICS_flat_frequency_response},
@@ -6721,6 +7313,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband5_gate_threshold_hard_band0, kPARAM_Llb_gate_threshold_hard},
     {PARAM_Multiband5_gate_threshold_soft_band0, kPARAM_Llb_gate},
     {PARAM_Multiband5_gate_speed_band0, kPARAM_Llb_gate_speed},
+    {ID_SUBLEVEL_MULTIBAND5_LEVELS, kID_SUBLEVEL_MULTIBAND5_LEVELS},
     {PARAM_Multiband5_DensityDrive_band0, kPARAM_Multiband4_DensityDrive_band0},
     {PARAM_Multiband5_threshold_band0, kPARAM_Multiband3_Drive},
     {PARAM_Multiband5_knee_band0, kPARAM_Singleband1_knee},
@@ -6730,20 +7323,26 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Multiband5_limit_before_compress_band0, kPARAM_Singleband1A_limit_before_compress},
     {PARAM_Multiband5_legacy_limiter_band0, kPARAM_Singleband1A_legacy_limiter},
     {PARAM_Multiband5_clip_instead_band0, kPARAM_Multiband4_clip_instead_band0},
+    {ID_SUBLEVEL_MULTIBAND5_SOUND, kID_SUBLEVEL_MULTIBAND4_SOUND},
+    {ID_MULTIBAND5_SOUND, kID_MULTIBAND4_SOUND},
     {PARAM_Multiband5_feedback_band0, kPARAM_Singleband1_feedback},
     {PARAM_Multiband5_DetectionType_band0, kPARAM_NATURALDYNAMICS_DetectionType_band0},
     {PARAM_Multiband5_rms_size_band0, kPARAM_Multiband3_rms_size_band0},
     {PARAM_Multiband5_lookahead_band0, kPARAM_Llb_lookahead},
+    {ID_SUBLEVEL_MULTIBAND5_BEHAVIOR, kID_SUBLEVEL_MULTIBAND5_BEHAVIOR},
     {PARAM_Multiband5_ratio_band0, kPARAM_Llb_ratio},
     {PARAM_Multiband5_max_release_speedup_band0, kPARAM_Llb_max_release_speedup},
     {PARAM_Multiband5_channel_separation_band0, kPARAM_NATURALDYNAMICS_channel_separation_band0},
     {PARAM_Multiband5_channel_linking_band0, kPARAM_Llb_channel_linking},
     {PARAM_Multiband5_lowpass_filter_start_band0, kPARAM_Llb_lowpass_filter_start},
+    {ID_SUBLEVEL_MULTIBAND5_BANDS, kID_OPEN_MULTIBAND3_NOFBANDS},
+    {ID_MULTIBAND5_MAIN_BANDS_DETAILS, kID_OPEN_MULTIBAND3_NOFBANDS},
     {PARAM_Multiband5_Freq_band0, kPARAM_NATURALDYNAMICS_Freq_band0},
     {PARAM_Multiband5_steepness_right_band0, kPARAM_NATURALDYNAMICS_steepness_right_band0},
     {PARAM_Multiband5_wavessquaredvalue_band0, kPARAM_NATURALDYNAMICS_wavessquaredvalue_band0},
     {PARAM_Multiband5_steepness_left_band1, kPARAM_NATURALDYNAMICS_steepness_left_band1},
     {ID_SUBLEVEL_HIYF, kID_SUBLEVEL_HIYF},
+    {ID_HIYF_MAIN, kID_HIYF_MAIN},
     {PARAM_hiyf_on, kPARAM_hiyf_on},
     {PARAM_hiyf_highpass_detection_delossifier, kPARAM_hiyf_highpass_detection_delossifier},
     {PARAM_hiyf_before_mb, kPARAM_hiyf_before_mb},
@@ -6758,8 +7357,10 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_hiyf_on_beta008_one_band, kPARAM_hiyf_on_beta008_one_band},
     {ID_HIYF_MAIN_INSPECTRUM, kID_HIYF_MAIN_INSPECTRUM},
     {ID_HIYF_MAIN_OUTSPECTRUM, kID_HIYF_MAIN_OUTSPECTRUM},
+    {ID_HIYF_MAIN_GATE, kID_HIYF_MAIN_GATE},
     {PARAM_hiyf_NoiseLevel, kPARAM_hiyf_NoiseLevel},
     {ID_SUBLEVEL_BANDPASS, kID_SUBLEVEL_BANDPASS},
+    {ID_OPEN_OUTPUT_GEN, kID_OPEN_OUTPUT_GEN},
     {PARAM_LowpassFilterEnabled, kPARAM_LowpassFilterEnabled},
     {ID_OPEN_OUTPUT_HI, kID_OPEN_OUTPUT_HI},
     {PARAM_HighpassFilterFrequency, kPARAM_HighpassFilterFrequency},
@@ -6767,9 +7368,11 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_HighpassFilter_non_phase_linear_order, kPARAM_HighpassFilter_non_phase_linear_order},
     {PARAM_highpass_force_post_filter, kPARAM_highpass_force_post_filter},
     {PARAM_highpass_force_post_filter_avoid_artifacts, kPARAM_highpass_force_post_filter_avoid_artifacts},
+    {ID_OPEN_OUTPUT_LOW, kID_OPEN_OUTPUT_LOW},
     {PARAM_LowpassFilterFrequency, kPARAM_LowpassFilterFrequency},
     {PARAM_LowpassBeforeProcessing, kPARAM_LowpassBeforeProcessing},
     {ID_SUBLEVEL_SINGLEBAND2, kID_SUBLEVEL_SINGLEBAND2},
+    {ID_OPEN_SINGLE_GEN2, kID_OPEN_SINGLE_GEN1},
     {PARAM_Singleband2_on, kPARAM_Singleband1_on},
     {PARAM_Singleband2_Type12, kPARAM_Singleband1_Type12},
     {ID_OPEN_SINGLEBAND2_QUICKADJUST, kID_OPEN_SINGLEBAND1_QUICKADJUST},
@@ -6777,6 +7380,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband2_TotalMultiplier, kPARAM_Singleband1_TotalMultiplier},
     {ID_OPEN_Singleband3_SPEEDUP, kID_OPEN_LLB_SPEEDUP},
     {PARAM_Singleband3_allow_SPEEDUP, kPARAM_Singleband1A_legacy_limiter},
+    {ID_OPEN_SINGLE_SPEEDS3, kID_OPEN_SINGLE_SPEEDS3},
     {PARAM_Singleband2_amplification, kPARAM_Multiband3_Drive},
     {PARAM_Singleband2_amplification_out, kPARAM_Multiband3_Amplification},
     {PARAM_Singleband2_threshold, kPARAM_Singleband2_threshold},
@@ -6794,6 +7398,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband2_downspeed, kPARAM_Llb_downspeed},
     {PARAM_Singleband3_attackSpeedThreshold, kPARAM_Llb_attackSpeedThreshold},
     {PARAM_Singleband2_attack_gamma, kPARAM_Singleband1_attack_gamma},
+    {ID_OPEN_SINGLE_RELEASE3, kID_OPEN_SINGLE_RELEASE3},
     {PARAM_Singleband2_upspeed, kPARAM_Llb_upspeed},
     {PARAM_Singleband3_releaseSpeedThreshold, kPARAM_Llb_releaseSpeedThreshold},
     {PARAM_Singleband3_release_oil_temperature_rise_speed, kPARAM_Multiband5_release_oil_temperature_rise_speed_band0},
@@ -6806,6 +7411,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband3_gate_speed, kPARAM_Llb_gate_speed},
     {PARAM_Singleband3_gate_threshold_hard, kPARAM_Llb_gate_threshold_hard},
     {PARAM_Singleband2_gate, kPARAM_Llb_gate},
+    {ID_OPEN_SINGLE_FEEDBACK3, kID_SUBLEVEL_MULTIBAND4_SOUND},
     {PARAM_Singleband2_DetectionType, kPARAM_NATURALDYNAMICS_DetectionType_band0},
     {PARAM_Singleband2_itu1770_bass, kPARAM_Singleband1_itu1770_bass},
     {PARAM_Singleband2_itu1770_head, kPARAM_Singleband1_itu1770_head},
@@ -6813,6 +7419,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_Singleband3_lookahead, kPARAM_Llb_lookahead},
     {PARAM_Singleband2_lookahead, kPARAM_NATURALDYNAMICS_lookahead_band0},
     {PARAM_Singleband3_rms_size, kPARAM_Multiband3_rms_size_band0},
+    {ID_OPEN_SINGLE_RATIO3, kID_SUBLEVEL_MULTIBAND5_BEHAVIOR},
     {PARAM_Singleband2_ratio, kPARAM_Llb_ratio},
     {PARAM_Singleband3_max_release_speedup, kPARAM_Llb_max_release_speedup},
     {PARAM_Singleband2_channel_separation, kPARAM_NATURALDYNAMICS_channel_separation_band0},
@@ -6837,9 +7444,11 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_SUBLEVEL_BASSEFFECTS, kID_SUBLEVEL_BASSEFFECTS},
     {ID_KelvundBass_PLACE_0, kPARAM_equalizer_before_mb},
     {ID_SUBLEVEL_BASSKELVUND, kID_SUBLEVEL_BASSKELVUND},
+    {ID_OPEN_BASSKELVUND_GEN, kID_OPEN_BASSKELVUND_GEN},
     {PARAM_BassKelvund_Enabled, kPARAM_BassKelvund_Enabled},
     {ID_BM_PLACE, kPARAM_equalizer_before_mb},
     {PARAM_BassKelvund_place, kPARAM_equalizer_before_mb},
+    {ID_OPEN_BASSKELVUND_AMP, kID_OPEN_BASSKELVUND_AMP},
     {PARAM_BASSKELVUND_multiply_effect, kPARAM_BASSKELVUND_multiply_effect},
     {PARAM_BASSKELVUND_even_min_amp, kPARAM_BASSKELVUND_even_min_amp},
     {PARAM_BASSKELVUND_even_max_amp, kPARAM_BASSKELVUND_even_max_amp},
@@ -6854,8 +7463,10 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_BIYF_PLACE, kID_BIYF_PLACE},
     {PARAM_biyf_before_mb, kPARAM_biyf_before_mb},
     {PARAM_biyf_relative_non_phase_linear_hpf_frequency, kPARAM_biyf_relative_non_phase_linear_hpf_frequency},
+    {ID_BIYF1_MAIN, kID_BIYF1_MAIN},
     {PARAM_biyf1_on, kPARAM_biyf1_on},
     {PARAM_biyf1_volume, kPARAM_biyf1_volume},
+    {ID_BIYF1_INTERNAL, kID_BIYF1_INTERNAL},
     {PARAM_biyf1_lowpass_freq, kPARAM_biyf1_lowpass_freq},
     {PARAM_biyf1_lpf_pre_filter, kPARAM_biyf1_lpf_pre_filter},
     {PARAM_biyf1_drop_per_oct, kPARAM_biyf1_drop_per_oct},
@@ -6866,20 +7477,25 @@ const HelpTextRow kHelpTextRows[] = {
     {ID_BIYF2_MAIN, kID_BIYF2_MAIN},
     {PARAM_biyf2_on, kPARAM_biyf2_on},
     {ID_SUBLEVEL_BASSBOOST, kID_SUBLEVEL_BASSBOOST},
+    {ID_OPEN_BB_GEN, kID_OPEN_BB_GEN},
     {PARAM_BassBoost_Enabled, kPARAM_BassBoost_Enabled},
     {ID_OPEN_BB_PLACE, kPARAM_equalizer_before_mb},
     {PARAM_bassboost_before_mb, kPARAM_equalizer_before_mb},
+    {ID_BASS_BOOST_LEGACY, kID_OPEN_AGC2_SPEEDUP},
     {PARAM_BASSTARDIZER_on, kPARAM_Singleband1A_legacy_limiter},
     {ID_OPEN_BB_STRENGTH, kID_OPEN_BB_STRENGTH},
     {PARAM_BassBoost_Strength2, kPARAM_BassBoost_Strength2},
+    {ID_OPEN_BB_FREQS, kID_OPEN_BB_FREQS},
     {PARAM_BassBoost_Freq1, kPARAM_BassBoost_Freq1},
     {PARAM_BassBoost_Freq2, kPARAM_BassBoost_Freq2},
     {PARAM_BassBoost_HarmonicsFreq1, kPARAM_BassBoost_HarmonicsFreq1},
     {PARAM_BassBoost_HarmonicsFreq2, kPARAM_BassBoost_HarmonicsFreq2},
+    {ID_OPEN_BB_BEHAVIOR, kID_OPEN_BB_BEHAVIOR},
     {PARAM_BassBoost_ClipLevelIsRelative, kPARAM_BassBoost_ClipLevelIsRelative},
     {PARAM_BassBoost_ClipLevel, kPARAM_BassBoost_ClipLevel},
     {PARAM_BassBoost_PreserveLouderPeaks, kPARAM_BassBoost_PreserveLouderPeaks},
     {ID_SUBLEVEL_BASSCLIPPER, kID_SUBLEVEL_BASSCLIPPER},
+    {ID_OPEN_BASSCLIPPER, kID_OPEN_BASSCLIPPER},
     {PARAM_BassClipper_Enabled, kPARAM_BassClipper_Enabled},
     {ID_OPEN_BASSCLIPPER_PLACE, kPARAM_equalizer_before_mb},
     {PARAM_BassClipper_Location, kPARAM_equalizer_before_mb},
@@ -6887,6 +7503,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_BASSCLIPPER_lowpass_slope, kPARAM_BASSCLIPPER_lowpass_slope},
     {PARAM_BASSCLIPPER_output_lowpass_freq, kPARAM_BASSCLIPPER_output_lowpass_freq},
     {PARAM_BASSCLIPPER_output_lowpass_slope, kPARAM_BASSCLIPPER_output_lowpass_slope},
+    {ID_BASSCLIPPER_FREQS, kID_BASSCLIPPER_FREQS},
     {PARAM_BASSCLIPPER_clipper_mode, kPARAM_BASSCLIPPER_clipper_mode},
     {PARAM_BASSCLIPPER_extra_soft_mode, kPARAM_BASSCLIPPER_extra_soft_mode},
     {PARAM_BASSCLIPPER_reduce_valleys, kPARAM_BASSCLIPPER_reduce_valleys},
@@ -6906,6 +7523,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_FinalLimiterPreLimit, kPARAM_FinalLimiterPreLimit},
     {PARAM_FinalLimiterPreLimitVolume, kPARAM_FinalLimiterPreLimitVolume},
     {ID_SUBLEVEL_LOUDNESS, kID_SUBLEVEL_LOUDNESS},
+    {ID_OPEN_CLIPVOL, kID_OPEN_CLIPVOL},
     {PARAM_LoudnessOn, kPARAM_LoudnessOn},
     {PARAM_Loudness, kPARAM_Loudness},
     {PARAM_Loudness_Normal, kPARAM_Loudness_Normal},
@@ -6928,9 +7546,11 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_clipper_limit_instead_smooth_to_right_time, kPARAM_clipper_limit_instead_smooth_to_right_time},
     {PARAM_clipper_limit_instead_bass_sensitivity, kPARAM_clipper_limit_instead_bass_sensitivity},
     {PARAM_clipper_limit_instead_maximum_relative_time, kPARAM_clipper_limit_instead_maximum_relative_time},
+    {ID_SUBLEVEL_LOUDNESS_BASS, kID_SUBLEVEL_LOUDNESS_BASS},
     {ID_OPEN_CLIPBASS, kID_OPEN_CLIPBASS},
     {PARAM_clipper_bassshape_strength, kPARAM_clipper_bassshape_strength},
     {PARAM_clipper_bassshape_maxharmfreq, kPARAM_clipper_bassshape_maxharmfreq},
+    {ID_OPEN_CLIPBASSDC, kID_OPEN_CLIPBASSDC},
     {PARAM_LoudnessRemoveDC, kPARAM_LoudnessRemoveDC},
     {ID_OPEN_CLIPBASSBOOST, kID_OPEN_CLIPBASSBOOST},
     {ID_SUBLEVEL_LOUDNESS_HIGHS, kID_SUBLEVEL_LOUDNESS_HIGHS},
@@ -6948,11 +7568,13 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_clipper_highs_gap_protection_always_hq, kPARAM_clipper_highs_gap_protection_always_hq},
     {PARAM_clipper_highs_gap_protection_preemphasized, kPARAM_clipper_highs_gap_protection_preemphasized},
     {PARAM_clipper_highs_gap_protection_preemphasized_hq, kPARAM_clipper_highs_gap_protection_preemphasized_hq},
+    {ID_SUBLEVEL_LOUDNESS_CPU, kID_SUBLEVEL_LOUDNESS_CPU},
     {PARAM_clipper_quality, kPARAM_clipper_quality},
     {PARAM_clipper_small_overlap_lq_mode, kPARAM_clipper_small_overlap_lq_mode},
     {PARAM_clipper_oversample_lq_mode, kPARAM_clipper_oversample_lq_mode},
     {PARAM_Loudness_reflection_strength, kPARAM_Loudness_reflection_strength},
     {ID_SUBLEVEL_LOUDNESS_DISTORTION, kID_SUBLEVEL_LOUDNESS_DISTORTION},
+    {ID_OPEN_CLIPPROTECT, kID_OPEN_CLIPPROTECT},
     {PARAM_bass_clip_enabled, kPARAM_bass_clip_enabled},
     {PARAM_Loudness_sloppy_followup_distortion, kPARAM_Loudness_sloppy_followup_distortion},
     {PARAM_clipper_protect_voice_vibrations, kPARAM_clipper_protect_voice_vibrations},
@@ -6967,6 +7589,7 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_stage1_clipper_lowbass_static_clip_stopfreq_2, kPARAM_stage1_clipper_lowbass_static_clip_stopfreq_2},
     {PARAM_stage1_lowbass_clip_level, kPARAM_stage1_lowbass_clip_level},
     {PARAM_stage1_clipper_bass_strict_clipping_reps, kPARAM_stage1_clipper_bass_strict_clipping_reps},
+    {ID_OPEN_CLIPPROTECT_BASS, kID_OPEN_CLIPPROTECT_BASS},
     {PARAM_clipper_reduce_asymmetric_bass, kPARAM_clipper_reduce_asymmetric_bass},
     {PARAM_bass_clipping_smooth_slope, kPARAM_bass_clipping_smooth_slope},
     {PARAM_clipper_lowbass_static_clip_stopfreq_1, kPARAM_stage1_clipper_lowbass_static_clip_stopfreq_1},
@@ -6976,10 +7599,12 @@ const HelpTextRow kHelpTextRows[] = {
     {PARAM_bass_legacy_855_bass_clipper, kPARAM_bass_legacy_855_bass_clipper},
     {ID_OPEN_CLIPPROTECT_STAGE3_EXTRALOWBASS, kID_OPEN_CLIPPROTECT_STAGE3_EXTRALOWBASS},
     {PARAM_stage3_clipper_lowbass_on, kPARAM_stage3_clipper_lowbass_on},
+    {ID_OPEN_CLIPPROTECT_BASS_MIDS, kID_OPEN_CLIPPROTECT_BASS_MIDS},
     {PARAM_Loudness_abdp_mids_clipping_level, kPARAM_Loudness_abdp_mids_clipping_level},
     {PARAM_clipper_bass_nonconstant_tone_sensitivity, kPARAM_clipper_bass_nonconstant_tone_sensitivity},
     {PARAM_clipper_smoothe_mids_width, kPARAM_clipper_smoothe_mids_width},
     {PARAM_clipper_smoothe_peak_detection_steepness, kPARAM_clipper_smoothe_peak_detection_steepness},
+    {ID_OPEN_CLIPPROTECT_BASS_HIGHS, kID_OPEN_CLIPPROTECT_BASS_HIGHS},
     {PARAM_Loudness_abdp_highs_clipping_level, kPARAM_Loudness_abdp_highs_clipping_level},
     {PARAM_clipper_bass_nonconstant_tone_sensitivity_highs, kPARAM_clipper_bass_nonconstant_tone_sensitivity_highs},
     {PARAM_clipper_bass_allowed_highs_distortion, kPARAM_clipper_bass_allowed_highs_distortion},

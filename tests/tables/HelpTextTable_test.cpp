@@ -41,9 +41,9 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
-    EXPECT_EQ(withText, 1220);
-    EXPECT_EQ(static_cast<int>(distinct.size()), 976);
-    EXPECT_EQ(kHelpTextRowCount, 1220);
+    EXPECT_EQ(withText, 1381);
+    EXPECT_EQ(static_cast<int>(distinct.size()), 1121);
+    EXPECT_EQ(kHelpTextRowCount, 1381);
 }
 
 TEST(HelpTextTable, RowsNameEachKnownIdentifierOnce)
@@ -72,6 +72,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
         {ID_OPEN_BYPASS, "Turn all processing off."},
         {PARAM_NCME_protect_weird_shapes, "- "},
         {PARAM_DelossifierEnabled, "Enables the Pre-Ringing Killer"},
+        {ID_OPEN_BASSKELVUND_AMP, "Effect strength."},
         {ID_SUBLEVEL_NCME_BASS, "Similar to the Auto EQ, but for bass only."},
         {ID_OPEN_SCA_ASIO, "Second audio input, mostly used for SCA audio encoded at 67 kHz."},
         {ID_OPEN_SCFM_ASIO,
@@ -215,6 +216,13 @@ TEST(HelpTextTable, SharedTextsAreOneObject)
         {PARAM_equalizer_before_mb, PARAM_NCME_BASS_after_mb1, ID_KelvundBass_PLACE_0, ID_BM_PLACE,
          PARAM_BassKelvund_place, ID_OPEN_BB_PLACE, PARAM_bassboost_before_mb,
          ID_OPEN_BASSCLIPPER_PLACE, PARAM_BassClipper_Location},
+        {ID_OPEN_RF1, ID_OPEN_RF2},
+        {ID_OPEN_AGC2_SPEEDUP, ID_BASS_BOOST_LEGACY},
+        {ID_OPEN_SINGLE_GEN1, ID_OPEN_SINGLE_GEN2, ID_MULTIBAND3_MAIN, ID_MULTIBAND5_MAIN},
+        {ID_OPEN_MULTIBAND3_NOFBANDS, ID_OPEN_MULTIBAND5_NOFBANDS, ID_SUBLEVEL_MULTIBAND5_BANDS,
+         ID_MULTIBAND5_MAIN_BANDS_DETAILS},
+        {ID_SUBLEVEL_MULTIBAND4_SOUND, ID_SUBLEVEL_MULTIBAND5_SOUND, ID_OPEN_SINGLE_FEEDBACK3},
+        {ID_SUBLEVEL_MULTIBAND5_BEHAVIOR, ID_OPEN_SINGLE_RATIO3},
     };
     for (const auto& group : groups) {
         const char* first = table().text(*group.begin());
@@ -223,6 +231,21 @@ TEST(HelpTextTable, SharedTextsAreOneObject)
             EXPECT_EQ(table().text(id), first) << IdNameTable(id);
     }
     EXPECT_STREQ(table().text(ID_BM_PLACE), "Sets the place in the processing chain.");
+}
+
+TEST(HelpTextTable, PagesAndSettingsWithoutQuotedWordsStillOfferHelp)
+{
+    // Section titles and settings whose wording is ours carry a text, so their controls offer
+    // "What is this?" like the others.
+    const int ids[] = {
+        ID_OPEN_WEB, PARAM_web_interface_small_buttons, ID_OPEN_THREADS_LQLL,
+        PARAM_cpu_nof_threads_LQLL, ID_OPEN_SCFM, PARAM_DSO_Enabled, PARAM_LQLL_Enabled,
+        PARAM_STREAMOUTPUT_Enabled, PARAM_FM_RDS_TP, PARAM_FM_RDS_PIN_MINUTE, PARAM_bs412_on,
+        ID_OPEN_412_HEADROOM, ID_SUBLEVEL_STEREO, ID_OPEN_MBBANDS, ID_OPEN_Multiband5_SPEEDUP,
+        ID_HIYF_MAIN_GATE, ID_OPEN_CLIPPROTECT_BASS_HIGHS,
+    };
+    for (int id : ids)
+        EXPECT_TRUE(table().hasHelpText(id)) << IdNameTable(id);
 }
 
 TEST(HelpTextTable, NearTwinsStaySeparateTexts)
@@ -238,6 +261,8 @@ TEST(HelpTextTable, NearTwinsStaySeparateTexts)
         {PARAM_Singleband3_legacy_limiter, PARAM_Singleband3_allow_SPEEDUP},
         {PARAM_NORMALOUTPUT_BufferSize, PARAM_DSO_BufferSize},
         {ID_BIYF_PLACE, ID_BM_PLACE},
+        {ID_OPEN_AGC2_SPEEDUP, ID_OPEN_LLB_SPEEDUP},
+        {ID_MULTIBAND4_SOUND, ID_SUBLEVEL_MULTIBAND4_SOUND},
     };
     for (const auto& p : pairs) {
         EXPECT_NE(table().text(p.a)[0], '\0') << IdNameTable(p.a);
@@ -293,7 +318,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(kHelpTextRows[row].text, std::strlen(kHelpTextRows[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xa3d1de72507a706aULL);
+    EXPECT_EQ(hash, 0x9f3b79282c32e110ULL);
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
