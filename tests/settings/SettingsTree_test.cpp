@@ -758,3 +758,55 @@ TEST(SettingsTreeBasics, APassThatMissesItemsIsReported)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The page-state pass ended at item 5 of 6: a page and its pass are out of step\n");
 }
+
+// Enumerated settings are stored by their option label, not by their number, so a file stays
+// right when an option list gains or reorders entries; an unknown label keeps the label for the
+// machine it came from.
+TEST(SettingsTreeFiles, EnumeratedValuesTravelAsTheirOptionLabels)
+{
+    static const OptionEntry modes[] = {OptionEntry(0, "Off", "Switched off"), OptionEntry(7, "Gentle", "Gentle"),
+                                        OptionEntry(3, "Punchy", "Punchy")};
+    TreeTestModel model;
+    TreeTestHost host;
+    ScratchFolder dir;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::marker(t, f, ID_BEGIN_AUDIOFM_START, "---AUDIO/FM START---");
+        t.addItem(new EnumItem(t.model(), t.itemData(), PARAM_PreAmp, TYPE_ENUM, modes, true, 3, 2, 0,
+                               SettingsKey("e"), LabelPair("Common"), LabelPair("Style"), ItemLabels("Style|%s"), false),
+                  f);
+    });
+    TreePages pages;
+    pages.processing = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    auto& style = *dynamic_cast<EnumItem*>(tree.itemById(PARAM_PreAmp));
+
+    style.setValue(3);
+    const std::string path = dir.file("style.kps");
+    ASSERT_TRUE(tree.saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    IniSectionMap map;
+    ASSERT_TRUE(readIniFile(false, path, map, nullptr));
+    EXPECT_EQ(map.value("Common", "Style", ""), "Punchy");
+
+    const struct {
+        const char* fileText;
+        int32_t value;
+        bool unknown;
+    } cases[] = {
+        {"Gentle", 7, false},
+        {"Punchy", 3, false},
+        {"Card of another machine", EnumItem::kNoValue, true},
+    };
+    for (const auto& c : cases) {
+        style.setValue(0);
+        dir.write("in.kps", std::string("[Common]\r\nStyle=") + c.fileText + "\r\n");
+        ASSERT_TRUE(tree.loadSettingsFile(false, dir.file("in.kps"), ID_SAVE_TOTALINI, false, -1)) << c.fileText;
+        EXPECT_EQ(style.current(), c.value) << c.fileText;
+        EXPECT_EQ(style.isUnknownActive(), c.unknown) << c.fileText;
+        IniSectionMap back;
+        ASSERT_TRUE(tree.saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+        ASSERT_TRUE(readIniFile(false, path, back, nullptr));
+        EXPECT_EQ(back.value("Common", "Style", ""), c.fileText) << "the label written back is the one read";
+    }
+}
