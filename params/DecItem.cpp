@@ -58,7 +58,10 @@ const char* DecItem::valueText(int slot)
 
 std::string DecItem::valueText()
 {
-    return std::to_string(current());
+    // Room for seven characters, as for every 64-bit item's short text.
+    char text[8];
+    std::snprintf(text, sizeof text, "%lld", current());
+    return text;
 }
 
 bool DecItem::kindMatches() const

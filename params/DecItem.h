@@ -25,7 +25,7 @@ public:
     bool setFromText(const char* text, int32_t flag = 0) override;
     // The value as "%lld" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
-    // The value as a short display text, "%lld" (no display offset).
+    // The value as a short display text, "%lld" (no display offset), at most seven characters.
     std::string valueText() override;
     bool kindMatches() const override;
 };

@@ -75,7 +75,8 @@ const char* HexItem::valueText(int slot)
 
 std::string HexItem::valueText()
 {
-    char text[24];
+    // Room for seven characters, as for every 64-bit item's short text.
+    char text[8];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(current()));
     return text;
 }

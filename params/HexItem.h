@@ -25,7 +25,7 @@ public:
     bool setFromText(const char* text, int32_t flag = 0) override;
     // The value as "%llX" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
-    // The value as a short display text, "%llx".
+    // The value as a short display text, "%llx", at most seven characters.
     std::string valueText() override;
     bool kindMatches() const override;
     // A settings text read as a decimal number, as an unsigned value held to the range.

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -230,8 +231,12 @@ std::string Int64Item::settingsText(int index) const
 
 std::string Int64Item::valueText()
 {
-    return std::to_string(static_cast<long long>(static_cast<unsigned long long>(current()) +
-                                                 static_cast<unsigned long long>(displayOffset_)));
+    // The short text has room for seven characters; a longer number shows its first seven.
+    char text[8];
+    std::snprintf(text, sizeof text, "%lld",
+                  static_cast<long long>(static_cast<unsigned long long>(current()) +
+                                         static_cast<unsigned long long>(displayOffset_)));
+    return text;
 }
 
 float Int64Item::barPosition() const

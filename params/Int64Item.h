@@ -85,7 +85,8 @@ public:
     void exportInfo(StateWords& out) override { exportState(out); }
     // The value for settings files: "%lld".
     std::string settingsText(int index) const override;
-    // The value as a short display text: value + displayOffset as "%lld".
+    // The value as a short display text: value + displayOffset as "%lld", at most seven
+    // characters.
     std::string valueText() override;
     // Current value / barScale (the scale read as unsigned).
     float barPosition() const override;

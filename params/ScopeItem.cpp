@@ -107,7 +107,8 @@ std::string ScopeItem::settingsText(int index) const
 
 std::string ScopeItem::valueText()
 {
-    char text[64];
+    // Room for seven characters: a window of 10 s shows as 10.0000.
+    char text[8];
     std::snprintf(text, sizeof text, "%.5f", static_cast<double>(current()));
     return text;
 }

@@ -58,7 +58,7 @@ public:
 
     // "%f" of the window when the item gives a settings text, else empty.
     std::string settingsText(int index) const override;
-    // The window as "%.5f".
+    // The window as "%.5f", at most seven characters.
     std::string valueText() override;
     // Window / 1024.
     float barPosition() const override { return current() * 0.0009765625f; }

@@ -108,7 +108,9 @@ TEST_F(DecItemTest, Texts)
     EXPECT_STREQ(item->valueText(0), "");
     item->setValue(12345678);
     EXPECT_STREQ(item->valueText(0), "12345678");
-    EXPECT_EQ(item->valueText(), "12345678") << "the short text is not cut to seven characters";
+    EXPECT_EQ(item->valueText(), "1234567") << "the short text keeps seven characters";
+    item->setValue(1234567);
+    EXPECT_EQ(item->valueText(), "1234567");
     item->setValue(9999999999LL);
     EXPECT_STREQ(item->labelText(0, 0), "Recovered glitches|9999999999");
     EXPECT_EQ(item->settingsText(0), "9999999999");

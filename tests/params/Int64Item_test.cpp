@@ -212,9 +212,15 @@ TEST_F(Int64ItemTest, ValueTextUsesTheFirstIntegerConversionOfLabelZero)
         auto item = make(0, 99999999999LL, c.value, c.label);
         EXPECT_STREQ(item->valueText(1), c.expected) << c.label;
     }
-    // The short display text is not cut to seven characters.
-    auto item = make(0, 99999999999LL, 12345678, "X|%d");
-    EXPECT_EQ(item->valueText(), "12345678");
+    // The short display text keeps seven characters, a sign included.
+    const struct {
+        long long value;
+        const char* expected;
+    } shortCases[] = {{12345678, "1234567"}, {1234567, "1234567"}, {-1234567, "-123456"}, {42, "42"}};
+    for (const auto& c : shortCases) {
+        auto item = make(-99999999999LL, 99999999999LL, c.value, "X|%d");
+        EXPECT_EQ(item->valueText(), c.expected) << c.value;
+    }
 }
 
 TEST_F(Int64ItemTest, SettingsTextRoundTrip)

@@ -172,6 +172,9 @@ TEST_F(ScopeItemTest, WindowTexts)
     EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 10.0f);
     item->setValue(0.5f);
     EXPECT_EQ(item->valueText(), "0.50000");
+    item->setValue(10.0f);
+    EXPECT_EQ(item->valueText(), "10.0000") << "seven characters at most";
+    item->setValue(0.5f);
     EXPECT_EQ(item->settingsText(0), "");
     item->setHasSettingsText(true);
     EXPECT_EQ(item->settingsText(0), "0.500000");
