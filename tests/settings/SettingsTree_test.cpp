@@ -810,3 +810,54 @@ TEST(SettingsTreeFiles, EnumeratedValuesTravelAsTheirOptionLabels)
         EXPECT_EQ(back.value("Common", "Style", ""), c.fileText) << "the label written back is the one read";
     }
 }
+
+namespace {
+
+// A catalogue host that only keeps item texts; deletion needs nothing more.
+class BareCatalogHost : public PresetCatalogHost {
+public:
+    std::map<int32_t, std::string> texts;
+    bool catalogStarted() const override { return true; }
+    std::string presetItemText(int32_t id) override { return texts[id]; }
+    void applyPresetItemText(int32_t id, const std::string& text) override { texts[id] = text; }
+    void markPresetListDirty() override {}
+    void markPresetListChanged() override {}
+    const std::vector<ContentGroupNode>* presetContentGroups() override { return nullptr; }
+};
+
+} // namespace
+
+// A deleted preset stays on disk as its ".bak" copy until the next deletion of the same name
+// replaces it; a file that is already gone is reported and counts as deleted.
+TEST_F(StandardTree, DeletingAPresetKeepsOneBackupCopy)
+{
+    BareCatalogHost catalogHost;
+    PresetCatalog catalog(&catalogHost, dir.path() + "/", BuiltInTextTable());
+    host.catalog = &catalog;
+    const std::string path = dir.file("Rock.kps");
+    auto deleteListed = [&]() {
+        PresetRecord* record = catalog.rescan(path);
+        EXPECT_NE(record, nullptr);
+        return record != nullptr && tree->deletePresetFile(*record);
+    };
+
+    dir.write("Rock.kps", "[Preset info]\r\nName=First\r\n");
+    EXPECT_TRUE(deleteListed());
+    EXPECT_FALSE(dir.exists("Rock.kps"));
+    EXPECT_EQ(dir.read("Rock.kps.bak"), "[Preset info]\r\nName=First\r\n");
+    EXPECT_EQ(catalog.findByFileName(path), nullptr) << "the rescan no longer lists it";
+
+    dir.write("Rock.kps", "[Preset info]\r\nName=Second\r\n");
+    EXPECT_TRUE(deleteListed());
+    EXPECT_EQ(dir.read("Rock.kps.bak"), "[Preset info]\r\nName=Second\r\n") << "the older copy is replaced";
+
+    dir.write("Rock.kps", "[Preset info]\r\nName=Third\r\n");
+    PresetRecord* record = catalog.rescan(path);
+    ASSERT_NE(record, nullptr);
+    std::filesystem::remove(path);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(tree->deletePresetFile(*record));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Deleted file already did not exist anymore\n");
+    EXPECT_FALSE(dir.exists("Rock.kps.bak")) << "the stale copy goes even when there was nothing to move";
+    host.catalog = nullptr;
+}
