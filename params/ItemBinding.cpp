@@ -2,8 +2,10 @@
 
 #include "params/BoundWidget.h"
 #include "params/ItemHost.h"
+#include "params/NoticeItem.h"
 #include "params/SettingsItem.h"
 
+#include <algorithm>
 #include <chrono>
 
 ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem)
@@ -32,6 +34,29 @@ ItemBinding::~ItemBinding()
         item_->removeObserver(this);
     if (secondItem_ != nullptr && secondItem_ != item_)
         secondItem_->removeObserver(this);
+}
+
+bool ItemBinding::attachHelpText(const TooltipRegistrar& registerTooltip)
+{
+    if (item_ == nullptr || item_->model() == nullptr)
+        return false;
+    const int32_t id = item_->id();
+    if (id < 1 || id > 14638)
+        return false;
+    ItemHost* host = item_->model();
+    const std::string help = host->helpText(id);
+    if (help.empty())
+        return false;
+    SettingsItem* item = item_;
+    if (registerTooltip)
+        registerTooltip(kHelpTooltipKind, [item] { item->openHelpPopup(); });
+    // Reserve ahead so that the popup's texts need not grow while it opens.
+    if (auto* box = dynamic_cast<NoticeItem*>(host->itemById(SettingsItem::kHelpBoxId))) {
+        const std::size_t messageLength = std::min<std::size_t>(help.size(), 8192);
+        const auto titleLength = static_cast<std::size_t>(std::max<int32_t>(item_->labelPartLength(0), 0));
+        box->reserveTexts(titleLength, messageLength);
+    }
+    return true;
 }
 
 void ItemBinding::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class BoundWidget;
 class SettingsItem;
@@ -28,6 +29,17 @@ public:
     // Whether the widget is currently shown, and whether refresh ran once.
     bool widgetShown() const { return widgetShown_; }
     bool refreshed() const { return refreshed_; }
+
+    // The screen's side of a help entry: registers the widget with the tooltip popup under a
+    // tooltip kind, with the action the entry runs (the widget framework supplies it).
+    using TooltipRegistrar = std::function<void(int32_t kind, std::function<void()> openHelp)>;
+    // Tooltip kind of the "What is this?" help entry.
+    static constexpr int32_t kHelpTooltipKind = 5;
+    // Gives the widget its help when the item has a help text (identifiers 1 .. 14638): registers
+    // the entry that opens the help popup for the item, and reserves room in the help popup for
+    // the text (at most 8192 characters) and the caption, so opening it later need not grow
+    // them. False when the item has no help.
+    bool attachHelpText(const TooltipRegistrar& registerTooltip);
 
     // Brings the widget in line with the item (every widget calls it at the end of its
     // construction). Before the first change pass it consumes the item's slot-0 marks.

@@ -1,4 +1,6 @@
 #include "params/ItemBinding.h"
+#include "params/NoticeItem.h"
+#include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/FakeWidget.h"
@@ -159,4 +161,57 @@ TEST_F(ItemBindingTest, HelpPopupGetsTheCaptionAndTheHelpText)
     EXPECT_EQ(box.title, "Value");
     EXPECT_EQ(box.text, "What this does.");
     EXPECT_TRUE(box.visible());
+}
+
+TEST_F(ItemBindingTest, HelpEntryOnlyForIdentifiersWithAHelpText)
+{
+    NoticeItem box(&host, data.get(), SettingsItem::kHelpBoxId, TYPE_QUESTION, nullptr, nullptr, nullptr, 0, 0);
+    host.add(&box);
+    host.helpTexts[0] = "Never offered.";
+    host.helpTexts[14639] = "Never offered.";
+    host.helpTexts[400] = "What this does.";
+    struct Case {
+        int32_t id;
+        bool expectHelp;
+    };
+    for (const Case& c : {Case{0, false}, Case{14639, false}, Case{401, false}, Case{400, true}}) {
+        SCOPED_TRACE(c.id);
+        TestIntItem target(&host, data.get(), c.id, 0);
+        FakeWidget w;
+        ItemBinding b(&target, &w);
+        int registrations = 0;
+        int32_t kind = -1;
+        std::function<void()> openHelp;
+        const bool attached = b.attachHelpText([&](int32_t k, std::function<void()> f) {
+            ++registrations;
+            kind = k;
+            openHelp = std::move(f);
+        });
+        EXPECT_EQ(attached, c.expectHelp);
+        EXPECT_EQ(registrations, c.expectHelp ? 1 : 0);
+        if (c.expectHelp) {
+            EXPECT_EQ(kind, ItemBinding::kHelpTooltipKind);
+            ASSERT_TRUE(openHelp);
+            openHelp();
+            EXPECT_EQ(box.message(), "What this does.");
+            EXPECT_TRUE(box.visible());
+        }
+    }
+}
+
+TEST_F(ItemBindingTest, HelpEntryReservesRoomInTheHelpPopupAhead)
+{
+    NoticeItem box(&host, data.get(), SettingsItem::kHelpBoxId, TYPE_QUESTION, nullptr, nullptr, nullptr, 0, 0);
+    host.add(&box);
+    // Longer than the popup reserves ahead: the reservation stops at 8192, the text is shown whole.
+    const std::string longHelp(9000, 'h');
+    host.helpTexts[400] = longHelp;
+    FakeWidget w;
+    ItemBinding b(&item, &w);
+    ASSERT_TRUE(b.attachHelpText(nullptr));
+    EXPECT_GE(box.maxTextLength(), 8192);
+    EXPECT_GE(box.title().capacity(), static_cast<std::size_t>(item.labelPartLength(0)));
+    EXPECT_EQ(box.message(), ""); // only room, no text yet
+    item.openHelpPopup();
+    EXPECT_EQ(box.message(), longHelp);
 }
