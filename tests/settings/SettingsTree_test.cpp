@@ -861,3 +861,46 @@ TEST_F(StandardTree, DeletingAPresetKeepsOneBackupCopy)
     EXPECT_FALSE(dir.exists("Rock.kps.bak")) << "the stale copy goes even when there was nothing to move";
     host.catalog = nullptr;
 }
+
+// The whole configuration carries the recently loaded presets: one row of name, kind and rank
+// per listed preset, read back up to the first empty name; a row without a rank changes nothing.
+TEST_F(StandardTree, RecentPresetRowsTravelWithTheWholeConfiguration)
+{
+    BareCatalogHost catalogHost;
+    PresetCatalog catalog(&catalogHost, dir.path() + "/", BuiltInTextTable());
+    host.catalog = &catalog;
+    dir.write("A.kps", "[Preset info]\r\nName=A\r\nDate=3\r\n");
+    dir.write("B.kps", "[Preset info]\r\nName=B\r\nDate=2\r\n");
+    dir.write("C.kps", "[Preset info]\r\nName=C\r\nDate=1\r\n");
+    catalog.rescan();
+    catalog.markMostRecent(catalog.findByFileName(dir.file("C.kps")));
+    catalog.markMostRecent(catalog.findByFileName(dir.file("A.kps")));
+
+    const IniSectionMap map = saved(ID_SAVE_TOTALINI);
+    const struct {
+        const char* key;
+        std::string value;
+    } rows[] = {
+        {"00001_Name", dir.file("A.kps")}, {"00001_Internal", "No"}, {"00001_Activated", "2"},
+        {"00002_Name", dir.file("B.kps")}, {"00002_Internal", "No"}, {"00002_Activated", "-1"},
+        {"00003_Name", dir.file("C.kps")}, {"00003_Internal", "No"}, {"00003_Activated", "1"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(map.value("Recent presets", r.key, "?"), r.value) << r.key;
+    EXPECT_FALSE(map.hasKey("Recent presets", "00004_Name"));
+    EXPECT_FALSE(saved(ID_SAVE_ALLSETTINGS).hasSection("Recent presets")) << "a preset carries no recent rows";
+
+    catalog.clearRecentRanks();
+    dir.write("in.ini", "[Recent presets]\r\n"
+                        "00001_Name=" + dir.file("B.kps") + "\r\n00001_Activated=7\r\n"
+                        "00002_Name=" + dir.file("C.kps") + "\r\n"
+                        "00003_Name=" + dir.file("gone.kps") + "\r\n00003_Activated=9\r\n"
+                        "00004_Name=\r\n"
+                        "00005_Name=" + dir.file("A.kps") + "\r\n00005_Activated=8\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("in.ini"), ID_SAVE_TOTALINI, false, -1));
+    EXPECT_EQ(catalog.findByFileName(dir.file("B.kps"))->recentRank(), 7);
+    EXPECT_EQ(catalog.findByFileName(dir.file("C.kps"))->recentRank(), -1) << "no rank in its row";
+    EXPECT_EQ(catalog.findByFileName(dir.file("A.kps"))->recentRank(), -1) << "rows after an empty name are not read";
+    EXPECT_GE(catalog.lastRecentRank(), 7);
+    host.catalog = nullptr;
+}
