@@ -81,6 +81,19 @@ bool ScopeItem::zoomValue(float factor)
     return true;
 }
 
+int32_t ScopeItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
+{
+    (void)requester;
+    (void)outcome;
+    if (words == nullptr)
+        return 0;
+    // A command that carries the display's size has its zoom word behind the two size words.
+    const int32_t zoomIndex = count > 2 ? 3 : 1;
+    if (count <= zoomIndex || widgetKind() == TYPE_MPX)
+        return 0;
+    return zoomValue(zoomFactorForWord(words[zoomIndex])) ? 1 : 0;
+}
+
 const ScopeItem* ScopeItem::chainEnd() const
 {
     const ScopeItem* item = this;

@@ -1,6 +1,7 @@
 #include "params/ScopeItem.h"
 
 #include "params/CaptureCounters.h"
+#include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,39 @@ TEST_F(ScopeItemTest, ZoomSteps)
     EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32770), 1.0677778f);
     EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32769), 1.0333333f);
     EXPECT_FLOAT_EQ(ScopeItem::zoomFactorForWord(32767), 1.0f / 1.0333333f);
+}
+
+TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
+{
+    const struct {
+        std::vector<int32_t> words;
+        int32_t result;
+        float window;
+    } cases[] = {
+        {{0, 32769}, 1, 2.0f * 1.0333333f},                 // zoom word alone
+        {{0, 32767}, 1, 2.0f / 1.0333333f},
+        {{0, 640, 480, 32770}, 1, 2.0f * 1.0677778f},       // size words, then the zoom word
+        {{0, 640, 480}, 0, 2.0f},                           // size without a zoom word
+        {{0}, 0, 2.0f},                                     // no zoom word at all
+        {{0, 32768}, 0, 2.0f},                              // factor 1: nothing changes
+    };
+    for (const auto& c : cases) {
+        auto item = make(&capture, 2.0f);
+        ViewContext view;
+        ViewContext outcome;
+        EXPECT_EQ(item->handleCommand(view, c.words.data(), static_cast<int32_t>(c.words.size()), outcome), c.result)
+            << c.words.size();
+        EXPECT_FLOAT_EQ(item->current(), c.window) << c.words.size();
+    }
+    auto root = make(&capture, 1.0f);
+    auto follower = make(&capture, 1.0f, root.get());
+    ViewContext view;
+    const int32_t words[] = {0, 32769};
+    EXPECT_EQ(follower->handleCommand(view, words, 2, view), 1);
+    EXPECT_FLOAT_EQ(root->current(), 1.0333333f) << "the zoom lands at the end of the chain";
+    auto mpx = make(&capture, 1.0f, nullptr, TYPE_MPX);
+    EXPECT_EQ(mpx->handleCommand(view, words, 2, view), 0);
+    EXPECT_FLOAT_EQ(mpx->current(), 1.0f);
 }
 
 TEST_F(ScopeItemTest, FollowerPassesTheZoomToTheEndOfItsChain)
