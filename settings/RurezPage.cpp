@@ -7,6 +7,7 @@
 #include "params/Int64Item.h"
 #include "params/ItemLabels.h"
 #include "params/LabelPair.h"
+#include "params/MeterReadout.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/RuleItem.h"
@@ -101,7 +102,11 @@ void RurezPage::build(SettingsTree& tree, WalkFrame& frame)
                                100.0f, SettingsKey("ZV4Thres"), group, LabelPair("Detection threshold"),
                                ItemLabels("Detection threshold|%+.1f dB (%.0f%%)")),
                  frame);
-    tree.addItem(new SettingsItem(model, data, ID_Rurez_Level, TYPE_DISPLAYONE, ItemLabels("|")), frame)
+    // The level shown as a percentage of full scale, fetched from the level history that the
+    // processing fills once per block (no source: the read-out shows no value).
+    tree.addItem(new MeterReadout(model, data, ID_Rurez_Level, 2, 100, 0, 25, 5, refresh_.levelSource(), 0, 0, 1,
+                                  nullptr, -1, true, ItemLabels("|")),
+                 frame)
         ->refreshEnabled();
 
     // The encoder's address.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class MeterReadoutSource;
 class SettingsItem;
 class SettingsTree;
 class SharedRurezSettings;
@@ -22,6 +23,9 @@ struct RurezPageLink {
     std::function<int32_t()> activePi;
     // Result of the sender's last transmission. Empty: the empty text.
     std::function<std::string()> lastResult;
+    // Where the level read-out fetches the detected level: the level history of the processing.
+    // Null: the read-out shows no value.
+    MeterReadoutSource* levelSource = nullptr;
 };
 
 // The passes over the 28 items of the Rurez page. Each pass meets the items by their position
@@ -63,6 +67,8 @@ public:
     int32_t activePi() const;
     // The sender's last transmit result, at most kMaxResultLength characters.
     std::string lastResult() const;
+    // The level read-out's value source (null without a processing side).
+    MeterReadoutSource* levelSource() const { return link_.levelSource; }
 
     // Whether an AF list of a state is visible: method A shows the A list (listMethod 1),
     // method B the three B lists (listMethod 2); any other method shows none.

@@ -6,6 +6,7 @@
 #include "params/FloatItem.h"
 #include "params/HexItem.h"
 #include "params/Int64Item.h"
+#include "params/MeterReadout.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/StringItem.h"
@@ -73,11 +74,26 @@ private:
     std::string path_;
 };
 
+// The level history as the level read-out sees it: the detected level in the first value,
+// no value (-1) in the others.
+class FakeLevelHistory : public MeterReadoutSource {
+public:
+    float level = 0.0f;
+    void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, int32_t& n) override
+    {
+        a = level;
+        g = bl = bg = -1.0f;
+        n = -1;
+    }
+    float currentReading(uint8_t) override { return level; }
+};
+
 // A tree holding the Rurez page alone, fed into a shared rurez record, with a sender whose
 // read-outs the test sets.
 class RurezPageTest : public ::testing::Test {
 protected:
     FakeItemHost model;
+    FakeLevelHistory levelHistory;
     std::unique_ptr<SharedRurezSettings> shared = std::make_unique<SharedRurezSettings>();
     int32_t senderPi = 0xFFFF;
     std::string senderResult;
@@ -95,6 +111,7 @@ protected:
             link.settings = shared.get();
             link.activePi = [this] { return senderPi; };
             link.lastResult = [this] { return senderResult; };
+            link.levelSource = &levelHistory;
         }
         page = std::make_unique<RurezPage>(std::move(link));
         TreePages pages;
@@ -550,6 +567,36 @@ TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
     EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "127.0.0.1") << "built from the defaults";
     tree->refreshPageStates();
     EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "127.0.0.1") << "a page-state pass with nothing to feed";
+}
+
+TEST_F(RurezPageTest, LevelReadoutShowsTheDetectedLevelFromTheHistory)
+{
+    auto& meter = get<MeterReadout>(ID_Rurez_Level);
+    EXPECT_EQ(meter.scale().labelKind, 2) << "a percentage scale";
+    EXPECT_EQ(meter.scale().span, 100);
+    EXPECT_EQ(meter.scale().start, 0);
+    EXPECT_EQ(meter.scale().labelStep, 25);
+    EXPECT_EQ(meter.scale().valueA, 5);
+    EXPECT_EQ(meter.currentMode(), 1);
+    EXPECT_TRUE(meter.showValue());
+
+    float a, g, bl, bg, m;
+    int32_t n;
+    const float levels[] = {0.0907f, 0.173f, 0.248f};
+    for (float level : levels) {
+        levelHistory.level = level;
+        meter.updateView(0, 0.0f);
+        meter.read(0, a, g, bl, bg, m, n);
+        EXPECT_EQ(a, level);
+        EXPECT_EQ(m, level);
+    }
+
+    // Without a processing side the read-out has nothing to show.
+    build(false);
+    auto& empty = get<MeterReadout>(ID_Rurez_Level);
+    empty.updateView(0, 0.0f);
+    empty.read(0, a, g, bl, bg, m, n);
+    EXPECT_EQ(a, -1.0f);
 }
 
 TEST_F(RurezPageTest, FirstRefreshGivesSlotFlagsByRequiredLevel)
