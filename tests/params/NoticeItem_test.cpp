@@ -248,3 +248,28 @@ TEST_F(NoticeItemTest, TextsAndExports)
     EXPECT_EQ(buf[4], 0xFFFF);
     EXPECT_EQ(buf[5], 0xFFFF);
 }
+
+TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
+{
+    // Both roads of an answer: chosen in the popup, and given at once as the remembered answer.
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered" : "chosen");
+        FakeItemHost h;
+        h.actionTimesOut = true;
+        QuestionItem q(&h, data.get(), 14300, nullptr, "T", "M", 0, 0);
+        int runs = 0;
+        q.addValueAction("Yes, and don't ask again", "Always yes", [&](int32_t) { ++runs; }, 7);
+        if (remembered)
+            q.selectAnswer(7, false);
+        testing::internal::CaptureStderr();
+        if (remembered)
+            q.trigger(true);
+        else
+            q.answer(7);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(h.parsetUpdates, 1);
+        EXPECT_EQ(h.actionUnlocks, 0);
+        EXPECT_FALSE(q.visible());
+    }
+}
