@@ -49,6 +49,10 @@ void BM_RurezProcessBlock(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * frames);
+    // Seconds of new audio handled per second of processing: each block brings hop / rate
+    // seconds (42.7 ms here); the rate shown is how many times faster than real time the stage runs.
+    state.counters["audio_seconds"] = benchmark::Counter(static_cast<double>(desc.hop) / desc.sampleRate,
+                                                      benchmark::Counter::kIsIterationInvariantRate);
     sender.reset();
     std::free(block);
     std::free(work);
