@@ -30,7 +30,8 @@ bool ConsoleInstance::start()
     InstanceSetup setup;
     setup.pages.rurezServer = &rurezPage_;
     setup.settingsFilePath = paths.userFile();
-    setup.presetsFolder = paths.userFolder() + "/.presets/";
+    // The presets sit beside the settings file and carry its name: "<data name>.presets/".
+    setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
     setup.programFolder = paths.programFolder();
 
     auto model = std::make_unique<Model>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
-#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -190,8 +190,15 @@ TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
     ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output();
-    EXPECT_TRUE(std::regex_search(run.output(), std::regex("TCP console port: [0-9]+\\.")))
-        << run.output();
+    const std::string out = run.output();
+    const std::string portLine = "TCP console port: ";
+    const std::size_t at = out.find(portLine);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::size_t end = at + portLine.size();
+    while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end])))
+        ++end;
+    EXPECT_GT(end, at + portLine.size()) << out;
+    EXPECT_EQ(out.substr(end, 1), ".") << out;
     EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.lock"));
 
     run.signal(SIGTERM);
