@@ -1,50 +1,18 @@
 #include "platform/FileSync.h"
 
+#include "platform/PosixFileIo.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-int openRetrying(const char* path, int flags, mode_t mode)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-} // namespace
-
 bool file_writeSynced(const std::string& path, std::string_view data)
 {
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    bool good = true;
-    std::size_t done = 0;
-    while (good && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            good = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    bool good = posix_writeAll(fd, data.data(), data.size());
     if (good && ::fsync(fd) != 0)
         good = false;
     if (::close(fd) != 0)
@@ -54,7 +22,7 @@ bool file_writeSynced(const std::string& path, std::string_view data)
 
 ExclusiveCreate file_createExclusive(const std::string& path)
 {
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? ExclusiveCreate::AlreadyExists : ExclusiveCreate::Failed;
     ::close(fd);
@@ -63,7 +31,7 @@ ExclusiveCreate file_createExclusive(const std::string& path)
 
 bool file_syncFolderOf(const std::string& path)
 {
-    const int fd = openRetrying(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = posix_openRetrying(posix_parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
     const bool good = ::fsync(fd) == 0;

@@ -1,5 +1,7 @@
 #include "platform/OsFiles.h"
 
+#include "platform/PosixFileIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,42 +11,12 @@
 
 namespace {
 
-// Writes all bytes, going on after partial writes and interrupted calls.
-bool writeAll(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int openAppend(const char* path, unsigned permissions)
 {
     if (path == nullptr || path[0] == '\0')
         return -1;
-    int fd;
-    do {
-        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                    static_cast<mode_t>(permissions));
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-std::string parentOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    return posix_openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(permissions));
 }
 
 } // namespace
@@ -74,7 +46,7 @@ bool OsAppendFile::write(const char* data, std::size_t length)
         return false;
     if (static_cast<std::size_t>(n) == length)
         return true;
-    return writeAll(fd_, data + n, length - static_cast<std::size_t>(n));
+    return posix_writeAll(fd_, data + n, length - static_cast<std::size_t>(n));
 }
 
 void OsAppendFile::close()
@@ -90,7 +62,7 @@ bool os_appendToFile(const char* path, const char* data, std::size_t length)
     int fd = openAppend(path, 0644);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data, length);
+    bool ok = posix_writeAll(fd, data, length);
     ::close(fd);
     return ok;
 }
@@ -143,7 +115,7 @@ bool os_writeFileReplacing(const std::string& path, const std::string& content,
                     static_cast<mode_t>(permissions));
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, content.data(), content.size());
+    bool ok = posix_writeAll(fd, content.data(), content.size());
     // The umask may have narrowed the bits; the file gets exactly the asked permissions.
     ok = ok && ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
     ok = ok && ::fsync(fd) == 0;
@@ -154,7 +126,7 @@ bool os_writeFileReplacing(const std::string& path, const std::string& content,
         return false;
     }
     // Make the rename itself durable.
-    int dir = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(posix_parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -238,7 +210,7 @@ void OsFileLock::writeNote(const std::string& text)
         return;
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         return;
-    writeAll(fd_, text.data(), text.size());
+    posix_writeAll(fd_, text.data(), text.size());
 }
 
 void OsFileLock::release()
