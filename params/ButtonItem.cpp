@@ -41,14 +41,10 @@ void ButtonItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t ma
     SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
     if (activeMasks == nullptr)
         return;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
-        if (now != controlEnabledIn_.get(i)) {
-            controlEnabledIn_.set(i, now);
-            if (controlEnabled_)
-                markControlChanged(i);
-        }
-    }
+    controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int i) {
+        if (controlEnabled_)
+            markControlChanged(i);
+    });
 }
 
 int32_t ButtonItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)

@@ -19,14 +19,10 @@ void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask
     SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
     if (activeMasks == nullptr)
         return;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
-        if (now != enabledIn_.get(i)) {
-            enabledIn_.set(i, now);
-            if (active_)
-                markControlChanged(i);
-        }
-    }
+    enabledIn_.setFromMasks(activeMasks, mask, [this](int i) {
+        if (active_)
+            markControlChanged(i);
+    });
 }
 
 bool CopyItem::isControlEnabledIn(int slot) const

@@ -60,6 +60,20 @@ public:
             set(kForce, 1);
     }
 
+    // Sets entry i to whether (activeMasks[i] & mask) != 0 for every slot, calling changed(i)
+    // right after each entry whose value changed.
+    template <class Changed>
+    void setFromMasks(const int32_t* activeMasks, int32_t mask, Changed changed)
+    {
+        for (int i = 0; i < kCount; ++i) {
+            const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
+            if (now != get(i)) {
+                set(i, now);
+                changed(i);
+            }
+        }
+    }
+
 private:
     static bool valid(int i) { return i >= 0 && i < kCount; }
     std::atomic<uint8_t> f_[kCount];

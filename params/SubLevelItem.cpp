@@ -15,13 +15,7 @@ void SubLevelItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t 
     SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
     if (activeMasks == nullptr)
         return;
-    for (int n = 0; n < kSlotCount; ++n) {
-        const uint8_t editable = (activeMasks[n] & mask) != 0 ? 1 : 0;
-        if (editable != controlEnabledIn_.get(n)) {
-            controlEnabledIn_.set(n, editable);
-            markControlChanged(n);
-        }
-    }
+    controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int n) { markControlChanged(n); });
 }
 
 bool SubLevelItem::isControlEnabledIn(int slot) const

@@ -101,14 +101,10 @@ public:
         SettingsItem::applySlotFlags(requiredLevel, level, mask, viewMasks, activeMasks);
         if (activeMasks == nullptr)
             return;
-        for (int i = 0; i < kSlotCount; ++i) {
-            const uint8_t now = (activeMasks[i] & mask) != 0 ? 1 : 0;
-            if (now != controlEnabledIn_.get(i)) {
-                controlEnabledIn_.set(i, now);
-                if (controlEnabled_)
-                    markControlChanged(i);
-            }
-        }
+        controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int i) {
+            if (controlEnabled_)
+                markControlChanged(i);
+        });
     }
 
     // A disabled item that still holds the preset value the page builder gave it goes back to
