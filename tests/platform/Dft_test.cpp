@@ -1,42 +1,23 @@
 #include "platform/Dft.h"
 
+#include "tests/platform/SpectrumReference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
-
-std::vector<float> randomSignal(int n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<size_t>(n));
-    for (float& v : x)
-        v = dist(gen);
-    return x;
-}
 
 // Unscaled forward DFT in double precision, packed as bins 0..L/2.
 std::vector<double> naiveSpectrum(const std::vector<float>& x)
 {
     const int n = static_cast<int>(x.size());
     std::vector<double> out(static_cast<size_t>(2 * (n / 2 + 1)));
-    for (int k = 0; k <= n / 2; ++k) {
-        double re = 0.0;
-        double im = 0.0;
-        for (int t = 0; t < n; ++t) {
-            const long long phase = (static_cast<long long>(k) * t) % n;
-            const double angle = -2.0 * M_PI * static_cast<double>(phase) / n;
-            re += x[static_cast<size_t>(t)] * std::cos(angle);
-            im += x[static_cast<size_t>(t)] * std::sin(angle);
-        }
-        out[static_cast<size_t>(2 * k)] = re;
-        out[static_cast<size_t>(2 * k + 1)] = im;
-    }
+    for (int k = 0; k <= n / 2; ++k)
+        naiveBin(x, k, out[static_cast<size_t>(2 * k)], out[static_cast<size_t>(2 * k + 1)]);
     return out;
 }
 

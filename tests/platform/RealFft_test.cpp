@@ -1,11 +1,12 @@
 #include "platform/RealFft.h"
 
+#include "tests/platform/SpectrumReference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -31,30 +32,6 @@ private:
     float* storage_;
     float* data_;
 };
-
-std::vector<float> randomSignal(int n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<size_t>(n));
-    for (float& v : x)
-        v = dist(gen);
-    return x;
-}
-
-// One bin of the unscaled forward DFT, in double precision with exact twiddle angles.
-void naiveBin(const std::vector<float>& x, int k, double& re, double& im)
-{
-    const int n = static_cast<int>(x.size());
-    re = 0.0;
-    im = 0.0;
-    for (int t = 0; t < n; ++t) {
-        const long long phase = (static_cast<long long>(k) * t) % n;
-        const double angle = -2.0 * M_PI * static_cast<double>(phase) / n;
-        re += x[static_cast<size_t>(t)] * std::cos(angle);
-        im += x[static_cast<size_t>(t)] * std::sin(angle);
-    }
-}
 
 // Rounding of a float FFT grows with the order; the inputs are in [-1, 1].
 double spectrumTolerance(int n)
