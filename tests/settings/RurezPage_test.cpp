@@ -14,6 +14,7 @@
 #include "params/WidgetKind.h"
 #include "settings/IniFile.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,31 +50,6 @@ constexpr int32_t kAfListIds[8] = {
     PARAM_RUREZ_AFB0SAME_0, PARAM_RUREZ_AFB0SAME_1, PARAM_RUREZ_AFB0REGI_0, PARAM_RUREZ_AFB0REGI_1,
 };
 
-// A folder of its own for the settings files of one test, removed at the end.
-class SettingsFolder {
-public:
-    SettingsFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr_rurez_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~SettingsFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(file(name), std::ios::binary) << bytes;
-    }
-
-private:
-    std::string path_;
-};
-
 // The level history as the level read-out sees it: the detected level in the first value,
 // no value (-1) in the others.
 class FakeLevelHistory : public MeterReadoutSource {
@@ -99,7 +75,7 @@ protected:
     std::string senderResult;
     std::unique_ptr<RurezPage> page;
     std::unique_ptr<SettingsTree> tree;
-    SettingsFolder dir;
+    ScratchFolder dir;
 
     void SetUp() override { build(); }
 
