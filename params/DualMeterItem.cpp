@@ -193,12 +193,7 @@ void DualMeterItem::exportState(ViewContext& view, StateWords& out)
 
 void DualMeterItem::exportInfo(StateWords& out)
 {
-    out.putWord(mode_ == 27 ? 8192 : 0);
-    out.putInt32(scale_.labelKind);
-    out.putInt32(scale_.span);
-    out.putInt32(scale_.start);
-    out.putInt32(scale_.labelStep);
-    out.putInt32(scale_.valueA);
+    scale_.exportMeterInfo(out, mode_);
 }
 
 char* DualMeterItem::labelText(int slot, int n)

@@ -1,5 +1,7 @@
 #include "params/LevelScale.h"
 
+#include "params/StateWords.h"
+
 #include <cstdlib>
 
 float LevelScale::unitFactorOf(int32_t span)
@@ -33,4 +35,14 @@ const LevelScale& LevelScale::resamplerSecond()
 {
     static const LevelScale scale = make(2, 100, 0, 25, 5);
     return scale;
+}
+
+void LevelScale::exportMeterInfo(StateWords& out, int32_t meterMode) const
+{
+    out.putWord(meterMode == 27 ? 0x2000 : 0);
+    out.putInt32(labelKind);
+    out.putInt32(span);
+    out.putInt32(start);
+    out.putInt32(labelStep);
+    out.putInt32(valueA);
 }

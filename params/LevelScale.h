@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class StateWords;
+
 // The scale of a meter read-out: what its values mean and how the displays label them.
 struct LevelScale {
     // 1: decibel scale (values are amplitudes on a dB span); 2: percentage scale.
@@ -24,6 +26,9 @@ struct LevelScale {
 
     // A scale with the unit factor computed from the span.
     static LevelScale make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA);
+    // The trait words of a meter on this scale: 0x2000 in meter mode 27 else 0, then labelKind,
+    // span, start, labelStep and valueA as 32-bit values.
+    void exportMeterInfo(StateWords& out, int32_t meterMode) const;
     // The unit factor of a span: 0.43429446 / |span|, or 1.0 for 0.
     static float unitFactorOf(int32_t span);
     // The two fixed ranges of the resampler read-out (percentage scales).

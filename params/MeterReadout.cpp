@@ -183,10 +183,5 @@ void MeterReadout::exportState(ViewContext& view, StateWords& out)
 
 void MeterReadout::exportInfo(StateWords& out)
 {
-    out.putWord(mode_ == 27 ? 0x2000 : 0);
-    out.putInt32(scale_.labelKind);
-    out.putInt32(scale_.span);
-    out.putInt32(scale_.start);
-    out.putInt32(scale_.labelStep);
-    out.putInt32(scale_.valueA);
+    scale_.exportMeterInfo(out, mode_);
 }
