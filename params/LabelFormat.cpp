@@ -1,5 +1,7 @@
 #include "params/LabelFormat.h"
 
+#include "params/ValueMath.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,13 +15,7 @@ long long LabelArg::asInteger() const
     case Kind::Integer:
         return i_;
     case Kind::Real:
-        if (std::isnan(r_))
-            return 0;
-        if (r_ >= 9.2233720368547758e18)
-            return LLONG_MAX;
-        if (r_ <= -9.2233720368547758e18)
-            return LLONG_MIN;
-        return static_cast<long long>(r_);
+        return ValueMath::truncInt64(r_);
     case Kind::Text:
         break;
     }
