@@ -3,6 +3,7 @@
 #include "params/CaptureCounters.h"
 #include "params/LabelFormat.h"
 #include "params/ValueMath.h"
+#include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
 #include <algorithm>
@@ -84,11 +85,15 @@ bool ScopeItem::zoomValue(float factor)
 int32_t ScopeItem::handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome)
 {
     (void)requester;
-    (void)outcome;
     if (words == nullptr)
         return 0;
     // A command that carries the display's size has its zoom word behind the two size words.
-    const int32_t zoomIndex = count > 2 ? 3 : 1;
+    const bool hasSize = count > 2;
+    if (hasSize) {
+        outcome.displayHeight = std::clamp(words[2], 0, 2047);
+        outcome.displayWidth = outcome.displayHeight == 0 ? 0 : std::clamp(words[1], 0, 2048);
+    }
+    const int32_t zoomIndex = hasSize ? 3 : 1;
     if (count <= zoomIndex || widgetKind() == TYPE_MPX)
         return 0;
     return zoomValue(zoomFactorForWord(words[zoomIndex])) ? 1 : 0;

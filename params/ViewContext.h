@@ -19,6 +19,10 @@ struct ViewContext {
     // Outcome of the last delete command.
     uint8_t deleteSucceeded = 0;
     uint8_t deleteFailed = 0;
+    // Size of the display that sent the last scope command: width 0..2048 (0 when the height
+    // is 0), height 0..2047.
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
 
     // True when either force flag asks for a full export.
     bool forced() const { return force != 0 || force2 != 0; }

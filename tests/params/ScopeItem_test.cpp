@@ -158,6 +158,23 @@ TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
             << c.words.size();
         EXPECT_FLOAT_EQ(item->current(), c.window) << c.words.size();
     }
+    const struct {
+        int32_t width, height, keptWidth, keptHeight;
+    } sizes[] = {
+        {640, 480, 640, 480},
+        {4000, 3000, 2048, 2047},  // held to the largest display
+        {-5, 100, 0, 100},
+        {640, 0, 0, 0},            // no height: no width either
+    };
+    for (const auto& s : sizes) {
+        auto item = make(&capture, 2.0f);
+        ViewContext view;
+        ViewContext outcome;
+        const int32_t words[] = {0, s.width, s.height};
+        item->handleCommand(view, words, 3, outcome);
+        EXPECT_EQ(outcome.displayWidth, s.keptWidth) << s.width << "x" << s.height;
+        EXPECT_EQ(outcome.displayHeight, s.keptHeight) << s.width << "x" << s.height;
+    }
     auto root = make(&capture, 1.0f);
     auto follower = make(&capture, 1.0f, root.get());
     ViewContext view;
