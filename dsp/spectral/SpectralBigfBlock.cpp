@@ -100,12 +100,14 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
     build_hann_window(shape, N, M);
 
     float a = overHalf ? 1.0f : 0.0f;
+    blendExponent_ = 1.0f;
     if (blend) {
         const float r = static_cast<float>(A) / static_cast<float>(N);
         const float e = (r - 0.5f) + r;
         const float x = (e - 0.5f) * 2.8284f;
         a = 0.5f - 0.5f * std::cos(kPi * std::min(1.0f, x));
         const float P = std::pow(e, a);
+        blendExponent_ = P;
         const float baseWeight = 1.0f - a;
         for (int32_t i = 0; i < N; ++i) {
             const float y = std::pow(combined[i], P);
@@ -129,6 +131,7 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
         pool->releasebigf(2);
     }
 
+    blendWeight_ = a;
     writeTables(combined, shape, a, overHalf, regularisationD);
     pool->releasebigf(0);
     pool->releasebigf(1);

@@ -57,6 +57,10 @@ public:
     float analysisWindowSum() const { return analysisWindowSum_; }
     // 0.025 times the order factor (0.2 at order 8 or less down to 0.025 from order 12).
     float regularisation() const { return regularisation_; }
+    // The blend weight of the last rebuild (0 up to half overlap, 1 at a quarter hop) and the
+    // exponent of its squared Hann part (1 outside the blend).
+    float blendWeight() const { return blendWeight_; }
+    float blendExponent() const { return blendExponent_; }
 
 private:
     bool geometryFits(int32_t N, int32_t A, int32_t B) const;
@@ -72,6 +76,8 @@ private:
     float* baseWindow_ = nullptr;
     float regularisation_ = 0.0f;
     float analysisWindowSum_ = 0.0f;
+    float blendWeight_ = 0.0f;
+    float blendExponent_ = 1.0f;
     int32_t builtFrameLength_ = -1;
     int32_t builtOverlapLength_ = -1;
     int32_t builtTailLength_ = -1;

@@ -154,8 +154,10 @@ float StftTableSet::buildWindows(float* W0, float* W1, int32_t N, int32_t O, boo
     build_crossfade_window(crossfadeWindow_, N, M, false);
     build_crossfade_window(W0, N, M, overlapFlag);
     build_hann_window(W1, N, M);
+    taperExponent_ = 1.0f;
+    taperWeight_ = overlapFlag ? 1.0f : 0.0f;
     if (!taperFlag)
-        return overlapFlag ? 1.0f : 0.0f;
+        return taperWeight_;
     // Between half overlap and a quarter hop: a geometric mean of the squared Hann window and
     // the crossfade window, leaning further toward the squared Hann window as the overlap grows.
     const float r = static_cast<float>(O) * (1.0f / static_cast<float>(N));
@@ -164,6 +166,8 @@ float StftTableSet::buildWindows(float* W0, float* W1, int32_t N, int32_t O, boo
     const float u = t > 1.0f ? 1.0f : t;
     const float w = 0.5f - 0.5f * std::cos(u * kPi);
     const float p = std::pow(a, w);
+    taperWeight_ = w;
+    taperExponent_ = p;
     const float c = 1.0f - w;
     for (int32_t i = 0; i < N; ++i) {
         const float x = std::pow(W0[i], p);

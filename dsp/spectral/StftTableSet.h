@@ -87,6 +87,10 @@ public:
     // Root mean square of the fade curve over the frame, and over its second half.
     float fadeCurveRms() const { return fadeCurveRms_; }
     float fadeTailRms() const { return fadeTailRms_; }
+    // The taper weight of the last rebuild (0 up to half overlap, 1 at a quarter hop) and the
+    // exponent of its squared Hann part (1 off the tapered path).
+    float taperWeight() const { return taperWeight_; }
+    float taperExponent() const { return taperExponent_; }
 
 private:
     // The floors of one frame order.
@@ -119,6 +123,8 @@ private:
     float fadeTailRms_ = 0.0f;
     float softFloor_ = 0.0f;
     float windowSum_ = 0.0f;
+    float taperWeight_ = 0.0f;
+    float taperExponent_ = 1.0f;
     int32_t cachedFrameLength_ = -1;
     int32_t cachedOverlap_ = -1;
     int32_t cachedSecondOverlap_ = -1;
