@@ -23,7 +23,8 @@
 // free buffer counts as a fault.
 class TestBigFloatSource : public BigFloatSource {
 public:
-    TestBigFloatSource() : data_(3 * static_cast<size_t>(kFloats), -1.0f) {}
+    // Room for the calls of many rebuilds, so that recording them does not allocate.
+    TestBigFloatSource() : data_(3 * static_cast<size_t>(kFloats), -1.0f) { calls.reserve(1024); }
 
     float* claimbigf(int32_t b) override
     {
