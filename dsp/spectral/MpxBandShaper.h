@@ -50,6 +50,9 @@ public:
     // Clears the run state and the test tone's phase.
     void reset() override;
 
+    // The base's per-frame hook stays as it is; the shaping below is a separate operation.
+    using FftFrameBlock::process;
+
     // Shapes the frame of 2^order samples at src into dst (2^order + 2 floats; src may be dst).
     // Stores order and rate as the block's geometry. Orders outside 1 .. 16, a rate that is not
     // positive or a missing transform leave dst silent. The chain slot's thread, in block order.
