@@ -114,20 +114,7 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
             combined[i] = std::pow(y, a) * std::pow(baseWindow_[i], baseWeight);
         }
         // Normalise the blend by its overlap-add sum over three hops either way.
-        float* gain = pool->claimbigf(2);
-        for (int32_t i = 0; i < N; ++i) {
-            float sum = 0.0f;
-            for (int32_t s = -3; s <= 3; ++s) {
-                const int32_t j = i + s * H;
-                if (j >= 0 && j < N)
-                    sum += combined[j];
-            }
-            gain[i] = 1.5f / sum;
-        }
-        for (int32_t i = 0; i < N; ++i) {
-            shape[i] = shape[i] * std::sqrt(gain[i]);
-            combined[i] = combined[i] * gain[i];
-        }
+        apply_overlap_add_gain(combined, shape, pool->claimbigf(2), N, H);
         pool->releasebigf(2);
     }
 

@@ -124,13 +124,7 @@ int32_t StftTableSet::updateWindows(const StftGeometry& geometry)
     float* W1 = pool->claimbigf(1);
     const float taper = buildWindows(W0, W1, N, O, overlapFlag, taperFlag);
     if (taperFlag) {
-        float* gain = pool->claimbigf(2);
-        applyOverlapAddGain(W0, gain, N, hop);
-        for (int32_t i = 0; i < N; ++i) {
-            const float x = gain[i];
-            W1[i] = std::sqrt(x) * W1[i];
-            W0[i] = W0[i] * x;
-        }
+        apply_overlap_add_gain(W0, W1, pool->claimbigf(2), N, hop);
         pool->releasebigf(2);
     }
     const float scaledTaper = taper * 0.001f;
@@ -176,20 +170,6 @@ float StftTableSet::buildWindows(float* W0, float* W1, int32_t N, int32_t O, boo
         W0[i] = y * z;
     }
     return w;
-}
-
-void StftTableSet::applyOverlapAddGain(const float* W0, float* gain, int32_t N, int32_t hop)
-{
-    // 1.5 over the sum of the copies up to three hops either way that fall inside the frame.
-    for (int32_t i = 0; i < N; ++i) {
-        float sum = 0.0f;
-        for (int32_t k = -3; k <= 3; ++k) {
-            const int64_t j = static_cast<int64_t>(i) + static_cast<int64_t>(k) * hop;
-            if (j >= 0 && j < N)
-                sum += W0[j];
-        }
-        gain[i] = 1.5f / sum;
-    }
 }
 
 void StftTableSet::writeWeightTables(const float* W0, const float* W1, int32_t N, float scaledTaper,

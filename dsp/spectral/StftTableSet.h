@@ -108,7 +108,6 @@ private:
     bool geometryFits(int32_t N, int32_t O, int32_t V, int32_t order) const;
     float* mutableTable(Table which) { return tables_[static_cast<int32_t>(which)]; }
     float buildWindows(float* W0, float* W1, int32_t N, int32_t O, bool overlapFlag, bool taperFlag);
-    static void applyOverlapAddGain(const float* W0, float* gain, int32_t N, int32_t hop);
     void writeWeightTables(const float* W0, const float* W1, int32_t N, float scaledTaper, bool overlapFlag, const Mode& mode);
     void blendEdges(int32_t N, int32_t order);
     void writeEdgeMutedAndPrefill();

@@ -77,3 +77,21 @@ void build_hann_window(float* window, int32_t N, int32_t F)
     for (int32_t j = 0; j < F; ++j)
         window[N - F + j] = hannEdge(F - 1 - j, F);
 }
+
+void apply_overlap_add_gain(float* combined, float* shape, float* gain, int32_t N, int32_t hop)
+{
+    // All sums read the window before any of it is scaled.
+    for (int32_t i = 0; i < N; ++i) {
+        float sum = 0.0f;
+        for (int32_t k = -3; k <= 3; ++k) {
+            const int64_t j = static_cast<int64_t>(i) + static_cast<int64_t>(k) * hop;
+            if (j >= 0 && j < N)
+                sum += combined[j];
+        }
+        gain[i] = 1.5f / sum;
+    }
+    for (int32_t i = 0; i < N; ++i) {
+        shape[i] = std::sqrt(gain[i]) * shape[i];
+        combined[i] = combined[i] * gain[i];
+    }
+}

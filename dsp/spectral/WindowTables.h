@@ -24,3 +24,9 @@ void build_crossfade_window(float* window, int32_t N, int32_t F, bool squared = 
 
 // Flat-topped Hann window of N values with edges of F values.
 void build_hann_window(float* window, int32_t N, int32_t F);
+
+// Normalises a window pair for overlap-add at a hop: gain[i] = 1.5 over the sum of combined at
+// i + k x hop for k = -3 .. 3 (terms outside 0 .. N - 1 left out), then combined[i] x= gain[i]
+// and shape[i] x= sqrt(gain[i]). With a hop of at least N / 4 the scaled combined window's copies
+// one hop apart then add up to 1.5. gain is the caller's scratch of N floats.
+void apply_overlap_add_gain(float* combined, float* shape, float* gain, int32_t N, int32_t hop);

@@ -57,6 +57,20 @@ private:
     SpectralBigfBlock block_;
 };
 
+// A plain output conversion of the given formats: no filters, gain 1, two channels.
+inline OutputConversion plainConversion(const Format& chain, const Format& middle, const Format& scaled,
+                                        const Format& output, const float* input, float* work)
+{
+    OutputConversion job;
+    job.chain = &chain.geometry;
+    job.middle = &middle.geometry;
+    job.scaledChain = &scaled.geometry;
+    job.output = &output.geometry;
+    job.input = input;
+    job.work = work;
+    return job;
+}
+
 class DftBlockFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { transforms = new TransformTables(); }

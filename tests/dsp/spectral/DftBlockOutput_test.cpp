@@ -20,14 +20,7 @@ protected:
 
     OutputConversion plain(const Format& middle, const Format& output)
     {
-        OutputConversion job;
-        job.chain = &chain.geometry;
-        job.middle = &middle.geometry;
-        job.scaledChain = &scaled.geometry;
-        job.output = &output.geometry;
-        job.input = chainFrames.data();
-        job.work = work.data();
-        return job;
+        return plainConversion(chain, middle, scaled, output, chainFrames.data(), work.data());
     }
     // A sine with a whole number of cycles (bins) in the chain frame, on channel k.
     void chainSine(int32_t k, int32_t bins, double amplitude)
@@ -348,13 +341,7 @@ TEST(DftBlockWithoutTransforms, ConversionsThatNeedATransformAreSilent)
 
     std::fill(chainFrames.data(), chainFrames.data() + 4096, 100.0f);
     std::fill(work.data(), work.data() + 16384, 7.0f);
-    OutputConversion job;
-    job.chain = &chain.geometry;
-    job.middle = &chain.geometry;
-    job.scaledChain = &scaled.geometry;
-    job.output = &scaled.geometry;
-    job.input = chainFrames.data();
-    job.work = work.data();
+    OutputConversion job = plainConversion(chain, chain, scaled, scaled, chainFrames.data(), work.data());
     job.channels = 1;
     block.convertOutputFrames(job);
     for (int32_t i = 0; i < 16384; ++i)

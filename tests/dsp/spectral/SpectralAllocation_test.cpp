@@ -80,13 +80,7 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
     fill(frames.data(), DftBlock::kFrameStride, 0, randomSignal(8916, 1000.0f, 1));
     fill(frames.data(), DftBlock::kFrameStride, 1, randomSignal(8916, 1000.0f, 2));
 
-    OutputConversion plain;
-    plain.chain = &chain.geometry;
-    plain.middle = &device.geometry;
-    plain.scaledChain = &scaled.geometry;
-    plain.output = &device.geometry;
-    plain.input = chainFrames.data();
-    plain.work = work.data();
+    const OutputConversion plain = plainConversion(chain, device, scaled, device, chainFrames.data(), work.data());
     OutputConversion full = plain;
     full.middle = &chain.geometry;
     full.output = &scaled.geometry;

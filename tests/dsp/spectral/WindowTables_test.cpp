@@ -168,4 +168,30 @@ TEST(WindowTables, FadeBeyondHalfTheFrameIsClampedInsideIt)
         EXPECT_EQ(v, 1.0f);
 }
 
+TEST(WindowTables, OverlapAddGainBringsTheCopiesToOneAndAHalf)
+{
+    const int32_t N = 1024;
+    std::vector<float> base(N);
+    build_crossfade_window(base.data(), N, 512, true);
+    const std::vector<float> shapeBefore(N, 0.25f);
+    for (int32_t hop : {384, 320, -384}) {
+        std::vector<float> combined(base);
+        std::vector<float> shape(shapeBefore);
+        std::vector<float> gain(N);
+        apply_overlap_add_gain(combined.data(), shape.data(), gain.data(), N, hop);
+        const int32_t step = hop < 0 ? -hop : hop;
+        for (double s : overlapAdd(combined, step))
+            EXPECT_NEAR(s, 1.5, 2e-6) << "hop " << hop;
+        for (int32_t i = 0; i < N; ++i)
+            ASSERT_FLOAT_EQ(shape[static_cast<size_t>(i)], std::sqrt(gain[static_cast<size_t>(i)]) * 0.25f);
+    }
+    // A hop of 0 counts the sample itself seven times.
+    std::vector<float> combined(base);
+    std::vector<float> shape(shapeBefore);
+    std::vector<float> gain(N);
+    apply_overlap_add_gain(combined.data(), shape.data(), gain.data(), N, 0);
+    for (int32_t i = 0; i < N; i += 17)
+        EXPECT_FLOAT_EQ(gain[static_cast<size_t>(i)], 1.5f / (7.0f * base[static_cast<size_t>(i)])) << i;
+}
+
 }  // namespace
