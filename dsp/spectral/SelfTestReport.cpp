@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <time.h>
@@ -22,9 +23,13 @@ std::tm localTime(std::time_t t)
     return local;
 }
 
-// The text a file already holds (empty when it does not exist or cannot be read).
+// The text a file already holds (empty when it does not exist, cannot be read or is a link:
+// a planted link must not carry another file's text into the report).
 std::string existingContent(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error))
+        return {};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
