@@ -3,121 +3,150 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Four lanes: one AVX register, or two SSE2 registers on processors without AVX2.
 typedef double Doubles __attribute__((vector_size(32)));
 typedef float Floats __attribute__((vector_size(16)));
-typedef int64_t Words __attribute__((vector_size(32)));
 typedef uint64_t Bits __attribute__((vector_size(32)));
 
 constexpr int kLanes = 4;
 
 // pi in three parts: the first two carry 33 significant bits each, so their products with twice
-// a half-turn count (below 2^20 for |x| <= 2^20) are exact, and the reduction x - k pi keeps full precision even when
-// x lies close to a multiple of pi.
+// a half-turn count (below 2^20 for |x| <= 2^20) are exact, and the reduction x - k pi keeps
+// full precision even when x lies close to a multiple of pi.
 constexpr double kPi1 = 0x1.921fb544p+1;
 constexpr double kPi2 = 0x1.0b4611a6p-33;
 constexpr double kPi2Tail = 0x1.3198a2e037073p-68;
 constexpr double kInversePi = 0.318309886183790671538;
 // Adding and removing 1.5 x 2^52 rounds to the nearest integer, which lands in the low bits.
 constexpr double kRoundingShift = 6755399441055744.0;
-// Below this |r|, sin(r) is r in double precision; returning r keeps the sign of -0.
-constexpr double kTiny = 7.450580596923828125e-09;  // 2^-27
 
-// sin(r) for |r| <= pi/2 by its Taylor series up to r^15: the first omitted term is below
-// 6e-12, far under the rounding to float.
-constexpr double kS1 = -1.0 / 6.0;
-constexpr double kS2 = 1.0 / 120.0;
-constexpr double kS3 = -1.0 / 5040.0;
-constexpr double kS4 = 1.0 / 362880.0;
-constexpr double kS5 = -1.0 / 39916800.0;
-constexpr double kS6 = 1.0 / 6227020800.0;
-constexpr double kS7 = -1.0 / 1307674368000.0;
+// sin(r) = r (1 + r^2 P(r^2)) for |r| <= pi/2 + 0.02, P fitted for the least largest relative
+// error: 3.5e-11, far under the rounding to float. Written as r times a factor, the sign of r
+// survives for r = -0.
+constexpr double kP0 = -0.1666666662663549;
+constexpr double kP1 = 0.008333331099952643;
+constexpr double kP2 = -0.00019840863740999733;
+constexpr double kP3 = 2.752500785772635e-06;
+constexpr double kP4 = -2.388004297104022e-08;
 
-// sin(x + offset x pi/2) for four arguments with |x| <= kVectorRange (offset 0 or 1). Written
-// once; compiled for AVX2 and for the baseline, which give the same bits.
-__attribute__((target_clones("avx2", "default")))
-void sinLanes(const float* src, float* dst, int count, int halfTurns)
+// sin(x) (HalfTurns 0) or cos(x) = sin(x + pi/2) (HalfTurns 1) for whole groups of four
+// arguments with |x| <= kVectorRange.
+template <int HalfTurns>
+__attribute__((always_inline)) inline void lanesBody(const float* src, float* dst, int count)
 {
+    constexpr double kHalf = 0.5 * HalfTurns;
     for (int i = 0; i + kLanes <= count; i += kLanes) {
         Floats xf;
         std::memcpy(&xf, src + i, sizeof xf);
-        // cos(x) = sin(x + pi/2): the quarter turn is added exactly in the reduction below.
         const Doubles x = __builtin_convertvector(xf, Doubles);
-        const Doubles q = x * kInversePi + (0.5 * halfTurns);
+        // k = round(x / pi (+ 1/2 for cos)); r = x - (k (- 1/2 for cos)) pi, in three steps
+        // whose products are exact.
+        Doubles q = x * kInversePi;
+        if constexpr (HalfTurns != 0)
+            q = q + kHalf;
         const Doubles shifted = q + kRoundingShift;
-        const Doubles k = shifted - kRoundingShift;
+        Doubles kr = shifted - kRoundingShift;
+        if constexpr (HalfTurns != 0)
+            kr = kr - kHalf;
         Bits turns;
         std::memcpy(&turns, &shifted, sizeof turns);
-        // x - k pi, and for cos x + pi/2 - k pi = x - (k - 1/2) pi.
-        const Doubles kr = k - (0.5 * halfTurns);
         Doubles r = x - kr * kPi1;
         r = r - kr * kPi2;
         r = r - kr * kPi2Tail;
+        // sin(r + k pi) = (-1)^k sin(r) = sin((-1)^k r).
+        Bits rBits;
+        std::memcpy(&rBits, &r, sizeof rBits);
+        rBits ^= (turns & 1u) << 63;
+        std::memcpy(&r, &rBits, sizeof r);
 
-        const Doubles r2 = r * r;
-        Doubles p = Doubles{} + kS7;
-        p = p * r2 + kS6;
-        p = p * r2 + kS5;
-        p = p * r2 + kS4;
-        p = p * r2 + kS3;
-        p = p * r2 + kS2;
-        p = p * r2 + kS1;
-        Doubles s = r + (r * r2) * p;
-        const Words tiny = (r < kTiny) & (r > -kTiny);
-        s = tiny ? r : s;
-        // An odd count of half turns flips the sign.
-        Bits bits;
-        std::memcpy(&bits, &s, sizeof bits);
-        bits ^= (turns & 1u) << 63;
-        std::memcpy(&s, &bits, sizeof s);
+        const Doubles t = r * r;
+        Doubles p = t * kP4 + kP3;
+        p = p * t + kP2;
+        p = p * t + kP1;
+        p = p * t + kP0;
+        const Doubles s = r * (1.0 + t * p);
 
         const Floats result = __builtin_convertvector(s, Floats);
         std::memcpy(dst + i, &result, sizeof result);
     }
 }
 
+// Compiled for AVX2 and for the baseline; plain IEEE double operations without fused ones, so
+// both give the same bits.
+__attribute__((target_clones("avx2", "default")))
+void sinLanes(const float* src, float* dst, int count)
+{
+    lanesBody<0>(src, dst, count);
+}
+
+__attribute__((target_clones("avx2", "default")))
+void cosLanes(const float* src, float* dst, int count)
+{
+    lanesBody<1>(src, dst, count);
+}
+
+void lanes(const float* src, float* dst, int count, int halfTurns)
+{
+    if (halfTurns == 0)
+        sinLanes(src, dst, count);
+    else
+        cosLanes(src, dst, count);
+}
+
 // The scalar functions, for arguments outside the vector range (infinities and NaN included).
-float scalarSin(float x, int halfTurns)
+float scalar(float x, int halfTurns)
 {
     return halfTurns == 0 ? std::sin(x) : std::cos(x);
+}
+
+// True when every element lies in the vector range (false for NaN); one pass without early exit,
+// so the compiler vectorises it.
+bool allInVectorRange(const float* src, int count)
+{
+    bool inRange = true;
+    for (int i = 0; i < count; ++i)
+        inRange &= std::fabs(src[i]) <= VectorMath::kVectorRange;
+    return inRange;
 }
 
 void apply(const float* src, float* dst, int count, int halfTurns)
 {
     if (count <= 0)
         return;
-    // Arguments outside the vector range are found before dst (which may be src) is written.
-    int first = 0;
-    while (first < count && std::fabs(src[first]) <= VectorMath::kVectorRange)
-        ++first;
-    if (first < count) {
-        // Rare: run element by element, the vector path for what it handles.
+    // Arguments outside the vector range are looked for before dst (which may be src) is written.
+    if (!allInVectorRange(src, count)) {
+        // Rare: element by element, through the vector path where it applies.
         for (int i = 0; i < count; ++i) {
             const float x = src[i];
             if (std::fabs(x) <= VectorMath::kVectorRange) {
-                float lanes[kLanes] = {x, 0.0f, 0.0f, 0.0f};
-                sinLanes(lanes, lanes, kLanes, halfTurns);
-                dst[i] = lanes[0];
+                float buffer[kLanes] = {x, 0.0f, 0.0f, 0.0f};
+                lanes(buffer, buffer, kLanes, halfTurns);
+                dst[i] = buffer[0];
             } else {
-                dst[i] = scalarSin(x, halfTurns);
+                dst[i] = scalar(x, halfTurns);
             }
         }
         return;
     }
     const int whole = count - count % kLanes;
-    sinLanes(src, dst, whole, halfTurns);
+    lanes(src, dst, whole, halfTurns);
     if (whole < count) {
-        float lanes[kLanes] = {};
+        float buffer[kLanes] = {};
         for (int i = whole; i < count; ++i)
-            lanes[i - whole] = src[i];
-        sinLanes(lanes, lanes, kLanes, halfTurns);
+            buffer[i - whole] = src[i];
+        lanes(buffer, buffer, kLanes, halfTurns);
         for (int i = whole; i < count; ++i)
-            dst[i] = lanes[i - whole];
+            dst[i] = buffer[i - whole];
     }
 }
+
+// Four lanes of float (one SSE2 register) for the magnitude scan.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -129,4 +158,45 @@ void VectorMath::sin(const float* src, float* dst, int count)
 void VectorMath::cos(const float* src, float* dst, int count)
 {
     apply(src, dst, count, 1);
+}
+
+float VectorMath::maxMagnitude(const float* src, int count)
+{
+    if (count <= 0)
+        return 0.0f;
+    // Lane-wise maxima and a lane-wise NaN mark in two registers of four; without a NaN the
+    // largest magnitude is the same whatever the order of comparison.
+    constexpr int kWidth = 8;
+    Floats4 peakA = {};
+    Floats4 peakB = {};
+    Mask4 nan = {};
+    int i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+        Mask4 a;
+        Mask4 b;
+        std::memcpy(&a, src + i, sizeof a);
+        std::memcpy(&b, src + i + 4, sizeof b);
+        a &= 0x7fffffff;
+        b &= 0x7fffffff;
+        Floats4 x;
+        Floats4 y;
+        std::memcpy(&x, &a, sizeof x);
+        std::memcpy(&y, &b, sizeof y);
+        nan |= (x != x) | (y != y);
+        peakA = x > peakA ? x : peakA;
+        peakB = y > peakB ? y : peakB;
+    }
+    float result = 0.0f;
+    bool anyNan = false;
+    for (int lane = 0; lane < 4; ++lane) {
+        result = peakA[lane] > result ? peakA[lane] : result;
+        result = peakB[lane] > result ? peakB[lane] : result;
+        anyNan |= nan[lane] != 0;
+    }
+    for (; i < count; ++i) {
+        const float m = std::fabs(src[i]);
+        anyNan |= m != m;
+        result = m > result ? m : result;
+    }
+    return anyNan ? std::numeric_limits<float>::quiet_NaN() : result;
 }

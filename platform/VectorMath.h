@@ -15,6 +15,9 @@ public:
     // dst[i] = cos(src[i]) for i in 0..count-1; nothing happens for count <= 0.
     static void cos(const float* src, float* dst, int count);
 
+    // The largest |src[i]| for i in 0..count-1 (0 for count <= 0), or NaN when any element is NaN.
+    static float maxMagnitude(const float* src, int count);
+
     // Largest magnitude the vectorised reduction handles; beyond it the scalar functions run.
     static constexpr float kVectorRange = 1048576.0f;  // 2^20
 };

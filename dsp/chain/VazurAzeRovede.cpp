@@ -155,11 +155,16 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
         fft->forward(channel0, context.transformWork);
         bandPass(channel0, n, fs, tone);
         fft->inverse(channel0, context.transformWork);
-        for (int j = 0; j < n; ++j) {
-            const float magnitude = std::fabs(channel0[j]);
-            // Written so that a NaN sample carries through to the level.
-            if (!(magnitude <= peak))
-                peak = magnitude;
+        peak = VectorMath::maxMagnitude(channel0, n);
+        if (std::isnan(peak)) {
+            // Sample by sample, written so that a NaN sample carries through to the level; without
+            // a NaN this is the plain maximum taken above.
+            peak = 0.0f;
+            for (int j = 0; j < n; ++j) {
+                const float magnitude = std::fabs(channel0[j]);
+                if (!(magnitude <= peak))
+                    peak = magnitude;
+            }
         }
     }
 
