@@ -30,8 +30,9 @@ TEST(FftPlanMeasurer, EstimatedOrders_AreMeasuredWhileTransformsRunAndSaved)
         const RealFft* fft = RealFft::forOrder(13);
         const int n = fft->size();
         const std::vector<float> x = randomSignal(n, 13u);
-        auto* data = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * static_cast<size_t>(n + 2)));
-        auto* work = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * static_cast<size_t>(n + 2)));
+        const size_t bytes = 64 * ((sizeof(float) * static_cast<size_t>(n + 2) + 63) / 64);
+        auto* data = static_cast<float*>(std::aligned_alloc(64, bytes));
+        auto* work = static_cast<float*>(std::aligned_alloc(64, bytes));
         while (!done.load()) {
             std::copy(x.begin(), x.end(), data);
             fft->forward(data, work);
