@@ -66,73 +66,57 @@ void BM_Layer_InPlaceWithWork(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Runs a bare forward + inverse pair of plans, scaling the samples as the layer does, and frees
+// the plans.
+void runBarePlans(benchmark::State& state, int n, float* data, fftwf_plan forward, fftwf_plan inverse)
+{
+    const float scale = 1.0f / static_cast<float>(n);
+    for (auto _ : state) {
+        fftwf_execute(forward);
+        fftwf_execute(inverse);
+        for (int i = 0; i < n; ++i)
+            data[i] *= scale;
+        benchmark::DoNotOptimize(data);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    fftwf_destroy_plan(forward);
+    fftwf_destroy_plan(inverse);
+}
+
+// The round trip in place, with the layer's planner flags.
 void BM_BareFftw_InPlace(benchmark::State& state)
 {
-    const int order = static_cast<int>(state.range(0));
-    const int n = 1 << order;
+    const int n = 1 << state.range(0);
     Arrays a(n);
     const unsigned flags = layerFlags(state.range(1) != 0);
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, a.data, reinterpret_cast<fftwf_complex*>(a.data), flags);
     fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(a.data), a.data, flags);
     fillSignal(a.data, n);
-    const float scale = 1.0f / static_cast<float>(n);
-    for (auto _ : state) {
-        fftwf_execute(forward);
-        fftwf_execute(inverse);
-        for (int i = 0; i < n; ++i)
-            a.data[i] *= scale;
-        benchmark::DoNotOptimize(a.data);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(forward);
-    fftwf_destroy_plan(inverse);
+    runBarePlans(state, n, a.data, forward, inverse);
 }
 
+// The layer's own plans: out of place into the work array and back.
 void BM_BareFftw_LayersPlans(benchmark::State& state)
 {
-    const int order = static_cast<int>(state.range(0));
-    const int n = 1 << order;
+    const int n = 1 << state.range(0);
     Arrays a(n);
     const unsigned flags = layerFlags(state.range(1) != 0);
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, a.data, reinterpret_cast<fftwf_complex*>(a.work), flags);
     fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(a.work), a.data, flags);
     fillSignal(a.data, n);
-    const float scale = 1.0f / static_cast<float>(n);
-    for (auto _ : state) {
-        fftwf_execute(forward);
-        fftwf_execute(inverse);
-        for (int i = 0; i < n; ++i)
-            a.data[i] *= scale;
-        benchmark::DoNotOptimize(a.data);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(forward);
-    fftwf_destroy_plan(inverse);
+    runBarePlans(state, n, a.data, forward, inverse);
 }
 
 // The plans the layer used before: estimated, in place, buffers allowed.
 void BM_BareFftw_InPlaceEstimatedWithBuffers(benchmark::State& state)
 {
-    const int order = static_cast<int>(state.range(0));
-    const int n = 1 << order;
+    const int n = 1 << state.range(0);
     Arrays a(n);
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, a.data, reinterpret_cast<fftwf_complex*>(a.data), FFTW_ESTIMATE);
     fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(a.data), a.data, FFTW_ESTIMATE);
     fillSignal(a.data, n);
-    const float scale = 1.0f / static_cast<float>(n);
-    for (auto _ : state) {
-        fftwf_execute(forward);
-        fftwf_execute(inverse);
-        for (int i = 0; i < n; ++i)
-            a.data[i] *= scale;
-        benchmark::DoNotOptimize(a.data);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(forward);
-    fftwf_destroy_plan(inverse);
+    runBarePlans(state, n, a.data, forward, inverse);
 }
 
 void ordersAndPlanning(benchmark::internal::Benchmark* b)

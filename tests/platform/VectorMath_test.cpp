@@ -1,5 +1,7 @@
 #include "platform/VectorMath.h"
 
+#include "tests/support/UlpDistance.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,17 +43,6 @@ TEST(VectorMath, InPlaceAndEmptyCounts)
 }
 
 namespace {
-
-// Distance in representable floats between a and b (0 for equal values, including +0 and -0).
-int64_t ulpDistance(float a, float b)
-{
-    auto ordered = [](float v) {
-        int32_t i;
-        std::memcpy(&i, &v, sizeof i);
-        return i < 0 ? static_cast<int64_t>(INT32_MIN) - i : static_cast<int64_t>(i);
-    };
-    return std::llabs(ordered(a) - ordered(b));
-}
 
 // The largest distance from the scalar functions over the given arguments, both functions.
 int64_t worstUlps(const std::vector<float>& x, float& worstArgument)

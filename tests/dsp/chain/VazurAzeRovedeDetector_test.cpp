@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RurezBlockFixture.h"
+#include "tests/support/UlpDistance.h"
 
 namespace {
 
@@ -179,14 +180,6 @@ TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_Withi
     desc_.outputWindow = window.data();
     editSettings([](RurezSettings& s) { s.toneFrequency = 1234.5f; });
     auto sender = recordingSender();
-    auto ulps = [](float a, float b) {
-        int32_t ia;
-        int32_t ib;
-        std::memcpy(&ia, &a, sizeof ia);
-        std::memcpy(&ib, &b, sizeof ib);
-        const auto ordered = [](int32_t i) { return i < 0 ? static_cast<int64_t>(INT32_MIN) - i : static_cast<int64_t>(i); };
-        return static_cast<int64_t>(std::llabs(ordered(ia) - ordered(ib)));
-    };
     const float step = (6.2831855f * (1.0f / 48000.0f)) * 1234.5f;
     for (int block = 0; block < 6; ++block) {
         SCOPED_TRACE(block);
@@ -195,7 +188,7 @@ TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_Withi
         int64_t worst = 0;
         for (int j = 0; j < 4096; ++j) {
             const float expected = std::sin(phi) * 32767.0f * window[static_cast<size_t>(j)];
-            worst = std::max(worst, ulps(channel0()[j], expected));
+            worst = std::max(worst, ulpDistance(channel0()[j], expected));
             phi += step;
         }
         EXPECT_LE(worst, 2);
