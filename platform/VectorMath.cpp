@@ -152,10 +152,22 @@ typedef int32_t Mask4 __attribute__((vector_size(16)));
 
 void VectorMath::sin(const float* src, float* dst, int count)
 {
-    apply(src, dst, count, 0);
+    for (int i = 0; i < count; ++i)
+        dst[i] = std::sin(src[i]);
 }
 
 void VectorMath::cos(const float* src, float* dst, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = std::cos(src[i]);
+}
+
+void VectorMath::sinFast(const float* src, float* dst, int count)
+{
+    apply(src, dst, count, 0);
+}
+
+void VectorMath::cosFast(const float* src, float* dst, int count)
 {
     apply(src, dst, count, 1);
 }

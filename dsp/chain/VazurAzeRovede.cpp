@@ -186,7 +186,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
         channel0[j] = phi;
         phi += step;
     }
-    VectorMath::sin(channel0, channel0, n);
+    VectorMath::sinFast(channel0, channel0, n);
     for (int j = 0; j < n; ++j) {
         const float y = channel0[j] * kToneAmplitude * window[j];
         channel0[j] = y;

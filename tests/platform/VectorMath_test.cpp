@@ -49,8 +49,8 @@ int64_t worstUlps(const std::vector<float>& x, float& worstArgument)
 {
     std::vector<float> s(x.size());
     std::vector<float> c(x.size());
-    VectorMath::sin(x.data(), s.data(), static_cast<int>(x.size()));
-    VectorMath::cos(x.data(), c.data(), static_cast<int>(x.size()));
+    VectorMath::sinFast(x.data(), s.data(), static_cast<int>(x.size()));
+    VectorMath::cosFast(x.data(), c.data(), static_cast<int>(x.size()));
     int64_t worst = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         for (int64_t d : {ulpDistance(s[i], std::sin(x[i])), ulpDistance(c[i], std::cos(x[i]))}) {
@@ -65,7 +65,7 @@ int64_t worstUlps(const std::vector<float>& x, float& worstArgument)
 
 }  // namespace
 
-TEST(VectorMathUlp, WithinTwoUlpOfTheScalarFunctions)
+TEST(VectorMathUlp, FastFormsWithinTwoUlpOfTheScalarFunctions)
 {
     struct Range {
         const char* name;
@@ -127,8 +127,8 @@ TEST(VectorMathUlp, SpecialValuesAndEveryTailLength)
         SCOPED_TRACE(count);
         std::fill(s.begin(), s.end(), 99.0f);
         std::fill(c.begin(), c.end(), 99.0f);
-        VectorMath::sin(x.data(), s.data(), static_cast<int>(count));
-        VectorMath::cos(x.data(), c.data(), static_cast<int>(count));
+        VectorMath::sinFast(x.data(), s.data(), static_cast<int>(count));
+        VectorMath::cosFast(x.data(), c.data(), static_cast<int>(count));
         for (size_t i = 0; i < x.size(); ++i) {
             if (i >= count) {
                 EXPECT_EQ(s[i], 99.0f);
