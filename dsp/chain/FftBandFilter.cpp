@@ -28,6 +28,16 @@ float FftBandFilter::filterSample(float x)
     return y;
 }
 
+FftBandFilter::BandBins FftBandFilter::keptBins(float sampleRate, float lowEdge, float highEdge)
+{
+    const auto n = static_cast<float>(kFrameLength);
+    // Both indices are held inside the spectrum, so an edge or rate out of range clears at most
+    // all of it.
+    const int32_t limit = kFrameLength / 2 + 1;
+    return {clampedTrunc(n * lowEdge / sampleRate + 0.5f, 0, limit, limit),
+            clampedTrunc(n * highEdge / sampleRate + 0.5f, -1, limit, -1)};
+}
+
 void FftBandFilter::completeFrame()
 {
     const int32_t filled = currentHalf;
@@ -47,16 +57,12 @@ void FftBandFilter::completeFrame()
         std::memset(frame, 0, sizeof(float) * kFrameLength);
     } else {
         fft->forward(frame, transformWork);
-        const auto n = static_cast<float>(kFrameLength);
-        const int32_t limit = kFrameLength + 2;
-        // Bins above kHigh go, and the real part of the Nyquist bin. Both indices are held inside
-        // the spectrum, so an edge or rate out of range clears at most all of it.
-        const int32_t kHigh = clampedTrunc(n * highEdge / bandSampleRate + 0.5f, -1, limit, -1);
-        const int32_t iHigh = 2 * kHigh + 2;
+        // Bins above kHigh go, with the real part of the Nyquist bin, and bins below kLow.
+        const BandBins band = keptBins(bandSampleRate, lowEdge, highEdge);
+        const int32_t iHigh = 2 * band.high + 2;
         if (iHigh <= kFrameLength)
             std::fill(frame + iHigh, frame + kFrameLength + 1, 0.0f);
-        const int32_t kLow = clampedTrunc(n * lowEdge / bandSampleRate + 0.5f, 0, limit, limit);
-        const int32_t count = std::min(2 * kLow, limit);
+        const int32_t count = std::min(2 * band.low, kFrameLength + 2);
         if (count > 0)
             std::fill(frame, frame + count, 0.0f);
         fft->inverse(frame, transformWork);

@@ -30,6 +30,14 @@ public:
     // process-wide real FFT of order 13 the frame is left silent as well.
     float filterSample(float x);
 
+    // The bins a frame keeps, low..high (none when high < low): the edges times N / rate, rounded
+    // half up, held to -1..N/2 + 1.
+    struct BandBins {
+        int32_t low;
+        int32_t high;
+    };
+    static BandBins keptBins(float sampleRate, float lowEdge, float highEdge);
+
     // Upper and lower edge of the pass band, Hz; a change applies from the next frame.
     float highEdge = 0.0f;
     float lowEdge = 0.0f;
