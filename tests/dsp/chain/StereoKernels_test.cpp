@@ -134,23 +134,28 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
 
 TEST(StereoKernels, BitPatternsPassUnchanged)
 {
-    const float odd[8] = {std::bit_cast<float>(0x7FA00001u), -0.0f, std::bit_cast<float>(0xFFC12345u), 1e-40f,
-                          std::bit_cast<float>(0x7F800000u), 2.0f, std::bit_cast<float>(0x00000001u), -3.0f};
+    const float patterns[8] = {std::bit_cast<float>(0x7FA00001u), -0.0f, std::bit_cast<float>(0xFFC12345u), 1e-40f,
+                               std::bit_cast<float>(0x7F800000u), 2.0f, std::bit_cast<float>(0x00000001u), -3.0f};
+    // Eight frames, a whole group for every family.
+    float frames[16];
+    for (int i = 0; i < 16; ++i)
+        frames[i] = patterns[(i * 3) % 8];
     for (KernelFamily family : availableKernelFamilies()) {
         SCOPED_TRACE(familyName(family));
         float l[8];
         float r[8];
         float back[16];
-        deinterleaveStereoWith(family, l, r, odd, 4);
-        interleaveStereoWith(family, l, r, back, 4);
-        EXPECT_TRUE(sameBits(back, odd, 8));
-        float specL[6];
-        float specR[6];
-        float packed[12];
-        const float spectrum[12] = {odd[0], odd[1], odd[2], odd[3], odd[4], odd[5],
-                                    odd[6], odd[7], odd[0], odd[2], odd[1], odd[3]};
-        deinterleave64With(family, specL, specR, spectrum, 4);
-        interleave64With(family, specL, specR, packed, 4);
-        EXPECT_TRUE(sameBits(packed, spectrum, 12));
+        deinterleaveStereoWith(family, l, r, frames, 8);
+        interleaveStereoWith(family, l, r, back, 8);
+        EXPECT_TRUE(sameBits(back, frames, 16));
+        float specL[10];
+        float specR[10];
+        float packed[20];
+        float spectrum[20];
+        for (int i = 0; i < 20; ++i)
+            spectrum[i] = patterns[(i * 5) % 8];
+        deinterleave64With(family, specL, specR, spectrum, 8);
+        interleave64With(family, specL, specR, packed, 8);
+        EXPECT_TRUE(sameBits(packed, spectrum, 20));
     }
 }
