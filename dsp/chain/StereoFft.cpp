@@ -36,7 +36,7 @@ bool StereoFft::forward(float* spectrum, int32_t order, const float* frames) con
     completeDeinterleave(family, left_, right_, frames, n);
     fft->forward(left_, work_);
     fft->forward(right_, work_);
-    interleave64With(family, left_, right_, spectrum, n);
+    kernelSet(family).interleave64(left_, right_, spectrum, n);
     return true;
 }
 
@@ -47,7 +47,7 @@ bool StereoFft::inverse(const float* spectrum, int32_t order, float* frames) con
         return false;
     const int32_t n = fft->size();
     const KernelFamily family = selectedKernelFamily();
-    deinterleave64With(family, left_, right_, spectrum, n);
+    kernelSet(family).deinterleave64(left_, right_, spectrum, n);
     fft->inverse(left_, work_);
     fft->inverse(right_, work_);
     completeInterleave(family, left_, right_, frames, n);

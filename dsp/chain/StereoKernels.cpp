@@ -224,67 +224,29 @@ void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t
 
 #endif
 
-void interleaveStereoWith(KernelFamily family, const float* first, const float* second, float* out,
-                          int32_t frames)
+const StereoKernelSet& kernelSet(KernelFamily family)
 {
+    static const StereoKernelSet plain{interleave_stereo, deinterleave_stereo, interleave64, deinterleave64, 1};
+    static const StereoKernelSet sse{interleave_stereo_sse, deinterleave_stereo_sse, interleave64_sse,
+                                     deinterleave64_sse, 4};
+    static const StereoKernelSet avx2{interleave_stereo_avx2, deinterleave_stereo_avx2, interleave64_avx2,
+                                      deinterleave64_avx2, 8};
     switch (family) {
-    case KernelFamily::Avx2: interleave_stereo_avx2(first, second, out, frames); break;
-    case KernelFamily::Sse: interleave_stereo_sse(first, second, out, frames); break;
-    case KernelFamily::Plain: interleave_stereo(first, second, out, frames); break;
+    case KernelFamily::Avx2: return avx2;
+    case KernelFamily::Sse: return sse;
+    case KernelFamily::Plain: break;
     }
+    return plain;
 }
-
-void deinterleaveStereoWith(KernelFamily family, float* first, float* second, const float* in,
-                            int32_t frames)
-{
-    switch (family) {
-    case KernelFamily::Avx2: deinterleave_stereo_avx2(first, second, in, frames); break;
-    case KernelFamily::Sse: deinterleave_stereo_sse(first, second, in, frames); break;
-    case KernelFamily::Plain: deinterleave_stereo(first, second, in, frames); break;
-    }
-}
-
-void interleave64With(KernelFamily family, const float* first, const float* second, float* out,
-                      int32_t n)
-{
-    switch (family) {
-    case KernelFamily::Avx2: interleave64_avx2(first, second, out, n); break;
-    case KernelFamily::Sse: interleave64_sse(first, second, out, n); break;
-    case KernelFamily::Plain: interleave64(first, second, out, n); break;
-    }
-}
-
-void deinterleave64With(KernelFamily family, float* left, float* right, const float* packed,
-                        int32_t n)
-{
-    switch (family) {
-    case KernelFamily::Avx2: deinterleave64_avx2(left, right, packed, n); break;
-    case KernelFamily::Sse: deinterleave64_sse(left, right, packed, n); break;
-    case KernelFamily::Plain: deinterleave64(left, right, packed, n); break;
-    }
-}
-
-namespace {
-
-int32_t groupOf(KernelFamily family)
-{
-    switch (family) {
-    case KernelFamily::Avx2: return 8;
-    case KernelFamily::Sse: return 4;
-    case KernelFamily::Plain: return 1;
-    }
-    return 1;
-}
-
-}  // namespace
 
 void completeInterleave(KernelFamily family, const float* first, const float* second, float* out,
                         int32_t frames)
 {
     if (frames <= 0)
         return;
-    const int32_t whole = frames - frames % groupOf(family);
-    interleaveStereoWith(family, first, second, out, whole);
+    const StereoKernelSet& kernels = kernelSet(family);
+    const int32_t whole = frames - frames % kernels.group;
+    kernels.interleaveStereo(first, second, out, whole);
     interleave_stereo(first + whole, second + whole, out + 2 * whole, frames - whole);
 }
 
@@ -293,7 +255,8 @@ void completeDeinterleave(KernelFamily family, float* first, float* second, cons
 {
     if (frames <= 0)
         return;
-    const int32_t whole = frames - frames % groupOf(family);
-    deinterleaveStereoWith(family, first, second, in, whole);
+    const StereoKernelSet& kernels = kernelSet(family);
+    const int32_t whole = frames - frames % kernels.group;
+    kernels.deinterleaveStereo(first, second, in, whole);
     deinterleave_stereo(first + whole, second + whole, in + 2 * whole, frames - whole);
 }

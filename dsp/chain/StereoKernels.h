@@ -42,16 +42,17 @@ void deinterleave64(float* left, float* right, const float* packed, int32_t n);
 void deinterleave64_sse(float* left, float* right, const float* packed, int32_t n);
 void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t n);
 
-// The routine of the given family for each movement. A vector family moves whole groups only in
-// the two frame movements; use completeInterleave / completeDeinterleave to convert every frame.
-void interleaveStereoWith(KernelFamily family, const float* first, const float* second, float* out,
-                          int32_t frames);
-void deinterleaveStereoWith(KernelFamily family, float* first, float* second, const float* in,
-                            int32_t frames);
-void interleave64With(KernelFamily family, const float* first, const float* second, float* out,
-                      int32_t n);
-void deinterleave64With(KernelFamily family, float* left, float* right, const float* packed,
-                        int32_t n);
+// The routines of one family. A vector family moves whole groups of `group` frames only in the
+// two frame movements; completeInterleave / completeDeinterleave convert every frame.
+struct StereoKernelSet {
+    void (*interleaveStereo)(const float* first, const float* second, float* out, int32_t frames);
+    void (*deinterleaveStereo)(float* first, float* second, const float* in, int32_t frames);
+    void (*interleave64)(const float* first, const float* second, float* out, int32_t n);
+    void (*deinterleave64)(float* left, float* right, const float* packed, int32_t n);
+    // Frames per whole group of the frame movements (1 for the plain routines).
+    int32_t group;
+};
+const StereoKernelSet& kernelSet(KernelFamily family);
 
 // Every frame, with the family's kernel for the whole groups and the plain routine for the rest.
 void completeInterleave(KernelFamily family, const float* first, const float* second, float* out,

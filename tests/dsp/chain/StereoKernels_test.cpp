@@ -9,11 +9,6 @@
 
 namespace {
 
-int groupOf(KernelFamily family)
-{
-    return family == KernelFamily::Avx2 ? 8 : family == KernelFamily::Sse ? 4 : 1;
-}
-
 // Inputs of exactly the size a movement may read, so that a read past them is a heap overflow.
 std::vector<float> numbered(int count, float base)
 {
@@ -39,12 +34,12 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
         for (int count = -2; count <= 21; ++count) {
             SCOPED_TRACE(std::string(familyName(family)) + " count " + std::to_string(count));
             const int frames = std::max(count, 0);
-            const int converted = count > 0 ? count - count % groupOf(family) : 0;
+            const int converted = count > 0 ? count - count % kernelSet(family).group : 0;
 
             const std::vector<float> first = numbered(frames, 100.0f);
             const std::vector<float> second = numbered(frames, 500.0f);
             GuardedFloats out(2 * frames, -1.0f);
-            interleaveStereoWith(family, first.data(), second.data(), out.data(), count);
+            kernelSet(family).interleaveStereo(first.data(), second.data(), out.data(), count);
             for (int i = 0; i < frames; ++i) {
                 EXPECT_EQ(out[2 * i], i < converted ? first[static_cast<size_t>(i)] : -1.0f) << i;
                 EXPECT_EQ(out[2 * i + 1], i < converted ? second[static_cast<size_t>(i)] : -1.0f) << i;
@@ -54,7 +49,7 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             const std::vector<float> frameData = numbered(2 * frames, 1.0f);
             GuardedFloats left(frames, -1.0f);
             GuardedFloats right(frames, -1.0f);
-            deinterleaveStereoWith(family, left.data(), right.data(), frameData.data(), count);
+            kernelSet(family).deinterleaveStereo(left.data(), right.data(), frameData.data(), count);
             for (int i = 0; i < frames; ++i) {
                 EXPECT_EQ(left[i], i < converted ? frameData[static_cast<size_t>(2 * i)] : -1.0f) << i;
                 EXPECT_EQ(right[i], i < converted ? frameData[static_cast<size_t>(2 * i + 1)] : -1.0f) << i;
@@ -65,7 +60,7 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             const std::vector<float> specA = numbered(2 * bins, 10.0f);
             const std::vector<float> specB = numbered(2 * bins, 900.0f);
             GuardedFloats packed(4 * bins, -1.0f);
-            interleave64With(family, specA.data(), specB.data(), packed.data(), count);
+            kernelSet(family).interleave64(specA.data(), specB.data(), packed.data(), count);
             for (int k = 0; k < bins; ++k) {
                 EXPECT_EQ(packed[4 * k], specA[static_cast<size_t>(2 * k)]);
                 EXPECT_EQ(packed[4 * k + 1], specA[static_cast<size_t>(2 * k + 1)]);
@@ -77,7 +72,7 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             const std::vector<float> packedIn = numbered(4 * bins, 3.0f);
             GuardedFloats specL(2 * bins, -1.0f);
             GuardedFloats specR(2 * bins, -1.0f);
-            deinterleave64With(family, specL.data(), specR.data(), packedIn.data(), count);
+            kernelSet(family).deinterleave64(specL.data(), specR.data(), packedIn.data(), count);
             for (int k = 0; k < bins; ++k) {
                 EXPECT_EQ(specL[2 * k], packedIn[static_cast<size_t>(4 * k)]);
                 EXPECT_EQ(specL[2 * k + 1], packedIn[static_cast<size_t>(4 * k + 1)]);
@@ -120,13 +115,13 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
         std::vector<float> out2(64, 0.0f);
         const std::string what = c.what;
         if (what.rfind("interleave", 0) == 0)
-            interleaveStereoWith(c.family, a.data(), b.data(), out.data(), c.count);
+            kernelSet(c.family).interleaveStereo(a.data(), b.data(), out.data(), c.count);
         else if (what.rfind("deinterleave", 0) == 0)
-            deinterleaveStereoWith(c.family, out.data(), out2.data(), a.data(), c.count);
+            kernelSet(c.family).deinterleaveStereo(out.data(), out2.data(), a.data(), c.count);
         else if (what.rfind("pack", 0) == 0)
-            interleave64With(c.family, a.data(), b.data(), out.data(), c.count);
+            kernelSet(c.family).interleave64(a.data(), b.data(), out.data(), c.count);
         else
-            deinterleave64With(c.family, out.data(), out2.data(), a.data(), c.count);
+            kernelSet(c.family).deinterleave64(out.data(), out2.data(), a.data(), c.count);
         const auto written = std::count_if(out.begin(), out.end(), [](float x) { return x != 0.0f; });
         EXPECT_EQ(written, c.floatsWritten);
     }
@@ -145,8 +140,8 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         float l[8];
         float r[8];
         float back[16];
-        deinterleaveStereoWith(family, l, r, frames, 8);
-        interleaveStereoWith(family, l, r, back, 8);
+        kernelSet(family).deinterleaveStereo(l, r, frames, 8);
+        kernelSet(family).interleaveStereo(l, r, back, 8);
         EXPECT_TRUE(sameBits(back, frames, 16));
         float specL[10];
         float specR[10];
@@ -154,8 +149,8 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         float spectrum[20];
         for (int i = 0; i < 20; ++i)
             spectrum[i] = patterns[(i * 5) % 8];
-        deinterleave64With(family, specL, specR, spectrum, 8);
-        interleave64With(family, specL, specR, packed, 8);
+        kernelSet(family).deinterleave64(specL, specR, spectrum, 8);
+        kernelSet(family).interleave64(specL, specR, packed, 8);
         EXPECT_TRUE(sameBits(packed, spectrum, 20));
     }
 }
