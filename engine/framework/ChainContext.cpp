@@ -1,12 +1,13 @@
 #include "engine/framework/ChainContext.h"
 
+#include "engine/framework/PlacementSource.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
 #include <system_error>
 
-ChainContext::ChainContext(int ringSize, int slots, const CpuPlacement* placements)
+ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
     : ringSize_(std::clamp(ringSize, 2, kMaxRing)),
       slots_(std::clamp(slots, 1, kMaxSlots)),
       placements_(placements)
@@ -25,7 +26,7 @@ ChainContext::~ChainContext()
     stopSecondThreads();
 }
 
-std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const CpuPlacement* placements)
+std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
 {
     auto context = std::make_unique<ChainContext>(8, 7, placements);
     context->startSecondThread(0);
@@ -33,7 +34,7 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const CpuPlacement* pl
     return context;
 }
 
-std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const CpuPlacement* placements)
+std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements)
 {
     return std::make_unique<ChainContext>(4, 3, placements);
 }
@@ -121,9 +122,11 @@ void ChainContext::startSecondThread(int slot)
                                 "second chain thread");
     }
     storage_[slot] = std::move(fresh);
-    const CpuPlacement placement = secondaryPlacement(slot);
-    const ThreadHandle handle = second.thread.handle();
-    applyThreadCpuPlacement(&handle, placement, placementState_[slot][1]);
+    CpuPlacement placement;
+    if (secondaryPlacement(slot, placement)) {
+        const ThreadHandle handle = second.thread.handle();
+        applyThreadCpuPlacement(&handle, placement, placementState_[slot][1]);
+    }
 }
 
 void ChainContext::secondThreadBody(int slot)
@@ -164,12 +167,20 @@ bool ChainContext::pingSecondThread(int slot, int timeoutMs)
     return second_[slot].answer.wait(timeoutMs);
 }
 
-CpuPlacement ChainContext::mainPlacement(int slot) const
+bool ChainContext::mainPlacement(int slot, CpuPlacement& out) const
 {
-    return placements_ != nullptr ? placements_[2 * slot] : CpuPlacement{};
+    if (placements_ == nullptr) {
+        out = CpuPlacement{};
+        return true;
+    }
+    return placements_->placement(2 * slot, out);
 }
 
-CpuPlacement ChainContext::secondaryPlacement(int slot) const
+bool ChainContext::secondaryPlacement(int slot, CpuPlacement& out) const
 {
-    return placements_ != nullptr ? placements_[2 * slot + 1] : CpuPlacement{};
+    if (placements_ == nullptr) {
+        out = CpuPlacement{};
+        return true;
+    }
+    return placements_->placement(2 * slot + 1, out);
 }

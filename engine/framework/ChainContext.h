@@ -10,6 +10,7 @@
 #include <memory>
 
 class ChainStageControl;
+class PlacementSource;
 class SampleSetPool;
 
 // Thrown out of a stage wait when the framework is being stopped while a block waits for its
@@ -57,19 +58,19 @@ public:
         int32_t values[6] = {};
     };
 
-    // ringSize: R (2..8); slots: chain slots (1..7); placements: the instance's table of 25
-    // records (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be
-    // null (every thread keeps "any processor").
-    ChainContext(int ringSize, int slots, const CpuPlacement* placements);
+    // ringSize: R (2..8); slots: chain slots (1..7); placements: the instance's committed table
+    // (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be null
+    // (every thread keeps "any processor"). It must outlive the context.
+    ChainContext(int ringSize, int slots, const PlacementSource* placements);
     // Stops and joins every second thread; frees the slots' storage.
     ~ChainContext();
     ChainContext(const ChainContext&) = delete;
     ChainContext& operator=(const ChainContext&) = delete;
 
     // The context of framework B (ring 8, seven slots), slot 0's storage and second thread started.
-    static std::unique_ptr<ChainContext> forFrameworkB(const CpuPlacement* placements);
+    static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements);
     // The context of framework A (ring 4, three slots).
-    static std::unique_ptr<ChainContext> forFrameworkA(const CpuPlacement* placements);
+    static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements);
 
     int ringSize() const { return ringSize_; }
     int slots() const { return slots_; }
@@ -116,10 +117,10 @@ public:
     // answered.
     bool pingSecondThread(int slot, int timeoutMs);
 
-    // The slot's placements in force (any processor when the context has no table) and the state
-    // of what was last applied to each of its two threads.
-    CpuPlacement mainPlacement(int slot) const;
-    CpuPlacement secondaryPlacement(int slot) const;
+    // The slot's placements in force (any processor when the context has no table); false when
+    // none could be read now. And the state of what was last applied to each of its two threads.
+    bool mainPlacement(int slot, CpuPlacement& out) const;
+    bool secondaryPlacement(int slot, CpuPlacement& out) const;
     CpuPlacementState& mainPlacementState(int slot) { return placementState_[slot][0]; }
     CpuPlacementState& secondaryPlacementState(int slot) { return placementState_[slot][1]; }
 
@@ -142,7 +143,7 @@ private:
 
     const int ringSize_;
     const int slots_;
-    const CpuPlacement* placements_;
+    const PlacementSource* placements_;
     std::atomic<int32_t> stage_[kMaxRing];
     Event stageEvent_[kMaxRing];
     int blockSlot_[kMaxSlots] = {};

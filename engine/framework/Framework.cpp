@@ -94,6 +94,22 @@ bool Framework::setRequestedConfig(const BlockConfiguration& config)
     return true;
 }
 
+void Framework::setCollectPlacement(const CpuPlacement& placement)
+{
+    collectCore_.store(placement.core, std::memory_order_relaxed);
+    collectMask_.store(placement.mask, std::memory_order_relaxed);
+    collectForced_.store(placement.forced, std::memory_order_relaxed);
+}
+
+CpuPlacement Framework::collectPlacement() const
+{
+    CpuPlacement placement;
+    placement.core = collectCore_.load(std::memory_order_relaxed);
+    placement.mask = collectMask_.load(std::memory_order_relaxed);
+    placement.forced = collectForced_.load(std::memory_order_relaxed);
+    return placement;
+}
+
 void Framework::setThreadsInUse(int threads)
 {
     threadsInUse_ = std::clamp(threads, 0, shape_.slots);
@@ -391,10 +407,15 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.setBlockSlot(slot, cs.runningSequence);
     context.publishStage(slot, 1);
     cs.timing.start();
-    const ThreadHandle self = ThreadHandle::current();
-    applyThreadCpuPlacement(&self, context.mainPlacement(slot), context.mainPlacementState(slot));
-    const ThreadHandle second = context.secondThreadHandle(slot);
-    applyThreadCpuPlacement(&second, context.secondaryPlacement(slot), context.secondaryPlacementState(slot));
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        const ThreadHandle self = ThreadHandle::current();
+        applyThreadCpuPlacement(&self, placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
 
     ChainBlock block;
     block.framework = this;
@@ -535,7 +556,7 @@ void Framework::collectStep(bool threaded)
     }
     const ThreadHandle self = ThreadHandle::current();
     for (;;) {
-        applyThreadCpuPlacement(&self, collectPlacement, placementState_[1]);
+        applyThreadCpuPlacement(&self, collectPlacement(), placementState_[1]);
         if (stop_.load(std::memory_order_acquire))
             break;
         collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);

@@ -149,12 +149,15 @@ public:
     BlockDelivery* delivery() const { return links_.delivery; }
 
     // Gain of every delivered sample; a framework delivers silence until its block set-up sets it.
-    float outputGain = 0.0f;
+    std::atomic<float> outputGain{0.0f};
     // Scale the collect step sets per block (1.0 or 0.99).
     float collectScale = 1.0f;
-    // Placements the collect thread applies to itself at every pass, and the neighbouring one the
-    // block set-up copies with it.
-    CpuPlacement collectPlacement;
+    // The placement the collect thread applies to itself at every pass (the block set-up copies
+    // it from the instance's table). Each field is one atomic value: a pass may see a change half
+    // made and applies the whole of it at the next pass.
+    void setCollectPlacement(const CpuPlacement& placement);
+    CpuPlacement collectPlacement() const;
+    // The neighbouring placement the block set-up copies with it.
     CpuPlacement entryPlacement;
     // Values the settings application copies in (a text, an int, a float and two flags).
     char settingsText[260] = {};
@@ -298,6 +301,9 @@ private:
     Event collectReleased_;
     std::atomic<bool> releasePending_{false};
 
+    std::atomic<int32_t> collectCore_{kCpuCoreAny};
+    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
+    std::atomic<bool> collectForced_{false};
     CSimpleThread collectThread_;
     const char* collectStageText_ = nullptr;
     CpuPlacementState placementState_[2];

@@ -12,7 +12,7 @@ void NormalOutputCollect::deliverSlot(Framework& framework, int slot)
         return;
     const float* ring = framework.outputRing(3);
     const int32_t ringFrames = framework.ringFrames();
-    const float gain = framework.outputGain;
+    const float gain = framework.outputGain.load(std::memory_order_relaxed);
     float* left = framework.deliveryBlock();
     float* right = left + ChainWorker::kPlaneFloats;
     int32_t position = framework.collectReadPos(slot, 3);
