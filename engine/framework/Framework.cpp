@@ -339,12 +339,13 @@ void Framework::processingChainThread(int slot)
         chainStep(slot, true);
     } catch (...) {
         cs.startFlag = true;
-        releaseFailedBlock(slot, true);
         const bool error = recordCrash(slot);
         report_stage_failure(MessageChannel::process(), cs.stageText,
                              error ? StageMark::Error : StageMark::Warning);
-        // Last: the launcher starts a new thread for the slot at its next launch there.
+        // Before the slot is handed back: the launcher, which can reach the slot again only after
+        // that, then starts a new thread for it (joining this one) instead of waking nobody.
         cs.threadNeedsStart.store(true, std::memory_order_release);
+        releaseFailedBlock(slot, true);
     }
 }
 
