@@ -86,7 +86,7 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
 
 // --- block ring ---------------------------------------------------------------------------
 
-bool InstanceRunner::fits(int32_t write, int32_t read, int32_t entries)
+bool InstanceRunner::blockFits(int32_t write, int32_t read, int32_t entries)
 {
     const int32_t limit = read <= write ? read + kRingEntries : read;
     return write + entries < limit;
@@ -103,7 +103,7 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     const int32_t m = 2 * frames;
     int32_t w = write_.load(std::memory_order_relaxed);
     int32_t r = read_.load(std::memory_order_acquire);
-    while (!fits(w, r, m)) {
+    while (!blockFits(w, r, m)) {
         if (events_[kBlockConsumed].wait(kConsumedWaitMs)) {
             r = read_.load(std::memory_order_acquire);
             continue;

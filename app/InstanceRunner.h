@@ -103,6 +103,9 @@ public:
     // the wait goes on until room comes or the runner is stopped. A block larger than the block
     // buffers (more than 16,384 frames) is refused with a run-time check. True when written.
     bool writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2);
+    // The producer's room test: a block of `entries` samples fits at `write` when it ends before
+    // the read position (the ring is never filled completely, so a full ring never looks empty).
+    static bool blockFits(int32_t write, int32_t read, int32_t entries);
     // The engine service's ring flush: under the processing mutex (at most 1000 ms; on a time-out
     // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
     // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers
@@ -165,7 +168,6 @@ private:
     void processingThread();
     // Takes the block at the read position into the block buffers and runs the per-block step.
     void takeBlock();
-    static bool fits(int32_t write, int32_t read, int32_t entries);
 
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;
