@@ -4,12 +4,14 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/Scheduler.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -320,6 +322,48 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     rig.runner.stop();
     EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
+}
+
+TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
+{
+    // The per-block step through framework B (the pass-through chain, two chain threads): counted
+    // on the processing thread from one block's end to the next, the ring take included.
+    InstanceProcessor processor;
+    BlockConfiguration c = smallBlocks(1024);
+    ASSERT_TRUE(processor.frameworkB().setRequestedConfig(c));
+    processor.parallelThreads = 2;
+    processor.commitSettings();
+    InstanceRunner runner;
+    std::optional<HeapCallCounter> counter;
+    std::atomic<bool> measuring{false};
+    std::atomic<long> calls{0};
+    std::atomic<int> spans{0};
+    InstanceRunner::StepHooks hooks;
+    hooks.updateCaptureOffsets = [&](InstanceProcessor&) {
+        if (counter && measuring.load()) {
+            calls += counter->calls().total();
+            ++spans;
+        }
+        if (counter)
+            counter->restart();
+        else
+            counter.emplace();
+    };
+    runner.setStepHooks(std::move(hooks));
+    ASSERT_TRUE(runner.start(&processor));
+    std::vector<float> block(2 * 1024, 0.25f);
+    for (int b = 0; b < 20; ++b)
+        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
+    ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 20; }));
+    measuring = true;
+    for (int b = 0; b < 100; ++b)
+        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
+    ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 120; }));
+    measuring = false;
+    runner.stop();
+    EXPECT_EQ(calls.load(), 0);
+    EXPECT_GE(spans.load(), 99);
+    EXPECT_GE(processor.frameworkB().launches(), 200);
 }
 
 TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
