@@ -173,15 +173,19 @@ bool Framework::takeCollected(int32_t& frames)
 
 bool Framework::queueFrame(const float* frame, const float* side, int channels)
 {
-    if (positionResetRequested_.exchange(false, std::memory_order_acq_rel)) {
+    // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
+    if (positionResetRequested_.load(std::memory_order_relaxed)
+        && positionResetRequested_.exchange(false, std::memory_order_acq_rel)) {
         ringWrite_ = 0;
         fillCount_.store(0, std::memory_order_relaxed);
     }
     float* r1 = inputRing1_.get() + 2 * static_cast<std::size_t>(ringWrite_);
     float* r2 = inputRing2_.get() + 2 * static_cast<std::size_t>(ringWrite_);
-    for (int j = 0; j < channels; ++j) {
-        r1[j] = frame[j];
-        r2[j] = side[j];
+    r1[0] = frame[0];
+    r2[0] = side[0];
+    if (channels == 2) {
+        r1[1] = frame[1];
+        r2[1] = side[1];
     }
     const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
     fillCount_.store(fill, std::memory_order_relaxed);

@@ -186,8 +186,8 @@ protected:
     // Records the delay-line positions of the block with this sequence number.
     virtual void recordDelayPositions(int32_t sequence);
 
-    // Writes one frame into both input rings at the ring position (2 values each, channels
-    // 0..channels-1), honouring a position reset; true when a block is due.
+    // Writes one frame into both input rings at the ring position (channels: 1 or 2, as every
+    // configuration that fits has), honouring a position reset; true when a block is due.
     bool queueFrame(const float* frame, const float* side, int channels);
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
@@ -199,7 +199,12 @@ protected:
     float* inputRing1() { return inputRing1_.get(); }
     float* inputRing2() { return inputRing2_.get(); }
     int32_t currentOutputStart(int k) const { return currentOutputStart_[k]; }
-    void advanceOutputStart(int k, int32_t by) { currentOutputStart_[k] = (currentOutputStart_[k] + by) % shape_.ringFrames; }
+    // Moves ring k's read position on by one frame.
+    void advanceOutputStart(int k)
+    {
+        if (++currentOutputStart_[k] >= shape_.ringFrames)
+            currentOutputStart_[k] = 0;
+    }
 
 private:
     struct ChainSlot {

@@ -45,7 +45,7 @@ bool FrameworkB::submitFrames(float* frame, const float* side)
         const float* ring = outputRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
         for (int j = 0; j < channels; ++j)
             frame[j] = ring[j] * returnGain;
-        advanceOutputStart(3, 1);
+        advanceOutputStart(3);
     }
     return false;
 }
