@@ -5,9 +5,11 @@
 #include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 void InstanceProcessor::StateDelete::operator()(ProcessingState* state) const
@@ -27,6 +29,7 @@ InstanceProcessor::InstanceProcessor(EnginePort* engine, ChainBody* body, Collec
     ioHub_ = std::make_unique<IoHub>();
     ioHub_->setEngine(engine);
     workBuffer_ = allocateFloats(kWorkBufferFloats, true);
+    createFftContext();
     setupProcessingA();
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
@@ -43,6 +46,15 @@ InstanceProcessor::~InstanceProcessor()
     // No thread may use an object when its destructor runs: framework B stops first.
     if (frameworkB_)
         frameworkB_->stop();
+}
+
+void InstanceProcessor::createFftContext()
+{
+    fftScratch_ = allocateFloats(kFftScratchFloats, true);
+    const std::size_t workBytes = std::max<std::size_t>(RealFft::largestWorkBytes(), 64);
+    for (AlignedBytes& work : fftWork_)
+        work = allocateBytes(workBytes, true);
+    std::fill(std::begin(fftWorkCounter), std::end(fftWorkCounter), 0);
 }
 
 void InstanceProcessor::setSampleStep(SampleStep* step)

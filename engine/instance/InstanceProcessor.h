@@ -5,6 +5,7 @@
 //
 // THIS IS A SKELETON. It holds what the processing framework needs of the instance today:
 //  - framework B with its chain context and the I/O hub it delivers to;
+//  - the FFT context (scratch area and transform work buffers shared by the instance's blocks),
 //  - the processing state (read-out histories), the placement tables (staged and committed),
 //    the denormal-noise tables, the capture length and counter;
 //  - the settings commit (commitSettings) with the staged and committed values it moves, the
@@ -187,10 +188,20 @@ public:
     // Frames of the display capture's frame rate for the frame ticker (the runner's frameInterval).
     float framesPerSecond() const { return snapshot().frameRate; }
 
+    // The instance's FFT context: a cleared scratch area of 263,200 floats and seven transform work
+    // buffers of the process-wide work size, each of the first six followed by a counter (0).
+    static constexpr int32_t kFftScratchFloats = 263200;
+    static constexpr int kFftWorkBuffers = 7;
+    float* fftScratch() { return fftScratch_.get(); }
+    unsigned char* fftWork(int i) { return fftWork_[i].get(); }
+    int32_t fftWorkCounter[kFftWorkBuffers - 1] = {};
+
     // Applies the default CPU presets for this processor's preset table.
     void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
 
 private:
+    void createFftContext();
+
     struct StateDelete {
         void operator()(ProcessingState* state) const;
     };
@@ -200,6 +211,8 @@ private:
     SeqlockValue<PlacementTable> placementCommitted_;
     SeqlockValue<DisplaySnapshot> snapshot_;
     AlignedFloats workBuffer_;
+    AlignedFloats fftScratch_;
+    AlignedBytes fftWork_[kFftWorkBuffers];
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
     // Declared before framework B: it must outlive the framework's threads.

@@ -78,6 +78,16 @@ TEST(SettingsCommit, PlacementsAndThreadCountsReachTheirCommittedCopies)
     EXPECT_TRUE(p.committedSubthreadPerChannel.load());
 }
 
+TEST(FftContext, HasAClearedScratchAreaAndSevenAlignedWorkBuffers)
+{
+    InstanceProcessor p;
+    EXPECT_EQ(p.fftScratch()[0], 0.0f);
+    EXPECT_EQ(p.fftScratch()[InstanceProcessor::kFftScratchFloats - 1], 0.0f);
+    for (int i = 0; i < InstanceProcessor::kFftWorkBuffers; ++i)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.fftWork(i)) % 64, 0u) << i;
+    EXPECT_EQ(p.fftWorkCounter[5], 0);
+}
+
 TEST(ProcessingDefaults, SmallHubValuesAreRaised)
 {
     InstanceProcessor p;
