@@ -124,6 +124,7 @@ public:
     // Runs on the processing thread (and on the engine's attach for the pre-roll).
     void modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
                        int32_t rate, const float* secondInput);
+    // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
 
     // --- scheduler thread ---

@@ -240,10 +240,14 @@ bool Framework::launchBlock()
     const int s = nextSlot_;
     ChainSlot& cs = slot_[s];
     if (!active_.fits(shape_.ringFrames)) {
-        assert_log(false, "launchChains: the block does not fit the slot buffers");
+        // Once per refusal spell: the block entry would report it at every hop.
+        if (!launchRefused_)
+            assert_log(false, "launchChains: the block does not fit the slot buffers");
+        launchRefused_ = true;
         fillCount_.store(0, std::memory_order_relaxed);
         return false;
     }
+    launchRefused_ = false;
     if (!cs.ready) {
         startChainWorker(s);
         cs.ready = true;
@@ -301,7 +305,7 @@ bool Framework::launchBlock()
     recordDelayPositions(nextSequence_);
     nextSequence_ = (nextSequence_ + 1) % shape_.sequences;
     cs.inputPending.store(true, std::memory_order_release);
-    ++launches_;
+    launches_.fetch_add(1, std::memory_order_relaxed);
     fillCount_.store(0, std::memory_order_relaxed);
     nextSlot_ = s + 1 < slotsInUse_ ? s + 1 : 0;
 

@@ -131,7 +131,7 @@ public:
     int32_t nextSequence() const { return nextSequence_; }
     int32_t ringWrite() const { return ringWrite_; }
     int32_t fillCount() const { return fillCount_.load(std::memory_order_relaxed); }
-    int64_t launches() const { return launches_; }
+    int64_t launches() const { return launches_.load(std::memory_order_relaxed); }
     bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
@@ -283,7 +283,8 @@ private:
     int32_t blockStart_ = 0;
     std::atomic<int32_t> fillCount_{0};
     int32_t nextSequence_ = 0;
-    int64_t launches_ = 0;
+    std::atomic<int64_t> launches_{0};
+    bool launchRefused_ = false;
     int32_t currentOutputStart_[kRings] = {};
 
     AlignedFloats inputRing1_;

@@ -67,8 +67,7 @@ struct RunnerRig {
     RunnerRig() { processor.setSampleStep(&step); }
     ~RunnerRig()
     {
-        step.holdBlocks = false;
-        step.gate.set();
+        releaseHeld();
         runner.stop();
         processor.setSampleStep(nullptr);
     }
@@ -83,6 +82,18 @@ struct RunnerRig {
             in2[2 * i] = in2[2 * i + 1] = 0.5f;
         }
         return runner.writeBlock(frames, 48000, in.data(), withSecond ? in2.data() : nullptr);
+    }
+    // Starts the runner and has the processing thread hold its first block (`frames` frames) in
+    // the per-sample step, which keeps the processing mutex held, until releaseHeld().
+    bool startHoldingABlock(int32_t frames)
+    {
+        step.holdBlocks = true;
+        return runner.start(&processor) && write(frames, 0) && step.entered.wait(20000);
+    }
+    void releaseHeld()
+    {
+        step.holdBlocks = false;
+        step.gate.set();
     }
 
     WatchedStep step;
@@ -123,10 +134,7 @@ TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
 TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    rig.step.holdBlocks = true;
-    ASSERT_TRUE(rig.write(4096, 0));
-    ASSERT_TRUE(rig.step.entered.wait(20000));
+    ASSERT_TRUE(rig.startHoldingABlock(4096));
     // The held block and 30 more fill the ring: the next one has no room.
     for (int b = 1; b <= 30; ++b)
         ASSERT_TRUE(rig.write(4096, b * 4096));
@@ -138,8 +146,7 @@ TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
     EXPECT_FALSE(written.load());
     EXPECT_EQ(MessageChannel::process().text(), InstanceRunner::kOverrunText);
     EXPECT_EQ(MessageChannel::process().count(), countBefore) << "a notice is not counted";
-    rig.step.holdBlocks = false;
-    rig.step.gate.set();
+    rig.releaseHeld();
     producer.join();
     EXPECT_TRUE(written.load()) << "written once the held block made room";
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 32; }));
@@ -149,15 +156,11 @@ TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
 TEST(ProcessingThread, AResyncDropsThePendingBlocksAndLowersTheFramesInFlight)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    rig.step.holdBlocks = true;
-    ASSERT_TRUE(rig.write(256, 0));
-    ASSERT_TRUE(rig.step.entered.wait(20000));
+    ASSERT_TRUE(rig.startHoldingABlock(256));
     ASSERT_TRUE(rig.write(512, 256));
     rig.processor.frameworkB().addQueuedFrames(300);
     rig.runner.requestResync();
-    rig.step.holdBlocks = false;
-    rig.step.gate.set();
+    rig.releaseHeld();
     ASSERT_TRUE(rig.runner.event(InstanceRunner::kResyncDone).wait(20000));
     EXPECT_EQ(rig.runner.readIndex(), rig.runner.writeIndex());
     EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 0) << "300 - 512, clamped";
@@ -179,18 +182,14 @@ TEST(ProcessingThread, AMutexHeldByTheFlushSkipsThePassWithoutTakingABlock)
 TEST(ProcessingThread, TheFlushDropsPendingEntriesUnderTheMutex)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    rig.step.holdBlocks = true;
-    ASSERT_TRUE(rig.write(256, 0));
-    ASSERT_TRUE(rig.step.entered.wait(20000));
+    ASSERT_TRUE(rig.startHoldingABlock(256));
     ASSERT_TRUE(rig.write(512, 256));
     rig.processor.frameworkB().addQueuedFrames(1000);
     std::atomic<int32_t> dropped{-1};
     std::thread flush([&] { dropped = rig.runner.flushBlockRing(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(dropped.load(), -1) << "the flush waits for the block under way";
-    rig.step.holdBlocks = false;
-    rig.step.gate.set();
+    rig.releaseHeld();
     flush.join();
     // The block under way is always completed. The pending one is either dropped by the flush or,
     // when the processing thread takes the mutex first, processed: never both, never lost.
@@ -204,14 +203,10 @@ TEST(ProcessingThread, TheFlushDropsPendingEntriesUnderTheMutex)
 TEST(ProcessingThread, StopFinishesTheBlockUnderWayAndEndsTheThread)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    rig.step.holdBlocks = true;
-    ASSERT_TRUE(rig.write(256, 0));
-    ASSERT_TRUE(rig.step.entered.wait(20000));
+    ASSERT_TRUE(rig.startHoldingABlock(256));
     std::thread stopper([&] { rig.runner.stop(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    rig.step.holdBlocks = false;
-    rig.step.gate.set();
+    rig.releaseHeld();
     stopper.join();
     EXPECT_EQ(rig.runner.readIndex(), 512) << "the block was completed";
     EXPECT_EQ(rig.runner.blocksTaken(), 1);
