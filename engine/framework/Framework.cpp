@@ -31,7 +31,7 @@ int32_t wrapFrame(int64_t position, int32_t ringFrames)
 
 } // namespace
 
-Framework::Framework(const char* name, Shape shape, Links links) : name_(name), shape_(shape), links_(links)
+Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 {
     if (links_.context == nullptr)
         throw std::invalid_argument("a framework needs its chain context");

@@ -167,7 +167,7 @@ public:
     bool settingsFlagB = false;
 
 protected:
-    Framework(const char* name, Shape shape, Links links);
+    Framework(Shape shape, Links links);
 
     // Builds slot s's worker and its chain thread (above normal priority); throws when any part
     // cannot be had, leaving the slot without a worker.
@@ -264,7 +264,6 @@ private:
     // Waits for an event unless the framework is stopping; false when stopping.
     bool waitUnlessStopped(Event& event);
 
-    const char* name_;
     const Shape shape_;
     Links links_;
     std::unique_ptr<ChainBody> ownBody_;

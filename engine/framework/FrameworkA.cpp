@@ -1,6 +1,6 @@
 #include "engine/framework/FrameworkA.h"
 
-FrameworkA::FrameworkA(Links links) : Framework("FrameworkA", kShape, links)
+FrameworkA::FrameworkA(Links links) : Framework(kShape, links)
 {
     try {
         startCollectThread();

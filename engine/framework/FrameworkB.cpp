@@ -2,7 +2,7 @@
 
 #include "engine/framework/DelayBank.h"
 
-FrameworkB::FrameworkB(Links links) : Framework("FrameworkB", kShape, links)
+FrameworkB::FrameworkB(Links links) : Framework(kShape, links)
 {
     try {
         startChainWorker(0);
