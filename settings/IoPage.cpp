@@ -154,37 +154,36 @@ void input2ModeFromSwitches(PageContext& c)
                                   c.value(PARAM_INPUT2_ExternalRDS) != 0));
 }
 
-// A chosen input 2 mode (or input 2 switched) sets the older switches; the processing side's
-// switches are on only while input 2 is enabled.
+// A chosen input 2 mode (or input 2 switched) sets the older switches. The switch items keep the
+// user's choice whether input 2 is on or not; the processing's switches follow them only while
+// input 2 is enabled, so a read-out never turns a choice made with input 2 off back into "off".
 void switchesFromInput2Mode(PageContext& c)
 {
     const bool input2 = c.takeForce(PARAM_INPUT2_Enabled);
     const bool mode = c.takeForce(PARAM_INPUT2_Mode);
-    if (!input2 && !mode)
-        return;
-    struct Pattern {
-        bool add, backup, externalRds, vuru;
-    };
-    static constexpr Pattern kPatterns[5] = {
-        {.add = false, .backup = false, .externalRds = false, .vuru = true},
-        {.add = true, .backup = false, .externalRds = false, .vuru = false},
-        {.add = true, .backup = true, .externalRds = false, .vuru = false},
-        {.add = false, .backup = false, .externalRds = true, .vuru = false},
-        {.add = false, .backup = false, .externalRds = false, .vuru = false},
-    };
     ProcessorValues& p = c.live().processor;
-    if (p.input2Mode < 0 || p.input2Mode > 4)
-        return;
-    const Pattern& pattern = kPatterns[p.input2Mode];
+    if ((input2 || mode) && p.input2Mode >= 0 && p.input2Mode <= 4) {
+        struct Pattern {
+            bool add, backup, externalRds, vuru;
+        };
+        static constexpr Pattern kPatterns[5] = {
+            {.add = false, .backup = false, .externalRds = false, .vuru = true},
+            {.add = true, .backup = false, .externalRds = false, .vuru = false},
+            {.add = true, .backup = true, .externalRds = false, .vuru = false},
+            {.add = false, .backup = false, .externalRds = true, .vuru = false},
+            {.add = false, .backup = false, .externalRds = false, .vuru = false},
+        };
+        const Pattern& pattern = kPatterns[p.input2Mode];
+        c.setInt(PARAM_INPUT2_AddToInput1, pattern.add);
+        c.setInt(PARAM_INPUT2_AddToInput1_AsBackup, pattern.backup);
+        c.setInt(PARAM_INPUT2_ExternalRDS, pattern.externalRds);
+        c.setInt(PARAM_INPUT2_MODE_VURU, pattern.vuru);
+    }
     const bool enabled = c.value(PARAM_INPUT2_Enabled) != 0;
-    c.setInt(PARAM_INPUT2_AddToInput1, pattern.add);
-    c.setInt(PARAM_INPUT2_AddToInput1_AsBackup, pattern.backup);
-    c.setInt(PARAM_INPUT2_ExternalRDS, pattern.externalRds);
-    c.setInt(PARAM_INPUT2_MODE_VURU, pattern.vuru);
-    p.input2AddToInput1 = pattern.add && enabled;
-    p.input2AsBackup = pattern.backup && enabled;
-    p.input2ExternalRds = pattern.externalRds && enabled;
-    p.input2Vuru = pattern.vuru && enabled;
+    p.input2AddToInput1 = enabled && c.value(PARAM_INPUT2_AddToInput1) != 0;
+    p.input2AsBackup = enabled && c.value(PARAM_INPUT2_AddToInput1_AsBackup) != 0;
+    p.input2ExternalRds = enabled && c.value(PARAM_INPUT2_ExternalRDS) != 0;
+    p.input2Vuru = enabled && c.value(PARAM_INPUT2_MODE_VURU) != 0;
 }
 
 // The ASIO glitch counts as the ASIO host reports them.
@@ -623,12 +622,12 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SCA_NONSCA, "Input #2 usage", 0),
         {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
          .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
-         .section = Section::SoundcardInput2, .live = PAGE_LIVE(processor.input2Vuru), .level = 100, .mask = 0x20,
+         .section = Section::SoundcardInput2, .level = 100, .mask = 0x20,
          .enabled = input2Active},
         {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
          .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
          .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
-         .section = Section::SoundcardInput2, .live = PAGE_LIVE(processor.input2ExternalRds), .level = 100,
+         .section = Section::SoundcardInput2, .level = 100,
          .mask = 0x20,
          .enabled = [](PageContext& c) {
              return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
@@ -636,11 +635,11 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
          .name = "Use secondary input as backup", .fileName = "Add to normal Input",
          .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
-         .section = Section::SoundcardInput2, .live = PAGE_LIVE(processor.input2AddToInput1), .level = 100,
+         .section = Section::SoundcardInput2, .level = 100,
          .mask = 0x20, .enabled = input2Active},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
          .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
-         .section = Section::SoundcardInput2, .live = PAGE_LIVE(processor.input2AsBackup), .level = 100,
+         .section = Section::SoundcardInput2, .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},

@@ -66,6 +66,8 @@ struct ProcessorValues {
     int32_t channelSelection = 0;
     bool inputTiltOn = false;
     bool input2Enabled = false;
+    // What input 2 is used for, as the processing applies it: on only while input 2 is enabled
+    // (the page's switches keep the user's choice).
     bool input2Vuru = false;
     bool input2ExternalRds = false;
     bool input2AddToInput1 = false;
