@@ -280,7 +280,9 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
         for (auto [id, live] : {std::pair<int32_t, int32_t*>{PARAM_CPU_OPT_LATENCY, &cpu.latencyKind},
                                 std::pair<int32_t, int32_t*>{PARAM_CPU_OPT_THRGHPT, &cpu.throughputKind}}) {
             if (currentIntOf(tree.itemById(id)) == 1) {
+                // The preset's own change: the next pass must not take it for the user's.
                 setItem(tree, id, 0);
+                takeForce(tree, id);
                 *live = 0;
             }
         }

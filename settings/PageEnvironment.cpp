@@ -7,6 +7,12 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
     : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
       processor_(processor != nullptr ? processor : &processorInfo())
 {
+    // The start values that depend on the machine: the preset kinds each preference starts
+    // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
+    CpuValues& cpu = live_.cpu;
+    cpu.throughputKind = CpuPresets::defaultThroughputKind(processor_->cpuPresetTable);
+    cpu.latencyKind = CpuPresets::defaultLatencyKind(processor_->cpuPresetTable);
+    cpu.automaticRefresh = processor_->physicalCoreCount <= 2;
 }
 
 void PageEnvironment::prepare(SettingsTree& tree)

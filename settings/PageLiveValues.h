@@ -202,6 +202,7 @@ struct CpuValues {
 
     int32_t presetKind = 0;
     int32_t preference = 2;
+    // The machine's default kinds (PageEnvironment sets them).
     int32_t throughputKind = 1;
     int32_t latencyKind = 1;
     bool setAffinities = true;
@@ -214,6 +215,7 @@ struct CpuValues {
     bool automaticFrequency = true;
     int32_t frequency = 19000;
     float screenRefresh = 1.0f;
+    // On at most two cores or an unknown count (PageEnvironment sets it).
     bool automaticRefresh = true;
     bool showHeavyMonitoring = true;
     bool unlimitedDraw = true;
