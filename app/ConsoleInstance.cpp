@@ -5,6 +5,7 @@
 #include "app/util/CIpWhitelist.h"
 #include "app/util/CTcpConsole.h"
 #include "app/util/UserPaths.h"
+#include "settings/ShellSettingsPage.h"
 
 #include <cstdio>
 
@@ -87,6 +88,13 @@ void ConsoleInstance::attachConsole(CTcpConsole* console)
     if (console != nullptr && model_ != nullptr && model_->tree() != nullptr && model_->tree()->lockTree()) {
         whitelist = pages_.shellSettings().whitelist;
         model_->tree()->unlockTree();
+        known = true;
+    } else if (console != nullptr && model_ == nullptr) {
+        // The console listens before the instance has read its settings: until the first
+        // commit hands over the tree's whitelist, the one the settings file names is in force.
+        UserPaths paths;
+        paths.resolve(0, 0);
+        whitelist = ShellSettingsPage::whitelistInFile(paths.userFile());
         known = true;
     }
     std::lock_guard<std::mutex> lock(consoleMutex_);

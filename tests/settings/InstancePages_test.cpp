@@ -396,3 +396,26 @@ TEST_F(Pages, TheShellReadsItsSettingsFromThePages)
     EXPECT_EQ(shell.operatingMode, 0);
     EXPECT_GE(host.commits, 1) << "the page-state pass commits, so the shell hears of it";
 }
+
+TEST(ShellSettingsFile, TheWhitelistIsReadBeforeTheInstanceStarts)
+{
+    ScratchFolder dir;
+    const struct {
+        const char* what;
+        const char* file;
+        const char* whitelist;
+    } cases[] = {
+        {"no file", nullptr, "127.0.0.1/32"},
+        {"no entry", "[Quello Tone Configuration]\r\nMODE=Basic\r\n", "127.0.0.1/32"},
+        {"an entry", "[Quello Tone Configuration]\r\nTCP console whitelist=10.9.8.7, 127.0.0.1\r\n",
+         "10.9.8.7, 127.0.0.1"},
+        {"an empty entry", "[Quello Tone Configuration]\r\nTCP console whitelist=\r\n", ""},
+        {"another section", "[Rurez]\r\nTCP console whitelist=10.0.0.1\r\n", "127.0.0.1/32"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(c.what) + ".ini");
+        if (c.file != nullptr)
+            dir.write(std::string(c.what) + ".ini", c.file);
+        EXPECT_EQ(ShellSettingsPage::whitelistInFile(path), c.whitelist) << c.what;
+    }
+}
