@@ -754,7 +754,9 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std:
     for (const SettingsItem* item : items_)
         for (int32_t j = 0; j < item->valueCount(); ++j)
             known.emplace(item->sectionName(), item->itemName(j));
-    for (const auto& [section, entries] : map.sections()) {
+    for (const auto& sectionEntries : map.sections()) {
+        const std::string& section = sectionEntries.first;
+        const auto& entries = sectionEntries.second;
         if (std::find_if(std::begin(kOtherSections), std::end(kOtherSections),
                          [&](const char* s) { return section == s; }) != std::end(kOtherSections))
             continue;
