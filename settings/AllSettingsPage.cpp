@@ -31,33 +31,27 @@ void simdKernels(PageContext& c)
                                     c.value(PARAM_CPUFEATURES_TARGET_AVX2) != 0);
 }
 
-// The colour items collect their force flags; the last one re-applies the theme once.
-void colourChanged(PageContext& c)
+// The colour items collect their force flags in one scratch flag and the last one re-applies
+// the theme once; the font and size items likewise recompute the window's layout regions.
+template <bool PageContext::*Changed>
+void noteChange(PageContext& c)
 {
     if (c.takeItemForce())
-        c.themeChanged = true;
+        c.*Changed = true;
 }
 
-void lastColour(PageContext& c)
+template <bool PageContext::*Changed, void (PageLinks::*Follow)()>
+void lastOfGroup(PageContext& c)
 {
-    colourChanged(c);
-    if (c.themeChanged)
-        c.links().applyColourTheme();
+    noteChange<Changed>(c);
+    if (c.*Changed)
+        (c.links().*Follow)();
 }
 
-// Likewise the font and size items and the window's layout regions.
-void sizeChanged(PageContext& c)
-{
-    if (c.takeItemForce())
-        c.layoutChanged = true;
-}
-
-void lastSize(PageContext& c)
-{
-    sizeChanged(c);
-    if (c.layoutChanged)
-        c.links().updateRegions();
-}
+constexpr auto colourChanged = noteChange<&PageContext::themeChanged>;
+constexpr auto lastColour = lastOfGroup<&PageContext::themeChanged, &PageLinks::applyColourTheme>;
+constexpr auto sizeChanged = noteChange<&PageContext::layoutChanged>;
+constexpr auto lastSize = lastOfGroup<&PageContext::layoutChanged, &PageLinks::updateRegions>;
 
 void showVersion(PageContext& c)
 {
