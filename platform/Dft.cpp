@@ -1,12 +1,16 @@
 #include "platform/Dft.h"
 
+#include "platform/ChirpDft.h"
+
 #include <fftw3.h>
 
 #include <cstring>
 
-// The four plans of a set-up, all out of place: forward (real to half spectrum) and inverse
-// (half spectrum to real, which overwrites its input), each for arrays on the library's SIMD
-// alignment and for arrays that may be anywhere. Whoever destroys them holds the planner lock.
+// The plans of a set-up, all out of place. A length the library runs itself has four: forward
+// (real to half spectrum) and inverse (half spectrum to real, which overwrites its input), each
+// for arrays on the library's SIMD alignment and for arrays that may be anywhere. A length of the
+// chirp-z transform has the two of its convolution in forward and inverse (they only ever see
+// the set-up's aligned scratch). Whoever destroys them holds the planner lock.
 struct Dft::Plans {
     fftwf_plan forward = nullptr;
     fftwf_plan inverse = nullptr;
@@ -25,10 +29,10 @@ struct Dft::Plans {
         }
     }
 
-    bool complete() const
+    bool complete(bool chirp) const
     {
-        return forward != nullptr && inverse != nullptr && forwardUnaligned != nullptr
-            && inverseUnaligned != nullptr;
+        return forward != nullptr && inverse != nullptr
+            && (chirp || (forwardUnaligned != nullptr && inverseUnaligned != nullptr));
     }
 };
 
@@ -45,38 +49,60 @@ fftwf_complex* asComplex(float* p)
 }
 
 // Execute-time buffers are ruled out: a plan that would copy through a buffer of its own would
-// take it from the heap on every run. Lengths the library cannot transform without one (odd
-// lengths) are planned without this rule.
+// take it from the heap on every run.
 constexpr unsigned kNoBuffers = FFTW_NO_BUFFERING;
 
+// Which lengths the library transforms without heap calls, as measured with every malloc-family
+// call counted (FFTW 3.3.10, single precision, the layer's planner flags): estimated plans of
+// every length 1..3001 and every even length up to 20000, measured plans of every length
+// 1..3001 and of the even lengths up to 24000 whose largest prime factor lies in 17..31.
+// - Every even length whose prime factors are all at most 31 ran without a heap call: the
+//   library has straight-line code for the small factors and keeps the buffer of its generic
+//   odd-size algorithm on the stack.
+// - Every length with a prime factor of 37, 41, 47 or from 59 on allocated on each run (the
+//   library's Rader and Bluestein algorithms take their buffers from the heap at execute time),
+//   and so did some of those with 43, 53 and 67, depending on the planning. So 31 is the bound,
+//   whatever the planning.
+// - The library refuses to plan odd lengths above 15 (25 excepted) without execute-time buffers.
+// Lengths beyond the bound, and lengths the library refuses to plan without buffers, run the
+// chirp-z transform (ChirpDft) instead.
+constexpr int kLargestLibraryFactor = 31;
+
+bool libraryRunsWithoutHeap(int length)
+{
+    int rest = length;
+    for (int factor = 2; factor <= kLargestLibraryFactor; ++factor) {
+        while (rest % factor == 0)
+            rest /= factor;
+    }
+    return rest == 1;
+}
+
 // The pair of plans (forward, inverse) between the planning arrays in and out with the given
-// flags; a plan the library refuses without buffers is tried again with them.
+// flags; null where the library refuses a plan.
 void planPair(int length, float* in, float* out, unsigned flags, fftwf_plan& forward,
               fftwf_plan& inverse)
 {
     forward = fftwf_plan_dft_r2c_1d(length, in, asComplex(out), flags | kNoBuffers);
-    if (forward == nullptr && (flags & FFTW_WISDOM_ONLY) == 0)
-        forward = fftwf_plan_dft_r2c_1d(length, in, asComplex(out), flags);
     inverse = fftwf_plan_dft_c2r_1d(length, asComplex(in), out, flags | kNoBuffers);
-    if (inverse == nullptr && (flags & FFTW_WISDOM_ONLY) == 0)
-        inverse = fftwf_plan_dft_c2r_1d(length, asComplex(in), out, flags);
 }
 
 }  // namespace
 
 // The scratch of one call: the caller's work, else the set-up's own scratch, else (another
-// thread holds that) a buffer from the heap.
+// thread holds that) a buffer from the heap. The chirp-z transform needs more than the caller's
+// work holds and always takes the set-up's scratch, or the heap while another thread holds it.
 class Dft::Scratch {
 public:
     Scratch(const Dft& dft, float* work) : dft_(dft)
     {
-        if (work != nullptr) {
+        if (work != nullptr && dft.chirp_ == nullptr) {
             data_ = work;
         } else if (!dft.scratchBusy_.exchange(true, std::memory_order_acquire)) {
             data_ = dft.scratch_;
             ownScratch_ = true;
         } else {
-            data_ = fftwf_alloc_real(static_cast<size_t>(dft.packed_));
+            data_ = fftwf_alloc_real(static_cast<size_t>(dft.scratchFloats_));
             heap_ = true;
         }
     }
@@ -100,8 +126,10 @@ private:
     bool heap_ = false;
 };
 
-std::unique_ptr<Dft::Plans> Dft::makePlans(int length, Planning planning)
+std::unique_ptr<Dft::Plans> Dft::makePlans(int length, const ChirpDft* chirp, Planning planning)
 {
+    if (chirp != nullptr)
+        return makeChirpPlans(*chirp, planning);
     const int packed = 2 * (length / 2 + 1);
     // Planning arrays on the library's alignment; measuring overwrites them.
     float* in = fftwf_alloc_real(static_cast<size_t>(packed));
@@ -134,7 +162,22 @@ std::unique_ptr<Dft::Plans> Dft::makePlans(int length, Planning planning)
              plans->inverseUnaligned);
     fftwf_free(in);
     fftwf_free(out);
-    if (!plans->complete())
+    if (!plans->complete(false))
+        return nullptr;
+    return plans;
+}
+
+std::unique_ptr<Dft::Plans> Dft::makeChirpPlans(const ChirpDft& chirp, Planning planning)
+{
+    auto plans = std::make_unique<Plans>();
+    if (planning != Planning::Estimate) {
+        const unsigned wisdomOnly = planning == Planning::WisdomOrEstimate ? FFTW_WISDOM_ONLY : 0u;
+        chirp.planConvolution(FFTW_MEASURE | wisdomOnly, plans->forward, plans->inverse);
+        plans->measured = plans->complete(true);
+    }
+    if (!plans->measured)
+        chirp.planConvolution(FFTW_ESTIMATE, plans->forward, plans->inverse);
+    if (!plans->complete(true))
         return nullptr;
     return plans;
 }
@@ -154,23 +197,33 @@ std::unique_ptr<Dft> Dft::create(int length, Planning planning)
 {
     if (length < 1)
         return nullptr;
+    std::unique_ptr<ChirpDft> chirp;
     std::unique_ptr<Plans> plans;
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
-        plans = makePlans(length, planning);
+        if (libraryRunsWithoutHeap(length))
+            plans = makePlans(length, nullptr, planning);
+        if (!plans) {
+            chirp = ChirpDft::create(length);
+            if (!chirp)
+                return nullptr;
+            plans = makePlans(length, chirp.get(), planning);
+        }
     }
     if (!plans)
         return nullptr;
-    std::unique_ptr<Dft> dft(new Dft(length, std::move(plans)));
+    std::unique_ptr<Dft> dft(new Dft(length, std::move(plans), std::move(chirp)));
     if (dft->scratch_ == nullptr)
         return nullptr;  // the destructor frees the plans
     return dft;
 }
 
-Dft::Dft(int length, std::unique_ptr<Plans> plans)
+Dft::Dft(int length, std::unique_ptr<Plans> plans, std::unique_ptr<ChirpDft> chirp)
     : length_(length), packed_(2 * (length / 2 + 1)),
       scale_(static_cast<float>(1.0 / static_cast<double>(length))), plans_(plans.get()),
-      current_(std::move(plans)), scratch_(fftwf_alloc_real(static_cast<size_t>(packed_)))
+      current_(std::move(plans)), chirp_(std::move(chirp)),
+      scratchFloats_(chirp_ != nullptr ? chirp_->scratchFloats() : packed_),
+      scratch_(fftwf_alloc_real(static_cast<size_t>(scratchFloats_)))
 {
 }
 
@@ -192,7 +245,7 @@ bool Dft::measure()
     std::lock_guard<std::mutex> lock(plannerMutex());
     if (measured())
         return true;
-    std::unique_ptr<Plans> plans = makePlans(length_, Planning::Measure);
+    std::unique_ptr<Plans> plans = makePlans(length_, chirp_.get(), Planning::Measure);
     if (!plans || !plans->measured)
         return false;
     plans_.store(plans.get(), std::memory_order_release);
@@ -217,6 +270,10 @@ void Dft::runInverse(const Plans& plans, float* in, float* out) const
 
 void Dft::forward(float* data, float* work) const
 {
+    if (chirp_ != nullptr) {
+        forward(data, data, work);
+        return;
+    }
     const Plans& plans = *plans_.load(std::memory_order_acquire);
     const Scratch scratch(*this, work);
     if (scratch.data() == nullptr)
@@ -227,6 +284,13 @@ void Dft::forward(float* data, float* work) const
 
 void Dft::forward(const float* src, float* dst, float* work) const
 {
+    if (chirp_ != nullptr) {
+        const Plans& plans = *plans_.load(std::memory_order_acquire);
+        const Scratch scratch(*this, work);
+        if (scratch.data() != nullptr)
+            chirp_->forward(plans.forward, plans.inverse, src, dst, scratch.data());
+        return;
+    }
     if (src == dst) {
         forward(dst, work);
         return;
@@ -236,6 +300,10 @@ void Dft::forward(const float* src, float* dst, float* work) const
 
 void Dft::inverse(float* data, float* work) const
 {
+    if (chirp_ != nullptr) {
+        inverse(data, data, work);
+        return;
+    }
     const Plans& plans = *plans_.load(std::memory_order_acquire);
     const Scratch scratch(*this, work);
     float* samples = scratch.data();
@@ -249,6 +317,13 @@ void Dft::inverse(float* data, float* work) const
 
 void Dft::inverse(const float* src, float* dst, float* work) const
 {
+    if (chirp_ != nullptr) {
+        const Plans& plans = *plans_.load(std::memory_order_acquire);
+        const Scratch scratch(*this, work);
+        if (scratch.data() != nullptr)
+            chirp_->inverse(plans.forward, plans.inverse, src, dst, scale_, scratch.data());
+        return;
+    }
     if (src == dst) {
         inverse(dst, work);
         return;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+class ChirpDft;
+
 // Real DFT of any length L in the packed half-spectrum layout: bins 0..L/2 (integer division) as
 // (re, im) pairs, bin k at floats 2k and 2k + 1, 2 (L/2 + 1) floats in all. The forward
 // transform is unscaled, the inverse divides by L.
@@ -11,17 +13,26 @@
 // A set-up is made once (create, which takes the planner lock and allocates) and then used from
 // any thread: the transforms never lock and several threads may run the same set-up at once.
 //
-// Every transform is one run of an out-of-place plan of the FFT library from one array into
-// another, planned without execute-time buffers; an in-place call runs it into the caller's work
-// buffer (or the set-up's own scratch) and copies back. So no transform allocates, for every
-// power-of-two length and every even length whose factors are 2, 3, 5 and 7 (the lengths the
-// rate conversions use), with two exceptions: two threads calling one set-up at the same time
-// without work make the second one borrow its scratch from the heap, and odd lengths and lengths
-// with a large prime factor may make the library allocate. The audio path passes work.
+// A length the FFT library transforms without heap calls (the even lengths whose prime factors
+// are all at most 31, which take in every power of two and every length of factors 2, 3, 5 and
+// 7; the odd lengths up to 15, and 25) runs through the library: every transform is one run of an
+// out-of-place plan from one array into another, planned without execute-time buffers; an
+// in-place call runs it into the caller's work buffer (or the set-up's own scratch) and copies
+// back. The library would take buffers from the heap on every run of the other lengths (a large
+// prime factor, as lengths derived from rate ratios often have: 4458 = 2 * 3 * 743; most odd
+// lengths), so those run the chirp-z transform (ChirpDft): a convolution of a smooth length
+// through the library, on tables and scratch that create makes; it does not use the caller's
+// work.
+//
+// So no transform of any length allocates, locks or makes a system call, with one exception: a
+// call that finds the set-up's scratch held by another thread at that moment borrows a scratch
+// from the heap, and the set-up's scratch is what a call without work uses and what every call of
+// a chirp-z length uses. The audio path passes work and runs a set-up of a chirp-z length on one
+// thread at a time.
 //
 // Results do not depend on the form of the call (in place, out of place, with or without work)
-// while the caller's arrays lie on the library's SIMD alignment (16 bytes); misaligned arrays go
-// through plans that assume no alignment and may differ in the last bit.
+// while the caller's arrays lie on the library's SIMD alignment (16 bytes); misaligned arrays of a
+// library-run length go through plans that assume no alignment and may differ in the last bit.
 class Dft {
 public:
     // Text a caller posts to the message channel when a set-up cannot be made.
@@ -52,7 +63,7 @@ public:
     int length() const { return length_; }
     // Floats of the packed spectrum: 2 (L/2 + 1).
     int packedSize() const { return packed_; }
-    // Floats of scratch that work must hold when given (the packed size).
+    // Floats of scratch that work must hold when given (the packed size, for every length).
     int workFloats() const { return packed_; }
 
     // Forward transform in place: data holds L samples in and packedSize() floats out.
@@ -67,7 +78,8 @@ public:
     // divided by L; src and dst are the same array or do not overlap.
     void inverse(const float* src, float* dst, float* work = nullptr) const;
 
-    // True when the aligned plans in use were measured (or came from measured wisdom).
+    // True when the aligned plans in use (for a chirp-z length, those of its convolution) were
+    // measured or came from measured wisdom.
     bool measured() const;
     // Replaces estimated plans by measured ones, timing them unless the wisdom holds them.
     // Transforms may run meanwhile on other threads: each runs on the plans it started with,
@@ -82,11 +94,12 @@ public:
 private:
     struct Plans;
     class Scratch;
-    Dft(int length, std::unique_ptr<Plans> plans);
+    Dft(int length, std::unique_ptr<Plans> plans, std::unique_ptr<ChirpDft> chirp);
 
-    // Makes the plans of one length; the caller holds the planner lock. Null when the library
-    // refuses a plan.
-    static std::unique_ptr<Plans> makePlans(int length, Planning planning);
+    // Makes the plans of one length, those of the chirp-z transform when chirp is given; the
+    // caller holds the planner lock. Null when the library refuses a plan.
+    static std::unique_ptr<Plans> makePlans(int length, const ChirpDft* chirp, Planning planning);
+    static std::unique_ptr<Plans> makeChirpPlans(const ChirpDft& chirp, Planning planning);
 
     void runForward(const Plans& plans, const float* in, float* out) const;
     void runInverse(const Plans& plans, float* in, float* out) const;
@@ -100,7 +113,11 @@ private:
     // started on those may still run, so they live as long as the set-up.
     std::unique_ptr<Plans> current_;
     std::unique_ptr<Plans> replaced_;
-    // Scratch for calls without work, one caller at a time (scratchBusy_ claims it).
+    // The chirp-z transform's tables for a length the library does not run; null otherwise.
+    std::unique_ptr<ChirpDft> chirp_;
+    // Scratch for calls without work and for every chirp-z call, one caller at a time
+    // (scratchBusy_ claims it); scratchFloats_ floats.
+    int scratchFloats_;
     float* scratch_ = nullptr;
     mutable std::atomic<bool> scratchBusy_{false};
 };

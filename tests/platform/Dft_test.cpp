@@ -2,11 +2,14 @@
 
 #include "tests/platform/SpectrumReference.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,6 +23,66 @@ std::vector<double> naiveSpectrum(const std::vector<float>& x)
         naiveBin(x, k, out[static_cast<size_t>(2 * k)], out[static_cast<size_t>(2 * k + 1)]);
     return out;
 }
+
+// Root-mean-square distance of got from want, relative to the root-mean-square of want.
+double relativeError(const float* got, const std::vector<double>& want)
+{
+    double error = 0.0;
+    double norm = 0.0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        error += (got[i] - want[i]) * (got[i] - want[i]);
+        norm += want[i] * want[i];
+    }
+    return std::sqrt(error / norm);
+}
+
+// The FFT library's own transforms of one length, planned as a plain caller would (estimated,
+// buffers allowed), as the yardstick of accuracy.
+class LibraryDft {
+public:
+    explicit LibraryDft(int length)
+        : length_(length), in_(fftwf_alloc_real(static_cast<size_t>(2 * (length / 2 + 1)))),
+          out_(fftwf_alloc_real(static_cast<size_t>(2 * (length / 2 + 1))))
+    {
+        const std::lock_guard<std::mutex> lock(Dft::plannerMutex());
+        forward_ = fftwf_plan_dft_r2c_1d(length, in_, reinterpret_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
+        inverse_ = fftwf_plan_dft_c2r_1d(length, reinterpret_cast<fftwf_complex*>(in_), out_, FFTW_ESTIMATE);
+    }
+    ~LibraryDft()
+    {
+        const std::lock_guard<std::mutex> lock(Dft::plannerMutex());
+        fftwf_destroy_plan(forward_);
+        fftwf_destroy_plan(inverse_);
+        fftwf_free(in_);
+        fftwf_free(out_);
+    }
+    LibraryDft(const LibraryDft&) = delete;
+    LibraryDft& operator=(const LibraryDft&) = delete;
+
+    std::vector<float> forward(const std::vector<float>& samples)
+    {
+        std::copy(samples.begin(), samples.end(), in_);
+        fftwf_execute(forward_);
+        return std::vector<float>(out_, out_ + 2 * (length_ / 2 + 1));
+    }
+    // Divided by the length, as the layer's inverse is.
+    std::vector<float> inverse(const std::vector<float>& spectrum)
+    {
+        std::copy(spectrum.begin(), spectrum.end(), in_);
+        fftwf_execute(inverse_);
+        std::vector<float> samples(out_, out_ + length_);
+        for (float& v : samples)
+            v /= static_cast<float>(length_);
+        return samples;
+    }
+
+private:
+    int length_;
+    float* in_;
+    float* out_;
+    fftwf_plan forward_ = nullptr;
+    fftwf_plan inverse_ = nullptr;
+};
 
 }  // namespace
 
@@ -82,4 +145,110 @@ TEST(Dft, LengthBelowOne_HasNoSetUp)
     EXPECT_EQ(Dft::create(0), nullptr);
     EXPECT_EQ(Dft::create(-4), nullptr);
     EXPECT_STREQ(Dft::kInitFailedText, "ippsDFTInitAlloc_R_32f failed, unable to proceed.");
+}
+
+TEST(Dft, LengthsWithLargePrimeFactors_AreAsAccurateAsTheLibrarysOwn)
+{
+    // Primes, twice a prime, a prime times small factors, the frame lengths of rate ratios, and
+    // odd lengths; 62 has 31 as its largest factor, 74 has 37.
+    for (int length : {37, 45, 62, 74, 97, 194, 743, 961, 1001, 1486, 2229, 4099, 4458, 8198, 8916, 9973, 44102}) {
+        SCOPED_TRACE(length);
+        std::unique_ptr<Dft> dft = Dft::create(length);
+        ASSERT_NE(dft, nullptr);
+        LibraryDft library(length);
+        const std::vector<float> x = randomSignal(length, static_cast<unsigned>(length) + 7u);
+        const std::vector<double> reference = referenceSpectrum(x);
+
+        std::vector<float> spectrum(static_cast<size_t>(dft->packedSize()));
+        dft->forward(x.data(), spectrum.data());
+        const double forwardError = relativeError(spectrum.data(), reference);
+        const double libraryForwardError = relativeError(library.forward(x).data(), reference);
+        EXPECT_EQ(spectrum[1], 0.0f);
+        if (length % 2 == 0) {
+            EXPECT_EQ(spectrum[static_cast<size_t>(length + 1)], 0.0f);
+        }
+
+        // The exact spectrum rounded to floats, with imaginary parts in bin 0 and the Nyquist
+        // bin that a real signal cannot have: the inverse ignores them, as the library's does.
+        std::vector<float> exact(reference.begin(), reference.end());
+        exact[1] = 0.75f;
+        if (length % 2 == 0)
+            exact[static_cast<size_t>(length + 1)] = -0.5f;
+        const std::vector<double> samples(x.begin(), x.end());
+        std::vector<float> back(static_cast<size_t>(length));
+        const float* source = exact.data();  // the out-of-place form
+        dft->inverse(source, back.data());
+        const double inverseError = relativeError(back.data(), samples);
+        const double libraryInverseError = relativeError(library.inverse(exact).data(), samples);
+        // Rounding differs with the algorithm; twice the library's error is still its class.
+        EXPECT_LE(forwardError, 2.0 * libraryForwardError) << "library " << libraryForwardError;
+        EXPECT_LE(inverseError, 2.0 * libraryInverseError) << "library " << libraryInverseError;
+    }
+}
+
+TEST(Dft, LengthsWithLargePrimeFactors_GiveTheSameBitsInEveryForm)
+{
+    for (int length : {74, 2229, 4458}) {
+        SCOPED_TRACE(length);
+        std::unique_ptr<Dft> dft = Dft::create(length);
+        ASSERT_NE(dft, nullptr);
+        const size_t packed = static_cast<size_t>(dft->packedSize());
+        const std::vector<float> x = randomSignal(length, 3u);
+        std::vector<float> storage(packed + 1);
+        std::vector<float> work(packed);
+        float* misaligned = storage.data() + 1;
+
+        std::vector<float> spectrum(packed);
+        dft->forward(x.data(), spectrum.data());
+        std::vector<float> samples(static_cast<size_t>(length));
+        const float* source = spectrum.data();
+        dft->inverse(source, samples.data());
+        const std::vector<float> keptSpectrum = spectrum;
+
+        for (float* w : {static_cast<float*>(nullptr), work.data()}) {
+            SCOPED_TRACE(w == nullptr ? "without work" : "with work");
+            for (float* data : {storage.data(), misaligned}) {
+                std::copy(x.begin(), x.end(), data);
+                dft->forward(data, w);
+                EXPECT_EQ(std::memcmp(data, spectrum.data(), sizeof(float) * packed), 0);
+                dft->inverse(data, w);
+                EXPECT_EQ(std::memcmp(data, samples.data(), sizeof(float) * samples.size()), 0);
+            }
+        }
+        EXPECT_EQ(spectrum, keptSpectrum) << "the out-of-place inverse must leave its source";
+    }
+}
+
+TEST(Dft, LengthWithALargePrimeFactor_ConcurrentTransformsGiveTheSerialResult)
+{
+    // The threads contend for the set-up's one scratch; the losers borrow one for the call.
+    const int length = 4458;
+    std::unique_ptr<Dft> dft = Dft::create(length);
+    ASSERT_NE(dft, nullptr);
+    const std::vector<float> x = randomSignal(length, 5u);
+    std::vector<float> reference(static_cast<size_t>(dft->packedSize()));
+    std::copy(x.begin(), x.end(), reference.begin());
+    dft->forward(reference.data());
+    dft->inverse(reference.data());
+
+    constexpr int kThreads = 4;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<float> data(static_cast<size_t>(dft->packedSize()));
+            std::vector<float> work(static_cast<size_t>(dft->workFloats()));
+            for (int round = 0; round < 50; ++round) {
+                std::copy(x.begin(), x.end(), data.begin());
+                dft->forward(data.data(), t % 2 == 0 ? work.data() : nullptr);
+                dft->inverse(data.data(), t % 2 == 0 ? work.data() : nullptr);
+                if (std::memcmp(data.data(), reference.data(), sizeof(float) * static_cast<size_t>(length)) != 0)
+                    ++mismatches[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << "thread " << t;
 }

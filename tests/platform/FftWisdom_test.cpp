@@ -126,3 +126,25 @@ TEST_F(FftWisdomTest, StaleTemporaryFromAnInterruptedSave_IsReplaced)
     EXPECT_FALSE(folder_.exists("plans.wisdom.NEW"));
     EXPECT_EQ(FftWisdom::load(path).outcome, FftWisdom::Outcome::Loaded);
 }
+
+TEST_F(FftWisdomTest, LengthOfTheChirpZTransform_KeepsItsMeasuredPlansInTheFile)
+{
+    // 2 * 37: the library would run it only with buffers from the heap, so the layer runs it
+    // through a convolution of its own, whose plans are kept like any other.
+    const int length = 74;
+    const auto known = [length] { return Dft::create(length, Dft::Planning::WisdomOrEstimate)->measured(); };
+    EXPECT_FALSE(known());
+    const std::unique_ptr<Dft> dft = Dft::create(length, Dft::Planning::Estimate);
+    ASSERT_NE(dft, nullptr);
+    EXPECT_FALSE(dft->measured());
+    EXPECT_TRUE(dft->measure());
+    EXPECT_TRUE(dft->measured());
+    EXPECT_TRUE(known());
+
+    const std::string path = folder_.file("plans.wisdom");
+    ASSERT_TRUE(FftWisdom::save(path));
+    FftWisdom::forget();
+    EXPECT_FALSE(known());
+    EXPECT_EQ(FftWisdom::load(path).outcome, FftWisdom::Outcome::Loaded);
+    EXPECT_TRUE(known());
+}
