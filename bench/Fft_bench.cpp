@@ -5,12 +5,17 @@
 // write the round trip, and out of place between the same two arrays the layer uses, which runs
 // the very plans of the layer (measured once, then taken from the wisdom). The layer's own cost
 // is its copy back into the caller's array and the scaling of the inverse.
+//
+// A length with a large prime factor (4458 = 2 * 3 * 743 and 8916, frame lengths of rate ratios)
+// runs the layer's chirp-z transform, next to the bare library call of that length, which takes
+// buffers from the heap on every run.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <cmath>
 #include <memory>
 
+#include "platform/Dft.h"
 #include "platform/RealFft.h"
 
 namespace {
@@ -119,6 +124,46 @@ void BM_BareFftw_InPlaceEstimatedWithBuffers(benchmark::State& state)
     runBarePlans(state, n, a.data, forward, inverse);
 }
 
+// state.range(0): the length; state.range(1): 1 for measured plans, 0 for estimated ones.
+void BM_Layer_Length_InPlaceWithWork(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const bool measured = state.range(1) != 0;
+    const std::unique_ptr<Dft> dft = Dft::create(length, measured ? Dft::Planning::Measure : Dft::Planning::Estimate);
+    if (!dft || dft->measured() != measured) {
+        state.SkipWithError("no set-up");
+        return;
+    }
+    Arrays a(length);
+    for (auto _ : state) {
+        dft->forward(a.data, a.work);
+        dft->inverse(a.data, a.work);
+        benchmark::DoNotOptimize(a.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * length);
+}
+
+// The bare library round trip of the same length, out of place, with the layer's planner flags.
+void BM_BareFftw_Length(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    Arrays a(length);
+    const unsigned flags = layerFlags(state.range(1) != 0);
+    fftwf_plan forward = fftwf_plan_dft_r2c_1d(length, a.data, reinterpret_cast<fftwf_complex*>(a.work), flags);
+    fftwf_plan inverse = fftwf_plan_dft_c2r_1d(length, reinterpret_cast<fftwf_complex*>(a.work), a.data, flags);
+    fillSignal(a.data, length);
+    runBarePlans(state, length, a.data, forward, inverse);
+}
+
+void lengthsAndPlanning(benchmark::internal::Benchmark* b)
+{
+    for (int measured : {1, 0})
+        for (int length : {4458, 8916})
+            b->Args({length, measured});
+    b->ArgNames({"length", "measured"});
+}
+
 void ordersAndPlanning(benchmark::internal::Benchmark* b)
 {
     for (int measured : {1, 0})
@@ -133,3 +178,5 @@ BENCHMARK(BM_Layer_InPlaceWithWork)->Apply(ordersAndPlanning);
 BENCHMARK(BM_BareFftw_LayersPlans)->Apply(ordersAndPlanning);
 BENCHMARK(BM_BareFftw_InPlace)->Apply(ordersAndPlanning);
 BENCHMARK(BM_BareFftw_InPlaceEstimatedWithBuffers)->DenseRange(10, 14)->ArgName("order");
+BENCHMARK(BM_Layer_Length_InPlaceWithWork)->Apply(lengthsAndPlanning);
+BENCHMARK(BM_BareFftw_Length)->Apply(lengthsAndPlanning);

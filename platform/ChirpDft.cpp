@@ -13,22 +13,13 @@ int secondHalfOffset(int m)
     return (2 * m + 15) / 16 * 16;
 }
 
-bool isSmooth(int value)
-{
-    for (int factor : {2, 3, 5, 7}) {
-        while (value % factor == 0)
-            value /= factor;
-    }
-    return value == 1;
-}
-
 // The convolution length: the smallest even number of factors 2, 3, 5 and 7 that holds the
 // chirp on both sides of 0 without wrapping onto itself (at least 2n - 1). The library runs such
 // lengths fastest among those near, and without buffers.
 int convolutionLengthFor(int n)
 {
     int m = 2 * n - 1;
-    while (m % 2 != 0 || !isSmooth(m))
+    while (m % 2 != 0 || !ChirpDft::hasSmallFactorsOnly(m))
         ++m;
     return m;
 }
@@ -44,6 +35,17 @@ void chirpValue(long long k, int n, double& re, double& im)
 }
 
 }  // namespace
+
+bool ChirpDft::hasSmallFactorsOnly(int length)
+{
+    if (length < 1)
+        return false;
+    for (int factor : {2, 3, 5, 7}) {
+        while (length % factor == 0)
+            length /= factor;
+    }
+    return length == 1;
+}
 
 std::unique_ptr<ChirpDft> ChirpDft::create(int length)
 {

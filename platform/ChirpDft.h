@@ -21,6 +21,10 @@
 // threads, each with its own scratch. They never allocate, lock or make a system call.
 class ChirpDft {
 public:
+    // True when the prime factors of length are 2, 3, 5 and 7 only (1 included): the lengths the
+    // library runs on its straight-line code alone, with no step that takes a buffer.
+    static bool hasSmallFactorsOnly(int length);
+
     // Makes the tables of length L (at least 1). Uses the double-precision library's planner:
     // the caller holds Dft::plannerMutex(). Null when memory or a plan could not be had.
     static std::unique_ptr<ChirpDft> create(int length);

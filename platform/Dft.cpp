@@ -52,32 +52,6 @@ fftwf_complex* asComplex(float* p)
 // take it from the heap on every run.
 constexpr unsigned kNoBuffers = FFTW_NO_BUFFERING;
 
-// Which lengths the library transforms without heap calls, as measured with every malloc-family
-// call counted (FFTW 3.3.10, single precision, the layer's planner flags): estimated plans of
-// every length 1..3001 and every even length up to 20000, measured plans of every length
-// 1..3001 and of the even lengths up to 24000 whose largest prime factor lies in 17..31.
-// - Every even length whose prime factors are all at most 31 ran without a heap call: the
-//   library has straight-line code for the small factors and keeps the buffer of its generic
-//   odd-size algorithm on the stack.
-// - Every length with a prime factor of 37, 41, 47 or from 59 on allocated on each run (the
-//   library's Rader and Bluestein algorithms take their buffers from the heap at execute time),
-//   and so did some of those with 43, 53 and 67, depending on the planning. So 31 is the bound,
-//   whatever the planning.
-// - The library refuses to plan odd lengths above 15 (25 excepted) without execute-time buffers.
-// Lengths beyond the bound, and lengths the library refuses to plan without buffers, run the
-// chirp-z transform (ChirpDft) instead.
-constexpr int kLargestLibraryFactor = 31;
-
-bool libraryRunsWithoutHeap(int length)
-{
-    int rest = length;
-    for (int factor = 2; factor <= kLargestLibraryFactor; ++factor) {
-        while (rest % factor == 0)
-            rest /= factor;
-    }
-    return rest == 1;
-}
-
 // The pair of plans (forward, inverse) between the planning arrays in and out with the given
 // flags; null where the library refuses a plan.
 void planPair(int length, float* in, float* out, unsigned flags, fftwf_plan& forward,
@@ -193,6 +167,24 @@ std::unique_ptr<Dft> Dft::create(int length)
     return create(length, Planning::WisdomOrEstimate);
 }
 
+// Which lengths the library transforms without heap calls, as measured with every malloc-family
+// call counted (FFTW 3.3.10, single precision, the layer's planner flags, on estimated plans of
+// every length 1..3001 and every even length up to 20000 and on measured plans of every length
+// 1..3001, of the even lengths up to 24000 whose largest prime factor lies in 17..31 and of the
+// even lengths up to 70000 whose factors are 2, 3, 5 and 7):
+// - A length with a prime factor of 37, 41, 47 or from 59 on allocated on each run (the library's
+//   Rader and Bluestein algorithms take their buffers from the heap at execute time), and so did
+//   some of those with 43, 53 and 67.
+// - Even lengths with factors up to 31 ran without heap calls on estimated plans, but some
+//   measured ones allocated (21660 = 2^2 3 5 19^2, 22134 = 2 3 7 17 31): a factor the library has
+//   no straight-line code for may land in its generic twiddle step, which takes its buffer from
+//   the heap, and timing decides whether it does.
+// - The library has straight-line code for the factors 2, 3, 5 and 7 wherever they stand, and no
+//   even length of those factors allocated, on estimated or measured plans.
+// - The library refuses to plan odd lengths above 15 (25 excepted) without execute-time buffers.
+// So the library runs the lengths of factors 2, 3, 5 and 7 that it plans without buffers (every
+// power of two and every length the rate conversions use among them); every other length runs the
+// chirp-z transform (ChirpDft), whose own convolution has a length of those factors.
 std::unique_ptr<Dft> Dft::create(int length, Planning planning)
 {
     if (length < 1)
@@ -201,7 +193,7 @@ std::unique_ptr<Dft> Dft::create(int length, Planning planning)
     std::unique_ptr<Plans> plans;
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
-        if (libraryRunsWithoutHeap(length))
+        if (ChirpDft::hasSmallFactorsOnly(length))
             plans = makePlans(length, nullptr, planning);
         if (!plans) {
             chirp = ChirpDft::create(length);

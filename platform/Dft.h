@@ -14,15 +14,15 @@ class ChirpDft;
 // any thread: the transforms never lock and several threads may run the same set-up at once.
 //
 // A length the FFT library transforms without heap calls (the even lengths whose prime factors
-// are all at most 31, which take in every power of two and every length of factors 2, 3, 5 and
-// 7; the odd lengths up to 15, and 25) runs through the library: every transform is one run of an
+// are 2, 3, 5 and 7, which take in every power of two and every length the rate conversions use;
+// the odd ones up to 15, and 25) runs through the library: every transform is one run of an
 // out-of-place plan from one array into another, planned without execute-time buffers; an
 // in-place call runs it into the caller's work buffer (or the set-up's own scratch) and copies
-// back. The library would take buffers from the heap on every run of the other lengths (a large
-// prime factor, as lengths derived from rate ratios often have: 4458 = 2 * 3 * 743; most odd
-// lengths), so those run the chirp-z transform (ChirpDft): a convolution of a smooth length
-// through the library, on tables and scratch that create makes; it does not use the caller's
-// work.
+// back. The library would take buffers from the heap on some or every run of the other lengths (a
+// larger prime factor, as lengths derived from rate ratios often have: 4458 = 2 * 3 * 743; most
+// odd lengths), so those run the chirp-z transform (ChirpDft): a convolution of a length of
+// factors 2, 3, 5 and 7 through the library, on tables and scratch that create makes; it does
+// not use the caller's work.
 //
 // So no transform of any length allocates, locks or makes a system call, with one exception: a
 // call that finds the set-up's scratch held by another thread at that moment borrows a scratch

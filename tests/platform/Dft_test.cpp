@@ -149,9 +149,9 @@ TEST(Dft, LengthBelowOne_HasNoSetUp)
 
 TEST(Dft, LengthsWithLargePrimeFactors_AreAsAccurateAsTheLibrarysOwn)
 {
-    // Primes, twice a prime, a prime times small factors, the frame lengths of rate ratios, and
-    // odd lengths; 62 has 31 as its largest factor, 74 has 37.
-    for (int length : {37, 45, 62, 74, 97, 194, 743, 961, 1001, 1486, 2229, 4099, 4458, 8198, 8916, 9973, 44102}) {
+    // Primes, twice a prime, a prime times small factors (the frame lengths of rate ratios among
+    // them), a square of a prime, and odd lengths.
+    for (int length : {37, 45, 62, 74, 97, 194, 743, 961, 1001, 1486, 2229, 4099, 4458, 8198, 8916, 9973, 21660, 44102}) {
         SCOPED_TRACE(length);
         std::unique_ptr<Dft> dft = Dft::create(length);
         ASSERT_NE(dft, nullptr);

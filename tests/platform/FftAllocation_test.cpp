@@ -22,14 +22,16 @@ constexpr int kConversionLengths[] = {
     5600, 6144, 8960, 9216, 9408, 9600, 10080, 10240, 10752, 11200, 12000, 12288,
 };
 
-// Lengths the library would transform only with buffers it takes from the heap on every run, and
-// the longest factors it runs without: primes, twice a prime, a large prime times small factors
-// (frame lengths of rate ratios: 4458 = 2 * 3 * 743), the factors 43, 53 and 67 that the library
-// runs without buffers only with some planning, even lengths whose largest factor is 17 to 31,
-// and odd lengths (the library plans few of them without buffers: 15 and 25 are among those).
+// Lengths the library would transform only with buffers it takes from the heap on some or every
+// run: primes, twice a prime, a large prime times small factors (frame lengths of rate ratios:
+// 4458 = 2 * 3 * 743), the factors 43, 53 and 67 that the library runs without buffers only with
+// some planning, factors 11 to 31 (whose measured plans sometimes allocate: 21660 = 2^2 3 5 19^2,
+// 22134 = 2 3 7 17 31), and odd lengths (the library plans few of them without buffers: 15 and 25
+// are among those).
 constexpr int kAwkwardLengths[] = {
     37, 74, 86, 97, 106, 134, 194, 743, 1486, 2229, 4099, 4458, 8198, 8916, 9973, 44102,
-    34, 38, 46, 58, 62, 646, 1798, 3782, 9396, 15, 25, 27, 45, 441, 961, 1001,
+    22, 26, 34, 38, 46, 58, 62, 242, 286, 646, 1798, 3782, 9396, 21660, 22134,
+    15, 25, 27, 45, 441, 961, 1001,
 };
 
 // 64-byte aligned floats, with room for a misaligned view one float in.
