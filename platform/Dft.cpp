@@ -169,9 +169,10 @@ std::unique_ptr<Dft> Dft::create(int length)
 
 // Which lengths the library transforms without heap calls, as measured with every malloc-family
 // call counted (FFTW 3.3.10, single precision, the layer's planner flags, on estimated plans of
-// every length 1..3001 and every even length up to 20000 and on measured plans of every length
-// 1..3001, of the even lengths up to 24000 whose largest prime factor lies in 17..31 and of the
-// even lengths up to 70000 whose factors are 2, 3, 5 and 7):
+// every length 1..3001 and every even length up to 20000, and on measured plans of every length
+// 1..3001, of the even lengths up to 24000 whose largest prime factor lies in 17..31, of the even
+// lengths up to 70000 whose factors are 2, 3, 5 and 7, and of the complex transforms of those
+// factors up to 140000, which the chirp-z transform's convolutions use):
 // - A length with a prime factor of 37, 41, 47 or from 59 on allocated on each run (the library's
 //   Rader and Bluestein algorithms take their buffers from the heap at execute time), and so did
 //   some of those with 43, 53 and 67.
