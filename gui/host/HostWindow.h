@@ -97,6 +97,13 @@ public:
     void addDamage(const Rect& r) { surface_.addDamage(r); }
     // Asks for a frame soon (after a change outside the frame cycle).
     void triggerRedraw();
+    // Lays the root out again at the next frame and repaints everything (metrics or colours
+    // changed).
+    void relayout()
+    {
+        sizeChanged_ = true;
+        fullRepaint_ = true;
+    }
     // Sets the title (applied at once on the GUI thread).
     void setTitle(const std::string& title);
     // Ctrl+V: lets the widget that takes EVENT_PASTE_TEXT read the clipboard once.
