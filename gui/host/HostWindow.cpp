@@ -156,10 +156,9 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     WindowPlacement::Fit fit = WindowPlacement::fitToWorkArea(
         {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}, {client.x, client.y, client.width, client.height},
         {work.x, work.y, work.width, work.height}, 0, 0, client.width, client.height, minimum.width, minimum.height);
-    if (savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
-        savedRect_[0] = fit.x;
-        savedRect_[1] = fit.y;
-    }
+    // An unset position takes where the system put the window, kept on the work area as well.
+    savedRect_[0] = fit.x;
+    savedRect_[1] = fit.y;
     savedRect_[2] = fit.width;
     savedRect_[3] = fit.height;
     os_.setMinimumSize(minimum.width, minimum.height);
