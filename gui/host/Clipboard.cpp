@@ -21,8 +21,8 @@ int32_t insertClipboardText(const std::string& clipboardUtf8, std::vector<int32_
     auto insert = [&](int32_t c) {
         if (capacity > 0 && text.size() >= capacity)
             text.pop_back();
-        index = std::min(index, static_cast<int32_t>(text.size()));
-        text.insert(text.begin() + index, c);
+        const int32_t at = std::min(index, static_cast<int32_t>(text.size()));
+        text.insert(text.begin() + at, c);
         ++index;
     };
     for (int32_t c : utf8ToCodePoints(clipboardUtf8)) {

@@ -13,11 +13,13 @@ bool TimedEvents::startTimers()
 {
     for (auto& slot : countdownMs_)
         slot.store(-1);
+    stopping_.store(false);
     return start(THREAD_PRIORITY_IDLE);
 }
 
 void TimedEvents::stop()
 {
+    stopping_.store(true);
     if (!hasHandle())
         return;
     requestStop();
@@ -38,7 +40,7 @@ void TimedEvents::pass()
         }
         if (c != 0)
             continue;
-        if (stopRequested())
+        if (stopping_.load())
             return;
         if (!post_ || !post_(slot))
             std::fprintf(stderr, "Check failed:\n\tAt: Posting timed message\n");

@@ -23,7 +23,8 @@ public:
 
     // Disarms both slots and starts the thread (idle priority).
     bool startTimers();
-    // Raises the stop flag, wakes the thread and joins it; harmless when not running.
+    // Raises the stop flag (a due slot then posts nothing), wakes the thread and joins it;
+    // harmless when not running.
     void stop();
     void arm(int slot, int32_t ms) { countdownMs_[slot].store(ms); }
     int32_t remaining(int slot) const { return countdownMs_[slot].load(); }
@@ -36,5 +37,6 @@ public:
 private:
     std::function<bool(int slot)> post_;
     std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
+    std::atomic<bool> stopping_ {false};
     Event wake_;
 };
