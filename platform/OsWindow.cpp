@@ -154,6 +154,12 @@ bool OsWindow::startVideo(std::string& reason)
     // The program draws every pixel itself: the window system's own buffer (shared memory on
     // X11) is all it needs, and no GL renderer has to recreate the window behind its back.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only a desktop counts: without one SDL would fall back to an off-screen or console driver
+    // and show the window nowhere.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "wayland,x11" : "x11,wayland");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;

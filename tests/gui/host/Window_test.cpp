@@ -414,3 +414,39 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     ::kill(again->pid(), SIGTERM);
     EXPECT_EQ(again->waitExit(20000), 0) << again->output();
 }
+
+TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
+{
+    struct Case {
+        const char* display; // null: none at all
+        const char* said;
+    } cases[] = {
+        {nullptr, "No display is available"},
+        {":98765", "The window could not be opened"},
+    };
+    for (const Case& c : cases) {
+        const fs::path home = fs::temp_directory_path() / ("zr_headless_" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string v = *e;
+            bool drop = false;
+            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_"})
+                drop = drop || v.rfind(name, 0) == 0;
+            if (!drop)
+                env.push_back(v);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
+        if (c.display != nullptr)
+            env.push_back(std::string("DISPLAY=") + c.display);
+        Child program({kProgram}, env);
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(program.waitForOutput("as a console program", 20000)) << program.output();
+        EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitExit(20000), 0) << program.output();
+        fs::remove_all(home);
+    }
+}
