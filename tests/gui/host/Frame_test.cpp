@@ -1,5 +1,6 @@
 #include "gui/host/FrameTicker.h"
 #include "gui/host/ImageSurface.h"
+#include "PaintedSurface.h"
 #include "gui/host/PaintRuns.h"
 #include "gui/host/TimedEvents.h"
 
@@ -24,9 +25,7 @@ TEST(PaintRuns, WholeModeCopiesTheDamagedRangeAtFullWidth)
 {
     ImageSurface s;
     ASSERT_TRUE(s.resize(Size {200, 100}));
-    for (int y = 0; y < 100; ++y)
-        s.markRowClean(y);
-    s.clearDirtyRange();
+    markAllPainted(s);
     s.addDamage(Rect {5, 9, 10, 12});
     s.addDamage(Rect {50, 60, 40, 40});
     std::vector<Rect> runs = collectPaintRuns(s, false, PaintPolicy {});
@@ -42,9 +41,7 @@ TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
 {
     ImageSurface s;
     ASSERT_TRUE(s.resize(Size {1000, 100}));
-    for (int y = 0; y < 100; ++y)
-        s.markRowClean(y);
-    s.clearDirtyRange();
+    markAllPainted(s);
     s.addDamage(Rect {100, 199, 10, 12});
     s.addDamage(Rect {500, 599, 20, 21});
     PaintPolicy rows;

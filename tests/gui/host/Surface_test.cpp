@@ -1,5 +1,6 @@
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
+#include "PaintedSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ TEST(ImageSurface, ResizeReusesBuffersAndOnlyChangedSizesClear)
 {
     ImageSurface s;
     ASSERT_TRUE(s.resize(Size {800, 600}));
-    for (int y = 0; y < 600; ++y)
-        s.markRowClean(y);
-    s.clearDirtyRange();
+    markAllPainted(s);
     s.pixels()[0] = 0xFFFFFFFF;
     s.clipTo(Rect {10, 20, 10, 20});
 
@@ -74,9 +73,7 @@ TEST(ImageSurface, DamageIsInclusiveAndCutToTheImage)
 {
     ImageSurface s;
     ASSERT_TRUE(s.resize(Size {100, 50}));
-    for (int y = 0; y < 50; ++y)
-        s.markRowClean(y);
-    s.clearDirtyRange();
+    markAllPainted(s);
     EXPECT_TRUE(s.addDamage(Rect {10, 20, 5, 7}));
     EXPECT_EQ(s.dirtyRowStart(), 5);
     EXPECT_EQ(s.dirtyRowEnd(), 8);

@@ -178,6 +178,28 @@ private:
     std::string name_;
 };
 
+// The program's environment: this one without the user's folders and displays, with its own home.
+std::vector<std::string> programEnvironment(const fs::path& home, const char* display)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string v = *e;
+        bool drop = false;
+        for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_",
+                                 "DBUS_SESSION_BUS_ADDRESS="})
+            drop = drop || v.rfind(name, 0) == 0;
+        if (!drop)
+            env.push_back(v);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
+    // No session bus: the tray is not offered, as on a desktop without one.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
+    if (display != nullptr)
+        env.push_back(std::string("DISPLAY=") + display);
+    return env;
+}
+
 struct Capture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
@@ -213,21 +235,8 @@ protected:
 
     std::unique_ptr<Child> startProgram(const std::string& displayName)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string v = *e;
-            bool drop = false;
-            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_",
-                                     "DBUS_SESSION_BUS_ADDRESS="})
-                drop = drop || v.rfind(name, 0) == 0;
-            if (!drop)
-                env.push_back(v);
-        }
-        env.push_back("HOME=" + home_.string());
-        env.push_back("DISPLAY=" + displayName);
-        env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home_ / "etc").string());
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home_ / "no-bus").string());
-        return std::make_unique<Child>(std::vector<std::string> {kProgram}, env);
+        return std::make_unique<Child>(std::vector<std::string> {kProgram},
+                                       programEnvironment(home_, displayName.c_str()));
     }
 
     // The program's top-level window, once it is shown.
@@ -428,20 +437,7 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         const fs::path home = fs::temp_directory_path() / ("zr_headless_" + std::to_string(::getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string v = *e;
-            bool drop = false;
-            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_"})
-                drop = drop || v.rfind(name, 0) == 0;
-            if (!drop)
-                env.push_back(v);
-        }
-        env.push_back("HOME=" + home.string());
-        env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
-        if (c.display != nullptr)
-            env.push_back(std::string("DISPLAY=") + c.display);
-        Child program({kProgram}, env);
+        Child program({kProgram}, programEnvironment(home, c.display));
         ASSERT_TRUE(program.started());
         EXPECT_TRUE(program.waitForOutput("as a console program", 20000)) << program.output();
         EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
