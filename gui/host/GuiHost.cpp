@@ -63,10 +63,13 @@ void GuiHost::stop()
         ticker_->stop();
     ticker_.reset();
     tray_.reset();
-    if (window_)
+    if (window_) {
         window_->close();
-    window_.reset();
+        window_->setRoot(nullptr);
+    }
+    // The view's text layouts are users of the window's font faces: they go first.
     statusView_.reset();
+    window_.reset();
     if (videoStarted_)
         OsWindow::stopVideo();
     videoStarted_ = false;
