@@ -127,7 +127,7 @@ public:
     // --- Placement (96-dpi units in the settings) ---
     void saveWindowPosition();
     void saveWindowSize();
-    void saveWindowState();
+    void saveWindowState() override;
 
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;

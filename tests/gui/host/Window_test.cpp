@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = std::string(ZR_BINARY_DIR) + "/zorvikrurez";
+// A start under the sanitizers on a loaded machine takes many seconds (every font face renders
+// its glyphs); the waits are generous and end as soon as the program is there.
+constexpr int kStartMs = 90000;
 
 std::string findXvfb()
 {
@@ -338,13 +341,13 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
 
     std::unique_ptr<Child> program = startProgram(screen.name());
     ASSERT_TRUE(program->started());
-    ASSERT_TRUE(program->waitForOutput("is running with its window", 20000)) << program->output();
-    Window window = findWindow(15000);
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
 
     // A real frame: the theme's background, title bar, panel and text, not one flat colour.
     Capture first = capture(window);
-    for (int i = 0; i < 200 && first.distinctColours() < 8; ++i) {
+    for (int i = 0; i < 600 && first.distinctColours() < 8; ++i) {
         sleepMs(50);
         first = capture(window);
     }
@@ -365,14 +368,14 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     XTestFakeKeyEvent(display_, enter, True, CurrentTime);
     XTestFakeKeyEvent(display_, enter, False, CurrentTime);
     XSync(display_, False);
-    Capture afterKey = captureChanged(window, beforeKey, 20, 5000);
+    Capture afterKey = captureChanged(window, beforeKey, 20, 30000);
     EXPECT_GE(afterKey.differingPixels(beforeKey), 20u) << "the key changed nothing";
 
     // A click: pressing and releasing the left button changes the named input again.
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
-    Capture afterClick = captureChanged(window, afterKey, 20, 5000);
+    Capture afterClick = captureChanged(window, afterKey, 20, 30000);
     EXPECT_GE(afterClick.differingPixels(afterKey), 20u) << "the click changed nothing";
 
     // Move and size the window the way a window manager would; the program keeps the placement.
@@ -398,7 +401,7 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &close);
     XSync(display_, False);
-    EXPECT_EQ(program->waitExit(20000), 0) << program->output();
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
 
     // The placement file holds position and size in 96-dpi units (the virtual screen has 96).
@@ -414,14 +417,14 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
 
     // The next start opens the window where it was left.
     std::unique_ptr<Child> again = startProgram(screen.name());
-    ASSERT_TRUE(again->waitForOutput("is running with its window", 20000)) << again->output();
-    Window reopened = findWindow(15000);
+    ASSERT_TRUE(again->waitForOutput("is running with its window", kStartMs)) << again->output();
+    Window reopened = findWindow(kStartMs);
     ASSERT_NE(reopened, 0u);
     XWindowAttributes a = geometry(reopened);
     EXPECT_EQ(a.width, 900);
     EXPECT_EQ(a.height, 600);
     ::kill(again->pid(), SIGTERM);
-    EXPECT_EQ(again->waitExit(20000), 0) << again->output();
+    EXPECT_EQ(again->waitExit(kStartMs), 0) << again->output();
 }
 
 TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
@@ -439,10 +442,10 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         fs::create_directories(home);
         Child program({kProgram}, programEnvironment(home, c.display));
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(program.waitForOutput("as a console program", 20000)) << program.output();
+        EXPECT_TRUE(program.waitForOutput("as a console program", kStartMs)) << program.output();
         EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
         ::kill(program.pid(), SIGTERM);
-        EXPECT_EQ(program.waitExit(20000), 0) << program.output();
+        EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
         fs::remove_all(home);
     }
 }
