@@ -143,6 +143,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     if (!os_.create(title, placement, reason))
         return false;
+    ownerThread_ = std::this_thread::get_id();
     created_ = true;
     modes_.setOpen(true);
     const std::vector<uint32_t> icon = windowIcon(32);
@@ -351,16 +352,51 @@ void HostWindow::setCursorShape(int32_t id)
     os_.setCursor(static_cast<OsCursor>(cursorIdToShape(id)));
 }
 
+bool HostWindow::onOwnerThread(const char* refusal) const
+{
+    if (std::this_thread::get_id() == ownerThread_)
+        return true;
+    std::fprintf(stderr, "%s\n", refusal);
+    return false;
+}
+
+namespace {
+const char* const kWrongThreadShow = "Tried showing/hiding the window from the wrong thread";
+const char* const kWrongThreadRaise = "Tried raising the window from the wrong thread";
+} // namespace
+
 void HostWindow::showNormal()
 {
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
     os_.restore();
     os_.show();
 }
 
 void HostWindow::showMaximised()
 {
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
     os_.show();
     os_.maximize();
+}
+
+void HostWindow::minimise()
+{
+    if (onOwnerThread(kWrongThreadShow))
+        os_.minimize();
+}
+
+void HostWindow::hide()
+{
+    if (onOwnerThread(kWrongThreadShow))
+        os_.hide();
+}
+
+void HostWindow::raise()
+{
+    if (onOwnerThread(kWrongThreadRaise))
+        os_.raise();
 }
 
 void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -397,7 +433,7 @@ void HostWindow::hideToTray(bool force)
     if (!hooks_.hideToTray || !hooks_.hideToTray(force))
         return;
     modes_.enterTray();
-    os_.hide();
+    hide();
     input_.releaseRoles();
 }
 
@@ -412,7 +448,7 @@ void HostWindow::bringBack()
     if (modes_.mode() < MODE_NORMAL)
         modes_.applyWindowMode(true);
     else
-        os_.raise();
+        raise();
 }
 
 void HostWindow::onResized(int32_t width, int32_t height)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,9 +143,12 @@ private:
     // ModeTarget
     void showNormal() override;
     void showMaximised() override;
-    void minimise() override { os_.minimize(); }
-    void hide() override { os_.hide(); }
-    void raise() override { os_.raise(); }
+    void minimise() override;
+    void hide() override;
+    void raise() override;
+    // Showing, hiding and raising belong to the thread that opened the window; another thread's
+    // call is refused with the message.
+    bool onOwnerThread(const char* refusal) const;
     void redraw() override { triggerRedraw(); }
     void setBordered(bool bordered) override { os_.setBordered(bordered); }
     void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -195,4 +199,5 @@ private:
     bool surfaceCleared_ = true;
     int32_t savedRect_[4] = {-1000, -1000, -1000, -1000};
     int32_t savedDpi_ = 96;
+    std::thread::id ownerThread_ {};
 };
