@@ -92,7 +92,7 @@ TEST(DeviceInput, AResamplingReaderFillsWhatItCannotProduceWithSilence)
     capture(device, 1000, 64);
     CaptureReader& reader = device.reader(0, 0, 0);
     reader.readPosition = 0;
-    device.setupReaderResampler(0, 0, 0, 1, 1.0f, 0.5f, 0.0f, 1.0);
+    device.setupReaderResampler(0, 0, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
     ASSERT_TRUE(reader.resampling);
     ASSERT_NE(reader.resampler, nullptr);
     reader.framesToTake = 32; // too few frames for a block of 32 with 16 taps each side
