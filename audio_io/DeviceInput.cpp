@@ -77,8 +77,9 @@ void DeviceInput::captureFrames(const float* interleaved, int frames, int stream
 {
     msSinceCallback.store(0, std::memory_order_relaxed);
     callbackSeen.store(true, std::memory_order_release);
-    if (!capturing_.load(std::memory_order_acquire) || frames <= 0)
+    if (!capturing_.load(std::memory_order_acquire))
         return;
+    frames = frames > 0 ? frames : 0;
     const int32_t length = ringLength_;
     const int32_t start = writePos_.load(std::memory_order_relaxed);
     const int channels = std::min(streamChannels, streamChannels_);
