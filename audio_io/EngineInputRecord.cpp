@@ -55,6 +55,9 @@ bool EngineInputRecord::checkChannels()
     if (stream == nullptr)
         return true;
     const int32_t available = stream->inputChannels();
+    // A device that could not be described shows its own error; there is nothing to check against.
+    if (available <= 0 && !device->errorText.empty())
+        return false;
     std::string text;
     const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
     for (const int32_t channel : wanted) {

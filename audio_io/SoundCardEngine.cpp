@@ -30,7 +30,7 @@ bool disabled(int32_t state)
 } // namespace
 
 SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
-    : api_(api), asio_(asio), directory_(api, asio.catalog())
+    : msClock(&processClockMs), api_(api), asio_(asio), directory_(api, asio.catalog())
 {
 }
 
@@ -221,7 +221,6 @@ void SoundCardEngine::setThreadPlacements(const CpuPlacement* overseer, const Cp
 void SoundCardEngine::overseerMain()
 {
     const int error = api_.initialize();
-    portAudioReady_.store(error == PortAudioApi::kNoError, std::memory_order_release);
     if (error != PortAudioApi::kNoError)
         std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
     overseerStartEvent_.set();
@@ -247,7 +246,6 @@ void SoundCardEngine::overseerMain()
                 devices_[i]->stop();
     }
     api_.terminate();
-    portAudioReady_.store(false, std::memory_order_release);
     overseerExited_.store(true, std::memory_order_release);
 }
 
@@ -324,9 +322,9 @@ void SoundCardEngine::overseerPass(int elapsedMs)
             }
         }
     }
+    recoverPortAudio();
     devicePass(elapsedMs);
     releaseUnusedDevices();
-    recoverPortAudio();
 }
 
 void SoundCardEngine::devicePass(int elapsedMs)
@@ -450,16 +448,14 @@ void SoundCardEngine::recoverPortAudio()
         return;
     // A device that went away (a sound server that stopped) is found again only after PortAudio
     // re-read its devices, which it does only while no stream is open.
-    const int64_t now = processClockMs();
+    const int64_t now = msClock != nullptr ? msClock() : processClockMs();
     if (recoveryAttempts_ > 0
         && now - lastRecoveryMs_ < std::min<int64_t>(1000 * int64_t(recoveryAttempts_) + 4000, 30000))
         return;
     ++recoveryAttempts_;
     lastRecoveryMs_ = now;
     api_.terminate();
-    const int error = api_.initialize();
-    portAudioReady_.store(error == PortAudioApi::kNoError, std::memory_order_release);
-    if (error != PortAudioApi::kNoError)
+    if (api_.initialize() != PortAudioApi::kNoError)
         return;
     for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
         StreamDevice* stream = devices_[i] != nullptr ? devices_[i]->asStreamDevice() : nullptr;
@@ -469,8 +465,10 @@ void SoundCardEngine::recoverPortAudio()
         const StreamArea* area = input ? stream->inputArea() : stream->outputArea();
         if (area == nullptr || area->identity.empty())
             continue;
+        // A device that is not listed any more is left without an index, so that no other device
+        // that took its place is opened in its stead.
         const int found = directory_.findByIdentity(area->identity, input);
-        if (found >= 0 && found != stream->deviceIndex())
+        if (found != stream->deviceIndex())
             stream->moveToIndex(found);
     }
 }

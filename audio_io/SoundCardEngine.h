@@ -112,8 +112,11 @@ public:
     AudioWakeEvent& processingEvent() { return processingEvent_; }
     // Signalled at the end of every overseer cycle.
     AudioWakeEvent& overseerRoundEvent() { return overseerRoundEvent_; }
-    // Whether the overseer initialised PortAudio.
-    bool portAudioReady() const { return portAudioReady_.load(std::memory_order_acquire); }
+    // Whether PortAudio is initialised (by the overseer).
+    bool portAudioReady() const { return api_.initialized(); }
+
+    // The clock of the device recovery's throttle (milliseconds); tests put their own in place.
+    int64_t (*msClock)() = nullptr;
 
     // The instance record, created when missing (the set-up and the attach use it).
     EngineInstance* ensureInstance();
@@ -145,7 +148,6 @@ private:
     std::atomic<bool> stopping_ {false};
     std::atomic<bool> overseerExited_ {false};
     std::atomic<bool> handoverExited_ {false};
-    std::atomic<bool> portAudioReady_ {false};
     bool runningAsService_ = false;
     AsioDevice* asioDevice_ = nullptr;
     int asioDeviceIndex_ = 0;

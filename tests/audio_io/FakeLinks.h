@@ -5,6 +5,8 @@
 #include "audio_io/RingSyncHost.h"
 #include "audio_io/RunnerAttach.h"
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     int queuedFrames = 0;
     int framesSinceMarkValue = 0;
     std::vector<Block> blocks;
+    std::atomic<int> written {0};
+    std::mutex blocksMutex;
     int flushCalls = 0;
     std::vector<std::pair<int, int>> resyncs;
     int turnWaits = 0;
@@ -41,7 +45,9 @@ public:
             block.input2.assign(input2, input2 + 2 * frames);
             block.hasInput2 = true;
         }
+        std::lock_guard<std::mutex> lock(blocksMutex);
         blocks.push_back(std::move(block));
+        written.fetch_add(1);
         return true;
     }
     bool flushQueued(int, int& droppedFrames, int& framesSinceMark) override

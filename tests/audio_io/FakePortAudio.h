@@ -2,7 +2,9 @@
 
 #include "audio_io/PortAudioApi.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +27,9 @@ public:
 
     std::vector<Device> devices;
     std::vector<Stream> streams;
-    bool isInitialized = false;
+    // The engine's overseer opens streams while the test runs their callbacks.
+    mutable std::recursive_mutex mutex;
+    std::atomic<bool> isInitialized {false};
     int initializeCount = 0;
     int terminateCount = 0;
     // The error the next opens / starts return (kNoError: success).
@@ -56,6 +60,7 @@ public:
 
     int initialize() override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         ++initializeCount;
         if (replaceOnInitialize) {
             devices = devicesAfterInitialize;
@@ -66,14 +71,20 @@ public:
     }
     int terminate() override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         ++terminateCount;
         isInitialized = false;
         return kNoError;
     }
     bool initialized() const override { return isInitialized; }
-    int deviceCount() const override { return isInitialized ? int(devices.size()) : kNotInitialized; }
+    int deviceCount() const override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return isInitialized ? int(devices.size()) : kNotInitialized;
+    }
     bool deviceFacts(int device, DeviceFacts& facts) const override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (!isInitialized || device < 0 || device >= int(devices.size()))
             return false;
         facts = devices[std::size_t(device)].facts;
@@ -81,6 +92,7 @@ public:
     }
     bool isFormatSupported(const StreamRequest& request) const override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (request.device < 0 || request.device >= int(devices.size()))
             return false;
         const Device& device = devices[std::size_t(request.device)];
@@ -89,14 +101,18 @@ public:
     }
     int openStream(const StreamRequest& request, Callback callback, void* user, void*& stream) override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (openError != kNoError)
             return openError;
+        if (request.device < 0 || request.device >= int(devices.size()))
+            return kInvalidDevice;
         streams.push_back({request, callback, user, false, false});
         stream = reinterpret_cast<void*>(streams.size());
         return kNoError;
     }
     int startStream(void* stream) override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (startError != kNoError)
             return startError;
         at(stream).started = true;
@@ -104,11 +120,13 @@ public:
     }
     int stopStream(void* stream) override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         at(stream).started = false;
         return kNoError;
     }
     int closeStream(void* stream) override
     {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         at(stream).closed = true;
         at(stream).started = false;
         return kNoError;
@@ -127,20 +145,42 @@ public:
     // Runs one input period of frames interleaved frames on the open input stream.
     bool runInput(const float* frames, int count, unsigned flags = 0)
     {
-        Stream* stream = openStreamOf(true);
-        if (stream == nullptr || !stream->started)
-            return false;
-        stream->callback(frames, nullptr, count, flags, stream->user);
+        Callback callback = nullptr;
+        void* user = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            Stream* stream = openStreamOf(true);
+            if (stream == nullptr || !stream->started)
+                return false;
+            callback = stream->callback;
+            user = stream->user;
+        }
+        callback(frames, nullptr, count, flags, user);
         return true;
     }
     // Runs one output period into out (count x channels floats) on the open output stream.
     bool runOutput(float* out, int count, unsigned flags = 0)
     {
-        Stream* stream = openStreamOf(false);
-        if (stream == nullptr || !stream->started)
-            return false;
-        stream->callback(nullptr, out, count, flags, stream->user);
+        Callback callback = nullptr;
+        void* user = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            Stream* stream = openStreamOf(false);
+            if (stream == nullptr || !stream->started)
+                return false;
+            callback = stream->callback;
+            user = stream->user;
+        }
+        callback(nullptr, out, count, flags, user);
         return true;
+    }
+    // Whether both directions (or the one asked for) have a started stream.
+    bool running(bool inputOnly = false)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        const Stream* in = openStreamOf(true);
+        const Stream* out = openStreamOf(false);
+        return in != nullptr && in->started && (inputOnly || (out != nullptr && out->started));
     }
 
 private:
