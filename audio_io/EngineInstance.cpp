@@ -162,7 +162,8 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         const bool asio = slot.kindCode.current() == DeviceSlot::kKindAsio;
         if (!asio && slot.deviceNumber.current() < 0) {
             // Nothing chosen is no failure: no warning tone, no substitute clock, nothing processed.
-            slot.setStatusText(kNoDeviceText);
+            if (slot.ownTextEmpty())
+                slot.setStatusText(kNoDeviceText);
             if (inputRecord != nullptr)
                 inputRecord->clockSubstitute = false;
             return;

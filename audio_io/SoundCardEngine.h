@@ -97,6 +97,8 @@ public:
     void giveFrameworkBack(int instance, int slot) override;
     int inputFramesReady(int instance, bool raw) override;
 
+    // The engine's threads are being stopped.
+    bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     EngineLocks& locks() { return locks_; }
     EngineInstance* engineInstance() const { return instance_.get(); }
     AsioDevice* asioDevice() const { return asioDevice_; }

@@ -1,4 +1,5 @@
 #include "FakeLinks.h"
+#include "NewCallCounter.h"
 #include "TestDevice.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineInstance.h"
@@ -336,4 +337,39 @@ TEST_F(InstanceFixture, TheServiceStepExchangesDriftSettingsAndReports)
     ASSERT_NE(input.reader(0, 0, 0).resampler, nullptr);
     EXPECT_EQ(input.reader(0, 0, 0).resampler->halfTaps, 8);
     EXPECT_TRUE(processor.reports[0].active);
+}
+
+namespace {
+
+// A runner that takes blocks without keeping them.
+class CountingSink : public FakeSink {
+public:
+    bool writeBlock(int frames, int, const float*, const float*) override
+    {
+        taken += frames;
+        return true;
+    }
+    int taken = 0;
+};
+
+} // namespace
+
+TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
+{
+    CountingSink counting;
+    instance.sink = &counting;
+    TestDevice reference;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, reference, ring);
+    processor.drift[0].mode = 1; // with drift correction, the heaviest path
+    capture(512);
+    instance.serviceStep(locks); // the first step creates the resampler
+    const std::vector<float> frames(2 * 512, 0.25f);
+    NewCallScope scope;
+    for (int i = 0; i < 20; ++i) {
+        input.captureFrames(frames.data(), 512, 2);
+        instance.serviceStep(locks);
+    }
+    EXPECT_EQ(scope.calls(), 0u);
+    EXPECT_GT(counting.taken, 0);
 }
