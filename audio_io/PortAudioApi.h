@@ -31,6 +31,7 @@ public:
         kInvalidChannelCount = -9998,
         kInvalidSampleRate = -9997,
         kInvalidDevice = -9996,
+        kTimedOut = -9987,
         kDeviceUnavailable = -9985,
     };
     // Callback status flags.

@@ -12,6 +12,7 @@ static_assert(int(PortAudioApi::kDeviceUnavailable) == int(paDeviceUnavailable)
               && int(PortAudioApi::kInvalidDevice) == int(paInvalidDevice)
               && int(PortAudioApi::kUnanticipatedHostError) == int(paUnanticipatedHostError)
               && int(PortAudioApi::kNotInitialized) == int(paNotInitialized));
+static_assert(int(PortAudioApi::kTimedOut) == int(paTimedOut) && int(LibraryGate::kBusy) == int(paTimedOut));
 static_assert(unsigned(PortAudioApi::kOutputUnderflow) == unsigned(paOutputUnderflow)
               && unsigned(PortAudioApi::kInputOverflow) == unsigned(paInputOverflow));
 
@@ -57,55 +58,68 @@ int PortAudioSystem::initialize()
 {
     if (initialized())
         return paNoError;
-    PaJack_SetClientName(kJackClientName);
-    const PaError error = Pa_Initialize();
-    initialized_.store(error == paNoError, std::memory_order_release);
-    return error;
+    return gate_.callBounded([this] {
+        PaJack_SetClientName(kJackClientName);
+        const PaError error = Pa_Initialize();
+        initialized_.store(error == paNoError, std::memory_order_release);
+        return int(error);
+    });
 }
 
 int PortAudioSystem::terminate()
 {
     if (!initialized())
         return paNotInitialized;
-    initialized_.store(false, std::memory_order_release);
-    return Pa_Terminate();
+    return gate_.callBounded([this] {
+        initialized_.store(false, std::memory_order_release);
+        return int(Pa_Terminate());
+    });
 }
 
 int PortAudioSystem::deviceCount() const
 {
-    return initialized() ? Pa_GetDeviceCount() : paNotInitialized;
+    if (!initialized())
+        return paNotInitialized;
+    return gate_.call([] { return int(Pa_GetDeviceCount()); });
 }
 
 bool PortAudioSystem::deviceFacts(int device, DeviceFacts& facts) const
 {
-    if (!initialized() || device < 0 || device >= Pa_GetDeviceCount())
+    if (!initialized())
         return false;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    if (info == nullptr)
-        return false;
-    const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
-    if (host == nullptr)
-        return false;
-    facts.name = info->name != nullptr ? info->name : "";
-    facts.hostApiType = int(host->type);
-    facts.hostApiName = host->name != nullptr ? host->name : "";
-    facts.maxInputChannels = info->maxInputChannels;
-    facts.maxOutputChannels = info->maxOutputChannels;
-    facts.defaultLowInputLatency = info->defaultLowInputLatency;
-    facts.defaultLowOutputLatency = info->defaultLowOutputLatency;
-    facts.defaultHighInputLatency = info->defaultHighInputLatency;
-    facts.defaultHighOutputLatency = info->defaultHighOutputLatency;
-    facts.defaultSampleRate = info->defaultSampleRate;
-    return true;
+    return gate_.call([&]() -> int {
+               if (device < 0 || device >= Pa_GetDeviceCount())
+                   return 0;
+               const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+               if (info == nullptr)
+                   return 0;
+               const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
+               if (host == nullptr)
+                   return 0;
+               facts.name = info->name != nullptr ? info->name : "";
+               facts.hostApiType = int(host->type);
+               facts.hostApiName = host->name != nullptr ? host->name : "";
+               facts.maxInputChannels = info->maxInputChannels;
+               facts.maxOutputChannels = info->maxOutputChannels;
+               facts.defaultLowInputLatency = info->defaultLowInputLatency;
+               facts.defaultLowOutputLatency = info->defaultLowOutputLatency;
+               facts.defaultHighInputLatency = info->defaultHighInputLatency;
+               facts.defaultHighOutputLatency = info->defaultHighOutputLatency;
+               facts.defaultSampleRate = info->defaultSampleRate;
+               return 1;
+           })
+           == 1;
 }
 
 bool PortAudioSystem::isFormatSupported(const StreamRequest& request) const
 {
     if (!initialized())
         return false;
-    const PaStreamParameters parameters = parametersOf(request);
-    return Pa_IsFormatSupported(request.input ? &parameters : nullptr, request.input ? nullptr : &parameters,
-                                request.sampleRate)
+    return gate_.call([&] {
+               const PaStreamParameters parameters = parametersOf(request);
+               return int(Pa_IsFormatSupported(request.input ? &parameters : nullptr,
+                                               request.input ? nullptr : &parameters, request.sampleRate));
+           })
            == paFormatIsSupported;
 }
 
@@ -117,12 +131,14 @@ int PortAudioSystem::openStream(const StreamRequest& request, Callback callback,
     StreamBinding* binding = new (std::nothrow) StreamBinding {callback, user, request.input};
     if (binding == nullptr)
         return paInsufficientMemory;
-    const PaStreamParameters parameters = parametersOf(request);
-    const PaError error = Pa_OpenStream(&binding->stream, request.input ? &parameters : nullptr,
-                                        request.input ? nullptr : &parameters, request.sampleRate,
-                                        request.framesPerBuffer > 0 ? static_cast<unsigned long>(request.framesPerBuffer)
-                                                                    : paFramesPerBufferUnspecified,
-                                        paClipOff, &trampoline, binding);
+    const int error = gate_.call([&] {
+        const PaStreamParameters parameters = parametersOf(request);
+        return int(Pa_OpenStream(&binding->stream, request.input ? &parameters : nullptr,
+                                 request.input ? nullptr : &parameters, request.sampleRate,
+                                 request.framesPerBuffer > 0 ? static_cast<unsigned long>(request.framesPerBuffer)
+                                                             : paFramesPerBufferUnspecified,
+                                 paClipOff, &trampoline, binding));
+    });
     if (error != paNoError) {
         delete binding;
         return error;
@@ -133,12 +149,18 @@ int PortAudioSystem::openStream(const StreamRequest& request, Callback callback,
 
 int PortAudioSystem::startStream(void* stream)
 {
-    return stream != nullptr ? Pa_StartStream(static_cast<StreamBinding*>(stream)->stream) : paBadStreamPtr;
+    if (stream == nullptr)
+        return paBadStreamPtr;
+    PaStream* handle = static_cast<StreamBinding*>(stream)->stream;
+    return gate_.callBounded([handle] { return int(Pa_StartStream(handle)); });
 }
 
 int PortAudioSystem::stopStream(void* stream)
 {
-    return stream != nullptr ? Pa_StopStream(static_cast<StreamBinding*>(stream)->stream) : paBadStreamPtr;
+    if (stream == nullptr)
+        return paBadStreamPtr;
+    PaStream* handle = static_cast<StreamBinding*>(stream)->stream;
+    return gate_.callBounded([handle] { return int(Pa_StopStream(handle)); });
 }
 
 int PortAudioSystem::closeStream(void* stream)
@@ -146,9 +168,12 @@ int PortAudioSystem::closeStream(void* stream)
     if (stream == nullptr)
         return paBadStreamPtr;
     StreamBinding* binding = static_cast<StreamBinding*>(stream);
-    const PaError error = Pa_CloseStream(binding->stream);
-    delete binding;
-    return error;
+    // The binding is the stream's user data: it goes only once the library has let the stream go.
+    return gate_.callBounded([binding] {
+        const PaError error = Pa_CloseStream(binding->stream);
+        delete binding;
+        return int(error);
+    });
 }
 
 std::string PortAudioSystem::errorText(int code) const
@@ -159,6 +184,12 @@ std::string PortAudioSystem::errorText(int code) const
 
 std::string PortAudioSystem::hostErrorText() const
 {
-    const PaHostErrorInfo* info = Pa_GetLastHostErrorInfo();
-    return info != nullptr && info->errorText != nullptr ? info->errorText : "";
+    std::string text;
+    gate_.call([&] {
+        const PaHostErrorInfo* info = Pa_GetLastHostErrorInfo();
+        if (info != nullptr && info->errorText != nullptr)
+            text = info->errorText;
+        return 0;
+    });
+    return text;
 }

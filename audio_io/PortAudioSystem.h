@@ -1,15 +1,23 @@
 #pragma once
 
+#include "audio_io/LibraryGate.h"
 #include "audio_io/PortAudioApi.h"
 
 #include <atomic>
 
 // The real PortAudio library (Debian's, with its ALSA and JACK host APIs). The JACK client it
 // opens is named "zorvikrurez", so that JACK and PipeWire tools can route the program's ports.
+// Every call goes through a gate: PortAudio is not thread-safe, and its JACK host API waits up to
+// ten minutes in a stream start, stop or close once the server has gone. Those calls are bounded;
+// one that does not return in time makes every call fail at once with kTimedOut until it does,
+// so that no engine thread hangs in the library.
 class PortAudioSystem : public PortAudioApi {
 public:
     // The name of the program's JACK client.
     static constexpr const char* kJackClientName = "zorvikrurez";
+    // How long a call waits for the library, and a start, stop, close or termination for its end.
+    static constexpr int kAcquireMs = 2000;
+    static constexpr int kBoundedCallMs = 3000;
 
     PortAudioSystem() = default;
     ~PortAudioSystem() override;
@@ -26,7 +34,10 @@ public:
     int closeStream(void* stream) override;
     std::string errorText(int code) const override;
     std::string hostErrorText() const override;
+    // Whether a call into the library is still blocked after its caller gave up on it.
+    bool wedged() const { return gate_.wedged(); }
 
 private:
     std::atomic<bool> initialized_ {false};
+    mutable LibraryGate gate_ {kAcquireMs, kBoundedCallMs};
 };
