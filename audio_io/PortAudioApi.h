@@ -90,6 +90,10 @@ public:
     virtual int startStream(void* stream) = 0;
     virtual int stopStream(void* stream) = 0;
     virtual int closeStream(void* stream) = 0;
+    // Lets go of a stream whose host has gone, without calling into the library for it (the
+    // library's JACK host API hangs, then aborts the process, when such a stream is stopped or
+    // closed). The library cannot be terminated afterwards.
+    virtual void abandonStream(void* stream) = 0;
     // The library's text of an error code, and the host API's text of its last error.
     virtual std::string errorText(int code) const = 0;
     virtual std::string hostErrorText() const = 0;

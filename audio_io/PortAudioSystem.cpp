@@ -70,6 +70,9 @@ int PortAudioSystem::terminate()
 {
     if (!initialized())
         return paNotInitialized;
+    // Terminating closes every open stream, the abandoned ones too: the library stays as it is.
+    if (abandoned_.load(std::memory_order_acquire) > 0)
+        return paTimedOut;
     return gate_.callBounded([this] {
         initialized_.store(false, std::memory_order_release);
         return int(Pa_Terminate());
@@ -174,6 +177,13 @@ int PortAudioSystem::closeStream(void* stream)
         delete binding;
         return int(error);
     });
+}
+
+void PortAudioSystem::abandonStream(void* stream)
+{
+    // The binding stays: it is the abandoned stream's user data for as long as the process runs.
+    if (stream != nullptr)
+        abandoned_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string PortAudioSystem::errorText(int code) const

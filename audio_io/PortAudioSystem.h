@@ -32,6 +32,7 @@ public:
     int startStream(void* stream) override;
     int stopStream(void* stream) override;
     int closeStream(void* stream) override;
+    void abandonStream(void* stream) override;
     std::string errorText(int code) const override;
     std::string hostErrorText() const override;
     // Whether a call into the library is still blocked after its caller gave up on it.
@@ -39,5 +40,6 @@ public:
 
 private:
     std::atomic<bool> initialized_ {false};
+    std::atomic<int> abandoned_ {0};
     mutable LibraryGate gate_ {kAcquireMs, kBoundedCallMs};
 };

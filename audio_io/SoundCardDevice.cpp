@@ -96,5 +96,6 @@ bool SoundCardDevice::watchdogTick(int elapsedMs)
     std::snprintf(text, sizeof text, "Device timed out - reopen attempt %d", timeoutAttempts);
     setError(text);
     msSinceCallback.store(0, std::memory_order_release);
+    timedOut();
     return true;
 }

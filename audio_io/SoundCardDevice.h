@@ -88,6 +88,10 @@ public:
     virtual bool hasRequestedChannels() const { return false; }
     // Refreshes the device's own status text from its streams; true when it is not empty.
     virtual bool updateStatusText() { return !errorText.empty(); }
+    // The watchdog found the device silent past its time-out.
+    virtual void timedOut() {}
+    // The device's host went away in a way that only a new process can recover from.
+    virtual bool hostLost() const { return false; }
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 

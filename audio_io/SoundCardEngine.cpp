@@ -441,6 +441,8 @@ void SoundCardEngine::recoverPortAudio()
         SoundCardDevice* d = devices_[i];
         if (d == nullptr)
             continue;
+        if (d->hostLost())
+            return; // the library cannot be re-read while it holds abandoned streams
         anyOpen = anyOpen || d->openFlag.current();
         wanting = wanting || (d->openFlag.committed() && d->hasRequestedChannels() && !d->errorText.empty());
     }
@@ -605,6 +607,14 @@ bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* bloc
     OutputDelivery::deliverToTargets(*list, record->instanceNumber, slot, channelCount, block, frames, endFrame,
                                      gains, writeOffset);
     return true;
+}
+
+bool SoundCardEngine::needsProcessRestart() const
+{
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i)
+        if (devices_[i] != nullptr && devices_[i]->hostLost())
+            return true;
+    return false;
 }
 
 std::string SoundCardEngine::ioStatusText(int kind) const

@@ -97,6 +97,9 @@ public:
     void giveFrameworkBack(int instance, int slot) override;
     int inputFramesReady(int instance, bool raw) override;
 
+    // A device's host went away in a way that only a new process recovers from (a JACK server
+    // that stopped): the application should restart itself.
+    bool needsProcessRestart() const;
     // The engine's threads are being stopped.
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     EngineLocks& locks() { return locks_; }

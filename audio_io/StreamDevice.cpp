@@ -198,14 +198,25 @@ bool StreamDevice::openStream(bool input, int rate)
     return true;
 }
 
+void StreamDevice::timedOut()
+{
+    PortAudioApi::DeviceFacts facts;
+    if (api_.deviceFacts(inputParameters_.deviceIndex, facts) && facts.hostApiType == PortAudioApi::kHostJack)
+        hostLost_.store(true, std::memory_order_release);
+}
+
 void StreamDevice::closeStream(StreamArea& area)
 {
     if (area.stream == nullptr)
         return;
     area.stopping.store(true, std::memory_order_release);
-    if (area.running.load(std::memory_order_acquire))
-        api_.stopStream(area.stream);
-    api_.closeStream(area.stream);
+    if (hostLost()) {
+        api_.abandonStream(area.stream);
+    } else {
+        if (area.running.load(std::memory_order_acquire))
+            api_.stopStream(area.stream);
+        api_.closeStream(area.stream);
+    }
     area.stream = nullptr;
     area.running.store(false, std::memory_order_release);
     area.opened.store(false, std::memory_order_release);
@@ -214,7 +225,7 @@ void StreamDevice::closeStream(StreamArea& area)
 
 bool StreamDevice::open()
 {
-    if (!SoundCardDevice::open())
+    if (hostLost() || !SoundCardDevice::open())
         return false;
     const int rate = requestedRate.load(std::memory_order_acquire);
     bool ok = true;

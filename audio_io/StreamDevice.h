@@ -123,6 +123,11 @@ public:
     int32_t nameCode() const override;
     void refresh() override;
     void resetChannelValues() override;
+    // A JACK device that stops calling back has lost its server: its streams cannot be stopped or
+    // closed any more (the library would hang, then abort), so they are let go and the device is
+    // not opened again in this process.
+    void timedOut() override;
+    bool hostLost() const override { return hostLost_.load(std::memory_order_acquire); }
     // Points the device at another index of the same device after the library re-read its devices.
     void moveToIndex(int32_t deviceIndex);
 
@@ -138,6 +143,7 @@ private:
     const DeviceDirectory& directory_;
     OpenParameters inputParameters_;
     OpenParameters outputParameters_;
+    std::atomic<bool> hostLost_ {false};
     int32_t inputChannels_ = -1;
     int32_t outputChannels_ = -1;
     struct DeleteAlignedArea {

@@ -23,6 +23,7 @@ public:
         void* user = nullptr;
         bool started = false;
         bool closed = false;
+        bool abandoned = false;
     };
 
     std::vector<Device> devices;
@@ -32,6 +33,7 @@ public:
     std::atomic<bool> isInitialized {false};
     int initializeCount = 0;
     int terminateCount = 0;
+    int abandonedCount = 0;
     // The error the next opens / starts return (kNoError: success).
     int openError = kNoError;
     int startError = kNoError;
@@ -106,7 +108,7 @@ public:
             return openError;
         if (request.device < 0 || request.device >= int(devices.size()))
             return kInvalidDevice;
-        streams.push_back({request, callback, user, false, false});
+        streams.push_back({request, callback, user, false, false, false});
         stream = reinterpret_cast<void*>(streams.size());
         return kNoError;
     }
@@ -131,6 +133,13 @@ public:
         at(stream).started = false;
         return kNoError;
     }
+    void abandonStream(void* stream) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        at(stream).abandoned = true;
+        at(stream).started = false;
+        ++abandonedCount;
+    }
     std::string errorText(int code) const override { return "error " + std::to_string(code); }
     std::string hostErrorText() const override { return ""; }
 
@@ -138,7 +147,7 @@ public:
     Stream* openStreamOf(bool input)
     {
         for (auto it = streams.rbegin(); it != streams.rend(); ++it)
-            if (it->request.input == input && !it->closed)
+            if (it->request.input == input && !it->closed && !it->abandoned)
                 return &*it;
         return nullptr;
     }

@@ -164,7 +164,7 @@ TEST_F(EngineFixture, DevicesAreSharedByTheirSixParameters)
 
 TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
 {
-    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
     route(card, card);
     passes();
     ASSERT_TRUE(api.running());
@@ -178,10 +178,31 @@ TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
     EXPECT_TRUE(api.running());
 }
 
+TEST_F(EngineFixture, AJackServerThatStoppedLeavesItsStreamsAndAsksForANewProcess)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(jack, jack);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    device->timeoutMs = 100;
+    engine.overseerPass(1000);
+    // Stopping or closing the streams would hang the library and then abort the process.
+    EXPECT_EQ(api.abandonedCount, 2);
+    for (const FakePortAudio::Stream& stream : api.streams)
+        EXPECT_FALSE(stream.closed);
+    EXPECT_TRUE(engine.needsProcessRestart());
+    const int terminated = api.terminateCount;
+    for (int i = 0; i < 3; ++i)
+        engine.overseerPass(10000);
+    EXPECT_EQ(api.terminateCount, terminated); // no re-reading of the devices either
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "Device timed out - reopen attempt 1");
+}
+
 TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDevices)
 {
     const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
-    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const int jack = api.addDevice("USB Audio (hw:2,0)", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
     const FakePortAudio::Device server = api.devices[std::size_t(jack)];
     route(jack, jack);
     passes();
@@ -191,7 +212,7 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     engine.msClock = &testClock;
     gClockMs = 0;
 
-    // The server stops: the device times out and cannot be opened again ...
+    // The card is unplugged: the device times out and cannot be opened again ...
     api.openError = PortAudioApi::kInvalidDevice;
     api.devicesAfterInitialize = {alsa};
     api.replaceOnInitialize = true;
@@ -206,7 +227,7 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     EXPECT_EQ(api.initializeCount, initialized + 1);
     EXPECT_EQ(device->asStreamDevice()->deviceIndex(), -1);
 
-    // It comes back, in another place of the list; the next allowed attempts find and open it.
+    // It is plugged in again, in another place of the list; the next allowed attempts find and open it.
     api.openError = PortAudioApi::kNoError;
     api.devicesAfterInitialize = {server, alsa};
     api.replaceOnInitialize = true;
