@@ -2,6 +2,7 @@
 #include "FakeLinks.h"
 #include "app/util/MessageChannel.h"
 #include "audio_io/AsioDevice.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,12 @@ TEST_F(AsioFixture, TheBufferSwitchPlaysRingsCapturesInputsAndCompletesThePeriod
     EXPECT_TRUE(host->switchEvent.wait(0));
     EXPECT_TRUE(sync.lastRaw); // the engine's own device is placed by its raw input distance
     EXPECT_EQ(device->msSinceCallback.load(), 0);
+
+    HeapCallCounter counter;
+    for (int i = 0; i < 8; ++i)
+        driver.runPeriod(i & 1);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls; // the buffer switch allocates nothing
 
     device->stop();
     const int before = MessageChannel::process().count();

@@ -1,5 +1,5 @@
 #include "FakeLinks.h"
-#include "NewCallCounter.h"
+#include "tests/support/HeapCallCounter.h"
 #include "TestDevice.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineInstance.h"
@@ -365,11 +365,12 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     capture(512);
     instance.serviceStep(locks); // the first step creates the resampler
     const std::vector<float> frames(2 * 512, 0.25f);
-    NewCallScope scope;
+    HeapCallCounter counter;
     for (int i = 0; i < 20; ++i) {
         input.captureFrames(frames.data(), 512, 2);
         instance.serviceStep(locks);
     }
-    EXPECT_EQ(scope.calls(), 0u);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_GT(counting.taken, 0);
 }

@@ -1,5 +1,5 @@
 #include "FakeLinks.h"
-#include "NewCallCounter.h"
+#include "tests/support/HeapCallCounter.h"
 #include "TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -153,10 +153,11 @@ TEST(OutputChannelBank, TheCallbackAllocatesNothing)
     FakeSyncHost host;
     device.syncHost = &host;
     std::vector<float> out(2 * 256);
-    NewCallScope scope;
+    HeapCallCounter counter;
     for (int i = 0; i < 10; ++i)
         device.renderPeriod(out.data(), 256, 2);
-    EXPECT_EQ(scope.calls(), 0u);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 TEST(OutputChannelBank, AConnectedRingIsPlacedBehindWhatThePipelineHoldsOnce)

@@ -1,4 +1,4 @@
-#include "NewCallCounter.h"
+#include "tests/support/HeapCallCounter.h"
 #include "TestDevice.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/OutputDelivery.h"
@@ -149,8 +149,9 @@ TEST_F(DeliveryFixture, DeliveryAllocatesNothing)
     device.setupReaderResampler(0, 2, 1, 1, 1.0f, 1.0f, 0.0f, 1.0);
     ready(1, 8192);
     const auto samples = block(512, [](int f) { return float(f); });
-    NewCallScope scope;
+    HeapCallCounter counter;
     for (int i = 0; i < 8; ++i)
         OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 512, 512, unity, 0);
-    EXPECT_EQ(scope.calls(), 0u);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }

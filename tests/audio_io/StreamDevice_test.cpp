@@ -1,4 +1,5 @@
 #include "FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
 #include "audio_io/StreamDevice.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +199,22 @@ TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
     std::vector<float> out(64, 1.0f);
     ASSERT_TRUE(api.runOutput(out.data(), 64));
     EXPECT_EQ(device.streamErrorText(), "Device in use"); // the output's error is gone once it plays
+}
+
+TEST_F(StreamFixture, TheStreamCallbacksAllocateNothing)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_TRUE(openStreams(device, 48000));
+    std::vector<float> in(2 * 256, 0.5f);
+    std::vector<float> out(4 * 256);
+    api.runInput(in.data(), 256);
+    api.runOutput(out.data(), 256);
+    HeapCallCounter counter;
+    for (int i = 0; i < 16; ++i) {
+        api.runInput(in.data(), 256, PortAudioApi::kInputOverflow);
+        api.runOutput(out.data(), 256);
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
