@@ -186,21 +186,20 @@ bool AsioDevice::setupChannels(int rate)
         return failSetup("Could not load ASIO driver");
     const int inputs = host_.inputBufferCount;
     const int outputs = host_.outputBufferCount;
-    for (int a = 0; a < inputs; ++a)
-        for (int b = a + 1; b < inputs; ++b)
-            if (host_.bufferChannels[a] == host_.bufferChannels[b]) {
-                char text[DeviceText::kCapacity];
-                std::snprintf(text, sizeof text, "Error: Input channel %d is used twice!", host_.bufferChannels[a] + 1);
-                return failSetup(text);
-            }
-    for (int a = inputs; a < inputs + outputs; ++a)
-        for (int b = a + 1; b < inputs + outputs; ++b)
-            if (host_.bufferChannels[a] == host_.bufferChannels[b]) {
-                char text[DeviceText::kCapacity];
-                std::snprintf(text, sizeof text, "Error: Output channel %d is used twice!",
-                              host_.bufferChannels[a] + 1);
-                return failSetup(text);
-            }
+    // A driver channel listed twice on one side would get two buffers.
+    const struct {
+        int first, count;
+        const char* text;
+    } sides[2] = {{0, inputs, "Error: Input channel %d is used twice!"},
+                  {inputs, outputs, "Error: Output channel %d is used twice!"}};
+    for (const auto& side : sides)
+        for (int a = side.first; a < side.first + side.count; ++a)
+            for (int b = a + 1; b < side.first + side.count; ++b)
+                if (host_.bufferChannels[a] == host_.bufferChannels[b]) {
+                    char text[DeviceText::kCapacity];
+                    std::snprintf(text, sizeof text, side.text, host_.bufferChannels[a] + 1);
+                    return failSetup(text);
+                }
 
     host_.sampleRate = float(rate);
     driver->setSampleRate(double(rate));

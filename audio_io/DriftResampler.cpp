@@ -113,23 +113,25 @@ int DriftResampler::deliverable() const
     return count > 0 ? count : 0;
 }
 
-int DriftResampler::framesToTake(int n) const
+double DriftResampler::backlogBeyondTaps() const
 {
     double z = double(writeIndex) - readPosition - double(halfTaps);
     if (z < -16384.0)
         z += 32768.0;
     if (z > 16384.0)
         z -= 32768.0;
+    return z;
+}
+
+int DriftResampler::framesToTake(int n) const
+{
+    const double z = backlogBeyondTaps();
     return int(double(ratio) * (double(n) - z / double(ratio)) + 1.5);
 }
 
 int DriftResampler::deliverableWith(int available) const
 {
-    double z = double(writeIndex) - readPosition - double(halfTaps);
-    if (z < -16384.0)
-        z += 32768.0;
-    if (z > 16384.0)
-        z -= 32768.0;
+    const double z = backlogBeyondTaps();
     const double count = std::floor((double(available) + z - 1.5) / double(ratio));
     return count > 0.0 ? int(count) : 0;
 }

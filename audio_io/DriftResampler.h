@@ -80,6 +80,9 @@ public:
     float blockLength() const { return blockLength_; }
 
 private:
+    // Appended frames beyond what the taps of the next output frame need, wrapped into half a ring
+    // either side (negative: the ring is short of frames).
+    double backlogBeyondTaps() const;
     void rebuildKernel();
     void produceFrame(float& left, float& right);
 

@@ -48,34 +48,11 @@ bool EngineInputRecord::releaseChannels(int)
 
 bool EngineInputRecord::checkChannels()
 {
-    if (!channelsValid)
-        return false;
     SoundCardDevice* device = deviceSlot.deviceNow();
     const StreamDevice* stream = device != nullptr ? device->asStreamDevice() : nullptr;
     if (stream == nullptr)
-        return true;
-    const int32_t available = stream->inputChannels();
-    // A device that could not be described shows its own error; there is nothing to check against.
-    if (available <= 0 && !device->errorText.empty())
-        return false;
-    std::string text;
-    const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
-    for (const int32_t channel : wanted) {
-        if (channel < 0 || channel < available)
-            continue;
-        char part[48];
-        std::snprintf(part, sizeof part, text.empty() ? "Invalid input channel(s) selected: %i" : ", %i",
-                      channel + 1);
-        text += part;
-    }
-    if (!text.empty()) {
-        char tail[64];
-        std::snprintf(tail, sizeof tail, ". Device supports %i input channels", available);
-        text += tail;
-        deviceSlot.setStatusText(text);
-    }
-    channelsValid = text.empty();
-    return channelsValid;
+        return channelsValid;
+    return checkChannelsAgainst(stream->inputChannels(), "Invalid input channel(s) selected: %i", ". Device supports %i input channels");
 }
 
 void EngineInputRecord::resetRecord(bool clearCurrent, bool clearCommitted)

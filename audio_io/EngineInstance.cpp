@@ -28,6 +28,27 @@ constexpr int kDrainTimeouts = 20;
 
 } // namespace
 
+namespace {
+
+// The capture side of a record's device, or null.
+DeviceInput* captureOf(const DeviceSlot& slot)
+{
+    SoundCardDevice* device = slot.deviceNow();
+    return device != nullptr ? device->capturePart() : nullptr;
+}
+
+// Visits every record of both input lists: (list, record, record index).
+template <class Visit>
+void forEachInputRecord(EngineInstance& instance, Visit visit)
+{
+    for (int j = kSlotInput; j <= kSlotInput2; ++j)
+        if (EngineInputList* list = instance.inputList(j); list != nullptr)
+            for (int i = 0; i < kRecordsPerSlot; ++i)
+                visit(*list, list->record(i), i);
+}
+
+} // namespace
+
 EngineInputList* EngineInstance::inputList(int slot)
 {
     EngineRecordList* list = slots[slot].list.get();
@@ -516,19 +537,15 @@ void EngineInstance::resyncInputs()
 {
     for (int s = kSlotInput; s <= kSlotInput2; ++s) {
         EngineInputList* list = inputList(s);
-        SoundCardDevice* device = list != nullptr ? list->record(0).deviceSlot.deviceNow() : nullptr;
-        DeviceInput* input = device != nullptr ? device->capturePart() : nullptr;
+        DeviceInput* input = list != nullptr ? captureOf(list->record(0).deviceSlot) : nullptr;
         if (input != nullptr && input->instanceSynced(instanceNumber))
             input->requestResync(instanceNumber);
     }
 }
 
-void EngineInstance::serviceStep(EngineLocks& locks)
-{
-    if (sink == nullptr || processor == nullptr)
-        return;
 
-    // 1. The flush: drop every queued block of the runner.
+bool EngineInstance::takeFlush()
+{
     bool flushed = false;
     int dropped = 0;
     int sinceMark = 0;
@@ -542,37 +559,26 @@ void EngineInstance::serviceStep(EngineLocks& locks)
         resyncPending_ = true;
         flushed = true;
     }
+    return flushed;
+}
 
-    // 2. Both engine mutexes; without them the step touches nothing the device code shares.
-    if (!locks.serviceMutex.tryLockFor(kEngineMutexWaitMs))
-        return;
-    if (!locks.deviceMutex.tryLockFor(kEngineMutexWaitMs)) {
-        locks.serviceMutex.unlock();
-        return;
-    }
+void EngineInstance::resyncAfterFlush()
+{
+    flushNow = false;
+    restartRequested.store(false, std::memory_order_release);
+    int timeouts = 0;
+    while (!sink->processingStopped() && !sink->ringEmpty() && timeouts < kDrainTimeouts)
+        if (!sink->waitTurnDone(kDrainWaitMs))
+            ++timeouts;
+    sink->resyncAfterFlush(pendingDropped_, pendingSinceMark_);
+    resyncInputs();
+    pendingDropped_ = 0;
+    pendingSinceMark_ = 0;
+    resyncPending_ = false;
+}
 
-    // 3. After a flush: let the processing drain, then resynchronise.
-    bool force = false;
-    if (flushed) {
-        flushNow = false;
-        restartRequested.store(false, std::memory_order_release);
-        int timeouts = 0;
-        while (!sink->processingStopped() && !sink->ringEmpty() && timeouts < kDrainTimeouts)
-            if (!sink->waitTurnDone(kDrainWaitMs))
-                ++timeouts;
-        sink->resyncAfterFlush(pendingDropped_, pendingSinceMark_);
-        resyncInputs();
-        pendingDropped_ = 0;
-        pendingSinceMark_ = 0;
-        resyncPending_ = false;
-        force = true;
-    }
-
-    // 4. A changed input device asks for a flush after the next block.
-    if (restartRequested.exchange(false, std::memory_order_acq_rel))
-        flushPending = true;
-
-    // 5. Drift settings in, validation, reports back.
+void EngineInstance::exchangeDrift()
+{
     for (int s = kSlotInput; s <= kSlotNormalOutput; ++s) {
         DriftControlBlock settings;
         processor->readDriftSettings(s, settings);
@@ -583,11 +589,10 @@ void EngineInstance::serviceStep(EngineLocks& locks)
     validateTargets();
     for (int s = kSlotInput; s <= kSlotNormalOutput; ++s)
         processor->writeDriftReport(s, slots[s].drift);
+}
 
-    // 6. The frames every input can deliver.
-    int n = inputFramesReady(false);
-
-    // 7. Output restarts.
+void EngineInstance::restartOutputs(bool force)
+{
     for (int s = kSlotNormalOutput; s <= kSlotStreamingOutput; ++s) {
         IoSlotRecord& slot = slots[s];
         if (!slot.restartPending && !force)
@@ -600,15 +605,89 @@ void EngineInstance::serviceStep(EngineLocks& locks)
                 list->target(i).applyPending = true;
             }
     }
+}
 
-    // 8. Nothing to hand over.
+void EngineInstance::prepareTakes(int n)
+{
+    // The frames every reader takes for the block (with resampling: what the resampler needs,
+    // its backlog counted).
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        SoundCardDevice* device = record.deviceSlot.deviceNow();
+        if (device == nullptr)
+            return;
+        CaptureReader& reader = device->reader(instanceNumber, list.ioSlot, i);
+        reader.blockFrames = n;
+        reader.framesToTake = reader.resampling && reader.resampler != nullptr ? reader.resampler->framesToTake(n) : n;
+    });
+    // The instances' read positions move on before the hand-over.
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        DeviceInput* input = captureOf(record.deviceSlot);
+        if (input == nullptr || !record.deviceSlot.open.load(std::memory_order_acquire) || n > record.lastAvailable)
+            return;
+        CaptureReader& reader = input->reader(instanceNumber, list.ioSlot, i);
+        const int32_t take = reader.takeFor(n);
+        if (!reader.advanceInstance)
+            return;
+        reader.advanceInstance = false;
+        input->lastRawAvailable -= take;
+        const int32_t length = input->ringLength();
+        if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
+            input->setInstanceReadPosition(instanceNumber, (input->instanceReadPosition(instanceNumber) + take) % length);
+    });
+}
+
+void EngineInstance::advanceReaders(int n)
+{
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        if (!record.deviceSlot.open.load(std::memory_order_acquire)) {
+            // A failed input is timed by its substitute clock.
+            if (!record.deviceSlot.statusEmpty() && record.clockSubstitute && list.clockRate > 0)
+                list.clockConsumed += float(n) / float(list.clockRate);
+            return;
+        }
+        if (n > record.lastAvailable)
+            return;
+        if (DeviceInput* input = captureOf(record.deviceSlot); input != nullptr) {
+            CaptureReader& reader = input->reader(instanceNumber, list.ioSlot, i);
+            const int32_t take = reader.takeFor(n);
+            if (reader.advanceRead) {
+                reader.advanceRead = false;
+                input->lastDeliverable -= take;
+                const int32_t length = input->ringLength();
+                if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
+                    reader.readPosition.store((reader.readPosition.load(std::memory_order_relaxed) + take) % length,
+                                              std::memory_order_release);
+            }
+        }
+        record.lastAvailable = -1;
+    });
+}
+
+void EngineInstance::serviceStep(EngineLocks& locks)
+{
+    if (sink == nullptr || processor == nullptr)
+        return;
+    const bool flushed = takeFlush();
+    // Without both mutexes the step touches nothing the device code shares.
+    if (!locks.serviceMutex.tryLockFor(kEngineMutexWaitMs))
+        return;
+    if (!locks.deviceMutex.tryLockFor(kEngineMutexWaitMs)) {
+        locks.serviceMutex.unlock();
+        return;
+    }
+    if (flushed)
+        resyncAfterFlush();
+    // A changed input device asks for a flush after the next block.
+    if (restartRequested.exchange(false, std::memory_order_acq_rel))
+        flushPending = true;
+    exchangeDrift();
+    int n = inputFramesReady(false);
+    restartOutputs(flushed);
     if (n <= 0) {
         locks.deviceMutex.unlock();
         locks.serviceMutex.unlock();
         return;
     }
-
-    // 9. - 11.
     flushNow = flushPending;
     flushPending = false;
     if (n > kMaxHandOverFrames) {
@@ -616,87 +695,14 @@ void EngineInstance::serviceStep(EngineLocks& locks)
         n = kMaxHandOverFrames;
     }
     const bool feed = processor->ioEnabled(kKindLowLatencyOutput);
-
-    // 12. Frames to take of every reader.
-    for (int j = kSlotInput; j <= kSlotInput2; ++j) {
-        EngineInputList* list = inputList(j);
-        if (list == nullptr)
-            continue;
-        for (int i = 0; i < kRecordsPerSlot; ++i) {
-            SoundCardDevice* device = list->record(i).deviceSlot.deviceNow();
-            if (device == nullptr)
-                continue;
-            CaptureReader& reader = device->reader(instanceNumber, j, i);
-            reader.blockFrames = n;
-            if (!reader.resampling || reader.resampler == nullptr)
-                reader.framesToTake = n;
-            else
-                reader.framesToTake = reader.resampler->framesToTake(n);
-        }
-    }
-
-    // 13. The instances' read positions.
-    for (int j = kSlotInput; j <= kSlotInput2; ++j) {
-        EngineInputList* list = inputList(j);
-        if (list == nullptr)
-            continue;
-        for (int i = 0; i < kRecordsPerSlot; ++i) {
-            EngineInputRecord& record = list->record(i);
-            SoundCardDevice* device = record.deviceSlot.deviceNow();
-            DeviceInput* input = device != nullptr ? device->capturePart() : nullptr;
-            if (input == nullptr || !record.deviceSlot.open.load(std::memory_order_acquire) || n > record.lastAvailable)
-                continue;
-            CaptureReader& reader = device->reader(instanceNumber, list->ioSlot, i);
-            const int32_t take = reader.takeFor(n);
-            if (!reader.advanceInstance)
-                continue;
-            reader.advanceInstance = false;
-            input->lastRawAvailable -= take;
-            const int32_t length = input->ringLength();
-            if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
-                input->setInstanceReadPosition(instanceNumber,
-                                               (input->instanceReadPosition(instanceNumber) + take) % length);
-        }
-    }
-
-    // 14. - 16.
+    prepareTakes(n);
     processor->addQueuedFrames(false, n);
     if (feed && processor->hasFrameworkA())
         processor->addQueuedFrames(true, n);
+    // The hand-over may wait for room in the runner's ring: never with the device mutex held.
     locks.deviceMutex.unlock();
     handOver.run(*this, feed, n);
-
-    // 17. Readers' read positions and the substitute clock.
-    for (int j = kSlotInput; j <= kSlotInput2; ++j) {
-        EngineInputList* list = inputList(j);
-        if (list == nullptr)
-            continue;
-        for (int i = 0; i < kRecordsPerSlot; ++i) {
-            EngineInputRecord& record = list->record(i);
-            if (record.deviceSlot.open.load(std::memory_order_acquire)) {
-                if (n > record.lastAvailable)
-                    continue;
-                SoundCardDevice* device = record.deviceSlot.deviceNow();
-                DeviceInput* input = device != nullptr ? device->capturePart() : nullptr;
-                if (input != nullptr) {
-                    CaptureReader& reader = device->reader(instanceNumber, list->ioSlot, i);
-                    const int32_t take = reader.takeFor(n);
-                    if (reader.advanceRead) {
-                        reader.advanceRead = false;
-                        input->lastDeliverable -= take;
-                        const int32_t length = input->ringLength();
-                        if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
-                            reader.readPosition.store(
-                                (reader.readPosition.load(std::memory_order_relaxed) + take) % length,
-                                std::memory_order_release);
-                    }
-                }
-                record.lastAvailable = -1;
-            } else if (!record.deviceSlot.statusEmpty() && record.clockSubstitute && list->clockRate > 0) {
-                list->clockConsumed += float(n) / float(list->clockRate);
-            }
-        }
-    }
+    advanceReaders(n);
     locks.serviceMutex.unlock();
 }
 

@@ -119,6 +119,15 @@ public:
 
 private:
     void serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput);
+    // The parts of the service step: the flush of the runner's ring and the resynchronisation
+    // after it, the drift settings in and reports out, the output restarts, the frames each reader
+    // takes for a block of n frames, and the readers moved on after it.
+    bool takeFlush();
+    void resyncAfterFlush();
+    void exchangeDrift();
+    void restartOutputs(bool force);
+    void prepareTakes(int n);
+    void advanceReaders(int n);
     bool recordServed(RouteRecord& record, bool isInput) const;
     void applyInput2Routing();
     void resyncInputs();

@@ -89,34 +89,11 @@ bool EngineTargetRecord::releaseChannels(int instanceNumber)
 
 bool EngineTargetRecord::checkChannels()
 {
-    if (!channelsValid)
-        return false;
     SoundCardDevice* device = deviceSlot.deviceNow();
     const StreamDevice* stream = device != nullptr ? device->asStreamDevice() : nullptr;
     if (stream == nullptr)
-        return true;
-    const int32_t available = stream->outputChannels();
-    // A device that could not be described shows its own error; there is nothing to check against.
-    if (available <= 0 && !device->errorText.empty())
-        return false;
-    std::string text;
-    const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
-    for (const int32_t channel : wanted) {
-        if (channel < 0 || channel < available)
-            continue;
-        char part[48];
-        std::snprintf(part, sizeof part, text.empty() ? "Invalid output channel(s) selected: %i" : ", %i",
-                      channel + 1);
-        text += part;
-    }
-    if (!text.empty()) {
-        char tail[64];
-        std::snprintf(tail, sizeof tail, ". Device supports %i output channels.", available);
-        text += tail;
-        deviceSlot.setStatusText(text);
-    }
-    channelsValid = text.empty();
-    return channelsValid;
+        return channelsValid;
+    return checkChannelsAgainst(stream->outputChannels(), "Invalid output channel(s) selected: %i", ". Device supports %i output channels.");
 }
 
 void EngineTargetRecord::resetRecord(bool clearCurrent, bool clearCommitted)

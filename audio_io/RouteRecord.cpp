@@ -1,5 +1,7 @@
 #include "audio_io/RouteRecord.h"
 
+#include "audio_io/SoundCardDevice.h"
+
 #include <cstdio>
 
 void RouteRecord::resetRecord(bool clearCurrent, bool clearCommitted)
@@ -39,4 +41,29 @@ std::string RouteRecord::ownerText(int32_t instance, int32_t slot, int32_t posit
     char text[64];
     std::snprintf(text, sizeof text, "instance %d, target %d-%d", instance + 1, slot, position);
     return text;
+}
+
+bool RouteRecord::checkChannelsAgainst(int32_t available, const char* firstText, const char* tailText)
+{
+    if (!channelsValid)
+        return false;
+    if (available <= 0 && !deviceSlot.statusEmpty())
+        return false;
+    std::string text;
+    const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
+    for (const int32_t channel : wanted) {
+        if (channel < 0 || channel < available)
+            continue;
+        char part[64];
+        std::snprintf(part, sizeof part, text.empty() ? firstText : ", %i", channel + 1);
+        text += part;
+    }
+    if (!text.empty()) {
+        char tail[64];
+        std::snprintf(tail, sizeof tail, tailText, available);
+        text += tail;
+        deviceSlot.setStatusText(text);
+    }
+    channelsValid = text.empty();
+    return channelsValid;
 }

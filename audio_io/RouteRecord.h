@@ -46,4 +46,11 @@ public:
 
     // "instance %d, target %d-%d" for an owner (the instance counted from 1).
     static std::string ownerText(int32_t instance, int32_t slot, int32_t position);
+
+protected:
+    // The channel check of both kinds against the channels a device offers in the record's
+    // direction: every selected channel beyond them is listed, counted from 1, after firstText
+    // ("... %i", further ones ", %i"), followed by tailText (with the count); the text becomes the
+    // record's status text. A device that could not be described shows its own error instead.
+    bool checkChannelsAgainst(int32_t available, const char* firstText, const char* tailText);
 };

@@ -218,6 +218,14 @@ void SoundCardEngine::setThreadPlacements(const CpuPlacement* overseer, const Cp
     handoverPlacement_.store(handover, std::memory_order_release);
 }
 
+void SoundCardEngine::applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state)
+{
+    if (const CpuPlacement* placement = setting.load(std::memory_order_acquire); placement != nullptr) {
+        const ThreadHandle self = ThreadHandle::current();
+        applyThreadCpuPlacement(&self, *placement, state);
+    }
+}
+
 void SoundCardEngine::overseerMain()
 {
     const int error = api_.initialize();
@@ -226,10 +234,7 @@ void SoundCardEngine::overseerMain()
     overseerStartEvent_.set();
     int64_t last = processClockMs();
     while (!stopping_.load(std::memory_order_acquire)) {
-        if (const CpuPlacement* placement = overseerPlacement_.load(std::memory_order_acquire); placement != nullptr) {
-            const ThreadHandle self = ThreadHandle::current();
-            applyThreadCpuPlacement(&self, *placement, overseerPlacementState_);
-        }
+        applyPlacement(overseerPlacement_, overseerPlacementState_);
         overseerEvent_.wait(kOverseerCycleMs);
         if (stopping_.load(std::memory_order_acquire))
             break;
@@ -253,10 +258,7 @@ void SoundCardEngine::handoverMain()
 {
     while (!stopping_.load(std::memory_order_acquire)) {
         if (!locks_.workPending.load(std::memory_order_acquire)) {
-            if (const CpuPlacement* placement = handoverPlacement_.load(std::memory_order_acquire); placement != nullptr) {
-                const ThreadHandle self = ThreadHandle::current();
-                applyThreadCpuPlacement(&self, *placement, handoverPlacementState_);
-            }
+            applyPlacement(handoverPlacement_, handoverPlacementState_);
             processingEvent_.wait(kHandoverWaitMs);
         }
         if (stopping_.load(std::memory_order_acquire))

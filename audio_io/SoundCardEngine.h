@@ -132,6 +132,8 @@ public:
     void createAsioDevice();
 
 private:
+    // Applies a thread's CPU placement setting, when there is one, to the calling thread.
+    static void applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state);
     void overseerMain();
     void handoverMain();
     void devicePass(int elapsedMs);

@@ -53,20 +53,7 @@ void StreamDevice::openDevice(const OpenParameters& parameters)
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(StreamArea)));
     }
-    const DeviceDirectory::Description found = directory_.describeInputDevice(parameters.deviceIndex);
-    if (inputArea_ != nullptr) {
-        inputArea_->deviceIndex = parameters.deviceIndex;
-        inputArea_->usable = found.usable;
-        inputArea_->deviceName = found.name.substr(0, 255);
-        inputArea_->identity = found.identity.substr(0, 255);
-        inputArea_->display = found.display.substr(0, 255);
-    }
-    PortAudioApi::DeviceFacts facts;
-    const bool known = api_.deviceFacts(parameters.deviceIndex, facts);
-    inputChannels_ = known ? facts.maxInputChannels : 0;
-    resetState();
-    if (!known)
-        setError("Could not fetch PortAudio device information");
+    finishSideOpen(inputArea_.get(), true, parameters.deviceIndex);
 }
 
 void StreamDevice::openInnerStream(const OpenParameters& parameters)
@@ -78,17 +65,23 @@ void StreamDevice::openInnerStream(const OpenParameters& parameters)
     } catch (const std::bad_alloc&) {
         outputArea_.reset();
     }
-    const DeviceDirectory::Description found = directory_.describeOutputDevice(parameters.deviceIndex);
-    if (outputArea_ != nullptr) {
-        outputArea_->deviceIndex = parameters.deviceIndex;
-        outputArea_->usable = found.usable;
-        outputArea_->deviceName = found.name.substr(0, 255);
-        outputArea_->identity = found.identity.substr(0, 255);
-        outputArea_->display = found.display.substr(0, 255);
+    finishSideOpen(outputArea_.get(), false, parameters.deviceIndex);
+}
+
+void StreamDevice::finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex)
+{
+    const DeviceDirectory::Description found =
+        input ? directory_.describeInputDevice(deviceIndex) : directory_.describeOutputDevice(deviceIndex);
+    if (area != nullptr) {
+        area->deviceIndex = deviceIndex;
+        area->usable = found.usable;
+        area->deviceName = found.name.substr(0, 255);
+        area->identity = found.identity.substr(0, 255);
+        area->display = found.display.substr(0, 255);
     }
     PortAudioApi::DeviceFacts facts;
-    const bool known = api_.deviceFacts(parameters.deviceIndex, facts);
-    outputChannels_ = known ? facts.maxOutputChannels : 0;
+    const bool known = api_.deviceFacts(deviceIndex, facts);
+    (input ? inputChannels_ : outputChannels_) = known ? (input ? facts.maxInputChannels : facts.maxOutputChannels) : 0;
     resetState();
     // The state reset empties the error text; the message has to outlast it, or an open of a
     // device that does not exist would look like a success.

@@ -134,6 +134,9 @@ public:
 private:
     static void inputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
     static void outputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
+    // The rest of a side's first open: the device's texts into the area, the side's channels, the
+    // state reset and the error of a device that could not be described.
+    void finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex);
     bool openStream(bool input, int rate);
     void closeStream(StreamArea& area);
     int framesForRate(int rate) const;
