@@ -28,6 +28,8 @@ int ConsoleProgram::run()
     CTcpConsole::Options consoleOptions;
     consoleOptions.basePort = options_.consolePort;
     bool consoleRunning = console.start(consoleOptions);
+    if (consoleRunning && hooks_.attachConsole)
+        hooks_.attachConsole(&console);
 
     out_ << kProductName << " " << kProductVersion << " is running"
          << (options_.serviceMode ? " as the service" : " as a console program") << " (process "
@@ -44,6 +46,8 @@ int ConsoleProgram::run()
     int exitCode = runInstance();
 
     out_.flush();
+    if (hooks_.attachConsole)
+        hooks_.attachConsole(nullptr);
     console.stop();
     CrashHandler::setRestartStandardOutput(-1);
     os_closeDescriptor(realStdout);

@@ -80,7 +80,7 @@ TEST(HeapCallCounter, EveryAllocatingFunction_CountsOneAllocationAndOneRelease)
 TEST(HeapCallCounter, CallsInsideSharedLibraries_AreCounted)
 {
     HeapCallCounter counter;
-    char* copy = strdup("made by the C library");
+    char* copy = opaque(&strdup)("made by the C library");
     const HeapCalls byLibc = counter.calls();
     std::free(copy);
 
