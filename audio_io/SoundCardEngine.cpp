@@ -593,6 +593,19 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     }
 }
 
+void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
+                                       int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
+                                       int32_t)
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr || instanceNumber != record->instanceNumber || slot < kSlotNormalOutput
+        || slot >= kIoSlotCount)
+        return;
+    if (EngineTargetList* list = record->targetList(slot); list != nullptr)
+        OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames, blockFrames, gains,
+                                         writeOffset);
+}
+
 bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
                                    const float gains[2], int writeOffset)
 {
@@ -603,11 +616,10 @@ bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* bloc
     EngineTargetList* list = record->targetList(slot);
     if (list == nullptr)
         return false;
-    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
-    if (!devices)
+    if (!lockEngine(kEngineMutexWaitMs))
         return false;
-    OutputDelivery::deliverToTargets(*list, record->instanceNumber, slot, channelCount, block, frames, endFrame,
-                                     gains, writeOffset);
+    deliverToTargets(record->instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, 0);
+    unlockEngine();
     return true;
 }
 

@@ -86,6 +86,15 @@ public:
     // the device mutex (waiting up to 1000 ms; false when it could not have it).
     bool deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
                       const float gains[2], int writeOffset);
+    // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
+    // waited for at most timeoutMs; its release; the engine-side instance number; and the
+    // delivery into the eight targets of an output slot while the caller holds the device mutex
+    // (blockFrames bound the provisional tail; reserved is not used).
+    bool lockEngine(int timeoutMs) { return locks_.deviceMutex.tryLockFor(timeoutMs); }
+    void unlockEngine() { locks_.deviceMutex.unlock(); }
+    int32_t instanceNumber() const { return instance_ != nullptr ? instance_->instanceNumber : 0; }
+    void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
+                          int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
     // The text the user sees for an I/O kind: its first record's status text, else its device's
     // error text.
     std::string ioStatusText(int kind) const;
@@ -103,6 +112,8 @@ public:
     // The engine's threads are being stopped.
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     EngineLocks& locks() { return locks_; }
+    // Guards the instance record while a runner attaches or detaches.
+    AudioMutex& instanceMutex() { return instanceMutex_; }
     EngineInstance* engineInstance() const { return instance_.get(); }
     AsioDevice* asioDevice() const { return asioDevice_; }
     AsioIO& asio() { return asio_; }

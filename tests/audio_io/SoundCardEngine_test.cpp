@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -238,6 +239,28 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     ASSERT_TRUE(api.running());
     EXPECT_EQ(api.openStreamOf(true)->request.device, 0);
     EXPECT_TRUE(device->errorText.empty());
+}
+
+TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    std::thread holder([&] {
+        ASSERT_TRUE(engine.instanceMutex().tryLock());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine.attachRunner(attach, &sink, &processor, false));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not attach"), std::string::npos);
+        engine.instanceMutex().unlock();
+    });
+    holder.join();
+    EXPECT_EQ(attach.started, 0);
+    EXPECT_EQ(engine.attachedRunners(), 0);
+    EXPECT_EQ(engine.engineInstance(), nullptr); // the record was not touched
 }
 
 TEST_F(EngineFixture, TheAsioPathRunsOnTheEnginesOwnDevice)
