@@ -186,6 +186,53 @@ TEST(Dft, LengthsWithLargePrimeFactors_AreAsAccurateAsTheLibrarysOwn)
     }
 }
 
+TEST(Dft, RateConversionLengths_MatchTheDirectDftToFloatPrecision)
+{
+    // Frame lengths the rate conversions meet. The standard rates (32, 44.1 and 48 kHz, and their
+    // doubles and quadruples, which are decimated to those) give lengths of the factors 2, 3, 5
+    // and 7 only; the pulled-down rates (44.1 and 48 kHz / 1.001) with a free reduced-rate target
+    // give factors of 11, 37 and 89, and a chain whose rate is not a round number gives any.
+    struct Case {
+        const char* origin;
+        int length;
+    };
+    const Case cases[] = {
+        {"48 kHz at 38.4 kHz, order 12", 5120},
+        {"44.1 kHz at 37.8 kHz, order 12", 4704},
+        {"192 kHz decimated to 48 kHz at 32 kHz, order 13", 12288},
+        {"44.056 kHz at 32.04 kHz, order 8 (2^5 11)", 352},
+        {"47.952 kHz at 41.472 kHz, order 10 (2^5 37)", 1184},
+        {"44.056 kHz at 31.68 kHz, order 11 (2^5 89)", 2848},
+        {"47.952 kHz at 41.472 kHz, order 12 (2^7 37)", 4736},
+        {"44.056 kHz at 34.176 kHz, order 12 (2^5 3 5 11)", 5280},
+        {"48 kHz against a 44101.4 Hz chain, order 12 (2 3 743)", 4458},
+        {"96 kHz against a 44101.4 Hz chain, order 12", 8916},
+        {"47.952 kHz at 36.864 kHz, order 13 (2^5 3^2 37)", 10656},
+        {"44.056 kHz at 31.68 kHz, order 13 (2^7 89)", 11392},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        const int length = c.length;
+        std::unique_ptr<Dft> dft = Dft::create(length);
+        ASSERT_NE(dft, nullptr);
+        const size_t packed = static_cast<size_t>(dft->packedSize());
+        const std::vector<float> x = randomSignal(length, static_cast<unsigned>(length) + 11u);
+        const std::vector<double> reference = referenceSpectrum(x);
+
+        // In place with work, as the chain's blocks call it. A float transform of these lengths
+        // lands near 2e-7; a wrong table or twiddle lands near 1.
+        std::vector<float> data(packed);
+        std::vector<float> work(static_cast<size_t>(dft->workFloats()));
+        std::copy(x.begin(), x.end(), data.begin());
+        dft->forward(data.data(), work.data());
+        EXPECT_LT(relativeError(data.data(), reference), 1e-6);
+
+        std::vector<float> exact(reference.begin(), reference.end());
+        dft->inverse(exact.data(), work.data());
+        EXPECT_LT(relativeError(exact.data(), std::vector<double>(x.begin(), x.end())), 1e-6);
+    }
+}
+
 TEST(Dft, LengthsWithLargePrimeFactors_GiveTheSameBitsInEveryForm)
 {
     for (int length : {74, 2229, 4458}) {

@@ -34,6 +34,13 @@ constexpr int kAwkwardLengths[] = {
     15, 25, 27, 45, 441, 961, 1001,
 };
 
+// The frame lengths of the rate conversions at the pulled-down rates (44.1 and 48 kHz / 1.001)
+// with a free reduced-rate target, block orders 8 to 13: factors of 11, 37 and 89 appear.
+constexpr int kPulledDownRateLengths[] = {
+    352, 704, 1056, 1184, 1408, 2112, 2368, 2816, 2848, 4224, 4736,
+    5280, 5632, 5696, 8448, 8544, 9472, 10560, 10656, 11264, 11392,
+};
+
 // 64-byte aligned floats, with room for a misaligned view one float in.
 class Floats {
 public:
@@ -88,6 +95,7 @@ TEST(FftAllocation, EstimatedPlans_EveryOrderAndConversionLength_TouchNoHeap)
     for (int order = RealFft::kMinOrder; order <= RealFft::kMaxOrder; ++order)
         lengths.push_back(1 << order);
     lengths.insert(lengths.end(), std::begin(kConversionLengths), std::end(kConversionLengths));
+    lengths.insert(lengths.end(), std::begin(kPulledDownRateLengths), std::end(kPulledDownRateLengths));
     for (int length : lengths) {
         SCOPED_TRACE(length);
         const std::unique_ptr<Dft> dft = Dft::create(length, Dft::Planning::Estimate);
@@ -100,11 +108,14 @@ TEST(FftAllocation, EstimatedPlans_EveryOrderAndConversionLength_TouchNoHeap)
 TEST(FftAllocation, MeasuredPlans_EveryOrderAndTheChainsConversionLengths_TouchNoHeap)
 {
     // Measured plans are whatever timed fastest on this machine today; each of them must still
-    // run without buffers. Every order, and the conversion lengths of the default block order 12.
+    // run without buffers. Every order, and the conversion lengths of the default block order 12
+    // (the standard rates', then the pulled-down rates'), which run on the library's plans or the
+    // chirp-z transform's.
     std::vector<int> lengths;
     for (int order = RealFft::kMinOrder; order <= RealFft::kMaxOrder; ++order)
         lengths.push_back(1 << order);
     lengths.insert(lengths.end(), {4480, 4608, 4704, 4800, 5120, 5376, 5600, 6144});
+    lengths.insert(lengths.end(), {4224, 4736, 5280, 5632, 5696});
     for (int length : lengths) {
         SCOPED_TRACE(length);
         const std::unique_ptr<Dft> dft = Dft::create(length, Dft::Planning::Measure);
