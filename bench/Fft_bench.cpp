@@ -6,9 +6,10 @@
 // the very plans of the layer (measured once, then taken from the wisdom). The layer's own cost
 // is its copy back into the caller's array and the scaling of the inverse.
 //
-// A length with a large prime factor (4458 = 2 * 3 * 743 and 8916, frame lengths of rate ratios)
-// runs the layer's chirp-z transform, next to the bare library call of that length, which takes
-// buffers from the heap on every run.
+// A length with a large prime factor (4458 = 2 * 3 * 743 and 8916, frame lengths of rate ratios;
+// 4736 = 2^7 37 and 11392 = 2^7 89 of the pulled-down rates) runs the layer's chirp-z transform,
+// next to the bare library call of that length, which takes buffers from the heap on every run;
+// 5120, the standard rates' length of the same block order, runs on the library's plans.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -49,6 +50,21 @@ unsigned layerFlags(bool measured)
     return (measured ? FFTW_MEASURE : FFTW_ESTIMATE) | FFTW_NO_BUFFERING;
 }
 
+// Runs the layer's round trip in place with work, as the chain's blocks call it; transform is a
+// RealFft or a Dft.
+template <class Transform>
+void runLayer(benchmark::State& state, const Transform& transform, int n)
+{
+    Arrays a(n);
+    for (auto _ : state) {
+        transform.forward(a.data, a.work);
+        transform.inverse(a.data, a.work);
+        benchmark::DoNotOptimize(a.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // state.range(0): the order; state.range(1): 1 for measured plans, 0 for estimated ones.
 void BM_Layer_InPlaceWithWork(benchmark::State& state)
 {
@@ -60,15 +76,7 @@ void BM_Layer_InPlaceWithWork(benchmark::State& state)
         state.SkipWithError("no set-up");
         return;
     }
-    const int n = fft->size();
-    Arrays a(n);
-    for (auto _ : state) {
-        fft->forward(a.data, a.work);
-        fft->inverse(a.data, a.work);
-        benchmark::DoNotOptimize(a.data);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    runLayer(state, *fft, fft->size());
 }
 
 // Runs a bare forward + inverse pair of plans, scaling the samples as the layer does, and frees
@@ -101,16 +109,22 @@ void BM_BareFftw_InPlace(benchmark::State& state)
     runBarePlans(state, n, a.data, forward, inverse);
 }
 
-// The layer's own plans: out of place into the work array and back.
-void BM_BareFftw_LayersPlans(benchmark::State& state)
+// A bare round trip of length n out of place into the work array and back, with the layer's
+// planner flags (measured when measured is set).
+void runBareOutOfPlace(benchmark::State& state, int n, bool measured)
 {
-    const int n = 1 << state.range(0);
     Arrays a(n);
-    const unsigned flags = layerFlags(state.range(1) != 0);
+    const unsigned flags = layerFlags(measured);
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, a.data, reinterpret_cast<fftwf_complex*>(a.work), flags);
     fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(a.work), a.data, flags);
     fillSignal(a.data, n);
     runBarePlans(state, n, a.data, forward, inverse);
+}
+
+// The layer's own plans: out of place into the work array and back.
+void BM_BareFftw_LayersPlans(benchmark::State& state)
+{
+    runBareOutOfPlace(state, 1 << state.range(0), state.range(1) != 0);
 }
 
 // The plans the layer used before: estimated, in place, buffers allowed.
@@ -134,32 +148,19 @@ void BM_Layer_Length_InPlaceWithWork(benchmark::State& state)
         state.SkipWithError("no set-up");
         return;
     }
-    Arrays a(length);
-    for (auto _ : state) {
-        dft->forward(a.data, a.work);
-        dft->inverse(a.data, a.work);
-        benchmark::DoNotOptimize(a.data);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * length);
+    runLayer(state, *dft, length);
 }
 
 // The bare library round trip of the same length, out of place, with the layer's planner flags.
 void BM_BareFftw_Length(benchmark::State& state)
 {
-    const int length = static_cast<int>(state.range(0));
-    Arrays a(length);
-    const unsigned flags = layerFlags(state.range(1) != 0);
-    fftwf_plan forward = fftwf_plan_dft_r2c_1d(length, a.data, reinterpret_cast<fftwf_complex*>(a.work), flags);
-    fftwf_plan inverse = fftwf_plan_dft_c2r_1d(length, reinterpret_cast<fftwf_complex*>(a.work), a.data, flags);
-    fillSignal(a.data, length);
-    runBarePlans(state, length, a.data, forward, inverse);
+    runBareOutOfPlace(state, static_cast<int>(state.range(0)), state.range(1) != 0);
 }
 
 void lengthsAndPlanning(benchmark::internal::Benchmark* b)
 {
     for (int measured : {1, 0})
-        for (int length : {4458, 8916})
+        for (int length : {5120, 4458, 8916, 4736, 11392})
             b->Args({length, measured});
     b->ArgNames({"length", "measured"});
 }
