@@ -131,8 +131,8 @@ TEST_F(FftWisdomTest, LengthOfTheChirpZTransform_KeepsItsMeasuredPlansInTheFile)
 {
     // 2 * 37: the library would run it only with buffers from the heap, so the layer runs it
     // through a convolution of its own, whose plans are kept like any other.
-    const int length = 74;
-    const auto known = [length] { return Dft::create(length, Dft::Planning::WisdomOrEstimate)->measured(); };
+    constexpr int length = 74;
+    const auto known = [] { return Dft::create(length, Dft::Planning::WisdomOrEstimate)->measured(); };
     EXPECT_FALSE(known());
     const std::unique_ptr<Dft> dft = Dft::create(length, Dft::Planning::Estimate);
     ASSERT_NE(dft, nullptr);
