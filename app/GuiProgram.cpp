@@ -143,7 +143,7 @@ int GuiProgram::run()
         if (screen)
             screen->showNotice(text);
     };
-    loop.quitRequested = [&host] { return host->quitRequested(); };
+    loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     loop.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
     loop.stopInstance = [this, &host, &crashTest, &screen] {

@@ -8,6 +8,7 @@
 #include "gui/toolkit/GroupRow.h"
 #include "gui/toolkit/ItemContainer.h"
 #include "gui/toolkit/MiniWarning.h"
+#include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NavStatusPanel.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
@@ -18,6 +19,8 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/ItemBinding.h"
 #include "params/ItemHost.h"
+#include "params/NoticeAction.h"
+#include "params/NoticeItem.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/SettingsItem.h"
@@ -247,6 +250,11 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = (*maker)(context_, item, placement, options);
     else if (kind == TYPE_WARNINGMINI)
         made = std::make_unique<MiniWarning>(context_, item);
+    else if ((kind == TYPE_QUESTION || kind == TYPE_WARNING) && dynamic_cast<NoticeItem*>(item) != nullptr) {
+        const bool closing = item->id() == kCloseQuestion || item->id() == kCrossQuestion;
+        NoticePanel* panel = kind == TYPE_QUESTION && closing ? &questionPanel_ : &noticePanel_;
+        made = std::make_unique<NoticeBox>(context_, static_cast<NoticeItem*>(item), panel);
+    }
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
         auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
         text->setStyle(context_.style(GuiContext::kPanelTextStyle));
@@ -388,6 +396,8 @@ Size Screen::layout(Size client)
     client_ = client;
     layoutLevel_ = std::max(layoutLevel_, 2);
     resize(client, false);
+    // The root has no parent to tell it what its children cover; without it nothing is drawn.
+    commitGeometry(false);
     widgetMapDirty_ = true;
     return client;
 }
@@ -397,6 +407,7 @@ void Screen::updateLayout()
     if (layoutLevel_ == 0)
         return;
     resize(client_, false);
+    commitGeometry(false);
     widgetMapDirty_ = true;
 }
 
@@ -476,5 +487,13 @@ void Screen::writeWidgetMap() const
             continue;
         const Rect r = widget->outerRect();
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        // A shown notice's answers, as "answer:<item>:<value>".
+        if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
+            for (size_t i = 0; i < box->answerCount(); ++i) {
+                const Rect b = box->answerButton(i).outerRect();
+                out << "answer:" << item->id() << ':' << box->answer(i)->value() << ' ' << b.left << ' ' << b.top
+                    << ' ' << b.width() << ' ' << b.height() << '\n';
+            }
+        }
     }
 }
