@@ -26,6 +26,8 @@ public:
     void onActivate(HostWindow* window) override;
     // Whether the tree has a row for the page.
     bool hasRow(Page* page) { return this->hasValueRow(page) && this->valueRows_[page] != nullptr; }
+    // The page's row (null when the tree has none).
+    Widget* rowOf(Page* page) { return hasRow(page) ? this->valueRows_[page] : nullptr; }
     // Called after a row's page was shown by the user (the drop-downs close then).
     std::function<void()> onChosen;
 

@@ -482,6 +482,17 @@ bool Screen::onFullscreenRequest(HostWindow* window)
 void Screen::writeWidgetMap() const
 {
     std::ofstream out(widgetMapFile_, std::ios::trunc);
+    // The navigation rows of the pages, as "page:<item>".
+    if (pageTree_ != nullptr) {
+        for (Page* page : registry_.pages()) {
+            Widget* row = pageTree_->rowOf(page);
+            if (row == nullptr || row->effectivelyHidden() || page->item() == nullptr)
+                continue;
+            const Rect r = row->outerRect();
+            out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
+                << r.height() << '\n';
+        }
+    }
     for (const auto& [item, widget] : itemWidgets_) {
         if (widget->effectivelyHidden())
             continue;
