@@ -396,8 +396,8 @@ Size Screen::layout(Size client)
     client_ = client;
     layoutLevel_ = std::max(layoutLevel_, 2);
     resize(client, false);
-    // The root has no parent to tell it what its children cover; without it nothing is drawn.
-    commitGeometry(false);
+    // What the widgets cover decides what is drawn: bring it up to date after the layout.
+    refreshCoveredAreas();
     widgetMapDirty_ = true;
     return client;
 }
@@ -407,7 +407,7 @@ void Screen::updateLayout()
     if (layoutLevel_ == 0)
         return;
     resize(client_, false);
-    commitGeometry(false);
+    refreshCoveredAreas();
     widgetMapDirty_ = true;
 }
 

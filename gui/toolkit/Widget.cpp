@@ -889,6 +889,20 @@ bool Widget::updateRects(const Rect& previousPainted)
     return true;
 }
 
+void Widget::refreshCoveredAreas()
+{
+    if (effectivelyHidden_)
+        return;
+    for (Widget* child : children_)
+        child->refreshCoveredAreas();
+    const Rect old = coverRect_;
+    commitGeometry(false);
+    if (!(coverRect_ == old)) {
+        invalidateRect(old, 3);
+        invalidateRect(coverRect_, 3);
+    }
+}
+
 void Widget::commitGeometry(bool notifyParent)
 {
     Rect cover {};

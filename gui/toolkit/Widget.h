@@ -202,6 +202,10 @@ public:
     void updateAbsoluteRect();
     bool updateRects(const Rect& previousPainted);
     virtual void commitGeometry(bool notifyParent);
+    // Recomputes what every shown widget of the subtree covers, children first, and marks a
+    // changed area for drawing. The root runs it after a layout pass: a page that was switched in
+    // or a widget shown again may leave its ancestors' covered areas behind.
+    void refreshCoveredAreas();
     virtual bool countShownChildren();
     // The painted rectangle: the cover rectangle when the style draws no fill, else the outer one.
     Rect paintedRect() const;
