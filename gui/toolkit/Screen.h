@@ -95,6 +95,8 @@ public:
                         WidgetPlacement& placement);
     // Every widget made for an item, with its item, in the order made.
     const std::vector<std::pair<SettingsItem*, Widget*>>& itemWidgets() const { return itemWidgets_; }
+    // Records a widget that shows an item but is made outside the factory (a list group).
+    void noteItemWidget(SettingsItem* item, Widget* widget) { itemWidgets_.emplace_back(item, widget); }
     // Keeps a widget the screen owns.
     Widget* keep(std::unique_ptr<Widget> widget);
     // Registers the item's help ("What is this?") for a widget with the value context menu.

@@ -448,6 +448,8 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
     const bool advanced = optionalFlag(entry, "advanced", path);
     const json* headers = optional(entry, "listGroupHeaders");
     ListManagerGroup* group = row->addListGroup(listItem, headers != nullptr, advanced);
+    if (group != nullptr)
+        screen_->noteItemWidget(listItem, group);
     if (headers != nullptr) {
         const std::string at = child(path, "listGroupHeaders");
         const json& array = arrayOf(*headers, at);

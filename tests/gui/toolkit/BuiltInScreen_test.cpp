@@ -55,3 +55,36 @@ TEST_F(BuiltInScreen, APageShownLaterIsDrawnAsAWholeFrameWouldDrawIt)
             colours.insert(whole[static_cast<size_t>(y * 1280 + x)]);
     EXPECT_GE(colours.size(), 2u) << "the switch's area is one flat colour";
 }
+
+TEST_F(BuiltInScreen, EverySavedItemHasAWidgetOnSomePage)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    std::set<int32_t> shown;
+    for (const auto& [item, widget] : screen->itemWidgets())
+        shown.insert(item->id());
+    for (Page* page : screen->pageRegistry().pages())
+        if (page->item() != nullptr)
+            shown.insert(page->item()->id());
+    std::string missing;
+    for (SettingsItem* item : model_->tree()->items())
+        if (item->isSaved() && shown.count(item->id()) == 0)
+            missing += " " + std::to_string(item->id()) + " (" + (item->key() != nullptr ? item->key() : "") + ")";
+    EXPECT_EQ(missing, "") << "saved items that no page shows:" << missing;
+}
+
+TEST_F(BuiltInScreen, EveryPageOfTheDescriptionIsRegisteredUnderItsAddress)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
+    for (const auto& page : description.at("pages")) {
+        const std::string url = page.at("url").get<std::string>();
+        Page* built = screen->pageRegistry().pageByUrl(url);
+        ASSERT_NE(built, nullptr) << url;
+        ASSERT_NE(built->item(), nullptr) << url;
+        EXPECT_EQ(built->item()->id(), page.at("page").get<int32_t>()) << url;
+    }
+}
