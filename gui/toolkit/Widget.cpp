@@ -667,25 +667,7 @@ void Widget::resize(Size proposed, bool defer)
         a.width = std::min(a.width, measuredPreferred_.width);
     if (sizePolicy_[1] == 0)
         a.height = std::min(a.height, measuredPreferred_.height);
-    const bool allocationChanged = a != allocatedSize_;
-    allocatedSize_ = a;
-    const Insets in = regionInsets();
-    const Size dec = decorationSize();
-    const Size mx = maximumSize();
-    const Size inner {a.width - in.left - in.right - dec.width, a.height - in.top - in.bottom - dec.height};
-    const Size content {sizePolicy_[0] > 3 ? inner.width : std::min(inner.width, mx.width),
-                        sizePolicy_[1] > 3 ? inner.height : std::min(inner.height, mx.height)};
-    if (!defer && allocatedSize_ != size_) {
-        size_ = allocatedSize_;
-        updateAbsoluteRect();
-    }
-    if (content != contentSize_) {
-        contentSize_ = content;
-        layoutLevel_ = std::max(layoutLevel_, 2);
-        updateRects(paintedRect());
-    } else if (allocationChanged) {
-        layoutLevel_ = std::max(layoutLevel_, 1);
-    }
+    setAllocatedSize(a, defer);
     if (layoutLevel_ == 2) {
         layoutLevel_ = 0;
         layoutChildren(true);

@@ -22,6 +22,22 @@ const char* const kSmallLayout =
     R"({"pages": [{"page": 13218, "url": "/mine", "pageContents": [{"section": 14104, "sectionContents": [
         {"menu": 13045, "menuWidgets": [{"widget": 8090}]}]}]}]})";
 
+// Every value of a document, the document itself included.
+std::vector<json*> allNodes(json& doc)
+{
+    std::vector<json*> nodes;
+    std::vector<json*> stack {&doc};
+    while (!stack.empty()) {
+        json* node = stack.back();
+        stack.pop_back();
+        nodes.push_back(node);
+        if (node->is_structured())
+            for (auto& child : *node)
+                stack.push_back(&child);
+    }
+    return nodes;
+}
+
 class ScreenLoading : public ScreenFixture {
 protected:
     std::string folder(const std::string& name)
@@ -134,33 +150,14 @@ TEST_F(ScreenLoading, ValuesOfTheWrongTypeAnywhereNeverCrash)
                                  json(true), json::array({json::object()})};
     for (int round = 0; round < 40; ++round) {
         json doc = original;
-        std::vector<json*> nodes;
-        std::vector<json*> stack {&doc};
-        while (!stack.empty()) {
-            json* node = stack.back();
-            stack.pop_back();
-            nodes.push_back(node);
-            if (node->is_structured())
-                for (auto& child : *node)
-                    stack.push_back(&child);
-        }
         for (int change = 0; change < 3; ++change) {
+            // Gathered anew each time: an erase moves the nodes behind it.
+            const std::vector<json*> nodes = allNodes(doc);
             json* target = nodes[random() % nodes.size()];
             if (target->is_array() && !target->empty() && random() % 2 == 0)
                 target->erase(target->begin() + static_cast<long>(random() % target->size()));
             else
                 *target = replacements[random() % std::size(replacements)];
-            // The node list may point into erased storage now: gather it again.
-            nodes.clear();
-            stack = {&doc};
-            while (!stack.empty()) {
-                json* node = stack.back();
-                stack.pop_back();
-                nodes.push_back(node);
-                if (node->is_structured())
-                    for (auto& child : *node)
-                        stack.push_back(&child);
-            }
         }
         expectSurvives(doc.dump(), "round " + std::to_string(round));
     }
