@@ -91,7 +91,13 @@ Screen::~Screen()
         Widget::setHostWindow(nullptr);
     // Factory-made widgets go first: they are children of containers that are members.
     helpBindings_.clear();
-    created_.clear();
+    // Each is taken out of its parent while every parent still lives (a removal tells the
+    // parents above); then they go, the last made first.
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+        if (Widget* parent = (*it)->parent())
+            parent->removeChild(it->get());
+    while (!created_.empty())
+        created_.pop_back();
 }
 
 void Screen::assemble()
