@@ -10,10 +10,20 @@
 #include "app/util/MessageChannel.h"
 #include "app/util/ProductInfo.h"
 #include "app/util/UserPaths.h"
+#include "gui/controls/ControlMakers.h"
 #include "gui/host/GuiHost.h"
+#include "gui/host/HostWindow.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/ScreenLoader.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "params/WidgetKind.h"
+#include "settings/SettingsTree.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -30,6 +40,41 @@ int GuiProgram::runConsole()
     return program.run();
 }
 
+std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& paths)
+{
+    registerControls(WidgetMakers::process());
+    Model* model = instance_.model();
+    ScreenLoader::Setup setup;
+    setup.regions = &host.window()->regions();
+    setup.theme = &host.window()->theme();
+    setup.model = model;
+    if (model != nullptr && model->tree() != nullptr) {
+        for (SettingsItem* item : model->tree()->items()) {
+            const int32_t kind = item->widgetKind();
+            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
+                setup.notices.push_back(item);
+        }
+    }
+    if (!paths.userFolder().empty())
+        setup.folders.push_back(paths.userFolder());
+    if (!paths.programFolder().empty())
+        setup.folders.push_back(paths.programFolder());
+    ScreenLoader loader(std::move(setup));
+    std::unique_ptr<Screen> screen = loader.load();
+    if (!screen)
+        return nullptr;
+    // The home page is whatever address the user configured; there is no built-in one.
+    std::string homePage;
+    os_getEnvironment("ZORVIKRUREZ_HOME_PAGE", homePage);
+    screen->setHomePage(homePage, [](const std::string& address) {
+        return os_runProgram({"xdg-open", address}) == 0;
+    });
+    if (const char* mapFile = std::getenv("ZORVIKRUREZ_WIDGET_MAP"))
+        screen->setWidgetMapFile(mapFile);
+    host.setRoot(screen.get());
+    return screen;
+}
+
 int GuiProgram::run()
 {
     if (!instance_.start()) {
@@ -43,6 +88,20 @@ int GuiProgram::run()
     setup.title = std::string(kProductName) + " " + kProductVersion;
     setup.placementFile = paths.userFolder().empty() ? std::string()
                                                      : paths.userFolder() + "/" + paths.dataName() + ".window";
+
+    // The screen is built once the window is open; until then the frames have nothing to hand on.
+    Model* model = instance_.model();
+    std::unique_ptr<Screen> screen;
+    setup.frameChanges = [model, &screen] {
+        if (model == nullptr)
+            return;
+        model->prepareParSet(0);
+        model->processParameterChanges();
+        if (screen) {
+            SettingsItem* hidden = model->itemById(PARAM_NavMenu_Hidden);
+            screen->showNavigation(hidden == nullptr || hidden->currentValue() == 0);
+        }
+    };
 
     auto host = std::make_unique<GuiHost>(setup);
     std::string reason;
@@ -62,6 +121,8 @@ int GuiProgram::run()
         return runConsole();
     }
 
+    screen = buildScreen(*host, paths);
+
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";
     out_.flush();
@@ -75,19 +136,25 @@ int GuiProgram::run()
     MainLoopHooks loop = instance_.hooks().mainLoop;
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
     loop.applyGuiRequests = [&host] { host->applyGuiRequests(); };
-    loop.showErrorText = [this, &host](const std::string& text) {
+    loop.showErrorText = [this, &host, &screen](const std::string& text) {
         out_ << text << "\n";
         out_.flush();
         host->showMessage(text);
+        if (screen)
+            screen->showNotice(text);
     };
-    loop.quitRequested = [&host] { return host->quitRequested(); };
+    loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     loop.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
-    loop.stopInstance = [this, &host, &crashTest] {
+    loop.stopInstance = [this, &host, &crashTest, &screen] {
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)
             crashTest->stop();
+        // The screen's widgets are bound to the instance's items and use the window's fonts:
+        // they go before both.
+        host->setRoot(nullptr);
+        screen.reset();
         host->stop();
         instance_.close();
     };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 
 class ConsoleInstance;
+class GuiHost;
+class Screen;
+class UserPaths;
 
 // The program with its window: starts the instance, opens the main window (the GUI host) and
 // runs the main loop, which also handles the window's events and frames, until the window's
@@ -17,6 +21,8 @@ public:
 
 private:
     int runConsole();
+    // Builds the window's screen from the screen description and makes it the window's root.
+    std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
 
     ConsoleInstance& instance_;
     bool crashTest_;

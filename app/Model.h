@@ -128,6 +128,10 @@ public:
     // Saves the instance's settings file now; false when saving is disabled or fails.
     bool saveSettings();
 
+    // An answer of the close questions asked the program to end; the main loop ends.
+    void requestQuit() override { quitRequested_.store(true); }
+    bool quitRequested() const { return quitRequested_.load(); }
+
     SettingsTree* tree() const { return tree_.get(); }
     PresetCatalog* catalog() const { return catalog_.get(); }
     ModelAutoSave& autosave() { return *autosave_; }
@@ -289,6 +293,7 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> closing_{false};
     std::atomic<bool> settingsSaveEnabled_{false};
+    std::atomic<bool> quitRequested_{false};
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<PresetCatalog> catalog_;

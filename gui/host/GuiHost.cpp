@@ -208,6 +208,8 @@ void GuiHost::onTrayCommand(int32_t command)
 
 void GuiHost::processParameterChanges()
 {
+    if (setup_.frameChanges)
+        setup_.frameChanges();
     // The theme and the metrics follow their settings; each is rebuilt only when one changed.
     std::array<int64_t, 6> theme {};
     for (size_t i = 0; i < 5; ++i)

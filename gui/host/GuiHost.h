@@ -25,6 +25,9 @@ struct GuiHostSetup {
     std::string placementFile;
     // The tooltip's custom program name (empty: the standard name).
     std::string customName;
+    // The GUI-side work of the instance at the start of every frame (the change pass that hands
+    // the settings' changes to their widgets); may be empty.
+    std::function<void()> frameChanges;
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged

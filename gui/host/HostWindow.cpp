@@ -36,6 +36,11 @@ public:
         return taken;
     }
     bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }
+    void updateLayout() override
+    {
+        if (window_.root())
+            window_.root()->updateLayout();
+    }
 
 private:
     HostWindow& window_;
@@ -604,6 +609,7 @@ int HostWindow::runFrame()
     run_stage(channel, "Updating widget dimensions", StageMark::Error, [this] {
         input_.flushPointerMove();
         applyClientSize();
+        rootAdapter_->updateLayout();
         if (rootAdapter_->takeLayoutChanged() && (input_.cursorOwner() != nullptr || input_.captureHolder() != nullptr))
             input_.dispatch(EVENT_POINTER_MOVE);
     });

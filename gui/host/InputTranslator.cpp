@@ -287,6 +287,20 @@ void InputTranslator::releaseRoles()
         captureHolder_ = nullptr;
 }
 
+void InputTranslator::forgetClient(const PointerClient* client)
+{
+    if (client == nullptr)
+        return;
+    if (pointerTarget_ == client) {
+        pointerTarget_ = nullptr;
+        --state_.hoveredWindowCount;
+    }
+    if (cursorOwner_ == client)
+        cursorOwner_ = nullptr;
+    if (captureHolder_ == client)
+        captureHolder_ = nullptr;
+}
+
 void InputTranslator::setCursorHidden(bool hidden)
 {
     if (hidden == state_.cursorHiddenForDrag)

@@ -59,6 +59,8 @@ public:
     void setCursorShape(int32_t id);
     // Drops the cursor owner and the capture holder (when it lets go), as mode changes do.
     void releaseRoles();
+    // Drops every role a client holds: it is going away.
+    void forgetClient(const PointerClient* client);
     PointerClient* pointerTarget() const { return pointerTarget_; }
     PointerClient* cursorOwner() const { return cursorOwner_; }
     PointerClient* captureHolder() const { return captureHolder_; }

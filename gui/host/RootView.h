@@ -29,4 +29,7 @@ public:
     // Whether the layout changed since the last call (read and clear); widgets under a still
     // pointer then get a pointer move.
     virtual bool takeLayoutChanged() { return false; }
+    // Lays out again what changed since the last frame (every frame, after layout on a size
+    // change): a tree that marks its changes lazily does its pending layout here.
+    virtual void updateLayout() {}
 };

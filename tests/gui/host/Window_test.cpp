@@ -1,7 +1,8 @@
 // Starts the real program under a virtual X server and uses its window as a person would: the
-// frame it shows, a key and a click, moving and sizing it, the close button; then checks that the
-// placement was kept and that the program ended cleanly. One screenshot is kept under the build
-// folder (gui-test/window.png).
+// frame it shows, a click on the Rurez page and on its switch, a key, moving and sizing it, the
+// close button and the answer to the close question; then checks that the switch reached the
+// settings file, that the placement was kept and that the program ended cleanly. One screenshot
+// of the Rurez page is kept under the build folder (gui-test/window.png).
 
 #include "PngFile.h"
 
@@ -200,6 +201,8 @@ std::vector<std::string> programEnvironment(const fs::path& home, const char* di
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
     if (display != nullptr)
         env.push_back(std::string("DISPLAY=") + display);
+    // Where the screen writes the places of its widgets, so clicks can find them.
+    env.push_back("ZORVIKRUREZ_WIDGET_MAP=" + (home / "widgets.map").string());
     return env;
 }
 
@@ -319,6 +322,57 @@ protected:
         return now;
     }
 
+    // The place of a widget in the window ("8090", "page:13218", "answer:13286:3"), once the
+    // screen has written it to the widget map.
+    bool findWidget(const std::string& key, int& x, int& y, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            std::ifstream in(home_ / "widgets.map");
+            std::string name;
+            int left = 0, top = 0, width = 0, height = 0;
+            while (in >> name >> left >> top >> width >> height) {
+                if (name == key && width > 0 && height > 0) {
+                    x = left + width / 2;
+                    y = top + height / 2;
+                    return true;
+                }
+            }
+            sleepMs(50);
+        }
+        return false;
+    }
+
+    // A left click at a point of the window's client area.
+    void click(Window window, int x, int y)
+    {
+        Window root = DefaultRootWindow(display_), child = 0;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XSync(display_, False);
+        sleepMs(100);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // A value of the settings file by section and name ("" when it has none).
+    std::string settingsValue(const std::string& section, const std::string& name)
+    {
+        std::ifstream in(home_ / ".config" / "zorvikrurez" / "ZorvikRurez.ini");
+        std::string line, current;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty() && line.front() == '[')
+                current = line.substr(1, line.find(']') - 1);
+            else if (current == section && line.rfind(name + "=", 0) == 0)
+                return line.substr(name.size() + 1);
+        }
+        return {};
+    }
+
     std::string xvfb_;
     fs::path home_;
     // Ends after TearDown has closed the connection to it.
@@ -345,38 +399,46 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
 
-    // A real frame: the theme's background, title bar, panel and text, not one flat colour.
+    // A real frame: the theme's background, the top bar, the navigation and a page, not one
+    // flat colour.
     Capture first = capture(window);
     for (int i = 0; i < 600 && first.distinctColours() < 8; ++i) {
         sleepMs(50);
         first = capture(window);
     }
     EXPECT_GE(first.distinctColours(), 8u) << "the frame is blank";
+
+    // A click on the Rurez page's row in the navigation shows that page.
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWidget("page:13218", x, y, kStartMs)) << "no navigation row for the Rurez page";
+    click(window, x, y);
+    ASSERT_TRUE(findWidget("8090", x, y, 30000)) << "the Rurez page did not show its switch";
+    Capture rurezPage = captureChanged(window, first, 20, 30000);
+    EXPECT_GE(rurezPage.differingPixels(first), 20u) << "the click changed nothing";
+
+    // A click on the page's switch turns Rurez on: the switch's look changes.
+    sleepMs(300);
+    rurezPage = capture(window);
+    click(window, x, y);
+    Capture switched = captureChanged(window, rurezPage, 20, 30000);
+    EXPECT_GE(switched.differingPixels(rurezPage), 20u) << "the switch did not change";
     const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
     fs::create_directories(artefacts);
-    EXPECT_TRUE(writePng((artefacts / "window.png").string(), first.pixels, first.width, first.height));
+    EXPECT_TRUE(writePng((artefacts / "window.png").string(), switched.pixels, switched.width, switched.height));
 
-    // A key: the status view names the last input, so the picture changes.
-    XWindowAttributes where = geometry(window);
-    XTestFakeMotionEvent(display_, -1, where.x + where.width - 20, where.y + where.height - 20, CurrentTime);
+    // A key: Alt+Left goes back to the page shown before.
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
-
     sleepMs(200);
-    Capture beforeKey = capture(window);
-    const KeyCode enter = XKeysymToKeycode(display_, XK_Return);
-    XTestFakeKeyEvent(display_, enter, True, CurrentTime);
-    XTestFakeKeyEvent(display_, enter, False, CurrentTime);
+    const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
+    const KeyCode left = XKeysymToKeycode(display_, XK_Left);
+    XTestFakeKeyEvent(display_, alt, True, CurrentTime);
+    XTestFakeKeyEvent(display_, left, True, CurrentTime);
+    XTestFakeKeyEvent(display_, left, False, CurrentTime);
+    XTestFakeKeyEvent(display_, alt, False, CurrentTime);
     XSync(display_, False);
-    Capture afterKey = captureChanged(window, beforeKey, 20, 30000);
-    EXPECT_GE(afterKey.differingPixels(beforeKey), 20u) << "the key changed nothing";
-
-    // A click: pressing and releasing the left button changes the named input again.
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
-    Capture afterClick = captureChanged(window, afterKey, 20, 30000);
-    EXPECT_GE(afterClick.differingPixels(afterKey), 20u) << "the click changed nothing";
+    Capture back = captureChanged(window, switched, 20, 30000);
+    EXPECT_GE(back.differingPixels(switched), 20u) << "the key changed nothing";
 
     // Move and size the window the way a window manager would; the program keeps the placement.
     XMoveResizeWindow(display_, window, 100, 120, 900, 600);
@@ -389,7 +451,8 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     }
     sleepMs(500);
 
-    // The close button: with no close warning to ask, the program ends normally.
+    // The close button asks first (the close question of the settings); "Close" ends the
+    // program normally.
     Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
     Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     XEvent close {};
@@ -401,19 +464,21 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &close);
     XSync(display_, False);
+    ASSERT_TRUE(findWidget("answer:13286:3", x, y, 30000)) << "the close question did not show";
+    click(window, x, y);
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
 
-    // The placement file holds position and size in 96-dpi units (the virtual screen has 96).
-    const fs::path placement = home_ / ".config" / "zorvikrurez" / "ZorvikRurez.window";
-    std::ifstream in(placement);
-    ASSERT_TRUE(in) << "no placement was saved at " << placement;
-    int x = 0, y = 0, w = 0, h = 0;
-    in >> x >> y >> w >> h;
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 120);
-    EXPECT_EQ(w, 900);
-    EXPECT_EQ(h, 600);
+    // Rurez is on in a new installation; the click turned it off, and the settings file says so.
+    EXPECT_EQ(settingsValue("Rurez", "Enabled"), "0") << "the Rurez switch did not reach the settings file";
+
+    // The settings file holds the window's position and size in 96-dpi units (the virtual screen
+    // has 96).
+    const std::string section = "Quello Tone Configuration";
+    EXPECT_EQ(settingsValue(section, "Main Window position X"), "100");
+    EXPECT_EQ(settingsValue(section, "Main Window position Y"), "120");
+    EXPECT_EQ(settingsValue(section, "Main Window width"), "900");
+    EXPECT_EQ(settingsValue(section, "Main Window height"), "600");
 
     // The next start opens the window where it was left.
     std::unique_ptr<Child> again = startProgram(screen.name());

@@ -1,0 +1,183 @@
+#include "gui/controls/CheckBoxControl.h"
+
+#include "gui/controls/CaptionFont.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/WidgetOptions.h"
+#include "params/ParamIds.h"
+#include "params/PopupButtonItem.h"
+
+namespace {
+
+// Looks of the control (screen numbering).
+constexpr int kPlainIconStyle = 54;
+constexpr int kPlainOnStyle = 56;
+constexpr int kOnStyle = 58;
+constexpr int kPlainOffStyle = 59;
+constexpr int kOffStyle = 60;
+constexpr int kPlainControlStyle = 22;
+constexpr int kControlStyle = 24;
+constexpr int kBarCaptionStyle = 31;
+constexpr int kCaptionStyle = 26;
+constexpr int kBypassControlStyle = 61;
+constexpr int kBypassCaptionStyle = 62;
+constexpr int kBypassOnStyle = 63;
+
+} // namespace
+
+CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
+                                 const WidgetOptions& options)
+    : BoxContainer(0), context_(context)
+{
+    const int32_t styleCode = placement.style;
+    const bool hideCaption = placement.compact != 0;
+    if (options.hasIcon != 0) {
+        iconOnly_ = true;
+        plain_ = hideCaption && styleCode == 0;
+    } else {
+        iconOnly_ = hideCaption;
+        plain_ = styleCode == 0;
+    }
+    iconSwitch_ = IconSwitch::fromGlyphSet(*context.regions, options, iconOnly_);
+    // Page 0 is the off glyph, page 1 the on glyph.
+    binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
+    if (plain_) {
+        iconSwitch_->setStyle(context.style(kPlainIconStyle));
+        iconSwitch_->attachToRegion(context.region(10));
+    }
+    iconSwitch_->iconA().setStyle(context.style(plain_ ? kPlainOnStyle : kOnStyle));
+    iconSwitch_->iconB().setStyle(context.style(plain_ ? kPlainOffStyle : kOffStyle));
+    addChild(iconSwitch_.get());
+
+    if (!iconOnly_ || (styleCode >= 2 && styleCode <= 4))
+        setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
+    if (iconOnly_) {
+        setSizePolicy(3, 4);
+    } else {
+        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+        caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
+                                               utf8ToCodePoints(label != nullptr ? label : ""), LABEL_ELIDED, true,
+                                               captionMinimumCharacters(styleCode), -1);
+        caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
+        caption_->setSizePolicy(4, 3);
+        if (styleCode == 0)
+            caption_->attachToRegion(context.region(5));
+        addChild(caption_.get());
+        if (styleCode == 2) {
+            attachToRegion(context.region(33));
+            if (item->id() == PARAM_Bypass) {
+                setStyle(context.style(kBypassControlStyle));
+                caption_->setStyle(context.style(kBypassCaptionStyle));
+                iconSwitch_->iconA().setStyle(context.style(kBypassOnStyle));
+            }
+        } else {
+            attachToRegion(context.region(plain_ ? 34 : 32));
+        }
+    }
+    press_.bind(this, &CheckBoxControl::onPress);
+    move_.bind(this, &CheckBoxControl::onMove);
+    subscribeMessage(EVENT_LEFT_PRESS, &press_);
+    subscribeMessage(EVENT_POINTER_MOVE, &move_);
+    setCursor(CURSOR_HAND);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+CheckBoxControl::~CheckBoxControl()
+{
+    binding_.reset();
+    removeAllChildren();
+}
+
+bool CheckBoxControl::shownValue() const
+{
+    SettingsItem* item = binding_ ? binding_->item() : nullptr;
+    if (auto* button = dynamic_cast<PopupButtonItem*>(item))
+        return button->shownValue();
+    if (auto* value = dynamic_cast<BoolValueItem*>(item))
+        return value->current();
+    return false;
+}
+
+void CheckBoxControl::update()
+{
+    const bool value = shownValue();
+    iconSwitch_->setCurrentIndex(value ? 1 : 0);
+    iconSwitch_->setState(8, 0, value);
+    if (caption_)
+        caption_->setState(8, 0, value);
+    setState(8, 0, value);
+}
+
+bool CheckBoxControl::onClick(HostWindow* window)
+{
+    (void)window;
+    if (!enabled_)
+        return true;
+    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item()))
+        value->activate(value->current() ? 0 : 1);
+    return true;
+}
+
+bool CheckBoxControl::onPress(HostWindow* window)
+{
+    if (!isPointerInside() || !tryCapturePointer(window))
+        return false;
+    return onClick(window);
+}
+
+bool CheckBoxControl::onMove(HostWindow* window)
+{
+    return applyCursor(window);
+}
+
+void CheckBoxControl::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    iconSwitch_->setState(16, 0, !enabled_);
+    if (caption_)
+        caption_->setState(16, 0, !enabled_);
+    setCursor(enabled_ ? CURSOR_HAND : CURSOR_ARROW);
+}
+
+void CheckBoxControl::setDimmed(bool controlDimmed, bool captionDimmed)
+{
+    if (controlDimmed != dimmed_) {
+        dimmed_ = controlDimmed;
+        setState(2, 0, dimmed_);
+        setEnabled(enabled_);
+    }
+    if (caption_)
+        caption_->setState(2, 0, captionDimmed);
+    iconSwitch_->setState(2, 0, dimmed_);
+}
+
+void CheckBoxControl::childrenChanged()
+{
+    if (!binding_)
+        return;
+    SettingsItem* item = binding_->boundItem();
+    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
+}
+
+void CheckBoxControl::updateHoverState()
+{
+    Widget::updateHoverState();
+    const bool hover = enabled_ && pointerOver_;
+    setState(1, 0, hover);
+    if (caption_)
+        caption_->setState(1, 0, hover);
+    if (iconOnly_)
+        iconSwitch_->setState(1, 0, hover);
+}
+
+bool CheckBoxControl::applyCursor(HostWindow* window)
+{
+    // An icon-only control shows the hand over its icon alone.
+    if (iconOnly_ && !iconSwitch_->isPointerInside())
+        return false;
+    return Widget::applyCursor(window);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gui/controls/BoolItemBinding.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/IconSwitch.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+
+class SettingsItem;
+struct WidgetOptions;
+struct WidgetPlacement;
+
+// The check box or power button of an on/off setting: an icon switch (page 0 the off glyph,
+// page 1 the on glyph) and, unless it is icon-only, the item's short caption. A left press
+// inside the control switches the stored value (not the shown one: an item shown inverted still
+// flips its stored value); the new value comes back through the binding on the next change pass.
+class CheckBoxControl : public BoxContainer {
+public:
+    // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
+    // placement.pairedItem the second item; options carries the glyph record.
+    CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
+                    const WidgetOptions& options);
+    ~CheckBoxControl() override;
+
+    IconSwitch& iconSwitch() { return *iconSwitch_; }
+    TextLabel* caption() { return caption_.get(); }
+    bool iconOnly() const { return iconOnly_; }
+    bool plain() const { return plain_; }
+    bool isEnabled() const { return enabled_; }
+    bool dimmed() const { return dimmed_; }
+    // The value the control shows (after inversion).
+    bool shownValue() const;
+
+    void update() override;
+    void childrenChanged() override;
+    void setEnabled(bool enabled) override;
+    void updateHoverState() override;
+    bool applyCursor(HostWindow* window) override;
+    // The click: switches the item when enabled; handled in every case.
+    bool onClick(HostWindow* window);
+
+private:
+    bool onPress(HostWindow* window);
+    bool onMove(HostWindow* window);
+    void setDimmed(bool controlDimmed, bool captionDimmed);
+
+    GuiContext context_;
+    bool plain_ = false;
+    bool iconOnly_ = false;
+    bool enabled_ = true;
+    bool dimmed_ = false;
+    std::unique_ptr<IconSwitch> iconSwitch_;
+    std::unique_ptr<TextLabel> caption_;
+    std::unique_ptr<BoolItemBinding> binding_;
+    MemberDelegate<CheckBoxControl> press_;
+    MemberDelegate<CheckBoxControl> move_;
+};

@@ -1,0 +1,105 @@
+#include "gui/controls/ToggleControl.h"
+
+#include "gui/controls/CaptionFont.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/WidgetOptions.h"
+#include "params/PopupButtonItem.h"
+
+namespace {
+
+constexpr int32_t kCrossCircle = 0xF057;
+constexpr int32_t kCheckCircle = 0xF058;
+constexpr int32_t kIconFace = 14;
+
+} // namespace
+
+ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
+    : BoxContainer(0), context_(context), iconOnly_(placement.compact != 0),
+      offDisabled_(*context.regions, kIconFace, kCrossCircle, true),
+      onDisabled_(*context.regions, kIconFace, kCheckCircle, true),
+      offEnabled_(*context.regions, kIconFace, kCrossCircle, true),
+      onEnabled_(*context.regions, kIconFace, kCheckCircle, true)
+{
+    iconSwitch_.setLocked(true);
+    binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
+    attachToRegion(context.region(35));
+    iconSwitch_.attachToRegion(context.region(36));
+    iconSwitch_.addPage(&offDisabled_);
+    iconSwitch_.addPage(&onDisabled_);
+    iconSwitch_.addPage(&offEnabled_);
+    iconSwitch_.addPage(&onEnabled_);
+    addChild(&iconSwitch_);
+    if (iconOnly_) {
+        clearStyle();
+        setSizePolicy(3, 4);
+        offDisabled_.setStyle(context.style(50));
+        onDisabled_.setStyle(context.style(50));
+        offEnabled_.setStyle(context.style(53));
+        onEnabled_.setStyle(context.style(52));
+    } else {
+        setStyle(context.style(48));
+        const int32_t styleCode = placement.style;
+        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+        caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
+                                               utf8ToCodePoints(label != nullptr ? label : ""), LABEL_ELIDED, true,
+                                               captionMinimumCharacters(styleCode), -1);
+        caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? 31 : 26));
+        caption_->setSizePolicy(4, 3);
+        if (styleCode == 0)
+            caption_->attachToRegion(context.region(5));
+        addChild(caption_.get());
+        caption_->setStyle(context.style(49));
+        offDisabled_.setStyle(context.style(53));
+        onDisabled_.setStyle(context.style(52));
+        offEnabled_.setStyle(context.style(51));
+        onEnabled_.setStyle(context.style(51));
+    }
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+ToggleControl::~ToggleControl()
+{
+    binding_.reset();
+    removeAllChildren();
+    iconSwitch_.removeAllChildren();
+}
+
+bool ToggleControl::shownValue() const
+{
+    SettingsItem* item = binding_ ? binding_->item() : nullptr;
+    if (auto* button = dynamic_cast<PopupButtonItem*>(item))
+        return button->shownValue();
+    if (auto* value = dynamic_cast<BoolValueItem*>(item))
+        return value->current();
+    return false;
+}
+
+void ToggleControl::update()
+{
+    if (!binding_)
+        return;
+    const bool value = shownValue();
+    const bool itemEnabled = binding_->boundItem()->effectiveEnabled();
+    setState(8, 0, value);
+    if (caption_) {
+        caption_->setState(8, 0, value);
+        iconSwitch_.setState(8, 0, value);
+    }
+    iconSwitch_.setCurrentIndex((value ? 1 : 0) + (itemEnabled ? 2 : 0));
+    iconSwitch_.setState(2, 0, !itemEnabled);
+}
+
+void ToggleControl::childrenChanged()
+{
+    if (!binding_)
+        return;
+    SettingsItem* item = binding_->boundItem();
+    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    setState(2, 0, !item->effectiveEnabled());
+    if (caption_)
+        caption_->setState(2, 0, !second->effectiveEnabled());
+    update();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gui/controls/BoolItemBinding.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/IconWidget.h"
+#include "gui/toolkit/SwitchPanel.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+
+class SettingsItem;
+struct WidgetPlacement;
+
+// The status indicator of an on/off setting: a green check or red cross (pages 0 and 1 while the
+// item is not enabled, 2 and 3 while it is), or a green or red pill behind the caption. A click
+// never changes the item.
+class ToggleControl : public BoxContainer {
+public:
+    ToggleControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
+    ~ToggleControl() override;
+
+    SwitchPanel& iconSwitch() { return iconSwitch_; }
+    TextLabel* caption() { return caption_.get(); }
+    bool isEnabled() const { return enabled_; }
+    bool shownValue() const;
+
+    void update() override;
+    void childrenChanged() override;
+    // Stores the flag and nothing else: an indicator takes no input.
+    void setEnabled(bool enabled) override { enabled_ = enabled; }
+
+private:
+    GuiContext context_;
+    bool iconOnly_;
+    bool enabled_ = true;
+    SwitchPanel iconSwitch_;
+    IconWidget offDisabled_;
+    IconWidget onDisabled_;
+    IconWidget offEnabled_;
+    IconWidget onEnabled_;
+    std::unique_ptr<TextLabel> caption_;
+    std::unique_ptr<BoolItemBinding> binding_;
+};

@@ -1,0 +1,43 @@
+#include "gui/toolkit/CheckMarkIcons.h"
+
+#include "gui/host/RegionSet.h"
+
+namespace {
+
+int32_t firstFace(int16_t code)
+{
+    switch (code) {
+    case 0: return 12;
+    case 2: return 20;
+    case 3: return 17;
+    case 4: return 18;
+    default: return 14;
+    }
+}
+
+int32_t secondFace(int16_t code)
+{
+    return code == 0 ? 13 : firstFace(code);
+}
+
+} // namespace
+
+CheckMarkIcons::CheckMarkIcons(const GuiContext& context, int16_t styleCode)
+    : square_(*context.regions, firstFace(styleCode), 0xF0C8),
+      squareMinus_(*context.regions, firstFace(styleCode), 0xF146),
+      squareCheck_(*context.regions, secondFace(styleCode), 0xF14A),
+      rotateLeft_(*context.regions, secondFace(styleCode), 0xF0E2)
+{
+    WidgetStyle* ticks = context.style(styleCode == 0 ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kCheckMarkStyle);
+    WidgetStyle* arrow =
+        context.style(styleCode == 0 ? GuiContext::kCheckMarkArrowStyle : GuiContext::kCheckMarkArrowCodedStyle);
+    for (IconWidget* icon : {&square_, &squareMinus_, &squareCheck_})
+        icon->setStyle(ticks);
+    rotateLeft_.setStyle(arrow);
+    addPage(&square_);
+    addPage(&squareMinus_);
+    addPage(&squareCheck_);
+    addPage(&rotateLeft_);
+}
+
+CheckMarkIcons::~CheckMarkIcons() = default;

@@ -1,0 +1,242 @@
+#include "gui/toolkit/ControlGroup.h"
+
+#include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+#include "params/SettingsItem.h"
+
+#include <cstring>
+
+namespace {
+
+std::string shortLabel(SettingsItem* item)
+{
+    const char* label = item->displayLabel(0);
+    const char* bar = std::strchr(label, '|');
+    return bar != nullptr ? std::string(label, bar) : std::string(label);
+}
+
+} // namespace
+
+MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,
+                                   bool advanced)
+    : ItemButton(context, nullptr), group_(group), list_(list), item_(item), advanced_(advanced),
+      icons_(*context.regions, 13, 0xF424, 13, 0xF422)
+{
+    click_.bind(this, &MenuHeaderButton::onClick);
+    setClick(&click_);
+    setCaption(shortLabel(item));
+    attachToRegion(context.region(42));
+    setLook(context.style(advanced ? 113 : 112), advanced ? context.style(114) : nullptr);
+    icons_.iconA().setStyle(context.style(115));
+    icons_.iconB().setStyle(context.style(advanced ? 115 : 116));
+    addChild(&icons_);
+    setSelected(true);
+    if (advanced) {
+        expanded_ = false;
+        icons_.setCurrentIndex(1);
+        list_->setForcedShown(false);
+        setSelected(false);
+    }
+    binding_ = std::make_unique<ItemBinding>(item, this);
+    binding_->refresh();
+}
+
+MenuHeaderButton::~MenuHeaderButton()
+{
+    binding_.reset();
+}
+
+void MenuHeaderButton::setExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    icons_.setCurrentIndex(icons_.currentIndex() == 0 ? 1 : 0);
+    list_->setForcedShown(expanded);
+    setSelected(expanded);
+}
+
+void MenuHeaderButton::childrenChanged()
+{
+    const bool inactive = item_ != nullptr && !item_->effectiveEnabled();
+    setInactive(inactive, inactive);
+    icons_.setState(2, 0, inactive);
+}
+
+bool MenuHeaderButton::onClick(HostWindow* window)
+{
+    (void)window;
+    const bool onIcon = icons_.isPointerInside();
+    bool onlyThis = true;
+    for (const auto& b : group_->headerButtons())
+        if (b.get() != this && b->expanded())
+            onlyThis = false;
+    const bool inView = list_->outerRect().width() == list_->size().width && !list_->hidden();
+    if (!expanded_) {
+        setExpanded(true);
+        if (!onIcon)
+            for (const auto& b : group_->headerButtons())
+                if (b.get() != this && b->expanded())
+                    b->setExpanded(false);
+    } else if (!onIcon) {
+        if (inView) {
+            if (!onlyThis) {
+                for (const auto& b : group_->headerButtons())
+                    if (b.get() != this && b->expanded())
+                        b->setExpanded(false);
+            } else {
+                setExpanded(false);
+                group_->restoreDefaults();
+            }
+        }
+    } else {
+        setExpanded(false);
+        if (onlyThis)
+            group_->restoreDefaults();
+    }
+    setSelected(expanded_);
+    if (expanded_)
+        list_->reveal();
+    return true;
+}
+
+ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
+    : BoxContainer(1), ListGroup(popup), context_(popup->context()), item_(item), headerGrid_(0), columnsBox_(0),
+      bodyBox_(0), scroller_(&columnsBox_, true)
+{
+    labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
+    binding_ = std::make_unique<ItemBinding>(item, this);
+    updateHeaderGrid();
+    attachToRegion(context_.region(41));
+    scroller_.attachToRegion(context_.region(43));
+    headerGrid_.attachToRegion(context_.region(32));
+    headerGrid_.setPacking(0);
+    headerGrid_.setSizePolicy(3, 4);
+    headerGrid_.forceHide();
+    addChild(&headerGrid_);
+    labelsList_->setSizePolicy(0, 4);
+    bodyBox_.addChild(labelsList_.get());
+    columnsBox_.attachToRegion(context_.region(3));
+    columnsBox_.setPacking(0);
+    bodyBox_.attachToRegion(context_.region(3));
+    bodyBox_.setPacking(1);
+    bodyBox_.setSizePolicy(4, 4);
+    bodyBox_.addChild(&scroller_);
+    addChild(&bodyBox_);
+    if (context_.screen != nullptr)
+        context_.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+ControlGroup::~ControlGroup()
+{
+    binding_.reset();
+    headerButtons_.clear();
+    labels_.clear();
+    complement_.reset();
+    lists_.clear();
+}
+
+ListWidget* ControlGroup::addMenu(SettingsItem* item, bool advanced, const std::string& url)
+{
+    lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0));
+    ListWidget* column = lists_.back().get();
+    columnsBox_.addChild(column);
+    headerButtons_.push_back(std::make_unique<MenuHeaderButton>(context_, this, column, item, advanced));
+    updateHeaderGrid();
+    headerGrid_.addChild(headerButtons_.back().get());
+    return column;
+}
+
+std::vector<Widget*> ControlGroup::members() const
+{
+    return columnsBox_.children();
+}
+
+void ControlGroup::setExpandedAll(bool expanded)
+{
+    for (const auto& b : headerButtons_)
+        if (!b->hiddenApplied() && !b->floating() && b->expanded() != expanded)
+            b->setExpanded(expanded);
+    ListGroup::setExpandedAll(expanded);
+}
+
+void ControlGroup::restoreDefaults()
+{
+    for (const auto& b : headerButtons_)
+        if (b->expanded() != !b->advanced())
+            b->setExpanded(!b->advanced());
+}
+
+ListRow* ControlGroup::labelsRow()
+{
+    if (labelsList_->rowCount() == 0)
+        labelsList_->addRow(false, true);
+    return labelsList_->rowAt(0);
+}
+
+void ControlGroup::addLabel(SettingsItem* item)
+{
+    ListRow* row = labelsRow();
+    std::unique_ptr<Widget> label;
+    if (item != nullptr) {
+        auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
+        text->setStyle(context_.style(GuiContext::kPanelTextStyle));
+        text->bindItem(item);
+        label = std::move(text);
+    } else {
+        label = std::make_unique<Widget>();
+        label->attachToRegion(context_.region(12 + row->axis()));
+    }
+    label->setSizePolicy(2, 3);
+    row->addWidget(label.get(), false, 1.0f, item);
+    labels_.push_back(std::move(label));
+}
+
+void ControlGroup::setHeader(SettingsItem* item)
+{
+    ListRow* row = labelsRow();
+    if (row->header() != nullptr)
+        row->header()->bindItem(item);
+}
+
+ListWidget* ControlGroup::addComplement()
+{
+    complement_ = std::make_unique<ListWidget>(popup_, binding_->item(), popup_->host(), std::string(), true, 2);
+    complement_->attachToRegion(context_.region(45));
+    bodyBox_.addChild(complement_.get());
+    return complement_.get();
+}
+
+void ControlGroup::updateHeaderGrid()
+{
+    bool seen = false;
+    for (const auto& b : headerButtons_) {
+        if (b->hidden())
+            continue;
+        if (b->advanced() || seen) {
+            headerGrid_.unforceHide();
+            return;
+        }
+        seen = true;
+    }
+    headerGrid_.forceHide();
+}
+
+bool ControlGroup::isHideRequested()
+{
+    return hideRequested_ || allMembersHidden();
+}
+
+bool ControlGroup::applyHidden(bool notify)
+{
+    updateHeaderGrid();
+    return Widget::applyHidden(notify);
+}
+
+void ControlGroup::childrenChanged()
+{
+    if (item_ != nullptr)
+        setState(2, 0, !item_->effectiveEnabled());
+}

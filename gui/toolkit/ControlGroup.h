@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/IconSwitch.h"
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/ListGroup.h"
+#include "gui/toolkit/ScrollPanel.h"
+
+#include <memory>
+#include <vector>
+
+class ControlGroup;
+class DisplayText;
+class ItemBinding;
+class ListRow;
+class ListWidget;
+
+// The header button of one menu column of a control group: the menu's short caption and an icon
+// that shows whether the column is expanded. A click on the caption expands the column and
+// collapses the others (or, on the only expanded one, brings back the default set); a click on
+// the icon expands or collapses just this column.
+class MenuHeaderButton : public ItemButton {
+public:
+    MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item, bool advanced);
+    ~MenuHeaderButton() override;
+
+    bool onClick(HostWindow* window);
+    void setExpanded(bool expanded);
+    bool expanded() const { return expanded_; }
+    bool advanced() const { return advanced_; }
+    ListWidget* list() const { return list_; }
+    IconSwitch& icons() { return icons_; }
+    void childrenChanged() override;
+
+private:
+    ControlGroup* group_;
+    ListWidget* list_;
+    SettingsItem* item_;
+    bool advanced_;
+    bool expanded_ = true;
+    IconSwitch icons_;
+    MemberDelegate<MenuHeaderButton> click_;
+    std::unique_ptr<ItemBinding> binding_;
+};
+
+// Several menus of one settings area side by side: a row of header buttons above (shown while
+// there is a choice: two shown buttons, or a shown advanced one), then the labels column, the
+// menu columns in a horizontally scrolled area, and an optional complement column. Columns of
+// advanced menus start collapsed. The group greys out while its item is disabled and hides while
+// every menu column is hidden.
+class ControlGroup : public BoxContainer, public ListGroup {
+public:
+    ControlGroup(PopupDialog* popup, SettingsItem* item);
+    ~ControlGroup() override;
+
+    ListWidget* addMenu(SettingsItem* item, bool advanced, const std::string& url) override;
+    std::vector<Widget*> members() const override;
+    void setExpandedAll(bool expanded) override;
+    void addLabel(SettingsItem* item);
+    void setHeader(SettingsItem* item);
+    ListWidget* addComplement();
+    void updateHeaderGrid();
+    // The defaults: every non-advanced column expanded, advanced ones collapsed.
+    void restoreDefaults();
+    const std::vector<std::unique_ptr<MenuHeaderButton>>& headerButtons() const { return headerButtons_; }
+    BoxContainer& headerGrid() { return headerGrid_; }
+    ScrollPanel& scroller() { return scroller_; }
+
+    bool isHideRequested() override;
+    bool applyHidden(bool notify) override;
+    void childrenChanged() override;
+
+private:
+    ListRow* labelsRow();
+
+    GuiContext context_;
+    SettingsItem* item_;
+    BoxContainer headerGrid_;
+    std::vector<std::unique_ptr<MenuHeaderButton>> headerButtons_;
+    BoxContainer columnsBox_;
+    std::unique_ptr<ListWidget> labelsList_;
+    std::vector<std::unique_ptr<Widget>> labels_;
+    std::unique_ptr<ListWidget> complement_;
+    BoxContainer bodyBox_;
+    ScrollPanel scroller_;
+    std::unique_ptr<ItemBinding> binding_;
+};

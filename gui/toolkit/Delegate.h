@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+class HostWindow;
+
+// A callable that a widget subscribes to a window event kind, or that a button runs when it is
+// clicked: invoked with the window that delivers the event (may be null when called directly);
+// the answer says whether the event was handled. Whoever subscribes a delegate owns it (as a
+// rule a member of the subscribing widget); the widget's handler record only points to it.
+class Delegate {
+public:
+    virtual ~Delegate() = default;
+    virtual bool invoke(HostWindow* window) = 0;
+};
+
+// A delegate bound to an object and one of its member operations, in the two forms the widgets
+// use: the member takes the window, or it takes nothing.
+template <class T>
+class MemberDelegate : public Delegate {
+public:
+    using WithWindow = bool (T::*)(HostWindow*);
+    using WithoutArgument = bool (T::*)();
+
+    MemberDelegate() = default;
+    MemberDelegate(T* object, WithWindow member) : object_(object), withWindow_(member) {}
+    MemberDelegate(T* object, WithoutArgument member) : object_(object), withoutArgument_(member) {}
+
+    void bind(T* object, WithWindow member)
+    {
+        object_ = object;
+        withWindow_ = member;
+        withoutArgument_ = nullptr;
+    }
+    void bind(T* object, WithoutArgument member)
+    {
+        object_ = object;
+        withWindow_ = nullptr;
+        withoutArgument_ = member;
+    }
+
+    bool invoke(HostWindow* window) override
+    {
+        if (object_ == nullptr)
+            return false;
+        if (withWindow_ != nullptr)
+            return (object_->*withWindow_)(window);
+        if (withoutArgument_ != nullptr)
+            return (object_->*withoutArgument_)();
+        return false;
+    }
+
+private:
+    T* object_ = nullptr;
+    WithWindow withWindow_ = nullptr;
+    WithoutArgument withoutArgument_ = nullptr;
+};
+
+// A delegate holding a plain function without arguments; the window is not passed on.
+class FunctionDelegate : public Delegate {
+public:
+    using Function = bool (*)();
+    explicit FunctionDelegate(Function function = nullptr) : function_(function) {}
+    bool invoke(HostWindow*) override { return function_ != nullptr && function_(); }
+
+private:
+    Function function_;
+};
+
+// A delegate around a callable (used where a widget keeps an action it was handed, such as the
+// help entry of its value context menu).
+class CallbackDelegate : public Delegate {
+public:
+    explicit CallbackDelegate(std::function<bool(HostWindow*)> callback) : callback_(std::move(callback)) {}
+    bool invoke(HostWindow* window) override { return callback_ ? callback_(window) : false; }
+
+private:
+    std::function<bool(HostWindow*)> callback_;
+};

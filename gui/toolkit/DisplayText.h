@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+
+class ItemBinding;
+class SettingsItem;
+
+// A text label that shows a settings item's caption (its label up to the first '|') and follows
+// the item: its hide request and its inactive look (state bit 2 while the item is disabled).
+// Used for menu titles, column headers and title rows. bindItem binds it once.
+class DisplayText : public TextLabel {
+public:
+    DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode);
+    ~DisplayText() override;
+
+    void bindItem(SettingsItem* item);
+    SettingsItem* item() const { return item_; }
+
+    void update() override;
+    void childrenChanged() override;
+
+private:
+    SettingsItem* item_ = nullptr;
+    std::unique_ptr<ItemBinding> binding_;
+};

@@ -1,0 +1,65 @@
+#include "gui/toolkit/IconWidget.h"
+
+#include "gui/host/FontFace.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
+
+IconWidget::IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint, bool keepSquare)
+    : face_(regions.font(faceIndex)), keepSquare_(keepSquare)
+{
+    setSizePolicy(3, 3);
+    glyph_ = std::make_unique<IconGlyph>(face_, codePoint);
+    face_->addUser(this);
+}
+
+IconWidget::~IconWidget()
+{
+    face_->removeUser(this);
+    glyph_.reset();
+}
+
+void IconWidget::setContentAlpha(uint8_t alpha)
+{
+    contentAlpha_ = alpha;
+    colourChanged(true);
+}
+
+void IconWidget::resize(Size proposed, bool defer)
+{
+    if (hidden_)
+        return;
+    if (keepSquare_ && (layoutLevel_ == 2 || proposed != size_)) {
+        const int32_t height = proposed.height;
+        int32_t width = height;
+        if ((height & 1) != (glyph_->width() & 1))
+            width += 1;
+        if (fixedSize_.width != width)
+            setFixedSize(Size {width, fixedSize_.height});
+    }
+    Widget::resize(proposed, defer);
+}
+
+void IconWidget::draw(ImageSurface& surface)
+{
+    const Rect old = surface.clipTo(childClipRect_);
+    if (!surface.clip().empty())
+        glyph_->drawAt(surface, contentOrigin_, contentColour_);
+    surface.setClip(old);
+}
+
+void IconWidget::colourChanged(bool redraw)
+{
+    uint32_t colour = textColour();
+    if (contentAlpha_ != 255)
+        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(contentAlpha_) << 24);
+    if (colour == contentColour_)
+        return;
+    contentColour_ = colour;
+    if (redraw)
+        invalidateRect(paintedRect(), 3);
+}
+
+void IconWidget::fontChanged()
+{
+    propagateLayoutChange(this);
+}

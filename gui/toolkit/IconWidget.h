@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/host/FontUser.h"
+#include "gui/host/TextLayout.h"
+#include "gui/toolkit/Widget.h"
+
+#include <memory>
+
+class RegionSet;
+
+// One glyph of an icon font at one of the region set's font faces: check marks, chevrons,
+// power buttons, close icons. It measures as large as its glyph and draws it at its content
+// origin in its content colour (the style's text colour for its state, with the content alpha
+// replacing the colour's own unless that is 255). keepSquare keeps the width equal to the
+// height (plus one when their parities differ, so the glyph stays centred).
+class IconWidget : public Widget, public FontUser {
+public:
+    IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint, bool keepSquare = false);
+    ~IconWidget() override;
+
+    int32_t codePoint() const { return glyph_->codePoint(); }
+    uint32_t contentColour() const { return contentColour_; }
+    void setContentAlpha(uint8_t alpha);
+
+    Size minimumSize() const override { return glyph_->size(); }
+    Size maximumSize() const override { return glyph_->size(); }
+    Size drawableSize() const override { return glyph_->size(); }
+    void resize(Size proposed, bool defer) override;
+    void draw(ImageSurface& surface) override;
+    // An icon always draws its glyph: only the hide flags make it invisible.
+    bool isInvisible() override { return forcedHidden_ || hiddenApplied_; }
+    void colourChanged(bool redraw) override;
+    void fontChanged() override;
+
+private:
+    FontFace* face_;
+    std::unique_ptr<IconGlyph> glyph_;
+    bool keepSquare_;
+    uint8_t contentAlpha_ = 255;
+    uint32_t contentColour_ = 0;
+};

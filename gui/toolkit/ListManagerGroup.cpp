@@ -1,0 +1,102 @@
+#include "gui/toolkit/ListManagerGroup.h"
+
+#include "gui/toolkit/PopupDialog.h"
+#include "params/ItemBinding.h"
+#include "params/ListManagerItem.h"
+
+EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index)
+    : ItemButton(context, nullptr), group_(group), index_(index)
+{
+    click_.bind(this, &EntryRemoveButton::onRemove);
+    setClick(&click_);
+    setLook(context.style(GuiContext::kClickableStyle), context.style(118));
+    setIcon(14, 0xF2ED);
+}
+
+bool EntryRemoveButton::onRemove(HostWindow* window)
+{
+    (void)window;
+    group_->removeEntry(index_);
+    return true;
+}
+
+ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced)
+    : ListWidget(popup, item, host, std::string(), true, 3), listItem_(dynamic_cast<ListManagerItem*>(item)),
+      hasHeaders_(hasHeaders), buttonBar_(0), addButton_(popup->context(), nullptr)
+{
+    const GuiContext& context = popup->context();
+    addDelegate_.bind(this, &ListManagerGroup::onAddClicked);
+    addButton_.setClick(&addDelegate_);
+    firstRow_ = rowCount() > 0 ? rowAt(-1, advanced) : addRow(advanced, true);
+    buttonBar_.setSizePolicy(4, 4);
+    addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+    addButton_.setIcon(14, 0xF0FE);
+    addButton_.setCaption("Add item");
+    addButton_.caption()->setStyle(context.style(117));
+    buttonBar_.attachToRegion(context.region(2));
+    buttonBar_.addChild(&addButton_);
+    addChild(&buttonBar_);
+    if (advanced)
+        buttonBar_.setForcedShown(expanded());
+    if (binding_)
+        binding_->refresh();
+}
+
+ListManagerGroup::~ListManagerGroup()
+{
+    removeButtons_.clear();
+}
+
+ListRow* ListManagerGroup::rowAt(int32_t index, bool advanced)
+{
+    const size_t wanted = static_cast<size_t>(index + 1);
+    while (rowCount() <= wanted)
+        addRow(advanced, hasHeaders_ || index == -1);
+    return ListWidget::rowAt(wanted);
+}
+
+void ListManagerGroup::addEntry()
+{
+    const auto index = static_cast<int32_t>(removeButtons_.size());
+    removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->context(), this, index));
+    firstRow_->addWidget(removeButtons_.back().get(), false, 1.0f, nullptr);
+    update();
+}
+
+void ListManagerGroup::update()
+{
+    if (item_ == nullptr)
+        return;
+    const bool inactive = !item_->effectiveEnabled();
+    const bool controlEnabled = item_->isControlEnabledIn(0);
+    const long long count = item_->currentValue();
+    const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;
+    const long long maximum = listItem_ != nullptr ? listItem_->rangeMax() : 0;
+    const int32_t firstRemovable = listItem_ != nullptr ? listItem_->fixedRows() : 0;
+    addButton_.setInactive(inactive || !(controlEnabled && count < maximum), inactive);
+    for (const auto& b : removeButtons_) {
+        const int32_t i = b->index();
+        const bool enabled = controlEnabled && count > minimum && i >= firstRemovable && i < count;
+        b->setInactive(inactive || !enabled, inactive || !enabled);
+        b->setHidden(i >= count);
+    }
+}
+
+void ListManagerGroup::setEnabled(bool on)
+{
+    (void)on;
+    update();
+}
+
+bool ListManagerGroup::onAddClicked(HostWindow* window)
+{
+    (void)window;
+    if (listItem_ != nullptr)
+        listItem_->applyCountUp(0, listItem_->currentValue());
+    return true;
+}
+
+bool ListManagerGroup::removeEntry(int32_t index)
+{
+    return listItem_ != nullptr && listItem_->applyCountDown(0, index);
+}

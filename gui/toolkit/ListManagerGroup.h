@@ -1,0 +1,56 @@
+#pragma once
+
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/ListWidget.h"
+
+#include <memory>
+#include <vector>
+
+class ListManagerGroup;
+class ListManagerItem;
+
+// The remove button of one entry of a list group.
+class EntryRemoveButton : public ItemButton {
+public:
+    EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index);
+    bool onRemove(HostWindow* window);
+    int32_t index() const { return index_; }
+
+private:
+    ListManagerGroup* group_;
+    int32_t index_;
+    MemberDelegate<EntryRemoveButton> click_;
+};
+
+// A table of the entries of a list-manager item (TYPE_LISTMANAGER): one remove button per entry
+// on the left, one column per setting of an entry (with an optional header text) and an
+// "Add item" button below. The buttons call the item's count operations; the group enables,
+// disables and hides them by the item's count and limits: entries at or beyond the count are
+// hidden, the first fixed rows cannot be removed, the add button stops at the maximum.
+class ListManagerGroup : public ListWidget {
+public:
+    ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced);
+    ~ListManagerGroup() override;
+
+    // Column index (made on first use; -1: the remove buttons' column).
+    ListRow* rowAt(int32_t index, bool advanced);
+    // The remove button of the next entry.
+    void addEntry();
+    void update() override;
+    void setEnabled(bool on) override;
+    void childrenChanged() override { update(); }
+    bool onAddClicked(HostWindow* window);
+    bool removeEntry(int32_t index);
+
+    ItemButton& addButton() { return addButton_; }
+    const std::vector<std::unique_ptr<EntryRemoveButton>>& removeButtons() const { return removeButtons_; }
+
+private:
+    ListManagerItem* listItem_;
+    bool hasHeaders_;
+    MemberDelegate<ListManagerGroup> addDelegate_;
+    BoxContainer buttonBar_;
+    ItemButton addButton_;
+    std::vector<std::unique_ptr<EntryRemoveButton>> removeButtons_;
+    ListRow* firstRow_ = nullptr;
+};

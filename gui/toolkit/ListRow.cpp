@@ -1,0 +1,45 @@
+#include "gui/toolkit/ListRow.h"
+
+#include "gui/toolkit/ListWidget.h"
+
+ListRow::ListRow(ListWidget* list, const GuiContext& context, bool advanced, bool headerLine)
+    : BoxContainer(1), list_(list), advanced_(advanced)
+{
+    attachToRegion(context.region(RegionId::controlSpaced));
+    setPacking(1);
+    if (headerLine) {
+        header_ = std::make_unique<DisplayText>(context, 3, LABEL_ELIDED);
+        header_->setStyle(context.style(GuiContext::kPanelTextStyle));
+        header_->setSizePolicy(4, 3);
+        addChild(header_.get());
+    }
+}
+
+ListRow::~ListRow() = default;
+
+Widget* ListRow::addWidget(Widget* widget, bool advanced, float weight, SettingsItem* item)
+{
+    (void)weight;
+    (void)item;
+    if (widget == nullptr)
+        return nullptr;
+    addChild(widget);
+    if (advanced) {
+        advancedCells_.push_back(widget);
+        widget->setForcedShown(list_ == nullptr || list_->expanded());
+        if (list_ != nullptr)
+            list_->refreshExpander();
+    }
+    return widget;
+}
+
+void ListRow::showAdvanced(bool shown)
+{
+    for (Widget* w : advancedCells_)
+        w->setForcedShown(shown);
+}
+
+Widget* ListRow::popupLayer() const
+{
+    return list_ != nullptr ? list_->host() : nullptr;
+}

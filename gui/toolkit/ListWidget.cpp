@@ -1,0 +1,122 @@
+#include "gui/toolkit/ListWidget.h"
+
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+
+ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag,
+                       int32_t mode)
+    : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), titleBox_(0),
+      title_(popup->context(), 4, LABEL_ELIDED), expander_(*popup->context().regions, 14, 0xF078, 14, 0xF054),
+      rowsBox_(0)
+{
+    (void)labelFlag;
+    const GuiContext& context = popup->context();
+    attachToRegion(context.region(RegionId::popupBody));
+    setStyle(context.style(GuiContext::kPanelStyle));
+    setSizePolicy(0, 4);
+    titleBox_.attachToRegion(context.region(RegionId::controlSpaced));
+    title_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    title_.setSizePolicy(4, 3);
+    expander_.iconA().setStyle(context.style(GuiContext::kPanelTextStyle));
+    expander_.iconB().setStyle(context.style(GuiContext::kPanelTextStyle));
+    expander_.setSizePolicy(0, 3);
+    expander_.forceHide();
+    titleBox_.addChild(&title_);
+    titleBox_.addChild(&expander_);
+    titleBox_.setPacking(1);
+    if (mode_ != 2) {
+        title_.bindItem(item);
+        addChild(&titleBox_);
+    }
+    rowsBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    rowsBox_.setPacking(1);
+    addChild(&rowsBox_);
+    titlePress_.bind(this, &ListWidget::onTitlePress);
+    titleMove_.bind(this, &ListWidget::onTitleMove);
+    expandPress_.bind(this, &ListWidget::onExpandPress);
+    expander_.subscribeMessage(EVENT_LEFT_PRESS, &expandPress_);
+    expander_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
+    if (!url_.empty()) {
+        title_.subscribeMessage(EVENT_LEFT_PRESS, &titlePress_);
+        title_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
+        title_.setCursor(CURSOR_HAND);
+        expander_.setCursor(CURSOR_HAND);
+    }
+    expander_.setCursor(CURSOR_HAND);
+    if (item_ != nullptr) {
+        binding_ = std::make_unique<ItemBinding>(item_, this);
+        if (mode_ != 3)
+            binding_->refresh();
+    }
+}
+
+ListWidget::~ListWidget()
+{
+    binding_.reset();
+}
+
+ListRow* ListWidget::addRow(bool advanced, bool headerLine)
+{
+    rows_.push_back(std::make_unique<ListRow>(this, popup_->context(), advanced, headerLine));
+    ListRow* row = rows_.back().get();
+    rowsBox_.addChild(row);
+    if (advanced)
+        row->setForcedShown(expanded_);
+    refreshExpander();
+    return row;
+}
+
+void ListWidget::setExpanded(bool expanded)
+{
+    if (expanded == expanded_)
+        return;
+    expanded_ = expanded;
+    for (const auto& row : rows_) {
+        if (row->advanced())
+            row->setForcedShown(expanded_);
+        row->showAdvanced(expanded_);
+    }
+    expander_.setCurrentIndex(expanded_ ? 1 : 0);
+}
+
+void ListWidget::refreshExpander()
+{
+    bool any = false;
+    for (const auto& row : rows_)
+        any = any || row->advanced() || row->hasAdvanced();
+    expander_.setForcedShown(any);
+}
+
+void ListWidget::finishRows()
+{
+    for (const auto& row : rows_)
+        row->setSizePolicy(4, 4);
+    setSizePolicy(4, 4);
+}
+
+bool ListWidget::onTitlePress(HostWindow* window)
+{
+    if (url_.empty() || !title_.tryCapturePointer(window))
+        return false;
+    Screen* screen = popup_->context().screen;
+    if (screen != nullptr)
+        screen->pageRegistry().openUrl(url_);
+    return true;
+}
+
+bool ListWidget::onExpandPress(HostWindow* window)
+{
+    if (!expander_.tryCapturePointer(window))
+        return false;
+    setExpanded(!expanded_);
+    return true;
+}
+
+bool ListWidget::onTitleMove(HostWindow* window)
+{
+    if (title_.applyCursor(window))
+        return true;
+    return expander_.applyCursor(window);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/IconSwitch.h"
+#include "gui/toolkit/ListRow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ItemBinding;
+class PopupDialog;
+class SettingsItem;
+
+// A menu of a page: a titled panel whose columns (ListRow) stand side by side, each stacking
+// its cells. Mode 0 and 3 show the title (the item's caption), mode 2 none; a non-empty url
+// makes the title a link to that page (hand cursor). Advanced columns and cells are hidden
+// while the menu is collapsed; a chevron beside the title expands it. The menu follows its
+// item's visibility.
+class ListWidget : public BoxContainer {
+public:
+    ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag, int32_t mode);
+    ~ListWidget() override;
+
+    // A new column (advanced: hidden while collapsed; headerLine: it has a header text).
+    ListRow* addRow(bool advanced, bool headerLine);
+    ListRow* rowAt(size_t index) const { return index < rows_.size() ? rows_[index].get() : nullptr; }
+    size_t rowCount() const { return rows_.size(); }
+    void setExpanded(bool expanded);
+    bool expanded() const { return expanded_; }
+    // Gives every column the size policy 4 in both directions (the "fullHeight" menus).
+    void finishRows();
+    SettingsItem* item() const { return item_; }
+    const std::string& url() const { return url_; }
+    // Whether the columns of this menu's mode always show a header line.
+    bool alwaysHeaderLines() const { return false; }
+    BoxContainer& rowsBox() { return rowsBox_; }
+    // The widget under which popups of the menu's widgets open (the page or popup's host).
+    Widget* host() const { return host_; }
+
+    // Shows the chevron while the menu has advanced columns or cells.
+    void refreshExpander();
+
+    bool onTitlePress(HostWindow* window);
+    bool onExpandPress(HostWindow* window);
+    bool onTitleMove(HostWindow* window);
+
+protected:
+    PopupDialog* popup_;
+    Widget* host_;
+    SettingsItem* item_;
+    std::string url_;
+    int32_t mode_;
+    bool expanded_ = false;
+    BoxContainer titleBox_;
+    DisplayText title_;
+    IconSwitch expander_;
+    BoxContainer rowsBox_;
+    std::vector<std::unique_ptr<ListRow>> rows_;
+    std::unique_ptr<ItemBinding> binding_;
+    MemberDelegate<ListWidget> titlePress_;
+    MemberDelegate<ListWidget> titleMove_;
+    MemberDelegate<ListWidget> expandPress_;
+};

@@ -1,0 +1,99 @@
+#include "gui/toolkit/MiniWarning.h"
+
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+#include "params/NoticeItem.h"
+#include "params/ParamIds.h"
+#include "params/PopupButtonItem.h"
+#include "params/WarningItem.h"
+#include "params/WidgetKind.h"
+
+namespace {
+
+// The binding of warning lines: it answers only for warning items.
+class WarningBinding : public ItemBinding {
+public:
+    WarningBinding(SettingsItem* item, BoundWidget* widget) : ItemBinding(item, widget) {}
+    SettingsItem* item() const override
+    {
+        SettingsItem* it = boundItem();
+        return it != nullptr && (it->widgetKind() == TYPE_WARNING || it->widgetKind() == TYPE_WARNINGMINI) ? it : nullptr;
+    }
+};
+
+std::string messageOf(SettingsItem* item)
+{
+    if (auto* warning = dynamic_cast<WarningItem*>(item))
+        return warning->message();
+    return {};
+}
+
+} // namespace
+
+MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
+    : BoxContainer(0), context_(context), item_(item),
+      label_(context, 3, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, static_cast<int32_t>(messageOf(item).capacity())),
+      closeIcon_(*context.regions, 14, 0xF00D, true)
+{
+    click_.bind(this, &MiniWarning::onClick);
+    hover_.bind(this, &MiniWarning::onHover);
+    iconHover_.bind(this, &MiniWarning::onIconHover);
+    iconClick_.bind(this, &MiniWarning::onCloseClick);
+    binding_ = std::make_unique<WarningBinding>(item, this);
+    attachToRegion(context.region(3));
+    setStyle(context.style(80));
+    label_.setStyle(context.style(81));
+    setSizePolicy(3, 0);
+    addChild(&label_);
+    const bool newVersion = item != nullptr && item->id() == ID_WARNMINI_NEWVERSION;
+    if (newVersion) {
+        closeIcon_.setStyle(context.style(GuiContext::kCloseIconStyle));
+        closeIcon_.setSizePolicy(0, 3);
+        closeIcon_.subscribeMessage(EVENT_LEFT_PRESS, &iconClick_);
+        closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &iconHover_);
+        closeIcon_.setCursor(CURSOR_HAND);
+        addChild(&closeIcon_);
+    }
+    binding_->refresh();
+    if (newVersion) {
+        subscribeMessage(EVENT_LEFT_PRESS, &click_);
+        subscribeMessage(EVENT_POINTER_MOVE, &hover_);
+        setCursor(CURSOR_HAND);
+    }
+}
+
+MiniWarning::~MiniWarning()
+{
+    binding_.reset();
+}
+
+void MiniWarning::update()
+{
+    label_.setText(messageOf(item_));
+}
+
+void MiniWarning::childrenChanged()
+{
+    if (item_ != nullptr)
+        setState(2, 0, !item_->effectiveEnabled());
+}
+
+bool MiniWarning::onClick(HostWindow* window)
+{
+    if (!tryCapturePointer(window) || item_ == nullptr || item_->id() != ID_WARNMINI_NEWVERSION)
+        return false;
+    if (context_.screen != nullptr)
+        context_.screen->openHomePage();
+    return true;
+}
+
+bool MiniWarning::onCloseClick(HostWindow* window)
+{
+    if (!closeIcon_.tryCapturePointer(window) || item_ == nullptr || item_->id() != ID_WARNMINI_NEWVERSION)
+        return false;
+    if (item_->model() != nullptr)
+        if (auto* show = dynamic_cast<BoolValueItem*>(item_->model()->itemById(PARAM_SHOW_NEWVERSION)))
+            show->activate(0);
+    item_->trigger(false);
+    return true;
+}

@@ -1,0 +1,110 @@
+#include "gui/toolkit/NoticeBox.h"
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/NoticePanel.h"
+#include "params/ItemBinding.h"
+#include "params/NoticeAction.h"
+#include "params/NoticeItem.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
+#include "params/WidgetKind.h"
+
+namespace {
+
+// The notices' look: a panel of its own above the dimmed screen.
+constexpr int kNoticeStyle = 127;
+
+// The binding answers only for the kinds a notice box shows.
+class NoticeBinding : public ItemBinding {
+public:
+    NoticeBinding(SettingsItem* item, BoundWidget* widget) : ItemBinding(item, widget) {}
+    SettingsItem* item() const override
+    {
+        SettingsItem* it = boundItem();
+        if (it == nullptr)
+            return nullptr;
+        const int kind = it->widgetKind();
+        return kind == TYPE_QUESTION || kind == TYPE_WARNING ? it : nullptr;
+    }
+};
+
+} // namespace
+
+NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel)
+    : BoxContainer(1), context_(context), item_(item), panel_(panel),
+      title_(context, 1, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1),
+      message_(context, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1), buttonRow_(0)
+{
+    attachToRegion(context.region(RegionId::controlSpaced));
+    setStyle(context.style(kNoticeStyle) != nullptr ? context.style(kNoticeStyle)
+                                                     : context.style(GuiContext::kPanelStyle));
+    setPacking(0);
+    setSizePolicy(3, 0);
+    title_.attachToRegion(context.region(3));
+    title_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    title_.setSizePolicy(3, 0);
+    message_.attachToRegion(context.region(3));
+    message_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    message_.setSizePolicy(3, 0);
+    buttonRow_.attachToRegion(context.region(RegionId::controlSpaced));
+    buttonRow_.setStyle(context.style(GuiContext::kPlainStyle));
+    buttonRow_.setPacking(1);
+    buttonRow_.setSizePolicy(3, 0);
+    addChild(&title_);
+    addChild(&message_);
+    addChild(&buttonRow_);
+
+    std::vector<NoticeAction*> actions;
+    if (auto* question = dynamic_cast<QuestionItem*>(item)) {
+        for (const auto& a : question->answers())
+            actions.push_back(a.get());
+    } else if (auto* warning = dynamic_cast<WarningItem*>(item)) {
+        actions.push_back(&warning->closeAction());
+    }
+    for (NoticeAction* action : actions) {
+        auto answer = std::make_unique<Answer>();
+        answer->action = action;
+        // The answer closes the notice (the next change pass hides this box) and does what it
+        // says, such as asking the program to end.
+        answer->click = std::make_unique<CallbackDelegate>([action](HostWindow*) {
+            action->run(action->value());
+            return true;
+        });
+        answer->button = std::make_unique<ItemButton>(context, answer->click.get());
+        answer->button->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+        answer->button->setCaption(action->text());
+        buttonRow_.addChild(answer->button.get());
+        answers_.push_back(std::move(answer));
+    }
+    update();
+    binding_ = std::make_unique<NoticeBinding>(item, this);
+    if (panel_ != nullptr)
+        panel_->addChild(this);
+    binding_->refresh();
+}
+
+NoticeBox::~NoticeBox()
+{
+    binding_.reset();
+    if (panel_ != nullptr && parent() != nullptr)
+        panel_->removeChild(this);
+    for (auto& answer : answers_)
+        buttonRow_.removeChild(answer->button.get());
+    removeChild(&buttonRow_);
+    removeChild(&message_);
+    removeChild(&title_);
+}
+
+void NoticeBox::update()
+{
+    if (item_ == nullptr)
+        return;
+    title_.setText(item_->title());
+    message_.setText(item_->message());
+}
+
+void NoticeBox::childrenChanged()
+{
+    if (item_ != nullptr)
+        setState(2, 0, !item_->effectiveEnabled());
+}

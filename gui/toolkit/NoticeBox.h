@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+#include <vector>
+
+class ItemBinding;
+class NoticeAction;
+class NoticeItem;
+class NoticePanel;
+
+// A pop-up notice of a question or warning item in a notice panel: the item's title, its message
+// and one button per answer (a question's answers in their order, a warning's "Close"). It is
+// shown while the item is shown; a click on a button runs that answer (which closes the notice
+// and does what the answer says, such as ending the program).
+class NoticeBox : public BoxContainer {
+public:
+    // Builds the box for a question (TYPE_QUESTION) or warning (TYPE_WARNING) item and adds it to
+    // the panel; the caller keeps it (the screen owns the widgets it makes).
+    NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel);
+    ~NoticeBox() override;
+
+    // Every frame the item changed: the texts follow the item.
+    void update() override;
+    void childrenChanged() override;
+
+    NoticeItem* item() const { return item_; }
+    // The answer buttons in answer order, with their answers.
+    size_t answerCount() const { return answers_.size(); }
+    ItemButton& answerButton(size_t index) { return *answers_[index]->button; }
+    NoticeAction* answer(size_t index) const { return answers_[index]->action; }
+
+private:
+    struct Answer {
+        NoticeAction* action = nullptr;
+        std::unique_ptr<CallbackDelegate> click;
+        std::unique_ptr<ItemButton> button;
+    };
+
+    GuiContext context_;
+    NoticeItem* item_;
+    NoticePanel* panel_;
+    TextLabel title_;
+    TextLabel message_;
+    BoxContainer buttonRow_;
+    std::vector<std::unique_ptr<Answer>> answers_;
+    std::unique_ptr<ItemBinding> binding_;
+};

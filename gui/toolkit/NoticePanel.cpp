@@ -1,0 +1,42 @@
+#include "gui/toolkit/NoticePanel.h"
+
+#include "gui/toolkit/GuiContext.h"
+
+NoticePanel::NoticePanel(const GuiContext& context, Widget* popupOverlay)
+    : NoticePanel(context, popupOverlay, std::make_unique<BoxContainer>(1))
+{
+}
+
+NoticePanel::NoticePanel(const GuiContext& context, Widget* popupOverlay, std::unique_ptr<BoxContainer> content)
+    : ScrollPanel(content.get(), false), content_(std::move(content)), popupOverlay_(popupOverlay)
+{
+    setStyle(context.style(GuiContext::kPopupLayerStyle));
+    content_->attachToRegion(context.region(3));
+    content_->setStyle(context.style(GuiContext::kPlainStyle));
+    content_->setPacking(0);
+    content_->setSizePolicy(3, 3);
+}
+
+NoticePanel::~NoticePanel()
+{
+    if (content_ && content_->parent() == this)
+        Widget::removeChild(content_.get());
+}
+
+void NoticePanel::addChild(Widget* child)
+{
+    if (child == content_.get() || !content_) {
+        Widget::addChild(child);
+        return;
+    }
+    content_->addChild(child);
+    if (popupOverlay_ != nullptr)
+        popupOverlay_->sendMessage(EVENT_ESCAPE, nullptr);
+}
+
+bool NoticePanel::removeChild(Widget* child)
+{
+    if (child == content_.get())
+        return Widget::removeChild(child);
+    return content_->removeChild(child);
+}

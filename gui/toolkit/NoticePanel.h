@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/ScrollPanel.h"
+
+#include <memory>
+
+// The stack of pop-up notices of the warning and question widgets: a scroll panel over a column
+// of notices that covers the screen while it holds a shown notice (dimming what lies behind).
+// Notices are added to the column; adding one sends Escape to the popup overlay (open popups close).
+class NoticePanel : public ScrollPanel {
+public:
+    NoticePanel(const GuiContext& context, Widget* popupOverlay);
+    ~NoticePanel() override;
+
+    void addChild(Widget* child) override;
+    bool removeChild(Widget* child) override;
+    BoxContainer& notices() { return *content_; }
+
+private:
+    NoticePanel(const GuiContext& context, Widget* popupOverlay, std::unique_ptr<BoxContainer> content);
+
+    std::unique_ptr<BoxContainer> content_;
+    Widget* popupOverlay_;
+};

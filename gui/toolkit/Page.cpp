@@ -1,0 +1,91 @@
+#include "gui/toolkit/Page.h"
+
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/MeterBar.h"
+#include "gui/toolkit/PageListener.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+namespace {
+
+// The setting that holds the page shown at start.
+constexpr int32_t kDisplayedPage = 527;
+
+// Makes the page the displayed one (the start page of the next run).
+void storeDisplayedPage(SettingsItem* pageItem)
+{
+    ItemHost* host = pageItem->model();
+    if (host == nullptr)
+        return;
+    SettingsItem* target = host->itemById(kDisplayedPage);
+    if (target == nullptr || target->currentValue() == pageItem->id())
+        return;
+    if (!target->setIntValue(pageItem->id()))
+        return;
+    host->setParsetUpdatePending();
+    host->setSettingsDirty();
+    host->signalAutosave();
+}
+
+} // namespace
+
+Page::Page(const GuiContext& context, const std::string& url) : PopupDialog(context), url_(url) {}
+
+Page::~Page() = default;
+
+bool Page::addListener(PageListener* listener)
+{
+    listeners_.push_back(listener);
+    return listener->visibilityChanged(this, !hiddenApplied_);
+}
+
+void Page::notifyListeners(bool active)
+{
+    const std::vector<PageListener*> told = listeners_;
+    for (PageListener* l : told)
+        l->activeChanged(this, active);
+}
+
+PageRegistry* Page::registry() const
+{
+    return static_cast<PageRegistry*>(host_);
+}
+
+bool Page::applyHidden(bool notify)
+{
+    if (!PopupDialog::applyHidden(notify))
+        return false;
+    if (hiddenApplied_ && registry() != nullptr)
+        registry()->removeFromHistory(this);
+    const std::vector<PageListener*> told = listeners_;
+    for (PageListener* l : told)
+        l->visibilityChanged(this, !hiddenApplied_);
+    return true;
+}
+
+void Page::activated(bool record)
+{
+    notifyListeners(true);
+    if (SettingsItem* it = item()) {
+        if (record)
+            storeDisplayedPage(it);
+    }
+    if (record && registry() != nullptr)
+        registry()->rememberActivePage(this);
+}
+
+bool Page::closeIfCurrent()
+{
+    if (!PopupDialog::closeIfCurrent())
+        return false;
+    notifyListeners(false);
+    return true;
+}
+
+MeterBar* Page::addMeterBar(SettingsItem* titleItem)
+{
+    contentBox_.setPacking(2);
+    ItemRow* row = addItemRow(titleItem);
+    return row->createMeterBar();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "gui/toolkit/PopupDialog.h"
+
+#include <string>
+#include <vector>
+
+class MeterBar;
+class PageListener;
+class PageRegistry;
+
+// A page of the screen description, opened by its URL: a popup bound to its settings item
+// (whose identifier identifies the page), hosted by the page registry. It tells its listeners
+// (navigators, page trees) when it is shown or hidden and when it becomes or stops being the
+// current page; a page hidden while in the history leaves the history first.
+class Page : public PopupDialog {
+public:
+    Page(const GuiContext& context, const std::string& url);
+    ~Page() override;
+
+    const std::string& url() const { return url_; }
+    // 0 the side tree, 1 the left navigator, 2 the right one.
+    int32_t placement = 0;
+    // Adds a listener and reports the page's visibility to it at once; answers its report.
+    bool addListener(PageListener* listener);
+    const std::vector<PageListener*>& listeners() const { return listeners_; }
+    void notifyListeners(bool active);
+    // Called by the registry right after the page became current; record: the registry has a
+    // requested page (the page is then stored as the displayed one).
+    virtual void activated(bool record);
+    // A row of the meter page (with an optional title item).
+    MeterBar* addMeterBar(SettingsItem* titleItem);
+
+    bool applyHidden(bool notify) override;
+    bool closeIfCurrent() override;
+
+protected:
+    PageRegistry* registry() const;
+
+    std::string url_;
+    std::vector<PageListener*> listeners_;
+};

@@ -1,0 +1,210 @@
+#include "gui/toolkit/PageNavigator.h"
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/Screen.h"
+#include "params/SettingsItem.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char* const PageNavigator::kPreviousPageTooltip = "Previous page (Alt + Left)";
+const char* const PageNavigator::kNextPageTooltip = "Next page (Alt + Right)";
+
+namespace {
+
+std::string pageTitle(const Page* page)
+{
+    const SettingsItem* item = page->item();
+    if (item == nullptr)
+        return {};
+    const char* label = item->displayLabel(0);
+    const char* bar = std::strchr(label, '|');
+    return bar != nullptr ? std::string(label, bar) : std::string(label);
+}
+
+bool refuseClick()
+{
+    return false;
+}
+
+} // namespace
+
+NavigatorLevel::NavigatorLevel(PageNavigator* nav, Page* levelPage, const GuiContext& context,
+                               const WidgetPlacement& placement, const std::string& caption, int32_t iconFace,
+                               int32_t iconCode)
+    : page(levelPage), navigator(nav), tree(nav->registry(), false)
+{
+    entry = std::make_unique<NavigatorEntry>(context, placement, caption, iconFace, iconCode);
+    click.bind(this, &NavigatorLevel::onEntryClick);
+    entry->setOptionSource(&tree);
+}
+
+NavigatorLevel::~NavigatorLevel()
+{
+    entry.reset();
+}
+
+bool NavigatorLevel::onEntryClick(HostWindow* window)
+{
+    if (!entry->tryCapturePointer(window))
+        return false;
+    if (page != nullptr)
+        navigator->registry()->showPage(page, true);
+    entry->setOpen(false);
+    return true;
+}
+
+PageNavigator::PageNavigator(PageRegistry* registry, int32_t iconFace, Widget* popupLayer, bool registerHistory)
+    : BoxContainer(0), registry_(registry), context_(registry->context()), iconFace_(iconFace),
+      popupLayer_(popupLayer), inactiveClick_(&refuseClick)
+{
+    backHover_.bind(this, &PageNavigator::onBackHover);
+    forwardHover_.bind(this, &PageNavigator::onForwardHover);
+    attachToRegion(context_.region(93));
+    setPacking(1);
+    setSizePolicy(0, 4);
+    if (registerHistory)
+        registry_->addNavigator(this);
+}
+
+PageNavigator::~PageNavigator()
+{
+    levels_.clear();
+    back_.reset();
+    forward_.reset();
+}
+
+void PageNavigator::addHistoryButtons()
+{
+    back_ = std::make_unique<ItemButton>(context_, registry_->backDelegate());
+    back_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
+    back_->setIcon(iconFace_, 0xF060);
+    back_->subscribeMessage(EVENT_POINTER_MOVE, &backHover_);
+    addChild(back_.get());
+    forward_ = std::make_unique<ItemButton>(context_, registry_->forwardDelegate());
+    forward_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
+    forward_->setIcon(iconFace_, 0xF061);
+    forward_->subscribeMessage(EVENT_POINTER_MOVE, &forwardHover_);
+    addChild(forward_.get());
+}
+
+void PageNavigator::setHistoryButtonsInactive(bool back, bool forward)
+{
+    if (back_)
+        back_->setInactive(back, back);
+    if (forward_)
+        forward_->setInactive(forward, forward);
+}
+
+NavigatorLevel* PageNavigator::levelOf(Page* parent)
+{
+    for (const auto& level : levels_)
+        if (level->page == parent)
+            return level.get();
+    for (const auto& level : levels_)
+        if (level->tree.hasRow(parent))
+            return level.get();
+    return nullptr;
+}
+
+void PageNavigator::reportMissingParent(Page* page, Page* parent) const
+{
+    std::fprintf(stderr, "Parent \"%s\" of page \"%s\" is not a level in this navigator\n",
+                 parent != nullptr ? parent->url().c_str() : "", page->url().c_str());
+}
+
+bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCaption)
+{
+    if (parent == nullptr)
+        return addLevel(page, nullptr, icon, withCaption);
+    // A page under the level page becomes a top row of the level's tree (the level page has no
+    // row there); a page under a row goes under that row.
+    if (NavigatorLevel* level = levelOf(parent))
+        return level->tree.addPage(page, parent);
+    reportMissingParent(page, parent);
+    return addLevel(page, nullptr, icon, withCaption);
+}
+
+bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCaption)
+{
+    if (parent != nullptr) {
+        if (NavigatorLevel* level = levelOf(parent))
+            return level->tree.addPage(page, parent);
+        reportMissingParent(page, parent);
+        return false;
+    }
+    WidgetPlacement placement;
+    placement.popupLayer = popupLayer_;
+    placement.style = 2;
+    auto level = std::make_unique<NavigatorLevel>(this, page, context_, placement,
+                                                  withCaption ? pageTitle(page) : std::string(), iconFace_, icon);
+    NavigatorLevel* l = level.get();
+    addChild(l->entry.get());
+    levels_.push_back(std::move(level));
+    return page->addListener(this);
+}
+
+bool PageNavigator::visibilityChanged(Page* page, bool visible)
+{
+    for (const auto& level : levels_) {
+        if (level->page == page) {
+            level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
+                                           visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
+            registry_->onPageVisibility(page, visible);
+            level->entry->setForcedShown(visible);
+            return !visible;
+        }
+        if (level->tree.hasRow(page)) {
+            const bool empty = level->tree.visibilityChanged(page, visible);
+            level->entry->setForcedShown(!empty);
+            return empty;
+        }
+    }
+    return false;
+}
+
+void PageNavigator::activeChanged(Page* page, bool active)
+{
+    if (page == nullptr)
+        return;
+    for (const auto& level : levels_)
+        if (level->page == page) {
+            level->entry->forwardState(4, 0, active);
+            return;
+        }
+}
+
+bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const char* tooltip)
+{
+    const bool hovered = button->applyCursor(window);
+    const bool show = hovered && !button->inactive();
+    HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+    if (hint == nullptr)
+        return hovered;
+    if (show) {
+        hint->setOwner(button);
+        hint->setFace(context_.font(1));
+        hint->setCodePoints(utf8ToCodePoints(tooltip));
+        const Point p = InputState::process().pointerPosition;
+        const Widget* layer = hint->parent();
+        const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
+        hint->setPosition(Point {p.x - base.x, p.y - base.y - hint->layout().height()});
+        hint->setForcedShown(true);
+    } else if (hint->owner() == button) {
+        hint->setForcedShown(false);
+    }
+    return hovered;
+}
+
+bool PageNavigator::onBackHover(HostWindow* window)
+{
+    return onHistoryHover(window, back_.get(), kPreviousPageTooltip);
+}
+
+bool PageNavigator::onForwardHover(HostWindow* window)
+{
+    return onHistoryHover(window, forward_.get(), kNextPageTooltip);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/NavigatorEntry.h"
+#include "gui/toolkit/PageListener.h"
+#include "gui/toolkit/PageTree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class PageNavigator;
+class PageRegistry;
+
+// One level of a navigator: the level page, shown as a drop-down entry whose list is a tree of
+// the pages that belong under it.
+class NavigatorLevel {
+public:
+    NavigatorLevel(PageNavigator* navigator, Page* page, const GuiContext& context, const WidgetPlacement& placement,
+                   const std::string& caption, int32_t iconFace, int32_t iconCode);
+    ~NavigatorLevel();
+
+    // Event 4 of the entry: opens the level page.
+    bool onEntryClick(HostWindow* window);
+
+    Page* page;
+    PageNavigator* navigator;
+    PageTree tree;
+    std::unique_ptr<NavigatorEntry> entry;
+    MemberDelegate<NavigatorLevel> click;
+};
+
+// The navigation widget of the top bar: the pages placed in it as a row of levels, each a
+// drop-down entry, and, on the left navigator, the back and forward buttons of the history with
+// their hints "Previous page (Alt + Left)" and "Next page (Alt + Right)".
+class PageNavigator : public BoxContainer, public PageListener {
+public:
+    PageNavigator(PageRegistry* registry, int32_t iconFace, Widget* popupLayer, bool registerHistory);
+    ~PageNavigator() override;
+
+    bool addPage(Page* page, Page* parent, int32_t icon, bool withCaption) override;
+    bool addLevel(Page* page, Page* parent, int32_t icon, bool withCaption) override;
+    bool visibilityChanged(Page* page, bool visible) override;
+    void activeChanged(Page* page, bool active) override;
+    // Makes the two history buttons (called once, by the registry).
+    void addHistoryButtons();
+    void setHistoryButtonsInactive(bool back, bool forward);
+    bool onBackHover(HostWindow* window);
+    bool onForwardHover(HostWindow* window);
+
+    ItemButton* backButton() { return back_.get(); }
+    ItemButton* forwardButton() { return forward_.get(); }
+    const std::vector<std::unique_ptr<NavigatorLevel>>& levels() const { return levels_; }
+    PageRegistry* registry() const { return registry_; }
+
+    static const char* const kPreviousPageTooltip;
+    static const char* const kNextPageTooltip;
+
+private:
+    NavigatorLevel* levelOf(Page* parent);
+    void reportMissingParent(Page* page, Page* parent) const;
+    bool onHistoryHover(HostWindow* window, ItemButton* button, const char* tooltip);
+
+    PageRegistry* registry_;
+    GuiContext context_;
+    int32_t iconFace_;
+    Widget* popupLayer_;
+    std::unique_ptr<ItemButton> back_;
+    std::unique_ptr<ItemButton> forward_;
+    MemberDelegate<PageNavigator> backHover_;
+    MemberDelegate<PageNavigator> forwardHover_;
+    std::vector<std::unique_ptr<NavigatorLevel>> levels_;
+    FunctionDelegate inactiveClick_;
+};

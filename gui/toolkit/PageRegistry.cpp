@@ -1,0 +1,275 @@
+#include "gui/toolkit/PageRegistry.h"
+
+#include "gui/toolkit/ContentPage.h"
+#include "gui/toolkit/PageNavigator.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The account page, shown when the current page goes and nothing else can be.
+constexpr int32_t kAccountPage = 13564;
+
+} // namespace
+
+PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context.screen), context_(context)
+{
+    backDelegate_.bind(this, &PageRegistry::goBack);
+    forwardDelegate_.bind(this, &PageRegistry::goForward);
+    subscribeMessage(EVENT_BACK, &backDelegate_);
+    subscribeMessage(EVENT_FORWARD, &forwardDelegate_);
+}
+
+PageRegistry::~PageRegistry() = default;
+
+int32_t PageRegistry::pageId(const Page* page)
+{
+    const SettingsItem* item = page != nullptr ? page->item() : nullptr;
+    return item != nullptr ? item->id() : -1;
+}
+
+ContentPage* PageRegistry::createPage(SettingsItem* item, const std::string& url)
+{
+    auto page = std::make_unique<ContentPage>(context_, url);
+    ContentPage* p = page.get();
+    adopt(std::move(page));
+    p->initForItem(item, this);
+    registerPage(p);
+    return p;
+}
+
+Page* PageRegistry::createMeterPage(SettingsItem* item, const std::string& url)
+{
+    auto page = std::make_unique<Page>(context_, url);
+    Page* p = page.get();
+    adopt(std::move(page));
+    p->initForItem(item, this);
+    registerPage(p);
+    return p;
+}
+
+void PageRegistry::addPage(PopupDialog* page)
+{
+    page->setFillMode(0);
+    PageHost::addPage(page);
+}
+
+void PageRegistry::registerPage(Page* page)
+{
+    pageList_.push_back(page);
+    if (requestedId_ != -1 && pageId(page) == requestedId_) {
+        requestedPage_ = page;
+        showPage(page, true);
+    }
+    if (homePage_ == nullptr || page->url() == "/")
+        homePage_ = page;
+    urlMap_[page->url()] = page;
+    if (history_.capacity() < urlMap_.size())
+        history_.reserve(urlMap_.size());
+}
+
+bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
+{
+    Page* previous = static_cast<Page*>(currentPage());
+    const bool accepted = switchTo(page);
+    if (accepted && page != nullptr) {
+        auto* p = static_cast<Page*>(page);
+        if (previous != nullptr) {
+            previous->notifyListeners(false);
+            previous->sendMessage(EVENT_ESCAPE, nullptr);
+        }
+        p->activated(requestedId_ != -1);
+        if (recordHistory)
+            pushHistory(p);
+        if (context_.screen != nullptr)
+            context_.screen->showNavigation(true);
+    }
+    return isCurrentPage(page);
+}
+
+Page* PageRegistry::pageByUrl(const std::string& url) const
+{
+    auto it = urlMap_.find(url);
+    return it != urlMap_.end() ? it->second : nullptr;
+}
+
+bool PageRegistry::openUrl(const std::string& url)
+{
+    Page* page = pageByUrl(url);
+    if (page == nullptr) {
+        std::fprintf(stderr, "URL \"%s\" should exist\n", url.c_str());
+        return false;
+    }
+    showPage(page, true);
+    return isCurrentPage(page);
+}
+
+bool PageRegistry::isUrlEnabled(const std::string& url) const
+{
+    const Page* page = pageByUrl(url);
+    return page != nullptr && !page->hiddenApplied() && !page->floating();
+}
+
+bool PageRegistry::showPageById(int32_t id)
+{
+    requestedId_ = id;
+    for (Page* page : pageList_) {
+        if (pageId(page) != id)
+            continue;
+        requestedPage_ = page;
+        showPage(page, true);
+        return isCurrentPage(page);
+    }
+    return false;
+}
+
+void PageRegistry::pushHistory(Page* page)
+{
+    if (historyIndex_ < static_cast<int32_t>(history_.size()) - 1)
+        history_.resize(static_cast<size_t>(historyIndex_ + 1));
+    auto it = std::find(history_.begin(), history_.end(), page);
+    if (it != history_.end())
+        history_.erase(history_.begin(), it + 1);
+    history_.push_back(page);
+    historyIndex_ = static_cast<int32_t>(history_.size()) - 1;
+    updateNavigatorButtons();
+}
+
+void PageRegistry::removeFromHistory(Page* page)
+{
+    auto it = std::find(history_.begin(), history_.end(), page);
+    if (it == history_.end())
+        return;
+    const auto position = static_cast<int32_t>(it - history_.begin());
+    history_.erase(it);
+    if (historyIndex_ > position)
+        --historyIndex_;
+    updateNavigatorButtons();
+}
+
+void PageRegistry::updateNavigatorButtons()
+{
+    const int32_t last = static_cast<int32_t>(history_.size()) - 1;
+    for (PageNavigator* nav : navigators_)
+        nav->setHistoryButtonsInactive(historyIndex_ <= 0, historyIndex_ >= last);
+}
+
+bool PageRegistry::walkBack()
+{
+    while (historyIndex_ > 0) {
+        --historyIndex_;
+        Page* page = history_[static_cast<size_t>(historyIndex_)];
+        showPage(page, false);
+        if (isCurrentPage(page)) {
+            updateNavigatorButtons();
+            return true;
+        }
+        ++historyIndex_;
+        removeFromHistory(page);
+    }
+    return false;
+}
+
+bool PageRegistry::goBack()
+{
+    return walkBack();
+}
+
+bool PageRegistry::goForward()
+{
+    while (historyIndex_ < static_cast<int32_t>(history_.size()) - 1) {
+        ++historyIndex_;
+        Page* page = history_[static_cast<size_t>(historyIndex_)];
+        showPage(page, false);
+        if (isCurrentPage(page)) {
+            updateNavigatorButtons();
+            return true;
+        }
+        --historyIndex_;
+        removeFromHistory(page);
+    }
+    return false;
+}
+
+bool PageRegistry::onPageVisibility(Page* page, bool shown)
+{
+    if (shown) {
+        if (page == requestedPage_) {
+            showPage(page, true);
+            return false;
+        }
+        if (!isRequestSatisfied())
+            return isCurrentPage(page);
+        if (currentPage() == nullptr && page == homePage_) {
+            showPage(page, true);
+            return false;
+        }
+        return isCurrentPage(page);
+    }
+    if (!isCurrentPage(page))
+        return false;
+    if (walkBack())
+        return isCurrentPage(page);
+    showPage(homePage_, false);
+    return true;
+}
+
+bool PageRegistry::isRequestSatisfied() const
+{
+    if (requestedId_ == -1)
+        return true;
+    const auto* current = static_cast<const Page*>(currentPage());
+    if (current != nullptr && pageId(current) == requestedId_)
+        return true;
+    for (const Page* page : pageList_)
+        if (pageId(page) == requestedId_)
+            return page->hiddenApplied() || page->floating();
+    return true;
+}
+
+bool PageRegistry::applyHidden(bool notify)
+{
+    const bool before = hiddenApplied_;
+    Widget::applyHidden(notify);
+    Page* current = static_cast<Page*>(currentPage());
+    if (current != nullptr && (current->hiddenApplied() || current->floating())) {
+        bool found = walkBack();
+        if (!found && homePage_ != nullptr)
+            found = showPage(homePage_, true);
+        ItemHost* model = context_.screen != nullptr ? context_.screen->model() : nullptr;
+        if (!found && model != nullptr && model->itemById(kAccountPage) != nullptr) {
+            requestedId_ = kAccountPage;
+            for (Page* page : pageList_)
+                if (pageId(page) == kAccountPage) {
+                    requestedPage_ = page;
+                    found = showPage(page, true);
+                    break;
+                }
+        }
+        for (size_t i = 0; !found && i < pageList_.size(); ++i)
+            found = showPage(pageList_[i], true);
+    }
+    return hiddenApplied_ != before;
+}
+
+void PageRegistry::addNavigator(PageNavigator* navigator)
+{
+    navigator->addHistoryButtons();
+    navigators_.push_back(navigator);
+}
+
+void PageRegistry::rememberActivePage(Page* page)
+{
+    const int32_t id = pageId(page);
+    if (id < 0)
+        return;
+    if (requestedId_ == -1 || requestedPage_ != nullptr) {
+        requestedPage_ = page;
+        requestedId_ = id;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/PageHost.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ContentPage;
+class Page;
+class PageNavigator;
+class SettingsItem;
+
+// The page area of the screen: shows the pages of the screen description one at a time, knows
+// every page by its URL, keeps the history with back and forward (Alt+Left, Alt+Right, the
+// pointer's extra buttons and the navigators' history buttons), remembers which page was asked
+// for until it can be shown, and keeps the navigators' history buttons in step. Every page
+// change goes through showPage. The registry owns the pages.
+class PageRegistry : public PageHost {
+public:
+    explicit PageRegistry(const GuiContext& context);
+    ~PageRegistry() override;
+
+    // A page of the screen description under its full URL; registered at once.
+    ContentPage* createPage(SettingsItem* item, const std::string& url);
+    Page* createMeterPage(SettingsItem* item, const std::string& url);
+    void addPage(PopupDialog* page) override;
+    void registerPage(Page* page);
+
+    // Shows the page (null closes the current one); records it in the history when asked.
+    bool showPage(PopupDialog* page, bool recordHistory);
+    bool showPage(PopupDialog* page) override { return showPage(page, true); }
+    // Shows the page registered under the URL; an unknown URL is reported on standard error.
+    bool openUrl(const std::string& url);
+    bool isUrlEnabled(const std::string& url) const;
+    // Requests the page of a settings item: shown now when registered, else when it registers.
+    bool showPageById(int32_t id);
+    // A listener's report that a page was shown or hidden; true tells it to refresh its mark.
+    bool onPageVisibility(Page* page, bool shown);
+    void addNavigator(PageNavigator* navigator);
+    bool goBack();
+    bool goForward();
+    void pushHistory(Page* page);
+    void removeFromHistory(Page* page);
+    void updateNavigatorButtons();
+    void rememberActivePage(Page* page);
+    bool isRequestSatisfied() const;
+
+    Delegate* backDelegate() { return &backDelegate_; }
+    Delegate* forwardDelegate() { return &forwardDelegate_; }
+    const std::vector<Page*>& pages() const { return pageList_; }
+    const std::vector<Page*>& history() const { return history_; }
+    int32_t historyIndex() const { return historyIndex_; }
+    Page* homePage() const { return homePage_; }
+    int32_t requestedId() const { return requestedId_; }
+    Page* requestedPage() const { return requestedPage_; }
+    Page* pageByUrl(const std::string& url) const;
+    const GuiContext& context() const { return context_; }
+
+    bool applyHidden(bool notify) override;
+
+private:
+    // Walks back through the history (without recording), dropping pages that cannot be shown;
+    // true at the first page shown.
+    bool walkBack();
+    static int32_t pageId(const Page* page);
+
+    GuiContext context_;
+    MemberDelegate<PageRegistry> backDelegate_;
+    MemberDelegate<PageRegistry> forwardDelegate_;
+    std::unordered_map<std::string, Page*> urlMap_;
+    std::vector<Page*> pageList_;
+    Page* homePage_ = nullptr;
+    int32_t requestedId_ = -1;
+    Page* requestedPage_ = nullptr;
+    std::vector<Page*> history_;
+    int32_t historyIndex_ = -1;
+    std::vector<PageNavigator*> navigators_;
+};

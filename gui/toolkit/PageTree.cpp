@@ -1,0 +1,91 @@
+#include "gui/toolkit/PageTree.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/SettingsItem.h"
+
+#include <cstring>
+
+namespace {
+
+std::string pageTitle(const Page* page)
+{
+    const SettingsItem* item = page->item();
+    if (item == nullptr)
+        return page->url();
+    const char* label = item->displayLabel(0);
+    const char* bar = std::strchr(label, '|');
+    return bar != nullptr ? std::string(label, bar) : std::string(label);
+}
+
+} // namespace
+
+PageTree::PageTree(PageRegistry* registry, bool side)
+    : TreeList<Page*>(registry->context(), side ? 0 : 2, 0, false, true), registry_(registry)
+{
+}
+
+PageTree::~PageTree() = default;
+
+bool PageTree::addPage(Page* page, Page* parent)
+{
+    TreeNode* parentRow = valueRows_[parent];
+    TreeNode* row = addRow(pageTitle(page), parentRow, false);
+    valueRows_[page] = row;
+    return page->addListener(this);
+}
+
+bool PageTree::addPage(Page* page, Page* parent, int32_t icon, bool withCaption)
+{
+    (void)icon;
+    (void)withCaption;
+    return addPage(page, parent);
+}
+
+bool PageTree::addLevel(Page* page, Page* parent, int32_t icon, bool withCaption)
+{
+    (void)icon;
+    (void)withCaption;
+    return addPage(page, parent);
+}
+
+bool PageTree::visibilityChanged(Page* page, bool visible)
+{
+    TreeNode* row = valueRows_[page];
+    if (row != nullptr) {
+        if (visible && !hasRowValue(row))
+            setValue(row, page);
+        else if (!visible && hasRowValue(row))
+            removeValue(row);
+        if (registry_->onPageVisibility(page, visible))
+            activeChanged(page, visible);
+    }
+    for (const TreeNode* r : allRows_)
+        if (!r->hidden())
+            return false;
+    return true;
+}
+
+void PageTree::activeChanged(Page* page, bool active)
+{
+    if (page == nullptr)
+        return;
+    if (active) {
+        TreeNode* row = valueRows_[page];
+        if (row != nullptr && hasRowValue(row))
+            selectByValue(page);
+        return;
+    }
+    if (hasValue() && value() == page)
+        selectByValue(nullptr);
+}
+
+void PageTree::onActivate(HostWindow* window)
+{
+    (void)window;
+    if (!hasValue() || value() == nullptr)
+        return;
+    value()->show();
+    if (onChosen)
+        onChosen();
+}

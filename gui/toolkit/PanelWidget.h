@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gui/toolkit/Widget.h"
+
+// A plain container: every shown child gets the panel's whole content size and places its own
+// content by its size policies. Its content bounds (the minimum and preferred sizes it reports)
+// are those of its main child when it has one, else the largest over its shown children that
+// are not floating. With a main child that is hidden the panel is invisible too. With
+// oneAtATime set it shows at most its current child (the base of switch panels).
+class PanelWidget : public Widget {
+public:
+    explicit PanelWidget(bool oneAtATime = false) : oneAtATime_(oneAtATime) {}
+
+    using Widget::addChild;
+    // Adds a child; with makeMain it becomes the main child.
+    void addChild(Widget* child, bool makeMain);
+    Widget* mainChild() const { return main_; }
+    bool oneAtATime() const { return oneAtATime_; }
+
+    bool isInvisible() override;
+    void arrangeChildren() override;
+    void layoutChildren(bool force) override;
+    Size minimumSize() const override { return boundsMinimum_; }
+    Size maximumSize() const override { return boundsPreferred_; }
+
+protected:
+    Widget* main_ = nullptr;
+    Size boundsMinimum_ {};
+    Size boundsPreferred_ {};
+    bool oneAtATime_;
+};

@@ -1,0 +1,100 @@
+#include "gui/toolkit/PopupDialog.h"
+
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/PageHost.h"
+#include "params/ItemBinding.h"
+
+PopupDialog::PopupDialog(const GuiContext& context)
+    : BoxContainer(1), context_(context), contentBox_(1), scroll_(&contentBox_, true)
+{
+    setPacking(3);
+    contentBox_.attachToRegion(context_.region(RegionId::panelBox));
+    contentBox_.setPacking(1);
+    contentBox_.setSizePolicy(4, 0);
+    body_.addChild(&scroll_, true);
+    addChild(&body_);
+}
+
+PopupDialog::~PopupDialog()
+{
+    binding_.reset();
+    rows_.clear();
+    owned_.clear();
+}
+
+void PopupDialog::initForItem(SettingsItem* item, PageHost* host)
+{
+    host_ = host;
+    if (item != nullptr)
+        binding_ = std::make_unique<ItemBinding>(item, this);
+    setStyle(context_.style(GuiContext::kPageStyle));
+    fillMode_ = 1;
+    if (host_ != nullptr)
+        host_->addPage(this);
+}
+
+SettingsItem* PopupDialog::item() const
+{
+    return binding_ ? binding_->item() : nullptr;
+}
+
+TitleRow* PopupDialog::createTitleRow(SettingsItem* titleItem)
+{
+    if (titleRow_)
+        removeChild(titleRow_.get());
+    titleRow_ = std::make_unique<TitleRow>(context_, titleItem, true);
+    // The title stands just above the body.
+    removeChild(&body_);
+    addChild(titleRow_.get());
+    addChild(&body_);
+    return titleRow_.get();
+}
+
+ItemRow* PopupDialog::addItemRow(SettingsItem* item)
+{
+    rows_.push_back(std::make_unique<ItemRow>(this, item));
+    ItemRow* row = rows_.back().get();
+    listGroups_.push_back(row);
+    contentBox_.addChild(row);
+    return row;
+}
+
+void PopupDialog::setFillMode(uint8_t mode)
+{
+    fillMode_ = mode;
+    body_.setSizePolicy(4, fillsHeight() ? 4 : 1);
+}
+
+bool PopupDialog::hasNoContent() const
+{
+    for (const Widget* child : contentBox_.children())
+        if (!child->hiddenApplied() && !child->floating())
+            return false;
+    return true;
+}
+
+bool PopupDialog::isHideRequested()
+{
+    return hideRequested_ || hasNoContent();
+}
+
+bool PopupDialog::closeIfCurrent()
+{
+    if (host_ == nullptr || !host_->isCurrentPage(this))
+        return false;
+    host_->showPage(nullptr);
+    return true;
+}
+
+bool PopupDialog::show()
+{
+    if (host_ != nullptr)
+        host_->showPage(this);
+    return true;
+}
+
+Widget* PopupDialog::own(std::unique_ptr<Widget> widget)
+{
+    owned_.push_back(std::move(widget));
+    return owned_.back().get();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/TitleRow.h"
+
+#include <memory>
+#include <vector>
+
+class ItemBinding;
+class ItemRow;
+class ListGroup;
+class PageHost;
+class SettingsItem;
+
+// The common part of popups and pages: a column of an optional title row, then the body panel
+// holding the scroll panel around the content box, in which the sections (ItemRow) stand. It is
+// bound to its settings item (its caption and visibility) and hosted by a PageHost (the page
+// registry for pages), which shows it. It hides itself while its content box shows nothing.
+class PopupDialog : public BoxContainer {
+public:
+    explicit PopupDialog(const GuiContext& context);
+    ~PopupDialog() override;
+
+    // Binds the popup to its item and adds it to its host (the host's addPage).
+    void initForItem(SettingsItem* item, PageHost* host);
+    const GuiContext& context() const { return context_; }
+    PageHost* host() const { return host_; }
+    // The bound item (null without one).
+    SettingsItem* item() const;
+
+    // Replaces the title row by a large one for the item; returns it.
+    virtual TitleRow* createTitleRow(SettingsItem* titleItem);
+    TitleRow* titleRow() const { return titleRow_.get(); }
+    // A new section row for the item (null: a section without title).
+    ItemRow* addItemRow(SettingsItem* item);
+    // 1: the content takes all the height it gets.
+    void setFillMode(uint8_t mode);
+    uint8_t fillMode() const { return fillMode_; }
+    virtual bool fillsHeight() const { return fillMode_ != 0; }
+    // True when no child of the content box is shown.
+    virtual bool hasNoContent() const;
+    // When current in its host, asks the host to show nothing; true then.
+    virtual bool closeIfCurrent();
+    // Asks the host to show the popup.
+    bool show();
+
+    BoxContainer& contentBox() { return contentBox_; }
+    ScrollPanel& scrollPanel() { return scroll_; }
+    PanelWidget& bodyPanel() { return body_; }
+    std::vector<ListGroup*>& listGroups() { return listGroups_; }
+    // Keeps a widget the popup owns (meter bars, toggle-page buttons).
+    Widget* own(std::unique_ptr<Widget> widget);
+
+    bool isHideRequested() override;
+
+protected:
+    GuiContext context_;
+    PageHost* host_ = nullptr;
+    std::unique_ptr<ItemBinding> binding_;
+    BoxContainer contentBox_;
+    ScrollPanel scroll_;
+    PanelWidget body_;
+    std::unique_ptr<TitleRow> titleRow_;
+    uint8_t fillMode_ = 1;
+    std::vector<ListGroup*> listGroups_;
+    std::vector<std::unique_ptr<ItemRow>> rows_;
+    std::vector<std::unique_ptr<Widget>> owned_;
+};

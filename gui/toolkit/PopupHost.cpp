@@ -1,0 +1,77 @@
+#include "gui/toolkit/PopupHost.h"
+
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
+
+PopupHost::PopupHost(const GuiContext& context)
+    : PageHost(context.screen), context_(context), closeIcon_(*context.regions, 18, 0xF00D)
+{
+    click_.bind(this, &PopupHost::onClick);
+    iconHover_.bind(this, &PopupHost::onIconHover);
+    setStyle(context.style(GuiContext::kPopupLayerStyle));
+    pages_.setStyle(context.style(GuiContext::kPlainStyle));
+    pages_.setSizePolicy(3, 3);
+    closeIcon_.attachToRegion(context.region(25));
+    closeIcon_.setStyle(context.style(GuiContext::kCloseIconStyle));
+    closeIcon_.setSizePolicy(2, 3);
+    closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &iconHover_);
+    closeIcon_.setCursor(CURSOR_HAND);
+    closeIcon_.setFreePlacement(true);
+    Widget::addChild(&closeIcon_);
+    subscribeMessage(EVENT_LEFT_PRESS, &click_);
+}
+
+PopupHost::~PopupHost()
+{
+    if (closeIcon_.parent() != nullptr && closeIcon_.parent() != this)
+        closeIcon_.parent()->removeChild(&closeIcon_);
+}
+
+bool PopupHost::isInvisible()
+{
+    if (pages_.current() == nullptr)
+        return true;
+    return PageHost::isInvisible();
+}
+
+bool PopupHost::showPage(PopupDialog* popup)
+{
+    if (popup == pages_.current())
+        return false;
+    if (popup != nullptr && (popup->hiddenApplied() || popup->floating()))
+        return false;
+    pages_.setCurrent(popup);
+    if (popup != nullptr) {
+        popup->reveal();
+        if (TitleRow* title = popup->titleRow()) {
+            closeIcon_.setSizePolicy(2, 3);
+            closeIcon_.detachFromRegion();
+            Widget::bringToFront(&closeIcon_, &title->monitorGroup());
+        } else {
+            closeIcon_.setSizePolicy(2, 1);
+            closeIcon_.attachToRegion(context_.region(25));
+            Widget::bringToFront(&closeIcon_, this);
+        }
+    }
+    updateHidden(true);
+    return true;
+}
+
+bool PopupHost::onClick(HostWindow* window)
+{
+    PopupDialog* current = currentPage();
+    if (current == nullptr)
+        return false;
+    if (closeIcon_.tryCapturePointer(window)) {
+        current->closeIfCurrent();
+        updateHidden(true);
+        return true;
+    }
+    const bool overKeypad = context_.screen != nullptr && context_.screen->isPointerOverKeypad();
+    if (tryCapturePointer(window) && !current->isPointerInside() && !overKeypad) {
+        current->closeIfCurrent();
+        updateHidden(true);
+        return true;
+    }
+    return false;
+}

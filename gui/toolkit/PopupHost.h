@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/IconWidget.h"
+#include "gui/toolkit/PageHost.h"
+
+// The popup layer: shows one popup dialog at a time over a dimmed screen, with a close icon
+// (placed in the popup's title when it has one). A click on the icon, or outside the popup
+// while it is not modal, closes the popup. Invisible while it shows no popup.
+class PopupHost : public PageHost {
+public:
+    explicit PopupHost(const GuiContext& context);
+    ~PopupHost() override;
+
+    bool showPage(PopupDialog* popup) override;
+    bool onClick(HostWindow* window);
+    bool onIconHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
+    bool isInvisible() override;
+    IconWidget& closeIcon() { return closeIcon_; }
+
+private:
+    GuiContext context_;
+    MemberDelegate<PopupHost> click_;
+    IconWidget closeIcon_;
+    MemberDelegate<PopupHost> iconHover_;
+};

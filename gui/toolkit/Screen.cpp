@@ -1,0 +1,516 @@
+#include "gui/toolkit/Screen.h"
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/toolkit/ContentPage.h"
+#include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/GroupRow.h"
+#include "gui/toolkit/ItemContainer.h"
+#include "gui/toolkit/MiniWarning.h"
+#include "gui/toolkit/NoticeBox.h"
+#include "gui/toolkit/NavStatusPanel.h"
+#include "gui/toolkit/PageNavigator.h"
+#include "gui/toolkit/PageTree.h"
+#include "gui/toolkit/ScrollState.h"
+#include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/TextEntryField.h"
+#include "gui/toolkit/UnimplementedWidget.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/ItemBinding.h"
+#include "params/ItemHost.h"
+#include "params/NoticeAction.h"
+#include "params/NoticeItem.h"
+#include "params/ParamIds.h"
+#include "params/PopupButtonItem.h"
+#include "params/SettingsItem.h"
+#include "params/WidgetKind.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// The questions that stand in the question panel rather than the notice panel.
+constexpr int32_t kCloseQuestion = 10609;
+constexpr int32_t kCrossQuestion = 13286;
+
+// The layout weight a kind takes when the caller left it unset.
+float defaultWeight(int kind)
+{
+    switch (kind) {
+    case TYPE_PEQ:
+    case TYPE_WAVE:
+    case TYPE_DCWAVE:
+    case TYPE_MPX:
+    case TYPE_MBBANDS:
+    case TYPE_BS412:
+    case TYPE_RF: return 15.0f;
+    case TYPE_SPECTRUM: return 10.0f;
+    case TYPE_PHASEROTATOR:
+    case TYPE_AZIMUTH: return 3.0f;
+    case TYPE_DISPLAYONE:
+    case TYPE_DISPLAYTWO: return 1.0f;
+    default: return -1.0f;
+    }
+}
+
+// A plain panel that keeps a place in a row or column (the screen description's "widget": -1).
+class StyledPanel : public Widget {
+public:
+    explicit StyledPanel(LayoutRegion* region)
+    {
+        attachToRegion(region);
+        setPointerTransparent(true);
+    }
+};
+
+} // namespace
+
+Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const WidgetMakers* makers)
+    : model_(model), makers_(makers != nullptr ? makers : &WidgetMakers::process()),
+      context_ {&regions, &theme, this}, registry_(context_), tooltipPopup_(context_), mainColumn_(1),
+      popupFrame_(context_), noticePanel_(context_, &popupOverlay_), questionPanel_(context_, &popupOverlay_),
+      hintLabel_(context_), legend_(context_), topBar_(context_),
+      notice_(context_, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, -1, -1)
+{
+    effectivelyHidden_ = false;
+    setStyle(context_.style(GuiContext::kScreenStyle));
+    noticePanel_.attachToRegion(context_.region(3));
+    questionPanel_.attachToRegion(context_.region(3));
+    hintOverlay_.setStyle(context_.style(GuiContext::kPlainStyle));
+    pasteDelegate_.bind(this, &Screen::onPasteRequest);
+    fullscreenDelegate_.bind(this, &Screen::onFullscreenRequest);
+    subscribeMessage(EVENT_PASTE, &pasteDelegate_);
+    subscribeMessage(EVENT_TOGGLE_FULLSCREEN, &fullscreenDelegate_);
+}
+
+Screen::~Screen()
+{
+    if (window_ != nullptr && Widget::hostWindow() == window_)
+        Widget::setHostWindow(nullptr);
+    // Factory-made widgets go first: they are children of containers that are members.
+    helpBindings_.clear();
+    // Each is taken out of its parent while every parent still lives (a removal tells the
+    // parents above); then they go, the last made first.
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+        if (Widget* parent = (*it)->parent())
+            parent->removeChild(it->get());
+    while (!created_.empty())
+        created_.pop_back();
+}
+
+void Screen::assemble()
+{
+    mainColumn_.addChild(&topBar_);
+    notice_.attachToRegion(context_.region(3));
+    notice_.setStyle(context_.style(80));
+    notice_.setSizePolicy(4, 0);
+    mainColumn_.addChild(&notice_);
+    addChild(&mainColumn_);
+    addChild(&noticePanel_);
+    addChild(&popupFrame_);
+    addChild(&questionPanel_);
+    popupOverlay_.setStyle(context_.style(GuiContext::kPlainStyle));
+    popupOverlay_.setPointerTransparent(true);
+    addChild(&popupOverlay_);
+    popupOverlay_.addChild(&tooltipPopup_);
+    hintOverlay_.setPointerTransparent(true);
+    addChild(&hintOverlay_);
+    hintOverlay_.addChild(&legend_.label());
+    hintOverlay_.addChild(&hintLabel_);
+}
+
+void Screen::applyOptions(const ScreenOptions& options)
+{
+    topBar_.addBarControls(options, model_);
+    BoxContainer* pageArea = &mainColumn_;
+    if (options.navigation != 0) {
+        auto tree = std::make_unique<PageTree>(&registry_, true);
+        pageTree_ = tree.get();
+        keep(std::move(tree));
+        auto treeScroller = std::make_unique<ScrollPanel>(pageTree_, true);
+        treeScroller_ = treeScroller.get();
+        keep(std::move(treeScroller));
+        auto status = std::make_unique<NavStatusPanel>(this, model_);
+        statusPanel_ = status.get();
+        keep(std::move(status));
+        auto statusScroller = std::make_unique<ScrollPanel>(statusPanel_, false);
+        statusScroller_ = statusScroller.get();
+        keep(std::move(statusScroller));
+        auto vertical = std::make_unique<SplitBox>(context_, 1);
+        verticalSplit_ = vertical.get();
+        keep(std::move(vertical));
+        auto horizontal = std::make_unique<SplitBox>(context_, 0);
+        horizontalSplit_ = horizontal.get();
+        keep(std::move(horizontal));
+        treeScroller_->setStyle(context_.style(78));
+        statusScroller_->setStyle(context_.style(78));
+        statusScroller_->setSizePolicy(4, 0);
+        horizontalSplit_->setPacking(1);
+        verticalSplit_->setPacking(3);
+        verticalSplit_->addChild(treeScroller_);
+        verticalSplit_->addChild(statusScroller_);
+        if (model_ != nullptr)
+            if (SettingsItem* hiddenItem = model_->itemById(PARAM_NavMenu_Hidden))
+                hiddenItem->withVisible(true);
+    }
+    if (options.navigation == 1) {
+        horizontalSplit_->addChild(verticalSplit_);
+        horizontalSplit_->addChild(&registry_);
+        pageArea->addChild(horizontalSplit_);
+    } else if (options.navigation == 2) {
+        horizontalSplit_->setPacking(3);
+        horizontalSplit_->addChild(&registry_);
+        horizontalSplit_->addChild(verticalSplit_);
+        pageArea->addChild(horizontalSplit_);
+    } else {
+        pageArea->addChild(&registry_);
+    }
+    hintOverlay_.setForcedShown(options.showHintOverlay == 1);
+    if (verticalSplit_ != nullptr) {
+        treeScroller_->attachToRegion(context_.region(21));
+        statusScroller_->attachToRegion(context_.region(21));
+    }
+    meterBarFlag_ = options.meterBarFlag == 1;
+}
+
+void Screen::showNavigation(bool shown)
+{
+    if (verticalSplit_ != nullptr)
+        verticalSplit_->setForcedShown(shown);
+}
+
+bool Screen::isPointerOverKeypad() const
+{
+    return false;
+}
+
+Page* Screen::addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
+{
+    const std::string full = parent != nullptr ? parent->url() + url : url;
+    Page* page = registry_.createPage(item, full);
+    // Navigation kind: 0 none (the page tree), 1 left, 2 right.
+    int32_t kind = 0;
+    switch (options.topBarPlacement) {
+    case 0: kind = parent != nullptr ? parent->placement : 0; break;
+    case 1: kind = 0; break;
+    case 2: kind = 1; break;
+    case 3: kind = 2; break;
+    default: break;
+    }
+    page->placement = kind;
+    const int32_t icon = options.hasIcon != 0 ? options.iconCode : 0;
+    PageNavigator* navigator = kind == 1 ? topBar_.leftNavigator() : kind == 2 ? topBar_.rightNavigator() : nullptr;
+    if (navigator != nullptr)
+        navigator->addPage(page, parent, icon, options.renderAsText != 0);
+    else if (kind == 0 && pageTree_ != nullptr)
+        pageTree_->addPage(page, parent);
+    if (ItemBinding* binding = page->binding())
+        binding->refresh();
+    return page;
+}
+
+Page* Screen::addMeterPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
+{
+    const std::string full = parent != nullptr ? parent->url() + url : url;
+    Page* page = registry_.createMeterPage(item, full);
+    int32_t kind = 0;
+    if (options.topBarPlacement == 2)
+        kind = 1;
+    else if (options.topBarPlacement == 3)
+        kind = 2;
+    page->placement = kind;
+    const int32_t icon = options.hasIcon != 0 ? options.iconCode : 0;
+    PageNavigator* navigator = kind == 1 ? topBar_.leftNavigator() : kind == 2 ? topBar_.rightNavigator() : nullptr;
+    if (navigator != nullptr)
+        navigator->addPage(page, parent, icon, options.renderAsText != 0);
+    else if (pageTree_ != nullptr)
+        pageTree_->addPage(page, parent);
+    if (ItemBinding* binding = page->binding())
+        binding->refresh();
+    return page;
+}
+
+// --- Factory ---
+
+Widget* Screen::keep(std::unique_ptr<Widget> widget)
+{
+    created_.push_back(std::move(widget));
+    return created_.back().get();
+}
+
+void Screen::attachHelp(ItemBinding& binding, Widget* widget)
+{
+    TooltipPopup* menu = &tooltipPopup_;
+    binding.attachHelpText([widget, menu](int32_t kind, std::function<void()> openHelp) {
+        widget->attachTooltipAction(menu, kind, std::move(openHelp), nullptr, nullptr, 0);
+    });
+}
+
+Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options)
+{
+    const int kind = item->widgetKind();
+    std::unique_ptr<Widget> made;
+    if (const WidgetMaker* maker = makers_->find(kind))
+        made = (*maker)(context_, item, placement, options);
+    else if (kind == TYPE_WARNINGMINI)
+        made = std::make_unique<MiniWarning>(context_, item);
+    else if ((kind == TYPE_QUESTION || kind == TYPE_WARNING) && dynamic_cast<NoticeItem*>(item) != nullptr) {
+        const bool closing = item->id() == kCloseQuestion || item->id() == kCrossQuestion;
+        NoticePanel* panel = kind == TYPE_QUESTION && closing ? &questionPanel_ : &noticePanel_;
+        made = std::make_unique<NoticeBox>(context_, static_cast<NoticeItem*>(item), panel);
+    }
+    else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
+        auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
+        text->setStyle(context_.style(GuiContext::kPanelTextStyle));
+        text->bindItem(item);
+        made = std::move(text);
+    } else
+        made = std::make_unique<UnimplementedWidget>(context_, item);
+    return made ? keep(std::move(made)) : nullptr;
+}
+
+Widget* Screen::createItemWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options)
+{
+    if (item == nullptr)
+        return nullptr;
+    const int kind = item->widgetKind();
+    Widget* widget = nullptr;
+    if (kind == TYPE_LINK) {
+        widget = nullptr;
+    } else if (kind == TYPE_BOOL) {
+        auto* button = dynamic_cast<PopupButtonItem*>(item);
+        const int32_t style = button != nullptr ? button->style() : 0;
+        if (style == 0 || style == 1) {
+            if (options.iconCode == -1)
+                options.iconCode = style == 0 ? 0xF14A : 0xF011;
+            if (options.secondIconCode == -1)
+                options.secondIconCode = style == 0 ? 0xF0C8 : 0xF011;
+        }
+        if (style >= 0 && style <= 2)
+            widget = makePlaceholderOrControl(item, placement, options);
+    } else {
+        widget = makePlaceholderOrControl(item, placement, options);
+    }
+    const float weight = defaultWeight(kind);
+    if (weight >= 0.0f)
+        placement.setDefaultWeight(weight);
+    placement.setDefaultWeight(0.0f);
+    if (widget != nullptr)
+        itemWidgets_.emplace_back(item, widget);
+    return widget;
+}
+
+Widget* Screen::createWidget(SettingsItem* item, WidgetPlacement& placement)
+{
+    WidgetOptions options;
+    return createItemWidget(item, placement, options);
+}
+
+Widget* Screen::addItemWidget(SettingsItem* item, ItemContainer* container, bool advanced, WidgetPlacement& placement,
+                              WidgetOptions& options)
+{
+    if (container != nullptr && container->labelsRowsItself())
+        placement.compact = 1;
+    Widget* widget = createItemWidget(item, placement, options);
+    if (widget == nullptr || container == nullptr)
+        return nullptr;
+    return container->addItem(widget, advanced, placement.weight, item);
+}
+
+Widget* Screen::addSpacer(ItemContainer* container, bool advanced)
+{
+    if (container == nullptr)
+        return nullptr;
+    Widget* spacer = keep(std::make_unique<StyledPanel>(context_.region(container->itemAxis() == 0 ? 12 : 13)));
+    return container->addItem(spacer, advanced, 1.0f, nullptr);
+}
+
+GroupRow* Screen::addListHeader(ItemContainer* container, bool advanced)
+{
+    if (container == nullptr)
+        return nullptr;
+    auto row = std::make_unique<GroupRow>(container->itemAxis() == 0 ? 1 : 0, container->popupLayer());
+    GroupRow* r = row.get();
+    r->attachToRegion(context_.region(RegionId::controlSpaced));
+    r->setPacking(1);
+    keep(std::move(row));
+    container->addItem(r, advanced, 1.0f, nullptr);
+    return r;
+}
+
+Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
+                            WidgetPlacement& placement)
+{
+    (void)titleItem;
+    (void)placement;
+    // The toggle page's button is the popup menu button of the control set; until it exists the
+    // page stands as a placeholder and its popup page is built on the popup frame.
+    WidgetOptions options;
+    Widget* button = makePlaceholderOrControl(item, placement, options);
+    if (container != nullptr && button != nullptr)
+        container->addItem(button, advanced, 1.0f, item);
+    auto page = std::make_unique<Page>(context_, std::string());
+    Page* p = page.get();
+    popupFrame_.adopt(std::move(page));
+    p->initForItem(item, &popupFrame_);
+    return p;
+}
+
+// --- Services ---
+
+uint32_t Screen::selectionColour() const
+{
+    return context_.theme != nullptr ? context_.theme->colour(0) : 0x4C808080u;
+}
+
+void Screen::showNotice(const std::string& text)
+{
+    notice_.setText(text);
+}
+
+void Screen::setHomePage(std::string address, std::function<bool(const std::string&)> opener)
+{
+    homePage_ = std::move(address);
+    openAddress_ = std::move(opener);
+}
+
+bool Screen::openHomePage()
+{
+    if (homePage_.empty()) {
+        std::fprintf(stderr, "No home page address is set.\n");
+        return false;
+    }
+    if (!openAddress_) {
+        std::fprintf(stderr, "Web pages cannot be opened here: %s\n", homePage_.c_str());
+        return false;
+    }
+    return openAddress_(homePage_);
+}
+
+// --- RootView ---
+
+void Screen::attach(HostWindow& window)
+{
+    window_ = &window;
+    Widget::setHostWindow(&window);
+}
+
+Size Screen::layout(Size client)
+{
+    client_ = client;
+    layoutLevel_ = std::max(layoutLevel_, 2);
+    resize(client, false);
+    // What the widgets cover decides what is drawn: bring it up to date after the layout.
+    refreshCoveredAreas();
+    widgetMapDirty_ = true;
+    return client;
+}
+
+void Screen::updateLayout()
+{
+    if (layoutLevel_ == 0)
+        return;
+    resize(client_, false);
+    refreshCoveredAreas();
+    widgetMapDirty_ = true;
+}
+
+Size Screen::minimumSize() const
+{
+    return measuredMinimum_;
+}
+
+void Screen::draw(ImageSurface& surface, bool full)
+{
+    if (surface.width() == 0 || surface.height() == 0)
+        return;
+    if (full) {
+        const Rect all {0, surface.width(), 0, surface.height()};
+        const Rect old = surface.clipTo(all);
+        surface.fillClip(fillColour_);
+        surface.setClip(old);
+        drawAt(surface, all, 3, true);
+        surface.damageAll();
+        clearDamage();
+    } else {
+        collectDamage(surface);
+        drawDamage(surface);
+    }
+    if (widgetMapDirty_ && !widgetMapFile_.empty()) {
+        widgetMapDirty_ = false;
+        writeWidgetMap();
+    }
+}
+
+bool Screen::deliver(WindowEventKind kind)
+{
+    const InputState& in = InputState::process();
+    if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS || kind == EVENT_MIDDLE_PRESS)
+        handleScrollInterrupt(0);
+    else if (kind == EVENT_POINTER_MOVE)
+        handleScrollInterrupt(1);
+    bool taken = false;
+    if (kind == EVENT_SCROLL)
+        taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);
+    else
+        taken = sendMessage(kind, window_);
+    // An entry that left edit mode is no longer the focused one.
+    if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
+        TextEntryField::setFocusedEntry(nullptr);
+    return taken;
+}
+
+bool Screen::takeLayoutChanged()
+{
+    const bool changed = layoutChanged_;
+    layoutChanged_ = false;
+    return changed;
+}
+
+void Screen::requestUpdate()
+{
+    layoutChanged_ = true;
+    Widget::requestUpdate();
+}
+
+bool Screen::onPasteRequest(HostWindow* window)
+{
+    return window != nullptr && window->dispatchPasteText();
+}
+
+bool Screen::onFullscreenRequest(HostWindow* window)
+{
+    return window != nullptr && window->toggleFullscreen();
+}
+
+void Screen::writeWidgetMap() const
+{
+    std::ofstream out(widgetMapFile_, std::ios::trunc);
+    // The navigation rows of the pages, as "page:<item>".
+    if (pageTree_ != nullptr) {
+        for (Page* page : registry_.pages()) {
+            Widget* row = pageTree_->rowOf(page);
+            if (row == nullptr || row->effectivelyHidden() || page->item() == nullptr)
+                continue;
+            const Rect r = row->outerRect();
+            out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
+                << r.height() << '\n';
+        }
+    }
+    for (const auto& [item, widget] : itemWidgets_) {
+        if (widget->effectivelyHidden())
+            continue;
+        const Rect r = widget->outerRect();
+        out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        // A shown notice's answers, as "answer:<item>:<value>".
+        if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
+            for (size_t i = 0; i < box->answerCount(); ++i) {
+                const Rect b = box->answerButton(i).outerRect();
+                out << "answer:" << item->id() << ':' << box->answer(i)->value() << ' ' << b.left << ' ' << b.top
+                    << ' ' << b.width() << ' ' << b.height() << '\n';
+            }
+        }
+    }
+}

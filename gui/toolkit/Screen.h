@@ -1,0 +1,173 @@
+#pragma once
+
+#include "gui/host/RootView.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/LastLoadedLegend.h"
+#include "gui/toolkit/NoticePanel.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/TooltipPopup.h"
+#include "gui/toolkit/TopBar.h"
+#include "gui/toolkit/WidgetOptions.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GroupRow;
+class ItemBinding;
+class ItemContainer;
+class ItemHost;
+class NavStatusPanel;
+class Page;
+class PageTree;
+class ScrollPanel;
+class SettingsItem;
+class SplitBox;
+class WidgetMakers;
+
+// The root widget of the window: the main column with the top bar, the page registry (with the
+// navigation column beside it when the options ask for one: the page tree above the status panel,
+// in split boxes), the popup frame, the notice and question panels, and the two pointer-
+// transparent overlays that carry popups, the value context menu, the hint and the legend. It
+// owns every widget the factory makes for settings items (createItemWidget: the widget class by
+// the item's widget kind, a placeholder for kinds without one). As the window's RootView it lays
+// the tree out, draws the damaged areas and delivers the window's events. GUI thread only.
+class Screen : public PanelWidget, public RootView {
+public:
+    // makers: the widget classes by kind (null: the program's table).
+    Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const WidgetMakers* makers = nullptr);
+    ~Screen() override;
+
+    // --- Parts ---
+
+    BoxContainer* mainColumn() { return &mainColumn_; }
+    TopBar* topBar() { return &topBar_; }
+    PopupHost* popupFrame() { return &popupFrame_; }
+    NoticePanel* noticePanel() { return &noticePanel_; }
+    NoticePanel* questionPanel() { return &questionPanel_; }
+    PanelWidget* popupOverlay() { return &popupOverlay_; }
+    PanelWidget* hintOverlay() { return &hintOverlay_; }
+    HintLabel* hintLabel() { return &hintLabel_; }
+    LastLoadedLegend* lastLoadedLegend() { return &legend_; }
+    PageRegistry& pageRegistry() { return registry_; }
+    TooltipPopup& tooltipPopup() { return tooltipPopup_; }
+    PageTree* pageTree() const { return pageTree_; }
+    NavStatusPanel* statusPanel() const { return statusPanel_; }
+    SplitBox* verticalSplit() const { return verticalSplit_; }
+    SplitBox* horizontalSplit() const { return horizontalSplit_; }
+    Widget* numericKeypad() const { return nullptr; }
+    const GuiContext& context() const { return context_; }
+    ItemHost* model() const { return model_; }
+    bool meterBarFlag() const { return meterBarFlag_; }
+
+    // Adds the parts to the tree (once).
+    void assemble();
+    // Builds the option-dependent parts (once, after assemble).
+    void applyOptions(const ScreenOptions& options);
+    // Shows or hides the navigation column (every frame, from the navigation-hidden setting).
+    void showNavigation(bool shown);
+    bool isPointerOverKeypad() const;
+    // Creates and registers a page under its parent (the URL is the parent's followed by url)
+    // and places its navigation entry.
+    Page* addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options);
+    Page* addMeterPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options);
+
+    // --- Widget factory ---
+
+    // The widget of an item by its widget kind; null for no item, TYPE_LINK and switches of an
+    // unknown style. The screen owns it.
+    Widget* createItemWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
+    Widget* createWidget(SettingsItem* item, WidgetPlacement& placement);
+    Widget* addItemWidget(SettingsItem* item, ItemContainer* container, bool advanced, WidgetPlacement& placement,
+                          WidgetOptions& options);
+    Widget* addSpacer(ItemContainer* container, bool advanced);
+    // A group container in a container (a row of widgets); returns it.
+    GroupRow* addListHeader(ItemContainer* container, bool advanced);
+    // A toggle-page button (a button that opens a popup page); the popup page it opens.
+    Page* addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
+                        WidgetPlacement& placement);
+    // Every widget made for an item, with its item, in the order made.
+    const std::vector<std::pair<SettingsItem*, Widget*>>& itemWidgets() const { return itemWidgets_; }
+    // Records a widget that shows an item but is made outside the factory (a list group).
+    void noteItemWidget(SettingsItem* item, Widget* widget) { itemWidgets_.emplace_back(item, widget); }
+    // Keeps a widget the screen owns.
+    Widget* keep(std::unique_ptr<Widget> widget);
+    // Registers the item's help ("What is this?") for a widget with the value context menu.
+    void attachHelp(ItemBinding& binding, Widget* widget);
+
+    // --- Services ---
+
+    uint32_t selectionColour() const;
+    // The product's home page, from the setting the program hands over; nothing without one.
+    void setHomePage(std::string address, std::function<bool(const std::string&)> opener);
+    bool openHomePage();
+    // Shows a notice line under the top bar (a problem the program reports); "" hides it.
+    void showNotice(const std::string& text);
+    const TextLabel& notice() const { return notice_; }
+    // Writes where each item's widget sits (identifier x y width height per line) after every
+    // layout, for automated tests of the window; "" writes nothing.
+    void setWidgetMapFile(std::string path) { widgetMapFile_ = std::move(path); }
+
+    // --- RootView ---
+
+    void attach(HostWindow& window) override;
+    Size layout(Size client) override;
+    Size minimumSize() const override;
+    void draw(ImageSurface& surface, bool full) override;
+    bool deliver(WindowEventKind kind) override;
+    bool takeLayoutChanged() override;
+    void updateLayout() override;
+
+    // --- Widget ---
+
+    void requestUpdate() override;
+    bool isEffectivelyHidden() const override { return hidden_; }
+    bool onPasteRequest(HostWindow* window);
+    bool onFullscreenRequest(HostWindow* window);
+
+private:
+    Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
+    void writeWidgetMap() const;
+
+    ItemHost* model_;
+    const WidgetMakers* makers_;
+    GuiContext context_;
+    PageRegistry registry_;
+    TooltipPopup tooltipPopup_;
+    bool meterBarFlag_ = true;
+    bool layoutChanged_ = false;
+    BoxContainer mainColumn_;
+    PanelWidget popupOverlay_;
+    PanelWidget hintOverlay_;
+    PopupHost popupFrame_;
+    NoticePanel noticePanel_;
+    NoticePanel questionPanel_;
+    HintLabel hintLabel_;
+    LastLoadedLegend legend_;
+    TopBar topBar_;
+    TextLabel notice_;
+    PageTree* pageTree_ = nullptr;
+    ScrollPanel* treeScroller_ = nullptr;
+    NavStatusPanel* statusPanel_ = nullptr;
+    ScrollPanel* statusScroller_ = nullptr;
+    SplitBox* verticalSplit_ = nullptr;
+    SplitBox* horizontalSplit_ = nullptr;
+    MemberDelegate<Screen> pasteDelegate_;
+    MemberDelegate<Screen> fullscreenDelegate_;
+    std::vector<std::unique_ptr<Widget>> created_;
+    std::vector<std::pair<SettingsItem*, Widget*>> itemWidgets_;
+    std::vector<std::unique_ptr<ItemBinding>> helpBindings_;
+    HostWindow* window_ = nullptr;
+    Size client_ {};
+    std::string homePage_;
+    std::function<bool(const std::string&)> openAddress_;
+    std::string widgetMapFile_;
+    bool widgetMapDirty_ = true;
+};

@@ -1,0 +1,185 @@
+#include "gui/toolkit/ScreenLoader.h"
+
+#include "gui/toolkit/BuiltInScreens.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/ScreenReader.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+// The page shown at start, and the account page that stands in for it.
+constexpr int32_t kDisplayedPage = 527;
+constexpr int32_t kAccountPage = 13564;
+
+// The text of a regular file; false when there is none (a folder does not count).
+bool readRegularFile(const std::string& path, std::string& text)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+bool usable(SettingsItem* item)
+{
+    return item != nullptr && item->isShownInSlot0() && item->effectiveEnabled();
+}
+
+} // namespace
+
+ScreenLoader::ScreenLoader(Setup setup) : setup_(std::move(setup)) {}
+
+std::string ScreenLoader::builtInName(int32_t edition)
+{
+    switch (edition) {
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return "Qe.json";
+    case 1: return "OBK_Front.json";
+    case 2: return "ZoredUzuzori.json";
+    case 3: return "Rurez.json";
+    case 8: return "Virivuzed.json";
+    default: return {};
+    }
+}
+
+std::string ScreenLoader::builtInText(const std::string& name)
+{
+    if (name == "Rurez.json")
+        return std::string(kRurezScreenDescription, kRurezScreenDescriptionSize);
+    return {};
+}
+
+ScreenOptions ScreenLoader::optionsFor(int32_t edition)
+{
+    ScreenOptions options;
+    if (edition == 3) {
+        options.presetBox = 0;
+    } else if (edition == 1) {
+        options.navigation = 0;
+        options.followPages = 0;
+        options.presetBox = 3;
+        options.aboutButtons = 0;
+        options.warningListIncludes = 1;
+        options.warningIds = {10648, 11288, 10668, 11254};
+        options.questionListIncludes = 1;
+        options.questionIds = {10609};
+    }
+    return options;
+}
+
+void ScreenLoader::report(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (!problem_.empty())
+        problem_ += "\n";
+    problem_ += text;
+}
+
+std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)
+{
+    auto screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
+    try {
+        nlohmann::json document;
+        std::istringstream stream(text);
+        // Text after the first complete value is ignored.
+        stream >> document;
+        ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+        reader.read(document, options);
+        return screen;
+    } catch (const nlohmann::json::parse_error& e) {
+        error = std::string("Error parsing structure file:\n") + e.what();
+    } catch (const nlohmann::json::type_error& e) {
+        error = std::string("Type error in structure file\n") + e.what();
+    } catch (const ScreenFormatError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = std::string("Error building the screen from the structure file:\n") + e.what();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
+{
+    problem_.clear();
+    sourceFile_.clear();
+    const ScreenOptions options = optionsFor(edition);
+    std::unique_ptr<Screen> screen;
+    for (const std::string& folder : setup_.folders) {
+        if (folder.empty())
+            continue;
+        const std::string path = folder + (folder.back() == '/' ? "" : "/") + kUserFileName;
+        std::string text;
+        if (!readRegularFile(path, text))
+            continue;
+        std::string error;
+        screen = build(text, options, error);
+        if (screen) {
+            sourceFile_ = path;
+        } else {
+            report(error + "\n(in " + path + "; the built-in screen is used instead)");
+        }
+        break;
+    }
+    if (!screen) {
+        const std::string name = builtInName(edition);
+        const std::string text = builtInText(name);
+        std::string error;
+        if (!text.empty())
+            screen = build(text, options, error);
+        if (!screen) {
+            if (!text.empty())
+                report(error + "\n(in the built-in " + name + ")");
+            // Nothing to build from: the screen's furniture alone.
+            screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
+            ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+            try {
+                reader.read(nlohmann::json::object({{"pages", nlohmann::json::array()}}), options);
+            } catch (const std::exception& e) {
+                report(std::string("Error building the screen: ") + e.what());
+            }
+        }
+    }
+    if (!problem_.empty())
+        screen->showNotice(problem_);
+    openStartPage(*screen, setup_.model);
+    return screen;
+}
+
+void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)
+{
+    PageRegistry& registry = screen.pageRegistry();
+    SettingsItem* stored = model != nullptr ? model->itemById(kDisplayedPage) : nullptr;
+    SettingsItem* page = nullptr;
+    if (stored != nullptr && stored->currentValue() > 0 && stored->currentValue() <= 14638)
+        page = model->itemById(static_cast<int32_t>(stored->currentValue()));
+    if (page != nullptr) {
+        int32_t id = page->id();
+        if (!usable(page) && usable(model->itemById(kAccountPage)))
+            id = kAccountPage;
+        if (registry.showPageById(id))
+            return;
+    }
+    // No stored page, or none that could be shown: the home page.
+    if (Page* home = registry.homePage())
+        registry.showPage(home, true);
+}

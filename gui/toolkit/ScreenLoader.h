@@ -1,0 +1,66 @@
+#pragma once
+
+#include "gui/toolkit/ScreenOptions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ColourTheme;
+class ItemHost;
+class RegionSet;
+class Screen;
+class SettingsItem;
+class WidgetMakers;
+
+// Builds the window's screen: from "layout.json" when one of the given folders has it (the
+// user data folder first, then the program's folder), else from the description built into the
+// program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
+// lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
+// parsing structure file:" with the key and its path) on standard error and in the screen's
+// notice, and the built-in description is used instead. Then it opens the start page (the page
+// stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown, or the home
+// page). GUI thread only.
+class ScreenLoader {
+public:
+    // This program's edition.
+    static constexpr int32_t kEdition = 3;
+    static constexpr const char* kUserFileName = "layout.json";
+
+    struct Setup {
+        RegionSet* regions = nullptr;
+        ColourTheme* theme = nullptr;
+        ItemHost* model = nullptr;
+        // The settings tree's notice items in tree order (see ScreenReader).
+        std::vector<SettingsItem*> notices;
+        // The widget classes by kind (null: the program's table).
+        const WidgetMakers* makers = nullptr;
+        // Folders looked in for "layout.json", in order.
+        std::vector<std::string> folders;
+    };
+
+    explicit ScreenLoader(Setup setup);
+
+    std::unique_ptr<Screen> load(int32_t edition = kEdition);
+    // What went wrong, as reported (empty when nothing did).
+    const std::string& problem() const { return problem_; }
+    // The file the screen was built from ("" for the built-in description).
+    const std::string& sourceFile() const { return sourceFile_; }
+
+    // The built-in description's name for an edition ("" for none).
+    static std::string builtInName(int32_t edition);
+    // The text of a built-in description ("" for an unknown name).
+    static std::string builtInText(const std::string& name);
+    // The screen options of an edition.
+    static ScreenOptions optionsFor(int32_t edition);
+    // Opens the start page of the screen.
+    static void openStartPage(Screen& screen, ItemHost* model);
+
+private:
+    std::unique_ptr<Screen> build(const std::string& text, const ScreenOptions& options, std::string& error);
+    void report(const std::string& text);
+
+    Setup setup_;
+    std::string problem_;
+    std::string sourceFile_;
+};

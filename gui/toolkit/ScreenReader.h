@@ -1,0 +1,102 @@
+#pragma once
+
+#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/WidgetOptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class ItemContainer;
+class ItemHost;
+class ListGroup;
+class ListManagerGroup;
+class ListWidget;
+class Page;
+class PopupDialog;
+class Screen;
+class SettingsItem;
+class TitleRow;
+class Widget;
+class ItemRow;
+
+// A fault of the screen description: a required key missing, a value of the wrong type, an
+// array too short, nesting too deep. The text names the key and where it stands in the file.
+class ScreenFormatError : public std::runtime_error {
+public:
+    explicit ScreenFormatError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// Builds the widget tree of a screen from a parsed screen description: the top bar's fixed
+// buttons, the notice widgets of the model, and the document's meter page and pages with their
+// sections, menus, control groups, list groups, groups, toggle pages and single widgets, each
+// item's widget made by the screen's factory. Every entry is built the moment it is read, so
+// the document's order is the order of the children.
+//
+// The reader checks every key before it uses it: a required key that is missing, a value of
+// the wrong JSON type or an array shorter than the entry needs stops the reading with a
+// ScreenFormatError naming the key and its path ("/pages/2/pageContents/0"); what was built
+// stays in the screen, which the caller then discards. Identifiers without an item are no
+// fault: their entry is skipped. The reader runs on the GUI thread, once per screen.
+class ScreenReader {
+public:
+    // The most deeply nested entries the reader follows (pages in pages, groups in groups).
+    static constexpr int kMaxDepth = 48;
+
+    // notices: the settings tree's notice items (warnings, questions, mini warnings) in tree
+    // order; empty: they are looked up by identifier.
+    ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices = {});
+
+    void read(const nlohmann::json& document, const ScreenOptions& options);
+
+    // The option records of an entry (exposed for tests).
+    NavigationOptions readNavigationOptions(const nlohmann::json& entry, const std::string& path);
+    WidgetOptions readWidgetOptions(const nlohmann::json& entry, int32_t styleCode, const std::string& path);
+
+private:
+    // Value access with the checks.
+    const nlohmann::json& required(const nlohmann::json& object, const char* key, const std::string& path) const;
+    const nlohmann::json* optional(const nlohmann::json& object, const char* key) const;
+    int32_t identifier(const nlohmann::json& value, const std::string& path) const;
+    bool flag(const nlohmann::json& value, const std::string& path) const;
+    std::string text(const nlohmann::json& value, const std::string& path) const;
+    const nlohmann::json& arrayOf(const nlohmann::json& value, const std::string& path) const;
+    bool optionalFlag(const nlohmann::json& object, const char* key, const std::string& path) const;
+    SettingsItem* item(int32_t id) const;
+    // The list walk: an array's elements, an object's member values, another value once,
+    // nothing for null; fn(element, elementPath).
+    template <class Fn>
+    void forEach(const nlohmann::json& list, const std::string& path, Fn fn) const;
+    void enter(const std::string& path);
+    void leave() { --depth_; }
+
+    void readFixedWidgets(const ScreenOptions& options);
+    void readDocument(const nlohmann::json& document);
+    void readPage(const nlohmann::json& entry, Page* parent, const std::string& path);
+    void readMeterBars(const nlohmann::json& list, Page* meterPage, const std::string& path);
+    void readMeterBar(const nlohmann::json& entry, ListGroup* bar, const std::string& path);
+    void readMenu(const nlohmann::json& entry, ListGroup* host, bool inControlGroup, const std::string& path);
+    void readMenuColumn(const nlohmann::json& column, ListWidget* list, bool inControlGroup, const std::string& path);
+    void readSections(const nlohmann::json& list, PopupDialog* popup, const std::string& path);
+    void readSection(const nlohmann::json& entry, PopupDialog* popup, const std::string& path);
+    void readListGroup(const nlohmann::json& entry, ItemRow* row, const std::string& path);
+    void readControlGroup(const nlohmann::json& entry, ItemRow* row, const std::string& path);
+    void dispatchWidget(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
+                        const std::string& path);
+    SettingsItem* readWidget(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
+                             const std::string& path);
+    void readGroup(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
+                   const std::string& path);
+    void readTogglePage(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
+                        const std::string& path);
+    void readTitleWidgets(const nlohmann::json& object, TitleRow* titleRow, Widget* host, const std::string& path);
+    void buildNotices(const ScreenOptions& options);
+    WidgetPlacement basePlacement(ItemContainer* container) const;
+
+    ItemHost* model_;
+    Screen* screen_;
+    std::vector<SettingsItem*> notices_;
+    int depth_ = 0;
+};

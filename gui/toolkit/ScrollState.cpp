@@ -1,0 +1,75 @@
+#include "gui/toolkit/ScrollState.h"
+
+#include "gui/host/WindowEvents.h"
+
+#include <chrono>
+#include <cstdio>
+
+ScrollState& ScrollState::process()
+{
+    static ScrollState state;
+    return state;
+}
+
+int64_t scrollClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void ScrollState::recordWheel(float x, float y, uint8_t flag, Point pointer, int64_t nowNs)
+{
+    amount[0] = x;
+    amount[1] = y;
+    source = flag;
+    if (anchor.x == -1000 || anchor.y == -1000)
+        anchor = pointer;
+    lastEventNs[0] = nowNs;
+    lastEventNs[1] = nowNs;
+}
+
+void ScrollState::reset()
+{
+    amount[0] = amount[1] = 0.0f;
+    owner[0] = owner[1] = nullptr;
+    anchor = Point {-1000, -1000};
+}
+
+void ScrollState::interrupt(int kind, Point pointer, int64_t nowNs)
+{
+    constexpr int64_t kHoldNs = 500'000'000;
+    for (int a = 0; a < 2; ++a)
+        if (owner[a] != nullptr && nowNs - lastEventNs[a] > kHoldNs)
+            owner[a] = nullptr;
+    switch (kind) {
+    case 0:
+        reset();
+        break;
+    case 1: {
+        if (anchor == Point {-1000, -1000})
+            break;
+        const int64_t dx = pointer.x - anchor.x;
+        const int64_t dy = pointer.y - anchor.y;
+        if (dx * dx + dy * dy > 400)
+            reset();
+        break;
+    }
+    case 2:
+        break;
+    default:
+        std::fprintf(stderr, "Unknown ScrollInterrupt\n");
+        break;
+    }
+}
+
+void ScrollState::forget(const Widget* w)
+{
+    for (Widget*& o : owner)
+        if (o == w)
+            o = nullptr;
+}
+
+void handleScrollInterrupt(int kind)
+{
+    ScrollState::process().interrupt(kind, InputState::process().pointerPosition, scrollClockNs());
+}

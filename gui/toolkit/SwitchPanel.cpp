@@ -1,0 +1,79 @@
+#include "gui/toolkit/SwitchPanel.h"
+
+#include "gui/host/Drawable.h"
+
+#include <algorithm>
+
+void SwitchPanel::addChild(Widget* child)
+{
+    if (child == nullptr)
+        return;
+    if (current_ == nullptr) {
+        current_ = child;
+        child->unforceHide();
+    } else {
+        child->forceHide();
+    }
+    Widget::addChild(child);
+}
+
+int32_t SwitchPanel::addPage(Widget* page)
+{
+    addChild(page);
+    pages_.push_back(page);
+    return static_cast<int32_t>(pages_.size()) - 1;
+}
+
+void SwitchPanel::setCurrent(Widget* child)
+{
+    if (child == current_)
+        return;
+    if (child == nullptr && locked_)
+        return;
+    Widget* previous = current_;
+    if (previous != nullptr) {
+        previous->sendMessage(EVENT_ESCAPE, nullptr);
+        previous->forceHide();
+    }
+    current_ = child;
+    if (child != nullptr)
+        child->unforceHide();
+    auto it = std::find(pages_.begin(), pages_.end(), child);
+    if (it != pages_.end())
+        currentIndex_ = static_cast<int32_t>(it - pages_.begin());
+}
+
+bool SwitchPanel::setCurrentIndex(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(pages_.size()) || index == currentIndex_)
+        return false;
+    currentIndex_ = index;
+    setCurrent(pages_[static_cast<size_t>(index)]);
+    return true;
+}
+
+void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
+{
+    for (Widget* page : pages_)
+        page->setState(mask1, mask2, on);
+    Widget::setState(mask1, mask2, on);
+}
+
+void SwitchPanel::arrangeChildren()
+{
+    if (pages_.empty()) {
+        PanelWidget::arrangeChildren();
+        return;
+    }
+    // Every page counts, the hidden ones too (by their drawable), so switching keeps the size.
+    Size mn {0, 0}, mx {0, 0};
+    for (const Widget* page : pages_) {
+        const Size drawn = page->drawableSize();
+        mn = Size {std::max({mn.width, page->measuredMinimum().width, drawn.width}),
+                   std::max({mn.height, page->measuredMinimum().height, drawn.height})};
+        mx = Size {std::max({mx.width, page->measuredPreferred().width, drawn.width}),
+                   std::max({mx.height, page->measuredPreferred().height, drawn.height})};
+    }
+    boundsMinimum_ = mn;
+    boundsPreferred_ = mx;
+}

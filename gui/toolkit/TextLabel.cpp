@@ -1,0 +1,445 @@
+#include "gui/toolkit/TextLabel.h"
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/FontFace.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/Utf8Decode.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+constexpr size_t kMaxTextBytes = 8192;
+
+bool isBlankChar(int32_t c)
+{
+    return c == 9 || std::iswblank(static_cast<wint_t>(c)) != 0;
+}
+
+bool isControlChar(int32_t c)
+{
+    return c != 9 && std::iswcntrl(static_cast<wint_t>(c)) != 0;
+}
+
+int charClass(int32_t c)
+{
+    if (isControlChar(c))
+        return 1;
+    if (isBlankChar(c))
+        return 0;
+    return std::iswalnum(static_cast<wint_t>(c)) != 0 ? 2 : 3;
+}
+
+} // namespace
+
+void WordBreaks::analyse(const std::vector<int32_t>& text)
+{
+    words.clear();
+    runs.clear();
+    const auto n = static_cast<int32_t>(text.size());
+    int32_t runStart = 0;
+    int runClass = 0;
+    int32_t wordStart = -1;
+    int32_t pendingEnd = -1;
+    auto emit = [&] {
+        words.push_back(CharRange {wordStart, pendingEnd});
+        wordStart = -1;
+        pendingEnd = -1;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t c = text[static_cast<size_t>(i)];
+        const int cls = charClass(c);
+        if (runClass == 1 || runClass != cls) {
+            if (runClass != 0)
+                runs.push_back(CharRange {runStart, i});
+            runStart = i;
+            runClass = cls;
+        }
+        const bool blank = isBlankChar(c);
+        const bool control = isControlChar(c);
+        const bool breaksAfter = c == '-' || control;
+        if (breaksAfter) {
+            if (wordStart >= 0)
+                pendingEnd = i + 1;
+            if (control && wordStart >= 0 && pendingEnd >= 0)
+                emit();
+        } else if (pendingEnd >= 0) {
+            emit();
+        } else if (blank && wordStart >= 0) {
+            pendingEnd = i;
+            emit();
+        }
+        if (!blank && !control && wordStart < 0)
+            wordStart = i;
+    }
+    runs.push_back(CharRange {runStart, n});
+    if (wordStart >= 0)
+        words.push_back(CharRange {wordStart, pendingEnd >= 0 ? pendingEnd : n});
+}
+
+const std::vector<int32_t>& TextLabel::ellipsisCodePoints()
+{
+    static const std::vector<int32_t> ellipsis {46, 46, 46};
+    return ellipsis;
+}
+
+TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::string& utf8, int32_t mode,
+                     bool hideWhenEmpty, int32_t minimumCharacters, int32_t glyphCapacity)
+    : TextLabel(context, fontIndex, utf8ToCodePoints(utf8), mode, hideWhenEmpty, minimumCharacters, glyphCapacity)
+{
+}
+
+TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::vector<int32_t>& text, int32_t mode,
+                     bool hideWhenEmpty, int32_t minimumCharacters, int32_t glyphCapacity)
+    : screen_(context.screen), mode_(mode), hideWhenEmpty_(hideWhenEmpty), codePoints_(text),
+      minimumCharacters_(minimumCharacters), glyphCapacity_(glyphCapacity)
+{
+    if (hideWhenEmpty_) {
+        isEmpty_ = codePoints_.empty();
+        hidden_ = isEmpty_;
+    }
+    layout_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
+    layout_->face()->addUser(this);
+    analyzeText();
+    if (minimumCharacters_ >= 0 && mode_ != LABEL_WRAPPED) {
+        overflowDelegate_ = std::make_unique<MemberDelegate<TextLabel>>(this, &TextLabel::onOverflowMove);
+        subscribeMessage(EVENT_POINTER_MOVE, overflowDelegate_.get());
+    }
+}
+
+TextLabel::~TextLabel()
+{
+    layout_->face()->removeUser(this);
+}
+
+std::string TextLabel::text() const
+{
+    return codePointsToUtf8(codePoints_);
+}
+
+bool TextLabel::setText(const std::string& utf8, bool newlinesAsSpaces)
+{
+    if (!decodeUtf8Into(codePoints_, utf8.c_str(), kMaxTextBytes, newlinesAsSpaces))
+        return false;
+    refreshText();
+    textChanged();
+    return true;
+}
+
+void TextLabel::setCodePoints(const std::vector<int32_t>& text)
+{
+    if (text == codePoints_)
+        return;
+    codePoints_ = text;
+    refreshText();
+    textChanged();
+}
+
+void TextLabel::setFace(FontFace* face)
+{
+    if (face == nullptr || face == layout_->face())
+        return;
+    layout_->setFace(face, this);
+}
+
+bool TextLabel::setGlyphCapacity(int32_t count)
+{
+    if (count == glyphCapacity_)
+        return false;
+    glyphCapacity_ = count;
+    reserveLayout();
+    updateOverflowPopup();
+    return true;
+}
+
+void TextLabel::setTextAlpha(uint8_t alpha)
+{
+    textAlpha_ = alpha;
+    colourChanged(true);
+}
+
+void TextLabel::refreshText()
+{
+    analyzeText();
+    layoutChildren(false);
+    updateOverflowPopup();
+}
+
+void TextLabel::analyzeText()
+{
+    if (mode_ == LABEL_WRAPPED || mode_ == LABEL_CLIPPED) {
+        if (!wordBreaks_)
+            wordBreaks_ = std::make_unique<WordBreaks>();
+        wordBreaks_->analyse(codePoints_);
+    }
+    reserveLayout();
+    measureText();
+}
+
+Size TextLabel::measureRun(const int32_t* text, int32_t count) const
+{
+    LayoutCursor cursor = layout_->freshCursor(true);
+    layout_->addGlyphs(text, std::max(count, 0), cursor);
+    return cursor.extent();
+}
+
+void TextLabel::measureText()
+{
+    if (!layout_)
+        return;
+    naturalSize_ = measureRun(codePoints_.data(), static_cast<int32_t>(codePoints_.size()));
+    if (wordBreaks_ && (mode_ == LABEL_WRAPPED || mode_ == LABEL_CLIPPED)) {
+        int32_t widest = 0;
+        for (const CharRange& w : wordBreaks_->words)
+            widest = std::max(widest, measureRun(codePoints_.data() + w.start, w.end - w.start).width);
+        wordBreaks_->widestWord = widest;
+    }
+}
+
+void TextLabel::reserveLayout()
+{
+    auto needed = static_cast<int32_t>(codePoints_.size());
+    if (mode_ == LABEL_WRAPPED && wordBreaks_)
+        needed += std::max(0, static_cast<int32_t>(wordBreaks_->words.size()) - 1);
+    if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && minimumCharacters_ < needed)
+        needed += static_cast<int32_t>(ellipsisCodePoints().size()) - 1;
+    const int32_t capacity = std::max(glyphCapacity_, needed);
+    if (glyphCapacity_ == -1)
+        glyphCapacity_ = capacity;
+    reservedGlyphs_ = layout_->reserveGlyphs(capacity);
+    if (reservedGlyphs_ > 0) {
+        codePoints_.reserve(static_cast<size_t>(reservedGlyphs_));
+        if (wordBreaks_) {
+            wordBreaks_->words.reserve(static_cast<size_t>(reservedGlyphs_));
+            wordBreaks_->runs.reserve(static_cast<size_t>(reservedGlyphs_));
+        }
+    }
+}
+
+int32_t TextLabel::effectiveMode() const
+{
+    if (isEditing())
+        return LABEL_CLIPPED;
+    if (!selections_.empty())
+        return LABEL_PLAIN;
+    return mode_;
+}
+
+Size TextLabel::availableBox() const
+{
+    const Insets in = regionInsets();
+    const Size base = wrapBox_ != Size {} ? wrapBox_ : size_;
+    return Size {base.width - in.left - in.right, base.height - in.top - in.bottom};
+}
+
+void TextLabel::arrangeChildren()
+{
+    minimumSize_ = naturalSize_;
+    preferredSize_ = naturalSize_;
+    const int32_t m = effectiveMode();
+    const auto n = static_cast<int32_t>(codePoints_.size());
+    switch (m) {
+    case LABEL_PLAIN:
+        break;
+    case LABEL_WRAPPED: {
+        minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
+        if (size_ != Size {} || wrapBox_ != Size {}) {
+            const Size box = availableBox();
+            std::vector<TextSpan> units;
+            if (wordBreaks_)
+                for (const CharRange& w : wordBreaks_->words)
+                    units.push_back(TextSpan {w.start, w.end});
+            LayoutCursor cursor = layout_->freshCursor(true);
+            layout_->layoutWrapped(codePoints_, units, cursor, box);
+            const int32_t height = cursor.extent().height;
+            minimumSize_.height = height;
+            preferredSize_.height = height;
+        }
+        break;
+    }
+    case LABEL_CLIPPED:
+        if (minimumCharacters_ < n)
+            minimumSize_ = measureRun(codePoints_.data(), minimumCharacters_);
+        break;
+    case LABEL_ELIDED:
+    case LABEL_ELIDED_COMPACT:
+        if (n > minimumCharacters_) {
+            LayoutCursor cursor = layout_->freshCursor(true);
+            layout_->layoutElided(codePoints_, cursor, Size {0, 0}, minimumCharacters_);
+            minimumSize_ = cursor.extent();
+        }
+        break;
+    default:
+        minimumSize_ = Size {0, 0};
+        break;
+    }
+}
+
+void TextLabel::layoutChildren(bool force)
+{
+    (void)force;
+    const Size available = availableBox();
+    Size box = preferredSize_;
+    if (mode_ != LABEL_PLAIN) {
+        box.width = std::min(box.width, available.width);
+        box.height = std::min(box.height, available.height);
+    }
+    const bool fitting = box.width > 0 && box.height > 0
+                         && (box.width < preferredSize_.width || box.height < preferredSize_.height) && !hidden_
+                         && !isEditing() && selections_.empty();
+    LayoutCursor cursor = layout_->freshCursor();
+    if (mode_ == LABEL_WRAPPED && fitting) {
+        std::vector<TextSpan> units;
+        if (wordBreaks_)
+            for (const CharRange& w : wordBreaks_->words)
+                units.push_back(TextSpan {w.start, w.end});
+        layout_->layoutWrapped(codePoints_, units, cursor, box);
+    } else if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && fitting) {
+        layout_->layoutElided(codePoints_, cursor, box, minimumCharacters_);
+    } else {
+        layout_->addGlyphs(codePoints_.data(), static_cast<int32_t>(codePoints_.size()), cursor);
+    }
+    if (!layout_->finishLayout(cursor))
+        return;
+    if (cursor.extent() != preferredSize_)
+        propagateLayoutChange(this);
+    invalidateRect(outerRect_, 3);
+}
+
+void TextLabel::resize(Size proposed, bool defer)
+{
+    if (hidden_)
+        return;
+    if (mode_ == LABEL_WRAPPED && !isEditing() && selections_.empty() && (layoutLevel_ == 2 || proposed != size_)
+        && proposed != wrapBox_) {
+        // The wrapped height depends on the width offered.
+        wrapBox_ = proposed;
+        propagateLayoutChange(this);
+    }
+    beforeResize();
+    Widget::resize(proposed, defer);
+}
+
+bool TextLabel::countShownChildren()
+{
+    if (!hideWhenEmpty_)
+        return false;
+    const bool empty = codePoints_.empty();
+    const bool changed = empty != isEmpty_;
+    isEmpty_ = empty;
+    return changed;
+}
+
+bool TextLabel::isInvisible()
+{
+    if (hideWhenEmpty_ && codePoints_.empty())
+        return true;
+    // A label always draws its text: only the hide flags make it invisible.
+    return forcedHidden_ || hiddenApplied_;
+}
+
+void TextLabel::fontChanged()
+{
+    measureText();
+    propagateLayoutChange(this);
+    updateOverflowPopup();
+}
+
+void TextLabel::colourChanged(bool redraw)
+{
+    uint32_t colour = textColour();
+    if (textAlpha_ != 255)
+        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(textAlpha_) << 24);
+    if (colour == contentColour_)
+        return;
+    contentColour_ = colour;
+    if (redraw)
+        invalidateRect(outerRect_, 3);
+}
+
+void TextLabel::draw(ImageSurface& surface)
+{
+    const Rect old = surface.clipTo(outerRect_);
+    if (surface.clip().empty()) {
+        surface.setClip(old);
+        return;
+    }
+    const Point origin = textOrigin();
+    if (!selections_.empty()) {
+        const std::vector<PlacedGlyph>& glyphs = layout_->glyphs();
+        auto caret = [&](int32_t i) -> PlacedGlyph {
+            if (i <= 0 || static_cast<size_t>(i - 1) >= glyphs.size())
+                return PlacedGlyph {0, 0, 0};
+            return glyphs[static_cast<size_t>(i - 1)];
+        };
+        const int32_t minWidth = layout_->ellipsisWidth() / 3;
+        const int32_t height = layout_->fontHeight();
+        const uint32_t colour = screen_ != nullptr ? screen_->selectionColour() : 0x4C808080u;
+        for (const CharRange& range : selections_) {
+            PlacedGlyph start = caret(range.start);
+            for (int32_t i = range.start + 1; i <= range.end; ++i) {
+                const PlacedGlyph p = caret(i);
+                const bool sameLine = p.lineTop == start.lineTop;
+                if (i != range.end && sameLine)
+                    continue;
+                const int32_t endX = sameLine ? p.x : caret(i - 1).x;
+                const Rect r {start.x + origin.x, start.x + origin.x + std::max(endX - start.x, minWidth),
+                              start.lineTop + origin.y, start.lineTop + origin.y + height};
+                const Rect inner = surface.clipTo(r);
+                if (!surface.clip().empty())
+                    surface.fillClipBlend(colour);
+                surface.setClip(inner);
+                start = p;
+            }
+        }
+    }
+    layout_->drawAt(surface, origin, contentColour_);
+    drawOverlay(surface);
+    surface.setClip(old);
+}
+
+bool TextLabel::onOverflowMove(HostWindow* window)
+{
+    (void)window;
+    updateOverflowPopup();
+    return false;
+}
+
+void TextLabel::updateOverflowPopup()
+{
+    if (minimumCharacters_ < 0 || mode_ == LABEL_WRAPPED || screen_ == nullptr)
+        return;
+    HintLabel* popup = screen_->hintLabel();
+    if (popup == nullptr || popup == this)
+        return;
+    const InputState& in = InputState::process();
+    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && rectContains(outerRect_, in.pointerForWidgets());
+    bool overflows = false;
+    if (over) {
+        popup->setOwner(this);
+        const Size drawn = layout_->size();
+        const bool shownWhole = contentOrigin_.x >= outerRect_.left && contentOrigin_.y >= outerRect_.top
+                                && outerRect_.width() >= preferredSize_.width
+                                && outerRect_.height() >= preferredSize_.height && drawn.width >= preferredSize_.width
+                                && drawn.height >= preferredSize_.height;
+        overflows = !shownWhole;
+    } else if (popup->owner() != this) {
+        return;
+    }
+    const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;
+    if (overflows && buttonsUp) {
+        const Widget* layer = popup->parent();
+        const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
+        const Insets pin = popup->regionInsets();
+        popup->setPosition(Point {contentOrigin_.x - base.x - pin.left, contentOrigin_.y - base.y - pin.top});
+        popup->setFace(face());
+        popup->setCodePoints(codePoints_);
+        popup->setForcedShown(true);
+    } else {
+        popup->setForcedShown(false);
+    }
+}

@@ -1,0 +1,172 @@
+#include "gui/toolkit/TooltipPopup.h"
+
+#include "gui/host/HostWindow.h"
+#include "gui/toolkit/TooltipEntry.h"
+
+#include <algorithm>
+
+TooltipEntry::TooltipEntry(TooltipPopup* menu, const GuiContext& context, int32_t entryKey, int32_t entryGroup,
+                           int32_t iconFace, int32_t iconCode, const std::string& text)
+    : ItemButton(context, nullptr, 0), key(entryKey), group(entryGroup), popup_(menu),
+      actionLabel_(context, 2, text, LABEL_PLAIN, true, -1, -1),
+      valueLabel_(context, 2, std::string(), LABEL_PLAIN, true, -1, -1), row_(0)
+{
+    choose_.bind(this, &TooltipEntry::onChosen);
+    setClick(&choose_);
+    setStyle(context.style(GuiContext::kMenuEntryStyle));
+    attachToRegion(context.region(RegionId::menuEntry));
+    if (iconCode != 0) {
+        setIcon(iconFace, iconCode);
+        icon()->setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
+    }
+    actionLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
+    actionLabel_.setSizePolicy(4, 3);
+    row_.attachToRegion(context.region(RegionId::controlSpaced));
+    row_.addChild(&actionLabel_);
+    valueLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
+    valueLabel_.setSizePolicy(2, 3);
+    row_.addChild(&valueLabel_);
+    row_.setSizePolicy(4, 3);
+    row_.setPacking(1);
+    BoxContainer::addChild(&row_);
+    setSizePolicy(4, 0);
+    // The right button chooses an entry as the left one does.
+    subscribeMessage(EVENT_RIGHT_PRESS, &press_);
+    subscribeMessage(EVENT_RIGHT_RELEASE, &release_);
+}
+
+TooltipEntry::~TooltipEntry() = default;
+
+bool TooltipEntry::onChosen(HostWindow* window)
+{
+    if (action != nullptr)
+        invokeHandler(action, window);
+    popup_->close();
+    return true;
+}
+
+void TooltipEntry::updateHoverState()
+{
+    ItemButton::updateHoverState();
+    const bool hover = isInteractive() && pointerOver_;
+    actionLabel_.setState(1, 0, hover);
+    valueLabel_.setState(1, 0, hover);
+}
+
+TooltipPopup::TooltipPopup(const GuiContext& context) : BoxContainer(1), context_(context)
+{
+    escape_.bind(this, &TooltipPopup::onEscape);
+    press_.bind(this, &TooltipPopup::onPress);
+    attachToRegion(context.region(RegionId::contextMenu));
+    setStyle(context.style(GuiContext::kMenuPopupStyle));
+    forceHide();
+    setScrolled(true);
+    setFreePlacement(true);
+    setSizePolicy(0, 0);
+    entries_.reserve(6);
+    addEntry(3, 0xF0E2, "Reset to last loaded value", false);
+    addEntry(4, 0xF0E2, "Reset to factory default", true);
+    addEntry(0, 0xF304, "Type a value", false);
+    addEntry(1, 0xF0EA, "Paste from clipboard", false);
+    addEntry(2, 0xF0C5, "Copy to clipboard", true);
+    addEntry(5, 0xF059, "What is this?", false);
+    subscribeMessage(EVENT_ESCAPE, &escape_);
+    subscribeMessage(EVENT_LEFT_PRESS, &press_);
+    subscribeMessage(EVENT_RIGHT_PRESS, &press_);
+}
+
+TooltipPopup::~TooltipPopup()
+{
+    entries_.clear();
+    separators_.clear();
+}
+
+void TooltipPopup::addEntry(int32_t key, int32_t iconCode, const std::string& text, bool stayInGroup)
+{
+    if (!stayInGroup) {
+        const int32_t old = lastGroup_;
+        ++lastGroup_;
+        if (old >= 0) {
+            auto separator = std::make_unique<Widget>();
+            separator->attachToRegion(context_.region(RegionId::menuEntry));
+            separator->setStyle(context_.style(GuiContext::kMenuSeparatorStyle));
+            separator->setSizePolicy(4, 0);
+            separator->forceHide();
+            Widget::addChild(separator.get());
+            separators_.push_back(std::move(separator));
+        }
+    }
+    entries_.push_back(std::make_unique<TooltipEntry>(this, context_, key, lastGroup_, 14, iconCode, text));
+    Widget::addChild(entries_.back().get());
+}
+
+void TooltipPopup::registerWidget(int32_t key, const Widget* widget, int32_t value)
+{
+    auto it = std::find_if(entries_.begin(), entries_.end(), [key](const auto& e) { return e->key == key; });
+    if (it == entries_.end())
+        return;
+    TooltipEntry& entry = **it;
+    if (value > entry.valueTextReserve) {
+        entry.valueTextReserve = value;
+        entry.valueLabel().setGlyphCapacity(value);
+    }
+    entry.widgets.insert(widget);
+}
+
+void TooltipPopup::showFor(Widget* widget, Point position)
+{
+    target_ = widget;
+    const TooltipEntry* previous = nullptr;
+    for (const auto& e : entries_) {
+        bool shown = false;
+        if (e->widgets.count(widget) != 0) {
+            e->action = widget->tooltipAction(e->key);
+            e->valueText = widget->tooltipText(e->key);
+            e->valueLabel().setText(e->valueText);
+            shown = widget->tooltipEnabled(e->key);
+        }
+        if (shown && previous != nullptr && previous->group != e->group) {
+            const auto index = static_cast<size_t>(previous->group);
+            if (index < separators_.size())
+                separators_[index]->unforceHide();
+        }
+        if (shown)
+            previous = e.get();
+        e->setForcedShown(shown);
+    }
+    unforceHide();
+    const Widget* layer = parent();
+    const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
+    setPosition(Point {position.x - base.x, position.y - base.y});
+}
+
+void TooltipPopup::close()
+{
+    if (forcedHidden_)
+        return;
+    target_ = nullptr;
+    forceHide();
+    for (const auto& s : separators_)
+        if (!s->hidden())
+            s->forceHide();
+}
+
+bool TooltipPopup::onEscape()
+{
+    if (forcedHidden_)
+        return false;
+    close();
+    return true;
+}
+
+bool TooltipPopup::onPress(HostWindow* window)
+{
+    if (InputState::process().hoveredWindowCount != 0)
+        return false;
+    if (window != nullptr)
+        window->input().setHoveredWidget(this);
+    if (forcedHidden_)
+        return false;
+    close();
+    return true;
+}

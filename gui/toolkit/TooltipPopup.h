@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+
+#include <memory>
+#include <vector>
+
+class TooltipEntry;
+
+// The screen's value context menu: a right press on a widget that registered opens it at the
+// pointer with what can be done with the widget's value, in four groups divided by separators:
+// "Reset to last loaded value" and "Reset to factory default"; "Type a value"; "Paste from
+// clipboard" and "Copy to clipboard"; "What is this?". An entry is offered when the widget
+// registered its key and the widget's condition holds. Escape, a press that no widget took and
+// choosing an entry close it. It knows nothing of settings items.
+class TooltipPopup : public BoxContainer {
+public:
+    explicit TooltipPopup(const GuiContext& context);
+    ~TooltipPopup() override;
+
+    void addChild(Widget* child) override { (void)child; }
+    void addEntry(int32_t key, int32_t iconCode, const std::string& text, bool stayInGroup);
+    void registerWidget(int32_t key, const Widget* widget, int32_t value);
+    void showFor(Widget* widget, Point position);
+    void close();
+    bool isOpen() const { return !forcedHidden_; }
+    Widget* target() const { return target_; }
+    bool onEscape();
+    bool onPress(HostWindow* window);
+    const std::vector<std::unique_ptr<TooltipEntry>>& entries() const { return entries_; }
+    const std::vector<std::unique_ptr<Widget>>& separators() const { return separators_; }
+
+private:
+    GuiContext context_;
+    std::vector<std::unique_ptr<TooltipEntry>> entries_;
+    int32_t lastGroup_ = -1;
+    std::vector<std::unique_ptr<Widget>> separators_;
+    Widget* target_ = nullptr;
+    MemberDelegate<TooltipPopup> escape_;
+    MemberDelegate<TooltipPopup> press_;
+};

@@ -1,0 +1,96 @@
+#include "gui/toolkit/TopBar.h"
+
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/ScreenOptions.h"
+#include "params/ItemHost.h"
+#include "params/ParamIds.h"
+
+namespace {
+
+// The item whose value hides the navigation column.
+constexpr int32_t kNavigationHidden = PARAM_NavMenu_Hidden;
+
+} // namespace
+
+TopBar::TopBar(const GuiContext& context)
+    : BoxContainer(0), context_(context), leftBox_(0), middleBox_(0), presetBox_(0), rightBox_(0)
+{
+    rightBox_.attachToRegion(context.region(93));
+    presetBox_.attachToRegion(context.region(93));
+    attachToRegion(context.region(94));
+    setStyle(context.style(GuiContext::kTopBarStyle));
+    setSizePolicy(4, 0);
+    leftBox_.attachToRegion(context.region(93));
+    leftBox_.setSizePolicy(0, 4);
+    addChild(&leftBox_);
+    middleBox_.attachToRegion(context.region(93));
+    middleBox_.setSizePolicy(2, 4);
+    addChild(&middleBox_);
+}
+
+TopBar::~TopBar()
+{
+    leftNavigator_.reset();
+    rightNavigator_.reset();
+}
+
+void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
+{
+    Screen* screen = context_.screen;
+    auto moveToEnd = [](Widget* w, BoxContainer& box) { Widget::bringToFront(w, &box); };
+    auto takeOut = [](Widget* w) {
+        if (w->parent() != nullptr)
+            w->parent()->removeChild(w);
+    };
+    if (options.navigation != 0 && model != nullptr && screen != nullptr) {
+        if (SettingsItem* item = model->itemById(kNavigationHidden)) {
+            WidgetPlacement placement;
+            placement.popupLayer = screen->popupOverlay();
+            placement.compact = 1;
+            placement.style = 2;
+            WidgetOptions glyphs;
+            glyphs.iconFace = 20;
+            glyphs.hasIcon = 1;
+            glyphs.iconCode = 0xF347;
+            glyphs.secondIconCode = 0xF34B;
+            navCheckBox_ = screen->createItemWidget(item, placement, glyphs);
+            if (navCheckBox_ != nullptr && options.navigation == 1)
+                leftBox_.addChild(navCheckBox_);
+        }
+    }
+    PageRegistry* registry = screen != nullptr ? &screen->pageRegistry() : nullptr;
+    Widget* layer = screen != nullptr ? screen->popupOverlay() : nullptr;
+    if (!leftNavigator_ && registry != nullptr)
+        leftNavigator_ = std::make_unique<PageNavigator>(registry, 20, layer, options.followPages == 1);
+    if (leftNavigator_) {
+        if (options.showNavigators == 1)
+            moveToEnd(leftNavigator_.get(), leftBox_);
+        else
+            takeOut(leftNavigator_.get());
+    }
+    if (options.presetBox != 0)
+        moveToEnd(&presetBox_, leftBox_);
+    else
+        takeOut(&presetBox_);
+    if (model != nullptr && screen != nullptr) {
+        if (SettingsItem* rds = model->itemById(OUTPUT_FM_RDS_BOTH)) {
+            WidgetPlacement placement;
+            placement.popupLayer = layer;
+            placement.style = 2;
+            rdsReadout_ = screen->createWidget(rds, placement);
+            if (rdsReadout_ != nullptr)
+                middleBox_.addChild(rdsReadout_);
+        }
+    }
+    if (!rightNavigator_ && registry != nullptr)
+        rightNavigator_ = std::make_unique<PageNavigator>(registry, 20, layer, false);
+    if (rightNavigator_) {
+        if (options.showNavigators == 1)
+            moveToEnd(rightNavigator_.get(), middleBox_);
+        else
+            takeOut(rightNavigator_.get());
+    }
+    moveToEnd(&rightBox_, middleBox_);
+    if (options.navigation == 2 && navCheckBox_ != nullptr)
+        middleBox_.addChild(navCheckBox_);
+}

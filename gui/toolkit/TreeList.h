@@ -1,0 +1,239 @@
+#pragma once
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/InputRouter.h"
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/TreeNode.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A list whose rows are tree rows (TreeNode): a panel whose main child is the box of top rows,
+// the host of its rows (widths, filter, enabled state) and an input router over its rows. The
+// value type is what the list's owner binds to each row (a group identifier, an option value,
+// a page). A row is shown only while a value is bound to it. The list owns the rows it creates
+// with addRow; rows handed in with insertRow stay their owner's.
+//
+// Activation (the list form): a row without a check box does nothing; a row with a shown
+// chevron toggles open or closed unless the pointer is on its check box; otherwise its check
+// mark toggles. Lists over pages replace it (PageTree).
+template <class Value>
+class TreeList : public PanelWidget, public TreeRowHost, public InputRouter<TreeNode, Value> {
+public:
+    using Router = InputRouter<TreeNode, Value>;
+
+    // styleCode: the check-mark size code and row look (0 side look, 2 list look); styleFlag:
+    // the row style flag.
+    TreeList(const GuiContext& context, int16_t styleCode, uint8_t styleFlag, bool activateWithoutCapture,
+             bool selectsByValue)
+        : Router(this, selectsByValue, activateWithoutCapture), rowBox_(1)
+    {
+        this->context = context;
+        this->styleCode = styleCode;
+        this->styleFlag = styleFlag;
+        rowBox_.setStyle(context.style(GuiContext::kPlainStyle));
+        rowBox_.setSizePolicy(4, 0);
+        PanelWidget::addChild(&rowBox_, true);
+    }
+    ~TreeList() override = default;
+
+    // A row with the caption under parent (null: top level); the list owns it.
+    TreeNode* addRow(const std::string& caption, TreeNode* parent, bool withCheckBox)
+    {
+        auto row = std::make_unique<TreeNode>(this, utf8ToCodePoints(caption), withCheckBox);
+        TreeNode* r = row.get();
+        ownedRows_.push_back(std::move(row));
+        insertRow(r, parent);
+        return r;
+    }
+    // Puts an existing row into the list without taking ownership.
+    void insertRow(TreeNode* row, TreeNode* parent)
+    {
+        allRows_.push_back(row);
+        this->rows().push_back(row);
+        if (parent != nullptr) {
+            parent->addChildRow(row);
+            return;
+        }
+        if (!row->hidden() && row->expanderShown())
+            topRowsIndented_ = true;
+        for (TreeNode* top : topRows_)
+            top->header().setAlwaysIndent(topRowsIndented_);
+        rowBox_.addChild(row);
+        topRows_.push_back(row);
+        indentWidthsChanged();
+        labelWidthChanged();
+    }
+    // Takes a row out of its parent row or the top level; the row vectors keep it.
+    void removeRow(TreeNode* row)
+    {
+        if (row->parentRow() != nullptr) {
+            row->parentRow()->removeChildRow(row);
+            return;
+        }
+        rowBox_.removeChild(row);
+        topRows_.erase(std::remove(topRows_.begin(), topRows_.end(), row), topRows_.end());
+    }
+    // Takes every row out (rows made here stay alive until the list is destroyed).
+    void clearRows()
+    {
+        for (TreeNode* row : allRows_) {
+            if (row == this->focusedRow())
+                this->setFocusItem(nullptr, false, false);
+            if (row->parentRow() != nullptr) {
+                row->parentRow()->removeChildRow(row);
+            } else {
+                rowBox_.removeChild(row);
+                topRows_.erase(std::remove(topRows_.begin(), topRows_.end(), row), topRows_.end());
+            }
+        }
+        this->resetRows();
+        allRows_.clear();
+        topRowsIndented_ = false;
+    }
+    void setInactive(bool inactive)
+    {
+        setState(2, 0, inactive);
+        for (TreeNode* row : allRows_)
+            row->setState(2, 0, inactive);
+    }
+    void setAllCollapsed(bool collapse)
+    {
+        for (TreeNode* row : allRows_)
+            row->setCollapsed(collapse);
+    }
+    // The check-mark toggle of activation (settings-group trees replace it).
+    virtual void activateRow(TreeNode* row) { row->toggleCheck(false); }
+
+    const std::vector<TreeNode*>& allRows() const { return allRows_; }
+    const std::vector<TreeNode*>& topRows() const { return topRows_; }
+    int32_t lineMinWidth() const { return lineMinWidth_; }
+    int32_t captionExtent() const { return captionExtent_; }
+    int32_t labelWidth() const { return labelWidth_; }
+
+    // --- Widget ---
+
+    bool canReleaseCapture() override { return Router::pointerLeftAnchor(); }
+    void setEnabled(bool on) override
+    {
+        this->setRouterEnabled(on);
+        setState(16, 0, !on);
+        for (TreeNode* row : allRows_)
+            row->setEnabled(on);
+    }
+    void addChild(Widget* child) override { (void)child; }
+    void removeAllChildren() override { clearRows(); }
+    void arrangeChildren() override
+    {
+        PanelWidget::arrangeChildren();
+        boundsPreferred_.width = lineMinWidth_;
+    }
+
+    // --- TreeRowHost ---
+
+    void indentWidthsChanged() override
+    {
+        int32_t lineMin = 0, extent = 0;
+        for (const TreeNode* top : topRows_) {
+            lineMin = std::max(lineMin, top->lineMinWidth());
+            extent = std::max(extent, top->captionExtent());
+        }
+        if (lineMin == lineMinWidth_ && extent == captionExtent_)
+            return;
+        lineMinWidth_ = lineMin;
+        captionExtent_ = extent;
+        propagateLayoutChange(this);
+        this->extentsChanged();
+    }
+    void labelWidthChanged() override
+    {
+        int32_t width = 0;
+        bool anyShown = false;
+        for (const TreeNode* top : topRows_) {
+            width = std::max(width, top->labelWidth());
+            anyShown = anyShown || !top->hidden();
+        }
+        if (anyShown)
+            width += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+        if (width == labelWidth_)
+            return;
+        labelWidth_ = width;
+        RowNavigation<TreeNode>::labelWidthChanged();
+    }
+    void updateTopRowsIndented() override
+    {
+        bool indented = false;
+        for (TreeNode* top : topRows_)
+            indented = indented || (!top->hidden() && top->expanderShown());
+        topRowsIndented_ = indented;
+        for (TreeNode* top : topRows_)
+            top->header().setAlwaysIndent(indented);
+    }
+    bool topRowsIndented() const override { return topRowsIndented_; }
+    bool passesFilter(const TreeNode* row) const override { return this->hasRowValue(row); }
+    bool isEnabled() const override { return this->enabled(); }
+
+    // --- RowNavigation ---
+
+    int32_t secondExtent() const override { return captionExtent_; }
+    int32_t firstExtent() const override { return lineMinWidth_; }
+    bool isEmpty() const override { return allRows_.empty(); }
+    void onActivate(HostWindow* window) override
+    {
+        (void)window;
+        TreeNode* row = this->focusedRow();
+        if (row == nullptr || row->checkMarks() == nullptr)
+            return;
+        if (row->expanderShown() && !row->checkMarks()->isPointerInside())
+            row->setCollapsed(!row->isCollapsed());
+        else
+            activateRow(row);
+    }
+    void onKeyActivate(HostWindow* window) override
+    {
+        TreeNode* row = this->focusedRow();
+        if (row == nullptr)
+            return;
+        if (row->checkMarks() == nullptr)
+            onActivate(window);
+        else
+            activateRow(row);
+    }
+    TreeNode* rowLeft(TreeNode* row) override
+    {
+        return row->parentRow() != nullptr ? row->parentRow() : rowAbove(row);
+    }
+    TreeNode* rowAbove(TreeNode* row) override
+    {
+        TreeNode* p = row->previousVisibleRow(nullptr);
+        if (p != row)
+            return p;
+        TreeNode* top = row->topRow();
+        TreeNode* earlier = this->previousRow(topRows_, top);
+        if (earlier == top)
+            return row;
+        return earlier->previousVisibleRow(row);
+    }
+    TreeNode* rowBelow(TreeNode* row) override
+    {
+        TreeNode* n = row->nextVisibleRow(nullptr);
+        if (n != row)
+            return n;
+        TreeNode* top = row->topRow();
+        TreeNode* later = this->nextRow(topRows_, top);
+        return later == top ? row : later;
+    }
+
+protected:
+    std::vector<TreeNode*> allRows_;
+    std::vector<std::unique_ptr<TreeNode>> ownedRows_;
+    std::vector<TreeNode*> topRows_;
+    int32_t lineMinWidth_ = 0;
+    int32_t captionExtent_ = 0;
+    int32_t labelWidth_ = 0;
+    bool topRowsIndented_ = false;
+    BoxContainer rowBox_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/CheckMarkIcons.h"
+#include "gui/toolkit/InputRouter.h"
+#include "gui/toolkit/TreeChildBox.h"
+#include "gui/toolkit/TreeNodeHeader.h"
+#include "gui/toolkit/TreeRowHost.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One row of a tree list: a column of the row's header (indent with the expander, optional check
+// mark, caption) and, once the first child row is added, the box of child rows, which collapsing
+// hides (a new parent starts collapsed). Every row keeps three widths summarising itself and its
+// shown descendants (header minimum, caption extent, caption glyph reservation) so the list can
+// give all captions one column; a change is pushed up until a row's values stay the same.
+//
+// Check states: 0 unticked, 1 mixed, 2 ticked, 3 ticked and locked. A tick spreads down to the
+// active child rows and every mark is recomputed upwards from the children. The list owns the
+// rows; a row owns its check mark and its child box but not its child rows.
+class TreeNode : public BoxContainer {
+public:
+    TreeNode(TreeRowHost* host, const std::vector<int32_t>& caption, bool withCheckBox);
+    ~TreeNode() override;
+
+    TreeRowHost* host() const { return host_; }
+    TreeNode* parentRow() const { return parentRow_; }
+    TreeChildBox* childBox() const { return childBox_.get(); }
+    TreeNodeHeader& header() { return header_; }
+    CheckMarkIcons* checkMarks() const { return checkMarks_.get(); }
+    int32_t lineMinWidth() const { return lineMinWidth_; }
+    int32_t captionExtent() const { return captionExtent_; }
+    int32_t labelWidth() const { return labelWidth_; }
+    int32_t level() const { return header_.level(); }
+    // The rows of the child box, in order.
+    std::vector<TreeNode*> childRows() const;
+
+    // --- Nesting ---
+
+    // Makes row (which has no parent row) a child row of this row.
+    void addChildRow(TreeNode* row);
+    // Detaches row; false when it is not a child row.
+    bool removeChildRow(TreeNode* row);
+    void setParentRow(TreeNode* parent);
+    void setLevelRecursive(int32_t level);
+    void updateLineWidths();
+    void updateLabelWidth();
+
+    // --- Check marks ---
+
+    int32_t checkState() const { return checkMarks_ ? checkMarks_->state() : 0; }
+    void toggleCheck(bool force);
+    void setCheckState(int32_t state);
+    bool isCheckActive() const;
+    void setCheckLocked(bool locked);
+    void pushCheckDown(int32_t state);
+    void refreshCheckUpwards(int32_t state);
+
+    // --- Collapsing, captions, navigation, filter ---
+
+    bool isCollapsed() const { return header_.isCollapsed(); }
+    bool expanderShown() const { return !const_cast<TreeNodeHeader&>(header_).expander().hidden(); }
+    void setCollapsed(bool collapse);
+    void setCaption(const std::string& utf8);
+    void reserveCaptionGlyphs(int32_t count);
+    TreeNode* parentOrSelf() { return parentRow_ != nullptr ? parentRow_ : this; }
+    TreeNode* topRow();
+    TreeNode* lastShownRow();
+    TreeNode* previousVisibleRow(TreeNode* from);
+    TreeNode* nextVisibleRow(TreeNode* from);
+    void applyVisibilityFilter();
+
+    // --- Widget operations of the row ---
+
+    void setEnabled(bool on) override;
+    bool isHideRequested() override;
+    bool applyHidden(bool notify) override;
+    void setState(uint32_t mask1, uint32_t mask2, bool on) override;
+    void arrangeChildren() override;
+    void reveal() override { header_.reveal(); }
+    void announceDetach() override { header_.announceDetach(); }
+    void addChild(Widget* child) override { (void)child; }
+    bool removeChild(Widget* child) override
+    {
+        (void)child;
+        return false;
+    }
+
+private:
+    // The aggregate state of the child rows for this row's own box.
+    int32_t aggregate() const;
+    bool setOwnState(int32_t state);
+    // The line widths and label width refresh starting at this row (own contribution changed).
+    void refreshWidths(bool lines, bool label);
+
+    TreeRowHost* host_;
+    std::unique_ptr<CheckMarkIcons> checkMarks_;
+    TreeNodeHeader header_;
+    TreeNode* parentRow_ = nullptr;
+    std::unique_ptr<TreeChildBox> childBox_;
+    int32_t lineMinWidth_ = 0;
+    int32_t captionExtent_ = 0;
+    int32_t labelWidth_ = 0;
+};
+
+// The router's view of tree rows: hit on the header, the expander, the collapse state.
+template <>
+struct RowTraits<TreeNode> {
+    static Widget* hitTarget(TreeNode* row) { return &row->header(); }
+    static Widget* expander(TreeNode* row) { return &row->header().expander(); }
+    static bool expanderShown(TreeNode* row) { return row->expanderShown(); }
+    static bool isCollapsed(TreeNode* row) { return row->isCollapsed(); }
+    static void setCollapsed(TreeNode* row, bool collapse) { row->setCollapsed(collapse); }
+    static TreeNode* parentOrSelf(TreeNode* row) { return row->parentOrSelf(); }
+    static bool hasCheckBox(TreeNode* row) { return row->checkMarks() != nullptr; }
+    static void applyVisibilityFilter(TreeNode* row, bool) { row->applyVisibilityFilter(); }
+};

@@ -1,0 +1,92 @@
+#include "gui/toolkit/TreeNodeHeader.h"
+
+TreeNodeHeader::TreeNodeHeader(const GuiContext& context, const std::vector<int32_t>& caption, bool rowFlag,
+                               int16_t lookKind, Widget* extra)
+    : BoxContainer(0), expander_(*context.regions, 13, 0xF078, 13, 0xF054),
+      caption_(context, 2, caption, LABEL_PLAIN, true, 0, -1)
+{
+    attachToRegion(context.region(33));
+    WidgetStyle* text = context.style(rowFlag ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kTreeTextStyle);
+    if (lookKind == 0) {
+        setStyle(context.style(rowFlag ? GuiContext::kTreeLineFlaggedStyle : GuiContext::kTreeLineStyle));
+    } else {
+        setStyle(context.style(GuiContext::kTreeLineCodedStyle));
+        text = context.style(GuiContext::kTreeTextCodedStyle);
+    }
+    expander_.iconA().setStyle(text);
+    expander_.iconB().setStyle(text);
+    caption_.setStyle(text);
+    expander_.forceHide();
+    expander_.setSizePolicy(2, 3);
+    indentSpacer_.attachToRegion(&indentRegion_);
+    indentSpacer_.addChild(&expander_);
+    addChild(&indentSpacer_);
+    if (extra != nullptr)
+        addChild(extra);
+    caption_.setSizePolicy(4, 3);
+    addChild(&caption_);
+    updateIndent();
+}
+
+TreeNodeHeader::~TreeNodeHeader() = default;
+
+bool TreeNodeHeader::isCollapsed() const
+{
+    return !expander_.hidden() && expander_.currentIndex() == 0;
+}
+
+bool TreeNodeHeader::setCollapsed(bool collapsed)
+{
+    return expander_.setCurrentIndex(collapsed ? 0 : 1);
+}
+
+void TreeNodeHeader::setExpanderShown(bool shown)
+{
+    expander_.setForcedShown(shown);
+    updateIndent();
+}
+
+bool TreeNodeHeader::setLevel(int32_t level)
+{
+    const bool changed = level != level_;
+    level_ = level;
+    updateIndent();
+    return changed;
+}
+
+void TreeNodeHeader::setAlwaysIndent(bool on)
+{
+    if (on == alwaysIndent_)
+        return;
+    alwaysIndent_ = on;
+    updateIndent();
+}
+
+int32_t TreeNodeHeader::labelWidth() const
+{
+    const Insets in = regionInsets();
+    return in.left + in.right + caption_.measuredPreferred().width;
+}
+
+bool TreeNodeHeader::spacingChanged()
+{
+    updateIndent();
+    return BoxContainer::spacingChanged();
+}
+
+void TreeNodeHeader::setState(uint32_t mask1, uint32_t mask2, bool on)
+{
+    const std::vector<Widget*> kids = children_;
+    for (Widget* child : kids)
+        child->setState(mask1, mask2, on);
+    expander_.setState(mask1, mask2, on);
+    Widget::setState(mask1, mask2, on);
+}
+
+void TreeNodeHeader::updateIndent()
+{
+    const int32_t w = expander_.maximumSize().width;
+    indentSpacer_.setForcedShown(!expander_.hidden() || alwaysIndent_);
+    const int32_t s = region_ != nullptr ? region_->spacing().width : 0;
+    indentRegion_.setSize(Size {w + (w + s) * level_, w});
+}

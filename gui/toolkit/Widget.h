@@ -1,0 +1,373 @@
+#pragma once
+
+#include "gui/host/LayoutRegion.h"
+#include "gui/host/Rect.h"
+#include "gui/host/WidgetStyle.h"
+#include "gui/host/WindowEvents.h"
+#include "gui/toolkit/RectOps.h"
+#include "params/BoundWidget.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Delegate;
+class HostWindow;
+class ImageSurface;
+class ItemBinding;
+class TooltipPopup;
+
+// Counts the shown widgets of a group: a widget tells its counter its shown state whenever its
+// effective hidden state changes.
+class CountedFlag {
+public:
+    // Sets the flag; a change adds or subtracts one from the total.
+    void set(bool on)
+    {
+        if (on == on_)
+            return;
+        on_ = on;
+        total_ += on ? 1 : -1;
+    }
+    int32_t total() const { return total_; }
+
+private:
+    bool on_ = false;
+    int32_t total_ = 0;
+};
+
+// The base of every on-screen element: a node of the window's widget tree with its place in a
+// layout region, its geometry in window pixels, a shared style from which its colours come,
+// its visibility flags, a layout level and a damage record for partial redraw, and the record
+// of the window events it subscribes to.
+//
+// Trees, events and layout: a widget receives an event kind only when it or a descendant
+// subscribes to it; the event travels down the tree topmost child first. Changes are lazy:
+// widgets mark their layout and damage levels and the frame lays the tree out from the root,
+// collects the damaged areas and redraws them. Everything runs on the GUI thread.
+//
+// The base owns only its handler record and tooltip hook. Children, region, style and parent are
+// references; a widget that dies leaves its parent's child list and drops its children's parent
+// links, so no tree keeps a pointer to a destroyed widget.
+class Widget : public BoundWidget, public PointerClient, public RegionMember, public StyleMember {
+public:
+    static constexpr int32_t kUnset = -1000;
+    // Event kinds whose delivery updates the pointer target.
+    static constexpr uint64_t kPointerKinds = 0x3BB9Full;
+    // Number of event kinds a widget can subscribe to.
+    static constexpr int kKindCount = 64;
+
+    Widget();
+    ~Widget() override;
+    Widget(const Widget&) = delete;
+    Widget& operator=(const Widget&) = delete;
+
+    // The window whose tree the widgets form (set when the screen is attached to it; null in a
+    // tree without a window). There is one window per process.
+    static HostWindow* hostWindow() { return s_window; }
+    static void setHostWindow(HostWindow* window) { s_window = window; }
+
+    // --- Tree ---
+
+    Widget* parent() const { return parent_; }
+    const std::vector<Widget*>& children() const { return children_; }
+    // Appends a child (it becomes the topmost) and makes this its parent.
+    virtual void addChild(Widget* child);
+    // Removes a child; false when it is not one. childrenChanged is not called.
+    virtual bool removeChild(Widget* child);
+    // Removes every child, the last first.
+    virtual void removeAllChildren();
+    // Moves widget to the top of newParent (see the rules in the implementation); false when
+    // newParent is null.
+    static bool bringToFront(Widget* widget, Widget* newParent, const std::vector<Widget*>* siblingOrder = nullptr);
+    // Called after a child was added or moved in (and by item bindings on refresh).
+    void childrenChanged() override {}
+
+    // --- Messages ---
+
+    // Subscribes a delegate (not owned) to an event kind; a second subscription replaces the first.
+    void subscribeMessage(int kind, Delegate* delegate);
+    // Whether the widget itself subscribes to the kind.
+    bool subscribes(int kind) const;
+    // The entry of the window for every event: delivery down the subscribing subtrees.
+    bool sendMessage(int kind, HostWindow* window);
+    // Delivers to this widget only: hover step, then its own delegate.
+    bool dispatchMessage(int kind, HostWindow* window);
+    // The entry for EVENT_SCROLL: stores the amounts in the scroll record and delivers.
+    bool deliverScroll(HostWindow* window, float x, float y, uint8_t source);
+    uint64_t descendantMask() const { return descendantMask_; }
+    uint64_t ownMask() const;
+
+    // Hit tests against the pointer position.
+    bool isPointerInside() const;
+    bool hitTestChildren() const;
+    void setPointerTransparent(bool on);
+    bool pointerTransparent() const { return pointerTransparent_; }
+    bool pointerOver() const { return pointerOver_; }
+
+    // The window's pointer roles.
+    bool isHoveredIn(HostWindow* window) const;
+    bool holdsCapture(HostWindow* window) const;
+    bool tryCapturePointer(HostWindow* window);
+    // The cursor shown over the widget (only a widget with a handler record keeps one).
+    void setCursor(int32_t shape);
+    int32_t cursorShape() const;
+    bool setCursorIfHovered(HostWindow* window, int32_t shape);
+    virtual bool applyCursor(HostWindow* window);
+    // PointerClient: the pointer target or cursor owner changed.
+    void updateHoverState() override;
+    bool canReleaseCapture() override { return true; }
+
+    // Registers the widget with the screen's value context menu under a key, with what the
+    // entry runs, whether it is offered and the value text it shows.
+    void attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, std::function<bool()> condition,
+                       std::function<std::string()> textProvider, int32_t value);
+    // The same with an action the widget keeps itself.
+    void attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<void()> action,
+                             std::function<bool()> condition, std::function<std::string()> textProvider, int32_t value);
+    Delegate* tooltipAction(int32_t key) const;
+    std::string tooltipText(int32_t key) const;
+    bool tooltipEnabled(int32_t key) const;
+    // Runs a handler delegate under the fault guard "Widget message handler": an exception
+    // is reported and the event counts as not handled.
+    static bool invokeHandler(Delegate* delegate, HostWindow* window);
+
+    // --- Geometry ---
+
+    Point position() const { return position_; }
+    Point absolutePosition() const { return absolutePosition_; }
+    Point contentOrigin() const { return contentOrigin_; }
+    Point contentOffset() const { return contentOffset_; }
+    Point scrollOffset() const { return scrollOffset_; }
+    Size size() const { return size_; }
+    Size allocatedSize() const { return allocatedSize_; }
+    Size contentSize() const { return contentSize_; }
+    Size measuredMinimum() const { return measuredMinimum_; }
+    Size measuredPreferred() const { return measuredPreferred_; }
+    Size fixedSize() const { return fixedSize_; }
+    const Rect& outerRect() const { return outerRect_; }
+    const Rect& childClipRect() const { return childClipRect_; }
+    const Rect& coverRect() const { return coverRect_; }
+    int32_t sizePolicyX() const { return sizePolicy_[0]; }
+    int32_t sizePolicyY() const { return sizePolicy_[1]; }
+    int32_t sizePolicy(int axis) const { return sizePolicy_[axis & 1]; }
+    int32_t layoutLevel() const { return layoutLevel_; }
+    void setLayoutLevel(int32_t level) { layoutLevel_ = level; }
+    int32_t shownChildCount() const { return shownChildCount_; }
+    int32_t shownFloatingChildCount() const { return shownFloatingChildCount_; }
+    bool scrolled() const { return scrolled_; }
+    void setScrolled(bool on) { scrolled_ = on; }
+    bool floating() const { return floating_; }
+    bool freePlacement() const { return freePlacement_; }
+    void setFreePlacement(bool on) { freePlacement_ = on; }
+    LayoutRegion* region() const { return region_; }
+
+    // Measures minimum and preferred size; true when either changed.
+    bool measure();
+    virtual void resize(Size proposed, bool defer);
+    bool setAllocatedSize(Size size, bool defer);
+    void assignSize(Size size);
+    void alignContent();
+    void setContentOffset(int axis, int32_t value);
+    void setPosition(Point p);
+    bool clampScrollOffset(Point& requested, Point limit);
+    void setFixedSize(Size size);
+    virtual bool setSizePolicy(int32_t x, int32_t y);
+    void setFloating(bool on);
+    // Re-measures after a change of the widget's own size hints; false when nothing changed or
+    // there is no parent.
+    bool sizeChanged();
+    // RegionMember: the region's minimum size changed.
+    void onSizeChanged() override { sizeChanged(); }
+    // Re-measures, re-marks and re-derives the rectangles (updateVisibility: re-evaluate the
+    // hidden state first). Also the region's padding or margin change.
+    void refresh(bool updateVisibility) override;
+    // RegionMember: spacing and layout parameter (column width) changes.
+    void requestLayout() override { spacingChanged(); }
+    void layoutParamChanged() override { regionWidthChanged(); }
+    void propagateLayoutChange() override { propagateLayoutChange(this); }
+    // Re-measures W, its parent and so on while something changed; marks the rest.
+    static void propagateLayoutChange(Widget* w);
+    // Re-measures Q and carries the change up.
+    static void remeasureAndPropagate(Widget* q);
+    void markDirty(int32_t level);
+    virtual void attachToRegion(LayoutRegion* region);
+    void detachFromRegion();
+    void reapplyRegion();
+    // Spacing plus border width of the region on each side.
+    Insets regionInsets() const;
+    void updateAbsoluteRect();
+    bool updateRects(const Rect& previousPainted);
+    virtual void commitGeometry(bool notifyParent);
+    // Recomputes what every shown widget of the subtree covers, children first, and marks a
+    // changed area for drawing. The root runs it after a layout pass: a page that was switched in
+    // or a widget shown again may leave its ancestors' covered areas behind.
+    void refreshCoveredAreas();
+    virtual bool countShownChildren();
+    // The painted rectangle: the cover rectangle when the style draws no fill, else the outer one.
+    Rect paintedRect() const;
+    // The unclipped box at the absolute position.
+    Rect boxRect() const;
+
+    // --- Visibility ---
+
+    bool hidden() const { return hidden_; }
+    bool hideRequested() const { return hideRequested_; }
+    bool hiddenApplied() const { return hiddenApplied_; }
+    bool forcedHidden() const { return forcedHidden_; }
+    bool effectivelyHidden() const { return effectivelyHidden_; }
+    void setHidden(bool hidden) override;
+    virtual bool isHideRequested() { return hideRequested_; }
+    virtual bool applyHidden(bool notify);
+    void forceHide();
+    void unforceHide();
+    virtual void setForcedShown(bool shown);
+    virtual bool isInvisible();
+    bool updateHidden(bool propagate);
+    virtual bool isEffectivelyHidden() const;
+    virtual void updateVisibility();
+    void setVisibilityCounter(CountedFlag* counter) { visibilityCounter_ = counter; }
+
+    // --- Colours ---
+
+    WidgetStyle* style() const { return style_; }
+    void setStyle(WidgetStyle* style);
+    void clearStyle();
+    virtual void setState(uint32_t mask1, uint32_t mask2, bool on);
+    bool hasState(uint32_t mask1) const { return (stateBits_[0] & mask1) == mask1; }
+    uint32_t stateWord(int i) const { return stateBits_[i & 1]; }
+    uint32_t fillColour() const { return fillColour_; }
+    uint32_t borderColour() const { return borderColour_; }
+    // The style's text colour for the widget's state (labels and icons draw in it); 0 without style.
+    uint32_t textColour() const;
+    void updateFillColour(bool invalidate, bool updateHiddenFirst) override;
+    void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
+    void updateBorderColour(bool invalidate, bool updateHiddenFirst);
+    void colourChanged(bool redraw) override { (void)redraw; }
+    uint32_t backdropColour() const;
+    virtual void resolveChildColours();
+    virtual void recomputeChildColours();
+    bool hasTransparentFill() const;
+    virtual bool paintsOwnArea() const;
+    virtual bool isOpaque() const;
+
+    // --- Damage and drawing ---
+
+    int32_t damageLevel() const { return damageLevel_; }
+    const Rect& damageRect() const { return damageRect_; }
+    void invalidateRect(const Rect& r, int mode);
+    void addDamage(const Rect& r, int mode);
+    virtual void addDamageRect(const Rect& r);
+    bool coversOpaque(const Rect& r) const;
+    // Adds the damaged areas of the tree to the surface's damage record.
+    void collectDamage(ImageSurface& surface);
+    // Draws the damaged areas of the tree into the surface.
+    void drawDamage(ImageSurface& surface);
+    void drawAt(ImageSurface& surface, const Rect& r, int level, bool full);
+    // Forgets the damage of the widget and its descendants (after a full redraw).
+    void clearDamage();
+    virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);
+    bool drawOver(ImageSurface& surface, const Rect& r);
+    virtual void draw(ImageSurface& surface) { (void)surface; }
+    virtual void drawBackground(ImageSurface& surface);
+
+    // --- Item binding (BoundWidget) ---
+
+    void setBinding(ItemBinding* binding) override { binding_ = binding; }
+    ItemBinding* binding() const { return binding_; }
+    void setEnabled(bool enabled) override { (void)enabled; }
+
+    // --- Hooks of subclasses ---
+
+    virtual void requestUpdate();
+    virtual void onMoved() {}
+    virtual void onContentMoved() {}
+    virtual void revealDescendant(Widget* w);
+    virtual void reveal() { revealDescendant(this); }
+    virtual void forgetDescendant(Widget* w);
+    virtual void announceDetach() { forgetDescendant(this); }
+    virtual bool onContentChanged() { return false; }
+    virtual void onRegionChanged() {}
+    virtual bool spacingChanged() { return false; }
+    virtual void regionWidthChanged() {}
+    virtual Size decorationSize() const { return Size {0, 0}; }
+    virtual void layoutChildren(bool force) { (void)force; }
+    virtual void afterResize() {}
+    virtual void arrangeChildren() {}
+    virtual Size minimumSize() const { return Size {0, 0}; }
+    virtual Size maximumSize() const { return Size {0, 0}; }
+    virtual Size preferredSize() const { return maximumSize(); }
+    virtual bool hasNothingToDraw() const { return shownFloatingChildCount_ == shownChildCount_; }
+    // The size of what the widget draws itself (a glyph, a text layout); 0 x 0 for others.
+    virtual Size drawableSize() const { return Size {0, 0}; }
+
+protected:
+    // Recomputes fill and border colours as setState does (invalidating on a change).
+    void recolour();
+    // The fill colour the style gives for the current state over the backdrop.
+    uint32_t computeFill() const;
+    uint32_t computeBorder() const;
+    bool regionHasBorder() const;
+    void setParent(Widget* newParent);
+    void deliverHoverStep(int kind, HostWindow* window);
+    bool deliverDown(int kind, HostWindow* window);
+    // The right press of a widget with a tooltip hook: opens the value context menu for it.
+    bool onTooltipPress(HostWindow* window);
+
+    struct HandlerRecord {
+        std::array<Delegate*, kKindCount> subscriptions {};
+        uint64_t ownMask = 0;
+        int32_t cursorShape = CURSOR_ARROW;
+    };
+    struct TooltipHook;
+
+    static HostWindow* s_window;
+
+    bool scrolled_ = false;
+    bool attached_ = false;
+    Widget* parent_ = nullptr;
+    std::vector<Widget*> children_;
+    bool pointerTransparent_ = false;
+    bool pointerOver_ = false;
+    Point absolutePosition_ {0, 0};
+    Point contentOrigin_ {0, 0};
+    Point position_ {0, 0};
+    Point contentOffset_ {0, 0};
+    Point scrollOffset_ {0, 0};
+    LayoutRegion* region_ = nullptr;
+    Size fixedSize_ {kUnset, kUnset};
+    Size size_ {0, 0};
+    Size allocatedSize_ {0, 0};
+    Size contentSize_ {0, 0};
+    Size measuredMinimum_ {0, 0};
+    Size measuredPreferred_ {0, 0};
+    Rect outerRect_ {};
+    Rect childClipRect_ {};
+    Rect coverRect_ {};
+    WidgetStyle* style_ = nullptr;
+    uint32_t stateBits_[2] = {0, 0};
+    uint32_t fillColour_ = 0;
+    uint32_t borderColour_ = 0;
+    int32_t sizePolicy_[2] = {4, 4};
+    int32_t shownChildCount_ = 0;
+    int32_t shownFloatingChildCount_ = 0;
+    bool forcedHidden_ = false;
+    bool hideRequested_ = false;
+    bool hiddenApplied_ = false;
+    bool hidden_ = false;
+    bool effectivelyHidden_ = true;
+    int32_t layoutLevel_ = 2;
+    int32_t damageLevel_ = 0;
+    Rect damageRect_ {};
+    CountedFlag* visibilityCounter_ = nullptr;
+    uint64_t descendantMask_ = 0;
+    std::unique_ptr<HandlerRecord> handlers_;
+    std::unique_ptr<TooltipHook> tooltipHook_;
+    bool floating_ = false;
+    bool freePlacement_ = false;
+    ItemBinding* binding_ = nullptr;
+};
+

@@ -1,0 +1,90 @@
+// The built-in screen description over the program's whole settings tree: every page is built,
+// every saved item has a widget (or the placeholder of a kind without one), the frame shows it.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/ParamIds.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class BuiltInScreen : public ScreenFixture {};
+
+} // namespace
+
+TEST_F(BuiltInScreen, BuildsWithoutProblemsAndDrawsAFrame)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(loader.problem(), "");
+    EXPECT_EQ(loader.sourceFile(), "") << "no layout.json in the folders: the built-in description";
+    drawFrame(*screen, Size {1280, 720});
+    EXPECT_GE(distinctColours(), 8u) << "the frame is blank";
+}
+
+
+TEST_F(BuiltInScreen, APageShownLaterIsDrawnAsAWholeFrameWouldDrawIt)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {1280, 720});
+    ASSERT_TRUE(screen->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
+    screen->updateLayout();
+    screen->draw(surface_, false);
+    const std::vector<uint32_t> changed(surface_.pixels(), surface_.pixels() + 1280 * 720);
+    screen->draw(surface_, true);
+    const std::vector<uint32_t> whole(surface_.pixels(), surface_.pixels() + 1280 * 720);
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += changed[i] != whole[i];
+    EXPECT_EQ(differing, 0u) << "the frame after the page change misses what a whole frame shows";
+    // The page's content is there: the Rurez switch is drawn.
+    Rect area {};
+    for (const auto& [item, widget] : screen->itemWidgets())
+        if (item->id() == PARAM_Rurez_on && !widget->effectivelyHidden())
+            area = widget->outerRect();
+    ASSERT_FALSE(area.empty()) << "the Rurez page shows no switch";
+    std::set<uint32_t> colours;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            colours.insert(whole[static_cast<size_t>(y * 1280 + x)]);
+    EXPECT_GE(colours.size(), 2u) << "the switch's area is one flat colour";
+}
+
+TEST_F(BuiltInScreen, EverySavedItemHasAWidgetOnSomePage)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    std::set<int32_t> shown;
+    for (const auto& [item, widget] : screen->itemWidgets())
+        shown.insert(item->id());
+    for (Page* page : screen->pageRegistry().pages())
+        if (page->item() != nullptr)
+            shown.insert(page->item()->id());
+    std::string missing;
+    for (SettingsItem* item : model_->tree()->items())
+        if (item->isSaved() && shown.count(item->id()) == 0)
+            missing += " " + std::to_string(item->id()) + " (" + (item->key() != nullptr ? item->key() : "") + ")";
+    EXPECT_EQ(missing, "") << "saved items that no page shows:" << missing;
+}
+
+TEST_F(BuiltInScreen, EveryPageOfTheDescriptionIsRegisteredUnderItsAddress)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
+    for (const auto& page : description.at("pages")) {
+        const std::string url = page.at("url").get<std::string>();
+        Page* built = screen->pageRegistry().pageByUrl(url);
+        ASSERT_NE(built, nullptr) << url;
+        ASSERT_NE(built->item(), nullptr) << url;
+        EXPECT_EQ(built->item()->id(), page.at("page").get<int32_t>()) << url;
+    }
+}

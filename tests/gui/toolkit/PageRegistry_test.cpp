@@ -1,0 +1,94 @@
+// The page registry's history over the built-in screen's pages: back and forward, a new page
+// after going back, a page visited again, unknown addresses.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+
+namespace {
+
+class PageHistory : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        ScreenLoader loader(loaderSetup());
+        screen_ = loader.load();
+        ASSERT_NE(screen_, nullptr);
+        registry_ = &screen_->pageRegistry();
+        for (const char* url : {"/rurez", "/processing", "/io"}) {
+            pages_.push_back(registry_->pageByUrl(url));
+            ASSERT_NE(pages_.back(), nullptr) << url;
+        }
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    // The history as page numbers 1..3 (0 for another page), and its index.
+    std::string history() const
+    {
+        std::string s;
+        for (Page* p : registry_->history()) {
+            size_t n = 0;
+            while (n < pages_.size() && pages_[n] != p)
+                ++n;
+            s += std::to_string(n < pages_.size() ? n + 1 : 0);
+        }
+        return s + "@" + std::to_string(registry_->historyIndex());
+    }
+
+    std::unique_ptr<Screen> screen_;
+    PageRegistry* registry_ = nullptr;
+    std::vector<Page*> pages_;
+};
+
+} // namespace
+
+TEST_F(PageHistory, BackForwardAndRevisitsFollowTheHistoryRules)
+{
+    // Start from an empty history.
+    while (!registry_->history().empty())
+        registry_->removeFromHistory(registry_->history().front());
+    struct Step {
+        const char* action; // "1".."3" show the page, "<" back, ">" forward
+        bool answer;
+        const char* history;
+        int current; // 1..3
+    };
+    const Step steps[] = {
+        {"1", true, "1@0", 1},  {"2", true, "12@1", 2}, {"3", true, "123@2", 3}, {">", false, "123@2", 3},
+        {"<", true, "123@1", 2}, {"<", true, "123@0", 1}, {"<", false, "123@0", 1},
+        // A new page after going back drops what lay ahead.
+        {"3", true, "13@1", 3},
+        // A page visited again leaves its old place and everything before it.
+        {"1", true, "31@1", 1}, {"<", true, "31@0", 3}, {">", true, "31@1", 1},
+    };
+    for (const Step& step : steps) {
+        const std::string a = step.action;
+        bool answer = false;
+        if (a == "<")
+            answer = registry_->goBack();
+        else if (a == ">")
+            answer = registry_->goForward();
+        else
+            answer = registry_->showPage(pages_[static_cast<size_t>(a[0] - '1')], true);
+        EXPECT_EQ(answer, step.answer) << a;
+        EXPECT_EQ(history(), step.history) << "after " << a;
+        EXPECT_TRUE(registry_->isCurrentPage(pages_[static_cast<size_t>(step.current - 1)])) << "after " << a;
+    }
+}
+
+TEST_F(PageHistory, AddressesOpenTheirPagesAndAnUnknownOneIsReported)
+{
+    EXPECT_TRUE(registry_->openUrl("/io"));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[2]));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(registry_->openUrl("/nowhere"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "URL \"/nowhere\" should exist\n");
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[2])) << "the current page stays";
+    EXPECT_FALSE(registry_->isUrlEnabled("/nowhere"));
+    EXPECT_TRUE(registry_->isUrlEnabled("/rurez"));
+}

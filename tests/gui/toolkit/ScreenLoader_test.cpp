@@ -1,0 +1,181 @@
+// Where the screen description comes from and what a broken one does: "layout.json" in the user
+// data folder first, then beside the program; a broken file is reported, the built-in description
+// is used, and no broken description crashes the reader.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/ParamIds.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using json = nlohmann::json;
+
+// A small description of its own: one page with the Rurez switch.
+const char* const kSmallLayout =
+    R"({"pages": [{"page": 13218, "url": "/mine", "pageContents": [{"section": 14104, "sectionContents": [
+        {"menu": 13045, "menuWidgets": [{"widget": 8090}]}]}]}]})";
+
+// Every value of a document, the document itself included.
+std::vector<json*> allNodes(json& doc)
+{
+    std::vector<json*> nodes;
+    std::vector<json*> stack {&doc};
+    while (!stack.empty()) {
+        json* node = stack.back();
+        stack.pop_back();
+        nodes.push_back(node);
+        if (node->is_structured())
+            for (auto& child : *node)
+                stack.push_back(&child);
+    }
+    return nodes;
+}
+
+class ScreenLoading : public ScreenFixture {
+protected:
+    std::string folder(const std::string& name)
+    {
+        const std::string path = dir_.file(name);
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    std::unique_ptr<Screen> loadFrom(const std::vector<std::string>& folders, std::string& problem, std::string& source)
+    {
+        ScreenLoader loader(loaderSetup(folders));
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Screen> screen = loader.load();
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        problem = loader.problem();
+        source = loader.sourceFile();
+        if (!problem.empty()) {
+            EXPECT_NE(stderrText.find(problem.substr(0, problem.find('\n'))), std::string::npos)
+                << "a problem is also written to standard error";
+            EXPECT_NE(screen->notice().text().size(), 0u) << "a problem is shown in the window's notice";
+        }
+        return screen;
+    }
+    // Builds from a description text written to a user folder; the screen is always there.
+    void expectSurvives(const std::string& text, const std::string& what)
+    {
+        const std::string user = folder("fuzz");
+        std::ofstream(user + "/layout.json", std::ios::trunc) << text;
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+        ASSERT_NE(screen, nullptr) << what;
+        if (source.empty()) {
+            // Refused: the built-in description's pages are there instead.
+            EXPECT_NE(problem.find("structure file"), std::string::npos) << what << "\n" << problem;
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << what;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenLoading, UserFolderComesBeforeTheProgramFolderAndTheBuiltInComesLast)
+{
+    const std::string user = folder("user"), program = folder("program");
+    std::string problem, source;
+
+    std::unique_ptr<Screen> builtIn = loadFrom({user, program}, problem, source);
+    EXPECT_EQ(source, "");
+    EXPECT_NE(builtIn->pageRegistry().pageByUrl("/rurez"), nullptr);
+
+    std::ofstream(program + "/layout.json") << kSmallLayout;
+    std::unique_ptr<Screen> besideProgram = loadFrom({user, program}, problem, source);
+    EXPECT_EQ(source, program + "/layout.json");
+    EXPECT_NE(besideProgram->pageRegistry().pageByUrl("/mine"), nullptr);
+    EXPECT_EQ(besideProgram->pageRegistry().pageByUrl("/rurez"), nullptr);
+
+    std::ofstream(user + "/layout.json") << R"({"pages": [{"page": 13218, "url": "/users", "pageContents": []}]})";
+    std::unique_ptr<Screen> fromUser = loadFrom({user, program}, problem, source);
+    EXPECT_EQ(source, user + "/layout.json");
+    EXPECT_NE(fromUser->pageRegistry().pageByUrl("/users"), nullptr);
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"pages": [{"page": 13218, "url": "/x"}]})", "/pages/0: key \"pageContents\" is missing"},
+        {R"({"pages": [{"page": "13218", "url": "/x", "pageContents": []}]})", "/pages/0/page: type must be number"},
+        {R"({"pages": [{"page": 13218, "url": 7, "pageContents": []}]})", "/pages/0/url: type must be string"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 13045, "menuWidgets": [{"group": "checkbox", "widgets": [{"widget": 8090}]}]}]}]}]})",
+         "a \"checkbox\" group needs two widgets, it has 1"},
+        {R"({"nopages": []})", "/: key \"pages\" is missing"},
+        {R"({"pages": [)", "Error parsing structure file:"},
+    };
+    for (const Case& c : cases) {
+        const std::string user = folder("broken");
+        std::ofstream(user + "/layout.json", std::ios::trunc) << c.text;
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+        ASSERT_NE(screen, nullptr) << c.text;
+        EXPECT_EQ(source, "") << c.text;
+        EXPECT_NE(problem.find("Error parsing structure file:"), std::string::npos) << c.text << "\n" << problem;
+        EXPECT_NE(problem.find(c.expected), std::string::npos) << c.text << "\n" << problem;
+        EXPECT_NE(problem.find(user + "/layout.json"), std::string::npos) << "the report names the file";
+        EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
+        EXPECT_EQ(screen->pageRegistry().pageByUrl("/x"), nullptr) << "nothing of the broken file stays";
+    }
+}
+
+TEST_F(ScreenLoading, TruncatedDescriptionsNeverCrash)
+{
+    const std::string text = ScreenLoader::builtInText("Rurez.json");
+    for (size_t cut : {size_t {0}, size_t {1}, size_t {17}, text.size() / 7, text.size() / 3, text.size() / 2,
+                       text.size() - 2})
+        expectSurvives(text.substr(0, cut), "cut at " + std::to_string(cut));
+}
+
+TEST_F(ScreenLoading, ValuesOfTheWrongTypeAnywhereNeverCrash)
+{
+    // Replaces one value somewhere in the built-in description by one of another type, or drops
+    // elements of an array, many times over.
+    const json original = json::parse(ScreenLoader::builtInText("Rurez.json"));
+    std::mt19937 random(20);
+    const json replacements[] = {json(), json(0), json(-1), json(1e12), json("x"), json::array(), json::object(),
+                                 json(true), json::array({json::object()})};
+    for (int round = 0; round < 40; ++round) {
+        json doc = original;
+        for (int change = 0; change < 3; ++change) {
+            // Gathered anew each time: an erase moves the nodes behind it.
+            const std::vector<json*> nodes = allNodes(doc);
+            json* target = nodes[random() % nodes.size()];
+            if (target->is_array() && !target->empty() && random() % 2 == 0)
+                target->erase(target->begin() + static_cast<long>(random() % target->size()));
+            else
+                *target = replacements[random() % std::size(replacements)];
+        }
+        expectSurvives(doc.dump(), "round " + std::to_string(round));
+    }
+}
+
+TEST_F(ScreenLoading, DeepNestingIsRefusedNotFollowed)
+{
+    // Pages in pages far deeper than any screen needs.
+    json page = {{"page", 13218}, {"url", "/d"}, {"pageContents", json::array()}};
+    for (int i = 0; i < 200; ++i)
+        page = {{"page", 13218}, {"url", "/d"}, {"pageContents", json::array({page})}};
+    std::string problem, source;
+    const std::string user = folder("deep");
+    std::ofstream(user + "/layout.json") << json({{"pages", json::array({page})}}).dump();
+    std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(problem.find("nested too deeply"), std::string::npos) << problem;
+
+    // Arrays in arrays, deeper than the parser's own stack would like.
+    expectSurvives("{\"pages\": " + std::string(20000, '[') + std::string(20000, ']') + "}", "deep arrays");
+}
