@@ -6,6 +6,7 @@
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DisplayCapture.h"
@@ -131,6 +132,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     networkAdapters_ = std::make_unique<NetworkAdapterList>();
     updateDataPaths();
     linkChainContext();
+    if (frameworkAEnabled && !restrictedIo)
+        createFrameworkA();
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -282,6 +285,27 @@ std::string InstanceProcessor::dataFolderPath(const std::string& userFolder, con
     return text;
 }
 
+void InstanceProcessor::createFrameworkA()
+{
+    if (frameworkA_)
+        return;
+    try {
+        chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
+        chainContextA_->stageControl = &setupB_->stageControl;
+        chainContextA_->lowpassSettings = &setupB_->lowpassSettings;
+        Framework::Links links;
+        links.context = chainContextA_.get();
+        links.delivery = ioHub_.get();
+        frameworkA_ = std::make_unique<FrameworkA>(links);
+        geometryA_ = std::make_unique<StftGeometry>();
+    } catch (...) {
+        frameworkA_.reset();
+        chainContextA_.reset();
+        geometryA_.reset();
+        throw;
+    }
+}
+
 void InstanceProcessor::linkChainContext()
 {
     ChainContext::FrameworkBLinks links;
@@ -305,8 +329,10 @@ void InstanceProcessor::linkChainContext()
 
 InstanceProcessor::~InstanceProcessor()
 {
-    // No thread may use an object when it goes: framework B stops first.
+    // No thread may use an object when it goes: framework B stops first, then framework A.
     frameworkB_->stop();
+    if (frameworkA_)
+        frameworkA_->stop();
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
@@ -317,11 +343,14 @@ InstanceProcessor::~InstanceProcessor()
     // The chain context's second threads end with it; framework B no longer runs a block.
     frameworkB_.reset();
     chainContextB_.reset();
+    frameworkA_.reset();
+    chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
     blockGeometry_.reset();
     planGeometry_.reset();
+    geometryA_.reset();
     for (auto& filter : bandFilters_)
         filter.reset();
     fifthBandFilter_.reset();
@@ -456,8 +485,8 @@ bool InstanceProcessor::commitSettings()
     hub.connectionBufferMs[1].store(nonNegative(lowLatencyOutputBufferMs), std::memory_order_relaxed);
     hub.connectionEnabled[3].store(input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(normalOutputEnabled, std::memory_order_relaxed);
-    // Framework A never exists: nothing may ask the engine for the low-latency output.
-    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkAEnabled,
+    // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
+    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);
     hub.connectionEnabled[0].store(fmOutputEnabled, std::memory_order_relaxed);
 

@@ -7,6 +7,7 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/DriftResampler.h"
@@ -249,6 +250,33 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
         EXPECT_NE(shared, nullptr);
     EXPECT_TRUE(context.slotReady(0));
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
+}
+
+TEST(InstanceConstruction, FrameworkAWhenItIsBuiltServesTheLowLatencyOutput)
+{
+    TestStart start;
+    const int threadsBefore = threadCount();
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        ASSERT_EQ(p.frameworkA(), nullptr) << "nothing enables framework A";
+        p.lowLatencyOutputEnabled = true;
+        p.commitSettings();
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load());
+        p.createFrameworkA();
+        ASSERT_NE(p.frameworkA(), nullptr);
+        EXPECT_EQ(p.frameworkA()->slots(), 3);
+        ASSERT_NE(p.chainContextA(), nullptr);
+        EXPECT_EQ(p.chainContextA()->ringSize(), 4);
+        EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
+        ASSERT_NE(p.geometryA(), nullptr);
+        p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
+        p.commitSettings();
+        EXPECT_TRUE(p.ioHub().connectionEnabled[1].load());
+        CpuPlacement first;
+        ASSERT_TRUE(p.chainContextA()->mainPlacement(0, first));
+        EXPECT_EQ(first.core, 3) << "framework A's placements start at entry 14";
+    }
+    EXPECT_EQ(threadCount(), threadsBefore);
 }
 
 TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
