@@ -3,6 +3,7 @@
 #include "app/ModelActionScopes.h"
 #include "app/util/UserPaths.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -133,7 +134,14 @@ bool Model::loadInstanceSettings()
     if (!tree_)
         return false;
     tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
-    return tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+    if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
+        version->restoreStored(KIND_PRESET_B, false);
+    const bool loaded = tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+    // The override file applies over the loaded settings: it hides or locks items for good.
+    readGuiOverrideFile(*tree_);
+    if (!loaded)
+        tree_->refreshReadouts();
+    return loaded;
 }
 
 void Model::closeInstance()

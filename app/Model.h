@@ -109,8 +109,10 @@ public:
     bool startInstance(InstanceSetup setup);
     // The processing object of the running instance (null: none).
     InstanceProcessor* processor() const { return processor_.get(); }
-    // Resets the audio and FM settings to their preset values and loads the instance's settings
-    // file over them (the start-up load); false when the file could not be read.
+    // The start-up load: resets the audio and FM settings to their preset values, restores the
+    // settings version, loads the instance's settings file over them and applies the GUI
+    // override file (".kp.gui_override" in the current directory); false when the settings file
+    // could not be read (the read-outs are then refreshed from the defaults).
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree, then the processing object
