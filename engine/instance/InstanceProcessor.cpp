@@ -1,6 +1,7 @@
 #include "engine/instance/InstanceProcessor.h"
 
 #include "app/util/UserPaths.h"
+#include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
@@ -10,10 +11,10 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DisplayCapture.h"
-#include "engine/instance/DriftResampler.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
+#include "engine/instance/ResamplerControl.h"
 #include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
@@ -88,7 +89,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_ = std::make_unique<DriftResampler>();
+    driftResampler_.reset(newAligned<DriftResampler>());
+    resamplerControl_ = std::make_unique<ResamplerControl>();
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloats(kFrameExchangeValues, true);
@@ -364,6 +366,7 @@ InstanceProcessor::~InstanceProcessor()
     frameExchange_.reset();
     setupB_.reset();
     input2ResamplerControl_.reset();
+    resamplerControl_.reset();
     driftResampler_.reset();
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
@@ -387,11 +390,6 @@ NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 void InstanceProcessor::prepareRedraw(int view)
 {
     displayCapture_->releaseIdleBuffers(view);
-}
-
-ResamplerControl& InstanceProcessor::resamplerControl()
-{
-    return driftResampler_->control;
 }
 
 // --- per-block step --------------------------------------------------------------------------

@@ -29,7 +29,6 @@
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
-#include "engine/instance/DeviceValue.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/TargetSlots.h"
@@ -155,7 +154,7 @@ public:
     // never shown in the clear.
     SecretText<32> viewUserNames[kViewSlots];
     SecretText<64> viewPasswords[kViewSlots];
-    DeviceValue<bool> protectionSwitches[2];
+    DeviceInterface<bool> protectionSwitches[2];
     AccessAccount accessAccounts[kAccounts];
 
     // --- first members ---
@@ -181,8 +180,9 @@ public:
     InstanceProcessingSetupB& setupB() { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
     DriftResampler& driftResampler() { return *driftResampler_; }
-    // The first input's resampler control (inside the drift resampler) and the second input's.
-    ResamplerControl& resamplerControl();
+    // The first input's drift resampler (built, never run in this edition: the block front end
+    // does not resample) and the drift controls of the first and second input.
+    ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
     // framework B (channel c: value c in, 32 + c second value, 16 + c out).
@@ -505,7 +505,8 @@ private:
     SeqlockValue<TargetSlots> activePlacements_;
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
-    std::unique_ptr<DriftResampler> driftResampler_;
+    AlignedPtr<DriftResampler> driftResampler_;
+    std::unique_ptr<ResamplerControl> resamplerControl_;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingRing> frameTiming_;
