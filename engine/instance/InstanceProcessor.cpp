@@ -14,6 +14,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
+#include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
 #include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
@@ -26,16 +27,6 @@
 #include <new>
 
 namespace {
-
-// T on 64-byte aligned storage; throws after the allocation message when none can be had.
-template <class T, class... Args>
-T* newAligned(Args&&... args)
-{
-    T* object = new_aligned<T>(std::forward<Args>(args)...);
-    if (object == nullptr)
-        throw std::bad_alloc();
-    return object;
-}
 
 // Appends piece to text while the text holds fewer than 254 characters.
 void appendBounded(std::string& text, const std::string& piece)
@@ -89,7 +80,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_.reset(newAligned<DriftResampler>());
+    driftResampler_.reset(newAlignedOrThrow<DriftResampler>());
     resamplerControl_ = std::make_unique<ResamplerControl>();
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
@@ -223,8 +214,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(newAligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+    fifthBandFilter_.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
     struct PassBand {
         float lower, upper;
     };
@@ -243,9 +234,9 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
     for (auto& filter : scaBandFilters_) {
-        filter.reset(newAligned<FftLowpass>(14, 0, 0, 0, 0));
+        filter.reset(newAlignedOrThrow<FftLowpass>(14, 0, 0, 0, 0));
         // A low-pass whose buffers could not be had (each reported) must not reach a user.
         const FftLowpass& f = *filter;
         const float* const buffers[] = {f.spectrum,   f.inputHalf,  f.output,     f.historySource, f.historyRing,
@@ -256,9 +247,9 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
-    powerMeter_.reset(newAligned<RunningPowerMeter>());
+    powerMeter_.reset(newAlignedOrThrow<RunningPowerMeter>());
     for (auto& filter : tiltFilters_)
-        filter.reset(newAligned<TiltFilter>());
+        filter.reset(newAlignedOrThrow<TiltFilter>());
 }
 
 void InstanceProcessor::updateDataPaths()
