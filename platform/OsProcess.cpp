@@ -229,10 +229,8 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
     ::_exit(127);
 }
 
-#if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize("undefined")))
-#endif
-[[noreturn]] void os_crashWithAccessViolation()
+// The null write is the point; the undefined-behaviour checker must not stop it first.
+[[noreturn]] __attribute__((no_sanitize("undefined"))) void os_crashWithAccessViolation()
 {
     // Both the pointer and the store are volatile: the compiler can neither see that the
     // pointer is null nor drop the store.
