@@ -1,6 +1,7 @@
 #include "app/CServiceMgr.h"
 
 #include "app/CommandLine.h"
+#include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
@@ -143,7 +144,7 @@ int CServiceMgr::install()
              << "\" cannot be written into a service unit.\n";
         return 1;
     }
-    if (!os_writeFileReplacing(unitPath(), text, 0644)) {
+    if (!file_replaceSynced(unitPath(), text, 0644)) {
         err_ << "Could not write the service unit " << unitPath() << ".\n";
         return 1;
     }

@@ -97,7 +97,9 @@ public:
     // an instance runs already (it has to be closed first).
     bool startInstance(InstanceSetup setup);
     // Resets the audio and FM settings to their preset values and loads the instance's settings
-    // file over them (the start-up load); false when the file could not be read.
+    // file over them (the start-up load); false when the file could not be read. A damaged file
+    // is set aside and its backup loaded, reported once through the message channel; a file
+    // that could not be set aside turns saving off for this run.
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree and resets the model.
@@ -287,6 +289,8 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> closing_{false};
     std::atomic<bool> settingsSaveEnabled_{false};
+    // Set when the settings file under the name may still hold the user's settings unread.
+    std::atomic<bool> saveBlocked_{false};
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<PresetCatalog> catalog_;

@@ -154,7 +154,7 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
         const std::string path = languagePath(*folder, name);
         if (refuseLongPath(path))
             continue;
-        if (file_writeSynced(path, text))
+        if (file_replaceSynced(path, text))
             return true;
     }
     return false;
