@@ -103,6 +103,13 @@ public:
 
     void signal(int signo) { ::kill(pid_, signo); }
 
+    // Stops reading standard output, as a closed terminal does: further writes find no reader.
+    void closeOutput()
+    {
+        ::close(out_);
+        out_ = -1;
+    }
+
     // Waits for the end; the wait status, or -1 when the program did not end in time.
     int wait(int timeoutMs = kGenerousMs)
     {
@@ -247,6 +254,22 @@ TEST_F(ProgramTest, CleanStop_SavesTheSettingsAndTheNextStartLoadsThem)
     std::ifstream in(settingsFile, std::ios::binary);
     std::string again((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(again.find("\r\nPort=4321\r\n"), std::string::npos) << again;
+}
+
+// A closing terminal sends SIGHUP and leaves the program's output without a reader: the program
+// stops as on SIGTERM, saves, and the writes that find no reader do not end it.
+TEST_F(ProgramTest, SighupWithTheOutputGone_SavesAndEndsWithZero)
+{
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    run.closeOutput();
+    run.signal(SIGHUP);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGHUP";
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.ini"));
 }
 
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
