@@ -70,7 +70,12 @@ bool CTcpConsole::start(const Options& options)
     if (running_)
         return false;
     options_ = options;
-    if (!listener_.listen(options_.bindAddress, options_.basePort, kPortSearchCount)) {
+    {
+        // Without a whitelist no other machine may connect, so none can even reach the port.
+        std::lock_guard<std::mutex> lock(whitelistMutex_);
+        listenAddress_ = whitelist_.empty() ? "127.0.0.1" : options_.bindAddress;
+    }
+    if (!listener_.listen(listenAddress_, options_.basePort, kPortSearchCount)) {
         std::fprintf(stderr, "TCP console: no free port in %d..%d\n", options_.basePort,
                      options_.basePort + kPortSearchCount - 1);
         return false;

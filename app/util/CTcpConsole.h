@@ -13,9 +13,12 @@
 #include <string>
 
 // The TCP console: a server that streams the program's console output to every connected
-// client and hands each line a client types to the console's input. Peers that the whitelist
-// does not allow are closed at once. A server thread accepts; one thread per client sends the
-// output and reads the input, waking at least every 500 ms.
+// client and hands each line a client types to the console's input. Without a whitelist it
+// listens on 127.0.0.1 alone and serves loopback peers; with one it listens on the bind address
+// (every interface by default) and serves the peers the list allows. Other peers are closed at
+// once. A server thread accepts; one thread per client, at most maxClients of them, sends the
+// output and reads the input, waking at least every 500 ms. A client that goes away mid-write
+// costs its thread, never the program (sends never raise SIGPIPE).
 class CTcpConsole {
 public:
     static constexpr int kDefaultPort = 3270;
@@ -26,10 +29,13 @@ public:
 
     struct Options {
         int basePort = kDefaultPort;
+        // The address listened on when a whitelist is set; without one the console listens on
+        // 127.0.0.1 whatever this says.
         std::string bindAddress = "0.0.0.0";
         // Capture standard output (descriptor 1); without it only write() feeds the clients.
         bool captureStdout = true;
         int threadPriority = THREAD_PRIORITY_NORMAL;  // for the server and client threads
+        // Clients served at once; more are closed at once.
         int maxClients = 16;
         // Receives each input line (without its line end) on a client's thread; one call at a time.
         std::function<void(const std::string& line)> onInputLine;
@@ -46,10 +52,13 @@ public:
     // Closes every client and the server, restores standard output and joins every thread.
     void stop();
     bool isRunning() const { return running_; }
+    // The address listened on ("127.0.0.1" without a whitelist); empty when stopped.
+    std::string listenAddress() const { return running_ ? listenAddress_ : std::string(); }
     // The port the server listens on; 0 when stopped.
     int port() const { return listener_.port(); }
 
-    // Replaces the whitelist; connections already accepted stay.
+    // Replaces the whitelist; connections already accepted stay. The whitelist in force at
+    // start() also chooses the address listened on.
     void setWhitelist(const CIpWhitelist& whitelist);
     // Passes console text to every client (what the stdout capture does for printed text).
     void write(const char* data, std::size_t size);
@@ -69,6 +78,7 @@ private:
 
     Options options_;
     bool running_ = false;
+    std::string listenAddress_;
     TcpListener listener_;
     PollWaker serverWaker_;
     std::unique_ptr<OutputRing> ring_;

@@ -236,3 +236,91 @@ TEST(CTcpConsole, ClientThatLeavesIsDropped)
     }
     EXPECT_TRUE(waitForClients(console, 0));
 }
+
+// 127.0.0.2 stands in for another machine: it reaches the console only through an address the
+// console listens on beyond 127.0.0.1, and only a whitelist opens those.
+TEST(CTcpConsole, OtherAddressesReachItOnlyThroughAWhitelistNamingThem)
+{
+    const struct {
+        const char* whitelist;
+        const char* listensOn;
+        bool served;
+    } cases[] = {
+        {"", "127.0.0.1", false},
+        {"10.20.30.40", "0.0.0.0", false},
+        {"127.0.0.2", "0.0.0.0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whitelist);
+        CTcpConsole console;
+        console.setWhitelist(CIpWhitelist(c.whitelist));
+        CTcpConsole::Options options = testOptions(freeBasePort());
+        options.bindAddress = CTcpConsole::Options{}.bindAddress;  // the program's own choice
+        ASSERT_TRUE(console.start(options));
+        EXPECT_EQ(console.listenAddress(), c.listensOn);
+
+        testing::internal::CaptureStderr();
+        TcpConnection client = TcpConnection::connectTo("127.0.0.2", console.port(), 2000, "127.0.0.2");
+        bool served = false;
+        if (client.valid() && !closedByServer(client, 300)) {
+            console.write("hello\n");
+            served = readUntil(client, "hello\n") != "";
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(served, c.served);
+
+        // Loopback itself stays served without a whitelist.
+        if (std::string(c.whitelist).empty()) {
+            TcpConnection local = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+            EXPECT_TRUE(waitForClients(console, 1));
+        }
+    }
+}
+
+// Quick connect-and-close cycles, as a port scanner or a monitoring check makes them. None may
+// wait for a dropped handshake (the system's retry comes only after a second), no thread may
+// complain about a priority it could not set, and the console serves on afterwards.
+TEST(CTcpConsole, ConnectionChurnNeverStallsIt)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    testing::internal::CaptureStderr();
+    int connected = 0;
+    for (int i = 0; i < 500; ++i) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 900);
+        connected += client.valid() ? 1 : 0;
+    }
+    EXPECT_TRUE(waitForClients(console, 0, 20000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(connected, 500);
+    EXPECT_EQ(err.find("Setting thread priority"), std::string::npos) << err.substr(0, 500);
+
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    console.write("still here\n");
+    EXPECT_NE(readUntil(client, "still here\n"), "");
+}
+
+// A client that leaves while output is on its way: the send fails, its thread ends, and the
+// process lives on (a SIGPIPE would end this test process).
+TEST(CTcpConsole, PeerClosingMidWriteEndsOnlyItsConnection)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    for (int round = 0; round < 3; ++round) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        ASSERT_TRUE(waitForClients(console, 1));
+        const std::string chunk(16384, 'x');
+        for (int i = 0; i < 64; ++i)
+            console.write(chunk);
+        ASSERT_NE(readUntil(client, "xxxx"), "");
+        client.close();  // unread data makes this a reset
+        for (int i = 0; i < 64; ++i)
+            console.write(chunk);
+        EXPECT_TRUE(waitForClients(console, 0));
+    }
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    console.write("after\n");
+    EXPECT_NE(readUntil(client, "after\n"), "");
+}
