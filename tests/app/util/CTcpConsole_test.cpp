@@ -290,15 +290,21 @@ TEST(CTcpConsole, ConnectionChurnNeverStallsIt)
         TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 900);
         connected += client.valid() ? 1 : 0;
     }
+    // The console may still be working through the queue of connections (and refuse a newcomer
+    // while it holds its most clients); once through, it serves one. A new client gets the
+    // recent output first, so a marker written before its turn still reaches it.
+    bool served = false;
+    for (int attempt = 0; attempt < 20 && !served; ++attempt) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        const std::string marker = "still here " + std::to_string(attempt) + "\n";
+        console.write(marker);
+        served = readUntil(client, marker, 2000) != "";
+    }
+    EXPECT_TRUE(served);
     EXPECT_TRUE(waitForClients(console, 0, 20000));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(connected, 500);
     EXPECT_EQ(err.find("Setting thread priority"), std::string::npos) << err.substr(0, 500);
-
-    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
-    ASSERT_TRUE(waitForClients(console, 1));
-    console.write("still here\n");
-    EXPECT_NE(readUntil(client, "still here\n"), "");
 }
 
 // A client that leaves while output is on its way: the send fails, its thread ends, and the
