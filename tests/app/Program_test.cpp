@@ -272,6 +272,33 @@ TEST_F(ProgramTest, SighupWithTheOutputGone_SavesAndEndsWithZero)
     EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.ini"));
 }
 
+// A settings file cut short (a full disk, a crash of the machine) is set aside and reported to
+// the user once; the backup's values are what the program runs with and saves.
+TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
+{
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    std::filesystem::create_directories(dataFolder());
+    {
+        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=cut sh";
+        std::ofstream(settingsFile + ".bak", std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=4555\r\n";
+    }
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput("loaded from the backup")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    const std::string out = run.output();
+    const std::string report = "The settings file " + settingsFile + " is damaged (its last line is cut off).";
+    EXPECT_NE(out.find(report), std::string::npos) << out;
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "reported once";
+
+    std::ifstream damaged(settingsFile + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=cut sh");
+    std::ifstream saved(settingsFile, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
+}
+
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
 {
     ProgramRun first({"-RUN"}, home.path());
