@@ -26,41 +26,12 @@ void parseLine(std::string_view line, std::string& section, IniSectionMap& map)
     map.set(section, line.substr(0, eq), line.substr(eq + 1));
 }
 
-// Parses file bytes the way a text-mode stream delivers them: CR LF becomes one line break, and
-// lines arrive in pieces of at most kIniLinePieceChars characters (the line break counted).
+// Parses file bytes into the map, a piece at a time as a text-mode stream reads them.
 void parseFileBytes(std::string_view bytes, IniSectionMap& map)
 {
     std::string section;
-    std::string piece;
-    piece.reserve(256);
-    bool pendingCr = false;
-    auto emit = [&] {
-        parseLine(piece, section, map);
-        piece.clear();
-    };
-    auto put = [&](char c) {
-        piece += c;
-        if (c == '\n' || piece.size() >= static_cast<std::size_t>(kIniLinePieceChars))
-            emit();
-    };
-    for (const char c : bytes) {
-        if (pendingCr) {
-            pendingCr = false;
-            if (c == '\n') {
-                put('\n');
-                continue;
-            }
-            put('\r');
-        }
-        if (c == '\r')
-            pendingCr = true;
-        else
-            put(c);
-    }
-    if (pendingCr)
-        put('\r');
-    if (!piece.empty())
-        emit();
+    forEachTextPiece(bytes, static_cast<std::size_t>(kIniLinePieceChars),
+                     [&](std::string_view piece) { parseLine(piece, section, map); });
 }
 
 // A free name for keeping a damaged file: name + ".damaged", else ".damaged.2" and up, so an
@@ -92,6 +63,39 @@ FileRead readCheckedSettings(const std::string& path, std::string& bytes, std::s
 }
 
 } // namespace
+
+void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
+                      const std::function<void(std::string_view piece)>& onPiece)
+{
+    std::string piece;
+    piece.reserve(256);
+    auto put = [&](char c) {
+        piece += c;
+        if (c == '\n' || piece.size() >= maxPiece) {
+            onPiece(piece);
+            piece.clear();
+        }
+    };
+    bool pendingCr = false;
+    for (const char c : bytes) {
+        if (pendingCr) {
+            pendingCr = false;
+            if (c == '\n') {
+                put('\n');
+                continue;
+            }
+            put('\r');
+        }
+        if (c == '\r')
+            pendingCr = true;
+        else
+            put(c);
+    }
+    if (pendingCr)
+        put('\r');
+    if (!piece.empty())
+        onPiece(piece);
+}
 
 void parseIniText(std::string_view text, IniSectionMap& map)
 {
@@ -210,7 +214,8 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         else if (backupGot == FileRead::Failed)
             report += " The backup " + backup + " could not be read";
         else
-            report += " The backup " + backup + " is damaged too (" + backupFault + ")";
+            report += " The backup " + backup + " is damaged" + (got == FileRead::Missing ? "" : " too") + " ("
+                      + backupFault + ")";
         report += ", so the settings start from their defaults.";
     }
     return result;

@@ -4,6 +4,7 @@
 #include "settings/PresetFiles.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,12 @@ struct InstanceSettingsRead {
 // taken) and name + ".bak" is read in its place when it reads well; so is ".bak" for a missing
 // file. Nothing the user saved is removed or overwritten.
 InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map);
+
+// Splits file bytes the way a text-mode stream reads them: CR LF becomes one line break (a lone
+// CR stays), and each piece ends after its line break or at maxPiece characters, so an
+// over-long line arrives in several pieces. onPiece gets every piece with its line break.
+void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
+                      const std::function<void(std::string_view piece)>& onPiece);
 
 // Merges a text held in memory into map, split at CR and line-break bytes as built-in texts are.
 void parseIniText(std::string_view text, IniSectionMap& map);

@@ -386,13 +386,14 @@ TEST_F(InstanceFile, CompleteFileLoadsWithoutAWord)
 
 TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)
 {
+    static const char kProgramHead[] = "\x7F" "ELF\x02\x01\x01\x00\x00\x00\r\n\x03\x00>\x00\x01\x00";
     const struct {
         const char* name;
         std::string bytes;
     } damaged[] = {
         {"truncated", good.substr(0, good.size() - 4)},
         {"zero-filled", std::string(good.size(), '\0')},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00\r\n\x03\x00>\x00\x01\x00", 20)},
+        {"binary", std::string(kProgramHead, sizeof kProgramHead - 1)},
         {"empty", ""},
     };
     for (const auto& c : damaged) {
