@@ -72,9 +72,6 @@ bool file_existsNotFolder(const std::string& path);
 // True when path names an existing folder.
 bool file_isFolder(const std::string& path);
 
-// True when something (of any kind, a dangling symbolic link too) exists at path.
-bool file_entryExists(const std::string& path);
-
 // Renames from to to, replacing a file of the new name. False on failure.
 bool file_rename(const std::string& from, const std::string& to);
 

@@ -1,6 +1,7 @@
 #include "settings/IniFile.h"
 
 #include "platform/FileSync.h"
+#include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
 
 #include <cstdio>
@@ -39,11 +40,11 @@ void parseFileBytes(std::string_view bytes, IniSectionMap& map)
 std::string freeDamagedName(const std::string& name)
 {
     const std::string base = name + ".damaged";
-    if (!file_entryExists(base))
+    if (!os_pathExists(base))
         return base;
     for (int n = 2; n < 100; ++n) {
         const std::string candidate = base + "." + std::to_string(n);
-        if (!file_entryExists(candidate))
+        if (!os_pathExists(candidate))
             return candidate;
     }
     return {};
