@@ -12,6 +12,8 @@
 #include "app/util/StageGuard.h"
 #include "app/util/UserPaths.h"
 #include "platform/CpuInfo.h"
+#include "platform/FftPlanMeasurer.h"
+#include "platform/FftWisdom.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
@@ -31,6 +33,15 @@ bool displayAvailable()
     std::string value;
     return (os_getEnvironment("DISPLAY", value) && !value.empty())
         || (os_getEnvironment("WAYLAND_DISPLAY", value) && !value.empty());
+}
+
+// The FFT plans file in the user data folder, named after the data name like the other files of
+// one copy of the program; empty without a user data folder.
+std::string fftWisdomPath(const UserPaths& paths)
+{
+    if (paths.userFolder().empty())
+        return {};
+    return paths.userFolder() + "/" + paths.dataName() + "_FftPlans.wisdom";
 }
 
 } // namespace
@@ -120,23 +131,43 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     }
 
     // The real-FFT set-ups are made once, before any thread may run a transform; an order that
-    // fails is reported and the program goes on without it.
+    // fails is reported and the program goes on without it. The plans measured at an earlier
+    // start come from the wisdom file; the others start estimated and are measured in the
+    // background, then saved for the next start.
+    const std::string wisdomPath = fftWisdomPath(paths);
+    if (!wisdomPath.empty()) {
+        const FftWisdom::LoadResult wisdom = FftWisdom::load(wisdomPath);
+        if (!wisdom.message.empty())
+            std::fprintf(stderr, "%s\n", wisdom.message.c_str());
+    }
     RealFft::TablesResult fft = RealFft::acquireTables();
     for (int order = RealFft::kMinOrder; order <= RealFft::kMaxOrder; ++order)
         if ((fft.failedOrders >> order) & 1u)
             post_error_message(kRealFftInitFailedText);
+    FftPlanMeasurer planMeasurer(wisdomPath, [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    });
+    planMeasurer.start();
     detectProcessor();
 
     int exitCode;
-    if (options.mode == CommandMode::Gui && guiMain_ && displayAvailable()) {
+    const bool withWindow = options.mode == CommandMode::Gui && guiMain_;
+    if (withWindow && displayAvailable()) {
         exitCode = guiMain_(options.crashTest);
     } else {
+        if (withWindow) {
+            std::printf("No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set); running as a "
+                        "console program.\n");
+            std::fflush(stdout);
+        }
         ConsoleProgramOptions console;
         console.serviceMode = serviceMode;
         console.crashTest = options.crashTest;
         ConsoleProgram program(console, hooks_, std::cout);
         exitCode = program.run();
     }
+    planMeasurer.stop();
     RealFft::releaseTables();
     detector.release();
     os_removeTerminationSignals();

@@ -27,7 +27,13 @@ int ConsoleProgram::run()
     CTcpConsole console;
     CTcpConsole::Options consoleOptions;
     consoleOptions.basePort = options_.consolePort;
+    // Attached first: the whitelist of the settings chooses where the console listens, and a
+    // move right after the start would drop the connections that came in meanwhile.
+    if (hooks_.attachConsole)
+        hooks_.attachConsole(&console);
     bool consoleRunning = console.start(consoleOptions);
+    if (!consoleRunning && hooks_.attachConsole)
+        hooks_.attachConsole(nullptr);
 
     out_ << kProductName << " " << kProductVersion << " is running"
          << (options_.serviceMode ? " as the service" : " as a console program") << " (process "
@@ -44,6 +50,8 @@ int ConsoleProgram::run()
     int exitCode = runInstance();
 
     out_.flush();
+    if (hooks_.attachConsole)
+        hooks_.attachConsole(nullptr);
     console.stop();
     CrashHandler::setRestartStandardOutput(-1);
     os_closeDescriptor(realStdout);

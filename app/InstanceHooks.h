@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class CTcpConsole;
+
 // Where the processing instance (the runner and its model) plugs into the application shell.
 // Every hook may stay empty while the part behind it does not exist.
 struct InstanceHooks {
@@ -13,6 +15,9 @@ struct InstanceHooks {
     std::function<void()> stopInstance;
     // Saves the settings; called once on a clean stop, after stopInstance.
     std::function<void()> saveSettings;
+    // Hands the instance the TCP console that serves it (null: it stopped), so that the
+    // console takes its whitelist from the settings. Called before startInstance.
+    std::function<void(CTcpConsole*)> attachConsole;
     // The main loop's other hooks (GUI requests, error texts, I/O errors, quit requests).
     // Their stopInstance is replaced by the two hooks above.
     MainLoopHooks mainLoop;

@@ -1,6 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -116,11 +117,17 @@ bool Model::loadInstanceSettings()
     if (!tree_)
         return false;
     tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
+    if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
+        version->restoreStored(KIND_PRESET_B, false);
     InstanceSettingsRead read;
     const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
     saveBlocked_.store(!read.saveAllowed);
     if (!read.report.empty())
         postWarning(read.report);
+    // The override file applies over the loaded settings: it hides or locks items for good.
+    readGuiOverrideFile(*tree_);
+    if (!loaded)
+        tree_->refreshReadouts();
     return loaded;
 }
 

@@ -96,10 +96,12 @@ public:
     // flag and starts the autosave and modal threads. False when the tree could not be built or
     // an instance runs already (it has to be closed first).
     bool startInstance(InstanceSetup setup);
-    // Resets the audio and FM settings to their preset values and loads the instance's settings
-    // file over them (the start-up load); false when the file could not be read. A damaged file
-    // is set aside and its backup loaded, reported once through the message channel; a file
-    // that could not be set aside turns saving off for this run.
+    // The start-up load: resets the audio and FM settings to their preset values, restores the
+    // settings version, loads the instance's settings file over them and applies the GUI
+    // override file (".kp.gui_override" in the current directory); false when the settings file
+    // could not be read (the read-outs are then refreshed from the defaults). A damaged file is
+    // set aside and its backup loaded, reported once through the message channel; a file that
+    // could not be set aside turns saving off for this run.
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree and resets the model.

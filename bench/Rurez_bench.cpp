@@ -1,5 +1,6 @@
 // One block of the rurez stage: band-pass detector, tone synthesis and sender step, for the
-// default geometry of 4096 frames with hop 2048 at 48 kHz.
+// default geometry of 4096 frames with hop 2048 at 48 kHz, on one core. The FFT plans of order 12
+// are measured first, as the program has them once its wisdom is saved.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@ namespace {
 void BM_RurezProcessBlock(benchmark::State& state)
 {
     RealFft::acquireTables();
+    RealFft::measureTables(12, 12);
     const int frames = 4096;
     auto* block = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * 2 * kBlockChannelStride));
     auto* work = static_cast<float*>(std::aligned_alloc(64, RealFft::largestWorkBytes()));

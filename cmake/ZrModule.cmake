@@ -18,7 +18,24 @@ function(zr_add_module target folder)
   set(ZR_MODULES ${ZR_MODULES} "${target}|${folder}" CACHE INTERNAL "")
 endfunction()
 
+# Support code shared by every test executable (tests/support/, its *_test.cpp files excepted),
+# linked in as objects so that the heap call counter's replacements of malloc and free are always
+# part of the executable, used or not.
+function(zr_add_test_support)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  add_library(zr_test_support OBJECT ${sources})
+  target_include_directories(zr_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*_test.cpp)
+  if(tests)
+    add_executable(zr_test_support_tests ${tests})
+    target_link_libraries(zr_test_support_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(zr_test_support_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
 function(zr_add_module_tests)
+  zr_add_test_support()
   foreach(entry ${ZR_MODULES})
     string(REPLACE "|" ";" parts ${entry})
     list(GET parts 0 target)
@@ -29,7 +46,7 @@ function(zr_add_module_tests)
     if(tests)
       file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_fixture.cpp)
       add_executable(${target}_tests ${tests} ${helpers})
-      target_link_libraries(${target}_tests PRIVATE zr_app GTest::gtest GTest::gmock GTest::gtest_main)
+      target_link_libraries(${target}_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(${target}_tests PRIVATE
         ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
       gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -1,6 +1,7 @@
 #include "params/ScopeItem.h"
 
 #include "params/CaptureCounters.h"
+#include "params/CaptureRing.h"
 #include "params/LabelFormat.h"
 #include "params/ValueMath.h"
 #include "params/ViewContext.h"
@@ -172,4 +173,153 @@ float ScopeItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     return limitWindow(position * 1024.0f);
+}
+
+void ScopeItem::setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture)
+{
+    ring_ = capture;
+    capture_ = capture;
+    secondRing_ = secondCapture;
+}
+
+float ScopeItem::timeOffset(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots ? timeOffset_[slot] : 0.0f;
+}
+
+int32_t ScopeItem::seenPosition(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots ? seenPosition_[slot] : 0;
+}
+
+int32_t ScopeItem::displaySlot() const
+{
+    return followed_ != nullptr ? followed_->slotBase_ : slotBase_;
+}
+
+int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
+{
+    CaptureRing& ring = *ring_;
+    const float rate = ring.ringRate();
+    const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
+    const int32_t view = ring.viewPosition[d].load(std::memory_order_relaxed);
+    const int64_t k = ring.decimation.load(std::memory_order_relaxed);
+    const int32_t start = ring.wrap(static_cast<int64_t>(ring.trackPosition[d]) + n / 4);
+    const int32_t t = ValueMath::truncInt32(span * rate);
+    const int32_t end = ring.wrap(static_cast<int64_t>(view) - std::max(t, n) - 256 * k);
+    const float l = std::min(0.25f, 56.25f / static_cast<float>(n));
+    int32_t forward = end - start;
+    if (forward < 0)
+        forward += length;
+    const bool far = forward > length / 2;
+    const int32_t a = far ? end : start;
+    int32_t m = far ? end : ring.trackPosition[d];
+
+    if (current() < 0.06f) {
+        CaptureStorage* held = ring.hold(d);
+        if (held != nullptr && length > 0 && held->capacity >= length) {
+            const int32_t usable = length;
+            const float* samples = held->samples;
+            float v = ring.trackLevel[d];
+            // Warm-up from the previous search end, then the peak of the smoothed signal; each walk
+            // covers at most one turn of the ring.
+            int32_t p = ring.wrap(m);
+            for (int32_t steps = 0; p != a && steps < usable; ++steps) {
+                v = v * (1.0f - l) + samples[p] * l;
+                if (++p >= usable)
+                    p = 0;
+            }
+            float peak = 0.0f;
+            for (int32_t steps = 0; p != end && steps < usable; ++steps) {
+                v = v * (1.0f - l) + samples[p] * l;
+                if (v >= peak) {
+                    m = p;
+                    peak = v;
+                }
+                if (++p >= usable)
+                    p = 0;
+            }
+            ring.trackLevel[d] = v;
+        }
+        ring.release(d, held);
+    }
+    ring.trackPosition[d] = end;
+    int64_t b = static_cast<int64_t>(view) - (static_cast<int64_t>(m) + n / 2);
+    if (b < 0)
+        b = ring.wrap(b);
+    return static_cast<int32_t>(b);
+}
+
+void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples, int32_t* decimationCode)
+{
+    if (ring_ == nullptr)
+        return;
+    const int32_t d = displaySlot();
+    if (d < 0 || d >= kDisplaySlots)
+        return;
+    CaptureRing& ring = *ring_;
+    const float span = fixedSpan_ ? 0.1f : offsetSeconds;
+    timeOffset_[d] = 0.0f;
+    if (decimationCode != nullptr)
+        *decimationCode = 0;
+    const float rate = std::max(1.0f, ring.ringRate());
+    const int32_t view = ring.viewPosition[d].load(std::memory_order_relaxed);
+
+    if (followed_ != nullptr) {
+        const int32_t e = followed_->displaySlot();
+        const float offset = e >= 0 && e < kDisplaySlots ? followed_->timeOffset_[e] : 0.0f;
+        timeOffset_[d] = offset;
+        ring.updateOrigin(d, static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(offset * rate))));
+        return;
+    }
+    if (windowSamples <= 0)
+        return;
+    const int32_t n = windowSamples;
+    int32_t b = 0;
+    if (static_cast<float>(n) / rate > 0.1f)
+        ring.trackLevel[d] = 0.0f;
+    else
+        b = triggerDistance(d, span, n);
+    ring.updateOrigin(d, static_cast<int32_t>(static_cast<int64_t>(view) - b));
+    timeOffset_[d] = static_cast<float>(b) / rate;
+}
+
+void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
+                               int32_t* decimationCode, int32_t startIndex)
+{
+    if (ring_ == nullptr)
+        return;
+    const int32_t s = displaySlot() + slotArgument;
+    if (s < 0 || s >= kDisplaySlots || count <= 0)
+        return;
+    CaptureRing& ring = *ring_;
+    const int32_t view = ring.viewPosition[s].load(std::memory_order_relaxed);
+    if (view != seenPosition_[s])
+        seenPosition_[s] = view;
+    const float t = timeOffset_[s];
+    const float rate = ring.ringRate();
+    const int32_t k = ring.decimation.load(std::memory_order_relaxed);
+    ring.copyWindow(s, values, count, std::max(0, startIndex - 1),
+                    static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * t + 0.5f))),
+                    t == 0.0f ? 256 * k : 0);
+
+    if (secondValues == nullptr || secondRing_ == nullptr)
+        return;
+    CaptureRing& second = *secondRing_;
+    const float rate2 = second.ringRate();
+    if (rate2 > 0.0f && decimationCode != nullptr) {
+        const int32_t q = ValueMath::truncInt32(rate / rate2 + 0.5f);
+        if (q == 2)
+            *decimationCode = 1;
+        else if (q == 4)
+            *decimationCode = 2;
+        else if (q == 8)
+            *decimationCode = 3;
+    }
+    const int32_t h = decimationCode != nullptr ? std::clamp(*decimationCode, 0, 30) : 0;
+    const int32_t k2 = second.decimation.load(std::memory_order_relaxed);
+    const int32_t view2 = second.viewPosition[s].load(std::memory_order_relaxed);
+    second.copyWindow(s, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),
+                      static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),
+                      t == 0.0f ? (256 * k2) >> h : 0);
 }

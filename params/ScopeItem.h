@@ -6,6 +6,7 @@
 #include <string>
 
 class CaptureCounters;
+class CaptureRing;
 
 // The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
 // its value is the window length in seconds. It links the display to the capture block whose
@@ -16,6 +17,8 @@ public:
     // Shortest and longest window a zoom step leaves (seconds).
     static constexpr float kMinWindow = 0.0025f;
     static constexpr float kMaxZoomWindow = 10.0f;
+    // Display slots per item.
+    static constexpr int kDisplaySlots = 31;
 
     // capture: the counters of the capture block the item shows (not owned; may be null);
     // followed: the scope item whose window and slot indexes this one shares (may be null).
@@ -38,6 +41,33 @@ public:
     void setHasSettingsText(bool on) { hasSettingsText_ = on; }
     // Seconds the reader still lets the view settle after a zoom.
     float zoomSettle() const { return zoomSettle_; }
+
+    // Links the item to the ring it reads, which is also the capture whose counters it takes, and
+    // to the ring of its second trace (null for none). Rings are not owned.
+    void setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture);
+    // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
+    void setFixedSpan(bool on) { fixedSpan_ = on; }
+    // Seconds by which display slot s's window ends before the slot's view position.
+    float timeOffset(int slot) const;
+    // The last view position of display slot s at which new data was seen.
+    int32_t seenPosition(int slot) const;
+
+    // Decides where the window of the item's display slot ends (GUI thread). A window of at most
+    // 0.1 s of an item whose value is below 0.06 is centred on the peak of a smoothed copy of the
+    // newly arrived samples; a longer one ends 256 x decimation entries before the slot's view
+    // position. Keeps the slot's advance (see takeNewSampleCount). An item that follows another
+    // takes that item's time offset. offsetSeconds: the view's time offset; windowSamples: the
+    // window length in entries (nothing happens for 0 or less); decimationCode is set to 0.
+    // slotArgument is not used. Nothing happens without a ring.
+    void advanceSlot(int32_t slotArgument, float offsetSeconds, int32_t windowSamples, int32_t* decimationCode);
+    // Copies the slot's window (count entries) into values, each multiplied by the ring's
+    // decimation; entries below startIndex - 1 are kept (0 and 1 refill all). With secondValues
+    // and a second ring, the matching window of that ring as well, count >> code entries, the code
+    // set to 1, 2 or 3 when the first ring's rate is 2, 4 or 8 times the second's. values must
+    // hold count floats and secondValues count >> code. Nothing while a growth of a ring is being
+    // released, or without a ring. GUI thread.
+    void readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
+                        int32_t* decimationCode, int32_t startIndex);
 
     // The new samples of display slot s since the last call, or -1 when the whole window has to
     // be drawn again (no capture, nothing new, a lost position, or a restart). The slot's
@@ -82,8 +112,19 @@ private:
     const ScopeItem* chainEnd() const;
     static float limitWindow(float x);
 
+    // The display slot the item works on: the followed item's slot base, else its own.
+    int32_t displaySlot() const;
+    // The trigger search of advanceSlot for a short window; returns the window's distance b from
+    // the view position.
+    int32_t triggerDistance(int32_t slot, float span, int32_t window);
+
     CaptureCounters* capture_;
+    CaptureRing* ring_ = nullptr;
+    CaptureRing* secondRing_ = nullptr;
     ScopeItem* followed_;
+    bool fixedSpan_ = false;
+    int32_t seenPosition_[kDisplaySlots] = {};
+    float timeOffset_[kDisplaySlots] = {};
     int32_t slotBase_ = 0;
     bool restartMark_ = true;
     bool bypassSensitive_ = false;

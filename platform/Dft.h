@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -7,16 +8,41 @@
 // (re, im) pairs, bin k at floats 2k and 2k + 1, 2 (L/2 + 1) floats in all. The forward
 // transform is unscaled, the inverse divides by L.
 //
-// A set-up is made once (create, which takes the planner lock and may allocate) and then used
-// from any thread: the transforms never allocate and never lock, and several threads may run the
-// same set-up at once.
+// A set-up is made once (create, which takes the planner lock and allocates) and then used from
+// any thread: the transforms never lock and several threads may run the same set-up at once.
+//
+// Every transform is one run of an out-of-place plan of the FFT library from one array into
+// another, planned without execute-time buffers; an in-place call runs it into the caller's work
+// buffer (or the set-up's own scratch) and copies back. So no transform allocates, for every
+// power-of-two length and every even length whose factors are 2, 3, 5 and 7 (the lengths the
+// rate conversions use), with two exceptions: two threads calling one set-up at the same time
+// without work make the second one borrow its scratch from the heap, and odd lengths and lengths
+// with a large prime factor may make the library allocate. The audio path passes work.
+//
+// Results do not depend on the form of the call (in place, out of place, with or without work)
+// while the caller's arrays lie on the library's SIMD alignment (16 bytes); misaligned arrays go
+// through plans that assume no alignment and may differ in the last bit.
 class Dft {
 public:
     // Text a caller posts to the message channel when a set-up cannot be made.
     static constexpr char kInitFailedText[] = "ippsDFTInitAlloc_R_32f failed, unable to proceed.";
 
-    // Makes the set-up for length L; null when L is below 1 or the FFT library refuses it.
+    // How a set-up chooses its plans.
+    enum class Planning {
+        // Measured plans when the library's wisdom holds them for this length, else estimated
+        // ones; never times anything, so it is quick.
+        WisdomOrEstimate,
+        // Estimated plans only: the same plans, and so the same numbers, on every run.
+        Estimate,
+        // Measured plans, timed on this machine unless the wisdom holds them (may take a second).
+        Measure,
+    };
+
+    // Makes the set-up for length L with WisdomOrEstimate; null when L is below 1 or the FFT
+    // library refuses it.
     static std::unique_ptr<Dft> create(int length);
+    // Makes the set-up for length L with the given planning; null as above.
+    static std::unique_ptr<Dft> create(int length, Planning planning);
 
     ~Dft();
     Dft(const Dft&) = delete;
@@ -30,31 +56,51 @@ public:
     int workFloats() const { return packed_; }
 
     // Forward transform in place: data holds L samples in and packedSize() floats out.
-    // work, when given, is 64-byte aligned scratch of workFloats() floats; with it the result
-    // does not depend on the alignment of the caller's arrays.
+    // work, when given, is 64-byte aligned scratch of workFloats() floats, distinct from data.
     void forward(float* data, float* work = nullptr) const;
-    // Forward transform from L samples at src (unchanged) into packedSize() floats at dst.
+    // Forward transform from L samples at src (unchanged) into packedSize() floats at dst; src
+    // and dst are the same array or do not overlap.
     void forward(const float* src, float* dst, float* work = nullptr) const;
     // Inverse transform in place, divided by L: packedSize() floats in, L samples out.
     void inverse(float* data, float* work = nullptr) const;
     // Inverse transform from packedSize() floats at src (unchanged) into L samples at dst,
-    // divided by L.
+    // divided by L; src and dst are the same array or do not overlap.
     void inverse(const float* src, float* dst, float* work = nullptr) const;
 
-    // The lock that serialises every making and freeing of transform plans in the process (the
-    // FFT library's planner is not thread-safe). Never taken by a transform.
+    // True when the aligned plans in use were measured (or came from measured wisdom).
+    bool measured() const;
+    // Replaces estimated plans by measured ones, timing them unless the wisdom holds them.
+    // Transforms may run meanwhile on other threads: each runs on the plans it started with,
+    // later ones on the new plans. True when the set-up has measured plans afterwards. Not for
+    // the audio path: it takes the planner lock and may take a second.
+    bool measure();
+
+    // The lock that serialises every use of the FFT library's planner in the process (making and
+    // freeing plans, wisdom); it is not thread-safe. Never taken by a transform.
     static std::mutex& plannerMutex();
 
 private:
     struct Plans;
+    class Scratch;
     Dft(int length, std::unique_ptr<Plans> plans);
 
-    void forwardInPlace(float* data, float* work) const;
-    void inverseInPlace(float* data, float* work) const;
-    void scale(float* data) const;
+    // Makes the plans of one length; the caller holds the planner lock. Null when the library
+    // refuses a plan.
+    static std::unique_ptr<Plans> makePlans(int length, Planning planning);
+
+    void runForward(const Plans& plans, const float* in, float* out) const;
+    void runInverse(const Plans& plans, float* in, float* out) const;
 
     int length_;
     int packed_;
     float scale_;
-    std::unique_ptr<Plans> plans_;
+    // The plans in use; replaced once, by measure().
+    std::atomic<Plans*> plans_;
+    // Owns the plans in use and, after measure(), the ones they replaced: a transform that
+    // started on those may still run, so they live as long as the set-up.
+    std::unique_ptr<Plans> current_;
+    std::unique_ptr<Plans> replaced_;
+    // Scratch for calls without work, one caller at a time (scratchBusy_ claims it).
+    float* scratch_ = nullptr;
+    mutable std::atomic<bool> scratchBusy_{false};
 };

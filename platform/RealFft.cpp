@@ -1,5 +1,6 @@
 #include "platform/RealFft.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -31,9 +32,14 @@ std::mutex& tablesMutex()
 
 std::unique_ptr<RealFft> RealFft::create(int order)
 {
+    return create(order, Dft::Planning::WisdomOrEstimate);
+}
+
+std::unique_ptr<RealFft> RealFft::create(int order, Dft::Planning planning)
+{
     if (order < kMinOrder || order > kMaxOrder)
         return nullptr;
-    std::unique_ptr<Dft> dft = Dft::create(1 << order);
+    std::unique_ptr<Dft> dft = Dft::create(1 << order, planning);
     if (!dft)
         return nullptr;
     return std::unique_ptr<RealFft>(new RealFft(order, std::move(dft)));
@@ -79,6 +85,36 @@ const RealFft* RealFft::forOrder(int order)
     if (order < kMinOrder || order > kMaxOrder)
         return nullptr;
     return tables().byOrder[static_cast<size_t>(order)].load(std::memory_order_acquire);
+}
+
+int RealFft::measureTables(int minOrder, int maxOrder, const std::atomic<bool>* stop)
+{
+    {
+        std::lock_guard<std::mutex> lock(tablesMutex());
+        if (tables().users == 0)
+            return 0;
+        ++tables().users;  // keeps the set-ups alive while they are measured
+    }
+    int measuredCount = 0;
+    for (int n = std::max(minOrder, +kMinOrder); n <= std::min(maxOrder, +kMaxOrder); ++n) {
+        if (stop != nullptr && stop->load(std::memory_order_acquire))
+            break;
+        RealFft* fft = tables().byOrder[static_cast<size_t>(n)].load(std::memory_order_acquire);
+        if (fft != nullptr && !fft->measured() && fft->dft_->measure())
+            ++measuredCount;
+    }
+    releaseTables();
+    return measuredCount;
+}
+
+bool RealFft::tablesMeasured(int minOrder, int maxOrder)
+{
+    for (int n = std::max(minOrder, +kMinOrder); n <= std::min(maxOrder, +kMaxOrder); ++n) {
+        const RealFft* fft = forOrder(n);
+        if (fft != nullptr && !fft->measured())
+            return false;
+    }
+    return true;
 }
 
 size_t RealFft::largestWorkBytes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,10 @@ inline constexpr char kRealFftInitFailedText[] = "ippsFFTInitAlloc_R_32f failed,
 // forward transform followed by the inverse gives the samples back.
 //
 // The set-ups of orders 1..16 are made once per process (acquireTables) and then shared read-only
-// by every thread: the transforms themselves never allocate, never lock and may run concurrently.
+// by every thread: the transforms themselves never allocate, never lock and may run concurrently
+// (see Dft for the plans behind them). The tables start with measured plans for the orders the
+// FFT library's wisdom knows and estimated plans for the others; measureTables times the others
+// and swaps their measured plans in while transforms go on.
 class RealFft {
 public:
     // Smallest and largest order with a process-wide set-up.
@@ -45,8 +49,21 @@ public:
     // of the largest order); the chain slots size their transform work buffers with it.
     static size_t largestWorkBytes();
 
-    // Makes a set-up of one order on its own (the process-wide table uses the same); null on failure.
+    // Makes a set-up of one order on its own (the process-wide table uses the same planning,
+    // Dft::Planning::WisdomOrEstimate); null on failure.
     static std::unique_ptr<RealFft> create(int order);
+    // The same with the given planning.
+    static std::unique_ptr<RealFft> create(int order, Dft::Planning planning);
+
+    // Measures the plans of the table's orders minOrder..maxOrder that have none measured yet,
+    // one order at a time, and swaps them in; transforms may run meanwhile. Stops between two
+    // orders once *stop is true. Returns the number of orders newly measured. Holds a reference
+    // on the tables while it runs; nothing happens when none are prepared. Not for the audio
+    // path: it takes the planner lock and may take seconds.
+    static int measureTables(int minOrder = kMinOrder, int maxOrder = kMaxOrder,
+                             const std::atomic<bool>* stop = nullptr);
+    // True when every prepared order of minOrder..maxOrder in the table has measured plans.
+    static bool tablesMeasured(int minOrder = kMinOrder, int maxOrder = kMaxOrder);
 
     ~RealFft();
     RealFft(const RealFft&) = delete;
@@ -60,16 +77,20 @@ public:
     int packedSize() const { return size_ + 2; }
     // Floats of scratch that work must hold when given: N + 2.
     int workFloats() const { return size_ + 2; }
+    // True when the plans in use were measured (see Dft::measured).
+    bool measured() const { return dft_->measured(); }
 
     // Forward transform in place: data holds N samples in and N + 2 floats of spectrum out.
-    // work, when given, is 64-byte aligned scratch of workFloats() floats; with it a misaligned
-    // data pointer gives the same result as an aligned one.
+    // work, when given, is 64-byte aligned scratch of workFloats() floats, distinct from data;
+    // the audio path always gives it. The result is the same with or without work.
     void forward(float* data, float* work = nullptr) const;
-    // Forward transform from N samples in src (unchanged) into N + 2 floats at dst.
+    // Forward transform from N samples in src (unchanged) into N + 2 floats at dst; the same
+    // array or two that do not overlap.
     void forward(const float* src, float* dst, float* work = nullptr) const;
     // Inverse transform in place, divided by N: N + 2 floats of spectrum in, N samples out.
     void inverse(float* data, float* work = nullptr) const;
-    // Inverse transform from N + 2 floats at src (unchanged) into N samples at dst, divided by N.
+    // Inverse transform from N + 2 floats at src (unchanged) into N samples at dst, divided by N;
+    // the same array or two that do not overlap.
     void inverse(const float* src, float* dst, float* work = nullptr) const;
 
 private:

@@ -81,7 +81,7 @@ public:
     // placeholder state, which stays off.
     static void updatePlaceholder(SettingsTree& tree, const SettingsItem& levels);
 
-private:
+protected:
     std::array<SettingsItem*, kRowCount> takePage(SettingsTree& tree, WalkFrame& frame) const;
     // Runs the shared statement that belongs to a row, if any.
     static void sharedStatementAt(SettingsTree& tree, const std::array<SettingsItem*, kRowCount>& items, int32_t row);

@@ -14,15 +14,18 @@
 #include "settings/PresetCatalog.h"
 #include "settings/PresetFiles.h"
 #include "settings/PresetRecord.h"
+#include "settings/SettingsTextCheck.h"
 #include "settings/TreeQueries.h"
 #include "settings/ValueEscaping.h"
 #include "platform/FileSync.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -154,6 +157,8 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
         markSlotsChanged(-1);
         host_->buildOptionLists(*this);
+        if (pages_.prepare)
+            pages_.prepare(*this);
 
         const BuiltInTextTable* builtIns = host_->builtInLanguages();
         const BuiltInTextTable none;
@@ -176,18 +181,24 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         registerEndMarker(ID_BEGIN_ALLSETTINGS_END, "---ALLSETTINGS END---", frame);
         loadLanguageFile({}, {});
         buildSegment(pages_.presets, frame);
+        walkedCount_ = static_cast<int32_t>(items_.size());
+        buildSegment(pages_.shell, frame);
         host_->updateCaptureLength();
         refreshPages();
     } catch (...) {
         for (SettingsItem* item : items_)
             delete item;
         items_.clear();
+        if (pages_.release)
+            pages_.release(*this);
         throw;
     }
 }
 
 SettingsTree::~SettingsTree()
 {
+    if (pages_.release)
+        pages_.release(*this);
     for (SettingsItem*& item : items_) {
         delete item;
         item = nullptr;
@@ -519,7 +530,8 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     const double version = std::atof(map.value(kPresetInfoSection, "Software version", empty).c_str());
     const bool escapedTexts = version == 0.0 || version >= 9.699999;
 
-    // Item values.
+    // Item values; entries that do not fit their item are collected and reported once.
+    std::vector<std::string> problems;
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -530,33 +542,17 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             skipping = host_->isLevelLeftOut(item->id(), slot, true);
         if (skipping || !item->isSaved() || !item->acceptsGroupValueIn(whole, slot))
             continue;
-        const int32_t count = item->valueCount();
-        for (int32_t j = 0; j < count; ++j) {
-            const std::string section = item->sectionName();
-            std::string key = item->itemName(j);
-            if (item->widgetKind() == TYPE_PEQ && count == kPeqValueCount && j == kPeqLegacyIndex) {
-                std::string value = map.value(section, key, empty);
-                const auto old = key.find("6298");
-                if (value.empty() && old != std::string::npos) {
-                    key.replace(old, 4, "6299");
-                    const std::string current = item->settingsText(j);
-                    value = map.value(section, key, current);
-                }
-                if (!value.empty())
-                    item->loadFromSettingsText(j, value.c_str());
-                continue;
-            }
-            const std::string current = item->settingsText(j);
-            if (!map.hasKey(section, key)) {
-                item->loadFromSettingsText(j, current.c_str());
-                continue;
-            }
-            std::string value = map.value(section, key, current);
-            if (item->widgetKind() == TYPE_STRING && escapedTexts)
-                unescapeValue(value);
-            item->loadFromSettingsText(j, value.c_str());
+        applyItemValues(*item, map, escapedTexts, problems);
+    }
+    // The shell's settings come with the instance's complete settings file only.
+    if (whole) {
+        for (std::size_t i = static_cast<std::size_t>(walkedCount_); i < items_.size(); ++i) {
+            SettingsItem* item = items_[i];
+            if (item->isSaved() && item->acceptsGroupValueIn(true, slot))
+                applyItemValues(*item, map, escapedTexts, problems);
         }
     }
+    noteUnknownEntries(map, problems);
 
     PresetCatalog* catalog = host_->presetCatalog();
     if (catalog != nullptr) {
@@ -686,7 +682,133 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     pendingChangeCounter_.store(1);
     if (model_ != nullptr)
         model_->updateParset();
+    reportProblems(path, problems);
     return true;
+}
+
+void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map)
+{
+    const std::string section = item.sectionName();
+    const std::string key0 = item.itemName(0);
+    const int32_t count = item.valueCount();
+    for (int32_t j = 0; j < count; ++j) {
+        std::string value = item.settingsText(j);
+        if (j == 0) {
+            if (item.widgetKind() == TYPE_STRING)
+                escapeValue(value);
+            map.set(section, key0, value);
+            continue;
+        }
+        const std::string key = item.itemName(j);
+        const std::string previous = item.itemName(j - 1);
+        if (key.compare(0, kKeyCompareChars, previous, 0, kKeyCompareChars) == 0)
+            continue;
+        // Further values follow the first as lines of their own, in value order.
+        static const std::string none;
+        std::string joined = map.value(section, key0, none);
+        joined += "\n" + key + "=" + value;
+        map.set(section, key0, joined);
+    }
+}
+
+void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
+                                   std::vector<std::string>& problems)
+{
+    static const std::string empty;
+    const int32_t count = item.valueCount();
+    for (int32_t j = 0; j < count; ++j) {
+        const std::string section = item.sectionName();
+        std::string key = item.itemName(j);
+        if (item.widgetKind() == TYPE_PEQ && count == kPeqValueCount && j == kPeqLegacyIndex) {
+            std::string value = map.value(section, key, empty);
+            const auto old = key.find("6298");
+            if (value.empty() && old != std::string::npos) {
+                key.replace(old, 4, "6299");
+                const std::string current = item.settingsText(j);
+                value = map.value(section, key, current);
+            }
+            if (!value.empty())
+                item.loadFromSettingsText(j, value.c_str());
+            continue;
+        }
+        const std::string current = item.settingsText(j);
+        if (!map.hasKey(section, key)) {
+            item.loadFromSettingsText(j, current.c_str());
+            continue;
+        }
+        std::string value = map.value(section, key, current);
+        if (item.widgetKind() == TYPE_STRING && escapedTexts)
+            unescapeValue(value);
+        const SettingsTextCheck check = checkSettingsText(item, j, value);
+        if (check.verdict != SettingsTextVerdict::Accepted)
+            problems.push_back("[" + section + "] " + key + "=" + value + ": " + describeVerdict(check));
+        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice) {
+            // The item keeps its value, as for an entry the file does not have.
+            item.loadFromSettingsText(j, current.c_str());
+            continue;
+        }
+        item.loadFromSettingsText(j, check.text.c_str());
+    }
+}
+
+void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const
+{
+    // Sections of the header and entries that older files hold and the conversions read.
+    static const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
+    static const std::pair<const char*, const char*> kLegacyEntries[] = {
+        {"ASIO", "ASIO Enabled"},
+        {"Direct soundcard access", "FM transmitter synchronization enabled"},
+        {"Quello Tone Configuration", "Affinity Processing main - list"},
+        {"Quello Tone Configuration", "Affinity Processing secondary - list"},
+        {"Quello Tone Configuration", "Affinity GUI - list"},
+        {"Quello Tone Configuration", "CPU preferences"},
+        {"Quello Tone Configuration", "CPU preset"},
+        {"Quello Tone Configuration", "CPU opt throughput"},
+        {"Quello Tone Configuration", "CPU opt latency"},
+    };
+    std::set<std::pair<std::string, std::string>> known;
+    for (const SettingsItem* item : items_)
+        for (int32_t j = 0; j < item->valueCount(); ++j)
+            known.emplace(item->sectionName(), item->itemName(j));
+    for (const auto& sectionEntries : map.sections()) {
+        const std::string& section = sectionEntries.first;
+        const auto& entries = sectionEntries.second;
+        if (std::find_if(std::begin(kOtherSections), std::end(kOtherSections),
+                         [&](const char* s) { return section == s; }) != std::end(kOtherSections))
+            continue;
+        for (const auto& entry : entries) {
+            const std::string& key = entry.first;
+            if (known.count({section, key}) != 0)
+                continue;
+            const bool legacy = std::find_if(std::begin(kLegacyEntries), std::end(kLegacyEntries), [&](const auto& e) {
+                return section == e.first && key == e.second;
+            }) != std::end(kLegacyEntries);
+            if (!legacy)
+                problems.push_back("[" + section + "] " + key + ": not a setting of this program, ignored");
+        }
+    }
+}
+
+void SettingsTree::reportProblems(const std::string& path, const std::vector<std::string>& problems) const
+{
+    if (problems.empty())
+        return;
+    // One message for the whole file; the channel keeps about a thousand characters.
+    constexpr std::size_t kMessageRoom = 900;
+    std::string text = "Some entries of the settings file " + path +
+                       " could not be used as they are; every other setting was loaded:";
+    std::size_t shown = 0;
+    for (const std::string& p : problems) {
+        if (text.size() + p.size() + 1 > kMessageRoom)
+            break;
+        text += "\n" + p;
+        ++shown;
+    }
+    if (shown < problems.size())
+        text += "\n(and " + std::to_string(problems.size() - shown) + " more)";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (model_ != nullptr)
+        model_->postLastMessage(text, 2);
 }
 
 void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot)
@@ -797,27 +919,12 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             skipping = recordSubLevelContents(*item, map, slot);
         if (skipping || !item->isSavedIn(slot) || (excludeMarked && item->isExcludable()))
             continue;
-        const std::string section = item->sectionName();
-        const std::string key0 = item->itemName(0);
-        const int32_t count = item->valueCount();
-        for (int32_t j = 0; j < count; ++j) {
-            std::string value = item->settingsText(j);
-            if (j == 0) {
-                if (item->widgetKind() == TYPE_STRING)
-                    escapeValue(value);
-                map.set(section, key0, value);
-                continue;
-            }
-            const std::string key = item->itemName(j);
-            const std::string previous = item->itemName(j - 1);
-            if (key.compare(0, kKeyCompareChars, previous, 0, kKeyCompareChars) == 0)
-                continue;
-            // Further values follow the first as lines of their own, in value order.
-            static const std::string none;
-            std::string joined = map.value(section, key0, none);
-            joined += "\n" + key + "=" + value;
-            map.set(section, key0, joined);
-        }
+        appendItemValues(*item, map);
+    }
+    if (group == ID_SAVE_TOTALINI) {
+        for (std::size_t i = static_cast<std::size_t>(walkedCount_); i < items_.size(); ++i)
+            if (items_[i]->isSavedIn(slot))
+                appendItemValues(*items_[i], map);
     }
     writeIniSection(map, text);
 }
@@ -926,9 +1033,9 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
     walkSegments(frame, pass);
     // A page whose pass meets fewer or more items than its builder registered puts every later
     // page out of step; say so rather than let it pass unnoticed.
-    if (frame.cursor != items_.size())
-        std::fprintf(stderr, "The %s pass ended at item %zu of %zu: a page and its pass are out of step\n", name,
-                     frame.cursor, items_.size());
+    if (frame.cursor != static_cast<std::size_t>(walkedCount_))
+        std::fprintf(stderr, "The %s pass ended at item %zu of %d: a page and its pass are out of step\n", name,
+                     frame.cursor, walkedCount_);
 }
 
 void SettingsTree::refreshPages()

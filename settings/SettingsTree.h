@@ -155,6 +155,13 @@ struct TreePages {
     PageSegment* processing = nullptr;
     PageSegment* rurezServer = nullptr;
     PageSegment* presets = nullptr;
+    // Settings of the program shell, registered after the presets page: the refresh passes do
+    // not walk them, and the instance's complete settings file stores them with the rest.
+    PageSegment* shell = nullptr;
+    // Runs before the first builder (the pages' option lists and default devices), and when
+    // the tree goes away.
+    std::function<void(SettingsTree&)> prepare;
+    std::function<void(const SettingsTree&)> release;
 };
 
 // Every setting of one instance as a flat list of items in display order, indexed by identifier,
@@ -266,6 +273,8 @@ public:
     void groupRange(int32_t group, int32_t& first, int32_t& last) const;
     // Number of items of the complete settings group (up to "---AUDIO/FM END---").
     int32_t totalSettingsCount() const { return totalSettingsCount_; }
+    // Number of items the refresh passes walk: every item before the shell settings.
+    int32_t walkedItemCount() const { return walkedCount_; }
     // For a sub-level item in a selective save or export: whether the level is left out of the
     // slot's selection, recording its "Contains" entries in the map's "Preset info" on the way.
     bool recordSubLevelContents(const SettingsItem& subLevel, IniSectionMap& map, int32_t slot);
@@ -371,6 +380,16 @@ private:
     // Reads a settings text through readInto under the tree lock and applies it ("LoadKps").
     bool loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
                   const std::function<bool(IniSectionMap&)>& readInto);
+    // Writes one item's values into a settings map.
+    static void appendItemValues(const SettingsItem& item, IniSectionMap& map);
+    // Applies a settings map's values to one item; entries that do not fit the item are left
+    // out and described in problems.
+    static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
+                                std::vector<std::string>& problems);
+    // Describes the map's entries that no item of the tree takes.
+    void noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const;
+    // Tells the user once about the entries of a file that were left out or changed.
+    void reportProblems(const std::string& path, const std::vector<std::string>& problems) const;
 
     ItemHost* model_;
     SettingsTreeHost* host_;
@@ -387,6 +406,7 @@ private:
     int32_t slotCategoryMasks_[kSlotCount];
     int32_t slotSecondMasks_[kSlotCount];
     int32_t totalSettingsCount_ = 0;
+    int32_t walkedCount_ = 0;
     std::atomic<int32_t> pendingChangeCounter_{0};
     int32_t updateNesting_ = 0;
     int32_t updateGeneration_ = 0;

@@ -8,6 +8,7 @@
 
 #include "dsp/chain/SharedRurezSettings.h"
 #include "platform/RealFft.h"
+#include "platform/VectorMath.h"
 
 namespace {
 
@@ -154,11 +155,16 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
         fft->forward(channel0, context.transformWork);
         bandPass(channel0, n, fs, tone);
         fft->inverse(channel0, context.transformWork);
-        for (int j = 0; j < n; ++j) {
-            const float magnitude = std::fabs(channel0[j]);
-            // Written so that a NaN sample carries through to the level.
-            if (!(magnitude <= peak))
-                peak = magnitude;
+        peak = VectorMath::maxMagnitude(channel0, n);
+        if (std::isnan(peak)) {
+            // Sample by sample, written so that a NaN sample carries through to the level; without
+            // a NaN this is the plain maximum taken above.
+            peak = 0.0f;
+            for (int j = 0; j < n; ++j) {
+                const float magnitude = std::fabs(channel0[j]);
+                if (!(magnitude <= peak))
+                    peak = magnitude;
+            }
         }
     }
 
@@ -170,15 +176,21 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float newLevel = alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
-    // The block leaves carrying the tone, whatever the state.
+    // The block leaves carrying the tone, whatever the state. The phases are accumulated one
+    // by one as the tone has always run (channel 0 holds them for a moment) and their sines are
+    // taken in one vectorised pass.
     const float step = (kTwoPiF * inverseRate) * tone;
     const float* window = desc.outputWindow;
     float phi = phase_;
     for (int j = 0; j < n; ++j) {
-        const float y = std::sin(phi) * kToneAmplitude * window[j];
+        channel0[j] = phi;
+        phi += step;
+    }
+    VectorMath::sinFast(channel0, channel0, n);
+    for (int j = 0; j < n; ++j) {
+        const float y = channel0[j] * kToneAmplitude * window[j];
         channel0[j] = y;
         channel1[j] = y;
-        phi += step;
     }
     // The next block overlaps this one by n - hop samples: start it where this tone was at
     // sample hop, so the two carry one continuous sine.

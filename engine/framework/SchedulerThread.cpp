@@ -39,20 +39,32 @@ bool SchedulerThread::anyFeatureEnabled()
 void SchedulerThread::update()
 {
     const bool wanted = anyFeatureEnabled();
-    if (wanted && running_.load(std::memory_order_acquire))
+    if (wanted == running_.load(std::memory_order_acquire))
+        return;
+    std::unique_lock<std::mutex> guard(control_, std::try_to_lock);
+    if (!guard.owns_lock())
         return;
     if (!wanted) {
-        stop();
+        // Signal only: the thread may be inside a load that waits up to 10 s for the settings lock,
+        // and this runs on the real-time processing thread.
+        running_.store(false, std::memory_order_release);
+        requestStop();
+        wake_.set();
         return;
     }
-    std::lock_guard<std::mutex> guard(control_);
     if (running_.load(std::memory_order_acquire))
         return;
-    // A thread that ended early is joined before a new one starts.
-    join();
+    if (hasHandle()) {
+        // A thread asked to end (or ended by a fault) is joined only once it has ended.
+        if (!ended_.load(std::memory_order_acquire))
+            return;
+        join();
+    }
     running_.store(true, std::memory_order_release);
+    ended_.store(false, std::memory_order_release);
     if (!start(THREAD_PRIORITY_LOWEST)) {
         running_.store(false, std::memory_order_release);
+        ended_.store(true, std::memory_order_release);
         if (!startFailureReported_)
             std::fprintf(stderr, "Could not start the scheduler thread\n");
         startFailureReported_ = true;
@@ -64,9 +76,9 @@ void SchedulerThread::update()
 void SchedulerThread::stop()
 {
     std::lock_guard<std::mutex> guard(control_);
-    if (!running_.load(std::memory_order_acquire))
-        return;
     running_.store(false, std::memory_order_release);
+    if (!hasHandle())
+        return;
     requestStop();
     wake_.set();
     join();
@@ -74,8 +86,14 @@ void SchedulerThread::stop()
 
 void SchedulerThread::run()
 {
-    while (running_.load(std::memory_order_acquire)) {
+    struct EndMark {
+        std::atomic<bool>& ended;
+        ~EndMark() { ended.store(true, std::memory_order_release); }
+    } endMark{ended_};
+    while (running_.load(std::memory_order_acquire) && !stopRequested()) {
         wake_.wait(kCycleMs);
+        if (!running_.load(std::memory_order_acquire))
+            break;
         runCycle();
     }
 }

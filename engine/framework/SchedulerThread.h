@@ -58,12 +58,19 @@ public:
     SchedulerThread(SchedulerHost& host, SchedulerClock& clock);
     ~SchedulerThread() override;
 
-    // Starts the thread when polling or scheduling is enabled and none runs; stops it when both
-    // are disabled. Cheap when nothing changes (the per-block step calls it).
+    // Starts the thread when polling or scheduling is enabled and none runs; asks it to end when
+    // both are disabled. The per-block step calls it on the real-time processing thread, so it
+    // never waits: a thread asked to end finishes its cycle (a settings load may hold the settings
+    // lock for seconds) on its own and is joined by the next start or by stop(); while it still
+    // runs a start waits for a later call, and a call that finds another start or stop under way
+    // does nothing this time. Cheap when nothing changes.
     void update();
     // Stops the thread: ends its wait, lets the cycle under way finish (with any load it
-    // started) and waits for its end. Nothing happens when it does not run.
+    // started) and waits for its end, also for a thread that update() only asked to end. Not on
+    // the audio path. Nothing happens when no thread is held.
     void stop();
+    // Whether a thread is held that has not yet ended (one asked to end may still finish a load).
+    bool threadAlive() const { return hasHandle() && !ended_.load(std::memory_order_acquire); }
     // One cycle's work after its wait: the polled file, then the schedule.
     void runCycle();
 
@@ -84,6 +91,7 @@ private:
     Event wake_;
     std::mutex control_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> ended_{true};
     std::atomic<int64_t> lastPolledTime_{-1};
     mutable std::mutex fileMutex_;
     std::string lastScheduledFile_;

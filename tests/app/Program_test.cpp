@@ -1,5 +1,7 @@
 // Runs the built program as a separate process, the way a user or the service manager does.
 
+#include "platform/PerfCounter.h"
+#include "platform/TcpSocket.h"
 #include "tests/app/util/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -177,6 +180,42 @@ private:
     std::string output_;
     std::string errors_;
 };
+
+// The TCP console port the program announces on its output (0 when none).
+int announcedConsolePort(const std::string& out)
+{
+    const std::string portLine = "TCP console port: ";
+    const std::size_t at = out.find(portLine);
+    if (at == std::string::npos)
+        return 0;
+    std::size_t end = at + portLine.size();
+    int port = 0;
+    while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end])))
+        port = port * 10 + (out[end++] - '0');
+    return port;
+}
+
+// What a console peer receives until the text arrives or the server closes the connection;
+// the second part is true when the server closed it.
+std::pair<std::string, bool> readConsole(TcpConnection& connection, const std::string& wanted)
+{
+    std::string got;
+    const int64_t deadline = processClockMs() + kGenerousMs;
+    while (got.find(wanted) == std::string::npos && processClockMs() < deadline) {
+        const auto ready = connection.wait(100, false, nullptr);
+        if (ready.failed)
+            return {got, true};
+        if (!ready.readable)
+            continue;
+        char buffer[4096];
+        const long n = connection.receive(buffer, sizeof buffer);
+        if (n == TcpConnection::kClosed || n == TcpConnection::kFailed)
+            return {got, true};
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return {got, false};
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -374,6 +413,52 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
         << log;
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
+{
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    const std::string loopback = "TCP console whitelist=127.0.0.1/32\r\n";
+    {
+        // The default whitelist lets a local peer in: it is sent the recent output.
+        ProgramRun run({}, home.path());
+        ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
+        const int port = announcedConsolePort(run.output());
+        ASSERT_GT(port, 0) << run.output();
+        TcpConnection peer = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+        ASSERT_TRUE(peer.valid());
+        const auto [got, closed] = readConsole(peer, kRunning);
+        EXPECT_FALSE(closed) << got;
+        EXPECT_NE(got.find(kRunning), std::string::npos) << got;
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    }
+    std::string text = readWholeFile(settingsFile);
+    const std::size_t at = text.find(loopback);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, loopback.size(), "TCP console whitelist=10.9.8.7\r\n");
+    {
+        std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
+    const int port = announcedConsolePort(run.output());
+    ASSERT_GT(port, 0) << run.output();
+    TcpConnection peer = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    if (peer.valid()) {
+        const auto [got, closed] = readConsole(peer, kRunning);
+        EXPECT_TRUE(closed) << "the peer is outside the whitelist";
+        EXPECT_EQ(got, "") << "and is sent nothing";
+    }
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    EXPECT_NE(run.errors().find("refused 127.0.0.1"), std::string::npos) << run.errors();
+    EXPECT_NE(readWholeFile(settingsFile).find("TCP console whitelist=10.9.8.7\r\n"), std::string::npos)
+        << "the whitelist is kept";
 }
 
 } // namespace

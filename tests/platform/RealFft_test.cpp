@@ -137,21 +137,26 @@ TEST_F(RealFftTablesTest, OutOfPlaceAndMisalignedForms_MatchInPlace)
     fft->forward(reference.data());
 
     AlignedFloats work(static_cast<size_t>(fft->workFloats()));
-    AlignedFloats src(static_cast<size_t>(n), 1);  // misaligned source
-    std::copy(x.begin(), x.end(), src.data());
+    // Arrays on the SIMD alignment give the in-place numbers bit for bit, whatever the form;
+    // misaligned ones run plans that assume no alignment and may differ in the last bit.
     struct Form {
         const char* name;
+        size_t srcOffset;
         size_t dstOffset;
         bool withWork;
         bool bitExact;
     };
     const Form forms[] = {
-        {"aligned destination", 0, false, true},
-        {"misaligned destination with scratch", 3, true, true},
-        {"misaligned destination without scratch", 3, false, false},
+        {"aligned arrays", 0, 0, false, true},
+        {"aligned arrays with scratch", 0, 0, true, true},
+        {"misaligned source", 1, 0, false, false},
+        {"misaligned destination with scratch", 1, 3, true, false},
+        {"misaligned destination without scratch", 1, 3, false, false},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
+        AlignedFloats src(static_cast<size_t>(n), form.srcOffset);
+        std::copy(x.begin(), x.end(), src.data());
         AlignedFloats dst(static_cast<size_t>(n + 2), form.dstOffset);
         fft->forward(src.data(), dst.data(), form.withWork ? work.data() : nullptr);
         for (int i = 0; i < n; ++i)
@@ -165,12 +170,11 @@ TEST_F(RealFftTablesTest, OutOfPlaceAndMisalignedForms_MatchInPlace)
         }
 
         // Back again, out of place: the spectrum stays, the samples return.
+        const std::vector<float> spectrum(dst.data(), dst.data() + n + 2);
         AlignedFloats back(static_cast<size_t>(n), form.dstOffset);
         fft->inverse(dst.data(), back.data(), form.withWork ? work.data() : nullptr);
-        if (form.bitExact) {
-            for (int i = 0; i < n + 2; ++i)
-                ASSERT_EQ(dst[static_cast<size_t>(i)], reference[static_cast<size_t>(i)]) << "spectrum changed at " << i;
-        }
+        for (int i = 0; i < n + 2; ++i)
+            ASSERT_EQ(dst[static_cast<size_t>(i)], spectrum[static_cast<size_t>(i)]) << "spectrum changed at " << i;
         for (int i = 0; i < n; ++i)
             ASSERT_NEAR(back[static_cast<size_t>(i)], x[static_cast<size_t>(i)], 2e-5) << i;
     }

@@ -238,7 +238,8 @@ TEST(CTcpConsole, ClientThatLeavesIsDropped)
 }
 
 // 127.0.0.2 stands in for another machine: it reaches the console only through an address the
-// console listens on beyond 127.0.0.1, and only a whitelist opens those.
+// console listens on beyond 127.0.0.1, and only a whitelist naming other machines opens those
+// (here 10.20.30.40 makes it one; a list of loopback addresses alone keeps the console local).
 TEST(CTcpConsole, OtherAddressesReachItOnlyThroughAWhitelistNamingThem)
 {
     const struct {
@@ -247,8 +248,9 @@ TEST(CTcpConsole, OtherAddressesReachItOnlyThroughAWhitelistNamingThem)
         bool served;
     } cases[] = {
         {"", "127.0.0.1", false},
+        {"127.0.0.1/32", "127.0.0.1", false},
         {"10.20.30.40", "0.0.0.0", false},
-        {"127.0.0.2", "0.0.0.0", true},
+        {"127.0.0.2, 10.20.30.40", "0.0.0.0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.whitelist);
@@ -275,6 +277,47 @@ TEST(CTcpConsole, OtherAddressesReachItOnlyThroughAWhitelistNamingThem)
             EXPECT_TRUE(waitForClients(console, 1));
         }
     }
+}
+
+// The whitelist arrives from the settings after the console listens, and the user may change it
+// any time: the listening socket follows, on the same port.
+TEST(CTcpConsole, WhitelistChangedWhileRunningMovesTheListener)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.bindAddress = CTcpConsole::Options{}.bindAddress;
+    ASSERT_TRUE(console.start(options));
+    const int port = console.port();
+    auto listensOn = [&](const char* address) {
+        const int64_t deadline = processClockMs() + 5000;
+        while (console.listenAddress() != address && processClockMs() < deadline)
+            Sleep(5);
+        return console.listenAddress() == address;
+    };
+    auto servedFrom127002 = [&] {
+        testing::internal::CaptureStderr();
+        TcpConnection client = TcpConnection::connectTo("127.0.0.2", console.port(), 2000, "127.0.0.2");
+        bool served = false;
+        if (client.valid() && !closedByServer(client, 300)) {
+            console.write("moved\n");
+            served = readUntil(client, "moved\n") != "";
+        }
+        testing::internal::GetCapturedStderr();
+        return served;
+    };
+    EXPECT_FALSE(servedFrom127002());
+
+    console.setWhitelist(CIpWhitelist("127.0.0.2, 10.20.30.40"));
+    ASSERT_TRUE(listensOn("0.0.0.0"));
+    EXPECT_EQ(console.port(), port);
+    EXPECT_TRUE(servedFrom127002());
+
+    console.setWhitelist(CIpWhitelist(""));
+    ASSERT_TRUE(listensOn("127.0.0.1"));
+    EXPECT_EQ(console.port(), port);
+    EXPECT_FALSE(servedFrom127002());
+    TcpConnection local = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(waitForClients(console, 1));
 }
 
 // Quick connect-and-close cycles, as a port scanner or a monitoring check makes them. None may

@@ -2,12 +2,17 @@
 // hook here, not to the network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "RurezBlockFixture.h"
+#include "tests/support/UlpDistance.h"
 
 namespace {
 
@@ -160,6 +165,35 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
         // radian over a block; the bound follows the window.
         ASSERT_NEAR(channel0()[j], expected, 0.05 * 32767.0 * window[static_cast<size_t>(j)] + 1.0) << j;
         ASSERT_EQ(channel1()[j], channel0()[j]) << j;
+    }
+}
+
+TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_WithinTwoUlp)
+{
+    // The tone's phases are summed one by one in single precision; the synthesis must give
+    // std::sin of exactly those phases, times amplitude and window, to within 2 ulp, and carry
+    // the same phase on to the next block.
+    setGeometry(12, 1024, 48000.0f);
+    std::vector<float> window(4096);
+    for (size_t j = 0; j < window.size(); ++j)
+        window[j] = 0.5f - 0.5f * std::cos(6.2831855f * (static_cast<float>(j) + 0.5f) / 4096.0f);
+    desc_.outputWindow = window.data();
+    editSettings([](RurezSettings& s) { s.toneFrequency = 1234.5f; });
+    auto sender = recordingSender();
+    const float step = (6.2831855f * (1.0f / 48000.0f)) * 1234.5f;
+    for (int block = 0; block < 6; ++block) {
+        SCOPED_TRACE(block);
+        float phi = sender->phase();
+        runSilent(*sender, 1);
+        int64_t worst = 0;
+        for (int j = 0; j < 4096; ++j) {
+            const float expected = std::sin(phi) * 32767.0f * window[static_cast<size_t>(j)];
+            worst = std::max(worst, ulpDistance(channel0()[j], expected));
+            phi += step;
+        }
+        EXPECT_LE(worst, 2);
+        const float resume = phi - static_cast<float>(4096 - 1024) * step;
+        EXPECT_EQ(sender->phase(), static_cast<float>(std::fmod(static_cast<double>(resume), 6.2831854820251465)));
     }
 }
 

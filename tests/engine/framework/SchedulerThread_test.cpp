@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,14 +224,58 @@ TEST(SchedulerThreadLifecycle, StartsWhileEnabledStopsWhenDisabledAndKeepsItsMem
 
     host.polling = false;
     thread.update();
-    EXPECT_FALSE(thread.runningFlag());
-    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(thread.runningFlag()) << "disabling asks the thread to end at once";
+    // The per-block step never joins: the thread ends on its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (thread.threadAlive() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(thread.threadAlive());
     EXPECT_EQ(thread.lastPolledTime(), 5);
 
     host.polling = true;
     thread.update();
+    EXPECT_TRUE(thread.runningFlag()) << "an ended thread is joined and a new one started";
     thread.stop();
+    EXPECT_FALSE(thread.isRunning());
     EXPECT_EQ(host.loadCount(), 1u) << "a restarted thread does not reload an unchanged file";
+}
+
+TEST(SchedulerThreadLifecycle, DisablingDuringALongLoadDoesNotWaitForIt)
+{
+    // A load that holds on (the settings lock can be busy for seconds) must not hold up the
+    // per-block step that switches the thread off.
+    class SlowHost : public FakeSchedulerHost {
+    public:
+        std::mutex gate;
+        bool loadSettingsFile(const std::string& path, int32_t group) override
+        {
+            FakeSchedulerHost::loadSettingsFile(path, group);
+            std::lock_guard<std::mutex> hold(gate);
+            return true;
+        }
+    } host;
+    FakeClock clock;
+    clock.files["/p/live.kps"] = 5;
+    host.pollPath = "/p/live.kps";
+    host.polling = true;
+    SchedulerThread thread(host, clock);
+    std::unique_lock<std::mutex> holdLoad(host.gate);
+    thread.update();
+    ASSERT_TRUE(host.waitForLoads(1));
+
+    host.polling = false;
+    thread.update();
+    EXPECT_FALSE(thread.runningFlag());
+    EXPECT_TRUE(thread.threadAlive()) << "the load is still under way and nothing waited for it";
+    host.polling = true;
+    thread.update();
+    EXPECT_TRUE(thread.threadAlive());
+    EXPECT_FALSE(thread.runningFlag()) << "no second thread while the first still runs";
+
+    holdLoad.unlock();
+    thread.stop();
+    EXPECT_FALSE(thread.threadAlive());
+    EXPECT_EQ(host.loadCount(), 1u);
 }
 
 TEST(SchedulerThreadLifecycle, AFaultEndsTheThreadUntilAStop)

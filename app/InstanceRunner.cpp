@@ -1,0 +1,307 @@
+#include "app/InstanceRunner.h"
+
+#include "app/util/MessageChannel.h"
+#include "app/util/RunTimeCheckLogger.h"
+#include "app/util/StageGuard.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/PlacementTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The ring's six arrays, one entry per position: the descriptor of a block sits at the position of
+// its first sample.
+struct InstanceRunner::Ring {
+    float samples[kRingEntries];
+    float samples2[kRingEntries];
+    int32_t frames[kRingEntries];
+    int32_t channels[kRingEntries];
+    int32_t rate[kRingEntries];
+    int32_t hasSecondInput[kRingEntries];
+};
+
+InstanceRunner::InstanceRunner()
+    : ring_(std::make_unique<Ring>()),
+      blockBuffer_(std::make_unique<float[]>(kBlockBufferFloats)),
+      blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats))
+{
+}
+
+InstanceRunner::~InstanceRunner()
+{
+    if (thread_.isStarted() || attached_.load(std::memory_order_acquire) != nullptr)
+        stop();
+    stopSchedulerThread();
+}
+
+CSimpleMutex& InstanceRunner::runnerStopMutex()
+{
+    static CSimpleMutex mutex;
+    return mutex;
+}
+
+bool InstanceRunner::start(InstanceProcessor* processor)
+{
+    if (processor == nullptr || attached_.load(std::memory_order_acquire) != nullptr)
+        return processor != nullptr;
+    if (!thread_.isStarted()) {
+        read_.store(0, std::memory_order_release);
+        write_.store(0, std::memory_order_release);
+        flushMark_ = 0;
+        stopRequested_.store(false, std::memory_order_release);
+        runnerStopped_.store(false, std::memory_order_release);
+        resyncRequested_.store(false, std::memory_order_release);
+        for (Event& e : events_)
+            e.reset();
+        if (!thread_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL))
+            return false;
+    }
+    attached_.store(processor, std::memory_order_release);
+    runnerStopping_.store(false, std::memory_order_release);
+    if (starts_++ > 0)
+        updateSchedulerThread();
+    return true;
+}
+
+void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
+{
+    const bool locked = runnerStopMutex().tryLockFor(kMutexWaitMs);
+    if (detachFromEngine)
+        detachFromEngine();
+    if (locked)
+        runnerStopMutex().unlock();
+    if (!runnerStopped_.load(std::memory_order_acquire)) {
+        stopRequested_.store(true, std::memory_order_release);
+        runnerStopped_.store(true, std::memory_order_release);
+        for (Event& e : events_)
+            e.set();
+        resyncRequested_.store(true, std::memory_order_release);
+        thread_.join();
+    }
+    stopSchedulerThread();
+    runnerStopping_.store(true, std::memory_order_release);
+    attached_.store(nullptr, std::memory_order_release);
+}
+
+// --- block ring ---------------------------------------------------------------------------
+
+bool InstanceRunner::blockFits(int32_t write, int32_t read, int32_t entries)
+{
+    const int32_t limit = read <= write ? read + kRingEntries : read;
+    return write + entries < limit;
+}
+
+bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2)
+{
+    if (runnerStopped_.load(std::memory_order_acquire))
+        return false;
+    const bool sized = frames >= 1 && 2 * int64_t{frames} <= kBlockBufferFloats && input != nullptr;
+    assert_log(sized, "hand_over_input_block: block larger than the processing block buffers");
+    if (!sized)
+        return false;
+    const int32_t m = 2 * frames;
+    int32_t w = write_.load(std::memory_order_relaxed);
+    int32_t r = read_.load(std::memory_order_acquire);
+    while (!blockFits(w, r, m)) {
+        if (events_[kBlockConsumed].wait(kConsumedWaitMs)) {
+            r = read_.load(std::memory_order_acquire);
+            continue;
+        }
+        MessageChannel::process().postNotice(kOverrunText);
+        if (runnerStopped_.load(std::memory_order_acquire))
+            return false;
+        w = write_.load(std::memory_order_relaxed);
+        r = read_.load(std::memory_order_acquire);
+    }
+    Ring& ring = *ring_;
+    ring.hasSecondInput[w] = input2 != nullptr ? 1 : 0;
+    ring.frames[w] = frames;
+    ring.rate[w] = rate;
+    ring.channels[w] = 2;
+    for (int32_t k = 0; k < m; ++k)
+        ring.samples[(w + k) & kRingMask] = input[k];
+    if (input2 != nullptr) {
+        for (int32_t k = 0; k < m; ++k)
+            ring.samples2[(w + k) & kRingMask] = input2[k];
+    }
+    // Published last: a reader that sees the new write index sees the whole block.
+    write_.store((w + m) & kRingMask, std::memory_order_release);
+    events_[kBlockAvailable].set();
+    return true;
+}
+
+int32_t InstanceRunner::flushBlockRing()
+{
+    if (!processingMutex_.tryLockFor(kMutexWaitMs))
+        return 0;
+    const int32_t w = write_.load(std::memory_order_acquire);
+    const int32_t pending = (w - read_.load(std::memory_order_acquire)) & kRingMask;
+    read_.store(w, std::memory_order_release);
+    flushMark_ = w;
+    processingMutex_.unlock();
+    if (!runnerStopped_.load(std::memory_order_acquire)) {
+        for (int timeouts = 0; timeouts < kFlushTimeouts
+             && read_.load(std::memory_order_acquire) != write_.load(std::memory_order_acquire);) {
+            if (!events_[kPassDone].wait(kPassDoneWaitMs))
+                ++timeouts;
+        }
+    }
+    if (InstanceProcessor* p = attached_.load(std::memory_order_acquire))
+        p->frameworkB().lowerQueuedFrames(pending / 2);
+    return pending / 2;
+}
+
+// --- processing thread --------------------------------------------------------------------
+
+void InstanceRunner::processingThread()
+{
+    bool timedOut = false;
+    while (!stopRequested_.load(std::memory_order_acquire)) {
+        if (read_.load(std::memory_order_acquire) == write_.load(std::memory_order_acquire))
+            timedOut = !events_[kBlockAvailable].wait(kAvailableWaitMs);
+        InstanceProcessor* p = attached_.load(std::memory_order_acquire);
+        if (resyncRequested_.load(std::memory_order_acquire) && p != nullptr) {
+            const int32_t w = write_.load(std::memory_order_acquire);
+            const int32_t pending = (w - read_.load(std::memory_order_relaxed)) & kRingMask;
+            read_.store(w, std::memory_order_release);
+            // One atomic step: the engine's own changes of the count are never lost.
+            p->frameworkB().lowerQueuedFrames(pending / 2);
+            resyncRequested_.store(false, std::memory_order_release);
+            events_[kResyncDone].set();
+        }
+        if (!timedOut && !stopRequested_.load(std::memory_order_acquire) && p != nullptr) {
+            CpuPlacement placement;
+            if (p->placement(PlacementTable::kProcessingRecord, placement)) {
+                const ThreadHandle self = ThreadHandle::current();
+                applyThreadCpuPlacement(&self, placement, processingPlacementState_);
+            }
+        }
+        if (p == nullptr)
+            continue;
+        // A time-out leaves the pass without a block: the flush may hold the mutex, and nothing is
+        // released that was not taken.
+        if (!processingMutex_.tryLockFor(kMutexWaitMs))
+            continue;
+        if (!stopRequested_.load(std::memory_order_acquire)
+            && read_.load(std::memory_order_acquire) != write_.load(std::memory_order_acquire))
+            takeBlock();
+        processingMutex_.unlock();
+        events_[kPassDone].set();
+    }
+    stopRequested_.store(false, std::memory_order_release);
+}
+
+void InstanceRunner::takeBlock()
+{
+    Ring& ring = *ring_;
+    const int32_t i = read_.load(std::memory_order_acquire);
+    const int32_t frames = ring.frames[i];
+    const int32_t channels = ring.channels[i];
+    const int32_t rate = ring.rate[i];
+    const bool second = (ring.hasSecondInput[i] & 1) != 0;
+    const int64_t count = int64_t{frames} * channels;
+    if (frames < 0 || channels < 1 || count > kBlockBufferFloats) {
+        // A descriptor the producer never writes: the ring cannot be trusted past it.
+        assert_log(false, "processingThread: block larger than the block buffers");
+        read_.store(write_.load(std::memory_order_acquire), std::memory_order_release);
+        events_[kBlockConsumed].set();
+        return;
+    }
+    for (int32_t k = 0; k < count; ++k)
+        blockBuffer_[k] = ring.samples[(i + k) & kRingMask];
+    if (second) {
+        for (int32_t k = 0; k < count; ++k)
+            blockBuffer2_[k] = ring.samples2[(i + k) & kRingMask];
+    }
+    modifySamples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
+                  second ? blockBuffer2_.get() : nullptr);
+    read_.store((read_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
+                std::memory_order_release);
+    blocksTaken_.fetch_add(1, std::memory_order_acq_rel);
+    events_[kBlockConsumed].set();
+}
+
+// --- per-block step -----------------------------------------------------------------------
+
+void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, int32_t /*width*/, int32_t channels,
+                                   int32_t rate, const float* secondInput)
+{
+    InstanceProcessor* p = attached_.load(std::memory_order_acquire);
+    const int64_t samples = int64_t{frames} * channels;
+    if (p == nullptr) {
+        if (input != output && samples > 0)
+            std::memmove(output, input, static_cast<std::size_t>(samples) * sizeof(float));
+        return;
+    }
+    updateSchedulerThread();
+    p->compositeDecoded = false;
+    bool decoded = false;
+    if (p->analyser1On.load(std::memory_order_relaxed) && rate > 120000 && hooks_.decodeComposite)
+        decoded = hooks_.decodeComposite(*p, input, secondInput, frames, channels, rate);
+    audioSeen_.store(true, std::memory_order_release);
+    p->compositeDecoded = decoded;
+    if (runnerStopping_.load(std::memory_order_acquire))
+        return;
+
+    run_stage(MessageChannel::process(), kStepStageText, StageMark::Warning, [&] {
+        p->blockChannels = channels;
+        const bool sized = frames >= 0 && channels >= 1 && 2 * samples <= p->workBufferCapacity();
+        assert_log(sized, "Modify_samples: block larger than the working buffer");
+        if (!sized)
+            return;
+        float* work = p->workBuffer();
+        std::memcpy(work, input, static_cast<std::size_t>(samples) * sizeof(float));
+        if (hooks_.updateResamplerReadouts)
+            hooks_.updateResamplerReadouts(*p);
+        const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
+        p->runSamples(work, static_cast<float>(rate), true, frames, second);
+        std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
+        CpuPlacement placement;
+        if (p->placement(PlacementTable::kSchedulerRecord, placement))
+            applyCpuPlacement(placement);
+    });
+    if (hooks_.updateCaptureOffsets)
+        hooks_.updateCaptureOffsets(*p);
+}
+
+// --- scheduler thread ---------------------------------------------------------------------
+
+void InstanceRunner::attachScheduler(SchedulerHost& host, SchedulerClock& clock)
+{
+    stopSchedulerThread();
+    scheduler_ = std::make_unique<SchedulerThread>(host, clock);
+}
+
+void InstanceRunner::updateSchedulerThread()
+{
+    if (scheduler_)
+        scheduler_->update();
+}
+
+void InstanceRunner::stopSchedulerThread()
+{
+    if (scheduler_)
+        scheduler_->stop();
+}
+
+void InstanceRunner::applyCpuPlacement(const CpuPlacement& placement)
+{
+    if (!scheduler_ || !scheduler_->runningFlag() || !scheduler_->threadAlive())
+        return;
+    const ThreadHandle handle = scheduler_->handle();
+    applyThreadCpuPlacement(&handle, placement, schedulerPlacementState_);
+}
+
+int32_t InstanceRunner::frameInterval() const
+{
+    InstanceProcessor* p = attached_.load(std::memory_order_acquire);
+    if (p == nullptr)
+        return 30;
+    float fps = p->framesPerSecond();
+    if (!(fps >= 0.5f))
+        fps = 0.5f;
+    if (fps > 250.0f)
+        fps = 250.0f;
+    return static_cast<int32_t>(1000.0f / fps);
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+// The process-wide runner, processing side: the block ring that carries input blocks from the
+// sound-card engine to the processing, the runner's six events and processing mutex, the
+// processing thread that takes one block per pass and runs the per-block step on it, and the
+// scheduler thread. The GUI side of the runner (its model, window and frame ticker, the instance
+// creation of its start) is built elsewhere and calls start() with the processor it made.
+//
+// Threads: the producer (the engine's hand-over thread) writes blocks with writeBlock and may
+// flush the ring with flushBlockRing; the processing thread is the only reader; start() and
+// stop() run on the thread that starts and stops the instance. The ring's two indices have one
+// writer each and are published with release and read with acquire ordering, so neither side
+// takes a lock to read the other's index.
+
+#include "engine/framework/SchedulerThread.h"
+#include "platform/CSimpleMutex.h"
+#include "platform/CSimpleThread.h"
+#include "platform/Event.h"
+#include "platform/ThreadPlacement.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class InstanceProcessor;
+
+class InstanceRunner {
+public:
+    // Ring entries (samples); positions run modulo this.
+    static constexpr int32_t kRingEntries = 0x40000;
+    static constexpr int32_t kRingMask = kRingEntries - 1;
+    // Samples of the block buffers: the largest block the ring carries.
+    static constexpr int32_t kBlockBufferFloats = 32768;
+    // The waits of the three parties.
+    static constexpr int kAvailableWaitMs = 250;
+    static constexpr int kConsumedWaitMs = 500;
+    static constexpr int kMutexWaitMs = 1000;
+    static constexpr int kPassDoneWaitMs = 250;
+    static constexpr int kFlushTimeouts = 20;
+    // The runner's events, in the order of creation. Events 1 and 4 have no party in this system;
+    // they are kept so that the table keeps its order, and a stop signals them like the others.
+    enum EventIndex {
+        kBlockAvailable = 0,  // producer -> processing thread, after each block
+        kSpare1 = 1,
+        kBlockConsumed = 2,   // processing thread -> producer, after each block
+        kPassDone = 3,        // processing thread -> flush, after each pass that took the mutex
+        kSpare4 = 4,
+        kResyncDone = 5,      // processing thread, after it dropped every pending entry
+        kEventCount = 6,
+    };
+    // The message the producer posts (kind 1) for every 500 ms it waits for room.
+    static constexpr const char* kOverrunText =
+        "A piece of audio was ignored due to a timeout. This may have caused an audio glitch.\n\n"
+        "This may have been caused by a (momentary) spike in CPU usage on your pc.";
+    // The stage text of the per-block step's guard.
+    static constexpr const char* kStepStageText = "Modify_samples call internal";
+
+    // What the per-block step hands to the parts that are not built here (all may stay empty).
+    struct StepHooks {
+        // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
+        // into the block (input) and the display capture's taps; true when an analyser wrote
+        // decoded audio into the block.
+        std::function<bool(InstanceProcessor&, float* input, const float* secondInput, int32_t frames,
+                           int32_t channels, int32_t rate)>
+            decodeComposite;
+        // The two resampler read-outs of the settings tree (inside the guarded part).
+        std::function<void(InstanceProcessor&)> updateResamplerReadouts;
+        // The display capture's time offsets (Model::updateCaptureOffsets), after the guarded part.
+        std::function<void(InstanceProcessor&)> updateCaptureOffsets;
+    };
+
+    InstanceRunner();
+    // The teardown: stops a runner that still runs, then closes the scheduler thread's event and
+    // the processing mutex with the rest of the object.
+    ~InstanceRunner();
+    InstanceRunner(const InstanceRunner&) = delete;
+    InstanceRunner& operator=(const InstanceRunner&) = delete;
+
+    // The mutex the runner's stop takes (at most 1000 ms) around the detach from the engine.
+    static CSimpleMutex& runnerStopMutex();
+
+    // Starts the processing side and attaches the processor (not null). Without an attached
+    // instance: the ring positions go to 0, the stop flags are cleared, the events are made clear
+    // and the processing thread is started at above-normal priority (a refused priority is
+    // printed); then the processor is attached. A start while an instance is attached changes
+    // nothing. Every start but the first updates the scheduler thread. False when the processing
+    // thread cannot be started.
+    bool start(InstanceProcessor* processor);
+    // The quit path's processing side: detachFromEngine runs under runnerStopMutex (taken for at
+    // most 1000 ms; on a time-out it runs unlocked and nothing is released); then, unless already
+    // stopped, the stop flags are raised, every event is signalled (waking the processing thread,
+    // the producer and the flush), a resync is requested and the processing thread is joined; the
+    // scheduler thread is stopped and joined (before the settings are saved); the per-block step
+    // is told the runner stops, and the processor is detached.
+    void stop(const std::function<void()>& detachFromEngine = {});
+
+    // --- producer (the engine's hand-over thread) ---
+
+    // Writes a block of `frames` stereo frames (2 x frames samples; input2 optional) at the write
+    // position and signals the processing thread. While the ring has no room it waits 500 ms at a
+    // time for a taken block; each time-out posts kOverrunText to the message channel (kind 1) and
+    // the wait goes on until room comes or the runner is stopped. A block larger than the block
+    // buffers (more than 16,384 frames) is refused with a run-time check. True when written.
+    bool writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2);
+    // The producer's room test: a block of `entries` samples fits at `write` when it ends before
+    // the read position (the ring is never filled completely, so a full ring never looks empty).
+    static bool blockFits(int32_t write, int32_t read, int32_t entries);
+    // The engine service's ring flush: under the processing mutex (at most 1000 ms; on a time-out
+    // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
+    // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers
+    // framework B's frames in flight by the dropped frames. Returns the dropped frames.
+    int32_t flushBlockRing();
+
+    // --- per-block step ---
+
+    // Modify_samples: one block of interleaved float samples (width 32 bits) through the attached
+    // processor: the scheduler thread follows its settings; the composite decoder stage (rate above
+    // 120,000 Hz with analyser 1 on); then, unless the runner stops, under the guard of
+    // "Modify_samples call internal": the working copy, the resampler read-outs, every sample to
+    // the per-sample step, the copy back into output, the scheduler thread's placement; last the
+    // capture offsets. Without an attached processor the samples are only copied. A block larger
+    // than the working buffer is refused with a run-time check (output is then left as it was).
+    // Runs on the processing thread (and on the engine's attach for the pre-roll).
+    void modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
+                       int32_t rate, const float* secondInput);
+    // Before start: the processing thread reads the hooks without a lock.
+    void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
+
+    // --- scheduler thread ---
+
+    // Gives the runner its scheduler thread's host and clock (before start). The runner owns the
+    // thread.
+    void attachScheduler(SchedulerHost& host, SchedulerClock& clock);
+    SchedulerThread* schedulerThread() { return scheduler_.get(); }
+    // Follows the polling and scheduling settings without waiting (see SchedulerThread::update).
+    void updateSchedulerThread();
+    // Stops and joins the scheduler thread; not on the audio path.
+    void stopSchedulerThread();
+    // Applies a placement to the scheduler thread while it runs.
+    void applyCpuPlacement(const CpuPlacement& placement);
+
+    // The frame ticker's wait between frames in milliseconds: 30 without an instance, else 1000
+    // over the display's frames per second held to 0.5 .. 250 (single precision, truncated).
+    int32_t frameInterval() const;
+
+    // --- state ---
+
+    InstanceProcessor* attachedProcessor() const { return attached_.load(std::memory_order_acquire); }
+    int32_t readIndex() const { return read_.load(std::memory_order_acquire); }
+    int32_t writeIndex() const { return write_.load(std::memory_order_acquire); }
+    bool audioSeen() const { return audioSeen_.load(std::memory_order_acquire); }
+    bool runnerStopping() const { return runnerStopping_.load(std::memory_order_acquire); }
+    bool runnerStopped() const { return runnerStopped_.load(std::memory_order_acquire); }
+    bool processingThreadRunning() const { return thread_.isStarted(); }
+    // Asks the processing thread to drop every pending entry at its next pass.
+    void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
+    bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
+    Event& event(EventIndex index) { return events_[index]; }
+    CSimpleMutex& processingMutex() { return processingMutex_; }
+    // Blocks the processing thread took since the runner was built.
+    int64_t blocksTaken() const { return blocksTaken_.load(std::memory_order_acquire); }
+    // The block buffer of the block being processed (valid on the processing thread).
+    const float* blockBuffer() const { return blockBuffer_.get(); }
+
+private:
+    struct Ring;
+
+    void processingThread();
+    // Takes the block at the read position into the block buffers and runs the per-block step.
+    void takeBlock();
+
+    std::unique_ptr<Ring> ring_;
+    std::unique_ptr<float[]> blockBuffer_;
+    std::unique_ptr<float[]> blockBuffer2_;
+    std::atomic<int32_t> read_{0};
+    std::atomic<int32_t> write_{0};
+    int32_t flushMark_ = 0;
+
+    std::atomic<InstanceProcessor*> attached_{nullptr};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> runnerStopped_{false};
+    std::atomic<bool> resyncRequested_{false};
+    std::atomic<bool> runnerStopping_{false};
+    std::atomic<bool> audioSeen_{false};
+    std::atomic<int64_t> blocksTaken_{0};
+    int64_t starts_ = 0;
+
+    Event events_[kEventCount];
+    CSimpleMutex processingMutex_;
+    CSimpleThread thread_;
+    CpuPlacementState processingPlacementState_;
+    StepHooks hooks_;
+
+    std::unique_ptr<SchedulerThread> scheduler_;
+    CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
+};

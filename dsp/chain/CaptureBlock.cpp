@@ -1,0 +1,83 @@
+#include "dsp/chain/CaptureBlock.h"
+
+#include <algorithm>
+
+#include "dsp/chain/BlockDescriptor.h"
+
+int32_t CaptureBlock::capacityFor(int32_t samples, int32_t channels, bool compact)
+{
+    const int64_t count = std::max<int64_t>(0, static_cast<int64_t>(samples) * channels);
+    return static_cast<int32_t>(std::min<int64_t>(count / (compact ? 16 : 8), INT32_MAX - kSpareEntries)
+                                + kSpareEntries);
+}
+
+CaptureBlock::CaptureBlock(int32_t samples, int32_t channels, bool compact)
+    : CaptureRing(capacityFor(samples, channels, compact)),
+      sampleCount_(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(samples) * channels, 0, INT32_MAX)))
+{
+}
+
+int32_t CaptureBlock::write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)
+{
+    return write(desc.frames, desc.overlap, desc.captureWindow, samples, ringPosition);
+}
+
+int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                            int32_t ringPosition)
+{
+    const int32_t n = frames;
+    const int32_t v = overlap;
+    const int32_t hop = n - v;
+    const int32_t fade = std::min(v, hop);
+    {
+        AccessMark mark(*this);
+        CaptureStorage* s = storage.load(std::memory_order_acquire);
+        const int32_t length = s != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), s->capacity) : 0;
+        if (mark.usable() && length > 0 && (weights != nullptr || v <= 0)) {
+            float* ring = s->samples;
+            int32_t position = std::clamp(writePosition.load(std::memory_order_relaxed), 0, length - 1);
+            int32_t wraps = 0;
+            auto advance = [&] {
+                if (++position == length) {
+                    position = 0;
+                    ++wraps;
+                }
+            };
+            int32_t c = 0;
+            if (fade > 0) {
+                const float step = 1.0f / static_cast<float>(fade);
+                // One run per stretch up to the ring's end; each run recomputes its first weight.
+                while (c < fade) {
+                    float x = (static_cast<float>(c) + 0.5f) * step;
+                    do {
+                        ring[position] = ring[position] * (1.0f - x) + weights[c] * x * samples[c];
+                        x += step;
+                        ++c;
+                        ++position;
+                    } while (c < fade && position < length);
+                    if (position == length) {
+                        position = 0;
+                        ++wraps;
+                    }
+                }
+            }
+            for (c = std::max(fade, 0); c < hop; ++c) {
+                ring[position] = samples[c];
+                advance();
+            }
+            int32_t ahead = position;
+            for (c = std::max(hop, 0); c < n; ++c) {
+                ring[ahead] = weights[c] * samples[c];
+                if (++ahead == length)
+                    ahead = 0;
+            }
+            writePosition.store(position, std::memory_order_relaxed);
+            if (wraps > 0)
+                wrapCount.fetch_add(wraps, std::memory_order_relaxed);
+        }
+    }
+    const int32_t end = writePosition.load(std::memory_order_relaxed);
+    if (ringPosition >= 0 && ringPosition < kRingPositions)
+        blockEnd[ringPosition].store(end, std::memory_order_relaxed);
+    return end;
+}

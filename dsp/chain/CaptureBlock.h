@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/FftFrameBlock.h"
+#include "params/CaptureRing.h"
+
+struct BlockDescriptor;
+
+// A display capture ring of one signal and channel, fed by the chain bodies at their capture
+// points: each frame is joined to what the ring holds by a short linear cross-fade, and its last
+// part waits ahead of the write position, where the next frame fades into it. The ring itself,
+// its readers and its growth are CaptureRing's; the ring's rate is ringRate().
+class CaptureBlock : public FftFrameBlock, public CaptureRing {
+public:
+    // A ring for samples x channels values: (samples x channels) / 8 entries, / 16 when compact,
+    // plus kSpareEntries, each 1e-11. Any thread but the audio path.
+    CaptureBlock(int32_t samples, int32_t channels, bool compact);
+
+    // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
+    // next frame, weighted by weights (N values). The first min(V, N - V) samples fade in over what
+    // the ring holds (old x (1 - x) + w x s with x = (c + 0.5) / F), the rest of the hop is copied,
+    // and the last V samples are stored weighted ahead of the write position without moving it.
+    // blockEnd[ringPosition] (0..16) receives the new write position, also while a release freezes
+    // the ring (then nothing else changes). Returns the write position. Audio path: one writer at
+    // a time, in block order; allocates nothing, takes no lock. weights may be null only when the
+    // frame writes no fade or tail (V <= 0).
+    int32_t write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                  int32_t ringPosition);
+    // The same with the frame geometry and capture window of the block a descriptor describes.
+    int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
+
+    // Entries of a new ring for the constructor's arguments.
+    static int32_t capacityFor(int32_t samples, int32_t channels, bool compact);
+    // Samples times channels given at construction.
+    int32_t sampleCount() const { return sampleCount_; }
+
+private:
+    int32_t sampleCount_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The parametric settings of one equaliser: ten bells, a low shelf, a high shelf and an LF slope
+// shelf. The owner fills it from the equaliser's settings.
+struct EqBandSet {
+    static constexpr int kBands = 13;
+    // Nonzero when the parametric settings are in use ("Use parametric equalizer").
+    int32_t on = 0;
+    // The legacy band shape ("Legacy parametric equalizer").
+    bool legacy = false;
+    // Per band: gain in dB, centre or corner frequency in Hz, Q. Bands 0..9 bells, 10 low shelf,
+    // 11 high shelf, 12 LF slope shelf (its Q is lfSlope / 6; q[12] shapes nothing).
+    float gainDb[kBands] = {};
+    float frequencyHz[kBands] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 16, 16000, 10};
+    float q[kBands] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.5f, 0.5f, 1};
+    // Slope of band 12 ("Parametric equalizer LF slope").
+    float lfSlope = 6.0f;
+};
+
+// An equaliser's magnitude response in dB: computed on a 256-bin log-frequency grid from 10 Hz to
+// 24 kHz only when the bands change, and resampled onto a caller's linear bin grid only when the
+// curve, the caller's transform or its rate changed. Each caller keeps its own cache slot (the
+// composite-signal block uses 155, the PEQ curve display 172).
+//
+// Threads: no lock. An object that two threads update must be serialised by its owner, and no
+// update may run while the owner writes the band record. update allocates nothing.
+class EqResponseCurve {
+public:
+    // Curve bins: bin j lies at 10 x 2400^(j / 256) Hz.
+    static constexpr int32_t kCurveBins = 256;
+    // Number of caller cache slots.
+    static constexpr int32_t kCallerSlots = 236;
+
+    // The state update() relies on: flat curve, revision 1 against a last revision of 0 (the first
+    // update always maps), every slot unmapped, bands pointing at ownBands with its defaults.
+    EqResponseCurve();
+    // A copy works on its own bands and is a new object to every slot.
+    EqResponseCurve(const EqResponseCurve& other);
+    EqResponseCurve& operator=(const EqResponseCurve&) = delete;
+
+    // Writes n + 1 values into out, n = max(1, size / 2): the response in dB at i x (sampleRate / 2)
+    // / n Hz for i < n, the last value repeated. With clampToFloor every value is at least floorDb;
+    // otherwise neighbouring values differ by at most 2 (1 + 0.125 (4096 / size - 1)) dB. Returns
+    // true when out was written, false when nothing changed for callerSlot since its last call
+    // (out untouched). Also false, writing nothing, when callerSlot is outside 0..235 or out holds
+    // fewer than n + 1 floats.
+    bool update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
+
+    // Contribution in dB of a band of gain g at normalised distance x = 2 d / (band width) from its
+    // centre, in the filter shape (not legacy).
+    static float filterShapeDb(float gainDb, float x);
+
+    // The response in dB on the log grid.
+    float curveDb[kCurveBins] = {};
+    // Incremented at every recomputation of curveDb.
+    int32_t revision = 1;
+    // Part of every slot key; the owner may change it to force a remap.
+    int32_t ownerStamp = 0;
+    // Owner fields that the update does not read.
+    int32_t ownerValue = 12;
+    bool ownerFlag = false;
+    // Curve bins the mapping interpolates over; held to 2..256 at use.
+    int32_t binCount = kCurveBins;
+    // Lower limit of output values with clampToFloor, dB.
+    float floorDb = 0.0f;
+    // How a point combines its centre value with its local average: -1 the smaller, 1 the larger,
+    // otherwise the average.
+    int32_t combineMode = -1;
+    // The bands in use; ownBands after construction.
+    EqBandSet* bands = &ownBands;
+    EqBandSet ownBands;
+
+private:
+    struct SlotKey {
+        int32_t size = -1;
+        float sampleRate = -1.0f;
+        int32_t revision = -1;
+        const EqResponseCurve* object = nullptr;
+        int32_t ownerStamp = 0;
+    };
+
+    bool bandsChanged(const EqBandSet& b) const;
+    void computeCurve(const EqBandSet& b);
+    void mapToSlot(float sampleRate, int32_t size, float* out, bool clampToFloor);
+
+    // The band record and revision as seen at the last change test.
+    EqBandSet lastBands_;
+    int32_t lastRevision_ = 0;
+    SlotKey slots_[kCallerSlots];
+};

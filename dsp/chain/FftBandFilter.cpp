@@ -1,0 +1,73 @@
+#include "dsp/chain/FftBandFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/chain/SampleMath.h"
+#include "platform/RealFft.h"
+
+FftBandFilter::FftBandFilter(const FftContext& context)
+{
+    // The square root of a Hann window at half-sample offsets: applied twice with a hop of N/2
+    // the frames add up to unit gain.
+    for (int32_t i = 0; i < kFrameLength; ++i) {
+        const double phase = 2.0 * 3.14159265358979323846 * (i + 0.5) / kFrameLength;
+        window_[i] = static_cast<float>(std::sqrt(0.5 - 0.5 * std::cos(phase)));
+    }
+    attachContext(context);
+}
+
+float FftBandFilter::filterSample(float x)
+{
+    const float y = outputBlock_[writePos];
+    inputHalves_[currentHalf][writePos] = x;
+    if (++writePos < kHop)
+        return y;
+    completeFrame();
+    return y;
+}
+
+FftBandFilter::BandBins FftBandFilter::keptBins(float sampleRate, float lowEdge, float highEdge)
+{
+    const auto n = static_cast<float>(kFrameLength);
+    // Both indices are held inside the spectrum, so an edge or rate out of range clears at most
+    // all of it.
+    const int32_t limit = kFrameLength / 2 + 1;
+    return {clampedTrunc(n * lowEdge / sampleRate + 0.5f, 0, limit, limit),
+            clampedTrunc(n * highEdge / sampleRate + 0.5f, -1, limit, -1)};
+}
+
+void FftBandFilter::completeFrame()
+{
+    const int32_t filled = currentHalf;
+    const int32_t older = 1 - filled;
+    currentHalf = older;
+    writePos = 0;
+    float* frame = spectrumBuffers_[older];
+    const float* previous = spectrumBuffers_[filled];
+
+    for (int32_t i = 0; i < kHop; ++i) {
+        frame[i] = inputHalves_[older][i] * window_[i];
+        frame[kHop + i] = inputHalves_[filled][i] * window_[kHop + i];
+    }
+
+    const RealFft* fft = RealFft::forOrder(kOrder);
+    if (fft == nullptr || !(bandSampleRate > 0.0f)) {
+        std::memset(frame, 0, sizeof(float) * kFrameLength);
+    } else {
+        fft->forward(frame, transformWork);
+        // Bins above kHigh go, with the real part of the Nyquist bin, and bins below kLow.
+        const BandBins band = keptBins(bandSampleRate, lowEdge, highEdge);
+        const int32_t iHigh = 2 * band.high + 2;
+        if (iHigh <= kFrameLength)
+            std::fill(frame + iHigh, frame + kFrameLength + 1, 0.0f);
+        const int32_t count = std::min(2 * band.low, kFrameLength + 2);
+        if (count > 0)
+            std::fill(frame, frame + count, 0.0f);
+        fft->inverse(frame, transformWork);
+    }
+
+    for (int32_t i = 0; i < kHop; ++i)
+        outputBlock_[i] = frame[i] * window_[i] + previous[kHop + i] * window_[kHop + i];
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/FftFrameBlock.h"
+
+// A streaming brick-wall band filter by fast convolution: frames of 8192 samples overlapping by
+// half, a sine window on analysis and on synthesis, every bin outside lowEdge..highEdge cleared.
+// Samples go in and come out one at a time, exactly 8192 samples later. The FM analyser runs
+// three per analysed signal: the pilot (18000..20000 Hz), the sum and the difference (0..16600 Hz).
+//
+// Threads: one thread pushes (the processing thread); the edges and bandSampleRate are written by
+// that thread between pushes or by the creator before the first. filterSample allocates nothing
+// and takes no lock; the work of a whole frame falls on every 4096th call.
+class FftBandFilter : public FftFrameBlock {
+public:
+    // Transform order of the filter and its frame length N; the hop is N / 2.
+    static constexpr int32_t kOrder = 13;
+    static constexpr int32_t kFrameLength = 1 << kOrder;
+    static constexpr int32_t kHop = kFrameLength / 2;
+
+    // A filter with zero buffers, its window built, no band (edges 0, bandSampleRate -1: everything
+    // is cleared until the caller sets them) and bound to context, whose transform work buffer the
+    // transforms use (the scratch base may be null).
+    explicit FftBandFilter(const FftContext& context);
+
+    // Hands out the sample that the last completed frame produced for this position, then stores x.
+    // A bandSampleRate or edge that places a band limit outside the spectrum clears at most the
+    // whole spectrum; without a rate (0, negative or NaN) every frame comes out silent. Without the
+    // process-wide real FFT of order 13 the frame is left silent as well.
+    float filterSample(float x);
+
+    // The bins a frame keeps, low..high (none when high < low): the edges times N / rate, rounded
+    // half up, held to -1..N/2 + 1.
+    struct BandBins {
+        int32_t low;
+        int32_t high;
+    };
+    static BandBins keptBins(float sampleRate, float lowEdge, float highEdge);
+
+    // Upper and lower edge of the pass band, Hz; a change applies from the next frame.
+    float highEdge = 0.0f;
+    float lowEdge = 0.0f;
+    // Sample rate of the pushed samples, Hz; -1 until the caller sets it.
+    float bandSampleRate = -1.0f;
+    // Position of the next sample in the half being filled (0..kHop - 1) and that half (0 or 1).
+    int32_t writePos = 0;
+    int32_t currentHalf = 0;
+
+private:
+    void completeFrame();
+
+    alignas(64) float inputHalves_[2][kHop] = {};
+    alignas(64) float outputBlock_[kHop] = {};
+    // Two frame buffers of N + 32 floats, used in turn for the current and the previous frame.
+    alignas(64) float spectrumBuffers_[2][kFrameLength + 32] = {};
+    alignas(64) float window_[kFrameLength];
+};

@@ -1,0 +1,390 @@
+#include "dsp/chain/FftLowpass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/SampleMath.h"
+#include "dsp/chain/StereoFft.h"
+#include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
+
+namespace {
+
+// Bytes of slack behind every buffer.
+constexpr size_t kSlack = 32;
+// Bin indices computed from settings are held within this magnitude before they are used, so
+// that no setting can make them overflow or reach outside a spectrum.
+constexpr int32_t kIndexLimit = 1 << 24;
+constexpr float kPi = 3.14159265358979f;
+
+void scaleBin(float* bins, int32_t binStride, int32_t bin, float factor)
+{
+    float* b = bins + binStride * bin;
+    for (int32_t i = 0; i < binStride; ++i)
+        b[i] *= factor;
+}
+
+void clearBin(float* bins, int32_t binStride, int32_t bin)
+{
+    float* b = bins + binStride * bin;
+    for (int32_t i = 0; i < binStride; ++i)
+        b[i] = 0.0f;
+}
+
+}  // namespace
+
+FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, int32_t, int32_t)
+{
+    if (order < -kMaxOrder || order > kMaxOrder)
+        throw std::invalid_argument("FftLowpass: order outside -16..16");
+    if (frameCount < 0 || frameCount > kMaxFrameBuffers)
+        throw std::invalid_argument("FftLowpass: frame buffer count outside 0..3");
+    extraBufferCount = extraCount;
+    frameBufferCount = frameCount;
+    hopShift = 0;
+
+    const int32_t magnitude = order < 0 ? -order : order;
+    const size_t s = size_t{1} << magnitude;
+    if (order > 0)
+        spectrum = allocateBuffer(16 * s + kSlack);
+    if (order != 0) {
+        for (int32_t i = 0; i < frameCount; ++i)
+            frameBuffers[i] = allocateBuffer(16 * s + kSlack);
+        if (extraCount >= 1)
+            extraBuffer = allocateBuffer(16 * s + kSlack);
+    }
+    if (order > 0) {
+        capacityPairs_ = static_cast<int32_t>(s);
+        inputHalf = allocateBuffer(8 * (s / 2) + kSlack);
+        output = allocateBuffer(8 * s + kSlack);
+        inputPairs_ = allocateBuffer(8 * s + kSlack);
+        historySource = inputPairs_;
+        historyRing = allocateBuffer(8 * s + kSlack);
+        auxBufferA = allocateBuffer(16 * s + kSlack);
+        fadeWindow = allocateBuffer(4 * (s / 2) + kSlack);
+        auxBufferB = allocateBuffer(8 * s + kSlack);
+        auxBufferC = allocateBuffer(8 * (s / 2) + kSlack);
+    }
+
+    // The geometry of order 11 until a user sets its own; rate and run counters are not touched.
+    applyFrameGeometry(11, 0.0f, false);
+    if (inputHalf != nullptr)
+        buildFadeWindow();
+}
+
+FftLowpass::~FftLowpass()
+{
+    float** owned[] = {&spectrum,     &frameBuffers[0], &frameBuffers[1], &frameBuffers[2],
+                       &extraBuffer,  &inputHalf,       &output,          &inputPairs_,
+                       &historyRing,  &auxBufferA,      &fadeWindow,      &auxBufferB,
+                       &auxBufferC,   &spareBuffer};
+    for (float** p : owned) {
+        free_aligned(*p);
+        *p = nullptr;
+    }
+    historySource = nullptr;
+}
+
+float* FftLowpass::allocateBuffer(size_t bytes)
+{
+    void* p = malloc_aligned(bytes, kAlign64);
+    if (p == nullptr)
+        return nullptr;
+    std::memset(p, 0, bytes);
+    allocatedBytes_ += bytes;
+    return static_cast<float*>(p);
+}
+
+void FftLowpass::reset()
+{
+    FftFrameBlock::reset();
+    forwardShift = 0;
+    inverseShift = 0;
+}
+
+void FftLowpass::recordHistory()
+{
+    processOwnFrame();
+}
+
+void FftLowpass::buildFadeWindow()
+{
+    if (fadeWindow == nullptr)
+        return;
+    // The window holds half the largest frame; a hop longer than that keeps the ramp within it.
+    const int32_t count = std::min(hopLength, capacityPairs_ / 2);
+    const float hop = static_cast<float>(hopLength);
+    const float start = (fadeShapeFlag != 0 ? 0.25f : 0.1f) * hop;
+    const float span = (fadeShapeFlag != 0 ? 0.5f : 0.8f) * hop;
+    const float inverse = 1.0f / span;
+    for (int32_t i = 0; i < count; ++i) {
+        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
+        fadeWindow[i] = 0.5f - 0.5f * std::cos(kPi * t);
+    }
+}
+
+void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
+{
+    if (desc.order < RealFft::kMinOrder || desc.order > RealFft::kMaxOrder) {
+        frameOrder = desc.order;
+        return;
+    }
+    applyFrameGeometry(desc.order, 0.0f, false);
+    sampleRate = desc.sampleRate;
+    runValueA = 0;
+    runValueB = 8;
+}
+
+void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
+{
+    const LowpassSettings& set = settings;
+    const int32_t n = frameLength;
+    const float nf = static_cast<float>(n);
+    const float r = 1.0f / sampleRate;
+    const int32_t half = halfLength;
+
+    if (set.highpassOn) {
+        const float m = std::min(0.5f, 102.4f / static_cast<float>(hopLength));
+        int32_t t;
+        float g;
+        if (!set.highpassHalfBin || ownStep) {
+            // Corner measured from bin edges: g is the part of bin t above the corner.
+            const float o = set.highpassHz * nf * r;
+            t = clampedTrunc(o, -kIndexLimit, kIndexLimit, -1);
+            g = 1.0f - o + static_cast<float>(t);
+            if (!set.highpassExactEdge) {
+                g = std::min(g, 0.7f);
+                if (g < 0.25f) {
+                    t = t + 1;
+                    g = std::min(1.0f, std::max(0.75f, 4.0f * g));
+                }
+            } else if (set.highpassEdgeDown) {
+                t = t - 1;
+            }
+            t = std::min(t, half);
+        } else {
+            // Corner measured from bin centres.
+            const float o = std::max(0.0f, set.highpassHz * nf * r - 0.5f);
+            t = clampedTrunc(o, 0, kIndexLimit, 0);
+            g = std::min(1.0f, 1.1f - (1.0f - m) * (o - static_cast<float>(t)));
+            t = std::min(t, n / 2);
+        }
+        float factor = g;
+        for (int32_t bin = t; bin >= 0; --bin) {
+            scaleBin(bins, binStride, bin, factor);
+            factor *= m;
+        }
+    }
+
+    // Low-pass: t is the cutoff bin, u the ramp start. A negative cutoff clears from bin 0; a NaN
+    // cutoff or ramp start counts as lying above the spectrum.
+    const int32_t t = clampedTrunc((nf * r) * set.cutoffHz, 0, kIndexLimit, kIndexLimit);
+    int32_t u;
+    if (set.rampStartHz >= 0.0f) {
+        u = clampedTrunc(set.rampStartHz * nf * r, -kIndexLimit, kIndexLimit, kIndexLimit);
+    } else {
+        const int32_t k = std::max(2, (10 * n) / 2048);
+        u = clampedTrunc((nf * set.cutoffHz - static_cast<float>(k) * 44100.0f) * r, -kIndexLimit,
+                         kIndexLimit, kIndexLimit);
+    }
+    if (set.brickWall)
+        u = t;
+    const auto w = static_cast<float>(1.0 / (static_cast<double>(t - u) + 0.00001));
+    float s = 1.0f;
+    if (ownStep && u <= 0) {
+        // The frame means bypass the transform: they take the ramp's value at bin 0.
+        const float atZero = 1.0f - static_cast<float>(-u) * w;
+        scaleA *= atZero;
+        scaleB *= atZero;
+    }
+    if (u < 0) {
+        s = 1.0f + static_cast<float>(u) * w;
+        u = 0;
+    }
+    const int32_t e = std::min(t, half);
+    for (int32_t bin = u; bin < e; ++bin)
+        scaleBin(bins, binStride, bin, s - static_cast<float>(bin - u) * w);
+    // A block pass clears up to and including the Nyquist bin; the own step keeps it.
+    const int32_t clearEnd = ownStep ? half - 1 : half;
+    for (int32_t bin = e; bin <= clearEnd; ++bin)
+        clearBin(bins, binStride, bin);
+}
+
+void FftLowpass::processFrames(const FftContext& context, float* channels, int32_t channelCount,
+                               bool* dirFlag)
+{
+    attachContext(context);
+    const bool downward = *dirFlag;
+    *dirFlag = !downward;
+    const RealFft* fft = RealFft::forOrder(frameOrder);
+    if (fft == nullptr || fft->packedSize() > kBlockChannelStride || channelCount <= 0)
+        return;
+    for (int32_t i = 0; i < channelCount; ++i) {
+        const int32_t c = downward ? channelCount - 1 - i : i;
+        float* data = channels + static_cast<ptrdiff_t>(c) * kBlockChannelStride;
+        fft->forward(data, transformWork);
+        shapeSpectrum(data, 2, false);
+        fft->inverse(data, transformWork);
+    }
+}
+
+bool FftLowpass::ownStepFits(int32_t shift) const
+{
+    if (inputHalf == nullptr || workAreaA == nullptr || workAreaB == nullptr)
+        return false;
+    if (frameLength > capacityPairs_ || frameLength < 2 || hopLength < 0 || hopLength > frameLength / 2)
+        return false;
+    if (shift < 0 || frameOrder - shift < RealFft::kMinOrder || frameOrder - shift > RealFft::kMaxOrder)
+        return false;
+    if ((int32_t{1} << frameOrder) != frameLength || halfLength != frameLength / 2)
+        return false;
+    if (historyRingLength < 1 || historyRingLength > 2 * capacityPairs_)
+        return false;
+    return historyWriteIndex >= 0 && historyWriteIndex < historyRingLength;
+}
+
+bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
+{
+    if (!ownStepFits(shift))
+        return false;
+    const int32_t n = frameLength;
+    const int32_t overlap = hopLength;
+    const int32_t f = int32_t{1} << shift;
+    const float* hop = historySource;
+    float* frame = auxBufferA;
+    const float* w = fadeWindow;
+
+    // Frame means, summed in time order around the overlap.
+    float sumL = 0.0f;
+    float sumR = 0.0f;
+    for (int32_t k = 0; k < overlap; ++k) {
+        const float* h = hop + 2 * (n - 2 * overlap + k);
+        sumL += h[0];
+        sumR += h[1];
+        sumL += store[2 * k];
+        sumR += store[2 * k + 1];
+    }
+    for (int32_t t = 0; t < n - 2 * overlap; ++t) {
+        sumL += hop[2 * t];
+        sumR += hop[2 * t + 1];
+    }
+    const float inverseN = 1.0f / static_cast<float>(n);
+    scaleA = sumL * inverseN;
+    scaleB = sumR * inverseN;
+    const float mean[2] = {scaleA, scaleB};
+
+    for (int32_t k = 0; k < overlap; k += f) {
+        const float* h = hop + 2 * (n - 2 * overlap + k);
+        float* head = frame + 2 * (k >> shift);
+        float* tail = frame + 2 * ((n - overlap + k) >> shift);
+        for (int32_t c = 0; c < 2; ++c) {
+            head[c] = (store[2 * k + c] - mean[c]) * w[k];
+            tail[c] = (h[c] - mean[c]) * (1.0f - w[k]);
+            store[2 * k + c] = h[c];
+        }
+    }
+    for (int32_t t = 0; t < n - 2 * overlap; t += f) {
+        float* p = frame + 2 * ((overlap + t) >> shift);
+        p[0] = hop[2 * t] - mean[0];
+        p[1] = hop[2 * t + 1] - mean[1];
+    }
+
+    if (!StereoFft(*this).forward(bins, frameOrder - shift, frame))
+        return false;
+    const int32_t kept = halfLength >> shift;
+    const auto gain = static_cast<float>(f);
+    if (shift > 0) {
+        for (int32_t bin = 0; bin < kept; ++bin)
+            scaleBin(bins, 4, bin, gain);
+        for (int32_t bin = kept; bin < halfLength; ++bin)
+            clearBin(bins, 4, bin);
+    }
+    return true;
+}
+
+bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
+{
+    if (!ownStepFits(shift))
+        return false;
+    const int32_t n = frameLength;
+    const int32_t overlap = hopLength;
+    const int32_t f = int32_t{1} << shift;
+    float* frame = auxBufferA;
+    const float* w = fadeWindow;
+
+    if (!StereoFft(*this).inverse(bins, frameOrder - shift, frame))
+        return false;
+
+    // The taper lies where the fades are zero, so it changes nothing of a passed signal.
+    const auto taper = static_cast<int32_t>(static_cast<float>(overlap) * (fadeShapeFlag != 0 ? 0.25f : 0.085f));
+    if (taper > 0) {
+        const float step = 1.0f / static_cast<float>(taper);
+        for (int32_t k = 0; k < taper; k += f) {
+            const float g = static_cast<float>(k + 1) * step;
+            float* head = frame + 2 * (k >> shift);
+            float* tail = frame + 2 * ((n - 1 - k) >> shift);
+            head[0] *= g;
+            head[1] *= g;
+            tail[0] *= g;
+            tail[1] *= g;
+        }
+    }
+
+    if (!(scaleA == 0.0f && scaleB == 0.0f)) {
+        const float mean[2] = {scaleA, scaleB};
+        for (int32_t k = 0; k < overlap; k += f) {
+            float* head = frame + 2 * (k >> shift);
+            float* tail = frame + 2 * ((n - overlap + k) >> shift);
+            for (int32_t c = 0; c < 2; ++c) {
+                head[c] += mean[c] * w[k];
+                tail[c] += mean[c] * (1.0f - w[k]);
+            }
+        }
+        for (int32_t t = 0; t < n - 2 * overlap; t += f) {
+            float* p = frame + 2 * ((overlap + t) >> shift);
+            p[0] += mean[0];
+            p[1] += mean[1];
+        }
+        scaleA = 0.0f;
+        scaleB = 0.0f;
+    }
+
+    const float c = 1.0f / static_cast<float>(f);
+    int32_t index = historyWriteIndex;
+    const int32_t ringLength = historyRingLength;
+    auto put = [&](float v) {
+        historyRing[index] = v;
+        if (++index == ringLength)
+            index = 0;
+    };
+    for (int32_t k = 0; k < overlap; ++k) {
+        const float* s = store + 2 * (k >> shift);
+        const float* p = frame + 2 * (k >> shift);
+        put((s[0] + p[0]) * c);
+        put((s[1] + p[1]) * c);
+    }
+    for (int32_t t = 0; t < n - 2 * overlap; ++t) {
+        const float* p = frame + 2 * ((overlap + t) >> shift);
+        put(p[0] * c);
+        put(p[1] * c);
+    }
+    historyWriteIndex = index;
+
+    for (int32_t k = 0; k < overlap; ++k) {
+        const float* p = frame + 2 * ((n - overlap + k) >> shift);
+        store[2 * (k >> shift)] = p[0];
+        store[2 * (k >> shift) + 1] = p[1];
+    }
+    return true;
+}
+
+bool FftLowpass::processOwnFrame()
+{
+    if (!analyzeFrame(inputHalf, spectrum, forwardShift))
+        return false;
+    shapeSpectrum(spectrum, 4, true);
+    return synthesizeFrame(spectrum, output, inverseShift);
+}

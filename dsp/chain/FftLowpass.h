@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp/chain/FftFrameBlock.h"
+#include "dsp/chain/LowpassSettings.h"
+
+struct BlockDescriptor;
+
+// The frequency-domain band limiter: a brick-wall low-pass with a short linear ramp below the
+// cutoff, and an optional steep high-pass whose bins fall off geometrically below its corner.
+//
+// It works in two ways:
+// - processFrames filters a caller's block in place, each channel one whole transform frame
+//   (no window, no overlap). The chain bodies use blocks built with order 0 (no buffers of their
+//   own) this way, at their stage points: prepareForBlock, write the settings, processFrames.
+// - processOwnFrame is the block's own short-time step on its own buffers (order > 0 only): one
+//   hop of stereo pairs in historySource, a windowed frame with the overlap of the previous hop,
+//   the same shaping on the stereo spectrum, and overlap-add of the result into historyRing.
+//
+// The constructor's order argument picks the buffer set: 0 none; n > 0 the full set for frames
+// of up to 2^n pairs; -n only the frame buffers and the extra buffer for an owner that keeps its
+// own spectra in them. Every buffer is 64-byte aligned, zero-filled and has 32 bytes of slack.
+//
+// Threads: one thread at a time per block (the chain's stage hand-off or the block's owner
+// serialises the users). Construction and destruction allocate and free; nothing else does.
+class FftLowpass : public FftFrameBlock {
+public:
+    // Pointers to the owner's frame buffers (at most three are allocated).
+    static constexpr int32_t kMaxFrameBuffers = 3;
+    // Largest |order| the constructor accepts (the largest real-FFT set-up).
+    static constexpr int32_t kMaxOrder = 16;
+
+    // order: 0, n or -n as above, |n| at most 16. extraBufferCount: 1 or more gives one
+    // extraBuffer (order not 0). frameBufferCount: 0..3 frame buffers (order not 0). reserved1
+    // and reserved2 are not read. The geometry is that of order 11 (frames of 2048, hop 1024);
+    // a block with the full set gets its fade window ramp. A buffer that cannot be allocated is
+    // reported ("Memory allocation of size %d failed.") and stays null. Throws
+    // std::invalid_argument for an order or frame buffer count out of range. Any thread but the
+    // audio path.
+    FftLowpass(int32_t order, int32_t extraBufferCount, int32_t frameBufferCount, int32_t reserved1 = 0,
+               int32_t reserved2 = 0);
+    ~FftLowpass() override;
+
+    // The run state of the base, forwardShift and inverseShift back to 0; settings, geometry and
+    // buffers stay. Not while the block is in use.
+    void reset() override;
+    // The block's own per-hop step (processOwnFrame); replaces the base's plain history copy.
+    void recordHistory() override;
+
+    // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
+    // half size, hop (half size >> hopShift), the history lengths, positions 0 and run counters
+    // 0 and 8. An order outside 1..16 is kept but leaves the other fields as they were, and
+    // processFrames then does nothing. The fade window is not touched.
+    void prepareForBlock(const BlockDescriptor& desc);
+
+    // Filters channelCount channels of frameLength samples in place; channel c starts
+    // c x kBlockChannelStride floats after channels, and each channel needs room for
+    // frameLength + 2 floats (so orders up to 12). Binds the block to context first and transforms
+    // with its work buffer. *dirFlag is read and its negation stored before anything else (also for
+    // 0 channels): false visits channels upward, true downward; the result does not depend on it.
+    // Reads the settings for every channel. Does nothing more when the order has no real-FFT set-up
+    // or does not fit the channel stride. A negative cutoff clears every bin; a NaN cutoff counts
+    // as no cutoff (only the Nyquist bin is cleared). Audio path: allocates nothing, no lock.
+    void processFrames(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
+
+    // One hop of the own step: analyzeFrame(inputHalf, spectrum, forwardShift), the shaping of the
+    // stereo spectrum by settings (high-pass edge roll-off when highpassOn, the low-pass; bins up to
+    // halfLength - 1), synthesizeFrame(spectrum, output, inverseShift). Needs the full buffer set, a
+    // bound context with work areas (attachContext), frameLength at most 2^order of construction,
+    // hopLength at most half of it and the process-wide real FFT; otherwise it does nothing and
+    // returns false. Audio path: allocates nothing, no lock.
+    bool processOwnFrame();
+
+    // The analysis half of the own step: from the n = hopLength pairs of store followed by the
+    // frameLength - n pairs of historySource, removes the frame's means (into scaleA, scaleB), fades
+    // the first n pairs in and the last n out with fadeWindow, keeps the hop's last n pairs in store,
+    // takes every 2^shift-th pair into the frame buffer and transforms it at order frameOrder - shift
+    // into spectrum (4 floats per bin), then scales bins below halfLength >> shift by 2^shift and
+    // clears bins from there to halfLength - 1. Same preconditions as processOwnFrame.
+    bool analyzeFrame(float* store, float* spectrum, int32_t shift);
+    // The synthesis half: transforms spectrum back, tapers the frame's first and last E pairs
+    // (E = trunc(0.085 n), or 0.25 n with fadeShapeFlag), restores the means through the fades
+    // (unless both are 0) and clears them, writes frameLength - n pairs into historyRing at
+    // historyWriteIndex (the first n overlap-added with store, all scaled by 2^-shift) and keeps the
+    // frame's last n pairs in store.
+    bool synthesizeFrame(const float* spectrum, float* store, int32_t shift);
+
+    // Rebuilds the first hopLength floats of fadeWindow as the raised-cosine ramp of the fade
+    // (0 up to 0.1 hop, 1 from 0.9 hop; 0.25 and 0.75 hop with fadeShapeFlag), within the window's
+    // room. Nothing without a window.
+    void buildFadeWindow();
+
+    // Where the owner places the hop of input pairs before each own step (historySource, written
+    // through this pointer); null without the full buffer set.
+    float* inputPairs() { return inputPairs_; }
+
+    // Bytes of the buffers the constructor allocated (nominal sizes with their slack).
+    size_t allocatedBytes() const { return allocatedBytes_; }
+
+    // The block's own settings; the users write them before each pass.
+    LowpassSettings settings;
+    // Decimation shift of the analysis and of the synthesis of the own step (0 after reset).
+    int32_t forwardShift = 0;
+    int32_t inverseShift = 0;
+    // The stereo spectrum of the own step: bins of four floats (order > 0).
+    float* spectrum = nullptr;
+    // Frame buffers for the block's owner (order not 0).
+    float* frameBuffers[kMaxFrameBuffers] = {nullptr, nullptr, nullptr};
+    // One further frame buffer for the owner (order not 0, extraBufferCount >= 1).
+    float* extraBuffer = nullptr;
+    // Bookkeeping words for the block's owner.
+    int32_t ownerWords[8] = {};
+    // Analysis overlap store of the own step: the previous hop's last pairs (order > 0).
+    float* inputHalf = nullptr;
+    // Synthesis overlap store of the own step: the previous frame's last pairs (order > 0).
+    float* output = nullptr;
+    // Never set by the system; freed when set.
+    float* spareBuffer = nullptr;
+    // Never set by the system.
+    bool compactMode = false;
+    // The constructor's counts, kept for the owner.
+    int32_t extraBufferCount = 0;
+    int32_t frameBufferCount = 0;
+
+private:
+    float* allocateBuffer(size_t bytes);
+    // Shapes the bins of a spectrum by settings, binStride floats per bin (2: one channel of a
+    // block pass; 4: the stereo spectrum of the own step, which keeps bin halfLength and scales the
+    // frame means with the ramp when it starts at or below bin 0).
+    void shapeSpectrum(float* bins, int32_t binStride, bool ownStep);
+    bool ownStepFits(int32_t shift) const;
+
+    float* inputPairs_ = nullptr;
+    // 2^|order| of construction: the largest frame the own buffers take.
+    int32_t capacityPairs_ = 0;
+    size_t allocatedBytes_ = 0;
+};

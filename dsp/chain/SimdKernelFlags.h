@@ -1,0 +1,23 @@
+#pragma once
+
+// The process-wide choice of the stereo data-movement kernels (interleaving, de-interleaving,
+// packing of stereo spectra). Every caller reads the choice at each call, so a change applies
+// from the next call; the flags are relaxed atomics and may be read on the audio path.
+
+// Which family of kernels a call uses, in this order of precedence: AVX2, else SSE, else plain.
+enum class KernelFamily { Plain, Sse, Avx2 };
+
+// True when the AVX2 kernels are chosen (the "CPU AVX2" switch is on and the processor has AVX2
+// with the operating system saving the AVX state). False until the first update. Any thread.
+bool useAvx2Kernels();
+// True when the SSE kernels may be used (the "CPU SSE2" switch is on and the processor has SSE2).
+// False until the first update. Any thread.
+bool useSseKernels();
+
+// The family a call made now uses. Any thread.
+KernelFamily selectedKernelFamily();
+
+// Recomputes both flags from the two switches ("CPU AVX2", "CPU SSE2") and the processor found
+// by detectProcessor(): run after the processor detection at start-up and whenever the settings
+// are refreshed. Any thread.
+void update_simd_kernel_flags(bool avx2Switch, bool sse2Switch);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// Conversion of one block between the planar layout of the chain (two channel planes, the second
+// kBlockChannelStride floats after the first) and interleaved stereo frames (first channel,
+// second channel, ...). The kernels are chosen at every call by the process-wide kernel flags
+// (SimdKernelFlags.h); every family converts every frame, so the result does not depend on the
+// choice. Stateless and lock-free: any thread, on buffers its caller owns; no alignment needed.
+
+// Planar to interleaved, frameCount frames (nothing for 0 or less). With channelCount 1 both
+// floats of a frame take the first plane's sample and the second plane is not read; any other
+// channel count converts both planes. reserved is not read (callers pass 2).
+void join_stereo_frames(const float* planar, float* interleaved, int32_t reserved, int32_t channelCount,
+                        int32_t frameCount);
+
+// Interleaved to planar, frameCount frames (nothing for 0 or less). With channelCount 1 the first
+// plane takes (first + second) x 0.5 of each frame and the second plane is not written; any other
+// channel count fills both planes. reserved is not read (callers pass 2).
+void split_stereo_frames(const float* interleaved, float* planar, int32_t reserved, int32_t channelCount,
+                         int32_t frameCount);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/SimdKernelFlags.h"
+
+// The data movements between the two stereo layouts, each as a plain routine and as SSE and AVX2
+// kernels. They only copy bit patterns (NaN, infinities and denormals pass untouched), keep no
+// state, allocate nothing and may run on any thread on buffers the caller owns. No routine needs
+// aligned buffers, and none reads or writes outside the elements it is asked to move: the vector
+// kernels finish a spectrum's last elements with scalar steps instead of running whole vectors
+// past its end. The SSE kernels may only be called when the processor has SSE2, the AVX2 kernels
+// when it has AVX2 (useSseKernels(), useAvx2Kernels()).
+
+// Planar to interleaved: out[2i] = first[i], out[2i + 1] = second[i] for every frame i below
+// frames; nothing for frames <= 0.
+void interleave_stereo(const float* first, const float* second, float* out, int32_t frames);
+// The same for whole groups of four frames only; the last frames mod 4 are not written.
+void interleave_stereo_sse(const float* first, const float* second, float* out, int32_t frames);
+// The same for whole groups of eight frames only; the last frames mod 8 are not written.
+void interleave_stereo_avx2(const float* first, const float* second, float* out, int32_t frames);
+
+// Interleaved to planar: first[i] = in[2i], second[i] = in[2i + 1] for every frame i below
+// frames; nothing for frames <= 0.
+void deinterleave_stereo(float* first, float* second, const float* in, int32_t frames);
+// The same for whole groups of four frames only; the last frames mod 4 are left as they were.
+void deinterleave_stereo_sse(float* first, float* second, const float* in, int32_t frames);
+// The same for whole groups of eight frames only; the last frames mod 8 are left as they were.
+void deinterleave_stereo_avx2(float* first, float* second, const float* in, int32_t frames);
+
+// Packs two spectra of a transform of n points, n/2 + 1 bins of two floats each, bin by bin:
+// out bin 2k = first bin k, out bin 2k + 1 = second bin k, for k = 0..n/2 (n/2 truncated toward
+// zero; nothing when it is negative, so n of 0 or 1 still moves bin 0). 2 (n/2 + 1) floats are
+// read from each input and 4 (n/2 + 1) written.
+void interleave64(const float* first, const float* second, float* out, int32_t n);
+void interleave64_sse(const float* first, const float* second, float* out, int32_t n);
+void interleave64_avx2(const float* first, const float* second, float* out, int32_t n);
+
+// The reverse of interleave64: left bin k = packed bin 2k, right bin k = packed bin 2k + 1 for
+// k = 0..n/2; the same counts.
+void deinterleave64(float* left, float* right, const float* packed, int32_t n);
+void deinterleave64_sse(float* left, float* right, const float* packed, int32_t n);
+void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t n);
+
+// The routines of one family. A vector family moves whole groups of `group` frames only in the
+// two frame movements; completeInterleave / completeDeinterleave convert every frame.
+struct StereoKernelSet {
+    void (*interleaveStereo)(const float* first, const float* second, float* out, int32_t frames);
+    void (*deinterleaveStereo)(float* first, float* second, const float* in, int32_t frames);
+    void (*interleave64)(const float* first, const float* second, float* out, int32_t n);
+    void (*deinterleave64)(float* left, float* right, const float* packed, int32_t n);
+    // Frames per whole group of the frame movements (1 for the plain routines).
+    int32_t group;
+};
+const StereoKernelSet& kernelSet(KernelFamily family);
+
+// Every frame, with the family's kernel for the whole groups and the plain routine for the rest.
+void completeInterleave(KernelFamily family, const float* first, const float* second, float* out,
+                        int32_t frames);
+void completeDeinterleave(KernelFamily family, float* first, float* second, const float* in,
+                          int32_t frames);

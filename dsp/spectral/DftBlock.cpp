@@ -1,0 +1,496 @@
+#include "dsp/spectral/DftBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/util/MessageChannel.h"
+#include "app/util/RunTimeCheckLogger.h"
+#include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/SpectralBigfBlock.h"
+#include "dsp/spectral/StftGeometry.h"
+#include "platform/AlignedAlloc.h"
+#include "platform/Dft.h"
+#include "platform/RealFft.h"
+
+namespace {
+
+constexpr double kTwoPiFloat = 6.2831854820251465;
+constexpr float kTwoPiStep = 6.2831855f;
+constexpr double kFixedTonePhase = 0.7070000171661377;
+constexpr double kToneAmplitude = 32767.0;
+
+// 2^order for the orders of the process-wide transforms, 0 otherwise.
+int32_t lengthOfOrder(int32_t order)
+{
+    return order >= RealFft::kMinOrder && order <= RealFft::kMaxOrder ? 1 << order : 0;
+}
+
+// True when a window set holds tables of at least length entries.
+bool windowReady(const StftGeometry* geometry, int32_t length)
+{
+    return geometry != nullptr && geometry->block != nullptr && geometry->block->ready()
+        && geometry->block->builtFrameLength() >= length;
+}
+
+}  // namespace
+
+// What one output conversion does, worked out and checked before anything is written.
+struct DftBlock::ConversionPlan {
+    int32_t Nc = 0;
+    int32_t oc = 0;
+    int32_t Nb = 0;
+    int32_t Nu = 0;
+    int32_t Vu = 0;
+    int32_t No = 0;
+    int32_t oo = 0;
+    int32_t K = 0;
+    // The power-of-two pass runs; lengthFlag: it runs because of the composite length change.
+    bool powerOfTwo = false;
+    bool lengthFlag = false;
+    // Channel 0 alone is converted and copied to the others; the output is at half gain.
+    bool singleChannel = false;
+    bool tone = false;
+    bool lengthChange = false;
+    // Order of the length change's forward transform.
+    int32_t lengthOrder = 0;
+    bool emphasis = false;
+    // Channels the length change and the weighting handle.
+    int32_t converted = 0;
+};
+
+DftBlock::DftBlock() = default;
+
+DftBlock::~DftBlock()
+{
+    free_aligned(scratch_);
+    free_aligned(spectrum_);
+}
+
+bool DftBlock::bind(const FftContext& context)
+{
+    attachContext(context);
+    context_ = context;
+    if (scratch_ == nullptr)
+        scratch_ = static_cast<float*>(malloc_aligned(sizeof(float) * kScratchFloats));
+    if (spectrum_ == nullptr) {
+        spectrum_ = static_cast<float*>(malloc_aligned(sizeof(float) * kSpectrumFloats));
+        if (spectrum_ != nullptr)
+            std::memset(spectrum_, 0, sizeof(float) * kSpectrumFloats);
+        firstCleared_ = 0;
+        lastCleared_ = 0;
+    }
+    return scratch_ != nullptr && spectrum_ != nullptr;
+}
+
+bool DftBlock::prepareDft(int32_t length)
+{
+    if (length != dftLength_)
+        rebuildDft(length);
+    return dft_ != nullptr;
+}
+
+void DftBlock::rebuildDft(int32_t length)
+{
+    dft_.reset();
+    // Set before the attempt: a failed set-up is not tried (or reported) again until the length
+    // changes.
+    dftLength_ = length;
+    dft_ = Dft::create(length);
+    if (dft_ == nullptr)
+        post_error_message(Dft::kInitFailedText);
+}
+
+void DftBlock::silence(float* frames, int32_t stride, int32_t channels, int32_t count) const
+{
+    count = std::clamp(count, 0, stride);
+    for (int32_t k = 0; k < std::clamp(channels, 0, kMaxChannels); ++k)
+        std::memset(frames + static_cast<size_t>(k) * stride, 0, sizeof(float) * static_cast<size_t>(count));
+}
+
+void DftBlock::reportRefusal(bool refused, const char* text)
+{
+    // One report when a run of refused frames begins, not one per block.
+    if (refused && !refusing_)
+        assert_log(false, text);
+    refusing_ = refused;
+}
+
+bool DftBlock::transformFits(const StftGeometry& source, int32_t L, int32_t M, int32_t c2, int32_t K) const
+{
+    const int32_t n = source.frameLength;
+    const int32_t c = source.fftOrder;
+    if (K > kMaxChannels || n < 1 || n > kFrameStride || !windowReady(&source, n))
+        return false;
+    if (c2 > 12 || lengthOfOrder(c2) != M || M > kChainStride)
+        return false;
+    if (c != c2) {
+        if (c < c2 || lengthOfOrder(c) == 0 || spectrum_ == nullptr)
+            return false;
+        const bool padded = n != (1 << c);
+        if (padded && (c + 1 > 15 || n > (1 << (c + 1)) || (1 << (c2 + 1)) > kFrameStride || scratch_ == nullptr))
+            return false;
+    }
+    if (L != M && (L < M || L + 2 > kFrameStride))
+        return false;
+    return true;
+}
+
+void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& middle,
+                               const StftGeometry& destination, float* frames, int32_t channels, float* out)
+{
+    const int32_t K = channels;
+    if (K <= 0)
+        return;
+    const int32_t n = source.frameLength;
+    const int32_t c = source.fftOrder;
+    const int32_t L = middle.frameLength;
+    const int32_t M = destination.frameLength;
+    const int32_t c2 = destination.fftOrder;
+    const bool fits = transformFits(source, L, M, c2, K);
+    reportRefusal(!fits, "DftBlock::transformFrames: frame formats within the frame areas");
+    if (!fits) {
+        silence(out, kChainStride, K, M);
+        return;
+    }
+    float* work = context_.transformWork;
+    const float* w = source.block->analysisWindow();
+    for (int32_t k = 0; k < K; ++k) {
+        float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+        for (int32_t i = 0; i < n; ++i)
+            frame[i] *= w[i];
+    }
+
+    bool silent = false;
+    if (c != c2) {
+        const bool direct = n == (1 << c);
+        const RealFft* forward = RealFft::forOrder(direct ? c : c + 1);
+        const RealFft* inverse = RealFft::forOrder(direct ? c2 : c2 + 1);
+        silent = forward == nullptr || inverse == nullptr;
+        // The spectrum scratch no longer holds what the output conversion cleared.
+        firstCleared_ = 0;
+        lastCleared_ = 0;
+        for (int32_t k = 0; k < K && !silent; ++k) {
+            float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+            if (direct) {
+                forward->forward(frame, spectrum_, work);
+            } else {
+                const int32_t padded = 1 << (c + 1);
+                std::memcpy(scratch_, frame, sizeof(float) * static_cast<size_t>(n));
+                std::memset(scratch_ + n, 0, sizeof(float) * static_cast<size_t>(padded - n));
+                forward->forward(scratch_, spectrum_, work);
+            }
+            // The shorter inverse reads the lower bins only: what lies above the destination's
+            // Nyquist frequency is dropped.
+            const int32_t top = inverse->size();
+            spectrum_[top + 1] = 0.0f;
+            inverse->inverse(spectrum_, frame, work);
+        }
+    }
+    if (!silent && L != M) {
+        if (L != dftLength_)
+            rebuildDft(L);
+        const RealFft* inverse = RealFft::forOrder(c2);
+        // A failed set-up gives silence: the spectrum must never reach the output as audio.
+        silent = dft_ == nullptr || inverse == nullptr;
+        for (int32_t k = 0; k < K && !silent; ++k) {
+            float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+            dft_->forward(frame, work);
+            frame[M + 1] = 0.0f;
+            inverse->inverse(frame, work);
+        }
+    }
+    if (silent) {
+        silence(out, kChainStride, K, M);
+        return;
+    }
+    const float d = static_cast<float>(M) / static_cast<float>(n);
+    for (int32_t k = 0; k < K; ++k) {
+        const float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+        float* o = out + static_cast<size_t>(k) * kChainStride;
+        for (int32_t i = 0; i < M; ++i)
+            o[i] = d * frame[i];
+    }
+}
+
+bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan) const
+{
+    if (job.chain == nullptr || job.middle == nullptr || job.scaledChain == nullptr || job.output == nullptr
+        || job.input == nullptr || job.work == nullptr)
+        return false;
+    plan.Nc = job.chain->frameLength;
+    plan.oc = job.chain->fftOrder;
+    plan.Nb = job.middle->frameLength;
+    plan.Nu = job.scaledChain->frameLength;
+    plan.Vu = job.scaledChain->overlapLength;
+    plan.No = job.output->frameLength;
+    plan.oo = job.output->fftOrder;
+    plan.K = job.channels;
+    const ConversionPlan& p = plan;
+    if (p.K > kMaxChannels || p.Nc < 1 || p.Nc > kChainStride || p.No < 1 || p.No + 2 > kFrameStride)
+        return false;
+    if (!windowReady(job.output, p.No))
+        return false;
+
+    plan.lengthFlag = job.composite && p.Nc != p.Nb;
+    plan.powerOfTwo = p.lengthFlag || (p.Nc != p.No && p.Nc == p.Nb);
+    // The power-of-two pass reads 2^oc input samples and writes 2^oo, never fewer.
+    if (p.powerOfTwo
+        && (lengthOfOrder(p.oc) == 0 || lengthOfOrder(p.oc) > kChainStride || p.oo < p.oc || p.oo > 14
+            || spectrum_ == nullptr))
+        return false;
+
+    plan.singleChannel = job.composite && p.oo - job.middle->fftOrder == 2;
+    plan.converted = p.singleChannel ? std::min(p.K, 1) : p.K;
+    plan.tone = p.singleChannel && job.bandShaper != nullptr && job.bandShaper->settings != nullptr
+        && job.bandShaper->settings->testMode != 0;
+    if (p.tone && (p.Nu < 0 || p.Nu > kFrameStride || !windowReady(job.scaledChain, p.Nu)))
+        return false;
+
+    plan.lengthChange = p.Nc != p.Nb;
+    plan.lengthOrder = p.lengthFlag ? p.oo : p.oc;
+    if (p.lengthChange) {
+        const int32_t M = lengthOfOrder(p.lengthOrder);
+        // Without the power-of-two pass the forward transform reads the input frames.
+        if (M == 0 || M + 2 > kFrameStride || (!p.powerOfTwo && M > kChainStride))
+            return false;
+    }
+
+    plan.emphasis = job.emphasis && p.No == p.Nu;
+    const bool filters = job.bandShape || job.emphasis;
+    if (filters && job.filtered == nullptr)
+        return false;
+    if (p.emphasis && (job.emphasisA == nullptr || job.emphasisB == nullptr || p.Nb > kChainStride))
+        return false;
+    if ((p.emphasis || job.bandShape) && (lengthOfOrder(p.oo) == 0 || lengthOfOrder(p.oo) + 2 > kFrameStride))
+        return false;
+    if (job.bandShape && job.bandShaper == nullptr)
+        return false;
+    return true;
+}
+
+float* DftBlock::convertOutputFrames(const OutputConversion& job)
+{
+    ConversionPlan plan;
+    const bool fits = planConversion(job, plan);
+    reportRefusal(!fits, "DftBlock::convertOutputFrames: frame formats within the frame areas");
+    const bool filters = job.bandShape || job.emphasis;
+    float* result = filters ? job.filtered : job.work;
+    if (!fits) {
+        const int32_t count = job.output != nullptr ? job.output->frameLength : 0;
+        if (job.work != nullptr)
+            silence(job.work, kFrameStride, job.channels, count);
+        if (job.filtered != nullptr)
+            silence(job.filtered, kFrameStride, job.channels, count);
+        return result;
+    }
+    const int32_t K = plan.K;
+    const int32_t No = plan.No;
+    float* work = context_.transformWork;
+    auto workFrame = [&](int32_t ch) { return job.work + static_cast<size_t>(ch) * kFrameStride; };
+    auto filteredFrame = [&](int32_t ch) { return job.filtered + static_cast<size_t>(ch) * kFrameStride; };
+    auto inputFrame = [&](int32_t ch) { return job.input + static_cast<size_t>(ch) * kChainStride; };
+    bool inWork = false;
+    auto source = [&](int32_t ch) -> const float* { return inWork ? workFrame(ch) : inputFrame(ch); };
+    // Channels that lost their transform come out silent, never as a spectrum.
+    bool silent[kMaxChannels] = {false, false};
+
+    if (!(job.inputGain == 1.0f)) {
+        for (int32_t ch = 0; ch < K; ++ch) {
+            const float* in = inputFrame(ch);
+            float* out = workFrame(ch);
+            for (int32_t i = 0; i < plan.Nc; ++i)
+                out[i] = in[i] * job.inputGain;
+        }
+        inWork = true;
+    }
+
+    if (plan.powerOfTwo) {
+        const int32_t A = 1 << plan.oc;
+        const int32_t B = 1 << plan.oo;
+        const RealFft* forward = RealFft::forOrder(plan.oc);
+        const RealFft* inverse = RealFft::forOrder(plan.oo);
+        const int32_t lo = A / 2 - 1;
+        const int32_t hi = B / 2;
+        for (int32_t ch = 0; ch < K; ++ch) {
+            if (forward == nullptr || inverse == nullptr) {
+                silent[ch] = true;
+                continue;
+            }
+            forward->forward(source(ch), spectrum_, work);
+            // The bins above the input's Nyquist stay clear between calls: only the two highest
+            // input bins need clearing while the pair of orders stays the same.
+            if (lo == firstCleared_ && hi == lastCleared_) {
+                std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 4);
+            } else {
+                firstCleared_ = lo;
+                lastCleared_ = hi;
+                std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
+            }
+            inverse->inverse(spectrum_, workFrame(ch), work);
+        }
+        inWork = true;
+    }
+
+    if (plan.tone)
+        writeTestTone(job, plan);
+
+    if (plan.lengthChange) {
+        const int32_t M = 1 << plan.lengthOrder;
+        const RealFft* forward = RealFft::forOrder(plan.lengthOrder);
+        for (int32_t ch = 0; ch < plan.converted; ++ch) {
+            float* frame = workFrame(ch);
+            if (forward == nullptr || silent[ch]) {
+                silent[ch] = true;
+                continue;
+            }
+            forward->forward(source(ch), frame, work);
+            if (No >= M)
+                std::memset(frame + M, 0, sizeof(float) * static_cast<size_t>(No - M + 1));
+            // The inverse ignores the imaginary part of its Nyquist bin.
+            if (No % 2 == 0)
+                frame[No + 1] = 0.0f;
+            if (No != dftLength_)
+                rebuildDft(No);
+            if (dft_ == nullptr) {
+                silent[ch] = true;
+                continue;
+            }
+            dft_->inverse(frame, work);
+        }
+        inWork = true;
+    }
+
+    bool emphasisRan = false;
+    if (plan.emphasis) {
+        if (!inWork) {
+            for (int32_t ch = 0; ch < K; ++ch)
+                std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nb));
+            inWork = true;
+        }
+        if (job.emphasisA->timeConstant > 0.0f) {
+            runEmphasis(*job.emphasisA, job, plan, job.work, kFrameStride);
+            emphasisRan = true;
+        }
+        if (job.emphasisB->timeConstant > 0.0f) {
+            runEmphasis(*job.emphasisB, job, plan, emphasisRan ? job.filtered : job.work, kFrameStride);
+            emphasisRan = true;
+        }
+    }
+
+    float g = static_cast<float>(No) / static_cast<float>(plan.Nc);
+    if (plan.singleChannel)
+        g *= 1.0f / 2.0f;
+    const float* w = job.output->block->synthesisWindow();
+    if (job.bandShape && !inWork) {
+        for (int32_t ch = 0; ch < plan.converted; ++ch)
+            std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nc));
+        inWork = true;
+    }
+    for (int32_t ch = 0; ch < plan.converted; ++ch) {
+        float* out = workFrame(ch);
+        if (silent[ch]) {
+            std::memset(out, 0, sizeof(float) * static_cast<size_t>(No));
+            if (filters)
+                std::memset(filteredFrame(ch), 0, sizeof(float) * static_cast<size_t>(No));
+            continue;
+        }
+        if (job.bandShape) {
+            // After an emphasis filter the shaper works on its output, so neither is lost.
+            const float* shaperSource = emphasisRan ? filteredFrame(ch) : source(ch);
+            job.bandShaper->process(plan.oo, job.output->sampleRate, shaperSource, filteredFrame(ch));
+        }
+        if (filters) {
+            float* f = filteredFrame(ch);
+            for (int32_t i = 0; i < No; ++i)
+                f[i] = f[i] * g * w[i];
+        }
+        const float* src = source(ch);
+        for (int32_t i = 0; i < No; ++i)
+            out[i] = src[i] * g * w[i];
+    }
+
+    if (plan.singleChannel) {
+        for (int32_t ch = 1; ch < K; ++ch) {
+            std::memcpy(workFrame(ch), workFrame(0), sizeof(float) * static_cast<size_t>(No));
+            if (filters)
+                std::memcpy(filteredFrame(ch), filteredFrame(0), sizeof(float) * static_cast<size_t>(No));
+        }
+    }
+    return result;
+}
+
+void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
+                           const float* source, int32_t sourceStride)
+{
+    const int32_t order = plan.oo;
+    filter.attachContext(context_);
+    filter.setFrameGeometry(order, job.output->sampleRate);
+    const bool ready = filter.update(filter.settings != nullptr ? filter.settings->eq : nullptr);
+    const RealFft* fft = RealFft::forOrder(order);
+    const int32_t N = 1 << order;
+    const int32_t half = N / 2;
+    float* work = context_.transformWork;
+    for (int32_t ch = 0; ch < plan.K; ++ch) {
+        const float* src = source + static_cast<size_t>(ch) * sourceStride;
+        float* dst = job.filtered + static_cast<size_t>(ch) * kFrameStride;
+        // A filter that cannot be made for this frame passes it unchanged.
+        if (!ready || fft == nullptr) {
+            if (src != dst)
+                std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(N));
+            continue;
+        }
+        fft->forward(src, dst, work);
+        const float* gain = filter.gainTable();
+        for (int32_t k = 0; k < half; ++k) {
+            dst[2 * k] *= gain[k];
+            dst[2 * k + 1] *= gain[k];
+        }
+        if (filter.filterActive) {
+            const float* h = filter.filterResponse();
+            for (int32_t k = 0; k <= half; ++k) {
+                const float xr = dst[2 * k];
+                const float xi = dst[2 * k + 1];
+                dst[2 * k] = xr * h[2 * k] - xi * h[2 * k + 1];
+                dst[2 * k + 1] = xr * h[2 * k + 1] + xi * h[2 * k];
+            }
+        }
+        fft->inverse(dst, work);
+    }
+}
+
+void DftBlock::writeTestTone(const OutputConversion& job, const ConversionPlan& plan)
+{
+    MpxBandShaper& shaper = *job.bandShaper;
+    const int32_t mode = shaper.settings->testMode;
+    const float t = (job.chain->sampleRate / job.scaledChain->sampleRate) * (1.0f - shaper.toneAttenuation);
+    float f = MpxBandShaper::pointFrequency(shaper.settings->testBand);
+    // Except in mode 1 a tone in the subcarrier's region is written at its distance from 38 kHz.
+    if (mode != 1 && f >= 23000.0f && f <= 53000.0f)
+        f = std::fabs(38000.0f - f);
+    // Before the shaper's first call its rate is unset; the tone then runs at the frames' rate.
+    const float r = shaper.sampleRate > 0.0f ? shaper.sampleRate : job.scaledChain->sampleRate;
+    const float* T = job.scaledChain->block->analysisWindow();
+    float* out = job.work;
+    double phase = shaper.tonePhase;
+    double next = 0.0;
+    const int32_t hop = plan.Nu - plan.Vu;
+    for (int32_t i = 0; i < plan.Nu; ++i) {
+        // The next frame begins hop samples later: it continues the tone from here.
+        if (i == hop)
+            next = phase;
+        if (plan.K <= 0 || mode == -1)
+            continue;
+        if (f < 0.5f * r) {
+            phase += static_cast<double>(f * kTwoPiStep / r);
+            if (phase > kTwoPiFloat)
+                phase -= kTwoPiFloat;
+        } else {
+            phase = kFixedTonePhase;
+        }
+        const float s = static_cast<float>(std::sin(phase) * kToneAmplitude);
+        out[i] = (t * T[i]) * s;
+    }
+    shaper.tonePhase = next;
+}

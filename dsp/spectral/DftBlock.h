@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "dsp/chain/FftFrameBlock.h"
+
+class Dft;
+class EmphasisCurve;
+class MpxBandShaper;
+struct StftGeometry;
+
+// One output conversion of DftBlock::convertOutputFrames: the four frame formats, the frame
+// sets and the composite options. A plain conversion leaves filtered, the flags and the
+// companions at their defaults.
+struct OutputConversion {
+    // The frames as the chain produced them: 2^order samples at the chain rate.
+    const StftGeometry* chain = nullptr;
+    // One chain frame's span at the device's rate divided by its power-of-two factor.
+    const StftGeometry* middle = nullptr;
+    // The chain format times the main output's oversampling factor; its window set's analysis
+    // window shapes the test tone.
+    const StftGeometry* scaledChain = nullptr;
+    // The frames this call writes; its window set's synthesis window weights them.
+    const StftGeometry* output = nullptr;
+    // Input frames, two channels at kChainStride.
+    const float* input = nullptr;
+    // Work frames (the plain output), two channels at kFrameStride.
+    float* work = nullptr;
+    // Output of the emphasis filters and the band shaper, two channels at kFrameStride; needed
+    // only with bandShape or emphasis.
+    float* filtered = nullptr;
+    // The composite path: power-of-two conversion ahead of a length change, single-channel mode
+    // at four times oversampling, and the test tone.
+    bool composite = false;
+    // Multiplies the input frames unless exactly 1.
+    float inputGain = 1.0f;
+    // Channels to process: 0, 1 or 2.
+    int32_t channels = 2;
+    // Run the band shaper into filtered.
+    bool bandShape = false;
+    // The band shaper and test-tone state; also read for the tone in composite mode.
+    MpxBandShaper* bandShaper = nullptr;
+    // Run the emphasis filters whose time constant is above 0 into filtered.
+    bool emphasis = false;
+    EmphasisCurve* emphasisA = nullptr;
+    EmphasisCurve* emphasisB = nullptr;
+};
+
+// The FFT-domain block of a chain slot. transformFrames brings the slot's input frames into the
+// chain's frame format before the chain body runs (analysis window, power-of-two decimation by
+// FFT, rational resampling by a real DFT, unity gain). convertOutputFrames brings the processed
+// frames into an output format afterwards (zero-padding oversampling, a length change by an
+// inverse DFT, emphasis filters, the composite band shaper and test tone, synthesis window).
+// A slot keeps one block for the input conversion and four for its output conversions.
+//
+// The transforms of orders 1 to 16 are the process-wide set-ups; the block keeps one real-DFT
+// set-up of its own, made for the last length it met. Frames that the block cannot convert
+// (a missing transform, a geometry beyond its areas) come out silent, never as a spectrum, and
+// are reported once through the run-time check logger.
+//
+// Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
+// slot's thread only. The per-block calls allocate nothing while the DFT length stays the same.
+class DftBlock : public FftFrameBlock {
+public:
+    // Floats per channel of the chain's frames, and of the frameworks' frame areas.
+    static constexpr int32_t kChainStride = 4224;
+    static constexpr int32_t kFrameStride = 25088;
+    // Floats of the zero-padded frame of the input conversion (frames up to 2^15).
+    static constexpr int32_t kScratchFloats = 33792;
+    // Floats of the spectrum scratch (a forward transform of order 16).
+    static constexpr int32_t kSpectrumFloats = 4 * 16384 + 8;
+    // Channels the frame areas hold.
+    static constexpr int32_t kMaxChannels = 2;
+
+    DftBlock();
+    ~DftBlock() override;
+
+    // Binds the block to the slot's context and makes its scratch areas when it has none. False
+    // when they could not be had; the block then converts nothing but silence. Not on the audio
+    // path.
+    bool bind(const FftContext& context);
+
+    // Makes the DFT set-up for length ahead of use, so that the first block at a new geometry
+    // plans nothing. A failed set-up posts its message once. Not on the audio path.
+    bool prepareDft(int32_t length);
+
+    // Converts K channels of input frames (frames: channel k at k x kFrameStride, windowed and
+    // transformed in place) into the chain's format (out: channel k at k x kChainStride, M
+    // samples). source: the input frames' length n, order c and window set; middle: the length L
+    // after the power-of-two stage; destination: length M = 2^c2 and order c2. K <= 0 touches
+    // nothing. The slot's thread.
+    void transformFrames(const StftGeometry& source, const StftGeometry& middle,
+                         const StftGeometry& destination, float* frames, int32_t channels, float* out);
+
+    // Converts the chain's frames into the output format (see OutputConversion). Returns the
+    // frame set that holds the result: filtered with bandShape or emphasis, else work.
+    // The slot's thread; calls that share a band shaper or emphasis filters come one at a time,
+    // in block order.
+    float* convertOutputFrames(const OutputConversion& job);
+
+    // The DFT length of the current set-up (0 before the first); the set-up may have failed.
+    int32_t dftLength() const { return dftLength_; }
+    // True when a DFT set-up exists for dftLength().
+    bool hasDft() const { return dft_ != nullptr; }
+    // The bins the output conversion last cleared in its spectrum scratch.
+    int32_t firstClearedBin() const { return firstCleared_; }
+    int32_t lastClearedBin() const { return lastCleared_; }
+
+private:
+    struct ConversionPlan;
+
+    void rebuildDft(int32_t length);
+    bool transformFits(const StftGeometry& source, int32_t L, int32_t M, int32_t c2, int32_t K) const;
+    bool planConversion(const OutputConversion& job, ConversionPlan& plan) const;
+    void silence(float* frames, int32_t stride, int32_t channels, int32_t count) const;
+    void reportRefusal(bool refused, const char* text);
+    void writeTestTone(const OutputConversion& job, const ConversionPlan& plan);
+    void runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
+                     const float* source, int32_t sourceStride);
+
+    FftContext context_;
+    float* scratch_ = nullptr;
+    float* spectrum_ = nullptr;
+    std::unique_ptr<Dft> dft_;
+    int32_t dftLength_ = 0;
+    int32_t firstCleared_ = 0;
+    int32_t lastCleared_ = 0;
+    bool refusing_ = false;
+};

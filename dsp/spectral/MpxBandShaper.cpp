@@ -1,0 +1,105 @@
+#include "dsp/spectral/MpxBandShaper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/RealFft.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+}  // namespace
+
+float MpxBandShaper::pointFrequency(int32_t i)
+{
+    return i >= 0 && i < MpxBandSettings::kPoints - 1 ? kBandPointHz[i] : 192000.0f;
+}
+
+MpxBandShaper::MpxBandShaper(const FftContext& context, const MpxBandSettings* shaperSettings)
+    : settings(shaperSettings)
+{
+    attachContext(context);
+}
+
+void MpxBandShaper::reset()
+{
+    FftFrameBlock::reset();
+    tonePhase = 0.0;
+}
+
+void MpxBandShaper::process(int32_t order, float rate, const float* src, float* dst)
+{
+    const RealFft* fft = RealFft::forOrder(order);
+    if (fft == nullptr || !(rate > 0.0f) || settings == nullptr) {
+        if (order >= RealFft::kMinOrder && order <= RealFft::kMaxOrder)
+            std::memset(dst, 0, sizeof(float) * static_cast<size_t>((1 << order) + 2));
+        return;
+    }
+    if (order != frameOrder) {
+        frameOrder = order;
+        frameLength = 1 << order;
+        frameMask = frameLength - 1;
+        halfLength = frameLength >> 1;
+        halfMask = halfLength - 1;
+    }
+    sampleRate = rate;
+    fft->forward(src, dst, transformWork);
+
+    float G[MpxBandSettings::kPoints];
+    float P[MpxBandSettings::kPoints];
+    for (int32_t k = 1; k <= 19; ++k) {
+        G[k] = settings->gain[k];
+        P[k] = settings->phase[k];
+    }
+    G[0] = G[1];
+    G[20] = G[19];
+    P[0] = P[1];
+    P[20] = P[19];
+    const int32_t mode = settings->testMode;
+    const int32_t band = settings->testBand;
+    if (mode == 3) {
+        // Pilot a further 45 degrees late; the subcarrier region in phase.
+        P[11] += 0.25f;
+        P[14] = P[15] = P[16] = P[17] = 0.0f;
+    } else if (mode == 4 || (mode == -1 && band == -2)) {
+        // Lower sideband of the 38 kHz subcarrier only, at double gain.
+        G[12] *= 2.0f;
+        G[13] *= 2.0f;
+        G[14] *= 2.0f;
+        G[16] = G[17] = G[18] = 0.0f;
+    } else if (mode == 5 || (mode == -1 && band == -3)) {
+        G[16] *= 2.0f;
+        G[17] *= 2.0f;
+        G[18] *= 2.0f;
+        G[12] = G[13] = G[14] = 0.0f;
+    }
+
+    const int32_t N = frameLength;
+    const float binScale = static_cast<float>(N) / rate;
+    const float half = static_cast<float>(N / 2);
+    auto edge = [&](float f) { return static_cast<int32_t>(std::trunc(std::min(half, f * binScale))); };
+    for (int32_t k = 0; k < 20; ++k) {
+        const int32_t lo = edge(kBandPointHz[k]);
+        const int32_t hi = edge(kBandPointHz[k + 1]);
+        if (lo >= hi)
+            continue;
+        const float r = 1.0f / static_cast<float>(hi - lo);
+        for (int32_t j = 0; j < hi - lo; ++j) {
+            const float t = static_cast<float>(j) * r;
+            const float g = G[k] * (1.0f - t) + G[k + 1] * t;
+            const float theta = kPi * (P[k] * (1.0f - t) + P[k + 1] * t);
+            const float c = std::cos(theta);
+            const float s = std::sin(theta);
+            float* bin = dst + 2 * (lo + j);
+            const float re = bin[0];
+            const float im = bin[1];
+            bin[0] = g * (re * c + im * s);
+            bin[1] = g * (im * c - re * s);
+        }
+    }
+    dst[N] = 0.0f;
+    dst[N + 1] = 0.0f;
+    fft->inverse(dst, transformWork);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/FftFrameBlock.h"
+
+// Gain and phase of the composite (MPX) output at 19 points: 20 Hz to 10240 Hz in octaves, the
+// 19 kHz pilot, 23 kHz to 53 kHz in 5 kHz steps around the 38 kHz subcarrier, and 57 kHz; and
+// the two test selectors of the composite tests. The chain hands the shaper a per-block copy.
+struct MpxBandSettings {
+    // Points 1 .. 19 used; entries 0 and 20 are placeholders.
+    static constexpr int32_t kPoints = 21;
+
+    // Phase lag of each point in half-turns (1.0 = 180 degrees).
+    float phase[kPoints] = {};
+    // Linear gain of each point.
+    float gain[kPoints] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
+    // Point index of the composite test tone (0 .. 19); with testMode -1, -2 and -3 select the
+    // single-sideband shapes.
+    int32_t testBand = 0;
+    // 0 no test; 3 pilot-phase shape; 4 and 5 lower / upper sideband only; every non-zero mode
+    // but -1 also asks the output conversion for the test tone.
+    int32_t testMode = 0;
+};
+
+// The composite band shaper: transforms one frame, multiplies every bin below Nyquist by a gain
+// and turns it by a phase lag, both interpolated linearly in bin index between the points of
+// its settings, clears the Nyquist bin and transforms back. With unit gains and zero phases the
+// frame passes unchanged apart from its Nyquist component. It also keeps the phase of the
+// composite test tone that the output conversion writes.
+//
+// One per framework; the output conversions of all its chain slots use it one block at a time,
+// in block order (the framework's stage hand-off sees to that). No lock; no allocation.
+class MpxBandShaper : public FftFrameBlock {
+public:
+    // Frequencies of the points in Hz; index 20 (and any other) reads as 192000.
+    static constexpr float kBandPointHz[MpxBandSettings::kPoints] = {
+        0.0f,     20.0f,    40.0f,    80.0f,    160.0f,   320.0f,   640.0f,
+        1280.0f,  2560.0f,  5120.0f,  10240.0f, 19000.0f, 23000.0f, 28000.0f,
+        33000.0f, 38000.0f, 43000.0f, 48000.0f, 53000.0f, 57000.0f, 192000.0f};
+
+    // The frequency of point index i, 192000 Hz outside 0 .. 19.
+    static float pointFrequency(int32_t i);
+
+    // A shaper bound to context (its transform work buffer) reading settings; the sample rate
+    // stays unset (0) until the first process.
+    MpxBandShaper(const FftContext& context, const MpxBandSettings* settings);
+
+    // Clears the run state and the test tone's phase.
+    void reset() override;
+
+    // The base's per-frame hook stays as it is; the shaping below is a separate operation.
+    using FftFrameBlock::process;
+
+    // Shapes the frame of 2^order samples at src into dst (2^order + 2 floats; src may be dst).
+    // Stores order and rate as the block's geometry. Orders outside 1 .. 16, a rate that is not
+    // positive or a missing transform leave dst silent. The chain slot's thread, in block order.
+    void process(int32_t order, float rate, const float* src, float* dst);
+
+    // The settings the shaper reads (the chain points it at the block's copy).
+    const MpxBandSettings* settings = nullptr;
+    // Attenuation of the composite test tone (0 = none).
+    float toneAttenuation = 0.0f;
+    // Phase of the composite test tone in radians, carried from block to block.
+    double tonePhase = 0.0;
+};

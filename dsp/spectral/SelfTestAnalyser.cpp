@@ -1,0 +1,211 @@
+#include "dsp/spectral/SelfTestAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestSettings.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+enum class Shape { Silence, Tone, TwoTone, SineSweep, SquareSweep };
+
+// What a step code plays: up to two components, or a logarithmic sweep from f0 to f1.
+struct StepSignal {
+    Shape shape = Shape::Silence;
+    float f0 = 0.0f;
+    float level0 = 0.0f;
+    float f1 = 0.0f;
+    float level1 = 0.0f;
+};
+
+// Level of the identification tones that open each script entry.
+constexpr float kIdentLevel = 8192.0f;
+// The identification tone of entry k is at k times this.
+constexpr float kIdentSpacingHz = 500.0f;
+
+StepSignal signalOf(int32_t step)
+{
+    if (step >= 1 && step <= 12)
+        return {Shape::Tone, kIdentSpacingHz * static_cast<float>(step), kIdentLevel};
+    switch (step) {
+    case 17: return {Shape::Tone, 1000.0f, 16384.0f};
+    case 18: return {Shape::Tone, 1000.0f, 32767.0f};
+    case 19: return {Shape::Tone, 100.0f, 16384.0f};
+    case 20: return {Shape::Tone, 10000.0f, 16384.0f};
+    // Low and high tone at 4:1, and the twin tone near the top of the band.
+    case 21: return {Shape::TwoTone, 60.0f, 13107.0f, 7000.0f, 3277.0f};
+    case 22: return {Shape::TwoTone, 19000.0f, 8192.0f, 20000.0f, 8192.0f};
+    case 23: return {Shape::SineSweep, 20.0f, 16384.0f, 20000.0f};
+    case 24: return {Shape::SineSweep, 20.0f, 32767.0f, 20000.0f};
+    case 25: return {Shape::SquareSweep, 20.0f, 8192.0f, 2000.0f};
+    case 26: return {Shape::SquareSweep, 20.0f, 16384.0f, 2000.0f};
+    default: return {};
+    }
+}
+
+// One sample of a sine at level, stepping the phase by f at rate; frequencies at or above half
+// the rate are left out.
+float sineStep(double& phase, float f, float level, float rate)
+{
+    if (!(f < 0.5f * rate))
+        return 0.0f;
+    const float value = level * static_cast<float>(std::sin(phase));
+    phase += kTwoPi * static_cast<double>(f) / static_cast<double>(rate);
+    if (phase >= kTwoPi)
+        phase -= kTwoPi;
+    return value;
+}
+
+}  // namespace
+
+SelfTestAnalyser::SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueue* events)
+    : settings_(settings), events_(events)
+{
+}
+
+void SelfTestAnalyser::reset()
+{
+    FftFrameBlock::reset();
+    script[0] = {1, {0}};
+    script[1] = {3, {13, 1, 14}};
+    // Entries 2 .. 11 play a test signal between short silences.
+    for (int32_t k = 2; k <= 11; ++k)
+        script[k] = {5, {13, k, 14, k + 15, 15}};
+    script[12] = {3, {13, 12, 14}};
+    script[13] = {0, {}};
+    for (int32_t p = 0; p < kPaths; ++p) {
+        cursorEntry[p] = 0;
+        cursorPosition[p] = -1;
+        cursorElapsed[p] = 0.0f;
+    }
+    for (int32_t s = 0; s < kStepCodes; ++s)
+        stepDuration[s] = 0.0f;
+    for (int32_t s = 1; s <= 13; ++s)
+        stepDuration[s] = 1.0f;
+    stepDuration[14] = 0.5f;
+    stepDuration[15] = 0.25f;
+    for (int32_t s = 17; s <= 22; ++s)
+        stepDuration[s] = 20.0f;
+    for (int32_t s = 23; s <= 26; ++s)
+        stepDuration[s] = 30.0f;
+    if (events_ != nullptr) {
+        SelfTestEvent event;
+        event.kind = SelfTestEvent::Kind::Reset;
+        events_->push(event);
+    }
+}
+
+void SelfTestAnalyser::startAllPaths()
+{
+    for (int32_t p = 0; p < kPaths; ++p) {
+        cursorEntry[p] = 1;
+        cursorPosition[p] = 0;
+        cursorElapsed[p] = 0.0f;
+        phase_[p][0] = phase_[p][1] = 0.0;
+    }
+}
+
+bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
+                                    float* buffer)
+{
+    if (settings_ == nullptr || path < 0)
+        return false;
+    if (path >= kPaths) {
+        settings_->send.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    if (!settings_->send.load(std::memory_order_relaxed)) {
+        cursorEntry[path] = 1;
+        cursorPosition[path] = 0;
+        cursorElapsed[path] = 0.0f;
+        phase_[path][0] = phase_[path][1] = 0.0;
+        return false;
+    }
+    const float rate = std::max(record.sampleRate, 1.0f);
+    planes = std::clamp(planes, 0, 2);
+    frames = std::clamp(frames, 0, kPlaneStride);
+    if (settings_->testType.load(std::memory_order_relaxed) != SelfTestSettings::kStandard) {
+        writeGlitch(path, rate, planes, frames, buffer);
+        return true;
+    }
+    if (cursorPosition[path] < 0)
+        return false;
+    int32_t step = script[cursorEntry[path]].steps[cursorPosition[path]];
+    if (settings_->stepValue.load(std::memory_order_relaxed) != 0)
+        step = kForcedStep;
+    writeStep(step, path, cursorElapsed[path], rate, planes, frames, buffer);
+    advance(path, step, static_cast<float>(frames) / rate);
+    return true;
+}
+
+void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
+{
+    cursorElapsed[path] += seconds;
+    if (!(cursorElapsed[path] > stepDuration[step]))
+        return;
+    cursorElapsed[path] = 0.0f;
+    phase_[path][0] = phase_[path][1] = 0.0;
+    if (++cursorPosition[path] < script[cursorEntry[path]].count)
+        return;
+    // The end of an entry: what the report holds goes to the file.
+    if (events_ != nullptr) {
+        SelfTestEvent event;
+        event.kind = SelfTestEvent::Kind::Flush;
+        events_->push(event);
+    }
+    const int32_t next = cursorEntry[path] + 1;
+    if (next >= kScriptEntries || script[next].count == 0) {
+        cursorEntry[path] = 0;
+        cursorPosition[path] = -1;
+        return;
+    }
+    cursorEntry[path] = next;
+    cursorPosition[path] = 0;
+}
+
+void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, float rate, int32_t planes, int32_t frames,
+                                 float* buffer)
+{
+    const StepSignal signal = signalOf(step);
+    const float duration = stepDuration[step];
+    double* phase = phase_[path];
+    for (int32_t i = 0; i < frames; ++i) {
+        float value = 0.0f;
+        switch (signal.shape) {
+        case Shape::Silence:
+            break;
+        case Shape::Tone:
+            value = sineStep(phase[0], signal.f0, signal.level0, rate);
+            break;
+        case Shape::TwoTone:
+            value = sineStep(phase[0], signal.f0, signal.level0, rate) + sineStep(phase[1], signal.f1, signal.level1, rate);
+            break;
+        case Shape::SineSweep:
+        case Shape::SquareSweep: {
+            const float t = elapsed + static_cast<float>(i) / rate;
+            const float progress = duration > 0.0f ? std::min(t / duration, 1.0f) : 1.0f;
+            const float f = signal.f0 * std::pow(signal.f1 / signal.f0, progress);
+            const float sine = sineStep(phase[0], f, 1.0f, rate);
+            if (signal.shape == Shape::SineSweep)
+                value = signal.level0 * sine;
+            else
+                value = sine >= 0.0f ? signal.level0 : -signal.level0;
+            break;
+        }
+        }
+        for (int32_t p = 0; p < planes; ++p)
+            buffer[static_cast<size_t>(p) * kPlaneStride + i] = value;
+    }
+}
+
+void SelfTestAnalyser::writeGlitch(int32_t path, float rate, int32_t planes, int32_t frames, float* buffer)
+{
+    for (int32_t i = 0; i < frames; ++i) {
+        const float value = sineStep(phase_[path][0], 1875.0f, 4096.0f, rate);
+        for (int32_t p = 0; p < planes; ++p)
+            buffer[static_cast<size_t>(p) * kPlaneStride + i] = value;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/FftFrameBlock.h"
+
+class SelfTestEventQueue;
+struct SelfTestSettings;
+
+// The sending side of the automatic self-test. Each of the four output paths follows a fixed
+// script: a list of entries, each a short sequence of step codes, each step lasting a fixed time
+// counted in audio time. Every entry begins with a second of silence and a second of its
+// identification tone (500 Hz times the entry number), so that a checking instance can tell the
+// steps apart by ear and by measurement; entries 2 to 11 then play a 20 s or 30 s test signal
+// (tones, two-tone signals, sine and square-wave sweeps) between short silences. The "Glitch"
+// type plays a steady 1875 Hz tone at 4096 instead and never advances.
+//
+// processBlock runs on the framework's collect thread, once per output path of each gathered
+// block; it writes that path's test signal for the block's new frames. At the end of each entry
+// it asks the report writer to write out what the report holds. No lock, no allocation.
+class SelfTestAnalyser : public FftFrameBlock {
+public:
+    // Output paths (and script cursors).
+    static constexpr int32_t kPaths = 4;
+    // Step codes and script entries.
+    static constexpr int32_t kStepCodes = 28;
+    static constexpr int32_t kScriptEntries = 14;
+    static constexpr int32_t kStepsPerEntry = 10;
+    // Floats from one plane of the test-signal buffer to the next.
+    static constexpr int32_t kPlaneStride = 25088;
+    // The step that a non-zero step value forces.
+    static constexpr int32_t kForcedStep = 10;
+
+    // One script entry: count steps, then the end of the entry.
+    struct ScriptEntry {
+        int32_t count = 0;
+        int32_t steps[kStepsPerEntry] = {};
+    };
+
+    // What processBlock reads of the gathered path's record.
+    struct PathRecord {
+        int32_t frameCount = 0;
+        float sampleRate = 0.0f;
+        int32_t frameOrder = 0;
+    };
+
+    // An analyser reading settings and handing report requests to events (either may be null:
+    // without settings nothing is sent, without a queue nothing is reported). Then reset() and
+    // startAllPaths(), as the chain step does.
+    SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueue* events);
+
+    // Loads the script and the step durations, parks the four cursors (entry 0, position -1,
+    // nothing elapsed) and starts the report afresh.
+    void reset() override;
+
+    // Puts every path at the start of its script (entry 1, position 0).
+    void startAllPaths();
+
+    // Writes the path's test signal for this block into frames 0 .. frames - 1 of planes
+    // 0 .. planes - 1 of buffer and returns true; false (writing nothing) while sending is off
+    // (the path then goes back to the start of its script), for a path number of 4 or more (which
+    // switches sending off), or when the path's script has ended. The collect thread.
+    bool processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
+
+    // Durations of the step codes in seconds.
+    float stepDuration[kStepCodes] = {};
+    // The script.
+    ScriptEntry script[kScriptEntries];
+    // Per path: script entry, position in it (-1 idle) and seconds spent in the current step.
+    int32_t cursorEntry[kPaths] = {};
+    int32_t cursorPosition[kPaths] = {};
+    float cursorElapsed[kPaths] = {};
+
+private:
+    void writeStep(int32_t step, int32_t path, float elapsed, float rate, int32_t planes, int32_t frames, float* buffer);
+    void writeGlitch(int32_t path, float rate, int32_t planes, int32_t frames, float* buffer);
+    void advance(int32_t path, int32_t step, float seconds);
+
+    SelfTestSettings* settings_ = nullptr;
+    SelfTestEventQueue* events_ = nullptr;
+    // Oscillator phases per path and component, in radians.
+    double phase_[kPaths][2] = {};
+};

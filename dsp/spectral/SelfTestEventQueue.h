@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
+// One thing the self-test's audio-side steps hand to the report writer.
+struct SelfTestEvent {
+    enum class Kind : int32_t {
+        // A test step begins: a new column header before the next line, "Step <step>: ".
+        StepStart,
+        // One measured block: count channels of frequency, fundamental, harmonics and peak.
+        Measurement,
+        // The end of a script entry: write what the report holds.
+        Flush,
+        // The analyser was reset: the report starts afresh.
+        Reset,
+    };
+    Kind kind = Kind::Flush;
+    int32_t step = 0;
+    int32_t count = 0;
+    // Wall-clock time of the block.
+    std::time_t time = 0;
+    float frequency[2] = {};
+    float fundamental[2] = {};
+    float harmonics[2] = {};
+    float peak[2] = {};
+};
+
+// A bounded queue of self-test events from several audio threads (the collect thread and the
+// chain threads) to one report writer off the audio path. push and pop never allocate, lock or
+// wait; a full queue drops the event and counts it.
+class SelfTestEventQueue {
+public:
+    static constexpr uint32_t kCapacity = 1024;
+
+    SelfTestEventQueue()
+    {
+        for (uint32_t i = 0; i < kCapacity; ++i)
+            cells_[i].sequence.store(i, std::memory_order_relaxed);
+    }
+    SelfTestEventQueue(const SelfTestEventQueue&) = delete;
+    SelfTestEventQueue& operator=(const SelfTestEventQueue&) = delete;
+
+    // Any thread. False (and one more dropped event) when the queue is full.
+    bool push(const SelfTestEvent& event)
+    {
+        uint32_t position = tail_.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = cells_[position % kCapacity];
+            const uint32_t sequence = cell.sequence.load(std::memory_order_acquire);
+            const int32_t lag = static_cast<int32_t>(sequence - position);
+            if (lag == 0) {
+                if (tail_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) {
+                    cell.event = event;
+                    cell.sequence.store(position + 1, std::memory_order_release);
+                    return true;
+                }
+            } else if (lag < 0) {
+                dropped_.fetch_add(1, std::memory_order_relaxed);
+                return false;
+            } else {
+                position = tail_.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // The report writer's thread only. False when the queue is empty.
+    bool pop(SelfTestEvent& event)
+    {
+        Cell& cell = cells_[head_ % kCapacity];
+        const uint32_t sequence = cell.sequence.load(std::memory_order_acquire);
+        if (static_cast<int32_t>(sequence - (head_ + 1)) < 0)
+            return false;
+        event = cell.event;
+        cell.sequence.store(head_ + kCapacity, std::memory_order_release);
+        ++head_;
+        return true;
+    }
+
+    // Events dropped on a full queue since construction.
+    uint32_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
+
+private:
+    struct Cell {
+        std::atomic<uint32_t> sequence{0};
+        SelfTestEvent event;
+    };
+    std::array<Cell, kCapacity> cells_;
+    std::atomic<uint32_t> tail_{0};
+    uint32_t head_ = 0;
+    std::atomic<uint32_t> dropped_{0};
+};

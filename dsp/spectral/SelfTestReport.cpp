@@ -1,0 +1,203 @@
+#include "dsp/spectral/SelfTestReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <time.h>
+
+#include "app/util/ProductInfo.h"
+#include "app/util/UserPaths.h"
+#include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestSettings.h"
+#include "platform/FileSync.h"
+
+namespace {
+
+std::tm localTime(std::time_t t)
+{
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr)
+        local = std::tm{};
+    return local;
+}
+
+// The text a file already holds (empty when it does not exist, cannot be read or is a link:
+// a planted link must not carry another file's text into the report).
+std::string existingContent(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+const char* const SelfTestReport::kRule =
+    "\n-------------------------------------------------------------------------------\n";
+
+SelfTestReport::SelfTestReport(std::string outputFolder) : outputFolder_(std::move(outputFolder))
+{
+    if (outputFolder_.empty())
+        outputFolder_ = defaultOutputFolder();
+}
+
+std::string SelfTestReport::defaultOutputFolder()
+{
+    UserPaths paths;
+    paths.resolve(0, -1);
+    return paths.userFolder();
+}
+
+void SelfTestReport::startReport(std::time_t now)
+{
+    const std::tm t = localTime(now);
+    char name[64];
+    std::snprintf(name, sizeof name, "SelfTest_%04d-%02d-%02d_%02d-%02d.txt", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min);
+    reportPath_ = outputFolder_ + "/" + name;
+    char title[128];
+    std::snprintf(title, sizeof title, "%s self-test report, started %04d/%02d/%02d %02d:%02d:%02d\n", kProductName,
+                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    reportText_ = title;
+}
+
+void SelfTestReport::beginStep(int32_t step)
+{
+    headerWritten_ = false;
+    char text[32];
+    std::snprintf(text, sizeof text, "\nStep %d: ", step);
+    reportText_ += text;
+}
+
+void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental,
+                                           const float* peak, const float* harmonics, SelfTestSettings& settings,
+                                           std::time_t now)
+{
+    if (reportPath_.empty())
+        startReport(now);
+    if (count < 1)
+        return;
+    count = std::min(count, 2);
+    float distortion[2] = {};
+    const float threshold = settings.thresholdPercent.load(std::memory_order_relaxed);
+    bool above = false;
+    for (int32_t j = 0; j < count; ++j) {
+        distortion[j] = harmonics[j] * 100.0f / std::max(0.000001f, fundamental[j]);
+        above = above || distortion[j] > threshold;
+    }
+    if (!above)
+        return;
+    settings.loggedLines.fetch_add(1, std::memory_order_relaxed);
+
+    const std::tm t = localTime(now);
+    char part[64];
+    std::snprintf(part, sizeof part, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::string line = part;
+    std::string header = "TT";
+    for (int32_t j = 0; j < count; ++j) {
+        std::snprintf(part, sizeof part, "%9.1f", static_cast<double>(frequency[j]));
+        line += part;
+        std::snprintf(part, sizeof part, "   Freq %d", j + 1);
+        header += part;
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        std::snprintf(part, sizeof part, "%10.6f%%", static_cast<double>(distortion[j]));
+        line += part;
+        std::snprintf(part, sizeof part, "  HARMDIS %d", j + 1);
+        header += part;
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        std::snprintf(part, sizeof part, "%10.2f", static_cast<double>(peak[j]));
+        line += part;
+        std::snprintf(part, sizeof part, "    Peak %d", j + 1);
+        header += part;
+    }
+    if (!headerWritten_) {
+        headerWritten_ = true;
+        reportText_ += "\n";
+        reportText_ += header;
+        reportText_ += kRule;
+    }
+    reportText_ += line;
+    reportText_ += "\n";
+
+    // The file is tried again only when the report moves to a new file; until then the flushes
+    // write the kept lines.
+    if (logPath_ != reportPath_) {
+        logPath_ = reportPath_;
+        logOpen_ = true;
+    }
+    if (logOpen_ && deferWrites_)
+        writePending_ = true;
+    else if (logOpen_)
+        logOpen_ = writeOut();
+}
+
+void SelfTestReport::flushReport()
+{
+    if (reportPath_.empty())
+        return;
+    writeOut();
+}
+
+void SelfTestReport::reset()
+{
+    reportPath_.clear();
+    reportText_.clear();
+}
+
+bool SelfTestReport::writeOut()
+{
+    // The file keeps what earlier writes (or an earlier report of the same minute) put in it;
+    // the new text goes after it.
+    if (contentPath_ != reportPath_) {
+        written_ = existingContent(reportPath_);
+        contentPath_ = reportPath_;
+    }
+    std::string content = written_ + reportText_;
+    if (!file_writeSynced(reportPath_, content))
+        return false;
+    written_ = std::move(content);
+    reportText_.clear();
+    return true;
+}
+
+void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settings)
+{
+    switch (event.kind) {
+    case SelfTestEvent::Kind::StepStart:
+        if (reportPath_.empty())
+            startReport(event.time);
+        beginStep(event.step);
+        break;
+    case SelfTestEvent::Kind::Measurement:
+        appendMeasurementLine(event.count, event.frequency, event.fundamental, event.peak, event.harmonics, settings,
+                              event.time);
+        break;
+    case SelfTestEvent::Kind::Flush:
+        flushReport();
+        break;
+    case SelfTestEvent::Kind::Reset:
+        reset();
+        break;
+    }
+}
+
+void SelfTestReport::drain(SelfTestEventQueue& queue, SelfTestSettings& settings)
+{
+    deferWrites_ = true;
+    SelfTestEvent event;
+    while (queue.pop(event))
+        handle(event, settings);
+    deferWrites_ = false;
+    if (writePending_ && logOpen_ && logPath_ == reportPath_)
+        logOpen_ = writeOut();
+    writePending_ = false;
+}

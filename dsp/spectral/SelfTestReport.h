@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class SelfTestEventQueue;
+struct SelfTestEvent;
+struct SelfTestSettings;
+
+// The self-test's report file, "SelfTest_%04d-%02d-%02d_%02d-%02d.txt" (local time of its
+// start) in the output folder. Measured blocks whose harmonic distortion exceeds the threshold
+// become time-stamped lines under a column header per test step; the text goes to the file as
+// soon as it can, and text that could not be written is kept for the next write.
+//
+// Runs off the audio path, on the thread that drains the self-test's event queue: it formats
+// text, reads the clock and writes the file (through the platform's file layer). Not
+// thread-safe; one writer thread.
+class SelfTestReport {
+public:
+    // The rule under each column header: 79 dashes between two line breaks.
+    static const char* const kRule;
+
+    // Reports into outputFolder; an empty folder means the user data folder.
+    explicit SelfTestReport(std::string outputFolder = {});
+
+    // The user data folder of this user.
+    static std::string defaultOutputFolder();
+
+    // Names a new report file from the local time now and begins the text with the title lines.
+    void startReport(std::time_t now);
+
+    // A new test step: the next logged line gets a fresh column header after "\nStep <step>: ".
+    void beginStep(int32_t step);
+
+    // One measured block of count channels (1 or 2). When some channel's distortion (harmonics x
+    // 100 / max(0.000001, fundamental)) is strictly above the threshold of settings, counts a
+    // logged line there, adds the value line (with the step's header first) and writes the text
+    // to the file when the file is open. Starts a report first when none exists.
+    void appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental, const float* peak,
+                               const float* harmonics, SelfTestSettings& settings, std::time_t now);
+
+    // Writes whatever text has accumulated to the report file and empties it; keeps it when the
+    // file cannot be written. Nothing happens before a report exists.
+    void flushReport();
+
+    // Empties the report path and text: the next line starts a new report.
+    void reset();
+
+    // Handles every queued event: steps, measurements, flushes and resets. The writer's thread.
+    void drain(SelfTestEventQueue& queue, SelfTestSettings& settings);
+
+    const std::string& reportPath() const { return reportPath_; }
+    const std::string& reportText() const { return reportText_; }
+    bool headerWritten() const { return headerWritten_; }
+
+private:
+    void handle(const SelfTestEvent& event, SelfTestSettings& settings);
+    bool writeOut();
+
+    std::string outputFolder_;
+    std::string reportPath_;
+    std::string reportText_;
+    // The report file that line logging writes to, and whether it could be written.
+    std::string logPath_;
+    bool logOpen_ = false;
+    // What the file at contentPath_ holds: everything written to it so far.
+    std::string contentPath_;
+    std::string written_;
+    bool headerWritten_ = false;
+    // While a drain runs, logged lines are written once at its end rather than one by one.
+    bool deferWrites_ = false;
+    bool writePending_ = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+class ChainContext;
+class FrameGeometry;
+class Framework;
+class SampleSetPool;
+struct BlockConfiguration;
+
+// What a chain slot's body works with for one block. The framework's chain step fills it; the
+// pointers stay valid for the block (input planes: only until takeInput returns).
+struct ChainBlock {
+    Framework* framework = nullptr;
+    ChainContext* context = nullptr;
+    // The chain slot, which is also the thread index in the chain context.
+    int slot = 0;
+    // The block's sequence number: its slot in the chain context's stage ring.
+    int32_t sequence = 0;
+    // The configuration the block was launched with.
+    const BlockConfiguration* config = nullptr;
+    // The slot's five geometry records (geometry 0 to 4).
+    FrameGeometry* geometry = nullptr;
+    // The slot's input planes (two channels, 25,088 floats apart), from the two input rings.
+    const float* input1 = nullptr;
+    const float* input2 = nullptr;
+    // The slot's output buffers, one per collect ring (two planes 25,088 floats apart); written in
+    // writeOutputs only.
+    float* outputs[4] = {};
+    // The slot's four work buffers of 8,448 floats.
+    float* scratch[4] = {};
+    // The slot's sample-set pool, reset at the start of the block.
+    SampleSetPool* pool = nullptr;
+    // Whether the collect step takes the FM rings (0 and 1) of this block.
+    bool fmRingsWanted = false;
+    // The section label slot: every section stores its label as it starts.
+    const char** label = nullptr;
+
+    // Marks the block done in the stage ring (99) so that the next block can finish, for a body
+    // that still has output work after its last section. The framework does it after writeOutputs
+    // when the body has not.
+    void publishDone();
+    // Set by publishDone (the framework's record of the block's 99).
+    bool* doneFlag = nullptr;
+};
+
+// The per-block work of a chain slot, between the framework's input section and the hand-back
+// to the collect step: the processing chain. Runs on the slot's chain thread (or, with no chain
+// threads in use, on the submitting thread); each slot's blocks come in order, and the blocks of
+// different slots pass the chain sections in order through the stage ring. Nothing here may
+// allocate, block on I/O or wait on a lock without a time-out; what a slot needs is made in
+// prepareSlot. An exception costs the block (it is reported and the following blocks go on).
+class ChainBody {
+public:
+    virtual ~ChainBody() = default;
+
+    // A slot's first use, on the thread that builds the slot's worker, before the slot's first
+    // block: the place to allocate what the slot's blocks need.
+    virtual void prepareSlot(int slot) { (void)slot; }
+    // Takes what the block needs out of the slot's input planes; once it returns the launcher may
+    // refill them with the slot's next block.
+    virtual void takeInput(ChainBlock& block) = 0;
+    // The chain sections (stage 14 on), after the framework's input section (stages 4 to 12).
+    virtual void process(ChainBlock& block) = 0;
+    // Writes the slot's output buffers, once the collect step has taken the slot's previous ones.
+    virtual void writeOutputs(ChainBlock& block) = 0;
+};

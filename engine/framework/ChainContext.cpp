@@ -1,0 +1,186 @@
+#include "engine/framework/ChainContext.h"
+
+#include "engine/framework/PlacementSource.h"
+#include "engine/framework/SampleSetPool.h"
+#include "platform/RealFft.h"
+
+#include <algorithm>
+#include <system_error>
+
+ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
+    : ringSize_(std::clamp(ringSize, 2, kMaxRing)),
+      slots_(std::clamp(slots, 1, kMaxSlots)),
+      placements_(placements)
+{
+    // Every counter unused, except the last slot's: the first block finds its predecessor done.
+    for (int i = 0; i < kMaxRing; ++i)
+        stage_[i].store(-1, std::memory_order_relaxed);
+    stage_[ringSize_ - 1].store(kStageDone, std::memory_order_release);
+    stageEvent_[ringSize_ - 1].set();
+    for (auto& ready : slotReady_)
+        ready.store(false, std::memory_order_relaxed);
+}
+
+ChainContext::~ChainContext()
+{
+    stopSecondThreads();
+}
+
+std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
+{
+    auto context = std::make_unique<ChainContext>(8, 7, placements);
+    context->startSecondThread(0);
+    context->markSlotReady(0);
+    return context;
+}
+
+std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements)
+{
+    return std::make_unique<ChainContext>(4, 3, placements);
+}
+
+void ChainContext::setBlockSlot(int thread, int ringSlot)
+{
+    blockSlot_[thread] = ((ringSlot % ringSize_) + ringSize_) % ringSize_;
+}
+
+void ChainContext::waitThenPublish(int thread, int stage)
+{
+    const int p = blockSlot_[thread];
+    const int q = previousSlot(p);
+    while (stage_[q].load(std::memory_order_acquire) <= stage) {
+        if (stageStop_.load(std::memory_order_acquire))
+            throw ChainStopped();
+        stageEvent_[q].wait();
+    }
+    if (stage == kStageDone)
+        stage_[q].store(0, std::memory_order_release);
+    stage_[p].store(stage, std::memory_order_release);
+    stageEvent_[p].set();
+}
+
+void ChainContext::publishStage(int thread, int stage)
+{
+    const int p = blockSlot_[thread];
+    if (stage == kStageDone)
+        stage_[previousSlot(p)].store(0, std::memory_order_release);
+    stage_[p].store(stage, std::memory_order_release);
+    stageEvent_[p].set();
+}
+
+void ChainContext::runInputSection(int thread, const char*& label)
+{
+    label = kInputSectionLabel;
+    SampleSetPool* pool = threadPool_[thread];
+    waitThenPublish(thread, 4);
+    // Right after the pool's reset every set is free, so this claim always succeeds; the set
+    // goes back on the freed stack and the body's own first claim gets it again.
+    float* incoming = claim_ss_checked(pool, "incoming");
+    waitThenPublish(thread, 6);
+    waitThenPublish(thread, 7);
+    waitThenPublish(thread, 10);
+    waitThenPublish(thread, 11);
+    release_ss(pool, incoming);
+    waitThenPublish(thread, 12);
+}
+
+void ChainContext::requestStageStop()
+{
+    stageStop_.store(true, std::memory_order_release);
+    // One waiter per event: the thread of the block after the slot's block.
+    for (int i = 0; i < ringSize_; ++i)
+        stageEvent_[i].set();
+}
+
+void ChainContext::clearStageStop()
+{
+    stageStop_.store(false, std::memory_order_release);
+}
+
+void ChainContext::startSecondThread(int slot)
+{
+    SecondThread& second = second_[slot];
+    if (second.thread.isStarted())
+        return;
+    const std::size_t workBytes = std::max<std::size_t>(RealFft::largestWorkBytes(), 64);
+    SlotStorage fresh;
+    fresh.scratch = allocateBytes(SlotStorage::kScratchBytes, true);
+    fresh.workA = allocateBytes(workBytes, true);
+    fresh.workB = allocateBytes(workBytes, true);
+    fresh.workC = allocateBytes(workBytes, true);
+    fresh.workD = allocateBytes(workBytes, true);
+    fresh.small = allocateFloats(SlotStorage::kSmallFloats, true);
+    fresh.small[SlotStorage::kSmallFloats - 1] = SlotStorage::kSmallMark;
+    fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
+    fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
+
+    second.wake.reset();
+    second.running.store(true, std::memory_order_release);
+    if (!second.thread.start([this, slot] { secondThreadBody(slot); }, "ProcessingChain", THREAD_PRIORITY_NORMAL)) {
+        second.running.store(false, std::memory_order_release);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "second chain thread");
+    }
+    storage_[slot] = std::move(fresh);
+    CpuPlacement placement;
+    if (secondaryPlacement(slot, placement)) {
+        const ThreadHandle handle = second.thread.handle();
+        applyThreadCpuPlacement(&handle, placement, placementState_[slot][1]);
+    }
+}
+
+void ChainContext::secondThreadBody(int slot)
+{
+    SecondThread& second = second_[slot];
+    for (;;) {
+        second.wake.wait();
+        if (secondStop_.load(std::memory_order_acquire))
+            break;
+        second.answer.set();
+    }
+    // One more answer, so that a waiter that woke the thread on its way out is not left waiting.
+    second.answer.set();
+    second.running.store(false, std::memory_order_release);
+}
+
+void ChainContext::stopSecondThreads()
+{
+    secondStop_.store(true, std::memory_order_release);
+    for (int i = 0; i < kMaxSlots; ++i) {
+        if (!second_[i].thread.isStarted())
+            continue;
+        second_[i].wake.set();
+        second_[i].thread.join();
+    }
+}
+
+ThreadHandle ChainContext::secondThreadHandle(int slot) const
+{
+    return second_[slot].thread.handle();
+}
+
+bool ChainContext::pingSecondThread(int slot, int timeoutMs)
+{
+    if (!second_[slot].thread.isStarted())
+        return false;
+    second_[slot].wake.set();
+    return second_[slot].answer.wait(timeoutMs);
+}
+
+bool ChainContext::mainPlacement(int slot, CpuPlacement& out) const
+{
+    if (placements_ == nullptr) {
+        out = CpuPlacement{};
+        return true;
+    }
+    return placements_->placement(2 * slot, out);
+}
+
+bool ChainContext::secondaryPlacement(int slot, CpuPlacement& out) const
+{
+    if (placements_ == nullptr) {
+        out = CpuPlacement{};
+        return true;
+    }
+    return placements_->placement(2 * slot + 1, out);
+}

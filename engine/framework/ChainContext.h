@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/framework/AlignedBuffer.h"
+#include "platform/CSimpleThread.h"
+#include "platform/Event.h"
+#include "platform/ThreadPlacement.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ChainStageControl;
+class PlacementSource;
+class SampleSetPool;
+
+// Thrown out of a stage wait when the framework is being stopped while a block waits for its
+// predecessor: the chain step leaves the block without outputs. Never a failure to report.
+class ChainStopped {};
+
+// A framework's chain context: what the chain threads of one framework share while several
+// blocks are in the chain at once.
+//
+// The stage ring keeps the blocks in order: block k takes ring slot k mod R (R = 8 for framework
+// B, 4 for framework A: one more than the framework's chain threads) and publishes the number of
+// each chain section it enters; before entering a section that carries state from block to block
+// it waits until the previous block's counter has gone beyond that number. Counters are published
+// with release ordering and read with acquire ordering, each followed by a signal of the slot's
+// auto-reset event, so a waiter that wakes always sees the counter that woke it.
+//
+// Per chain slot the context also holds the slot's chain-side work storage and its second thread
+// (started on the slot's first block), and the slot's two thread placements.
+//
+// Thread rules: each chain thread writes only the counter of its own block's slot (and clears the
+// previous one when it publishes 99) and reads only the previous slot's; the per-slot storage
+// belongs to the slot's chain thread. Construction, startSecondThread for slot 0 and destruction
+// run on the thread that builds or tears down the instance.
+class ChainContext {
+public:
+    static constexpr int kMaxSlots = 7;
+    static constexpr int kMaxRing = 8;
+    // The stage that marks a block done; never waited for.
+    static constexpr int32_t kStageDone = 99;
+    // Label of the input section.
+    static constexpr const char* kInputSectionLabel = "Zidud_OZ PC IN";
+
+    // Work storage of one chain slot (bytes and floats as the chain bodies expect them).
+    struct SlotStorage {
+        static constexpr std::size_t kScratchBytes = 1052800;
+        static constexpr std::size_t kSmallFloats = 8448;
+        static constexpr std::size_t kLargeFloats = 65536;
+        static constexpr float kSmallMark = 9029.0f;
+
+        AlignedBytes scratch;         // cleared; with workA it forms the first transform record
+        AlignedBytes workA, workB;    // transform work buffers of the first record
+        AlignedBytes workC, workD;    // the work buffers of the two further records
+        AlignedFloats small;          // cleared, its last float 9029.0
+        AlignedFloats largeA, largeB; // cleared
+        int32_t values[6] = {};
+    };
+
+    // ringSize: R (2..8); slots: chain slots (1..7); placements: the instance's committed table
+    // (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be null
+    // (every thread keeps "any processor"). It must outlive the context.
+    ChainContext(int ringSize, int slots, const PlacementSource* placements);
+    // Stops and joins every second thread; frees the slots' storage.
+    ~ChainContext();
+    ChainContext(const ChainContext&) = delete;
+    ChainContext& operator=(const ChainContext&) = delete;
+
+    // The context of framework B (ring 8, seven slots), slot 0's storage and second thread started.
+    static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements);
+    // The context of framework A (ring 4, three slots).
+    static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements);
+
+    int ringSize() const { return ringSize_; }
+    int slots() const { return slots_; }
+
+    // --- stage ring (chain threads) ---
+
+    // The ring slot of the block the thread works on now.
+    void setBlockSlot(int thread, int ringSlot);
+    int blockSlot(int thread) const { return blockSlot_[thread]; }
+    // The last stage published in a ring slot (-1 never used, 0 free, 1..98 a section, 99 done).
+    int32_t stageCounter(int ringSlot) const { return stage_[ringSlot].load(std::memory_order_acquire); }
+    // Waits without time-out until the previous block's counter is greater than stage (strictly),
+    // then publishes stage. Throws ChainStopped when a stop is requested while it waits.
+    void waitThenPublish(int thread, int stage);
+    // Publishes stage without waiting; 99 also frees the previous block's counter (0).
+    void publishStage(int thread, int stage);
+    // The pool of the thread's chain worker; the chain step stores it at the start of every block.
+    void setThreadPool(int thread, SampleSetPool* pool) { threadPool_[thread] = pool; }
+    SampleSetPool* threadPool(int thread) const { return threadPool_[thread]; }
+    // The chain's input section: stages 4, 6, 7, 10, 11 and 12 in order, holding the set
+    // "incoming" from the thread's pool between 4 and 11. label names the section the block is in.
+    void runInputSection(int thread, const char*& label);
+
+    // Wakes every stage wait for a stop: the waits throw ChainStopped until clearStageStop.
+    void requestStageStop();
+    void clearStageStop();
+    bool stageStopRequested() const { return stageStop_.load(std::memory_order_acquire); }
+
+    // --- per-slot storage and second thread ---
+
+    // Whether the slot's storage exists and its second thread runs.
+    bool slotReady(int slot) const { return slotReady_[slot].load(std::memory_order_acquire); }
+    // Builds the slot's storage and starts its second thread (normal priority), then applies the
+    // slot's secondary placement to it. Allocates: never in steady state (a slot's first block at
+    // most). Throws std::bad_alloc (after the allocation message) or std::system_error when a
+    // thread cannot be had; the slot is then left as it was.
+    void startSecondThread(int slot);
+    // Marks the slot's storage ready (the chain step does after startSecondThread).
+    void markSlotReady(int slot) { slotReady_[slot].store(true, std::memory_order_release); }
+    SlotStorage& slotStorage(int slot) { return storage_[slot]; }
+    // The slot's second thread (an invalid handle while none runs).
+    ThreadHandle secondThreadHandle(int slot) const;
+    // Wakes the slot's second thread and waits at most timeoutMs for its answer; true when it
+    // answered.
+    bool pingSecondThread(int slot, int timeoutMs);
+
+    // The slot's placements in force (any processor when the context has no table); false when
+    // none could be read now. And the state of what was last applied to each of its two threads.
+    bool mainPlacement(int slot, CpuPlacement& out) const;
+    bool secondaryPlacement(int slot, CpuPlacement& out) const;
+    CpuPlacementState& mainPlacementState(int slot) { return placementState_[slot][0]; }
+    CpuPlacementState& secondaryPlacementState(int slot) { return placementState_[slot][1]; }
+
+    // Stage selection of the chain bodies (processing setup B's record; may be null) and the
+    // limit switch the chain step copies into it every block.
+    ChainStageControl* stageControl = nullptr;
+    bool limitSwitch = true;
+
+private:
+    struct SecondThread {
+        CSimpleThread thread;
+        Event wake;
+        Event answer;
+        std::atomic<bool> running{false};
+    };
+
+    int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
+    void secondThreadBody(int slot);
+    void stopSecondThreads();
+
+    const int ringSize_;
+    const int slots_;
+    const PlacementSource* placements_;
+    std::atomic<int32_t> stage_[kMaxRing];
+    Event stageEvent_[kMaxRing];
+    int blockSlot_[kMaxSlots] = {};
+    SampleSetPool* threadPool_[kMaxSlots] = {};
+    std::atomic<bool> stageStop_{false};
+
+    std::atomic<bool> secondStop_{false};
+    std::atomic<bool> slotReady_[kMaxSlots];
+    SlotStorage storage_[kMaxSlots];
+    SecondThread second_[kMaxSlots];
+    CpuPlacementState placementState_[kMaxSlots][2];
+};

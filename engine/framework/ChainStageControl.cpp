@@ -1,0 +1,41 @@
+#include "engine/framework/ChainStageControl.h"
+
+namespace {
+
+// Variant numbers by selector value; 0 marks "no variant, keep the number".
+constexpr int32_t kVariants15[] = {16, 20, 29, 37, 42, 50};
+constexpr int32_t kVariants27[] = {28, 41};
+constexpr int32_t kVariants30[] = {31, 43, 51};
+constexpr int32_t kVariants32[] = {33, 44, 52};
+constexpr int32_t kVariants35[] = {36, 45, 53};
+constexpr int32_t kVariants46[] = {0, 47, 54};
+constexpr int32_t kVariants57[] = {62, 58};
+
+template <int N>
+int32_t pick(const int32_t (&table)[N], int32_t selector, int32_t element)
+{
+    if (selector < 0 || selector >= N || table[selector] == 0)
+        return element;
+    return table[selector];
+}
+
+} // namespace
+
+ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element) const
+{
+    int32_t resolved = element;
+    switch (element) {
+    case 15: resolved = pick(kVariants15, variant15, element); break;
+    case 27: resolved = pick(kVariants27, variant27, element); break;
+    case 30: resolved = pick(kVariants30, variant30, element); break;
+    case 32: resolved = pick(kVariants32, variant30, element); break;
+    case 35: resolved = pick(kVariants35, variant35, element); break;
+    case 46: resolved = pick(kVariants46, variant46, element); break;
+    case 57: resolved = pick(kVariants57, variant57, element); break;
+    default: break;
+    }
+    Resolved result;
+    result.element = resolved;
+    result.runs = !(stageLimitActive && resolved > stageLimit);
+    return result;
+}

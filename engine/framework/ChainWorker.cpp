@@ -1,0 +1,28 @@
+#include "engine/framework/ChainWorker.h"
+
+#include "platform/RealFft.h"
+
+#include <algorithm>
+#include <new>
+
+ChainWorker::ChainWorker()
+{
+    for (AlignedFloats& buffer : scratch)
+        buffer = allocateFloats(kScratchFloats, true);
+    input1 = allocateFloats(kTwoPlaneFloats, true);
+    input2 = allocateFloats(kTwoPlaneFloats, true);
+    for (AlignedFloats& buffer : blockBuffers)
+        buffer = allocateFloats(kTwoPlaneFloats, true);
+    pool.reset(SampleSetPool::create());
+    if (!pool)
+        throw std::bad_alloc();
+    bufferSets[0] = GeometryBufferSet::spectral(false);
+    for (int i = 1; i < FrameGeometry::kPerSlot; ++i)
+        bufferSets[i] = GeometryBufferSet::quad(kQuadFrames[i - 1]);
+    for (int i = 0; i < FrameGeometry::kPerSlot; ++i) {
+        geometry[i].buffers = &bufferSets[i];
+        geometry[i].pool = pool.get();
+    }
+    fftScratch = allocateBytes(kFftScratchBytes, true);
+    fftWork = allocateBytes(std::max<std::size_t>(RealFft::largestWorkBytes(), 64), true);
+}

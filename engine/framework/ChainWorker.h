@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/framework/AlignedBuffer.h"
+#include "engine/framework/FrameGeometry.h"
+#include "engine/framework/GeometryBufferSet.h"
+#include "engine/framework/SampleSetPool.h"
+
+#include <cstddef>
+
+// The working storage of one chain slot: everything its chain thread touches per block, made
+// once so that no block allocates. About 8 MB; a framework makes workers only for the slots its
+// thread count reaches. Every buffer starts on a 64-byte boundary.
+class ChainWorker {
+public:
+    // Floats of a two-plane buffer (two channels of 25,088 frames).
+    static constexpr std::size_t kPlaneFloats = 25088;
+    static constexpr std::size_t kTwoPlaneFloats = 2 * kPlaneFloats;
+    static constexpr std::size_t kScratchFloats = 8448;
+    static constexpr std::size_t kFftScratchBytes = 1052800;
+    // Frames of the quad buffer sets of geometry records 2 to 5.
+    static constexpr int32_t kQuadFrames[4] = {6272, 25088, 16384, 25088};
+
+    // Builds every buffer (cleared), the sample-set pool (every value -1.0), the five geometry
+    // records without geometry, each with its buffer set and the pool, and the transform pair.
+    // Throws std::bad_alloc (after "Memory allocation of size %d failed.\n") when any part cannot
+    // be had; nothing is left behind.
+    ChainWorker();
+    ChainWorker(const ChainWorker&) = delete;
+    ChainWorker& operator=(const ChainWorker&) = delete;
+
+    AlignedFloats scratch[4];
+    AlignedFloats input1, input2;
+    AlignedFloats blockBuffers[4];
+    SampleSetPoolPtr pool;
+    GeometryBufferSet bufferSets[FrameGeometry::kPerSlot];
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    AlignedBytes fftScratch;
+    AlignedBytes fftWork;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+class FrameGeometry;
+class GeometryBufferSet;
+class SampleSetPool;
+struct BlockConfiguration;
+
+// The window object of a geometry record: the spectral block whose analysis and synthesis windows
+// follow the record's geometry. It rebuilds them only when the geometry differs from the one it
+// last built for, claiming its big-float buffers from the record's pool.
+class GeometryWindows {
+public:
+    virtual ~GeometryWindows() = default;
+    virtual void updateWindows(const FrameGeometry& geometry) = 0;
+};
+
+// One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),
+// rewritten from the slot's block configuration before every block; the collect step reads the
+// records of the block it collects. A fresh record has no geometry (lengths and order -1, rate -1).
+class FrameGeometry {
+public:
+    static constexpr int kPerSlot = 5;
+
+    int32_t frameSize = -1;        // frame length in frames
+    int32_t overlap = -1;          // frames shared with the previous frame
+    int32_t overlap2 = -1;         // always equal to overlap
+    float overlapFactor = 0.0f;    // 2 x overlap / frame length of geometry 0
+    int32_t order = -1;            // log2 of the frame length
+    float rate = -1.0f;            // sample rate of the stage in Hz
+    bool overlapAboveHalf = false; // overlap > frameSize / 2
+    GeometryWindows* windowObject = nullptr;
+    GeometryBufferSet* buffers = nullptr;
+    SampleSetPool* pool = nullptr;
+    int32_t hop = 0;               // frameSize - overlap
+
+    // After a change of the frame and overlap lengths: the hop, the over-half flag (integer
+    // halving), then the window object's rebuild when there is one.
+    void applyGeometry();
+
+    // The five geometries of a block configuration c, as the chain step writes them:
+    //   0: output block / overlap, order c.order, third stage rate;
+    //   1: block / overlap, order c.order, second stage rate;
+    //   2: input block / overlap, order c.order + step(decimation), input rate;
+    //   3, 4: geometries 0 and 1 scaled by the output factor, order c.order + step(output factor);
+    // where step(1, 2, 4) = 0, 1, 2 and any other factor gives -1. All five carry the overlap
+    // factor 2 x output overlap / output block.
+    static void fromConfiguration(const BlockConfiguration& c, FrameGeometry (&out)[kPerSlot]);
+    // Whether any length, order or rate of `next` differs from `current` (the chain step then
+    // takes the slot's lock before it writes).
+    static bool differ(const FrameGeometry (&current)[kPerSlot], const FrameGeometry (&next)[kPerSlot]);
+    // Copies the geometry values of `next` into `current`, keeping each record's window object,
+    // buffers and pool, and runs applyGeometry on each record in order 0 to 4.
+    static void assign(FrameGeometry (&current)[kPerSlot], const FrameGeometry (&next)[kPerSlot]);
+};

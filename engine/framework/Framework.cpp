@@ -1,0 +1,715 @@
+#include "engine/framework/Framework.h"
+
+#include "app/util/MessageChannel.h"
+#include "app/util/RunTimeCheckLogger.h"
+#include "app/util/StageGuard.h"
+#include "engine/framework/BlockDelivery.h"
+#include "engine/framework/ChainBody.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
+#include "engine/framework/CollectOutputs.h"
+#include "engine/framework/NormalOutputCollect.h"
+#include "engine/framework/PassThroughBody.h"
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kPlane = ChainWorker::kPlaneFloats;
+
+int32_t wrapFrame(int64_t position, int32_t ringFrames)
+{
+    const int64_t r = position % ringFrames;
+    return static_cast<int32_t>(r < 0 ? r + ringFrames : r);
+}
+
+} // namespace
+
+Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
+{
+    if (links_.context == nullptr)
+        throw std::invalid_argument("a framework needs its chain context");
+    if (shape_.slots < 1 || shape_.slots > kMaxSlots || shape_.ringFrames < 2 || shape_.sequences < 2
+        || shape_.sequences > ChainContext::kMaxRing)
+        throw std::invalid_argument("framework shape out of range");
+    if (links_.body == nullptr) {
+        ownBody_ = std::make_unique<PassThroughBody>();
+        links_.body = ownBody_.get();
+    }
+    if (links_.outputs == nullptr) {
+        ownOutputs_ = std::make_unique<NormalOutputCollect>();
+        links_.outputs = ownOutputs_.get();
+    }
+    const std::size_t ringFloats = 2 * static_cast<std::size_t>(shape_.ringFrames);
+    inputRing1_ = allocateFloats(ringFloats, true);
+    inputRing2_ = allocateFloats(ringFloats, true);
+    for (AlignedFloats& ring : outputRing_)
+        ring = allocateFloats(ringFloats, true);
+    deliveryBlock_ = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+
+    // The crash history starts at the construction time, so the first ten failures of a slot
+    // are measured from here.
+    const auto now = static_cast<int32_t>(processClockMs());
+    for (int i = 0; i < kMaxSlots; ++i) {
+        std::fill(std::begin(slot_[i].crashTimes), std::end(slot_[i].crashTimes), now);
+        if (i > 0)
+            slot_[i].turn.set();
+    }
+    active_ = requested_;
+}
+
+Framework::~Framework()
+{
+    stop();
+}
+
+void Framework::startCollectThread()
+{
+    if (!collectThread_.start([this] { collectThread(); }, "Framework<LQLL>", THREAD_PRIORITY_HIGHEST))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "collect thread");
+}
+
+// --- configuration ------------------------------------------------------------------------
+
+bool Framework::setRequestedConfig(const BlockConfiguration& config)
+{
+    if (!config.fits(shape_.ringFrames)) {
+        // Reported once per refused configuration: the block set-up offers it with every block.
+        static thread_local BlockConfiguration lastRefused;
+        if (std::memcmp(&lastRefused, &config, sizeof(config)) != 0) {
+            lastRefused = config;
+            assert_log(false, "block configuration does not fit the framework's buffers");
+        }
+        return false;
+    }
+    requested_ = config;
+    if (fillCount_.load(std::memory_order_relaxed) == 0)
+        active_ = config;
+    return true;
+}
+
+void Framework::setCollectPlacement(const CpuPlacement& placement)
+{
+    collectCore_.store(placement.core, std::memory_order_relaxed);
+    collectMask_.store(placement.mask, std::memory_order_relaxed);
+    collectForced_.store(placement.forced, std::memory_order_relaxed);
+}
+
+CpuPlacement Framework::collectPlacement() const
+{
+    CpuPlacement placement;
+    placement.core = collectCore_.load(std::memory_order_relaxed);
+    placement.mask = collectMask_.load(std::memory_order_relaxed);
+    placement.forced = collectForced_.load(std::memory_order_relaxed);
+    return placement;
+}
+
+void Framework::setThreadsInUse(int threads)
+{
+    threadsInUse_ = std::clamp(threads, 0, shape_.slots);
+}
+
+const FrameGeometry* Framework::slotGeometry(int slot) const
+{
+    return slot_[slot].worker ? slot_[slot].worker->geometry : nullptr;
+}
+
+const float* Framework::slotOutput(int slot, int k) const
+{
+    return slot_[slot].worker ? slot_[slot].worker->blockBuffers[k].get() : nullptr;
+}
+
+// --- engine side --------------------------------------------------------------------------
+
+void Framework::lowerQueuedFrames(int32_t n)
+{
+    int32_t old = queuedFrames_.load(std::memory_order_relaxed);
+    int32_t next;
+    do {
+        next = old - n;
+        if (next < 0)
+            next = 0;
+    } while (!queuedFrames_.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+}
+
+void Framework::consumeFrames(int32_t frames)
+{
+    const int32_t after = queuedFrames_.fetch_sub(frames, std::memory_order_acq_rel) - frames;
+    if (after >= 0)
+        return;
+    // The outputs ran ahead of the input: restart the gathering. The frames gathered toward the
+    // next block leave the balance (those of a reset still pending come back first).
+    const int32_t fill = fillCount_.load(std::memory_order_relaxed);
+    const int32_t pending = positionResetRequested_.load(std::memory_order_acquire)
+        ? resetFill_.load(std::memory_order_relaxed)
+        : 0;
+    queuedFrames_.fetch_add(pending - fill, std::memory_order_acq_rel);
+    resetFill_.store(fill, std::memory_order_relaxed);
+    positionResetRequested_.store(true, std::memory_order_release);
+}
+
+bool Framework::takeCollected(int32_t& frames)
+{
+    if (collectMutex_.tryLock()) {
+        frames = queuedFrames_.load(std::memory_order_acquire);
+        releasePending_.store(false, std::memory_order_release);
+        collectReleased_.set();
+        collectMutex_.unlock();
+        collectWake_.set();
+        return true;
+    }
+    collectReleased_.reset();
+    releasePending_.store(true, std::memory_order_release);
+    return false;
+}
+
+// --- block entry and launcher (submitting thread) -----------------------------------------
+
+bool Framework::queueFrame(const float* frame, const float* side, int channels)
+{
+    // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
+    if (positionResetRequested_.load(std::memory_order_relaxed)
+        && positionResetRequested_.exchange(false, std::memory_order_acq_rel)) {
+        ringWrite_ = 0;
+        fillCount_.store(0, std::memory_order_relaxed);
+    }
+    float* r1 = inputRing1_.get() + 2 * static_cast<std::size_t>(ringWrite_);
+    float* r2 = inputRing2_.get() + 2 * static_cast<std::size_t>(ringWrite_);
+    r1[0] = frame[0];
+    r2[0] = side[0];
+    if (channels == 2) {
+        r1[1] = frame[1];
+        r2[1] = side[1];
+    }
+    const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
+    fillCount_.store(fill, std::memory_order_relaxed);
+    ringWrite_ = ringWrite_ + 1 == shape_.ringFrames ? 0 : ringWrite_ + 1;
+    if (fill < active_.inputHop())
+        return false;
+    blockStart_ = wrapFrame(int64_t{ringWrite_} - active_.inputBlockFrames, shape_.ringFrames);
+    return true;
+}
+
+bool Framework::waitUnlessStopped(Event& event)
+{
+    if (stop_.load(std::memory_order_acquire))
+        return false;
+    event.wait();
+    return !stop_.load(std::memory_order_acquire);
+}
+
+void Framework::startChainWorker(int slot)
+{
+    ChainSlot& cs = slot_[slot];
+    auto worker = std::make_unique<ChainWorker>();
+    links_.body->prepareSlot(slot);
+    cs.worker = std::move(worker);
+    cs.startFlag = false;
+    cs.threadNeedsStart.store(false, std::memory_order_release);
+    createChainThread(slot);
+}
+
+void Framework::createChainThread(int slot)
+{
+    if (!slot_[slot].thread.start([this, slot] { processingChainThread(slot); }, "ProcessingChain",
+                                  THREAD_PRIORITY_ABOVE_NORMAL))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");
+}
+
+void Framework::recordDelayPositions(int32_t /*sequence*/) {}
+
+void Framework::waitForThreadedBlocks(int previousSlots)
+{
+    // Slot j's turn is set when its block has been collected; the wait takes it, so it is given
+    // back at once for the rotation that later uses the slot again.
+    for (int j = 1; j < previousSlots; ++j) {
+        if (!waitUnlessStopped(slot_[j].turn))
+            return;
+        slot_[j].turn.set();
+    }
+}
+
+bool Framework::launchBlock()
+{
+    const int s = nextSlot_;
+    ChainSlot& cs = slot_[s];
+    if (!active_.fits(shape_.ringFrames)) {
+        // Once per refusal spell: the block entry would report it at every hop.
+        if (!launchRefused_)
+            assert_log(false, "launchChains: the block does not fit the slot buffers");
+        launchRefused_ = true;
+        fillCount_.store(0, std::memory_order_relaxed);
+        return false;
+    }
+    launchRefused_ = false;
+    if (!cs.ready) {
+        startChainWorker(s);
+        cs.ready = true;
+    }
+    if (cs.threadNeedsStart.load(std::memory_order_acquire)) {
+        // The failed thread has handed its block back and is ending.
+        cs.thread.join();
+        cs.threadNeedsStart.store(false, std::memory_order_release);
+        cs.startFlag = false;
+        createChainThread(s);
+    }
+    const bool inlineRun = s == 0 && threadsInUse_ == 0;
+    if (!inlineRun && !waitUnlessStopped(cs.idle))
+        return false;
+    if (stop_.load(std::memory_order_acquire))
+        return false;
+
+    cs.config = active_;
+    if (s == 0) {
+        if (threadsInUse_ == 0 && slotsInUse_ > 1)
+            waitForThreadedBlocks(slotsInUse_);
+        slotsInUse_ = threadsInUse_;
+    }
+
+    // The block: the input block length of frames from both rings, from blockStart on.
+    const int32_t frames = active_.inputBlockFrames;
+    const bool stereo = active_.samplesPerFrame == 2;
+    ChainWorker& w = *cs.worker;
+    const float* rings[2] = {inputRing1_.get(), inputRing2_.get()};
+    float* planes[2] = {w.input1.get(), w.input2.get()};
+    for (int r = 0; r < 2; ++r) {
+        int32_t position = blockStart_;
+        for (int32_t d = 0; d < frames;) {
+            const int32_t n = std::max(0, std::min(shape_.ringFrames - position, frames - d));
+            const float* from = rings[r] + 2 * static_cast<std::size_t>(position);
+            float* left = planes[r] + d;
+            float* right = planes[r] + kPlane + d;
+            if (stereo) {
+                for (int32_t f = 0; f < n; ++f) {
+                    left[f] = from[2 * f];
+                    right[f] = from[2 * f + 1];
+                }
+            } else {
+                for (int32_t f = 0; f < n; ++f)
+                    left[f] = from[2 * f];
+            }
+            d += n;
+            position += n;
+            if (position >= shape_.ringFrames)
+                position = 0;
+        }
+    }
+    cs.blockStart = blockStart_;
+    cs.sequence = nextSequence_;
+    recordDelayPositions(nextSequence_);
+    nextSequence_ = (nextSequence_ + 1) % shape_.sequences;
+    cs.inputPending.store(true, std::memory_order_release);
+    launches_.fetch_add(1, std::memory_order_relaxed);
+    fillCount_.store(0, std::memory_order_relaxed);
+    nextSlot_ = s + 1 < slotsInUse_ ? s + 1 : 0;
+
+    if (inlineRun)
+        chainStep(0, false);
+    else
+        cs.work.set();
+
+    // The next slot's worker is built while this block is processed, one launch before its use.
+    ChainSlot& next = slot_[nextSlot_];
+    if (!next.ready) {
+        startChainWorker(nextSlot_);
+        next.ready = true;
+    }
+    return true;
+}
+
+bool Framework::awaitNextSlot()
+{
+    ChainSlot& next = slot_[nextSlot_];
+    if (!(threadsInUse_ == 0 && nextSlot_ == 0) && !waitUnlessStopped(next.turn))
+        return false;
+    if (stop_.load(std::memory_order_acquire))
+        return false;
+    for (int k = 0; k < kRings; ++k)
+        currentOutputStart_[k] = next.outputStart[k];
+    active_ = requested_;
+    return true;
+}
+
+// --- chain threads ------------------------------------------------------------------------
+
+void Framework::processingChainThread(int slot)
+{
+    ChainSlot& cs = slot_[slot];
+    cs.stageText = kChainThreadText;
+    StageScope scope(kChainThreadText);
+    try {
+        chainStep(slot, true);
+    } catch (...) {
+        cs.startFlag = true;
+        const bool error = recordCrash(slot);
+        report_stage_failure(MessageChannel::process(), cs.stageText,
+                             error ? StageMark::Error : StageMark::Warning);
+        // Before the slot is handed back: the launcher, which can reach the slot again only after
+        // that, then starts a new thread for it (joining this one) instead of waking nobody.
+        cs.threadNeedsStart.store(true, std::memory_order_release);
+        releaseFailedBlock(slot, true);
+    }
+}
+
+void Framework::chainStep(int slot, bool threaded)
+{
+    ChainSlot& cs = slot_[slot];
+    for (;;) {
+        if (threaded) {
+            if (!waitUnlessStopped(cs.work) || cs.stopSlot.load(std::memory_order_acquire))
+                return;
+        } else if (stop_.load(std::memory_order_acquire)) {
+            return;
+        }
+        cs.processing.store(true, std::memory_order_release);
+        cs.runningSequence = cs.sequence;
+        cs.inputTaken = false;
+        cs.outputHeld = false;
+        cs.donePublished = false;
+        try {
+            runChainBlock(slot, threaded);
+        } catch (const ChainStopped&) {
+            cs.processing.store(false, std::memory_order_release);
+            cs.inputPending.store(false, std::memory_order_release);
+            return;
+        } catch (...) {
+            if (!threaded)
+                releaseFailedBlock(slot, false);
+            throw;
+        }
+        if (!threaded)
+            return;
+    }
+}
+
+void Framework::runChainBlock(int slot, bool threaded)
+{
+    ChainSlot& cs = slot_[slot];
+    ChainWorker& w = *cs.worker;
+    ChainContext& context = *links_.context;
+    // The launcher may refill the slot's configuration once the input is taken: keep a copy.
+    const BlockConfiguration config = cs.config;
+    if (slot == 0)
+        chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
+    if (!context.slotReady(slot)) {
+        context.startSecondThread(slot);
+        context.markSlotReady(slot);
+    }
+
+    // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
+    // holds while its output work reads the records of the slot's previous block.
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    if (FrameGeometry::differ(w.geometry, next)) {
+        const bool locked = threaded && cs.lock.acquire(1000);
+        FrameGeometry::assign(w.geometry, next);
+        if (locked)
+            cs.lock.release();
+    }
+
+    context.setBlockSlot(slot, cs.runningSequence);
+    context.publishStage(slot, 1);
+    cs.timing.start();
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        const ThreadHandle self = ThreadHandle::current();
+        applyThreadCpuPlacement(&self, placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
+
+    ChainBlock block;
+    block.framework = this;
+    block.context = &context;
+    block.slot = slot;
+    block.sequence = cs.runningSequence;
+    block.config = &config;
+    block.geometry = w.geometry;
+    block.input1 = w.input1.get();
+    block.input2 = w.input2.get();
+    for (int k = 0; k < kRings; ++k)
+        block.outputs[k] = w.blockBuffers[k].get();
+    for (int k = 0; k < 4; ++k)
+        block.scratch[k] = w.scratch[k].get();
+    block.pool = w.pool.get();
+    block.fmRingsWanted = links_.outputs->collectsFmRings(*this);
+    block.label = &cs.label;
+    block.doneFlag = &cs.donePublished;
+
+    links_.body->takeInput(block);
+    cs.inputTaken = true;
+    cs.inputPending.store(false, std::memory_order_release);
+    cs.idle.set();
+    block.input1 = nullptr;
+    block.input2 = nullptr;
+
+    context.setThreadPool(slot, w.pool.get());
+    w.pool->reset();
+    if (context.stageControl != nullptr)
+        context.stageControl->stageLimitActive = context.limitSwitch;
+    context.runInputSection(slot, cs.label);
+    links_.body->process(block);
+    cs.timing.stop();
+    cs.processing.store(false, std::memory_order_release);
+
+    if (threaded) {
+        if (!waitUnlessStopped(cs.outputFree))
+            return;
+        cs.outputHeld = true;
+    }
+    links_.body->writeOutputs(block);
+    if (!cs.donePublished)
+        block.publishDone();
+    cs.outputHeld = false;
+    if (threaded)
+        cs.outputReady.set();
+    else
+        collectStep(false);
+}
+
+void Framework::releaseFailedBlock(int slot, bool threaded)
+{
+    ChainSlot& cs = slot_[slot];
+    ChainContext& context = *links_.context;
+    // The block's stage-ring slot must end at 99, or every later block waits for ever. It waits
+    // for its predecessor to be done first, so that no block overtakes another.
+    if (!cs.donePublished) {
+        context.setBlockSlot(slot, cs.runningSequence);
+        try {
+            context.waitThenPublish(slot, ChainContext::kStageDone - 1);
+        } catch (const ChainStopped&) {
+        }
+        context.publishStage(slot, ChainContext::kStageDone);
+        cs.donePublished = true;
+    }
+    cs.inputPending.store(false, std::memory_order_release);
+    cs.processing.store(false, std::memory_order_release);
+    if (!cs.inputTaken) {
+        cs.inputTaken = true;
+        cs.idle.set();
+    }
+    if (!threaded)
+        return;
+    // The collect step takes silence for the failed block, never a stale block.
+    if (!cs.outputHeld)
+        cs.outputHeld = waitUnlessStopped(cs.outputFree);
+    if (cs.outputHeld && cs.worker) {
+        for (AlignedFloats& buffer : cs.worker->blockBuffers)
+            std::memset(buffer.get(), 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
+    }
+    cs.outputHeld = false;
+    cs.outputReady.set();
+}
+
+bool Framework::recordCrash(int slot)
+{
+    ChainSlot& cs = slot_[slot];
+    const auto now = static_cast<int32_t>(processClockMs());
+    const int32_t replaced = cs.crashTimes[cs.crashIndex];
+    cs.crashTimes[cs.crashIndex] = now;
+    cs.crashIndex = (cs.crashIndex + 1) % kCrashHistory;
+    ++cs.crashCount;
+    // The span of the slot's last ten failures (for the first ten: since construction).
+    const uint32_t span = static_cast<uint32_t>(now) - static_cast<uint32_t>(replaced);
+    return span <= kCrashSpanMs && cs.crashCount >= kCrashHistory;
+}
+
+// --- collect thread -----------------------------------------------------------------------
+
+void Framework::collectThread()
+{
+    collectStageText_ = kCollectThreadText;
+    StageScope scope(kCollectThreadText);
+    try {
+        collectStep(true);
+        return;
+    } catch (...) {
+        report_stage_failure(MessageChannel::process(), collectStageText_, StageMark::Error);
+    }
+    releaseSlotsAfterCollectFailure();
+}
+
+void Framework::releaseSlotsAfterCollectFailure()
+{
+    // Nothing is delivered any more, but the chain threads and the block entry must not wait for
+    // ever: every finished block is handed back as if collected, until the framework stops.
+    while (!stop_.load(std::memory_order_acquire)) {
+        for (int i = 0; i < shape_.slots && !stop_.load(std::memory_order_acquire); ++i) {
+            if (slot_[i].outputReady.wait(10)) {
+                slot_[i].outputFree.set();
+                slot_[i].turn.set();
+            }
+        }
+    }
+    collectStopped_.store(true, std::memory_order_release);
+}
+
+void Framework::collectStep(bool threaded)
+{
+    if (stop_.load(std::memory_order_acquire)) {
+        if (threaded)
+            collectStopped_.store(true, std::memory_order_release);
+        return;
+    }
+    if (threaded && !waitUnlessStopped(slot_[0].outputReady)) {
+        collectStopped_.store(true, std::memory_order_release);
+        return;
+    }
+    const ThreadHandle self = ThreadHandle::current();
+    for (;;) {
+        applyThreadCpuPlacement(&self, collectPlacement(), placementState_[1]);
+        if (stop_.load(std::memory_order_acquire))
+            break;
+        collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);
+        const int n = std::max(1, collectSlotsInUse_);
+        bool stopped = false;
+        for (int i = 0; i < n && !stopped; ++i) {
+            if (i > 0 && !waitUnlessStopped(slot_[i].outputReady)) {
+                stopped = true;
+                break;
+            }
+            collectSlot(i, threaded);
+        }
+        if (stopped || !threaded || stop_.load(std::memory_order_acquire))
+            break;
+        if (!waitUnlessStopped(slot_[0].outputReady))
+            break;
+    }
+    if (threaded)
+        collectStopped_.store(true, std::memory_order_release);
+}
+
+void Framework::collectSlot(int slot, bool threaded)
+{
+    ChainSlot& cs = slot_[slot];
+    ChainWorker& w = *cs.worker;
+
+    // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
+    // 100 ms to take it first.
+    if (releasePending_.load(std::memory_order_acquire)) {
+        if (!collectReleased_.wait(100)) {
+            std::printf("Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
+            std::fflush(stdout);
+        }
+        if (releasePending_.load(std::memory_order_acquire)) {
+            std::printf("Block collect thread lock was not yet released\n");
+            std::fflush(stdout);
+        }
+        releasePending_.store(false, std::memory_order_release);
+    }
+    bool held = collectMutex_.tryLock();
+    while (!held && !stop_.load(std::memory_order_acquire)) {
+        if (!collectWake_.wait(1000))
+            break;
+        held = collectMutex_.tryLock();
+    }
+
+    // The launcher may give the slot its next block once the slot is handed back below: take
+    // what the output work needs of this block first.
+    const int channels = cs.config.samplesPerFrame;
+    lowerQueuedFrames(w.geometry[2].hop);
+    const int firstRing = links_.outputs->collectsFmRings(*this) ? 0 : 2;
+    for (int k = firstRing; k < kRings; ++k)
+        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.blockBuffers[k].get(), channels);
+    for (int k = 0; k < kRings; ++k)
+        cs.outputStart[k] = cs.collectReadPos[k];
+
+    bool locked = false;
+    if (threaded) {
+        locked = cs.lock.acquire(1000);
+        cs.outputFree.set();
+        cs.turn.set();
+    }
+    links_.outputs->deliverSlot(*this, slot);
+    if (locked)
+        cs.lock.release();
+    if (held)
+        collectMutex_.unlock();
+    links_.outputs->afterSlot(*this, slot);
+}
+
+void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels)
+{
+    const int32_t frames = g.frameSize;
+    const int32_t overlap = g.overlap;
+    const int32_t limit = std::min<int32_t>(shape_.ringFrames, BlockConfiguration::kPlaneFrames);
+    if (frames < 1 || frames > limit || overlap < 0 || overlap >= frames)
+        return;
+    float* out = outputRing_[ring].get();
+    const float* left = source;
+    const float* right = source + kPlane;
+    const int32_t start = outputWrite_[ring];
+    int32_t position = start;
+    for (int32_t f = 0; f < frames;) {
+        // One run up to the ring's end or the end of the overlap, whichever comes first.
+        const int32_t runEnd = f < overlap ? overlap : frames;
+        const int32_t n = std::min(runEnd - f, shape_.ringFrames - position);
+        float* to = out + 2 * static_cast<std::size_t>(position);
+        if (f < overlap) {
+            for (int32_t i = 0; i < n; ++i)
+                to[2 * i] += left[f + i];
+            if (channels == 2)
+                for (int32_t i = 0; i < n; ++i)
+                    to[2 * i + 1] += right[f + i];
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                to[2 * i] = left[f + i];
+            if (channels == 2)
+                for (int32_t i = 0; i < n; ++i)
+                    to[2 * i + 1] = right[f + i];
+        }
+        f += n;
+        position += n;
+        if (position == shape_.ringFrames)
+            position = 0;
+    }
+    outputWrite_[ring] = wrapFrame(int64_t{start} + frames - overlap, shape_.ringFrames);
+    slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{outputWrite_[ring]} - g.hop, shape_.ringFrames);
+    collectHop_[ring] = g.hop;
+}
+
+// --- stop ---------------------------------------------------------------------------------
+
+void Framework::stop()
+{
+    if (stopDone_)
+        return;
+    stopDone_ = true;
+    stopping_.store(true, std::memory_order_release);
+    // Let the blocks in flight finish; a slot that never drains (a hung body) does not hold the
+    // stop up for longer than the limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+    for (int i = 0; i < shape_.slots; ++i) {
+        while ((slot_[i].inputPending.load(std::memory_order_acquire)
+                || slot_[i].processing.load(std::memory_order_acquire))
+               && std::chrono::steady_clock::now() < deadline)
+            Sleep(10);
+    }
+    for (int i = 0; i < shape_.slots; ++i)
+        slot_[i].stopSlot.store(true, std::memory_order_release);
+    collectStopped_.store(true, std::memory_order_release);
+    stop_.store(true, std::memory_order_release);
+    links_.context->requestStageStop();
+    for (int i = 0; i < shape_.slots; ++i) {
+        ChainSlot& cs = slot_[i];
+        cs.turn.set();
+        cs.idle.set();
+        cs.work.set();
+        cs.outputFree.set();
+        cs.outputReady.set();
+        cs.lock.release();
+    }
+    collectWake_.set();
+    collectReleased_.set();
+    for (int i = 0; i < shape_.slots; ++i)
+        slot_[i].thread.join();
+    collectThread_.join();
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "engine/framework/AlignedBuffer.h"
+#include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/TimingRing.h"
+#include "platform/BinarySemaphore.h"
+#include "platform/CSimpleMutex.h"
+#include "platform/CSimpleThread.h"
+#include "platform/Event.h"
+#include "platform/ThreadPlacement.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class BlockDelivery;
+class ChainBody;
+class ChainContext;
+class CollectOutputs;
+class DelayBank;
+
+// The block engine of a processing instance. Frames gathered into the two input rings are cut
+// into overlapping blocks; each block goes, round robin, to one of the chain slots, each served
+// by its own "ProcessingChain Thread" that runs the chain over it; the collect thread
+// ("Framework<LQLL>::Collect thread") takes the processed blocks back in slot order, adds them
+// into four output rings and hands them to the I/O hub. Framework B (7 slots, rings of 175,616
+// frames) carries every block of an instance; framework A (3 slots, 3,072 frames) is the
+// low-latency path, which this system never builds.
+//
+// Hand-off per slot (auto-reset events; every infinite wait is woken by stop()):
+//   slotWork        launcher -> chain thread: the slot holds a block
+//   slotIdle        chain step -> launcher: the slot's input is taken, it may be refilled
+//   slotOutputReady chain step -> collect thread: the slot's outputs are complete
+//   slotOutputFree  collect -> chain step: the slot's outputs were taken, they may be rewritten
+//   slotTurn        collect -> block entry: the slot's block is collected
+//   slotLock        chain step (geometry change) and collect step (output work), 1000 ms each;
+//                   a lock that another thread releases, so a semaphore
+// With one chain thread in use the block entry waits after every launch until that very block is
+// collected; with three, three blocks are in flight before it waits. With none (threadsInUse 0)
+// the submitting thread runs the chain step and the collect step itself.
+//
+// Threads: the submitting thread (the processing thread) runs the block entry and the launcher
+// and owns their members; each chain thread owns its slot between slotWork and slotIdle /
+// slotOutputReady; the collect thread owns the output rings and the delivery block; the
+// sound-card engine side uses takeCollected and consumeFrames; the teardown runs stop().
+class Framework {
+public:
+    // Static shape of a framework.
+    struct Shape {
+        int slots;      // chain slots N
+        int ringFrames; // ring length R in frames
+        int sequences;  // sequence numbers (the chain context's stage ring size)
+    };
+    // What a framework is linked to. The context is required; a null body runs the pass-through
+    // chain, null outputs deliver ring 3 to the normal output.
+    struct Links {
+        ChainContext* context = nullptr;
+        ChainBody* body = nullptr;
+        CollectOutputs* outputs = nullptr;
+        BlockDelivery* delivery = nullptr;
+    };
+
+    static constexpr int kMaxSlots = 7;
+    static constexpr int kRings = 4;
+    static constexpr int kCrashHistory = 10;
+    // A slot that failed ten times within this span makes the failure an error, not a warning.
+    static constexpr uint32_t kCrashSpanMs = 599999;
+    // How long stop() lets the blocks in flight finish before it stops every waiter anyway.
+    static constexpr int kDrainLimitMs = 3000;
+
+    static constexpr const char* kChainThreadText = "ProcessingChain Thread";
+    static constexpr const char* kCollectThreadText = "Framework<LQLL>::Collect thread";
+
+    virtual ~Framework();
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+
+    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls, at most
+    // kDrainLimitMs), raises the stop flags, wakes every wait of every party and joins every chain
+    // thread and the collect thread. Runs once; later calls return at once. Not from a thread of
+    // the framework.
+    void stop();
+
+    // --- block configuration (submitting thread) ---
+
+    // The block set-up's configuration for the coming blocks. One that does not fit the
+    // framework's buffers is refused (run-time check) and the previous one stays. Becomes active
+    // at once while no frame is gathered toward a block, else after the next launch.
+    bool setRequestedConfig(const BlockConfiguration& config);
+    const BlockConfiguration& requestedConfig() const { return requested_; }
+    const BlockConfiguration& activeConfig() const { return active_; }
+
+    // Chain threads in use, 0..N (0: the submitting thread runs every block itself). Takes
+    // effect when a rotation starts again at slot 0.
+    void setThreadsInUse(int threads);
+    int threadsInUse() const { return threadsInUse_; }
+
+    // --- engine side (sound-card engine threads) ---
+
+    // Frames in flight between the sound-card side and the outputs.
+    int32_t queuedFrames() const { return queuedFrames_.load(std::memory_order_acquire); }
+    void addQueuedFrames(int32_t frames) { queuedFrames_.fetch_add(frames, std::memory_order_acq_rel); }
+    // Lowers the frames in flight by n in one atomic step, never below 0.
+    void lowerQueuedFrames(int32_t n);
+    // The engine's frame balance: subtracts frames; when the balance turns negative the block
+    // entry restarts its ring position (the gathered frames are taken off the balance).
+    void consumeFrames(int32_t frames);
+    // The engine's read of the frames in flight under the collect lock protocol: tries the collect
+    // mutex without waiting. When it gets it, stores the count in frames, lets a waiting collect
+    // step go on and returns true; when it does not, it asks the collect step to give it a turn
+    // and returns false.
+    bool takeCollected(int32_t& frames);
+
+    // --- state for tests, read-outs and the collect step ---
+
+    int slots() const { return shape_.slots; }
+    int ringFrames() const { return shape_.ringFrames; }
+    bool slotReady(int slot) const { return slot_[slot].ready; }
+    bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
+    int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
+    int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
+    int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
+    const BlockConfiguration& slotConfig(int slot) const { return slot_[slot].config; }
+    const FrameGeometry* slotGeometry(int slot) const;
+    const TimingRing& timing(int slot) const { return slot_[slot].timing; }
+    // The slot's output buffer for collect ring k (two planes).
+    const float* slotOutput(int slot, int k) const;
+    int nextSlot() const { return nextSlot_; }
+    int slotsInUse() const { return slotsInUse_; }
+    int32_t nextSequence() const { return nextSequence_; }
+    int32_t ringWrite() const { return ringWrite_; }
+    int32_t fillCount() const { return fillCount_.load(std::memory_order_relaxed); }
+    int64_t launches() const { return launches_.load(std::memory_order_relaxed); }
+    bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+    bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
+    ChainContext* chainContext() const { return links_.context; }
+
+    // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
+    float* outputRing(int k) { return outputRing_[k].get(); }
+    const float* outputRing(int k) const { return outputRing_[k].get(); }
+    int32_t outputWrite(int k) const { return outputWrite_[k]; }
+    // Where slot i's new frames of its last collected block start in ring k, and how many there
+    // are in ring k's last block.
+    int32_t collectReadPos(int slot, int k) const { return slot_[slot].collectReadPos[k]; }
+    int32_t collectHop(int k) const { return collectHop_[k]; }
+    // The collect step's planar delivery block (two planes of 25,088 floats).
+    float* deliveryBlock() { return deliveryBlock_.get(); }
+    BlockDelivery* delivery() const { return links_.delivery; }
+
+    // Gain of every delivered sample; a framework delivers silence until its block set-up sets it.
+    std::atomic<float> outputGain{0.0f};
+    // Scale the collect step sets per block (1.0 or 0.99).
+    float collectScale = 1.0f;
+    // The placement the collect thread applies to itself at every pass (the block set-up copies
+    // it from the instance's table). Each field is one atomic value: a pass may see a change half
+    // made and applies the whole of it at the next pass.
+    void setCollectPlacement(const CpuPlacement& placement);
+    CpuPlacement collectPlacement() const;
+    // The neighbouring placement the block set-up copies with it.
+    CpuPlacement entryPlacement;
+    // Values the settings application copies in (a text, an int, a float and two flags).
+    char settingsText[260] = {};
+    int32_t settingsValue = 0;
+    float settingsLevel = 0.005f;
+    bool settingsFlagA = false;
+    bool settingsFlagB = false;
+
+protected:
+    Framework(Shape shape, Links links);
+
+    // Builds slot s's worker and its chain thread (above normal priority); throws when any part
+    // cannot be had, leaving the slot without a worker.
+    void startChainWorker(int slot);
+    // Marks slot s's worker as built (the constructor of framework B for slot 0).
+    void markSlotReady(int slot) { slot_[slot].ready = true; }
+    // One launch: hands the block at blockStart to slot nextSlot (builds its worker first when
+    // needed, restarts a thread that ended on a failure, waits for the slot's input to be free).
+    // False, with nothing launched, when the framework is stopping or the active configuration
+    // does not fit its buffers.
+    bool launchBlock();
+    // After a launch: waits for the block of the slot that receives the next block to be
+    // collected (not when that is slot 0 without chain threads), then takes its output positions
+    // and the requested configuration. False when stop ended the wait.
+    bool awaitNextSlot();
+    // Records the delay-line positions of the block with this sequence number.
+    virtual void recordDelayPositions(int32_t sequence);
+
+    // Writes one frame into both input rings at the ring position (channels: 1 or 2, as every
+    // configuration that fits has), honouring a position reset; true when a block is due.
+    bool queueFrame(const float* frame, const float* side, int channels);
+
+    // Starts the collect thread (highest priority); the subclass constructors call it last.
+    void startCollectThread();
+
+    // Input-ring frame of the next block's first frame.
+    int32_t blockStart() const { return blockStart_; }
+    void setBlockStart(int32_t frame) { blockStart_ = frame; }
+    float* inputRing1() { return inputRing1_.get(); }
+    float* inputRing2() { return inputRing2_.get(); }
+    int32_t currentOutputStart(int k) const { return currentOutputStart_[k]; }
+    // Moves ring k's read position on by one frame.
+    void advanceOutputStart(int k)
+    {
+        if (++currentOutputStart_[k] >= shape_.ringFrames)
+            currentOutputStart_[k] = 0;
+    }
+
+private:
+    struct ChainSlot {
+        Event idle{Event::Reset::Auto, true};
+        Event work;
+        Event outputReady;
+        Event outputFree{Event::Reset::Auto, true};
+        Event turn;
+        BinarySemaphore lock{true};
+        std::atomic<bool> inputPending{false};
+        std::atomic<bool> processing{false};
+        std::atomic<bool> stopSlot{false};
+        std::atomic<bool> threadNeedsStart{false};
+        bool ready = false;
+        bool startFlag = false;
+        BlockConfiguration config;
+        int32_t blockStart = 0;
+        int32_t sequence = 0;
+        int32_t outputStart[kRings] = {};
+        int32_t collectReadPos[kRings] = {};
+        TimingRing timing;
+        std::unique_ptr<ChainWorker> worker;
+        CSimpleThread thread;
+        const char* stageText = nullptr;
+        const char* label = nullptr;
+        int32_t crashTimes[kCrashHistory] = {};
+        int32_t crashIndex = 0;
+        int32_t crashCount = 0;
+        // Per block, on the thread running the slot's chain step.
+        int32_t runningSequence = 0;
+        bool inputTaken = false;
+        bool outputHeld = false;
+        bool donePublished = false;
+        CpuPlacementState placementState;
+    };
+
+    void createChainThread(int slot);
+    void processingChainThread(int slot);
+    // One block of slot s (threaded: loops, one block per slotWork, until stop).
+    void chainStep(int slot, bool threaded);
+    void runChainBlock(int slot, bool threaded);
+    // Keeps the stage ring, the launcher and the collect step going after a block failed.
+    void releaseFailedBlock(int slot, bool threaded);
+    // Records a failure of slot s; true when it is to count as an error.
+    bool recordCrash(int slot);
+
+    void collectThread();
+    void collectStep(bool threaded);
+    void collectSlot(int slot, bool threaded);
+    void ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels);
+    // After the collect thread failed: hands every slot back without delivering, until stop.
+    void releaseSlotsAfterCollectFailure();
+    // Before the submitting thread runs a block itself after chain threads were in use: waits
+    // until the collect thread has taken every block still in flight.
+    void waitForThreadedBlocks(int previousSlots);
+
+    // Waits for an event unless the framework is stopping; false when stopping.
+    bool waitUnlessStopped(Event& event);
+
+    const Shape shape_;
+    Links links_;
+    std::unique_ptr<ChainBody> ownBody_;
+    std::unique_ptr<CollectOutputs> ownOutputs_;
+
+    ChainSlot slot_[kMaxSlots];
+    BlockConfiguration requested_;
+    BlockConfiguration active_;
+    int threadsInUse_ = 1;
+    int slotsInUse_ = 0;
+    std::atomic<int> chainSlotsInUse_{0};
+    int collectSlotsInUse_ = 0;
+
+    int nextSlot_ = 0;
+    int32_t ringWrite_ = 0;
+    int32_t blockStart_ = 0;
+    std::atomic<int32_t> fillCount_{0};
+    int32_t nextSequence_ = 0;
+    std::atomic<int64_t> launches_{0};
+    bool launchRefused_ = false;
+    int32_t currentOutputStart_[kRings] = {};
+
+    AlignedFloats inputRing1_;
+    AlignedFloats inputRing2_;
+    AlignedFloats outputRing_[kRings];
+    AlignedFloats deliveryBlock_;
+    int32_t outputWrite_[kRings] = {};
+    int32_t collectHop_[kRings] = {};
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> collectStopped_{false};
+    bool stopDone_ = false;
+
+    std::atomic<int32_t> queuedFrames_{0};
+    std::atomic<int32_t> resetFill_{0};
+    std::atomic<bool> positionResetRequested_{false};
+    CSimpleMutex collectMutex_;
+    Event collectWake_;
+    Event collectReleased_;
+    std::atomic<bool> releasePending_{false};
+
+    std::atomic<int32_t> collectCore_{kCpuCoreAny};
+    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
+    std::atomic<bool> collectForced_{false};
+    CSimpleThread collectThread_;
+    const char* collectStageText_ = nullptr;
+    CpuPlacementState placementState_[2];
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The sound-card engine as the I/O hub's block delivery reaches it. The engine implements it
+// (SoundCardEngine: its engine mutex and deliverToTargets on the target group of a slot of the
+// instance's engine record); tests put a fake in its place.
+class EnginePort {
+public:
+    virtual ~EnginePort() = default;
+
+    // The engine mutex, waited for at most timeoutMs; true when this thread now holds it.
+    virtual bool lockEngine(int timeoutMs) = 0;
+    // Releases the engine mutex (only after a lockEngine that returned true).
+    virtual void unlockEngine() = 0;
+    // The engine-side instance number: the index of the devices' routing tables.
+    virtual int32_t instanceNumber() const = 0;
+    // Writes a planar block (channel c 25,088 floats after channel c - 1, samples on the 16-bit
+    // scale) to the eight targets of engine slot `slot`, with one gain per channel; the caller
+    // holds the engine mutex. frames advance the targets, blockFrames bound the provisional tail.
+    virtual void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
+                                  int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
+                                  int32_t reserved) = 0;
+};

@@ -1,0 +1,232 @@
+#include "params/CaptureRing.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <thread>
+
+#include "platform/AlignedAlloc.h"
+
+namespace {
+
+// How long a release waits for the release mutex, and for accesses under way to end.
+constexpr auto kReleaseWait = std::chrono::milliseconds(1000);
+
+}  // namespace
+
+CaptureRing::CaptureRing()
+{
+    for (int32_t& origin : readOrigin)
+        origin = -1;
+}
+
+CaptureRing::CaptureRing(int32_t capacity) : CaptureRing()
+{
+    CaptureStorage* s = makeStorage(capacity);
+    if (s == nullptr)
+        return;
+    storage.store(s, std::memory_order_release);
+    ringLength.store(capacity, std::memory_order_relaxed);
+}
+
+CaptureRing::~CaptureRing()
+{
+    freeStorage(storage.load());
+    freeStorage(retiredStorage.load());
+}
+
+CaptureStorage* CaptureRing::makeStorage(int32_t capacity)
+{
+    if (capacity <= 0)
+        return nullptr;
+    auto* samples = static_cast<float*>(malloc_aligned(sizeof(float) * static_cast<size_t>(capacity), kAlign64));
+    if (samples == nullptr)
+        return nullptr;
+    CaptureStorage* s = new_aligned<CaptureStorage>();
+    if (s == nullptr) {
+        free_aligned(samples);
+        return nullptr;
+    }
+    std::fill(samples, samples + capacity, kFillValue);
+    s->samples = samples;
+    s->capacity = capacity;
+    return s;
+}
+
+void CaptureRing::freeStorage(CaptureStorage* s)
+{
+    if (s == nullptr)
+        return;
+    free_aligned(s->samples);
+    delete_aligned(s);
+}
+
+CaptureRing::AccessMark::AccessMark(CaptureRing& ring) : ring_(ring)
+{
+    // Counted before frozen is read: a release that sets frozen first sees this access and waits.
+    ring_.busy.fetch_add(1);
+    usable_ = !ring_.frozen.load();
+}
+
+CaptureRing::AccessMark::~AccessMark()
+{
+    ring_.busy.fetch_sub(1);
+}
+
+int32_t CaptureRing::wrap(int64_t p) const
+{
+    const int64_t length = ringLength.load(std::memory_order_relaxed);
+    if (length <= 0)
+        return 0;
+    if (p < 0)
+        p += length * ((length - p - 1) / length);
+    else if (p >= length)
+        p -= length * (p / length);
+    return static_cast<int32_t>(p);
+}
+
+CaptureStorage* CaptureRing::hold(int slot)
+{
+    slotClaim[slot].store(true);
+    CaptureStorage* s = storage.load();
+    if (s != nullptr)
+        s->readers[slot].fetch_add(1);
+    slotClaim[slot].store(false);
+    return s;
+}
+
+void CaptureRing::release(int slot, CaptureStorage* held)
+{
+    if (held != nullptr)
+        held->readers[slot].fetch_sub(1);
+}
+
+void CaptureRing::updateOrigin(int slot, int32_t origin)
+{
+    const int64_t length = ringLength.load(std::memory_order_relaxed);
+    const int32_t position = writePosition.load(std::memory_order_relaxed);
+    const int64_t moved = static_cast<int64_t>(position) - lastWritePosition.load(std::memory_order_relaxed)
+                          + static_cast<int64_t>(wrapCount.exchange(0, std::memory_order_relaxed)) * length;
+    lastWritePosition.store(position, std::memory_order_relaxed);
+    if (moved > length / 2) {
+        readOrigin[slot] = -1;
+        markLost(slot);
+        return;
+    }
+    int64_t delta = static_cast<int64_t>(origin) - readOrigin[slot];
+    readOrigin[slot] = origin;
+    if (delta < 0)
+        delta += length;
+    if (origin < 0 || delta < 0 || delta > INT32_MAX)
+        markLost(slot);
+    else
+        add(slot, static_cast<int32_t>(delta));
+}
+
+void CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin)
+{
+    CaptureStorage* s = hold(slot);
+    {
+        AccessMark mark(*this);
+        const int32_t length = std::min(ringLength.load(std::memory_order_relaxed), s != nullptr ? s->capacity : 0);
+        if (mark.usable() && s != nullptr && length > 0) {
+            const auto gain = static_cast<float>(decimation.load(std::memory_order_relaxed));
+            int32_t p = wrap(static_cast<int64_t>(end) - n - margin);
+            p = wrap(static_cast<int64_t>(p) + first);
+            int32_t i = first;
+            for (; i < n && p < length; ++i, ++p)
+                values[i] = s->samples[p] * gain;
+            for (int32_t j = 0; i < n && j < length; ++i, ++j)
+                values[i] = s->samples[j] * gain;
+        }
+    }
+    release(slot, s);
+}
+
+void CaptureRing::requestLength(int32_t need)
+{
+    int32_t current = requestedLength.load(std::memory_order_relaxed);
+    while (need > current && !requestedLength.compare_exchange_weak(current, need, std::memory_order_relaxed)) {
+    }
+}
+
+void CaptureRing::publishReadPosition(int32_t ringPosition, int32_t stageFill)
+{
+    if (ringPosition < 0 || ringPosition >= kRingPositions)
+        return;
+    const float lag = ringRate() * delay.load(std::memory_order_relaxed) + 0.5f;
+    // A NaN or out-of-range delay publishes no lag rather than an undefined one.
+    const int64_t lagEntries = std::isfinite(lag) && std::fabs(lag) < 2.0e9f ? static_cast<int64_t>(lag) : 0;
+    int64_t p = static_cast<int64_t>(blockEnd[ringPosition].load(std::memory_order_relaxed)) - lagEntries;
+    if (decimation.load(std::memory_order_relaxed) > 1)
+        p += 4 * static_cast<int64_t>(stageFill);
+    publishedPosition.store(wrap(p), std::memory_order_relaxed);
+}
+
+bool CaptureRing::retiredIsIdle() const
+{
+    const CaptureStorage* retired = retiredStorage.load();
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (slotClaim[s].load() || retired->readers[s].load() != 0)
+            return false;
+    }
+    return true;
+}
+
+void CaptureRing::releaseRetired()
+{
+    if (!retiredIsIdle() || !mutex_.try_lock_for(kReleaseWait))
+        return;
+    frozen.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + kReleaseWait;
+    while (busy.load() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Storage an access still uses is never freed: a slow access defers the release.
+    if (busy.load() == 0 && pendingResize.load()) {
+        freeStorage(retiredStorage.exchange(nullptr));
+        ringLength.store(pendingLength.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        pendingResize.store(false);
+    }
+    frozen.store(false);
+    mutex_.unlock();
+}
+
+void CaptureRing::grow()
+{
+    const int32_t requested = requestedLength.load(std::memory_order_relaxed);
+    const int32_t length = ringLength.load(std::memory_order_relaxed);
+    if (requested <= length || requested > INT32_MAX - 16 - kSpareEntries)
+        return;
+    const int32_t capacity = ((requested + 16) & ~15) + kSpareEntries;
+    CaptureStorage* grown = makeStorage(capacity);
+    if (grown == nullptr)
+        return;
+    CaptureStorage* old = storage.load();
+    if (old == nullptr) {
+        // Nothing to keep and nothing to retire: the new storage serves at once.
+        storage.store(grown);
+        ringLength.store(capacity, std::memory_order_relaxed);
+        return;
+    }
+    std::copy(old->samples, old->samples + std::min(length, old->capacity), grown->samples);
+    // Writers that already took the old storage finish on it; their newest samples are not in
+    // the new one. The old storage stays until a release finds nothing using it.
+    retiredStorage.store(old);
+    pendingLength.store(capacity, std::memory_order_relaxed);
+    pendingResize.store(true);
+    storage.store(grown);
+}
+
+void CaptureRing::releaseIfIdle(int viewIndex)
+{
+    if (retiredStorage.load() != nullptr)
+        releaseRetired();
+    else if (!pendingResize.load())
+        grow();
+    if (viewIndex < 0 || viewIndex + 1 >= kSlotCount)
+        return;
+    const int32_t published = publishedPosition.load(std::memory_order_relaxed);
+    viewPosition[viewIndex].store(published, std::memory_order_relaxed);
+    viewPosition[viewIndex + 1].store(published, std::memory_order_relaxed);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "params/CaptureCounters.h"
+
+// The sample array of a capture ring with the number of readers that hold it, per display slot.
+struct CaptureStorage {
+    // The ring's entries (capacity floats, 64-byte aligned).
+    float* samples = nullptr;
+    int32_t capacity = 0;
+    // Per display slot, the readers that hold this storage now.
+    std::atomic<int32_t> readers[CaptureCounters::kSlotCount] = {};
+};
+
+// The ring part of a capture block: a circular array of floats that the processing threads append
+// to block by block and that the scope displays read at their own pace, without a lock on the
+// audio path. The advance counters and the ring's rate (entries per second) are those of the
+// CaptureCounters base.
+//
+// Parties and threads:
+// - Writers (a chain thread through CaptureBlock::write, or the collect thread) append behind
+//   writePosition, one writer at a time, each access inside an AccessMark. They never allocate,
+//   lock or wait.
+// - The publisher (the collect thread) sets the read position of the block it collects.
+// - The GUI side copies the published position into its display slots and grows the ring when
+//   the scope items asked for more length (releaseIfIdle), and reads it through holds.
+// Storage that a growth replaces is freed only when no writer is inside an AccessMark and no
+// reader holds it; the writers' marks are counted, so one access never ends another's.
+class CaptureRing : public CaptureCounters {
+public:
+    static constexpr int kSlotCount = CaptureCounters::kSlotCount;
+    // Positions of the chain's stage ring for which blockEnd is kept.
+    static constexpr int kRingPositions = 17;
+    // Entries a ring keeps beyond what it was asked for.
+    static constexpr int32_t kSpareEntries = 28672;
+    // The value of every entry of a new storage.
+    static constexpr float kFillValue = 1e-11f;
+
+    // A ring without storage (length 0): writes and reads do nothing.
+    CaptureRing();
+    // A ring of capacity entries, each kFillValue. On an allocation failure ("Memory allocation of
+    // size %d failed.") the ring has no storage.
+    explicit CaptureRing(int32_t capacity);
+    virtual ~CaptureRing();
+    CaptureRing(const CaptureRing&) = delete;
+    CaptureRing& operator=(const CaptureRing&) = delete;
+
+    // Marks one access to the ring's storage for its lifetime (a writer or a copying reader).
+    // usable() is false while a release is under way: the access must then leave the ring alone.
+    class AccessMark {
+    public:
+        explicit AccessMark(CaptureRing& ring);
+        ~AccessMark();
+        AccessMark(const AccessMark&) = delete;
+        AccessMark& operator=(const AccessMark&) = delete;
+        bool usable() const { return usable_; }
+
+    private:
+        CaptureRing& ring_;
+        bool usable_;
+    };
+
+    // Brings a position into 0..ringLength - 1 (0 for a ring without entries).
+    int32_t wrap(int64_t position) const;
+
+    // Reader side (GUI). Holds the current storage for display slot s, so that a release cannot
+    // free it; null when the ring has none. Release with the same storage.
+    CaptureStorage* hold(int slot);
+    void release(int slot, CaptureStorage* held);
+    // The origin update of display slot s: measures the writer's progress since the last call
+    // (any slot); a writer that moved more than half a ring marks the slot broken (readOrigin and
+    // advance -1); else the advance grows by the origin's move, or turns -1 for an origin below 0
+    // or a move backwards.
+    void updateOrigin(int slot, int32_t origin);
+    // Copies the n entries that end margin entries before end into values[first..n - 1], each
+    // multiplied by decimation; entries below first are left. Nothing while a release runs.
+    void copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin);
+    // Raises requestedLength to need (never lowers it). Any thread.
+    void requestLength(int32_t need);
+
+    // Publisher side (collect thread): publishedPosition = blockEnd[ringPosition] minus the delay
+    // in entries (plus 4 x stageFill when the ring decimates), brought into the ring.
+    void publishReadPosition(int32_t ringPosition, int32_t stageFill = 0);
+
+    // GUI side, a view's redraw preparation: frees a replaced storage once nothing uses it (waits at
+    // most 1000 ms for the release mutex and 1000 ms for writers to leave; otherwise tries again
+    // next time), else grows the ring when more length was requested, then copies
+    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1]. viewIndex 0..29.
+    void releaseIfIdle(int viewIndex);
+
+    // Fields. Positions are entry indices 0..ringLength - 1.
+    std::atomic<int32_t> ringLength{0};
+    std::atomic<CaptureStorage*> storage{nullptr};
+    std::atomic<int32_t> writePosition{0};
+    // Times writePosition wrapped to 0 since the last origin update.
+    std::atomic<int32_t> wrapCount{0};
+    std::atomic<int32_t> lastWritePosition{0};
+    // Per stage-ring position, writePosition after the last block appended for it.
+    std::atomic<int32_t> blockEnd[kRingPositions] = {};
+    // Per display slot, publishedPosition as of the slot's last redraw preparation.
+    std::atomic<int32_t> viewPosition[kSlotCount] = {};
+    std::atomic<int32_t> publishedPosition{0};
+    // Seconds by which publishedPosition lags the recorded block end (set by the collect step).
+    std::atomic<float> delay{0.0f};
+    // 1 = every input sample stored; readers multiply every sample by it.
+    std::atomic<int32_t> decimation{1};
+    // Per display slot, trigger search state and read origin (GUI side only).
+    int32_t trackPosition[kSlotCount] = {};
+    float trackLevel[kSlotCount] = {};
+    int32_t readOrigin[kSlotCount];
+    // Largest length the scope items asked for.
+    std::atomic<int32_t> requestedLength{0};
+    // A larger storage is installed and pendingLength is not yet in effect.
+    std::atomic<bool> pendingResize{false};
+    std::atomic<int32_t> pendingLength{0};
+    std::atomic<CaptureStorage*> retiredStorage{nullptr};
+    std::atomic<bool> slotClaim[kSlotCount] = {};
+    // Accesses under way (writers and copying readers).
+    std::atomic<int32_t> busy{0};
+    // Set only while a release runs.
+    std::atomic<bool> frozen{false};
+
+private:
+    static CaptureStorage* makeStorage(int32_t capacity);
+    static void freeStorage(CaptureStorage* s);
+    bool retiredIsIdle() const;
+    void releaseRetired();
+    void grow();
+
+    std::timed_mutex mutex_;
+};

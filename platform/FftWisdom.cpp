@@ -1,0 +1,114 @@
+#include "platform/FftWisdom.h"
+
+#include "platform/Dft.h"
+#include "platform/FileSync.h"
+
+#include <fftw3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+constexpr char kHeaderLine[] = "ZorvikRurez FFT wisdom";
+constexpr char kLibraryPrefix[] = "library ";
+
+// Splits one line off the front of text (without its line feed); false when there is no line
+// feed.
+bool takeLine(std::string& text, std::string& line)
+{
+    const size_t end = text.find('\n');
+    if (end == std::string::npos)
+        return false;
+    line = text.substr(0, end);
+    text.erase(0, end + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string FftWisdom::libraryVersion()
+{
+    return fftwf_version;
+}
+
+void FftWisdom::forget()
+{
+    std::lock_guard<std::mutex> lock(Dft::plannerMutex());
+    fftwf_forget_wisdom();
+}
+
+FftWisdom::LoadResult FftWisdom::load(const std::string& path)
+{
+    const LoadResult unreadable{Outcome::Unreadable,
+                                "The FFT plans file " + path + " could not be read; the plans are measured again."};
+    if (file_isFolder(path))
+        return unreadable;
+    if (!file_existsNotFolder(path))
+        return LoadResult{Outcome::NoFile, {}};
+    const long long size = file_size(path);
+    if (size < 0 || size > kMaxFileBytes)
+        return unreadable;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return unreadable;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return unreadable;
+
+    std::string header;
+    std::string library;
+    if (!takeLine(text, header) || header != kHeaderLine || !takeLine(text, library)
+        || library.rfind(kLibraryPrefix, 0) != 0)
+        return unreadable;
+    const std::string writtenBy = library.substr(sizeof kLibraryPrefix - 1);
+    if (writtenBy != libraryVersion()) {
+        return {Outcome::OtherVersion, "The FFT plans file " + path + " was written by " + writtenBy
+                                           + ", not by the " + libraryVersion()
+                                           + " in use; the plans are measured again."};
+    }
+    int imported = 0;
+    {
+        std::lock_guard<std::mutex> lock(Dft::plannerMutex());
+        // The library checks its own header and keeps its old wisdom when the text is bad.
+        imported = fftwf_import_wisdom_from_string(text.c_str());
+    }
+    if (imported == 0)
+        return unreadable;
+    return LoadResult{Outcome::Loaded, {}};
+}
+
+bool FftWisdom::save(const std::string& path, std::string* error)
+{
+    const auto fail = [error](const std::string& reason) {
+        if (error != nullptr)
+            *error = reason;
+        return false;
+    };
+    std::string text = std::string(kHeaderLine) + "\n" + kLibraryPrefix + libraryVersion() + "\n";
+    {
+        std::lock_guard<std::mutex> lock(Dft::plannerMutex());
+        char* wisdom = fftwf_export_wisdom_to_string();
+        if (wisdom == nullptr)
+            return fail("the FFT library gave no wisdom");
+        text += wisdom;
+        std::free(wisdom);
+    }
+    // A stale temporary file of an interrupted save goes first; the new one is synced before it
+    // replaces the old file, and the folder after, so a crash leaves the old or the new file.
+    const std::string temporary = path + ".NEW";
+    file_remove(temporary);
+    if (!file_writeSynced(temporary, text)) {
+        file_remove(temporary);
+        return fail("could not write " + temporary);
+    }
+    if (!file_rename(temporary, path)) {
+        file_remove(temporary);
+        return fail("could not rename " + temporary + " to " + path);
+    }
+    if (!file_syncFolderOf(path))
+        return fail("could not sync the folder of " + path);
+    return true;
+}

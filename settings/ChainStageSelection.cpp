@@ -1,0 +1,87 @@
+#include "settings/ChainStageSelection.h"
+
+#include <array>
+
+namespace ChainStageSelection {
+namespace {
+
+// A generic stage, the mode word that picks its variant, and the variant for each mode value
+// (-1: none for that value).
+struct GenericStage {
+    int32_t stage;
+    int32_t modeWord;
+    std::array<int32_t, 6> variants;
+};
+
+constexpr GenericStage kGenerics[] = {
+    {.stage = 15, .modeWord = 4, .variants = {16, 20, 29, 37, 42, 50}},
+    {.stage = 27, .modeWord = 0, .variants = {28, 41, -1, -1, -1, -1}},
+    {.stage = 30, .modeWord = 1, .variants = {31, 43, 51, -1, -1, -1}},
+    {.stage = 32, .modeWord = 1, .variants = {33, 44, 52, -1, -1, -1}},
+    {.stage = 35, .modeWord = 5, .variants = {36, 45, 53, -1, -1, -1}},
+    {.stage = 46, .modeWord = 2, .variants = {-1, 47, 54, -1, -1, -1}},
+    {.stage = 57, .modeWord = 3, .variants = {62, 58, -1, -1, -1, -1}},
+};
+
+// Variant stages that cannot be chosen themselves (the variants of stage 35 can).
+constexpr int32_t kUnselectable[] = {16, 20, 28, 29, 31, 33, 37, 41, 42, 43, 44, 47, 50, 51, 52, 54, 58, 62};
+
+// Generic stages that never count as the stop stage (their variants do); stage 35 does count.
+constexpr int32_t kNotStopStages[] = {15, 27, 30, 32, 46, 57};
+
+template <std::size_t N>
+bool contains(const int32_t (&list)[N], int32_t stage)
+{
+    for (int32_t s : list)
+        if (s == stage)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool isSelectable(int32_t stage)
+{
+    return stage >= 0 && stage < ChainStageValues::kStages && !contains(kUnselectable, stage);
+}
+
+bool apply(ChainStageValues& s)
+{
+    bool changed = false;
+    int32_t candidate = ChainStageValues::kNone;
+    int count = 0;
+    for (int32_t stage = 0; stage < ChainStageValues::kStages; ++stage) {
+        if (!isSelectable(stage) || !s.flags[static_cast<std::size_t>(stage)])
+            continue;
+        ++count;
+        if (candidate == ChainStageValues::kNone || stage != s.previousChoice)
+            candidate = stage;
+    }
+    s.previousChoice = candidate;
+    if (candidate != ChainStageValues::kNone && count >= 2) {
+        s.flags.fill(false);
+        s.flags[static_cast<std::size_t>(candidate)] = true;
+        changed = true;
+    }
+    for (const GenericStage& g : kGenerics) {
+        const bool on = s.flags[static_cast<std::size_t>(g.stage)];
+        const int32_t mode = s.modes[static_cast<std::size_t>(g.modeWord)];
+        for (std::size_t i = 0; i < g.variants.size(); ++i)
+            if (g.variants[i] >= 0)
+                s.flags[static_cast<std::size_t>(g.variants[i])] = on && mode == static_cast<int32_t>(i);
+    }
+    int32_t stop = ChainStageValues::kNone;
+    for (int32_t stage = 0; stage < ChainStageValues::kStages; ++stage) {
+        if (s.flags[static_cast<std::size_t>(stage)] && !contains(kNotStopStages, stage)) {
+            stop = stage;
+            break;
+        }
+    }
+    if (stop != s.stopStage) {
+        s.stopStage = stop;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace ChainStageSelection

@@ -1,0 +1,25 @@
+#include "settings/DefaultDevices.h"
+
+#include "settings/PageLiveValues.h"
+
+void chooseDefaultDevices(PageLiveValues& live, const DeviceDefaults& found)
+{
+    IoHubValues& io = live.io;
+    io.asioDevice = found.asioDriver;
+    live.asio.defaultDriver = found.asioDriver;
+    if (found.asioDriver == -1 || found.asioDriver == 0) {
+        // Input 1 and input 2 on the first two channels, the HD output on the next two.
+        io.asioChannels = {0, 1, 0, 1, 2, 3};
+    }
+    const bool card = found.cardInput1 > -2 && found.cardInput2 > -2;
+    if (io.input1Device < 0)
+        io.input1Device = card && found.cardInput1 >= 0 ? found.cardInput1 : found.input;
+    if (io.input2Device < 0)
+        io.input2Device = card && found.cardInput2 >= 0 ? found.cardInput2 : found.input;
+    if (io.fmOutputDevice < 0)
+        io.fmOutputDevice = card ? found.cardOutput1 : (found.fastOutput > -2 ? found.fastOutput : found.output);
+    if (io.normalOutputDevice < 0)
+        io.normalOutputDevice = card ? found.cardOutput2 : found.output;
+    if (io.lowLatencyOutputDevice < 0)
+        io.lowLatencyOutputDevice = card ? found.cardOutput2 : found.output;
+}

@@ -1,0 +1,42 @@
+#include "settings/DeviceOptionSource.h"
+
+#include "settings/PageLiveValues.h"
+
+void DeviceOptionSource::noDeviceList(std::vector<OptionEntry>& list)
+{
+    list.clear();
+    list.emplace_back(kAsioEntry, "ASIO", "ASIO");
+    list.emplace_back(kNoDeviceEntry, "No sound cards found", "No sound cards found");
+}
+
+void DeviceOptionSource::noDriverList(std::vector<OptionEntry>& list)
+{
+    list.clear();
+    list.emplace_back(kNoDeviceEntry, "", "");
+}
+
+int32_t DeviceOptionSource::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
+                                                    int32_t& pair1, int32_t& pair2)
+{
+    (void)pair1;
+    (void)pair2;
+    noDeviceList(input1);
+    noDeviceList(input2);
+    return kNoDeviceEntry;
+}
+
+int32_t DeviceOptionSource::buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
+                                                     int32_t& output192)
+{
+    (void)pair1;
+    (void)pair2;
+    (void)output192;
+    noDeviceList(output);
+    return kNoDeviceEntry;
+}
+
+void DeviceOptionSource::buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver)
+{
+    (void)knownDriver;
+    noDriverList(drivers);
+}

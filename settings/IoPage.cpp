@@ -1,0 +1,785 @@
+#include "settings/IoPage.h"
+
+#include "params/AsioBufferInfoItem.h"
+#include "params/EnumItem.h"
+#include "params/MeterReadout.h"
+#include "params/NumericItem.h"
+#include "params/ParamIds.h"
+#include "params/ScopeItem.h"
+#include "params/SettingsKey.h"
+#include "params/TiltItem.h"
+#include "params/WidgetKind.h"
+#include "settings/ItemStates.h"
+#include "settings/ResampleItem.h"
+#include "settings/SettingsTree.h"
+#include "settings/TreeQueries.h"
+#include "tables/OptionLists.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int32_t kAsioCode = -200000;
+// Host-API types of the safety-buffer overrides: MME, DirectSound, WASAPI, Kernel Streaming.
+constexpr int32_t kHostApiTypes[4] = {2, 1, 13, 11};
+
+bool realIo(PageContext& c)
+{
+    return c.tree().usesRealIo();
+}
+
+bool asioInUse(PageContext& c)
+{
+    return c.tree().asioInUse();
+}
+
+bool input2Active(PageContext& c)
+{
+    return c.tree().input2Active(true);
+}
+
+bool normalOutputActive(PageContext& c)
+{
+    return c.tree().normalOutputActive(true);
+}
+
+// One of the chosen devices in use runs on the host API of that type.
+bool usesHostApi(PageContext& c, int32_t type)
+{
+    for (int32_t used : c.tree().ioHostApiTypes())
+        if (used == type)
+            return true;
+    return false;
+}
+
+// The display text of the option an enumerated item holds (its fallback text when none).
+std::string optionText(const SettingsItem* item)
+{
+    const auto* choices = dynamic_cast<const EnumItem*>(item);
+    if (choices == nullptr)
+        return {};
+    const int32_t index = choices->optionIndexOf(choices->current());
+    if (index >= 0 && index < choices->optionCount())
+        return choices->options()[index].text;
+    return choices->unknownText();
+}
+
+void visibleWithRealIo(PageContext& c)
+{
+    c.itemVisible(realIo(c));
+}
+
+void alwaysVisible(PageContext& c)
+{
+    c.itemVisible(true);
+}
+
+// The sample rate as text, for the external sample rate read-out.
+void sampleRateText(PageContext& c)
+{
+    c.setText(PARAM_INPUT_SampleRate_display, std::to_string(c.live().processor.sampleRate));
+}
+
+// A change of one item is shown again by its follower (the resampler view follows the speed,
+// the second tilt stage the first).
+void handOverForce(PageContext& c, int32_t from)
+{
+    if (c.takeForce(from))
+        c.item().markDirty(-1, true);
+}
+
+// The resampler items of an input show while its synchronisation is not "Off" (2).
+template <int Input>
+bool syncShown(PageContext& c)
+{
+    return c.value(Input == 0 ? PARAM_sample_rate_follow_enabled : PARAM_input2_sample_rate_follow_enabled) != 2;
+}
+
+template <int Input>
+void syncVisible(PageContext& c)
+{
+    c.itemVisible(syncShown<Input>(c));
+}
+
+template <int Input>
+void resampleView(PageContext& c)
+{
+    syncVisible<Input>(c);
+    handOverForce(c, Input == 0 ? PARAM_sample_rate_follow_speed : PARAM_input2_sample_rate_follow_speed);
+}
+
+// The resampler runs at the speed the user set.
+template <int Input>
+void resampleQuality(PageContext& c)
+{
+    syncVisible<Input>(c);
+    ResamplerValues& r = c.live().resampler[Input];
+    r.runningSpeed = r.speed;
+}
+
+template <int Input>
+bool resamplerShown(PageContext& c)
+{
+    return normalOutputActive(c) && c.links().resamplerActive(Input);
+}
+
+// The second tilt stage shows while tilt correction is on and either the second stage differs
+// from the first (its link off, its value not the neutral 5.0), or deprecated settings are shown.
+bool secondTiltStageShown(PageContext& c)
+{
+    if (!c.on(PARAM_inputtilt_on))
+        return false;
+    return (c.enabledOff(PARAM_inputtilt_rc2_link_to_rc) && c.floatValue(PARAM_inputtilt_rc2) != 5.0f) ||
+           c.live().processor.forceShowDeprecated;
+}
+
+void tiltWidth(PageContext& c)
+{
+    c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
+}
+
+// A change of one of the older input 2 switches sets the input 2 mode they stand for.
+void input2ModeFromSwitches(PageContext& c)
+{
+    bool changed = false;
+    for (int32_t id : {PARAM_INPUT2_MODE_VURU, PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup,
+                       PARAM_INPUT2_ExternalRDS})
+        changed = c.takeForce(id) || changed;
+    if (!changed)
+        return;
+    c.setInt(PARAM_INPUT2_Mode,
+             IoPage::input2ModeOf(c.value(PARAM_INPUT2_MODE_VURU) != 0, c.value(PARAM_INPUT2_AddToInput1) != 0,
+                                  c.value(PARAM_INPUT2_AddToInput1_AsBackup) != 0,
+                                  c.value(PARAM_INPUT2_ExternalRDS) != 0));
+}
+
+// A chosen input 2 mode (or input 2 switched) sets the older switches. The switch items keep the
+// user's choice whether input 2 is on or not; the processing's switches follow them only while
+// input 2 is enabled, so a read-out never turns a choice made with input 2 off back into "off".
+void switchesFromInput2Mode(PageContext& c)
+{
+    const bool input2 = c.takeForce(PARAM_INPUT2_Enabled);
+    const bool mode = c.takeForce(PARAM_INPUT2_Mode);
+    ProcessorValues& p = c.live().processor;
+    if ((input2 || mode) && p.input2Mode >= 0 && p.input2Mode <= 4) {
+        struct Pattern {
+            bool add, backup, externalRds, vuru;
+        };
+        static constexpr Pattern kPatterns[5] = {
+            {.add = false, .backup = false, .externalRds = false, .vuru = true},
+            {.add = true, .backup = false, .externalRds = false, .vuru = false},
+            {.add = true, .backup = true, .externalRds = false, .vuru = false},
+            {.add = false, .backup = false, .externalRds = true, .vuru = false},
+            {.add = false, .backup = false, .externalRds = false, .vuru = false},
+        };
+        const Pattern& pattern = kPatterns[p.input2Mode];
+        c.setInt(PARAM_INPUT2_AddToInput1, pattern.add);
+        c.setInt(PARAM_INPUT2_AddToInput1_AsBackup, pattern.backup);
+        c.setInt(PARAM_INPUT2_ExternalRDS, pattern.externalRds);
+        c.setInt(PARAM_INPUT2_MODE_VURU, pattern.vuru);
+    }
+    const bool enabled = c.value(PARAM_INPUT2_Enabled) != 0;
+    p.input2AddToInput1 = enabled && c.value(PARAM_INPUT2_AddToInput1) != 0;
+    p.input2AsBackup = enabled && c.value(PARAM_INPUT2_AddToInput1_AsBackup) != 0;
+    p.input2ExternalRds = enabled && c.value(PARAM_INPUT2_ExternalRDS) != 0;
+    p.input2Vuru = enabled && c.value(PARAM_INPUT2_MODE_VURU) != 0;
+}
+
+// The ASIO glitch counts as the ASIO host reports them.
+template <bool Recovered>
+void glitchCount(PageContext& c)
+{
+    c.item().setIntValue(c.links().asioGlitchCount(Recovered));
+}
+
+void asioBufferInfo(PageContext& c)
+{
+    const PageLiveValues& v = c.live();
+    c.item().setRateInfo(v.processor.sampleRate, c.links().asioBufferSizeInUse(), v.processor.blockLength / 2,
+                         v.io.latencySeconds);
+}
+
+// A changed ASIO driver is handed to every instance of the process and becomes the default of
+// new trees; whether the driver needs the hang-up workaround follows from its name.
+void asioDriverChosen(PageContext& c)
+{
+    AsioHostValues& asio = c.live().asio;
+    if (c.takeItemForce()) {
+        asio.pendingDriver = c.itemValue();
+        asio.defaultDriver = c.itemValue();
+    }
+    c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
+}
+
+void asioBlockSizeChosen(PageContext& c)
+{
+    AsioHostValues& asio = c.live().asio;
+    if (c.takeItemForce()) {
+        asio.pendingBlockSize = c.itemValue();
+        asio.defaultBlockSize = c.itemValue();
+    }
+}
+
+// The workaround is requested only for a driver that needs it.
+void workaroundChosen(PageContext& c)
+{
+    AsioHostValues& asio = c.live().asio;
+    if (c.takeItemForce())
+        asio.pendingWorkaround = c.env().asioDriverQuirk ? asio.workaround : 0;
+    else if (!c.env().asioDriverQuirk)
+        asio.pendingWorkaround = 0;
+}
+
+void openAllChosen(PageContext& c)
+{
+    if (c.takeItemForce())
+        c.live().asio.pendingOpenAll = c.item().currentValue() != 0 ? 1 : -1;
+}
+
+template <int Which>
+void deviceKind(PageContext& c)
+{
+    IoHubValues& io = c.live().io;
+    int32_t* kinds[3] = {&io.input1DeviceKind, &io.input2DeviceKind, &io.normalOutputDeviceKind};
+    *kinds[Which] = deviceKindOfCode(c.itemValue());
+}
+
+void restartSoundCards(PageEnvironment& env)
+{
+    env.live().io.restartRequest = true;
+}
+
+// Without a driver that offers a control panel the user is told so in the message popup; the
+// popup does not wait, so the action mutex is not held while it shows.
+void openAsioControlPanel(PageEnvironment& env)
+{
+    if (env.links().openAsioControlPanel())
+        return;
+    SettingsTree* tree = env.tree();
+    if (tree == nullptr)
+        return;
+    if (SettingsItem* box = tree->itemById(ID_KpMessageBox)) {
+        box->setTitle("ASIO Control Panel not available");
+        box->setText("No ASIO Control Panel is available for this ASIO device.");
+        if (tree->model() != nullptr)
+            SettingsItem::showPopup(*tree->model(), ID_KpMessageBox, true);
+    }
+}
+
+SettingsItem* makeBufferMeter(PageContext& c)
+{
+    const PageRow& r = c.row();
+    return new MeterReadout(c.tree().model(), c.tree().itemData(), r.id, 2, 100, 0, 25, 5,
+                            c.links().bufferUsage(r.index), 0, 0, -1, c.links().ioTexts(), r.index, false,
+                            ItemLabels(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
+}
+
+SettingsItem* makeBufferInfo(PageContext& c)
+{
+    const PageRow& r = c.row();
+    return new AsioBufferInfoItem(c.tree().model(), c.tree().itemData(), r.id,
+                                  ItemLabels(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
+}
+
+SettingsItem* makeResampleView(PageContext& c)
+{
+    const PageRow& r = c.row();
+    return new ResampleItem(c.tree().model(), c.tree().itemData(), r.id, false, nullptr,
+                            dynamic_cast<const NumericItem*>(c.find(r.index)));
+}
+
+SettingsItem* makeScope(PageContext& c)
+{
+    const PageRow& r = c.row();
+    auto* followed = r.id == INPUT_WAVE_DETILTED ? dynamic_cast<ScopeItem*>(c.find(INPUT_WAVE2)) : nullptr;
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
+                         c.links().capture(r.index), followed, SettingsKey(r.key), sectionLabels(r.section),
+                         LabelPair(r.name));
+}
+
+SettingsItem* makeSecondTiltStage(PageContext& c)
+{
+    const PageRow& r = c.row();
+    return new TiltItem(c.tree().model(), c.tree().itemData(), r.id, static_cast<float>(r.max),
+                        static_cast<float>(r.scale), c.live().tilt.rc2, r.format, SettingsKey(r.key),
+                        sectionLabels(r.section), LabelPair(r.name), ItemLabels(r.labels[0], r.labels[1]),
+                        &c.env().tiltLink());
+}
+
+PageRow heading(int32_t id, const char* caption, int32_t level, uint32_t after = 0)
+{
+    return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .after = after, .level = level, .mask = 0x20};
+}
+
+// An ASIO channel override: the first channel of a connection has no "No ASIO" entry.
+PageRow asioChannel(int32_t id, const char* key, bool right, OptionList (*options)(), Section section,
+                    LiveRef live, EnabledRule enabled)
+{
+    return {.id = id, .kind = ItemKind::Enum, .key = key,
+            .name = right ? "ASIO Override channel 2" : "ASIO Override channel 1",
+            .labels = {right ? "Right|%s" : "Left|%s"}, .section = section, .options = options, .limit = 1024,
+            .live = live, .after = kVisibleFollowsEnabled | kKeepsGroupValue, .level = 0, .mask = 0x20,
+            .enabled = enabled};
+}
+
+bool input1OnAsio(PageContext& c)
+{
+    return c.value(NOSAVEPARAM_INPUT1_Device) == kAsioCode;
+}
+
+bool input2OnAsio(PageContext& c)
+{
+    return input2Active(c) && c.value(NOSAVEPARAM_INPUT2_Device) == kAsioCode;
+}
+
+bool normalOutputOnAsio(PageContext& c)
+{
+    return normalOutputActive(c) && c.value(NOSAVEPARAM_NORMALOUTPUT_Device) == kAsioCode;
+}
+
+// A safety-buffer override pair: the switch is enabled while a device in use runs on its host
+// API, the factor while the switch is on.
+template <int Api>
+PageRow latencySwitch(int32_t id, const char* key, const char* name, const char* label, LiveRef live)
+{
+    return {.id = id, .kind = ItemKind::Switch, .key = key, .name = name, .labels = {label},
+            .section = Section::LowLatency, .live = live, .level = 0, .mask = 0x20,
+            .enabled = [](PageContext& c) { return usesHostApi(c, kHostApiTypes[Api]); }};
+}
+
+template <int32_t SwitchId>
+PageRow latencyFactor(int32_t id, const char* key, const char* name, const char* label, LiveRef live)
+{
+    return {.id = id, .kind = ItemKind::Number, .key = key, .name = name, .labels = {label},
+            .section = Section::LowLatency, .min = 0, .max = 2, .scale = 10, .format = 1, .factor = 100,
+            .live = live, .level = 0, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(SwitchId); }};
+}
+
+} // namespace
+
+bool IoPage::driverNeedsWorkaround(const std::string& optionText)
+{
+    const std::string_view name = textAfterBar(optionText);
+    for (const char* card : {"marian", "seraph", "trace"})
+        if (containsNoCase(name, card))
+            return true;
+    return containsNoCase(name, "alpha");
+}
+
+int32_t IoPage::input2ModeOf(bool vuru, bool addToInput1, bool asBackup, bool externalRds)
+{
+    if (vuru)
+        return 0;
+    if (addToInput1)
+        return asBackup ? 2 : 1;
+    return externalRds ? 3 : 4;
+}
+
+IoPage::IoPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+
+std::vector<PageRow> IoPage::makeRows()
+{
+    return {
+        // The page, the sound-card overview, display synchronisation and the sample rate.
+        {.id = ID_SUBLEVEL_IO, .kind = ItemKind::SubLevel, .labels = {"I/O"}, .section = Section::Configuration,
+         .depth = 0, .group = "I/O", .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SC_MANAGEMENT, "Miscellaneous", 100),
+        {.id = ID_SUBLEVEL_SOUNDCARDS, .kind = ItemKind::SubLevel, .labels = {"Sound cards"},
+         .section = Section::SoundcardInput, .depth = 1, .group = "Sound cards", .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SOUNDCARDS_INPUT_AND_OUTPUT, "I/O", 100),
+        heading(ID_OPEN_SOUNDCARDS, "Sound cards", 100),
+        heading(ID_OPEN_SOUNDCARDS_ASIO, "ASIO", 100),
+        {.id = ID_OPEN_SC_INPUTS, .kind = ItemKind::Rule, .labels = {"Inputs"}, .level = 0, .mask = 0x20,
+         .build = visibleWithRealIo, .state = visibleWithRealIo},
+        heading(ID_OPEN_SC_DISPLAY_SYNC, "Display synchronization", 0),
+        {.id = PARAM_DISPLAY_SYNC, .kind = ItemKind::Enum, .key = "ScSync", .name = "Synchronize display with",
+         .labels = {"Synchronize display with|%s"}, .section = Section::SoundcardInput, .options = displaySyncOptions,
+         .limit = 10, .live = PAGE_LIVE(processor.displaySync), .after = kKeepsGroupValue, .level = 0, .mask = 0x20},
+        heading(ID_SOUND_CARDS_RESTART, "Restart sound cards", 0),
+        {.id = PARAM_SOUND_CARDS_RESTART, .kind = ItemKind::Button, .labels = {"Restart sound cards|"},
+         .press = restartSoundCards, .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SC_OUTPUTS, "Outputs", 0),
+        {.id = ID_SUBLEVEL_SOUNDCARDS_GENERIC, .kind = ItemKind::SubLevel, .labels = {"Sample rate"},
+         .section = Section::SoundcardInput, .depth = 2, .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SCFREQ, "General", 0),
+        {.id = PARAM_INPUT_SampleRate, .kind = ItemKind::Enum, .key = "ScInSamp", .name = "Sample rate",
+         .labels = {"Sample rate|%s"}, .section = Section::SoundcardInput, .options = inputSampleRateOptions,
+         .limit = 384000, .live = PAGE_LIVE(processor.sampleRate), .after = kVisibleFollowsEnabled, .level = 0,
+         .mask = 0x20},
+        // Never enabled, so never shown; it carries the rate as text.
+        {.id = PARAM_INPUT_SampleRate_display, .kind = ItemKind::DisplayText, .labels = {"External sample rate|%s"},
+         .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
+         .enabled = [](PageContext&) { return false; }, .build = sampleRateText, .state = sampleRateText},
+        // ASIO: driver, block size and the glitch monitor.
+        {.id = ID_SUBLEVEL_SOUNDCARDS_ASIO, .kind = ItemKind::SubLevel, .labels = {"ASIO"}, .section = Section::Asio,
+         .depth = 2, .group = "ASIO", .level = 0, .mask = 0x20},
+        {.id = ID_OPEN_ASIO, .kind = ItemKind::Rule, .labels = {"ASIO"}, .level = 0, .mask = 0x20,
+         .enabled = asioInUse},
+        {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
+         .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
+         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice), .after = kKeepsGroupValue,
+         .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
+        {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",
+         .labels = {"ASIO block size|%s"}, .section = Section::Asio, .options = asioBlockSizeOptions,
+         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(processor.asioBlockSize), .level = 0, .mask = 0x20,
+         .enabled = asioInUse, .pageState = asioBlockSizeChosen},
+        {.id = PARAM_SoundCardBuffer_Redundancy, .kind = ItemKind::Switch, .key = "ScRedund",
+         .name = "Redundant buffer protection", .labels = {"Mask ASIO buffer underruns (clicking)|%s"},
+         .section = Section::Asio, .live = PAGE_LIVE(processor.bufferRedundancy), .after = kVisibleFollowsEnabled,
+         .level = 0, .mask = 0x20, .enabled = asioInUse},
+        {.id = PARAM_ASIO_CONFIG, .kind = ItemKind::Button, .labels = {"Open ASIO Control Panel|"},
+         .after = kVisibleFollowsEnabled, .press = openAsioControlPanel, .level = 0, .mask = 0x20,
+         .enabled = [](PageContext& c) { return asioInUse(c) && c.value(NOSAVEPARAM_ASIO_Device) >= 0; }},
+        {.id = PARAM_ASIO_MARIAN_WORKAROUND, .kind = ItemKind::Integer, .key = "MARIAN",
+         .name = "Marian hangup workaround", .labels = {"Try to fix Marian driver bug|Callback multiplier: %d"},
+         .section = Section::Asio, .min = 0, .max = 9, .scale = 32, .live = PAGE_LIVE(asio.workaround),
+         .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
+         .enabled = [](PageContext& c) { return asioInUse(c) && c.env().asioDriverQuirk; },
+         .pageState = workaroundChosen},
+        {.id = PARAM_ASIO_OpenAllChannels, .kind = ItemKind::Switch, .key = "ScAsioAl",
+         .name = "Always open all ASIO channels", .labels = {"Always open all ASIO channels|%s"},
+         .section = Section::Asio, .live = PAGE_LIVE(asio.openAllChannels), .level = 0, .mask = 0x20,
+         .enabled = asioInUse, .pageState = openAllChosen},
+        {.id = ID_OPEN_ASIOGLITCHREPORT, .kind = ItemKind::Rule, .labels = {"ASIO monitoring"},
+         .after = kVisibleFollowsEnabled, .level = 4, .mask = 0x20, .enabled = asioInUse},
+        {.id = NOSAVEPARAM_ASIOGLITCH_RECOVERED, .kind = ItemKind::Decimal, .name = "",
+         .labels = {"Recovered glitches|%d"}, .section = Section::Asio, .digits = 10,
+         .after = kVisibleFollowsEnabled | kNotStored, .width = 50, .level = 4, .mask = 0x20, .enabled = asioInUse,
+         .build = glitchCount<true>, .state = glitchCount<true>},
+        {.id = NOSAVEPARAM_ASIOGLITCH_NOTRECOVERED, .kind = ItemKind::Decimal, .name = "",
+         .labels = {"Not recovered glitches|%d"}, .section = Section::Asio, .digits = 10,
+         .after = kVisibleFollowsEnabled | kNotStored, .width = 50, .level = 4, .mask = 0x20, .enabled = asioInUse,
+         .build = glitchCount<false>, .state = glitchCount<false>},
+        {.id = NOSAVEPARAM_ASIOGLITCH_RESET_COUNTERS, .kind = ItemKind::Button, .labels = {"Reset glitch counters|"},
+         .after = kVisibleFollowsEnabled,
+         .press = [](PageEnvironment& env) { env.links().resetAsioGlitchCounters(); }, .level = 4, .mask = 0x20,
+         .enabled = asioInUse},
+        // ASIO channel overrides of input 1, input 2 and the HD output.
+        heading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", 0, kVisibleFollowsEnabled),
+        asioChannel(PARAM_AsioInput1_1, "ScInAs1", false, asioInputChannelOptions, Section::SoundcardInput,
+                    PAGE_LIVE(io.asioChannels[0]), input1OnAsio),
+        asioChannel(PARAM_AsioInput1_2, "ScInAs2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput,
+                    PAGE_LIVE(io.asioChannels[1]), input1OnAsio),
+        heading(ID_OPEN_SCA_ASIO, "Input #2", 0, kVisibleFollowsEnabled),
+        asioChannel(PARAM_AsioInput2_1, "ScI2As1", false, asioInputChannelOptions, Section::SoundcardInput2,
+                    PAGE_LIVE(io.asioChannels[2]), input2OnAsio),
+        asioChannel(PARAM_AsioInput2_2, "ScI2As2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput2,
+                    PAGE_LIVE(io.asioChannels[3]), input2OnAsio),
+        heading(ID_OPEN_NORMALSOUNDCARD_ASIO, "HD Output", 0, kVisibleFollowsEnabled),
+        asioChannel(PARAM_AsioNormOut1, "ScNoAs1", false, asioOutputChannelOptions, Section::NormalOutput,
+                    PAGE_LIVE(io.asioChannels[4]), normalOutputOnAsio),
+        asioChannel(PARAM_AsioNormOut2, "ScNoAs2", true, asioOutputChannelOrNoneOptions, Section::NormalOutput,
+                    PAGE_LIVE(io.asioChannels[5]), normalOutputOnAsio),
+        // The safety buffers of the four host APIs.
+        latencySwitch<0>(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE, "ScPaLOMM", "Override PA-MME latency",
+                         "Override MME safety buffer|%s", PAGE_LIVE(io.latencyOverride[0])),
+        latencyFactor<PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE>(
+            PARAM_PORTAUDIO_INTERNAL_LATENCY_MME, "ScPaLaMM", "PA-MME latency",
+            "Override default MME safety buffer|%.1f %%", PAGE_LIVE(io.latencyFactor[0])),
+        latencySwitch<1>(PARAM_PORTAUDIO_INTERNAL_LATENCY_DS_USE, "ScPaLODS", "Override PA-DirectSound latency",
+                         "Override DirectSound safety buffer|%s", PAGE_LIVE(io.latencyOverride[1])),
+        latencyFactor<PARAM_PORTAUDIO_INTERNAL_LATENCY_DS_USE>(
+            PARAM_PORTAUDIO_INTERNAL_LATENCY_DS, "ScPaLaDS", "PA-DirectSound latency",
+            "Override default DirectSound safety buffer|%.1f %%", PAGE_LIVE(io.latencyFactor[1])),
+        latencySwitch<2>(PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE, "ScPaLOWA", "Override PA-WASAPI latency",
+                         "Override WASAPI safety buffer|%s", PAGE_LIVE(io.latencyOverride[2])),
+        latencyFactor<PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE>(
+            PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI, "ScPaLaWA", "PA-WASAPI latency",
+            "Override default WASAPI safety buffer|%.1f %%", PAGE_LIVE(io.latencyFactor[2])),
+        latencySwitch<3>(PARAM_PORTAUDIO_INTERNAL_LATENCY_KS_USE, "ScPaLOKS", "Override PA-Kernel Streaming latency",
+                         "Override Kernel Streaming safety buffer|%s", PAGE_LIVE(io.latencyOverride[3])),
+        latencyFactor<PARAM_PORTAUDIO_INTERNAL_LATENCY_KS_USE>(
+            PARAM_PORTAUDIO_INTERNAL_LATENCY_KS, "ScPaLaKS", "PA-Kernel Streaming latency",
+            "Override default Kernel Streaming safety buffer|%.1f %%", PAGE_LIVE(io.latencyFactor[3])),
+        // The main input.
+        {.id = ID_SUBLEVEL_SOUNDCARDS_INPUT, .kind = ItemKind::SubLevel, .labels = {"Input"},
+         .section = Section::SoundcardInput, .depth = 2, .group = "Sound card - Input", .level = 0, .mask = 0x20},
+        heading(ID_OPEN_INPUTSOUNDCARD_DEVICE_TOP, "Input", 100),
+        heading(ID_OPEN_INPUTSOUNDCARD, "Input", 0),
+        // A LiveWire device that runs at another rate than 48 kHz raises its warning.
+        {.id = NOSAVEPARAM_INPUT1_Device, .kind = ItemKind::Enum, .key = "ScInDevi", .name = "Device ID",
+         .labels = {"Main input|%s"}, .section = Section::SoundcardInput, .optionSource = Options::Input1Devices,
+         .unknownAllowed = true, .limit = 1024, .asList = true, .live = PAGE_LIVE(io.input1Device),
+         .after = kKeepsGroupValue, .level = 0, .mask = 0x20,
+         .build = [](PageContext& c) {
+             if (auto* device = dynamic_cast<EnumItem*>(&c.item()))
+                 device->setLinkedItemId(PARAM_WARNING_LIVEWIRE_48KHZ);
+         },
+         .pageState = deviceKind<0>},
+        {.id = ID_OPEN_INPUT_PA_BLOCKSIZE, .kind = ItemKind::Rule,
+         .labels = {"Sound card driver issues workaround, use only if you get constant glitches"}, .level = 100,
+         .mask = 0x20, .enabled = [](PageContext& c) { return isDeviceIndexValue(c.value(NOSAVEPARAM_INPUT1_Device)); }},
+        heading(ID_OPEN_INPUT_MORE0, "Input sound card", 100),
+        heading(ID_OPEN_INPUT_MORE, "More input sound card settings", 100),
+        heading(ID_OPEN_INPUT_LEVELS, "Levels", 100),
+        heading(ID_OPEN_INPUT_TILT, "Tilt correction", 100),
+        {.id = PARAM_INPUT1_Overrule_default_blocksize, .kind = ItemKind::Enum, .key = "ScInOvBO",
+         .name = "Overrule block size", .labels = {"Overrule I/O block size|%s"}, .section = Section::SoundcardInput,
+         .options = blockSizeOverruleOptions, .limit = 64, .live = PAGE_LIVE(io.input1BlockMode),
+         .after = kVisibleFollowsEnabled, .width = 50, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) { return isDeviceIndexValue(c.value(NOSAVEPARAM_INPUT1_Device)); }},
+        {.id = PARAM_INPUT1_Blocksize_samples, .kind = ItemKind::Integer, .key = "ScInOvBS", .name = "Block size",
+         .labels = {"Block size (@44/48)|%d", "Block size|%d"}, .section = Section::SoundcardInput, .min = 160,
+         .max = 48000, .scale = 64000, .live = PAGE_LIVE(io.input1BlockSize), .after = kVisibleFollowsEnabled,
+         .width = 50, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) {
+             return isDeviceIndexValue(c.value(NOSAVEPARAM_INPUT1_Device)) &&
+                    c.on(PARAM_INPUT1_Overrule_default_blocksize);
+         }},
+        {.id = ID_Sc_Input, .kind = ItemKind::Custom, .labels = {"Input buffer usage|%.1f %%"},
+         .after = kVisibleFollowsEnabled, .make = makeBufferMeter, .index = 2, .level = 0, .mask = 0x20,
+         .enabled = realIo},
+        heading(ID_OPEN_INPUTSOUNDCARD_GAIN, "Low input level correction", 0),
+        {.id = PARAM_INPUT1_Gain, .kind = ItemKind::Decibel, .key = "ScInGain", .name = "Gain", .labels = {"Gain|%+.1f dB"},
+         .section = Section::SoundcardInput, .min = 1.0, .max = 40.0, .scale = 100.0, .format = 1, .factor = 100,
+         .live = PAGE_LIVE(processor.input1Gain), .width = 60, .level = 0, .mask = 0x20},
+        {.id = PARAM_INPUT1_Gain_Balance, .kind = ItemKind::Decibel, .key = "ScInGaiB", .name = "Balance",
+         .labels = {"Balance|%+.2f dB"}, .section = Section::SoundcardInput, .min = 0.71, .max = 1.41, .scale = 100.0,
+         .format = 2, .factor = 100, .live = PAGE_LIVE(processor.input1Balance), .width = 40, .level = 0,
+         .mask = 0x20},
+        {.id = PARAM_TRIPLEAUDIO_select_different_channels, .kind = ItemKind::Enum, .key = "TripleCh",
+         .name = "Channel selection", .labels = {"Channel selection|%s"}, .section = Section::SoundcardInput,
+         .options = channelSelectionOptions, .limit = 1024, .live = PAGE_LIVE(processor.channelSelection),
+         .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SCFM_SYNC, "Synchronize input to output sound cards", 0),
+        {.id = PARAM_sample_rate_follow_enabled, .kind = ItemKind::Enum, .key = "ScFmFoOn",
+         .name = "Synchronize to output enabled", .labels = {"Synchronize to output|%s", "Sync output|%s"},
+         .section = Section::SoundcardInput, .options = outputSyncOptions, .limit = 64,
+         .live = PAGE_LIVE(resampler[0].mode), .width = 50, .level = 0, .mask = 0x20, .enabled = normalOutputActive},
+        {.id = ID_ADVANCED_SYNC_INPUT_TO_OUTPUTS, .kind = ItemKind::Rule, .labels = {"Advanced synchronisation settings"},
+         .level = 100, .mask = 0x20, .enabled = resamplerShown<0>, .build = syncVisible<0>, .state = syncVisible<0>},
+        {.id = PARAM_sample_rate_follow_speed, .kind = ItemKind::Number, .key = "ScFmFoSp",
+         .name = "Synchronize to output - Relative adjustment", .labels = {"Relative adjust|%.2f %%"},
+         .section = Section::SoundcardInput, .min = 0, .max = 1.0, .scale = 1.0, .format = 2, .factor = 100,
+         .live = PAGE_LIVE(resampler[0].speed), .width = 50, .level = 2, .mask = 0x20, .enabled = resamplerShown<0>,
+         .build = syncVisible<0>, .state = syncVisible<0>},
+        {.id = PARAM_resample_view, .kind = ItemKind::Custom, .width = 50, .make = makeResampleView,
+         .index = PARAM_sample_rate_follow_speed, .level = 0, .mask = 0x20, .enabled = resamplerShown<0>,
+         .build = resampleView<0>, .state = resampleView<0>},
+        {.id = PARAM_sample_rate_follow_resample_quality, .kind = ItemKind::Integer, .key = "ScFmFoQu",
+         .name = "Synchronize to output - Quality", .labels = {"Resampling quality|%d"},
+         .section = Section::SoundcardInput, .min = 4, .max = 32, .scale = 256, .live = PAGE_LIVE(resampler[0].quality),
+         .width = 50, .level = 3, .mask = 0x20, .enabled = resamplerShown<0>, .build = resampleQuality<0>,
+         .state = resampleQuality<0>},
+        // Tilt correction of the input.
+        heading(ID_OPEN_INPUTSOUNDCARDTILT, "Input tilt", 1),
+        {.id = PARAM_inputtilt_on, .kind = ItemKind::Switch, .key = "ScInTiEn", .name = "Tilt correction - Enabled",
+         .labels = {"Tilt correction enabled|%s"}, .section = Section::SoundcardInput,
+         .live = PAGE_LIVE(processor.inputTiltOn), .level = 1, .mask = 0x20},
+        {.id = PARAM_inputtilt_rc, .kind = ItemKind::Tilt, .key = "ScInRc", .name = "Tilt correction - RC",
+         .labels = {"Lows tilt correction (RC)|%s"}, .section = Section::SoundcardInput, .max = 5.0, .scale = 50.0,
+         .format = 6, .live = PAGE_LIVE(tilt.rc), .after = kKeepsGroupValue, .level = 1, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }, .build = tiltWidth, .first = tiltWidth},
+        {.id = PARAM_inputtilt_rc2_link_to_rc, .kind = ItemKind::Switch, .key = "ScInRcCp",
+         .name = "Tilt correction - Use RC value for RC2",
+         .labels = {"Second tilt correction different from first|%s", "RC2 different from RC|%s", "RC2 != RC|%s"},
+         .section = Section::SoundcardInput, .inverted = true, .live = PAGE_LIVE(tilt.rc2Linked), .width = 50,
+         .level = 4, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); },
+         .build = [](PageContext& c) { c.itemVisible(secondTiltStageShown(c)); },
+         .state = [](PageContext& c) { c.itemVisible(secondTiltStageShown(c)); }},
+        {.id = PARAM_inputtilt_rc2, .kind = ItemKind::Custom, .key = "ScInRc2", .name = "Tilt correction - RC 2",
+         .labels = {"Override second lows tilt correction stage|%s"}, .section = Section::SoundcardInput, .max = 5.0,
+         .scale = 50.0, .format = 6, .live = PAGE_LIVE(tilt.rc2), .after = kKeepsGroupValue, .width = 50,
+         .make = makeSecondTiltStage, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on) && !c.on(PARAM_inputtilt_rc2_link_to_rc); },
+         .build = [](PageContext& c) {
+             c.itemVisible(secondTiltStageShown(c));
+             handOverForce(c, PARAM_inputtilt_rc);
+         },
+         .state = [](PageContext& c) {
+             c.itemVisible(secondTiltStageShown(c));
+             handOverForce(c, PARAM_inputtilt_rc);
+         }},
+        {.id = PARAM_inputtilt_fadespeed, .kind = ItemKind::Number, .key = "ScInFade",
+         .name = "Tilt correction - Fade speed", .labels = {"Fade speed|%.0f%%"}, .section = Section::SoundcardInput,
+         .min = 0, .max = 1.0, .scale = 10.0, .format = 0, .factor = 100, .live = PAGE_LIVE(tilt.fadeSpeed),
+         .after = kVisibleFollowsEnabled | kKeepsGroupValue, .width = 50, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }},
+        heading(ID_OPEN_INPUTSOUNDCARDTILT2, "Input & detilted input", 0),
+        {.id = INPUT_WAVE2, .kind = ItemKind::Custom, .key = "ScInTilt", .name = "Tilt correction - waveform display",
+         .section = Section::SoundcardInput, .initial = 0.2, .after = kVisibleFollowsEnabled | kNotStored,
+         .width = 50, .height = 300, .make = makeScope, .index = 0, .level = 0, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }},
+        {.id = INPUT_WAVE_DETILTED, .kind = ItemKind::Custom, .name = "", .section = Section::SoundcardInput,
+         .initial = 0.2, .after = kVisibleFollowsEnabled, .width = 50, .height = 300, .make = makeScope, .index = 1,
+         .level = 0, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }},
+        // Input 2 and what it is used for.
+        {.id = ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, .kind = ItemKind::SubLevel, .labels = {"Input #2"},
+         .section = Section::SoundcardInput2, .depth = 2, .group = "Sound card - Input 2", .level = 0, .mask = 0x20,
+         .build = visibleWithRealIo, .state = visibleWithRealIo},
+        heading(ID_OPEN_SCA, "Input #2", 0),
+        {.id = PARAM_INPUT2_Enabled, .kind = ItemKind::Switch, .key = "ScI2Enab", .name = "Enabled",
+         .labels = {"Input 2|%s"}, .section = Section::SoundcardInput2, .mode = 1,
+         .live = PAGE_LIVE(processor.input2Enabled), .level = 0, .mask = 0x20, .enabled = realIo},
+        {.id = NOSAVEPARAM_INPUT2_Device, .kind = ItemKind::Enum, .key = "ScI2Devi", .name = "Device ID",
+         .labels = {"Input 2|%s"}, .section = Section::SoundcardInput2, .optionSource = Options::Input2Devices,
+         .unknownAllowed = true, .limit = 1024, .asList = true, .live = PAGE_LIVE(io.input2Device),
+         .after = kKeepsGroupValue, .level = 0, .mask = 0x20, .enabled = input2Active, .pageState = deviceKind<1>},
+        {.id = ID_Sc_Input2, .kind = ItemKind::Custom, .labels = {"Input 2 buffer usage|%.1f %%"},
+         .after = kVisibleFollowsEnabled, .make = makeBufferMeter, .index = 3, .level = 0, .mask = 0x20,
+         .enabled = input2Active},
+        heading(ID_OPEN_SCA_NONSCA, "Input #2 usage", 0),
+        {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
+         .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
+         .section = Section::SoundcardInput2, .level = 100, .mask = 0x20,
+         .enabled = input2Active},
+        {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
+         .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
+         .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
+         .section = Section::SoundcardInput2, .level = 100,
+         .mask = 0x20,
+         .enabled = [](PageContext& c) {
+             return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
+         }},
+        {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
+         .name = "Use secondary input as backup", .fileName = "Add to normal Input",
+         .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
+         .section = Section::SoundcardInput2, .level = 100,
+         .mask = 0x20, .enabled = input2Active},
+        {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
+         .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
+         .section = Section::SoundcardInput2, .level = 100,
+         .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
+         .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
+        {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
+         .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
+         .enabled = input2Active, .pageState = switchesFromInput2Mode},
+        {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",
+         .name = "Add to normal Input - Backup - Threshold level", .labels = {"Threshold level|%+.1f dB (%.1f%%)"},
+         .section = Section::SoundcardInput2, .min = 0, .max = 1.0, .scale = 1.0, .format = 1, .factor = 100,
+         .live = PAGE_LIVE(processor.input2BackupLevel), .after = kVisibleFollowsEnabled | kKeepsGroupValue,
+         .level = 0, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1_AsBackup); }},
+        {.id = PARAM_INPUT2_AddToInput1_AsBackup_Time, .kind = ItemKind::Number, .key = "ScI2AdBT",
+         .name = "Add to normal Input - Backup - Threshold time", .labels = {"Minimum silence|%.1f sec", "Silence|%.1f sec"},
+         .section = Section::SoundcardInput2, .min = 0, .max = 120.0, .scale = 600.0, .format = 1,
+         .live = PAGE_LIVE(processor.input2BackupTime), .after = kVisibleFollowsEnabled | kKeepsGroupValue,
+         .level = 0, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1_AsBackup); }},
+        heading(ID_OPEN_INPUTSOUNDCARD_GAIN2, "Low input level correction", 0),
+        {.id = PARAM_INPUT2_Gain, .kind = ItemKind::Decibel, .key = "ScInGai2", .name = "Gain", .labels = {"Gain|%+.2f dB"},
+         .section = Section::SoundcardInput2, .min = 1.0, .max = 40.0, .scale = 100.0, .format = 2, .factor = 100,
+         .live = PAGE_LIVE(processor.input2Gain), .level = 0, .mask = 0x20, .enabled = input2Active,
+         .build = alwaysVisible, .state = alwaysVisible},
+        heading(ID_OPEN_SCFM2_SYNC, "Synchronize input 2 to output sound cards", 0),
+        {.id = PARAM_input2_sample_rate_follow_enabled, .kind = ItemKind::Enum, .key = "ScFmF2On",
+         .name = "Synchronize to output enabled", .labels = {"Synchronize to output|%s", "Sync output|%s"},
+         .section = Section::SoundcardInput2, .options = outputSyncOptions, .limit = 64,
+         .live = PAGE_LIVE(resampler[1].mode), .width = 50, .level = 0, .mask = 0x20, .enabled = normalOutputActive},
+        {.id = ID_INPUT2_ADVANCED_SYNC_INPUT_TO_OUTPUTS, .kind = ItemKind::Rule,
+         .labels = {"Advanced synchronisation settings"}, .level = 100, .mask = 0x20, .enabled = resamplerShown<1>,
+         .build = syncVisible<1>, .state = syncVisible<1>},
+        {.id = PARAM_input2_sample_rate_follow_speed, .kind = ItemKind::Number, .key = "ScFmF2Sp",
+         .name = "Synchronize to output - Relative adjustment", .labels = {"Relative adjust|%.2f %%"},
+         .section = Section::SoundcardInput2, .min = 0, .max = 1.0, .scale = 1.0, .format = 2, .factor = 100,
+         .live = PAGE_LIVE(resampler[1].speed), .width = 50, .level = 2, .mask = 0x20, .enabled = resamplerShown<1>,
+         .build = syncVisible<1>, .state = syncVisible<1>},
+        {.id = PARAM_input2_resample_view, .kind = ItemKind::Custom, .width = 50, .make = makeResampleView,
+         .index = PARAM_input2_sample_rate_follow_speed, .level = 0, .mask = 0x20, .enabled = resamplerShown<1>,
+         .build = resampleView<1>, .state = resampleView<1>},
+        {.id = PARAM_input2_sample_rate_follow_resample_quality, .kind = ItemKind::Integer, .key = "ScFmF2Qu",
+         .name = "Synchronize to output - Quality", .labels = {"Resampling quality|%d"},
+         .section = Section::SoundcardInput2, .min = 4, .max = 32, .scale = 256,
+         .live = PAGE_LIVE(resampler[1].quality), .width = 50, .level = 3, .mask = 0x20, .enabled = resamplerShown<1>,
+         .build = resampleQuality<1>, .state = resampleQuality<1>},
+        // The HD output.
+        {.id = ID_SUBLEVEL_SOUNDCARDS_NORMAL, .kind = ItemKind::SubLevel, .labels = {"HD Output", "HD Out"},
+         .section = Section::NormalOutput, .depth = 2, .group = "Sound card - HD output", .level = 0, .mask = 0x20,
+         .build = visibleWithRealIo, .state = visibleWithRealIo},
+        heading(ID_OPEN_NORMALSOUNDCARD, "Normal", 0),
+        {.id = PARAM_NORMALOUTPUT_Enabled, .kind = ItemKind::Switch, .key = "ScNoEnab", .name = "Enabled",
+         .labels = {"HD output|%s", "HD out|%s"}, .section = Section::NormalOutput, .mode = 1,
+         .live = PAGE_LIVE(processor.normalOutputEnabled), .level = 0, .mask = 0x20},
+        {.id = NOSAVEPARAM_NORMALOUTPUT_Device, .kind = ItemKind::Enum, .key = "ScNoDevi", .name = "Device ID",
+         .labels = {"HD output|%s"}, .section = Section::NormalOutput, .optionSource = Options::OutputDevices,
+         .unknownAllowed = true, .limit = 1024, .asList = true, .live = PAGE_LIVE(io.normalOutputDevice),
+         .after = kKeepsGroupValue, .level = 0, .mask = 0x20, .enabled = normalOutputActive,
+         .pageState = deviceKind<2>},
+        {.id = ID_OPEN_NORMAL_OUTPUT_PA_BLOCKSIZE, .kind = ItemKind::Rule,
+         .labels = {"Sound card driver issues workaround, use only if you get constant glitches"}, .level = 100,
+         .mask = 0x20,
+         .enabled = [](PageContext& c) { return isDeviceIndexValue(c.value(NOSAVEPARAM_NORMALOUTPUT_Device)); }},
+        heading(ID_OPEN_NORMAL_OUTPUT_MORE, "More HD Output settings", 100),
+        {.id = PARAM_NORMALOUTPUT_Overrule_default_blocksize, .kind = ItemKind::Enum, .key = "ScNoOvBO",
+         .name = "Overrule block size", .labels = {"Overrule I/O block size|%s"}, .section = Section::NormalOutput,
+         .options = blockSizeOverruleOptions, .limit = 64, .live = PAGE_LIVE(io.normalOutputBlockMode),
+         .after = kVisibleFollowsEnabled, .width = 50, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) { return isDeviceIndexValue(c.value(NOSAVEPARAM_NORMALOUTPUT_Device)); }},
+        {.id = PARAM_NORMALOUTPUT_Blocksize_samples, .kind = ItemKind::Integer, .key = "ScNoOvBS", .name = "Block size",
+         .labels = {"Block size (@44/48)|%d", "Block size|%d"}, .section = Section::NormalOutput, .min = 160,
+         .max = 48000, .scale = 64000, .live = PAGE_LIVE(io.normalOutputBlockSize), .after = kVisibleFollowsEnabled,
+         .width = 50, .level = 4, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_NORMALOUTPUT_Overrule_default_blocksize); }},
+        {.id = NOSAVEPARAM_DSO_SeparateProcessing, .kind = ItemKind::DisplayText,
+         .labels = {"Separate processing paths active for FM and non-FM|"}, .after = kVisibleFollowsEnabled,
+         .level = 100, .mask = 0x20, .enabled = [](PageContext& c) { return c.links().separateProcessingActive(); }},
+        {.id = PARAM_NORMALOUTPUT_Volume, .kind = ItemKind::Decibel, .key = "ScNoVol", .name = "Volume",
+         .labels = {"Volume|%+.2f dB (%.1f%%)"}, .section = Section::NormalOutput, .min = 0, .max = 1.0, .scale = 1.0,
+         .format = 2, .factor = 100, .live = PAGE_LIVE(io.normalOutputVolume), .level = 0, .mask = 0x20,
+         .enabled = normalOutputActive},
+        {.id = PARAM_NORMALOUTPUT_BufferSize, .kind = ItemKind::Number, .key = "ScNoBuff", .name = "Buffer size",
+         .labels = {"Buffer size / Diversity Delay|%.1f ms", "Buffer size / Diversity|%.1f ms", "Buffer size|%.1f ms"},
+         .section = Section::NormalOutput, .min = 0, .max = 12.5, .scale = 100.0, .format = 4,
+         .live = PAGE_LIVE(processor.normalOutputBuffer), .level = 0, .mask = 0x20, .enabled = normalOutputActive,
+         .build = [](PageContext& c) {
+             if (auto* buffer = dynamic_cast<NumericItem*>(&c.item())) {
+                 buffer->setDecadeSteps(true);
+                 buffer->setFloatParam(1000.0f);
+             }
+         }},
+        {.id = ID_Sc_Normal, .kind = ItemKind::Custom, .labels = {"Web/HD output buffer usage|%.1f %%"},
+         .after = kVisibleFollowsEnabled, .make = makeBufferMeter, .index = 4, .level = 0, .mask = 0x20,
+         .enabled = normalOutputActive},
+        {.id = PARAM_AsioBufferInfoNormal, .kind = ItemKind::Custom,
+         .labels = {"|ASIO granularity %d smp. Latency: %.4f proc + %.4f buff = %.4f sec",
+                    "|Gran %d %.4f pr+%.4f bf=%.4fs"},
+         .after = kVisibleFollowsEnabled, .make = makeBufferInfo, .level = 0, .mask = 0x20,
+         .enabled = [](PageContext& c) {
+             const SettingsItem* right = c.find(PARAM_AsioNormOut2);
+             return right != nullptr && right->enabled();
+         },
+         .build = asioBufferInfo, .state = asioBufferInfo},
+        heading(ID_OPEN_NORMALSOUNDCARD_RESTART, "Restart on buffer issues", 1),
+        {.id = PARAM_NORMALOUTPUT_AutoRestart, .kind = ItemKind::Switch, .key = "ScNoAuto", .name = "Auto-restart",
+         .labels = {"Auto-restart on buffer issues|%s", "Restart|%s"}, .section = Section::NormalOutput,
+         .live = PAGE_LIVE(io.autoRestart), .level = 1, .mask = 0x20, .enabled = normalOutputActive},
+        {.id = PARAM_NORMALOUTPUT_AutoRestart_Below, .kind = ItemKind::Number, .key = "ScNoAuBe",
+         .name = "Auto-restart if below",
+         .labels = {"Restart if buffer filling gets below|%.0f%%", "Restart below|%.0f%%", "Below|%.0f%%"},
+         .section = Section::NormalOutput, .min = 0, .max = 0.75, .scale = 10.0, .format = 0, .factor = 100,
+         .live = PAGE_LIVE(io.autoRestartBelow), .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_NORMALOUTPUT_AutoRestart); }},
+        {.id = PARAM_NORMALOUTPUT_AutoRestart_Above, .kind = ItemKind::Number, .key = "ScNoAuAb",
+         .name = "Auto-restart if above",
+         .labels = {"Restart if buffer filling gets above|%.0f%%", "Restart above|%.0f%%", "Above|%.0f%%"},
+         .section = Section::NormalOutput, .min = 1.25, .max = 2.0, .scale = 10.0, .format = 0, .factor = 100,
+         .live = PAGE_LIVE(io.autoRestartAbove), .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
+         .enabled = [](PageContext& c) { return c.on(PARAM_NORMALOUTPUT_AutoRestart); }},
+        // The self test and the host player's output override.
+        {.id = ID_SUBLEVEL_SOUNDCARDS_SELFTEST, .kind = ItemKind::SubLevel, .labels = {"I/O self test"},
+         .section = Section::SelfTest, .depth = 2, .level = 0, .mask = 0x20},
+        heading(ID_OPEN_SELFTEST, "I/O Self test", 0),
+        {.id = PARAM_RUNSELFTEST_TYPE, .kind = ItemKind::Enum, .key = "ScTestGl", .name = "Test type",
+         .labels = {"Test type|%s"}, .section = Section::SelfTest, .options = selfTestTypeOptions, .limit = 16,
+         .live = PAGE_LIVE(selfTest.type), .level = 0, .mask = 0x20},
+        {.id = PARAM_RUNSELFTEST_GLITCH_THRESHOLD, .kind = ItemKind::Number, .key = "ScTestGT",
+         .name = "Glitch threshold", .labels = {"Glitch threshold|%.02f %%"}, .section = Section::SelfTest, .min = 0,
+         .max = 10.0, .scale = 1000.0, .format = 2, .live = PAGE_LIVE(selfTest.glitchThreshold), .level = 0,
+         .mask = 0x20},
+        {.id = NOSAVEPARAM_RUNSELFTEST_OUTPUT, .kind = ItemKind::Switch, .key = "ScTEST_O",
+         .name = "Run self test - output", .labels = {"Send self test audio|%s"}, .section = Section::SelfTest,
+         .mode = 1, .live = PAGE_LIVE(selfTest.sendAudio), .after = kNotStored, .level = 0, .mask = 0x20},
+        {.id = NOSAVEPARAM_RUNSELFTEST_INPUT, .kind = ItemKind::Switch, .key = "ScTEST_I",
+         .name = "Run self test - input", .labels = {"Check self test audio|%s"}, .section = Section::SelfTest,
+         .mode = 1, .live = PAGE_LIVE(selfTest.checkAudio), .after = kNotStored, .level = 0, .mask = 0x20},
+        {.id = PARAM_RUNSELFTEST_DIRECTORY, .kind = ItemKind::Text, .key = "ScTestDr", .name = "Run self test - Directory",
+         .labels = {"Output folder|%s"}, .section = Section::SelfTest, .maxLength = 256,
+         .live = PAGE_LIVE(selfTest.folder), .after = kKeepsGroupValue, .level = 0, .mask = 0x20},
+        {.id = NOSAVEPARAM__zavededo_overrule_winampoutput, .kind = ItemKind::Switch, .name = "", .labels = {"|%s"},
+         .section = Section::SelfTest, .live = PAGE_LIVE(processor.outputOverride), .after = kNotStored,
+         .level = 100, .mask = 0x20},
+        {.id = NOSAVEPARAM__zavededo_overrule_winampoutput_target, .kind = ItemKind::Enum, .name = "", .labels = {"|%s"},
+         .section = Section::SelfTest, .options = hostOutputSignalOptions, .limit = 10,
+         .live = PAGE_LIVE(processor.outputOverrideTarget), .after = kNotStored, .level = 100, .mask = 0x20},
+    };
+}

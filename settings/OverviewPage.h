@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/TablePage.h"
+
+// The overview and window page, the first page of the tree (60 items): two headings, the
+// placement and size of the main window with its detected DPI, the client size while the
+// program runs inside a host's window, two window switches, the interval of the main waveform
+// displays, the start-up pages, the names of the five active presets, the eleven headings of
+// the warnings and questions and the 29 hidden flags that silence a warning or question.
+//
+// Its values live in the display record (window), the live start-up page fields and the
+// items themselves (the preset catalogue keeps the active preset names in the five text items).
+class OverviewPage : public TablePage {
+public:
+    static constexpr int32_t kItemCount = 60;
+
+    explicit OverviewPage(PageEnvironment& env);
+
+    // The page's rows, in display order.
+    static std::vector<PageRow> makeRows();
+};

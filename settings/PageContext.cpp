@@ -1,0 +1,92 @@
+#include "settings/PageContext.h"
+
+#include "params/SettingsItem.h"
+#include "params/ValueItem.h"
+#include "settings/ItemStates.h"
+#include "settings/SettingsTree.h"
+
+PageContext::PageContext(SettingsTree& tree, PageEnvironment& env, PagePass pass, WalkFrame& frame)
+    : tree_(tree), env_(env), pass_(pass), frame_(frame)
+{
+}
+
+int32_t PageContext::grantedLevel() const
+{
+    return frame_.grantedLevel;
+}
+
+SettingsItem* PageContext::find(int32_t id) const
+{
+    return tree_.itemById(id);
+}
+
+bool PageContext::on(int32_t id) const
+{
+    return isEnabledAndOn(find(id));
+}
+
+bool PageContext::enabledOff(int32_t id) const
+{
+    return isEnabledAndOff(find(id));
+}
+
+int32_t PageContext::value(int32_t id) const
+{
+    return currentIntOf(find(id));
+}
+
+float PageContext::floatValue(int32_t id) const
+{
+    return currentFloatOf(find(id));
+}
+
+bool PageContext::takeForce(int32_t id) const
+{
+    SettingsItem* item = find(id);
+    return item != nullptr && item->takeSlotFlag(SlotFlags::kForce) != 0;
+}
+
+void PageContext::setInt(int32_t id, int64_t v) const
+{
+    if (SettingsItem* item = find(id))
+        item->setIntValue(v);
+}
+
+void PageContext::setFloat(int32_t id, float v) const
+{
+    if (auto* item = dynamic_cast<ValueItem<float>*>(find(id)))
+        item->setValue(v);
+}
+
+void PageContext::setText(int32_t id, const std::string& text) const
+{
+    if (auto* item = dynamic_cast<ValueItem<std::string>*>(find(id)))
+        item->setValue(text);
+}
+
+void PageContext::visible(int32_t id, bool on) const
+{
+    if (SettingsItem* item = find(id))
+        item->withVisible(on);
+}
+
+bool PageContext::itemOn() const
+{
+    return isEnabledAndOn(item_);
+}
+
+int32_t PageContext::itemValue() const
+{
+    return currentIntOf(item_);
+}
+
+bool PageContext::takeItemForce() const
+{
+    return item_ != nullptr && item_->takeSlotFlag(SlotFlags::kForce) != 0;
+}
+
+void PageContext::itemVisible(bool on) const
+{
+    if (item_ != nullptr)
+        item_->withVisible(on);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "settings/PageEnvironment.h"
+#include "settings/PageRow.h"
+
+#include <cstdint>
+#include <string>
+
+class SettingsItem;
+class SettingsTree;
+struct WalkFrame;
+
+// Which walk of a page is running.
+enum class PagePass : uint8_t { Build, First, Enabled, PageState, Readout, AfterValue };
+
+// What a row's rules see: the tree, the shared environment, the pass, the row and its item, and
+// a few flags that rows of one walk hand on to later rows (a group's force flags collected
+// until its last row acts on them). Other items are reached by identifier; an item that is not
+// registered (yet) reads as missing: off, 0 and the empty text, and setting it does nothing.
+class PageContext {
+public:
+    PageContext(SettingsTree& tree, PageEnvironment& env, PagePass pass, WalkFrame& frame);
+
+    SettingsTree& tree() const { return tree_; }
+    PageEnvironment& env() const { return env_; }
+    PageLiveValues& live() const { return env_.live(); }
+    PageLinks& links() const { return env_.links(); }
+    PagePass pass() const { return pass_; }
+    WalkFrame& frame() const { return frame_; }
+    // The level the tree grants in every display slot (-1).
+    int32_t grantedLevel() const;
+
+    // The row being walked and its item.
+    const PageRow& row() const { return *row_; }
+    SettingsItem& item() const { return *item_; }
+    void setRow(const PageRow& row, SettingsItem* item) { row_ = &row; item_ = item; }
+
+    // --- Other items by identifier ---
+    SettingsItem* find(int32_t id) const;
+    // Enabled and the low byte of the value not 0 / enabled and 0.
+    bool on(int32_t id) const;
+    bool enabledOff(int32_t id) const;
+    // The current value (option value, switch 0/1, the low 32 bits of a 64-bit item) and as float.
+    int32_t value(int32_t id) const;
+    float floatValue(int32_t id) const;
+    // Reads and clears the forced-refresh flag (display slot 30); false for a missing item.
+    bool takeForce(int32_t id) const;
+    // Setters through the items' value setters.
+    void setInt(int32_t id, int64_t value) const;
+    void setFloat(int32_t id, float value) const;
+    void setText(int32_t id, const std::string& text) const;
+    // Visible flag through withVisible.
+    void visible(int32_t id, bool on) const;
+
+    // --- The row's own item ---
+    bool itemOn() const;
+    int32_t itemValue() const;
+    bool takeItemForce() const;
+    void itemVisible(bool on) const;
+
+    // --- Flags collected by rows of one walk ---
+    bool themeChanged = false;
+    bool layoutChanged = false;
+    bool throughputChanged = false;
+    bool latencyChanged = false;
+    bool preferenceChanged = false;
+    bool manualChange = false;
+    bool scheduleChanged = false;
+    bool rowChanged = false;
+
+private:
+    SettingsTree& tree_;
+    PageEnvironment& env_;
+    PagePass pass_;
+    WalkFrame& frame_;
+    const PageRow* row_ = nullptr;
+    SettingsItem* item_ = nullptr;
+};

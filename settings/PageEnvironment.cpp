@@ -1,0 +1,35 @@
+#include "settings/PageEnvironment.h"
+
+#include "settings/CpuPresets.h"
+#include "settings/DefaultDevices.h"
+
+PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, const ProcessorInfo* processor)
+    : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
+      processor_(processor != nullptr ? processor : &processorInfo())
+{
+    // The start values that depend on the machine: the preset kinds each preference starts
+    // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
+    CpuValues& cpu = live_.cpu;
+    cpu.throughputKind = CpuPresets::defaultThroughputKind(processor_->cpuPresetTable);
+    cpu.latencyKind = CpuPresets::defaultLatencyKind(processor_->cpuPresetTable);
+    cpu.automaticRefresh = processor_->physicalCoreCount <= 2;
+}
+
+void PageEnvironment::prepare(SettingsTree& tree)
+{
+    tree_ = &tree;
+    DeviceDefaults found;
+    found.input = devices_->buildInputDeviceOptions(input1Devices_, input2Devices_, found.cardInput1, found.cardInput2);
+    found.output = devices_->buildOutputDeviceOptions(outputDevices_, found.cardOutput1, found.cardOutput2,
+                                                      found.fastOutput);
+    devices_->buildAsioDriverOptions(asioDrivers_, found.asioDriver);
+    chooseDefaultDevices(live_, found);
+    CpuPresets::buildLists(processor_->cpuPresetTable, cpuPresets_, cpuLatency_, cpuThroughput_);
+    CpuPresets::buildProcessorOptions(processor_->logicalProcessorCount, processors_);
+}
+
+void PageEnvironment::forgetTree(const SettingsTree& tree)
+{
+    if (tree_ == &tree)
+        tree_ = nullptr;
+}

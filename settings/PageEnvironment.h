@@ -1,0 +1,95 @@
+#pragma once
+
+#include "params/TiltFilterLink.h"
+#include "platform/CpuInfo.h"
+#include "settings/DeviceOptionSource.h"
+#include "settings/PageLinks.h"
+#include "settings/PageLiveValues.h"
+#include "tables/OptionEntry.h"
+
+#include <cstdint>
+#include <vector>
+
+class Scheduler;
+class SettingsTree;
+
+// What the pages of one instance share: the live values, the links to the running program, the
+// device lists and the CPU lists of the tree being built, the weekly schedule and the few
+// flags the passes keep between runs. One environment serves one tree at a time.
+class PageEnvironment {
+public:
+    // links, devices and processor may be null: the defaults of PageLinks and
+    // DeviceOptionSource, and the detected processor (processorInfo()).
+    PageEnvironment(PageLinks* links = nullptr, DeviceOptionSource* devices = nullptr,
+                    const ProcessorInfo* processor = nullptr);
+    PageEnvironment(const PageEnvironment&) = delete;
+    PageEnvironment& operator=(const PageEnvironment&) = delete;
+
+    PageLiveValues& live() { return live_; }
+    const PageLiveValues& live() const { return live_; }
+    PageLinks& links() { return *links_; }
+    DeviceOptionSource& devices() { return *devices_; }
+    const ProcessorInfo& processor() const { return *processor_; }
+
+    // The instance's weekly schedule (null: the schedule rows mirror nothing).
+    Scheduler* scheduler() const { return scheduler_; }
+    void setScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
+
+    // The tree being built or refreshed (set by prepare, cleared by the tree's end).
+    SettingsTree* tree() const { return tree_; }
+
+    // Before the builders: builds the device, ASIO driver, CPU preset and processor lists and
+    // fills the unset device choices (the start of every tree).
+    void prepare(SettingsTree& tree);
+    // The tree goes away: nothing may reach it from here any more.
+    void forgetTree(const SettingsTree& tree);
+
+    // --- Lists of the tree (stable while it lives) ---
+    const std::vector<OptionEntry>& input1Devices() const { return input1Devices_; }
+    const std::vector<OptionEntry>& input2Devices() const { return input2Devices_; }
+    const std::vector<OptionEntry>& outputDevices() const { return outputDevices_; }
+    const std::vector<OptionEntry>& asioDrivers() const { return asioDrivers_; }
+    const std::vector<OptionEntry>& cpuPresetOptions() const { return cpuPresets_; }
+    const std::vector<OptionEntry>& cpuLatencyOptions() const { return cpuLatency_; }
+    const std::vector<OptionEntry>& cpuThroughputOptions() const { return cpuThroughput_; }
+    const std::vector<OptionEntry>& processorOptions() const { return processors_; }
+
+    // The input tilt filter as the second tilt stage's item reads it: the live tilt values.
+    TiltFilterLink& tiltLink() { return tiltLink_; }
+
+    // --- Flags the passes keep ---
+
+    // The chosen ASIO driver needs the hang-up workaround (worked out by the page-state pass).
+    bool asioDriverQuirk = false;
+
+private:
+    class LiveTiltLink : public TiltFilterLink {
+    public:
+        explicit LiveTiltLink(TiltValues& tilt) : tilt_(tilt) {}
+        float firstTilt() const override { return tilt_.rc; }
+        float secondTilt() const override { return tilt_.rc2; }
+        bool secondFollowsFirst() const override { return tilt_.rc2Linked; }
+        void setSlope(float slope) override { tilt_.slope = slope; }
+
+    private:
+        TiltValues& tilt_;
+    };
+
+    PageLinks defaultLinks_;
+    DeviceOptionSource defaultDevices_;
+    PageLinks* links_;
+    DeviceOptionSource* devices_;
+    const ProcessorInfo* processor_;
+    PageLiveValues live_;
+    LiveTiltLink tiltLink_{live_.tilt};
+    Scheduler* scheduler_ = nullptr;
+    SettingsTree* tree_ = nullptr;
+    std::vector<OptionEntry> input1Devices_;
+    std::vector<OptionEntry> input2Devices_;
+    std::vector<OptionEntry> outputDevices_;
+    std::vector<OptionEntry> asioDrivers_;
+    std::vector<OptionEntry> cpuPresets_;
+    std::vector<OptionEntry> cpuLatency_;
+    std::vector<OptionEntry> cpuThroughput_;
+    std::vector<OptionEntry> processors_;
+};

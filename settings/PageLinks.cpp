@@ -1,0 +1,13 @@
+#include "settings/PageLinks.h"
+
+#include "platform/CpuInfo.h"
+
+bool PageLinks::cpuHasSse2()
+{
+    return processorInfo().cpuHasSse2;
+}
+
+bool PageLinks::cpuCanUseAvx2()
+{
+    return processorInfo().cpuCanUseAvx2;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CaptureCounters;
+class MeterReadoutSource;
+class MeterTextSource;
+struct MeterHistory;
+
+// What the pages read of the running processing and the window, and the actions their buttons
+// and questions run. The processing instance, the sound-card side and the GUI override what
+// they have; every default answers as a program without that part would (nothing running, no
+// window, no console found yet) and every default action does nothing.
+//
+// The read-outs are called by the refresh passes on whichever thread runs them (the GUI thread
+// every frame, the scheduler thread after a polled load), always under the tree lock; an
+// implementation reads its values without blocking (atomics or a snapshot).
+class PageLinks {
+public:
+    virtual ~PageLinks() = default;
+
+    // --- The window ---
+
+    // The window was opened inside a host's window that it keeps (the client-size items show).
+    virtual bool hostWindowAttached() { return false; }
+    // 2 until the window looked for a console, then 1 when it found one and 0 when not.
+    virtual int32_t consoleState() { return 2; }
+
+    // --- The running processing ---
+
+    // The status flag of the input 1 (input 0) or input 2 (input 1) drift resampler: the
+    // resampler runs and reports its values.
+    virtual bool resamplerActive(int input) { (void)input; return false; }
+    // Separate processing paths run for FM and non-FM outputs.
+    virtual bool separateProcessingActive() { return false; }
+    // The ASIO buffer size in use in samples; 0 before ASIO was first opened.
+    virtual int32_t asioBufferSizeInUse() { return 0; }
+    // The ASIO host's glitch counts.
+    virtual int32_t asioGlitchCount(bool recovered) { (void)recovered; return 0; }
+    // The processor supports SSE2, and AVX2 with the system keeping its register state.
+    virtual bool cpuHasSse2();
+    virtual bool cpuCanUseAvx2();
+
+    // --- Value sources the read-out items keep (null: the item shows no value) ---
+
+    // Share of time processing thread t (0 .. 6) spends processing; the whole processing (7);
+    // the GUI display (8).
+    virtual MeterReadoutSource* cpuUsage(int which) { (void)which; return nullptr; }
+    // Buffer usage of input 1 (2), input 2 (3) and the HD output (4), with the I/O hub's texts.
+    virtual MeterReadoutSource* bufferUsage(int io) { (void)io; return nullptr; }
+    virtual MeterTextSource* ioTexts() { return nullptr; }
+    // Input levels (0) and limited output levels (1) for the level meters.
+    virtual MeterHistory* levels(int which) { (void)which; return nullptr; }
+    // The composite power read-out of the presets page.
+    virtual MeterReadoutSource* mpxPower() { return nullptr; }
+    // Capture blocks of the scopes: input (0), detilted input (1), normal output (2), FM
+    // output (3).
+    virtual CaptureCounters* capture(int which) { (void)which; return nullptr; }
+
+    // --- Actions (run under the model's action mutex by the buttons and answers) ---
+
+    // Model actions of the presets page.
+    virtual void requestPresetImport() {}
+    virtual void requestPresetExport() {}
+    virtual void requestPresetFileExport() {}
+    virtual void clearRecentPresets() {}
+    virtual void openAboutPopup() {}
+    // Web pages of the maker: help, download and home page.
+    virtual void openWebPage(const std::string& which) { (void)which; }
+    // Minimises the window to the tray.
+    virtual void minimizeToTray() {}
+    // Opens the ASIO driver's control panel; false when no driver offers one.
+    virtual bool openAsioControlPanel() { return false; }
+    // Clears the ASIO host's glitch counts.
+    virtual void resetAsioGlitchCounters() {}
+    // Makes the process fail on purpose, so that the crash handling runs.
+    virtual void simulateCrash() {}
+    // The two folders the language export tries, in order.
+    virtual std::string languageExportFolder(int which) { (void)which; return {}; }
+
+    // --- What follows a settings change (run by the passes) ---
+
+    // The colour theme recomputes its colours from the settings.
+    virtual void applyColourTheme() {}
+    // The window's layout regions follow the font and size settings.
+    virtual void updateRegions() {}
+    // The kernel choice of the stereo conversions follows the two CPU kernel permissions.
+    virtual void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) { (void)sse2Allowed; (void)avx2Allowed; }
+};

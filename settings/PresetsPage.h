@@ -1,0 +1,26 @@
+#pragma once
+
+#include "settings/TablePage.h"
+
+// The presets and buttons page, the last page of the tree (92 items): the "BUTTONS" page with
+// the reset, load and save actions, the presets list and its panels, the file, help and
+// download buttons, the web interface's links; the level meters, output scopes and the
+// headings the screens open; the new-version switch and the popups (notices, warnings and the
+// three questions with their answers); and the "Potential issues" advice texts.
+//
+// Its page-state pass keeps the popups in step with the flags they are linked to and keeps
+// the chain's stage selection consistent, running the read-out pass when the selection changed.
+class PresetsPage : public TablePage {
+public:
+    static constexpr int32_t kItemCount = 92;
+
+    explicit PresetsPage(PageEnvironment& env);
+
+    // The page's rows, in display order.
+    static std::vector<PageRow> makeRows();
+
+    // The three advice texts.
+    static const char* const kNoiseGateAdvice;
+    static const char* const kLowInputAdvice;
+    static const char* const kContinuousLearningAdvice;
+};

@@ -1,0 +1,136 @@
+#include "settings/SettingsTextCheck.h"
+
+#include "params/EnumItem.h"
+#include "params/HexItem.h"
+#include "params/Int64Item.h"
+#include "params/NumericItem.h"
+#include "params/PopupButtonItem.h"
+#include "params/ScopeItem.h"
+#include "params/StringItem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool onlyBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return *p == '\0';
+}
+
+// A number that fills the text, allowing blanks and, after the number, the annotation of a
+// pinned end that the numeric items write ("0.0025 (off)").
+bool parseNumber(const std::string& text, double& value, bool annotated)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE || !std::isfinite(value))
+        return false;
+    if (onlyBlanks(end))
+        return true;
+    return annotated && std::strncmp(end, " (", 2) == 0;
+}
+
+bool parseInteger(const std::string& text, long long& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(begin, &end, 10);
+    return end != begin && errno != ERANGE && onlyBlanks(end);
+}
+
+std::string numberText(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+SettingsTextCheck verdict(SettingsTextVerdict v, std::string text)
+{
+    return SettingsTextCheck{v, std::move(text)};
+}
+
+} // namespace
+
+SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text)
+{
+    (void)index;
+    if (dynamic_cast<PopupButtonItem*>(&item) != nullptr) {
+        long long v = 0;
+        if (!parseInteger(text, v))
+            return verdict(SettingsTextVerdict::WrongType, text);
+        if (v != 0 && v != 1)
+            return verdict(SettingsTextVerdict::Clamped, "1");
+        return verdict(SettingsTextVerdict::Accepted, text);
+    }
+    if (auto* choice = dynamic_cast<EnumItem*>(&item)) {
+        // Items without options (flags that a popup lends its choices to later) and items that
+        // keep names they do not list take any name.
+        const OptionList options(choice->options(), choice->optionCount());
+        if (options.empty() || choice->unknownAllowed() || options.valueOfLabel(text) != kNoOptionValue)
+            return verdict(SettingsTextVerdict::Accepted, text);
+        return verdict(SettingsTextVerdict::UnknownChoice, text);
+    }
+    if (auto* number = dynamic_cast<NumericItem*>(&item)) {
+        double v = 0.0;
+        if (!parseNumber(text, v, true))
+            return verdict(SettingsTextVerdict::WrongType, text);
+        const auto f = static_cast<float>(v);
+        if (number->isValueAllowed(f) || (number->minIsOff() && f >= 0.0f && f < number->rangeMin()))
+            return verdict(SettingsTextVerdict::Accepted, text);
+        return verdict(SettingsTextVerdict::Clamped,
+                       numberText(std::clamp(f, number->rangeMin(), number->rangeMax())));
+    }
+    if (auto* hex = dynamic_cast<HexItem*>(&item); hex != nullptr && hex->rangeMax() == -1) {
+        // A sixteen-digit value is written as a signed number; its bits are what counts.
+        long long v = 0;
+        if (parseInteger(text, v) && v < 0)
+            return verdict(SettingsTextVerdict::Accepted, std::to_string(static_cast<unsigned long long>(v)));
+    }
+    if (auto* integer = dynamic_cast<Int64Item*>(&item)) {
+        double v = 0.0;
+        if (!parseNumber(text, v, false))
+            return verdict(SettingsTextVerdict::WrongType, text);
+        const long long taken = integer->valueForText(-1, text.c_str());
+        if (integer->isValueAllowed(taken) && static_cast<double>(taken) == std::trunc(v))
+            return verdict(SettingsTextVerdict::Accepted, text);
+        return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
+    }
+    if (dynamic_cast<ScopeItem*>(&item) != nullptr) {
+        double v = 0.0;
+        if (!text.empty() && !parseNumber(text, v, false))
+            return verdict(SettingsTextVerdict::WrongType, text);
+        return verdict(SettingsTextVerdict::Accepted, text);
+    }
+    if (auto* words = dynamic_cast<StringItem*>(&item)) {
+        if (static_cast<int32_t>(text.size()) > words->maxLength())
+            return verdict(SettingsTextVerdict::Clamped, text.substr(0, static_cast<std::size_t>(words->maxLength())));
+        return verdict(SettingsTextVerdict::Accepted, text);
+    }
+    return verdict(SettingsTextVerdict::Accepted, text);
+}
+
+std::string describeVerdict(const SettingsTextCheck& check)
+{
+    switch (check.verdict) {
+    case SettingsTextVerdict::Accepted:
+        return "taken";
+    case SettingsTextVerdict::Clamped:
+        return "out of range, \"" + check.text + "\" is used";
+    case SettingsTextVerdict::WrongType:
+        return "not a value of this setting, the setting is kept";
+    case SettingsTextVerdict::UnknownChoice:
+        return "not one of the setting's choices, the setting is kept";
+    }
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class SettingsItem;
+
+// How a value text read from a settings file fits the item it is meant for. A file written by
+// hand or by another program can hold a number where a choice belongs, a choice this program
+// does not offer, or a value outside the item's range; such an entry must not reach the item
+// as it stands, and the user is told once per file (SettingsTree::applySettingsMap).
+enum class SettingsTextVerdict {
+    Accepted,       // the text is taken as it is
+    Clamped,        // out of range: the nearest value in range is taken instead (text below)
+    WrongType,      // not a value of the item's kind: the item keeps its value
+    UnknownChoice,  // a choice the item does not offer: the item keeps its value
+};
+
+struct SettingsTextCheck {
+    SettingsTextVerdict verdict = SettingsTextVerdict::Accepted;
+    // The text to apply: the file's text, or the clamped value's text.
+    std::string text;
+};
+
+// Checks the text for value index of the item: switches take integers (0 or 1), numbers a
+// finite number within the item's range, enumerated items one of their options' stored names
+// (any name where the item keeps names it does not list, such as device names), texts at most
+// their length. Other items take any text.
+SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text);
+
+// A short description of a verdict for the user ("out of range, 65535 is used").
+std::string describeVerdict(const SettingsTextCheck& check);

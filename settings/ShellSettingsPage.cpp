@@ -1,0 +1,32 @@
+#include "settings/ShellSettingsPage.h"
+
+#include "params/ParamIds.h"
+#include "settings/IniFile.h"
+#include "settings/IniSectionMap.h"
+#include "settings/ValueEscaping.h"
+
+ShellSettingsPage::ShellSettingsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+
+std::vector<PageRow> ShellSettingsPage::makeRows()
+{
+    return {
+        // The program's IP whitelist; without an entry only this machine may connect.
+        {.id = PARAM_WebServer_Whitelist, .kind = ItemKind::Text, .key = "GlobWhit", .name = "TCP console whitelist",
+         .labels = {"TCP console whitelist|%s"}, .section = Section::Configuration, .maxLength = kWhitelistLength,
+         .live = PAGE_LIVE(whitelist), .after = kInstanceFileOnly, .level = kSkipRow},
+    };
+}
+
+std::string ShellSettingsPage::whitelistInFile(const std::string& path)
+{
+    const PageRow row = makeRows().front();
+    IniSectionMap map;
+    const std::string section = sectionLabels(row.section).lookupName();
+    if (!readIniFile(false, path, map, nullptr) || !map.hasKey(section, row.name))
+        return PageLiveValues{}.whitelist;
+    // The entry is as new as this program, so the file escapes it like every text it writes.
+    std::string text = unescapedCopy(map.value(section, row.name, ""));
+    if (text.size() > static_cast<std::size_t>(kWhitelistLength))
+        text.resize(static_cast<std::size_t>(kWhitelistLength));
+    return text;
+}

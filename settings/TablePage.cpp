@@ -1,0 +1,374 @@
+#include "settings/TablePage.h"
+
+#include "params/BeginItem.h"
+#include "params/ButtonItem.h"
+#include "params/DecItem.h"
+#include "params/EnumItem.h"
+#include "params/FloatItem.h"
+#include "params/HexItem.h"
+#include "params/Int64Item.h"
+#include "params/NumericItem.h"
+#include "params/ParamIdNames.h"
+#include "params/PopupButtonItem.h"
+#include "params/RuleItem.h"
+#include "params/SettingsKey.h"
+#include "params/StringItem.h"
+#include "params/SubLevelItem.h"
+#include "params/TextItem.h"
+#include "params/TiltItem.h"
+#include "params/ValueItem.h"
+#include "params/WidgetKind.h"
+#include "settings/ItemStates.h"
+#include "tables/SectionNames.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+LabelPair sectionLabels(Section section)
+{
+    struct Name {
+        const char* first;
+        const char* second;
+    };
+    auto names = [](Section s) -> Name {
+        switch (s) {
+        case Section::None: return {nullptr, nullptr};
+        case Section::Configuration: return {"PelroKVQ Configuration", "Quello Tone Configuration"};
+        case Section::Common: return {"Global processing settings", "Common"};
+        case Section::SkinAndSizes: return {"Skin and sizes", nullptr};
+        case Section::Polling: return {"Polling", "Quello Tone Dynamic Settings"};
+        case Section::PresetInfo: return {"Preset info", nullptr};
+        case Section::SoundcardInput: return {"Soundcard - Input", nullptr};
+        case Section::Asio: return {"ASIO", nullptr};
+        case Section::SoundcardInput2: return {"Soundcard - Input 2", nullptr};
+        case Section::NormalOutput: return {"Soundcard - Normal output", nullptr};
+        case Section::LowLatency: return {"Low latency output", nullptr};
+        case Section::SelfTest: return {"I/O self test", nullptr};
+        case Section::QuickAdjust: return {"Quick adjust", nullptr};
+        case Section::Stereo: return {"Stereo", nullptr};
+        }
+        return {nullptr, nullptr};
+    };
+    const Name n = names(section);
+    if (n.first == nullptr)
+        return LabelPair();
+    // The pages use the settings groups of the common table; a name missing there would be a
+    // section no other part of the program knows.
+    const NamePair* record = findSettingsSection(n.first, n.second != nullptr ? n.second : "");
+    if (record == nullptr)
+        throw std::logic_error(std::string("unknown settings section ") + n.first);
+    return LabelPair(record->first, record->second[0] != '\0' ? record->second : nullptr);
+}
+
+namespace {
+
+ItemLabels labelsOf(const PageRow& row)
+{
+    return ItemLabels(row.labels[0], row.labels[1], row.labels[2], row.labels[3]);
+}
+
+const OptionEntry* optionData(const std::vector<OptionEntry>& list)
+{
+    return list.empty() ? nullptr : list.data();
+}
+
+// The options of an enumerated row and their count.
+void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int32_t& count)
+{
+    const std::vector<OptionEntry>* list = nullptr;
+    switch (row.optionSource) {
+    case Options::Fixed: {
+        const OptionList fixed = row.options != nullptr ? row.options() : OptionList();
+        data = fixed.data();
+        count = fixed.size();
+        return;
+    }
+    case Options::None:
+        data = nullptr;
+        count = 0;
+        return;
+    case Options::Input1Devices: list = &c.env().input1Devices(); break;
+    case Options::Input2Devices: list = &c.env().input2Devices(); break;
+    case Options::OutputDevices: list = &c.env().outputDevices(); break;
+    case Options::AsioDrivers: list = &c.env().asioDrivers(); break;
+    case Options::CpuPresets: list = &c.env().cpuPresetOptions(); break;
+    case Options::CpuLatency: list = &c.env().cpuLatencyOptions(); break;
+    case Options::CpuThroughput: list = &c.env().cpuThroughputOptions(); break;
+    case Options::Processors: list = &c.env().processorOptions(); break;
+    case Options::Languages: list = &c.tree().languageOptions(); break;
+    }
+    data = optionData(*list);
+    count = static_cast<int32_t>(list->size());
+}
+
+double liveNumber(PageContext& c, const PageRow& row)
+{
+    void* p = row.live.address != nullptr ? row.live.address(c.live()) : nullptr;
+    switch (row.live.type) {
+    case LiveType::Float: return static_cast<double>(*static_cast<float*>(p));
+    case LiveType::Int: return static_cast<double>(*static_cast<int32_t*>(p));
+    case LiveType::Flag: return *static_cast<bool*>(p) ? 1.0 : 0.0;
+    case LiveType::Mask: return static_cast<double>(*static_cast<uint64_t*>(p));
+    case LiveType::Text:
+    case LiveType::None: break;
+    }
+    return row.initial;
+}
+
+long long liveInteger(PageContext& c, const PageRow& row)
+{
+    if (row.live.type == LiveType::Mask)
+        return static_cast<long long>(*static_cast<uint64_t*>(row.live.address(c.live())));
+    return static_cast<long long>(liveNumber(c, row));
+}
+
+std::string liveText(PageContext& c, const PageRow& row)
+{
+    if (row.live.type == LiveType::Text)
+        return *static_cast<std::string*>(row.live.address(c.live()));
+    return row.initialText != nullptr ? row.initialText : "";
+}
+
+void applyAfterRegistration(const PageRow& row, SettingsItem& item)
+{
+    const uint32_t a = row.after;
+    if (a & kVisibleFollowsEnabled)
+        item.setVisibleFollowsEnabled(true);
+    if (a & kShownFollowsEnabled)
+        item.setShownFollowsEnabled(true);
+    if (a & kNotStored)
+        item.setSaved(false);
+    if (a & kKeepsGroupValue)
+        item.setGroupMode(1);
+    if (a & kNoReset)
+        item.setGroupMode(0);
+    if (a & kNotTranslated)
+        item.setTranslatable(false);
+    if (a & kHidden)
+        item.withVisible(false);
+    if (a & kNotShown)
+        item.setShown(false);
+    if (a & kNotFromAnyFile)
+        item.setTakesGroupValues(false);
+    if (a & kInstanceFileOnly) {
+        item.setTakesGroupValues(false);
+        item.setTakesGroupValuesWhenAsked(true);
+    }
+    if (row.width > 0)
+        item.setLayoutNumber(0, row.width);
+    if (row.height >= 0)
+        item.setLayoutNumber(1, row.height);
+    if (a & kTakeForce)
+        item.takeSlotFlag(SlotFlags::kForce);
+}
+
+} // namespace
+
+TablePage::TablePage(PageEnvironment& env, std::vector<PageRow> rows) : rows_(std::move(rows)), env_(env) {}
+
+const char* TablePage::keep(std::string text)
+{
+    texts_.push_back(std::move(text));
+    return texts_.back().c_str();
+}
+
+SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
+{
+    ItemHost* model = c.tree().model();
+    ItemData* data = c.tree().itemData();
+    const ItemLabels labels = labelsOf(row);
+    const SettingsKey key(row.key);
+    const LabelPair section = sectionLabels(row.section);
+    const LabelPair name(row.name, row.fileName);
+    const float min = static_cast<float>(row.min);
+    const float max = static_cast<float>(row.max);
+    const float scale = static_cast<float>(row.scale);
+    const float curve = static_cast<float>(row.curve);
+    const float factor = static_cast<float>(row.factor);
+
+    switch (row.kind) {
+    case ItemKind::Rule:
+        return new RuleItem(model, data, row.id, row.labels[0] != nullptr ? row.labels[0] : "", true, row.ruleNumber,
+                            -1, -1);
+    case ItemKind::Begin:
+        return new BeginItem(model, data, row.id, row.labels[0]);
+    case ItemKind::SubLevel:
+        return new SubLevelItem(model, data, row.id, row.depth, row.group, section, labels);
+    case ItemKind::Enum: {
+        const OptionEntry* options = nullptr;
+        int32_t count = 0;
+        optionsOf(c, row, options, count);
+        return new EnumItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
+                            static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels, row.asList);
+    }
+    case ItemKind::Switch:
+        return new PopupButtonItem(model, data, row.id, liveNumber(c, row) != 0.0, row.mode, key, section, name, labels,
+                                   row.inverted);
+    case ItemKind::Number:
+        return new NumericItem(model, data, row.id, TYPE_FLOAT, min, max, scale, static_cast<float>(liveNumber(c, row)),
+                               row.format, curve, key, section, name, labels, factor, false, false);
+    case ItemKind::Decibel:
+        return new FloatItem(model, data, row.id, min, max, scale, static_cast<float>(liveNumber(c, row)), row.format,
+                             curve, static_cast<float>(row.reference), factor, key, section, name, labels);
+    case ItemKind::Tilt:
+        return new TiltItem(model, data, row.id, max, scale, static_cast<float>(liveNumber(c, row)), row.format, key,
+                            section, name, labels);
+    case ItemKind::Integer:
+        return new Int64Item(model, data, row.id, TYPE_INT, static_cast<long long>(row.min),
+                             static_cast<long long>(row.max), static_cast<long long>(row.scale), liveInteger(c, row), key,
+                             section, name, labels);
+    case ItemKind::Hex:
+        return new HexItem(model, data, row.id, row.digits, liveInteger(c, row), key, section, name, labels);
+    case ItemKind::Decimal:
+        return new DecItem(model, data, row.id, row.digits, static_cast<int32_t>(liveInteger(c, row)), key, section,
+                           name, labels);
+    case ItemKind::Text:
+        return new StringItem(model, data, row.id, row.maxLength, liveText(c, row).c_str(), key, section, name, labels);
+    case ItemKind::DisplayText:
+        return new TextItem(model, data, row.id, TYPE_DISPLAYTEXT, row.maxLength, liveText(c, row).c_str(), labels);
+    case ItemKind::Button: {
+        ButtonPress press = row.press;
+        PageEnvironment* env = &c.env();
+        ModelAction::Operation operation;
+        if (press != nullptr)
+            operation = [press, env](int32_t) { press(*env); };
+        return new ButtonItem(model, data, row.id, std::move(operation), labels);
+    }
+    case ItemKind::Custom:
+        if (row.make == nullptr)
+            throw std::logic_error("page row without a factory");
+        return row.make(c);
+    }
+    throw std::logic_error("unknown item kind");
+}
+
+void TablePage::copyToLive(PageContext& c, const PageRow& row, SettingsItem& item)
+{
+    if (row.live.type == LiveType::None || row.live.address == nullptr)
+        return;
+    void* p = row.live.address(c.live());
+    switch (row.live.type) {
+    case LiveType::Float:
+        *static_cast<float*>(p) = currentFloatOf(&item);
+        break;
+    case LiveType::Int:
+        *static_cast<int32_t*>(p) = currentIntOf(&item);
+        break;
+    case LiveType::Flag:
+        *static_cast<bool*>(p) = item.currentValue() != 0;
+        break;
+    case LiveType::Mask:
+        // The placement records keep the low 32 bits of a mask.
+        *static_cast<uint64_t*>(p) = static_cast<uint32_t>(item.currentValue());
+        break;
+    case LiveType::Text:
+        // A text reaches its field once per change.
+        if (auto* text = dynamic_cast<StringItem*>(&item))
+            text->takeText(*static_cast<std::string*>(p));
+        else if (auto* display = dynamic_cast<TextItem*>(&item))
+            display->takeText(*static_cast<std::string*>(p));
+        break;
+    case LiveType::None:
+        break;
+    }
+}
+
+void TablePage::copyFromLive(PageContext& c, const PageRow& row, SettingsItem& item)
+{
+    if (row.live.type == LiveType::None || row.live.address == nullptr)
+        return;
+    void* p = row.live.address(c.live());
+    switch (row.live.type) {
+    case LiveType::Float:
+        if (auto* value = dynamic_cast<ValueItem<float>*>(&item))
+            value->setValue(*static_cast<float*>(p));
+        break;
+    case LiveType::Int:
+        item.setIntValue(*static_cast<int32_t*>(p));
+        break;
+    case LiveType::Flag:
+        item.setIntValue(*static_cast<bool*>(p) ? 1 : 0);
+        break;
+    case LiveType::Mask:
+        item.setIntValue(static_cast<long long>(*static_cast<uint64_t*>(p)));
+        break;
+    case LiveType::Text:
+        if (auto* value = dynamic_cast<ValueItem<std::string>*>(&item))
+            value->setValue(*static_cast<std::string*>(p));
+        break;
+    case LiveType::None:
+        break;
+    }
+}
+
+void TablePage::build(SettingsTree& tree, WalkFrame& frame)
+{
+    PageContext c(tree, env_, PagePass::Build, frame);
+    for (const PageRow& row : rows_) {
+        c.setRow(row, nullptr);
+        SettingsItem* item = makeItem(c, row);
+        tree.addItem(item, frame);
+        runRow(c, row, item);
+    }
+}
+
+void TablePage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
+{
+    PageContext c(tree, env_, pass, frame);
+    for (const PageRow& row : rows_)
+        runRow(c, row, tree.takeItem(frame));
+}
+
+void TablePage::runRow(PageContext& c, const PageRow& row, SettingsItem* item)
+{
+    if (item->id() != row.id && !stepReported_) {
+        // Only a page whose builder and passes disagree gets here; every later item would be
+        // handled as another one.
+        stepReported_ = true;
+        std::fprintf(stderr, "Page out of step: item %s found where %s was expected\n", IdNameTable(item->id()),
+                     IdNameTable(row.id));
+    }
+    c.setRow(row, item);
+    const bool language = row.languageStatement && c.pass() != PagePass::Build && c.pass() != PagePass::First;
+    const int32_t noted = language ? c.tree().noteLanguageIndex() : 0;
+    switch (c.pass()) {
+    case PagePass::Build:
+        applyAfterRegistration(row, *item);
+        if (row.build != nullptr)
+            row.build(c);
+        break;
+    case PagePass::First:
+        if (row.level != kSkipRow)
+            item->applySlotFlags(row.level, c.frame().grantedLevel, row.mask, c.frame().slotCategoryMasks,
+                                 c.frame().slotSecondMasks);
+        if (ItemRule rule = row.first != nullptr ? row.first : row.state)
+            rule(c);
+        break;
+    case PagePass::Enabled:
+        if (!SettingsTree::keepsEnabledState(*item))
+            item->setEnabled(row.enabled != nullptr ? row.enabled(c) : true);
+        if (row.state != nullptr)
+            row.state(c);
+        break;
+    case PagePass::PageState:
+        copyToLive(c, row, *item);
+        if (row.state != nullptr)
+            row.state(c);
+        if (row.pageState != nullptr)
+            row.pageState(c);
+        break;
+    case PagePass::Readout:
+        copyFromLive(c, row, *item);
+        if (row.state != nullptr)
+            row.state(c);
+        if (row.readout != nullptr)
+            row.readout(c);
+        break;
+    case PagePass::AfterValue:
+        if (row.state != nullptr)
+            row.state(c);
+        break;
+    }
+    if (language)
+        c.tree().applyLanguageStatement(*item, noted);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "settings/PageContext.h"
+#include "settings/PageRow.h"
+#include "settings/SettingsTree.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// A page described by a table of rows (PageRow): its builder registers one item per row and
+// its passes walk the same rows, each applying the row's rules to the item at the cursor. The
+// table is the single description of the page, so builder and passes cannot fall out of step;
+// each pass moreover checks every item's identifier against its row and reports a mismatch.
+//
+// Per row and pass:
+// - build: construct the item from the row, register it, apply the row's after-registration
+//   settings, then the build rule;
+// - first refresh: display-slot flags (level, mask; none for kSkipRow), then the first rule or
+//   else the state rule;
+// - enabled state: the enabled rule (true without one; sub-levels and the error texts keep
+//   theirs), then the state rule;
+// - page state: the item's value into its live value (a text only when it changed), the state
+//   rule, then the page-state rule;
+// - read-out: the live value into the item, the state rule, then the read-out rule;
+// - after value: the state rule.
+// The language item's shared statement wraps its row in every pass but the first refresh.
+class TablePage : public PageSegment {
+public:
+    // A page over rows (copied) in a shared environment that outlives the page.
+    TablePage(PageEnvironment& env, std::vector<PageRow> rows = {});
+
+    void build(SettingsTree& tree, WalkFrame& frame) override;
+    void refreshSlots(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::First); }
+    void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::Enabled); }
+    void refreshPageStates(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::PageState); }
+    void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::Readout); }
+    void refreshAfterValues(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::AfterValue); }
+
+    // The rows in display order.
+    const std::vector<PageRow>& rows() const { return rows_; }
+    PageEnvironment& env() const { return env_; }
+
+    // Builds the item of a row (without registering it).
+    static SettingsItem* makeItem(PageContext& c, const PageRow& row);
+    // The item's value into the row's live value, and back.
+    static void copyToLive(PageContext& c, const PageRow& row, SettingsItem& item);
+    static void copyFromLive(PageContext& c, const PageRow& row, SettingsItem& item);
+
+protected:
+    // A text that lives as long as the page (keys, names and labels of repeated rows).
+    const char* keep(std::string text);
+    // Runs the whole page in one pass; pages that add steps between rows override it.
+    virtual void walk(SettingsTree& tree, WalkFrame& frame, PagePass pass);
+    // One row of a pass (build included).
+    void runRow(PageContext& c, const PageRow& row, SettingsItem* item);
+
+    std::vector<PageRow> rows_;
+
+private:
+    PageEnvironment& env_;
+    std::deque<std::string> texts_;
+    bool stepReported_ = false;
+};

@@ -1,0 +1,379 @@
+#include "app/InstanceRunner.h"
+#include "app/util/MessageChannel.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "settings/Scheduler.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits (yielding) until the condition holds; false after 20 s.
+template <class Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// A per-sample step that writes down every sample and second-input sample (into storage made
+// up front), and can hold the first sample of a block until released.
+class WatchedStep : public SampleStep {
+public:
+    explicit WatchedStep(std::size_t capacity = 1 << 20) : samples(capacity), seconds(capacity) {}
+    void runBlock(InstanceProcessor&, float* sample, float, bool setUp, int32_t, float second) override
+    {
+        if (setUp) {
+            entered.set();
+            if (holdBlocks.load())
+                gate.wait();
+            if (throwOnce.exchange(false))
+                throw std::runtime_error("per-sample step failed");
+        }
+        const std::size_t at = count.load(std::memory_order_relaxed);
+        if (at < samples.size()) {
+            samples[at] = *sample;
+            seconds[at] = second;
+        }
+        count.store(at + 1, std::memory_order_release);
+    }
+    std::vector<float> samples;
+    std::vector<float> seconds;
+    std::atomic<std::size_t> count{0};
+    std::atomic<bool> holdBlocks{false};
+    std::atomic<bool> throwOnce{false};
+    Event entered;
+    Event gate;
+};
+
+struct RunnerRig {
+    RunnerRig() { processor.setSampleStep(&step); }
+    ~RunnerRig()
+    {
+        releaseHeld();
+        runner.stop();
+        processor.setSampleStep(nullptr);
+    }
+    // Writes `frames` frames whose left samples count on from `first` (right: negative).
+    bool write(int32_t frames, int32_t first, bool withSecond = false)
+    {
+        std::vector<float> in(2 * frames);
+        std::vector<float> in2(2 * frames);
+        for (int32_t i = 0; i < frames; ++i) {
+            in[2 * i] = static_cast<float>(first + i);
+            in[2 * i + 1] = -static_cast<float>(first + i);
+            in2[2 * i] = in2[2 * i + 1] = 0.5f;
+        }
+        return runner.writeBlock(frames, 48000, in.data(), withSecond ? in2.data() : nullptr);
+    }
+    // Starts the runner and has the processing thread hold its first block (`frames` frames) in
+    // the per-sample step, which keeps the processing mutex held, until releaseHeld().
+    bool startHoldingABlock(int32_t frames)
+    {
+        step.holdBlocks = true;
+        return runner.start(&processor) && write(frames, 0) && step.entered.wait(20000);
+    }
+    void releaseHeld()
+    {
+        step.holdBlocks = false;
+        step.gate.set();
+    }
+
+    WatchedStep step;
+    InstanceProcessor processor;
+    InstanceRunner runner;
+};
+
+TEST(BlockRing, RoomEndsBeforeTheReadPosition)
+{
+    EXPECT_FALSE(InstanceRunner::blockFits(0, 10, 10)) << "0 + 10 is not less than 10";
+    EXPECT_TRUE(InstanceRunner::blockFits(0, 10, 8));
+    EXPECT_TRUE(InstanceRunner::blockFits(100, 262000, 2 * 130949));
+    EXPECT_FALSE(InstanceRunner::blockFits(100, 262000, 2 * 130950));
+    EXPECT_TRUE(InstanceRunner::blockFits(262140, 262140, 8)) << "an empty ring wraps";
+    EXPECT_FALSE(InstanceRunner::blockFits(0, 0, 262144)) << "a full ring would look empty";
+}
+
+TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    constexpr int kBlocks = 40;
+    constexpr int kFrames = 4096;
+    for (int b = 0; b < kBlocks; ++b)
+        ASSERT_TRUE(rig.write(kFrames, b * kFrames, b % 2 == 1));
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == kBlocks; }));
+    EXPECT_EQ(rig.runner.readIndex(), (kBlocks * 2 * kFrames) % InstanceRunner::kRingEntries);
+    ASSERT_EQ(rig.step.count.load(), static_cast<std::size_t>(2 * kBlocks * kFrames));
+    for (int i = 0; i < kBlocks * kFrames; ++i) {
+        ASSERT_EQ(rig.step.samples[2 * i], static_cast<float>(i));
+        ASSERT_EQ(rig.step.samples[2 * i + 1], -static_cast<float>(i));
+        const bool withSecond = (i / kFrames) % 2 == 1;
+        ASSERT_EQ(rig.step.seconds[2 * i], withSecond ? 0.5f : 0.0f) << "frame " << i;
+    }
+    EXPECT_TRUE(rig.runner.audioSeen());
+}
+
+TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(4096));
+    // The held block and 30 more fill the ring: the next one has no room.
+    for (int b = 1; b <= 30; ++b)
+        ASSERT_TRUE(rig.write(4096, b * 4096));
+    MessageChannel::process().clearPending();
+    const int countBefore = MessageChannel::process().count();
+    std::atomic<bool> written{false};
+    std::thread producer([&] { written = rig.write(4096, 31 * 4096); });
+    ASSERT_TRUE(eventually([] { return MessageChannel::process().kind() == MessageChannel::KIND_NOTICE; }));
+    EXPECT_FALSE(written.load());
+    EXPECT_EQ(MessageChannel::process().text(), InstanceRunner::kOverrunText);
+    EXPECT_EQ(MessageChannel::process().count(), countBefore) << "a notice is not counted";
+    rig.releaseHeld();
+    producer.join();
+    EXPECT_TRUE(written.load()) << "written once the held block made room";
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 32; }));
+    MessageChannel::process().clearPending();
+}
+
+TEST(ProcessingThread, AResyncDropsThePendingBlocksAndLowersTheFramesInFlight)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(256));
+    ASSERT_TRUE(rig.write(512, 256));
+    rig.processor.frameworkB().addQueuedFrames(300);
+    rig.runner.requestResync();
+    rig.releaseHeld();
+    ASSERT_TRUE(rig.runner.event(InstanceRunner::kResyncDone).wait(20000));
+    EXPECT_EQ(rig.runner.readIndex(), rig.runner.writeIndex());
+    EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 0) << "300 - 512, clamped";
+    EXPECT_EQ(rig.runner.blocksTaken(), 1);
+}
+
+TEST(ProcessingThread, AMutexHeldByTheFlushSkipsThePassWithoutTakingABlock)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    ASSERT_TRUE(rig.runner.processingMutex().tryLock());
+    ASSERT_TRUE(rig.write(256, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_EQ(rig.runner.blocksTaken(), 0);
+    EXPECT_TRUE(rig.runner.processingMutex().unlock()) << "still ours: the thread released nothing";
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
+}
+
+TEST(ProcessingThread, TheFlushDropsPendingEntriesUnderTheMutex)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(256));
+    ASSERT_TRUE(rig.write(512, 256));
+    rig.processor.frameworkB().addQueuedFrames(1000);
+    std::atomic<int32_t> dropped{-1};
+    std::thread flush([&] { dropped = rig.runner.flushBlockRing(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dropped.load(), -1) << "the flush waits for the block under way";
+    rig.releaseHeld();
+    flush.join();
+    // The block under way is always completed. The pending one is either dropped by the flush or,
+    // when the processing thread takes the mutex first, processed: never both, never lost.
+    EXPECT_EQ(rig.runner.readIndex(), rig.runner.writeIndex());
+    const int64_t taken = rig.runner.blocksTaken();
+    ASSERT_TRUE(taken == 1 || taken == 2) << taken;
+    EXPECT_EQ(dropped.load(), taken == 1 ? 512 : 0);
+    EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 1000 - dropped.load());
+}
+
+TEST(ProcessingThread, StopFinishesTheBlockUnderWayAndEndsTheThread)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(256));
+    std::thread stopper([&] { rig.runner.stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rig.releaseHeld();
+    stopper.join();
+    EXPECT_EQ(rig.runner.readIndex(), 512) << "the block was completed";
+    EXPECT_EQ(rig.runner.blocksTaken(), 1);
+    EXPECT_FALSE(rig.runner.processingThreadRunning());
+    EXPECT_EQ(rig.runner.attachedProcessor(), nullptr);
+    EXPECT_FALSE(rig.write(256, 0)) << "the producer writes nothing once stopped";
+}
+
+TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
+{
+    RunnerRig rig;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        ASSERT_TRUE(rig.write(256, 0));
+        ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
+        rig.runner.stop();
+        EXPECT_FALSE(rig.runner.processingThreadRunning());
+        EXPECT_EQ(rig.runner.readIndex(), 512);
+    }
+}
+
+TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)
+{
+    RunnerRig rig;
+    MessageChannel::process().clearPending();
+    const int countBefore = MessageChannel::process().count();
+    rig.step.throwOnce = true;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(rig.write(256, 0));
+    ASSERT_TRUE(rig.write(256, 256));
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 2; }));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Modify_samples call internal"), std::string::npos) << err;
+    EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_MESSAGE);
+    EXPECT_EQ(MessageChannel::process().count(), countBefore + 1);
+    EXPECT_EQ(rig.step.count.load(), 512u) << "the second block was processed whole";
+    EXPECT_EQ(rig.step.samples[0], 256.0f);
+    MessageChannel::process().clearPending();
+}
+
+TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
+{
+    InstanceRunner runner;
+    float in[4] = {1, 2, 3, 4};
+    float out[4] = {};
+    runner.modifySamples(in, out, 2, 32, 2, 48000, nullptr);
+    EXPECT_EQ(std::memcmp(in, out, sizeof(in)), 0);
+    EXPECT_FALSE(runner.audioSeen());
+}
+
+TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
+{
+    ScopedCheckLog log;
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    std::vector<float> big(2 * 40000, 1.0f);
+    std::vector<float> out(2 * 40000, 7.0f);
+    rig.runner.modifySamples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
+    EXPECT_EQ(rig.step.count.load(), 0u);
+    EXPECT_EQ(out[0], 7.0f);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: block larger than the working buffer")}));
+}
+
+TEST(Runner, FrameIntervalFollowsTheDisplayRate)
+{
+    RunnerRig rig;
+    EXPECT_EQ(rig.runner.frameInterval(), 30) << "no instance";
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    struct Case {
+        float fps;
+        int32_t ms;
+    };
+    for (const Case& c : {Case{60.0f, 16}, Case{25.0f, 40}, Case{0.1f, 2000}, Case{1000.0f, 4}, Case{250.0f, 4},
+                          Case{0.5f, 2000}}) {
+        rig.processor.displayFramesPerSecond = c.fps;
+        rig.processor.commitSettings();
+        EXPECT_EQ(rig.runner.frameInterval(), c.ms) << c.fps;
+    }
+}
+
+class PollingHost : public SchedulerHost {
+public:
+    bool pollEnabled() override { return true; }
+    std::string pollFilePath() override { return "/nonexistent/file.kps"; }
+    bool pollIncludesConfiguration() override { return false; }
+    Scheduler& schedule() override { return table; }
+    bool loadSettingsFile(const std::string&, int32_t) override { return true; }
+    Scheduler table;
+};
+
+class NoFileClock : public SchedulerClock {
+public:
+    int32_t timeOfWeekNow() override { return 0; }
+    bool fileModificationTime(const std::string&, int64_t&) override { return false; }
+};
+
+TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
+{
+    PollingHost host;
+    NoFileClock clock;
+    RunnerRig rig;
+    rig.runner.attachScheduler(host, clock);
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    ASSERT_TRUE(rig.write(256, 0));
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
+    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag());
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
+    EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
+}
+
+TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
+{
+    // The per-block step through framework B (the pass-through chain, two chain threads): counted
+    // on the processing thread from one block's end to the next, the ring take included.
+    InstanceProcessor processor;
+    BlockConfiguration c = smallBlocks(1024);
+    ASSERT_TRUE(processor.frameworkB().setRequestedConfig(c));
+    processor.parallelThreads = 2;
+    processor.commitSettings();
+    InstanceRunner runner;
+    std::optional<HeapCallCounter> counter;
+    std::atomic<bool> measuring{false};
+    std::atomic<long> calls{0};
+    std::atomic<int> spans{0};
+    InstanceRunner::StepHooks hooks;
+    hooks.updateCaptureOffsets = [&](InstanceProcessor&) {
+        if (counter && measuring.load()) {
+            calls += counter->calls().total();
+            ++spans;
+        }
+        if (counter)
+            counter->restart();
+        else
+            counter.emplace();
+    };
+    runner.setStepHooks(std::move(hooks));
+    ASSERT_TRUE(runner.start(&processor));
+    std::vector<float> block(2 * 1024, 0.25f);
+    for (int b = 0; b < 20; ++b)
+        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
+    ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 20; }));
+    measuring = true;
+    for (int b = 0; b < 100; ++b)
+        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
+    ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 120; }));
+    measuring = false;
+    runner.stop();
+    EXPECT_EQ(calls.load(), 0);
+    EXPECT_GE(spans.load(), 99);
+    EXPECT_GE(processor.frameworkB().launches(), 200);
+}
+
+TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
+{
+    for (int round = 0; round < 100; ++round) {
+        InstanceProcessor processor;
+        InstanceRunner runner;
+        ASSERT_TRUE(runner.start(&processor));
+        std::vector<float> block(2 * 4096, 0.25f);
+        ASSERT_TRUE(runner.writeBlock(4096, 48000, block.data(), nullptr));
+        if (round % 2 == 0) {
+            ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 1; }));
+        }
+        runner.stop();
+    }
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "dsp/chain/CaptureBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "dsp/chain/BlockDescriptor.h"
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+float entry(const CaptureBlock& ring, int i)
+{
+    return ring.storage.load()->samples[i];
+}
+
+std::vector<float> ramp(int n, float base)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = base + static_cast<float>(i);
+    return v;
+}
+
+}  // namespace
+
+TEST(CaptureBlock, NewRingSizeAndFill)
+{
+    struct Case {
+        int samples, channels;
+        bool compact;
+        int capacity;
+    };
+    for (const Case& c : {Case{48000, 1, false, 6000 + 28672}, Case{192000, 4, true, 48000 + 28672},
+                          Case{192000, 1, false, 24000 + 28672}}) {
+        CaptureBlock ring(c.samples, c.channels, c.compact);
+        EXPECT_EQ(ring.ringLength.load(), c.capacity);
+        EXPECT_EQ(ring.sampleCount(), c.samples * c.channels);
+        const CaptureStorage* s = ring.storage.load();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(std::count(s->samples, s->samples + c.capacity, 1e-11f), c.capacity);
+        EXPECT_EQ(ring.decimation.load(), 1);
+        EXPECT_EQ(ring.readOrigin[30], -1);
+        EXPECT_EQ(ring.take(0), -1) << "every advance starts broken";
+    }
+}
+
+TEST(CaptureBlock, OverlapZeroCopiesTheFrameAndMovesOnByItsLength)
+{
+    CaptureBlock ring(0, 1, false);
+    const std::vector<float> frame = ramp(64, 1.0f);
+    HeapCallCounter counter;
+    EXPECT_EQ(ring.write(64, 0, nullptr, frame.data(), 3), 64);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(entry(ring, i), frame[static_cast<size_t>(i)]);
+    EXPECT_EQ(entry(ring, 64), 1e-11f) << "nothing ahead";
+    EXPECT_EQ(ring.blockEnd[3].load(), 64);
+}
+
+// With V = N/2 each frame after the first fades over V samples from the previous frame's weighted
+// tail to its own weighted head, with weights (c + 0.5) / V.
+TEST(CaptureBlock, HalfOverlapFadesFromTheStoredTailToTheNewHead)
+{
+    CaptureBlock ring(0, 1, false);
+    const int n = 8;
+    const int v = 4;
+    const float weights[8] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
+    const std::vector<float> first = ramp(n, 10.0f);
+    const std::vector<float> second = ramp(n, 100.0f);
+    EXPECT_EQ(ring.write(n, v, weights, first.data(), 0), 4);
+    // The first frame's fade joins the fill value; its tail waits ahead.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(entry(ring, 4 + c), weights[4 + c] * first[static_cast<size_t>(4 + c)]);
+    EXPECT_EQ(ring.write(n, v, weights, second.data(), 1), 8);
+    for (int c = 0; c < 4; ++c) {
+        const float x = (static_cast<float>(c) + 0.5f) / 4.0f;
+        const float old = weights[4 + c] * first[static_cast<size_t>(4 + c)];
+        EXPECT_FLOAT_EQ(entry(ring, 4 + c), old * (1.0f - x) + weights[c] * x * second[static_cast<size_t>(c)]) << c;
+    }
+    EXPECT_EQ(ring.blockEnd[0].load(), 4);
+    EXPECT_EQ(ring.blockEnd[1].load(), 8);
+}
+
+TEST(CaptureBlock, OverlapAboveHalfFadesOverTheHopOnly)
+{
+    CaptureBlock ring(0, 1, false);
+    const std::vector<float> ones(8, 1.0f);
+    const std::vector<float> frame = ramp(8, 1.0f);
+    const std::vector<float> next = ramp(8, 50.0f);
+    ring.write(8, 6, ones.data(), frame.data(), 0);  // hop 2
+    EXPECT_EQ(ring.writePosition.load(), 2);
+    ring.write(8, 6, ones.data(), next.data(), 0);
+    // Fade over F = 2 samples, then the new tail overwrites the rest of the old one.
+    EXPECT_FLOAT_EQ(entry(ring, 2), frame[2] * 0.75f + next[0] * 0.25f);
+    EXPECT_FLOAT_EQ(entry(ring, 3), frame[3] * 0.25f + next[1] * 0.75f);
+    for (int i = 4; i < 10; ++i)
+        EXPECT_EQ(entry(ring, i), next[static_cast<size_t>(i - 2)]) << i;
+}
+
+TEST(CaptureBlock, FramesWrapAtTheRingsEndAndCountTheWraps)
+{
+    CaptureBlock ring(0, 1, false);
+    const int length = ring.ringLength.load();
+    ring.writePosition.store(length - 3);
+    const std::vector<float> ones(8, 1.0f);
+    const std::vector<float> frame = ramp(8, 1.0f);
+    EXPECT_EQ(ring.write(8, 4, ones.data(), frame.data(), 2), 1);
+    EXPECT_EQ(ring.wrapCount.load(), 1);
+    EXPECT_FLOAT_EQ(entry(ring, 0), 0.875f * frame[3]) << "the fade's last sample lands at entry 0";
+    for (int c = 4; c < 8; ++c)
+        EXPECT_EQ(entry(ring, c - 3), frame[static_cast<size_t>(c)]) << "tail ahead, no further wrap count";
+    // The fade's weight is recomputed from c when a run restarts at entry 0.
+    ring.writePosition.store(length - 1);
+    ring.wrapCount.store(0);
+    const std::vector<float> zeros(8, 0.0f);
+    ring.storage.load()->samples[length - 1] = 8.0f;
+    ring.storage.load()->samples[0] = 8.0f;
+    ring.write(8, 4, ones.data(), zeros.data(), 2);
+    EXPECT_FLOAT_EQ(entry(ring, length - 1), 8.0f * (1.0f - 0.125f));
+    EXPECT_FLOAT_EQ(entry(ring, 0), 8.0f * (1.0f - 0.375f));
+    EXPECT_EQ(ring.wrapCount.load(), 1);
+}
+
+TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
+{
+    CaptureBlock ring(0, 1, false);
+    ring.writePosition.store(17);
+    ring.frozen.store(true);
+    const std::vector<float> frame = ramp(16, 1.0f);
+    EXPECT_EQ(ring.write(16, 0, nullptr, frame.data(), 5), 17);
+    EXPECT_EQ(ring.blockEnd[5].load(), 17);
+    EXPECT_EQ(entry(ring, 17), 1e-11f);
+    EXPECT_EQ(ring.busy.load(), 0);
+    // A ring position outside the stage ring records nothing and is no fault.
+    ring.frozen.store(false);
+    EXPECT_EQ(ring.write(16, 0, nullptr, frame.data(), 17), 33);
+}
+
+TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
+{
+    CaptureBlock ring(0, 1, false);
+    std::vector<float> window(16, 2.0f);
+    BlockDescriptor desc;
+    desc.frames = 16;
+    desc.overlap = 8;
+    desc.captureWindow = window.data();
+    const std::vector<float> frame = ramp(16, 1.0f);
+    EXPECT_EQ(ring.write(desc, frame.data(), 4), 8);
+    EXPECT_EQ(entry(ring, 8), 2.0f * frame[8]);
+}
+
+TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
+{
+    CaptureBlock ring(0, 1, false);
+    const int length = ring.ringLength.load();
+    ring.setRingRate(48000.0f);
+    ring.blockEnd[2].store(1000);
+    struct Case {
+        float delay;
+        int decimation, fill;
+        int expected;
+    };
+    const Case cases[] = {
+        {0.01f, 1, 7, 520},
+        {0.1f, 1, 0, 1000 - 4800 + length},
+        {0.01f, 4, 7, 548},
+        {std::numeric_limits<float>::quiet_NaN(), 1, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        ring.delay.store(c.delay);
+        ring.decimation.store(c.decimation);
+        ring.publishReadPosition(2, c.fill);
+        EXPECT_EQ(ring.publishedPosition.load(), c.expected) << c.delay;
+    }
+}
+
+// A growth installs a larger storage at once and keeps the old one until nothing uses it: not
+// while a reader holds it, not while a writer is inside its access. Then the ring length grows.
+TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
+{
+    CaptureBlock ring(0, 1, false);
+    const int length = ring.ringLength.load();
+    ring.storage.load()->samples[5] = 42.0f;
+    ring.publishedPosition.store(123);
+    ring.requestLength(length + 100);
+    ring.releaseIfIdle(4);
+    EXPECT_EQ(ring.viewPosition[4].load(), 123);
+    EXPECT_EQ(ring.viewPosition[5].load(), 123);
+    CaptureStorage* old = ring.retiredStorage.load();
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(ring.pendingResize.load());
+    const int capacity = ((length + 100 + 16) & ~15) + 28672;
+    EXPECT_EQ(ring.pendingLength.load(), capacity);
+    EXPECT_EQ(ring.ringLength.load(), length) << "positions stay valid until the release";
+    EXPECT_EQ(entry(ring, 5), 42.0f);
+    EXPECT_EQ(ring.storage.load()->samples[capacity - 1], 1e-11f);
+
+    CaptureStorage* held = old;
+    held->readers[9].fetch_add(1);  // a reader that took the old storage
+    ring.releaseIfIdle(0);
+    EXPECT_EQ(ring.retiredStorage.load(), old);
+    held->readers[9].fetch_sub(1);
+
+    {
+        CaptureRing::AccessMark writer(ring);  // a write that outlasts the release's patience
+        ring.releaseIfIdle(0);
+        EXPECT_EQ(ring.retiredStorage.load(), old) << "storage in use is never freed";
+        EXPECT_FALSE(ring.frozen.load());
+    }
+    ring.releaseIfIdle(0);
+    EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+    EXPECT_FALSE(ring.pendingResize.load());
+    EXPECT_EQ(ring.ringLength.load(), capacity);
+}
+
+TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
+{
+    CaptureBlock ring(0, 1, false);
+    ring.requestLength(ring.ringLength.load() + 1);
+    ring.releaseIfIdle(0);
+    ASSERT_NE(ring.retiredStorage.load(), nullptr);
+    std::atomic<bool> inside{false};
+    std::thread writer([&] {
+        CaptureRing::AccessMark mark(ring);
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    });
+    while (!inside)
+        std::this_thread::yield();
+    ring.releaseIfIdle(0);
+    writer.join();
+    EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+}

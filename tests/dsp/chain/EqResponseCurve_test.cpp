@@ -1,0 +1,197 @@
+#include "dsp/chain/EqResponseCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+// The frequency whose curve position is the given bin.
+float frequencyAtBin(float bin)
+{
+    return static_cast<float>(24000.0 * std::exp((bin - 256.0) / 32.89125));
+}
+
+std::vector<float> output(int size)
+{
+    return std::vector<float>(static_cast<size_t>(std::max(1, size / 2) + 1), -99.0f);
+}
+
+}  // namespace
+
+TEST(EqResponseCurve, FlatCurveFirstCallWritesThenIdenticalCallsDoNot)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    std::vector<float> out = output(4096);
+    EXPECT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0.0f), 2049);
+    out.assign(out.size(), -99.0f);
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_EQ(out[0], -99.0f) << "out untouched";
+
+    curve->floorDb = 3.0f;
+    EXPECT_TRUE(curve->update(48000.0f, 4096, out, true, 172));
+    EXPECT_EQ(std::count(out.begin(), out.end(), 3.0f), 2049);
+}
+
+TEST(EqResponseCurve, FilterShapeAtNormalisedDistances)
+{
+    const float xs[5] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f};
+    struct Row {
+        float g;
+        float db[5];
+    };
+    const Row rows[] = {
+        {6.0f, {6.0f, 4.81f, 3.00f, 0.99f, 0.10f}},
+        {-6.0f, {-6.0f, -4.81f, -3.00f, -0.99f, -0.10f}},
+        {12.0f, {12.0f, 11.05f, 8.99f, 5.06f, 1.25f}},
+    };
+    for (const Row& row : rows)
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(EqResponseCurve::filterShapeDb(row.g, xs[i]), row.db[i], 0.01f) << row.g << " at " << xs[i];
+}
+
+TEST(EqResponseCurve, BellAndShelvesOnTheCurve)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    EqBandSet& b = curve->ownBands;
+    b.on = 1;
+    b.gainDb[3] = 6.0f;
+    b.frequencyHz[3] = frequencyAtBin(100.0f);
+    std::vector<float> out = output(4096);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_NEAR(curve->curveDb[100], 6.0f, 0.01f);
+    EXPECT_NEAR(curve->curveDb[90], curve->curveDb[110], 0.05f) << "a bell is symmetric on the log grid";
+    EXPECT_LT(curve->curveDb[200], 0.05f);
+
+    // A shelf gives exactly its gain all over its flat side.
+    b.gainDb[3] = 0.0f;
+    b.gainDb[10] = -4.0f;
+    b.frequencyHz[10] = frequencyAtBin(60.0f);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    for (int j = 0; j < 60; j += 7)
+        EXPECT_EQ(curve->curveDb[j], -4.0f) << j;
+    EXPECT_GT(curve->curveDb[70], -4.0f);
+    b.gainDb[10] = 0.0f;
+    b.gainDb[11] = 5.0f;
+    b.frequencyHz[11] = frequencyAtBin(200.0f);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    for (int j = 201; j < 256; j += 7)
+        EXPECT_EQ(curve->curveDb[j], 5.0f) << j;
+    EXPECT_LT(curve->curveDb[190], 5.0f);
+}
+
+TEST(EqResponseCurve, LegacyShapeIgnoresTheSlopeBandAndRoundsTheShelf)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    EqBandSet& b = curve->ownBands;
+    b.on = 1;
+    b.legacy = true;
+    b.gainDb[12] = 9.0f;
+    b.frequencyHz[12] = 2000.0f;
+    std::vector<float> out = output(4096);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_EQ(std::count(std::begin(curve->curveDb), std::end(curve->curveDb), 0.0f), 256);
+
+    b.gainDb[10] = 6.0f;
+    b.q[10] = 1.0f;
+    b.frequencyHz[10] = frequencyAtBin(120.0f);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_NEAR(curve->curveDb[40], 5.99f, 0.01f);
+}
+
+TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    EqBandSet& b = curve->ownBands;
+    b.on = 1;
+    b.gainDb[0] = 3.0f;
+    b.frequencyHz[0] = 1000.0f;
+    std::vector<float> a = output(4096);
+    std::vector<float> c = output(2048);
+    EXPECT_TRUE(curve->update(48000.0f, 4096, a, false, 155));
+    const int32_t revision = curve->revision;
+    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "another slot maps on its first call";
+    EXPECT_FALSE(curve->update(48000.0f, 4096, a, false, 155));
+    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172));
+
+    // A new rate for one slot remaps only that slot; the curve stays.
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172));
+    EXPECT_EQ(curve->revision, revision);
+
+    // q[12] takes part in the change test but shapes nothing.
+    const std::vector<float> before(std::begin(curve->curveDb), std::end(curve->curveDb));
+    b.q[12] = 4.0f;
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_EQ(curve->revision, revision + 1);
+    EXPECT_EQ(std::vector<float>(std::begin(curve->curveDb), std::end(curve->curveDb)), before);
+    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "every slot remaps after a recomputation";
+
+    // While the set is off its values may change freely.
+    b.on = 0;
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    b.gainDb[0] = -8.0f;
+    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
+    b.on = 1;
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_EQ(curve->revision, revision + 2);
+
+    // A NaN rate never matches its own key.
+    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
+
+    // A copy is a new object to every slot.
+    auto copy = std::make_unique<EqResponseCurve>(*curve);
+    EXPECT_EQ(copy->bands, &copy->ownBands);
+    EXPECT_TRUE(copy->update(44100.0f, 2048, c, true, 172));
+}
+
+TEST(EqResponseCurve, OutputStepsAreLimitedAndTheLastPointRepeats)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    EqBandSet& b = curve->ownBands;
+    b.on = 1;
+    b.gainDb[0] = 15.0f;
+    b.frequencyHz[0] = 200.0f;
+    b.q[0] = 8.0f;
+    struct Case {
+        int size;
+        float limit;
+    };
+    for (const Case& c : {Case{4096, 2.0f}, Case{2048, 2.25f}, Case{8192, 1.875f}}) {
+        SCOPED_TRACE(c.size);
+        std::vector<float> out = output(c.size);
+        HeapCallCounter counter;
+        ASSERT_TRUE(curve->update(48000.0f, c.size, out, false, 155));
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        const size_t n = out.size() - 1;
+        float steepest = 0.0f;
+        for (size_t i = 1; i < n; ++i)
+            steepest = std::max(steepest, std::fabs(out[i] - out[i - 1]));
+        EXPECT_LE(steepest, c.limit + 1e-5f);
+        EXPECT_GT(steepest, c.limit - 0.01f) << "the narrow bell is steep enough to hit the limit";
+        EXPECT_EQ(out[n], out[n - 1]);
+    }
+}
+
+TEST(EqResponseCurve, SlotsAndOutputsOutOfRangeAreRefused)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    std::vector<float> out = output(4096);
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 236));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, -1));
+    std::vector<float> tooShort(2048, -99.0f);
+    EXPECT_FALSE(curve->update(48000.0f, 4096, tooShort, false, 155));
+    EXPECT_EQ(tooShort[0], -99.0f);
+    // A size below 2 gives one point and its copy.
+    float two[2] = {5.0f, 5.0f};
+    EXPECT_TRUE(curve->update(48000.0f, 1, two, false, 3));
+    EXPECT_EQ(two[0], 0.0f);
+    EXPECT_EQ(two[1], 0.0f);
+}

@@ -1,0 +1,121 @@
+#include "dsp/chain/FftBandFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "ChainBlockSupport.h"
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+class FftBandFilterTest : public ::testing::Test {
+protected:
+    std::unique_ptr<FftBandFilter> filter(float rate, float low, float high)
+    {
+        auto f = std::make_unique<FftBandFilter>(slot.context());
+        f->bandSampleRate = rate;
+        f->lowEdge = low;
+        f->highEdge = high;
+        return f;
+    }
+
+    // Pushes a sine of the given frequency for `count` samples; returns the largest output
+    // magnitude over the last `measured` samples and the largest distance from the input delayed by
+    // 8192 samples over them.
+    struct Result {
+        double peak = 0.0;
+        double error = 0.0;
+    };
+    static Result push(FftBandFilter& f, double hz, double rate, int count, int measured)
+    {
+        Result r;
+        for (int n = 0; n < count; ++n) {
+            const float y = f.filterSample(static_cast<float>(std::sin(2.0 * M_PI * hz * n / rate)));
+            if (n >= count - measured) {
+                const double delayed = std::sin(2.0 * M_PI * hz * (n - FftBandFilter::kFrameLength) / rate);
+                r.peak = std::max(r.peak, std::fabs(static_cast<double>(y)));
+                r.error = std::max(r.error, std::fabs(y - delayed));
+            }
+        }
+        return r;
+    }
+
+    FftSlot slot;
+};
+
+}  // namespace
+
+TEST(FftBandFilterBins, WorkedBandsAt192000And176400)
+{
+    struct Case {
+        float rate, low, high;
+        int first, last;
+    };
+    const Case cases[] = {
+        {192000.0f, 18000.0f, 20000.0f, 768, 853},
+        {192000.0f, 0.0f, 16600.0f, 0, 708},
+        {176400.0f, 18000.0f, 20000.0f, 836, 929},
+        {176400.0f, 0.0f, 16600.0f, 0, 771},
+    };
+    for (const Case& c : cases) {
+        const FftBandFilter::BandBins bins = FftBandFilter::keptBins(c.rate, c.low, c.high);
+        EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.high;
+        EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high;
+    }
+    EXPECT_EQ(768 * 192000.0 / 8192, 18000.0);
+    EXPECT_EQ(853 * 192000.0 / 8192, 19992.1875);
+}
+
+TEST_F(FftBandFilterTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFrameLate)
+{
+    auto pilot = filter(192000.0f, 18000.0f, 20000.0f);
+    for (int n = 0; n < FftBandFilter::kHop; ++n)
+        ASSERT_EQ(pilot->filterSample(std::sin(static_cast<float>(n))), 0.0f) << n;
+
+    auto fresh = filter(192000.0f, 18000.0f, 20000.0f);
+    HeapCallCounter counter;
+    const Result r = push(*fresh, 19000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_LT(r.error, 1e-3);
+}
+
+TEST_F(FftBandFilterTest, AToneOutsideTheBandIsSuppressed)
+{
+    auto sum = filter(192000.0f, 0.0f, 16600.0f);
+    const Result above = push(*sum, 19000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    EXPECT_LT(above.peak, 1e-3);
+    auto pilot = filter(192000.0f, 18000.0f, 20000.0f);
+    const Result below = push(*pilot, 1000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    EXPECT_LT(below.peak, 1e-3);
+}
+
+TEST_F(FftBandFilterTest, RatesAndEdgesOutOfRangeGiveSilenceOrTheWholeBand)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float rate, low, high;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"no rate yet", -1.0f, 0.0f, 16600.0f, true},
+        {"rate 0", 0.0f, 0.0f, 16600.0f, true},
+        {"NaN rate", nan, 18000.0f, 20000.0f, true},
+        {"negative lower edge, upper edge far above", 48000.0f, -5000.0f, 1e12f, false},
+        {"lower edge above the spectrum", 48000.0f, 1e12f, 1e12f, true},
+        {"NaN edges", 48000.0f, nan, nan, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = filter(c.rate, c.low, c.high);
+        const Result r = push(*f, 1000.0, 48000.0, 4 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+        if (c.silent)
+            EXPECT_EQ(r.peak, 0.0);
+        else
+            EXPECT_LT(r.error, 1e-3);
+    }
+}

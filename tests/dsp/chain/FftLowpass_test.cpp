@@ -1,0 +1,446 @@
+#include "dsp/chain/FftLowpass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "ChainBlockSupport.h"
+#include "dsp/chain/BlockDescriptor.h"
+#include "platform/RealFft.h"
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+constexpr int kStride = kBlockChannelStride;
+
+BlockDescriptor descriptor(int order, float rate)
+{
+    BlockDescriptor desc;
+    desc.order = order;
+    desc.frames = 1 << order;
+    desc.sampleRate = rate;
+    return desc;
+}
+
+// A chain block pass on an impulse, whose spectrum is 1 in every bin, so that the spectrum of the
+// result is the pass's gain per bin.
+class LowpassPassTest : public ::testing::Test {
+protected:
+    // Runs one pass of order `order` at `rate` on a channel holding an impulse; returns the real
+    // gains of bins 0..N/2 (the imaginary parts stay 0 and are checked).
+    std::vector<float> gains(int order, float rate)
+    {
+        const int n = 1 << order;
+        std::vector<float> block(2 * kStride, 0.0f);
+        block[0] = 1.0f;
+        lowpass.prepareForBlock(descriptor(order, rate));
+        bool dir = false;
+        lowpass.processFrames(slot.context(), block.data(), 1, &dir);
+        RealFft::forOrder(order)->forward(block.data());
+        std::vector<float> g(static_cast<size_t>(n / 2 + 1));
+        for (int k = 0; k <= n / 2; ++k) {
+            g[static_cast<size_t>(k)] = block[2 * static_cast<size_t>(k)];
+            EXPECT_NEAR(block[2 * static_cast<size_t>(k) + 1], 0.0f, 1e-5f) << "bin " << k;
+        }
+        return g;
+    }
+
+    FftSlot slot;
+    FftLowpass lowpass{0, 0, 0};
+};
+
+struct BinGain {
+    int bin;
+    float gain;
+};
+
+void expectGains(const std::vector<float>& g, std::initializer_list<BinGain> expected)
+{
+    for (const BinGain& e : expected)
+        EXPECT_NEAR(g[static_cast<size_t>(e.bin)], e.gain, 2e-4f) << "bin " << e.bin;
+}
+
+}  // namespace
+
+TEST(FftLowpassConstruction, BufferSetsFollowTheOrderArgument)
+{
+    struct Case {
+        const char* name;
+        int order, extra, frames;
+        size_t bytes;
+        bool spectrum, frame0, frame1, extraBuffer, fullSet;
+    };
+    const Case cases[] = {
+        {"order 0 keeps counts but allocates nothing", 0, 2, 3, 0, false, false, false, false, false},
+        {"order -14 with one extra and one frame buffer", -14, 1, 1, 2 * 262176, false, true, false, true, false},
+        {"extraBufferCount 5 still makes one extra buffer", -14, 5, 0, 262176, false, false, false, true, false},
+        {"order 14: the full set", 14, 0, 0, 1212704, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FftLowpass block(c.order, c.extra, c.frames);
+        EXPECT_EQ(block.allocatedBytes(), c.bytes);
+        EXPECT_EQ(block.extraBufferCount, c.extra);
+        EXPECT_EQ(block.frameBufferCount, c.frames);
+        EXPECT_EQ(block.spectrum != nullptr, c.spectrum);
+        EXPECT_EQ(block.frameBuffers[0] != nullptr, c.frame0);
+        EXPECT_EQ(block.frameBuffers[1] != nullptr, c.frame1);
+        EXPECT_EQ(block.extraBuffer != nullptr, c.extraBuffer);
+        for (const float* p : {static_cast<const float*>(block.inputHalf), static_cast<const float*>(block.output),
+                               block.historySource, static_cast<const float*>(block.historyRing),
+                               static_cast<const float*>(block.fadeWindow)})
+            EXPECT_EQ(p != nullptr, c.fullSet);
+        if (block.extraBuffer != nullptr) {
+            // Zero-filled over the nominal size and its slack.
+            const int floats = 262176 / 4;
+            EXPECT_EQ(std::count(block.extraBuffer, block.extraBuffer + floats, 0.0f), floats);
+        }
+    }
+}
+
+TEST(FftLowpassConstruction, NewBlockHasOrder11GeometryDefaultSettingsAndTheFadeRamp)
+{
+    FftLowpass block(14, 0, 0);
+    EXPECT_EQ(block.frameOrder, 11);
+    EXPECT_EQ(block.frameLength, 2048);
+    EXPECT_EQ(block.frameMask, 2047);
+    EXPECT_EQ(block.halfLength, 1024);
+    EXPECT_EQ(block.halfMask, 1023);
+    EXPECT_EQ(block.hopLength, 1024);
+    EXPECT_EQ(block.spanLength, 4096);
+    EXPECT_EQ(block.historyCount, 2048);
+    EXPECT_EQ(block.historyRingLength, 2050);
+    EXPECT_EQ(block.historyMark, 2049);
+    EXPECT_EQ(block.innerLength, 0);
+    EXPECT_EQ(block.settings.cutoffHz, 20000.0f);
+    EXPECT_EQ(block.settings.secondCutoffHz, 16400.0f);
+    EXPECT_EQ(block.settings.thirdCutoffHz, 4500.0f);
+    EXPECT_EQ(block.settings.rampStartHz, -1.0f);
+    EXPECT_EQ(block.settings.highpassHz, 30.0f);
+    EXPECT_FALSE(block.settings.highpassOn);
+    EXPECT_TRUE(block.settings.highpassEdgeDown);
+    EXPECT_TRUE(block.settings.highpassHalfBin);
+
+    const float* w = block.fadeWindow;
+    EXPECT_EQ(w[0], 0.0f);
+    EXPECT_EQ(w[102], 0.0f);
+    EXPECT_GT(w[103], 0.0f);
+    EXPECT_NEAR(w[512], 0.5f, 1e-6f);
+    EXPECT_LT(w[921], 1.0f);
+    EXPECT_EQ(w[922], 1.0f);
+    EXPECT_EQ(w[1023], 1.0f);
+    EXPECT_EQ(std::count(w + 1024, w + 8192, 0.0f), 8192 - 1024) << "the rest of the window stays 0";
+}
+
+TEST(FftLowpassConstruction, ArgumentsOutOfRangeAreRefusedAndShortWindowsKeepTheirRamp)
+{
+    EXPECT_THROW(FftLowpass(17, 0, 0), std::invalid_argument);
+    EXPECT_THROW(FftLowpass(-17, 0, 0), std::invalid_argument);
+    EXPECT_THROW(FftLowpass(-14, 0, 4), std::invalid_argument);
+    // An order below 11 has a window of fewer floats than the hop of 1024: the ramp stays inside.
+    FftLowpass small(4, 0, 0);
+    EXPECT_EQ(small.fadeWindow[7], 0.0f);
+}
+
+TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)
+{
+    FftLowpass block(14, 0, 0);
+    block.prepareForBlock(descriptor(12, 48000.0f));
+    block.settings.cutoffHz = 1234.0f;
+    block.forwardShift = 1;
+    block.inverseShift = 2;
+    block.runFlag = 1;
+    float* window = block.fadeWindow;
+    block.reset();
+    EXPECT_EQ(block.forwardShift, 0);
+    EXPECT_EQ(block.inverseShift, 0);
+    EXPECT_EQ(block.runFlag, 0);
+    EXPECT_EQ(block.runValueB, 0);
+    EXPECT_EQ(block.settings.cutoffHz, 1234.0f);
+    EXPECT_EQ(block.frameLength, 4096);
+    EXPECT_EQ(block.fadeWindow, window);
+}
+
+TEST(FftLowpassPrepare, TakesTheDescriptorsGeometry)
+{
+    FftLowpass block(0, 0, 0);
+    block.prepareForBlock(descriptor(12, 44100.0f));
+    EXPECT_EQ(block.frameOrder, 12);
+    EXPECT_EQ(block.sampleRate, 44100.0f);
+    EXPECT_EQ(block.frameLength, 4096);
+    EXPECT_EQ(block.frameMask, 4095);
+    EXPECT_EQ(block.halfLength, 2048);
+    EXPECT_EQ(block.halfMask, 2047);
+    EXPECT_EQ(block.hopLength, 2048);
+    EXPECT_EQ(block.spanLength, 8192);
+    EXPECT_EQ(block.historyCount, 4096);
+    EXPECT_EQ(block.historyRingLength, 4098);
+    EXPECT_EQ(block.historyMark, 4097);
+    EXPECT_EQ(block.innerLength, 0);
+    EXPECT_EQ(block.runValueA, 0);
+    EXPECT_EQ(block.runValueB, 8);
+}
+
+TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)
+{
+    lowpass.settings.cutoffHz = 16000.0f;
+    const std::vector<float> at441 = gains(12, 44100.0f);
+    expectGains(at441, {{1465, 1.0f}, {1466, 1.0f}, {1467, 0.95f}, {1476, 0.5f}, {1485, 0.05f},
+                        {1486, 0.0f}, {2000, 0.0f}, {2048, 0.0f}});
+    const std::vector<float> at48 = gains(12, 48000.0f);
+    expectGains(at48, {{1345, 1.0f}, {1346, 1.0f}, {1364, 1.0f / 19.0f}, {1365, 0.0f}});
+}
+
+TEST_F(LowpassPassTest, RampAndCutoffCases)
+{
+    struct Case {
+        const char* name;
+        float rate, cutoff, rampStart;
+        bool brickWall;
+        std::initializer_list<BinGain> expected;
+    };
+    const Case cases[] = {
+        {"cutoff above Nyquist: only the Nyquist bin", 44100.0f, 30000.0f, -1.0f, false,
+         {{0, 1.0f}, {2047, 1.0f}, {2048, 0.0f}}},
+        {"no band limit at PR ETC (100250 Hz)", 48000.0f, 100250.0f, -1.0f, false, {{2047, 1.0f}, {2048, 0.0f}}},
+        {"ramp below Nyquist, cutoff above: the full ramp's step, then Nyquist cleared", 44100.0f, 23000.0f,
+         21000.0f, false, {{1949, 1.0f}, {1950, 1.0f}, {1951, 1.0f - 1.0f / 186.0f}, {2047, 1.0f - 97.0f / 186.0f},
+                           {2048, 0.0f}}},
+        {"brick wall", 44100.0f, 16000.0f, -1.0f, true, {{1485, 1.0f}, {1486, 0.0f}}},
+        {"ramp starting below bin 0", 44100.0f, 100.0f, -1.0f, false,
+         {{0, 1.0f - 10.0f / 19.0f}, {8, 1.0f - 18.0f / 19.0f}, {9, 0.0f}, {100, 0.0f}}},
+        {"cutoff inside bin 0: silence", 44100.0f, 5.0f, -1.0f, false, {{0, 0.0f}, {1, 0.0f}, {2048, 0.0f}}},
+        {"negative cutoff: silence, no bin before the channel", 44100.0f, -5000.0f, -1.0f, false,
+         {{0, 0.0f}, {1000, 0.0f}}},
+        {"NaN cutoff counts as none", 44100.0f, std::numeric_limits<float>::quiet_NaN(), -1.0f, false,
+         {{0, 1.0f}, {2047, 1.0f}, {2048, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lowpass.settings.cutoffHz = c.cutoff;
+        lowpass.settings.rampStartHz = c.rampStart;
+        lowpass.settings.brickWall = c.brickWall;
+        expectGains(gains(12, c.rate), c.expected);
+    }
+}
+
+TEST_F(LowpassPassTest, HighpassEdgeRules)
+{
+    struct Case {
+        const char* name;
+        float corner;
+        bool halfBin, exactEdge, edgeDown;
+        std::initializer_list<BinGain> expected;
+    };
+    // At 44100 Hz and N = 4096 a bin is 10.7666 Hz wide and the roll-off factor is 0.05.
+    const float bin = 44100.0f / 4096.0f;
+    const Case cases[] = {
+        {"30 Hz from bin centres", 30.0f, true, false, false,
+         {{3, 1.0f}, {2, 0.8279f}, {1, 0.8279f * 0.05f}, {0, 0.8279f * 0.0025f}}},
+        {"bin edge, half of bin 2 above the corner", 2.5f * bin, false, false, false,
+         {{3, 1.0f}, {2, 0.5f}, {1, 0.025f}}},
+        {"bin edge, a whole bin above: at most 0.7", 2.0f * bin + 0.001f, false, false, false,
+         {{2, 0.7f}, {1, 0.035f}}},
+        {"bin edge, less than a quarter: the edge moves one bin up", 2.9f * bin, false, false, false,
+         {{4, 1.0f}, {3, 0.75f}, {2, 0.0375f}}},
+        {"exact edge keeps the share", 2.9f * bin, false, true, false, {{3, 1.0f}, {2, 0.1f}, {1, 0.005f}}},
+        {"exact edge, one bin down", 2.9f * bin, false, true, true, {{2, 1.0f}, {1, 0.1f}, {0, 0.005f}}},
+        {"exact edge down with the corner in bin 0: no high-pass", 0.5f * bin, false, true, true, {{0, 1.0f}}},
+        {"corner in bin 0 from bin centres: only bin 0, by at most 1", 3.0f, true, false, false,
+         {{0, 1.0f}, {1, 1.0f}}},
+    };
+    lowpass.settings.cutoffHz = 30000.0f;
+    lowpass.settings.highpassOn = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lowpass.settings.highpassHz = c.corner;
+        lowpass.settings.highpassHalfBin = c.halfBin;
+        lowpass.settings.highpassExactEdge = c.exactEdge;
+        lowpass.settings.highpassEdgeDown = c.edgeDown;
+        const std::vector<float> g = gains(12, 44100.0f);
+        for (const BinGain& e : c.expected)
+            EXPECT_NEAR(g[static_cast<size_t>(e.bin)], e.gain, 1e-3f) << "bin " << e.bin;
+    }
+}
+
+TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> sample(-30000.0f, 30000.0f);
+    std::vector<float> block(2 * kStride, 0.0f);
+    for (int i = 0; i < 4096; ++i) {
+        block[static_cast<size_t>(i)] = sample(random);
+        block[static_cast<size_t>(kStride + i)] = sample(random);
+    }
+    std::vector<float> input = block;
+    lowpass.prepareForBlock(descriptor(12, 48000.0f));
+    lowpass.settings.cutoffHz = 100250.0f;  // all gains 1 but the Nyquist bin
+    bool dir = false;
+    HeapCallCounter counter;
+    lowpass.processFrames(slot.context(), block.data(), 2, &dir);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_TRUE(dir);
+
+    // Back equal to the input apart from the Nyquist bin's share (alternating) and rounding.
+    for (int c = 0; c < 2; ++c) {
+        double nyquist = 0.0;
+        for (int i = 0; i < 4096; ++i)
+            nyquist += (i % 2 == 0 ? 1.0 : -1.0) * input[static_cast<size_t>(c * kStride + i)];
+        nyquist /= 4096.0;
+        for (int i = 0; i < 4096; i += 97) {
+            const double expected = input[static_cast<size_t>(c * kStride + i)] - (i % 2 == 0 ? 1.0 : -1.0) * nyquist;
+            EXPECT_NEAR(block[static_cast<size_t>(c * kStride + i)], expected, 0.5) << c << " " << i;
+        }
+    }
+
+    // No channels: only the flag changes.
+    lowpass.processFrames(slot.context(), block.data(), 0, &dir);
+    EXPECT_FALSE(dir);
+}
+
+TEST_F(LowpassPassTest, OrdersThatDoNotFitTheChannelsChangeNothing)
+{
+    std::vector<float> block(2 * kStride, 3.0f);
+    lowpass.prepareForBlock(descriptor(13, 48000.0f));
+    lowpass.settings.cutoffHz = 100.0f;
+    bool dir = true;
+    lowpass.processFrames(slot.context(), block.data(), 2, &dir);
+    EXPECT_FALSE(dir);
+    EXPECT_EQ(std::count(block.begin(), block.end(), 3.0f), 2 * kStride);
+}
+
+namespace {
+
+// The block's own step on an order-14 block with the geometry of construction (frames of 2048
+// pairs, overlap 1024): hops of 1024 input pairs in, 1024 processed pairs out.
+class LowpassOwnStepTest : public ::testing::Test {
+protected:
+    LowpassOwnStepTest()
+    {
+        block.attachContext(slot.context());
+        block.sampleRate = 44100.0f;
+    }
+
+    // Runs one hop of the given pairs (1024 x 2 floats); returns the 1024 processed pairs. The
+    // step itself must not touch the heap.
+    std::vector<float> hop(const std::vector<float>& pairs)
+    {
+        std::copy(pairs.begin(), pairs.end(), block.inputPairs());
+        const int32_t start = block.historyWriteIndex;
+        HeapCallCounter counter;
+        EXPECT_TRUE(block.processOwnFrame());
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        std::vector<float> out(pairs.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = block.historyRing[(static_cast<size_t>(start) + i) % 2050];
+        return out;
+    }
+
+    FftSlot slot;
+    FftLowpass block{14, 0, 0};
+};
+
+}  // namespace
+
+// With every bin left as it is the step delays the input by the overlap (1024 pairs), a constant
+// offset included; the first hop yields zero pairs; the ring position steps 0, 2048, 2046, ...
+TEST_F(LowpassOwnStepTest, UnchangedSpectrumDelaysTheInputByTheOverlap)
+{
+    block.settings.cutoffHz = 1.0e6f;  // cutoff and automatic ramp above the spectrum
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<std::vector<float>> hops;
+    std::vector<int32_t> positions;
+    for (int h = 0; h < 5; ++h) {
+        std::vector<float> pairs(2048);
+        for (size_t i = 0; i < pairs.size(); ++i)
+            pairs[i] = sample(random) + (i % 2 == 0 ? 0.75f : -0.25f);
+        positions.push_back(block.historyWriteIndex);
+        const std::vector<float> out = hop(pairs);
+        if (h == 0) {
+            for (float x : out)
+                ASSERT_NEAR(x, 0.0f, 1e-5f);
+        } else {
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_NEAR(out[i], hops.back()[i], 2e-5f) << "hop " << h << " float " << i;
+        }
+        hops.push_back(pairs);
+    }
+    EXPECT_EQ(positions, (std::vector<int32_t>{0, 2048, 2046, 2044, 2042}));
+}
+
+// A ramp that starts below bin 0 also scales the frame means, so a constant comes out scaled by
+// the ramp's value at bin 0: cutoff 100 Hz at N = 2048, 44100 Hz gives a = -5, b = 4, 1 - 5 / 9.
+TEST_F(LowpassOwnStepTest, RampThroughBinZeroScalesAConstantLikeBinZero)
+{
+    block.settings.cutoffHz = 100.0f;
+    const std::vector<float> constant(2048, 1.0f);
+    std::vector<float> out;
+    for (int h = 0; h < 4; ++h)
+        out = hop(constant);
+    for (size_t i = 0; i < out.size(); i += 101)
+        EXPECT_NEAR(out[i], 1.0f - 5.0f / 9.0f, 1e-4f) << i;
+}
+
+TEST_F(LowpassOwnStepTest, BrickWallKeepsToneBelowAndRemovesToneAbove)
+{
+    block.settings.cutoffHz = 5000.0f;
+    block.settings.brickWall = true;
+    auto tone = [](double hz, int h) {
+        std::vector<float> pairs(2048);
+        for (int i = 0; i < 1024; ++i) {
+            const double t = (h * 1024 + i) / 44100.0;
+            pairs[2 * static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * M_PI * hz * t));
+            pairs[2 * static_cast<size_t>(i) + 1] = pairs[2 * static_cast<size_t>(i)];
+        }
+        return pairs;
+    };
+    double passed = 0.0;
+    double stopped = 0.0;
+    for (int h = 0; h < 6; ++h) {
+        const std::vector<float> low = hop(tone(1000.0, h));
+        if (h >= 3)
+            for (float x : low)
+                passed = std::max(passed, static_cast<double>(std::fabs(x)));
+    }
+    for (int h = 0; h < 6; ++h) {
+        const std::vector<float> high = hop(tone(12000.0, h));
+        if (h >= 3)
+            for (float x : high)
+                stopped = std::max(stopped, static_cast<double>(std::fabs(x)));
+    }
+    EXPECT_NEAR(passed, 1.0, 0.01);
+    EXPECT_LT(stopped, 0.01);
+}
+
+TEST_F(LowpassOwnStepTest, HalvedAnalysisAndSynthesisHoldEachPairTwice)
+{
+    block.settings.cutoffHz = 1.0e6f;
+    block.forwardShift = 1;
+    block.inverseShift = 1;
+    std::vector<float> pairs(2048);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = std::sin(static_cast<float>(i) * 0.01f);
+    hop(pairs);
+    const std::vector<float> out = hop(pairs);
+    for (size_t p = 0; p + 3 < out.size(); p += 4) {
+        EXPECT_EQ(out[p], out[p + 2]) << p;
+        EXPECT_EQ(out[p + 1], out[p + 3]) << p;
+    }
+}
+
+TEST(FftLowpassOwnStep, RefusesWithoutBuffersOrContext)
+{
+    FftLowpass chainBlock(0, 0, 0);
+    EXPECT_FALSE(chainBlock.processOwnFrame()) << "no buffers of its own";
+    FftLowpass unbound(14, 0, 0);
+    EXPECT_FALSE(unbound.processOwnFrame()) << "no context bound";
+    unbound.recordHistory();  // the virtual slot runs the same step, and refuses the same way
+    EXPECT_EQ(unbound.historyWriteIndex, 0);
+}

@@ -1,0 +1,156 @@
+#include "dsp/chain/StereoKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "ChainBlockSupport.h"
+
+namespace {
+
+// Inputs of exactly the size a movement may read, so that a read past them is a heap overflow.
+std::vector<float> numbered(int count, float base)
+{
+    std::vector<float> v(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        v[static_cast<size_t>(i)] = base + static_cast<float>(i);
+    return v;
+}
+
+int binsOf(int n)
+{
+    return n / 2 >= 0 ? n / 2 + 1 : 0;
+}
+
+}  // namespace
+
+// Frame movements convert whole groups of the family's width (the plain routine every frame) and
+// leave the rest of the destination alone; spectrum movements move bins 0..n/2 in every family.
+// No routine reads or writes outside what it moves.
+TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
+{
+    for (KernelFamily family : availableKernelFamilies()) {
+        for (int count = -2; count <= 21; ++count) {
+            SCOPED_TRACE(std::string(familyName(family)) + " count " + std::to_string(count));
+            const int frames = std::max(count, 0);
+            const int converted = count > 0 ? count - count % kernelSet(family).group : 0;
+
+            const std::vector<float> first = numbered(frames, 100.0f);
+            const std::vector<float> second = numbered(frames, 500.0f);
+            GuardedFloats out(2 * frames, -1.0f);
+            kernelSet(family).interleaveStereo(first.data(), second.data(), out.data(), count);
+            for (int i = 0; i < frames; ++i) {
+                EXPECT_EQ(out[2 * i], i < converted ? first[static_cast<size_t>(i)] : -1.0f) << i;
+                EXPECT_EQ(out[2 * i + 1], i < converted ? second[static_cast<size_t>(i)] : -1.0f) << i;
+            }
+            EXPECT_TRUE(out.guardsIntact());
+
+            const std::vector<float> frameData = numbered(2 * frames, 1.0f);
+            GuardedFloats left(frames, -1.0f);
+            GuardedFloats right(frames, -1.0f);
+            kernelSet(family).deinterleaveStereo(left.data(), right.data(), frameData.data(), count);
+            for (int i = 0; i < frames; ++i) {
+                EXPECT_EQ(left[i], i < converted ? frameData[static_cast<size_t>(2 * i)] : -1.0f) << i;
+                EXPECT_EQ(right[i], i < converted ? frameData[static_cast<size_t>(2 * i + 1)] : -1.0f) << i;
+            }
+            EXPECT_TRUE(left.guardsIntact() && right.guardsIntact());
+
+            const int bins = binsOf(count);
+            const std::vector<float> specA = numbered(2 * bins, 10.0f);
+            const std::vector<float> specB = numbered(2 * bins, 900.0f);
+            GuardedFloats packed(4 * bins, -1.0f);
+            kernelSet(family).interleave64(specA.data(), specB.data(), packed.data(), count);
+            for (int k = 0; k < bins; ++k) {
+                EXPECT_EQ(packed[4 * k], specA[static_cast<size_t>(2 * k)]);
+                EXPECT_EQ(packed[4 * k + 1], specA[static_cast<size_t>(2 * k + 1)]);
+                EXPECT_EQ(packed[4 * k + 2], specB[static_cast<size_t>(2 * k)]);
+                EXPECT_EQ(packed[4 * k + 3], specB[static_cast<size_t>(2 * k + 1)]);
+            }
+            EXPECT_TRUE(packed.guardsIntact());
+
+            const std::vector<float> packedIn = numbered(4 * bins, 3.0f);
+            GuardedFloats specL(2 * bins, -1.0f);
+            GuardedFloats specR(2 * bins, -1.0f);
+            kernelSet(family).deinterleave64(specL.data(), specR.data(), packedIn.data(), count);
+            for (int k = 0; k < bins; ++k) {
+                EXPECT_EQ(specL[2 * k], packedIn[static_cast<size_t>(4 * k)]);
+                EXPECT_EQ(specL[2 * k + 1], packedIn[static_cast<size_t>(4 * k + 1)]);
+                EXPECT_EQ(specR[2 * k], packedIn[static_cast<size_t>(4 * k + 2)]);
+                EXPECT_EQ(specR[2 * k + 1], packedIn[static_cast<size_t>(4 * k + 3)]);
+            }
+            EXPECT_TRUE(specL.guardsIntact() && specR.guardsIntact());
+        }
+    }
+}
+
+TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
+{
+    struct Case {
+        const char* what;
+        KernelFamily family;
+        int count;
+        int floatsWritten;  // of each destination
+    };
+    const Case cases[] = {
+        {"interleave 12 frames, 4-wide: all", KernelFamily::Sse, 12, 24},
+        {"interleave 12 frames, 8-wide: the first 8", KernelFamily::Avx2, 12, 16},
+        {"deinterleave 12 frames, 8-wide: entries 0..7", KernelFamily::Avx2, 12, 8},
+        {"deinterleave 3 frames, 4-wide: nothing", KernelFamily::Sse, 3, 0},
+        {"deinterleave 3 frames, plain: entries 0..2", KernelFamily::Plain, 3, 3},
+        {"pack n = 8: bins 0..4, ten elements", KernelFamily::Avx2, 8, 20},
+        {"pack n = 0: bin 0 only", KernelFamily::Sse, 0, 4},
+        {"unpack n = 2: bins 0 and 1", KernelFamily::Plain, 2, 4},
+        {"unpack n = 8: bins 0..4", KernelFamily::Avx2, 8, 10},
+        {"unpack n = 1: bin 0", KernelFamily::Sse, 1, 2},
+    };
+    const std::vector<KernelFamily> families = availableKernelFamilies();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::find(families.begin(), families.end(), c.family) == families.end())
+            continue;
+        const std::vector<float> a = numbered(64, 1.0f);
+        const std::vector<float> b = numbered(64, 101.0f);
+        std::vector<float> out(64, 0.0f);
+        std::vector<float> out2(64, 0.0f);
+        const std::string what = c.what;
+        if (what.rfind("interleave", 0) == 0)
+            kernelSet(c.family).interleaveStereo(a.data(), b.data(), out.data(), c.count);
+        else if (what.rfind("deinterleave", 0) == 0)
+            kernelSet(c.family).deinterleaveStereo(out.data(), out2.data(), a.data(), c.count);
+        else if (what.rfind("pack", 0) == 0)
+            kernelSet(c.family).interleave64(a.data(), b.data(), out.data(), c.count);
+        else
+            kernelSet(c.family).deinterleave64(out.data(), out2.data(), a.data(), c.count);
+        const auto written = std::count_if(out.begin(), out.end(), [](float x) { return x != 0.0f; });
+        EXPECT_EQ(written, c.floatsWritten);
+    }
+}
+
+TEST(StereoKernels, BitPatternsPassUnchanged)
+{
+    const float patterns[8] = {std::bit_cast<float>(0x7FA00001u), -0.0f, std::bit_cast<float>(0xFFC12345u), 1e-40f,
+                               std::bit_cast<float>(0x7F800000u), 2.0f, std::bit_cast<float>(0x00000001u), -3.0f};
+    // Eight frames, a whole group for every family.
+    float frames[16];
+    for (int i = 0; i < 16; ++i)
+        frames[i] = patterns[(i * 3) % 8];
+    for (KernelFamily family : availableKernelFamilies()) {
+        SCOPED_TRACE(familyName(family));
+        float l[8];
+        float r[8];
+        float back[16];
+        kernelSet(family).deinterleaveStereo(l, r, frames, 8);
+        kernelSet(family).interleaveStereo(l, r, back, 8);
+        EXPECT_TRUE(sameBits(back, frames, 16));
+        float specL[10];
+        float specR[10];
+        float packed[20];
+        float spectrum[20];
+        for (int i = 0; i < 20; ++i)
+            spectrum[i] = patterns[(i * 5) % 8];
+        kernelSet(family).deinterleave64(specL, specR, spectrum, 8);
+        kernelSet(family).interleave64(specL, specR, packed, 8);
+        EXPECT_TRUE(sameBits(packed, spectrum, 20));
+    }
+}

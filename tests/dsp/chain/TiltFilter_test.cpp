@@ -1,0 +1,194 @@
+#include "dsp/chain/TiltFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/util/MessageChannel.h"
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A filter with both RC values linked to rc, the given fade speed, updated for the rate.
+void link(TiltFilter& filter, float rc, float fade, float rate)
+{
+    filter.setRc(rc);
+    filter.setFadeSpeed(fade);
+    filter.sampleRate = rate;
+    filter.updateCoefficients();
+}
+
+}  // namespace
+
+TEST(TiltFilter, DefaultsPassEverySampleUnchanged)
+{
+    TiltFilter filter;
+    filter.sampleRate = 48000.0f;
+    filter.updateCoefficients();
+    EXPECT_EQ(filter.slope(), -100000.0f);
+    EXPECT_TRUE(filter.simpleMode);
+    EXPECT_EQ(filter.simpleFeedback, 0.0f);
+    EXPECT_EQ(filter.simpleFeed, 0.0f);
+    for (float x : {1.0f, -32768.0f, 0.125f, 3e9f})
+        EXPECT_EQ(filter.processSample(x, 0), x);
+}
+
+TEST(TiltFilter, BeforeItsFirstUpdateTheFilterPasses)
+{
+    TiltFilter filter;
+    EXPECT_EQ(filter.processSample(0.5f, 0), 0.5f);
+    EXPECT_EQ(filter.processSample(-2.0f, 1), -2.0f);
+}
+
+TEST(TiltFilter, SlopeFromTheTwoTiltValues)
+{
+    struct Case {
+        float a, b;
+        bool linked;
+        float slope;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, false, 2.0f},       {2.0f, 1.0f, false, -2.0f},
+        {1.0f, 1.1f, false, 5.0f},       {0.3f, 0.7f, true, -100000.0f},
+        {5.0f, 5.0f, false, -100000.0f}, {4.5f, 2.0f, false, -2.0f},
+        {4.49f, 5.0f, false, 4.49f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        TiltFilter filter;
+        filter.setRc(c.a);
+        filter.setRc2(c.b);
+        filter.setRc2SameAsRc(c.linked);
+        filter.updateSlope();
+        EXPECT_NEAR(filter.slope(), c.slope, std::fabs(c.slope) * 1e-5f);
+    }
+}
+
+TEST(TiltFilter, CoefficientsOfTheWorkedSettings)
+{
+    // Linked 0.1 s at 48000 Hz, fade 0.5: the single-precision path with k = 1/4801.
+    TiltFilter simple;
+    link(simple, 0.1f, 0.5f, 48000.0f);
+    EXPECT_TRUE(simple.simpleMode);
+    EXPECT_NEAR(simple.feed2, 1.0 / 4801.0, 1e-9);
+    EXPECT_FLOAT_EQ(simple.simpleFeed, static_cast<float>(1.0 / 4801.0));
+    EXPECT_FLOAT_EQ(simple.simpleFeedback, static_cast<float>(1.0 - 0.5 / 4801.0));
+
+    // Fade 1.0: the amount doubles to 0.2 s, k = 1/9601, and the first section passes.
+    TiltFilter twice;
+    link(twice, 0.1f, 1.0f, 48000.0f);
+    EXPECT_FALSE(twice.simpleMode);
+    EXPECT_NEAR(twice.feed2, 1.0 / 9601.0, 1e-9);
+    EXPECT_NEAR(twice.feedback2, 1.0 - 1.0 / 9601.0, 1e-9);
+    EXPECT_EQ(twice.feedback1, 0.0);
+    EXPECT_EQ(twice.feed1, 0.0);
+
+    // A negative RC corrects the other way.
+    TiltFilter negative;
+    link(negative, -0.1f, 0.5f, 48000.0f);
+    EXPECT_NEAR(negative.feed2, -1.0 / 4801.0, 1e-9);
+
+    // A magnitude of exactly 4.5 is off for the slope but still switches the second section on.
+    TiltFilter edge;
+    link(edge, 4.5f, 0.5f, 48000.0f);
+    EXPECT_GT(edge.feed2, 0.0);
+    TiltFilter off;
+    link(off, 4.51f, 0.5f, 48000.0f);
+    EXPECT_EQ(off.feed2, 0.0);
+}
+
+// The filter undoes an RC high-pass of its time constant: a square wave through a discrete
+// high-pass y[n] = a (y[n-1] + x[n] - x[n-1]), a = 1 - k, comes back as a x square with no leak.
+TEST(TiltFilter, UndoesAnRcHighPassOfItsTimeConstant)
+{
+    {
+        TiltFilter filter;
+    link(filter, 0.05f, 0.0f, 48000.0f);
+        const double k = 1.0 / (1.0 + 0.05 * 48000.0);
+        const double a = 1.0 - k;
+        double previousIn = 0.0;
+        double previousOut = 0.0;
+        HeapCallCounter counter;
+        for (int n = 0; n < 48000; ++n) {
+            const double square = (n / 2400) % 2 == 0 ? 1000.0 : -1000.0;
+            const double highPassed = a * (previousOut + square - previousIn);
+            previousIn = square;
+            previousOut = highPassed;
+            const float restored = filter.processSample(static_cast<float>(highPassed), 1);
+            ASSERT_NEAR(restored, a * square, 0.05) << n;
+        }
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
+}
+
+TEST(TiltFilter, UpdateClearsRunawayStates)
+{
+    struct Case {
+        double in;
+        double out;
+    };
+    // The bounds are the single-precision values of -4e27, 4e27 and -3.9e27.
+    auto f = [](float x) { return static_cast<double>(x); };
+    const Case cases[] = {
+        {f(3.95e27f), f(3.95e27f)}, {f(-3.95e27f), f(-3.9e27f)}, {f(4e27f), 0.0},
+        {f(-4e27f), 0.0},           {1e30, 0.0},                  {std::nan(""), 0.0},
+        {-12.5, -12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        TiltFilter filter;
+        filter.sampleRate = 48000.0f;
+        filter.stageState[3] = c.in;
+        filter.simpleState[1] = static_cast<float>(c.in);
+        filter.updateCoefficients();
+        EXPECT_EQ(filter.stageState[3], c.out);
+        EXPECT_EQ(filter.simpleState[1], static_cast<float>(c.out));
+    }
+}
+
+TEST(TiltFilter, NanInputOutsideTheSimplePathIsReportedAndGivesZero)
+{
+    MessageChannel::process().clearPending();
+    TiltFilter filter;
+    link(filter, 0.1f, 1.0f, 48000.0f);
+    filter.processSample(100.0f, 0);
+    const double before = filter.stageState[4];
+    EXPECT_EQ(filter.processSample(kNaN, 0), 0.0f);
+    EXPECT_EQ(filter.processSample(4.5e9f, 0), 0.0f);
+    EXPECT_EQ(filter.stageState[4], before);
+    EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(MessageChannel::process().text(), "TILT: GOT NAN INPUT.");
+    MessageChannel::process().clearPending();
+
+    // The simple path lets it through; the next update clears the state it spoiled.
+    TiltFilter simple;
+    link(simple, 0.1f, 0.5f, 48000.0f);
+    EXPECT_TRUE(std::isnan(simple.processSample(kNaN, 1)));
+    EXPECT_TRUE(std::isnan(simple.simpleState[1]));
+    simple.updateCoefficients();
+    EXPECT_EQ(simple.simpleState[1], 0.0f);
+    EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_NONE);
+}
+
+TEST(TiltFilter, ResetRestoresTheStartingValues)
+{
+    TiltFilter filter;
+    link(filter, 0.1f, 1.0f, 48000.0f);
+    filter.setRc2SameAsRc(false);
+    filter.processSample(10.0f, 0);
+    filter.reset();
+    EXPECT_EQ(filter.rc(), 5.0f);
+    EXPECT_EQ(filter.rc2(), 5.0f);
+    EXPECT_EQ(filter.slope(), 5.0f);
+    EXPECT_EQ(filter.fadeSpeed(), 0.5f);
+    EXPECT_TRUE(filter.rc2SameAsRc());
+    EXPECT_EQ(filter.feedback1, 1.0);
+    EXPECT_EQ(filter.feed1, 0.0);
+    for (double s : filter.stageState)
+        EXPECT_EQ(s, 0.0);
+    EXPECT_NE(filter.feed2, 0.0) << "the second section's coefficients stay";
+}

@@ -1,0 +1,142 @@
+// The input conversion of the FFT-domain block: input frames into the chain's frame format.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "DftBlockFixture.h"
+
+namespace {
+
+using DftBlockTransform = DftBlockFixture;
+
+// The windowed input sine as the chain should see it: amplitude A x window x sine, at the
+// chain rate, with the window (defined on the input samples) interpolated to the chain's times.
+std::vector<double> expectedChainFrame(const float* window, int32_t n, double inRate, int32_t M, double outRate, double f,
+                                       double A)
+{
+    std::vector<double> e(static_cast<size_t>(M));
+    for (int32_t i = 0; i < M; ++i) {
+        const double t = i / outRate;
+        const double k = t * inRate;
+        const int32_t k0 = std::min(static_cast<int32_t>(k), n - 2);
+        const double w = window[k0] + (window[k0 + 1] - window[k0]) * (k - k0);
+        e[static_cast<size_t>(i)] = A * w * std::sin(2.0 * M_PI * f * t);
+    }
+    return e;
+}
+
+TEST_F(DftBlockTransform, NoChannels_TouchesNothing)
+{
+    Format source(4096, 2048, 12, 48000.0f, pool);
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    chainFrames[0] = 7.0f;
+    block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 0, chainFrames.data());
+    block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), -1, chainFrames.data());
+    EXPECT_EQ(chainFrames[0], 7.0f);
+    EXPECT_EQ(block.dftLength(), 0);
+}
+
+TEST_F(DftBlockTransform, SameFormats_GiveTheWindowedFrame)
+{
+    Format source(2048, 1024, 11, 48000.0f, pool);
+    Format chain(2048, 1024, 11, 48000.0f, pool);
+    const std::vector<float> x = randomSignal(4096, 1000.0f);
+    fill(frames.data(), DftBlock::kFrameStride, 0, std::vector<float>(x.begin(), x.begin() + 2048));
+    fill(frames.data(), DftBlock::kFrameStride, 1, std::vector<float>(x.begin() + 2048, x.end()));
+    block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t i = 0; i < 2048; ++i)
+            ASSERT_EQ(chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)],
+                      x[static_cast<size_t>(k * 2048 + i)] * source.analysis()[i]);
+}
+
+TEST_F(DftBlockTransform, ConvertsRateAndLengthAtUnityGain)
+{
+    const struct {
+        const char* name;
+        int32_t n;
+        int32_t c;
+        double inRate;
+        int32_t L;
+        int32_t M;
+        int32_t c2;
+        double outRate;
+        double tolerance;
+    } cases[] = {
+        {"halved rate", 8192, 13, 96000.0, 4096, 4096, 12, 48000.0, 0.5},
+        {"quartered rate", 16384, 14, 192000.0, 4096, 4096, 12, 48000.0, 0.5},
+        // Frames that span the same time: the chain rate is M / L times the divided input rate.
+        {"48 kHz into 44.1 kHz", 4458, 12, 48000.0, 4458, 4096, 12, 48000.0 * 4096 / 4458, 5.0},
+        {"96 kHz into 44.1 kHz", 8916, 13, 96000.0, 4458, 4096, 12, 48000.0 * 4096 / 4458, 5.0},
+    };
+    for (const auto& c : cases) {
+        Format source(c.n, c.n / 2, c.c, static_cast<float>(c.inRate), pool);
+        Format middle(c.L, c.L / 2, c.c2, static_cast<float>(c.inRate / (c.n / c.L)), pool);
+        Format chain(c.M, c.M / 2, c.c2, static_cast<float>(c.outRate), pool);
+        const double f = 1000.0;
+        const double A = 10000.0;
+        fill(frames.data(), DftBlock::kFrameStride, 0, sine(static_cast<size_t>(c.n), f, c.inRate, A));
+        fill(frames.data(), DftBlock::kFrameStride, 1, sine(static_cast<size_t>(c.n), f, c.inRate, -A));
+        block.transformFrames(source.geometry, middle.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
+        const std::vector<double> expected = expectedChainFrame(source.analysis(), c.n, c.inRate, c.M, c.outRate, f, A);
+        EXPECT_LT(worst(chainFrames.data(), expected), c.tolerance) << c.name;
+        std::vector<double> negated(expected);
+        for (double& v : negated)
+            v = -v;
+        EXPECT_LT(worst(chainFrames.data() + DftBlock::kChainStride, negated), c.tolerance) << c.name;
+        EXPECT_EQ(block.dftLength(), c.L == c.M ? block.dftLength() : c.L) << c.name;
+    }
+}
+
+TEST_F(DftBlockTransform, DftSetUpFollowsTheMiddleLength)
+{
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    Format source(4458, 2229, 12, 48000.0f, pool);
+    block.transformFrames(source.geometry, source.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_EQ(block.dftLength(), 4458);
+    EXPECT_TRUE(block.hasDft());
+    Format other(4460, 2230, 12, 48000.0f, pool);
+    block.transformFrames(other.geometry, other.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_EQ(block.dftLength(), 4460);
+    EXPECT_TRUE(block.prepareDft(4458));
+    EXPECT_EQ(block.dftLength(), 4458);
+}
+
+TEST_F(DftBlockTransform, FormatsBeyondTheAreasComeOutSilentWithOneCheck)
+{
+    CheckLog checks;
+    const char* text = "DftBlock::transformFrames";
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    Format source(4096, 2048, 12, 48000.0f, pool);
+    Format tooLong(8192, 4096, 13, 96000.0f, pool);  // a chain frame above 4224 floats
+    StftGeometry noWindows = source.geometry;
+    noWindows.block = nullptr;
+    const struct {
+        const char* name;
+        const StftGeometry* source;
+        const StftGeometry* destination;
+        int32_t channels;
+    } cases[] = {
+        {"chain frame above its area", &tooLong.geometry, &tooLong.geometry, 1},
+        {"no window set", &noWindows, &chain.geometry, 1},
+        {"three channels", &source.geometry, &chain.geometry, 3},
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        std::fill(chainFrames.data(), chainFrames.data() + 2 * DftBlock::kChainStride, 5.0f);
+        fill(frames.data(), DftBlock::kFrameStride, 0, randomSignal(8192, 100.0f));
+        block.transformFrames(*c.source, *c.destination, *c.destination, frames.data(), c.channels, chainFrames.data());
+        const int32_t M = std::min(c.destination->frameLength, DftBlock::kChainStride);
+        for (int32_t i = 0; i < M; ++i)
+            ASSERT_EQ(chainFrames[static_cast<size_t>(i)], 0.0f) << c.name;
+        EXPECT_EQ(checks.count(text), ++expected) << c.name;
+        // A working call in between ends the run of refusals.
+        block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    }
+    block.transformFrames(tooLong.geometry, tooLong.geometry, tooLong.geometry, frames.data(), 1, chainFrames.data());
+    block.transformFrames(tooLong.geometry, tooLong.geometry, tooLong.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_EQ(checks.count(text), expected + 1) << "one check for a run of refused blocks";
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "dsp/spectral/EmphasisCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <vector>
+
+#include "SpectralTestSupport.h"
+
+namespace {
+
+// An equaliser with a flat response of db, counting its updates.
+class FlatEqualiser : public EqResponseSource {
+public:
+    int32_t changeCount() const override { return changes; }
+    int32_t extraCount() const override { return extra; }
+    bool update(float, int32_t fftSize, float* out, bool, int32_t slot, int32_t) override
+    {
+        ++updates;
+        lastSlot = slot;
+        for (int32_t k = 0; k <= fftSize / 2; ++k)
+            out[k] = db;
+        return true;
+    }
+    float db = 0.0f;
+    int32_t changes = 0;
+    int32_t extra = 0;
+    int updates = 0;
+    int32_t lastSlot = -1;
+};
+
+class EmphasisCurveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { transforms = new TransformTables(); }
+    static void TearDownTestSuite() { delete transforms; }
+    void SetUp() override
+    {
+        EmphasisCurve::forgetResponseOrderForTests();
+        curve.attachContext(FftContext{nullptr, work.data()});
+        settings.eq = &eq;
+    }
+    // The magnitude that a pre-emphasis of coefficients A, B gives at f.
+    static double magnitude(double A, double B, double f) { return std::sqrt(1 + A * f * f) / std::sqrt(1 + B * f * f); }
+
+    static TransformTables* transforms;
+    std::vector<float> work = std::vector<float>(RealFft::largestWorkBytes() / sizeof(float));
+    FlatEqualiser eq;
+    EmphasisSettings settings;
+    EmphasisCurve curve{&settings};
+};
+
+TransformTables* EmphasisCurveTest::transforms = nullptr;
+
+TEST_F(EmphasisCurveTest, RecomputesOnlyWhenAnInputChanges)
+{
+    settings.eqEnabled = true;
+    curve.timeConstant = 50.0f;
+    curve.setFrameGeometry(11, 48000.0f);
+    EXPECT_TRUE(curve.update(&eq));
+    EXPECT_EQ(eq.updates, 1);
+    EXPECT_EQ(eq.lastSlot, EqResponseSource::kEmphasisConsumerSlot);
+    EXPECT_TRUE(curve.update(&eq));
+    EXPECT_EQ(eq.updates, 1) << "unchanged inputs leave the tables and the equaliser alone";
+
+    const std::vector<float> before(curve.gainTable(), curve.gainTable() + 1025);
+    curve.emphasize = false;
+    curve.shapedMode = true;
+    curve.update(&eq);
+    EXPECT_EQ(eq.updates, 1) << "the block's fixed switches are not compared";
+    EXPECT_EQ(std::vector<float>(curve.gainTable(), curve.gainTable() + 1025), before);
+    curve.emphasize = true;
+    curve.shapedMode = false;
+
+    eq.changes = 1;
+    curve.update(&eq);
+    EXPECT_EQ(eq.updates, 2) << "a new equaliser response";
+    curve.holdFrequency = std::numeric_limits<float>::quiet_NaN();
+    curve.update(&eq);
+    curve.update(&eq);
+    EXPECT_EQ(eq.updates, 4) << "a NaN input never compares equal";
+}
+
+TEST_F(EmphasisCurveTest, MagnitudesOfTheStandardCurves)
+{
+    curve.useCustomTau = false;
+    curve.useFilterResponse = false;
+    curve.timeConstant = 1.0f;
+    // 50 us: sqrt(2) at its corner, bin 100 here.
+    settings.emphasisStandard = 0;
+    curve.setFrameGeometry(11, 3183.0986f * 2048.0f / 100.0f);
+    curve.update(&eq);
+    EXPECT_NEAR(curve.gainTable()[100], std::sqrt(2.0), 1e-4);
+    EXPECT_FALSE(curve.filterActive);
+    // NRSC: +10 dB at 10 kHz, bin 400 here, towards 4.10 above.
+    curve.nrscMode = true;
+    curve.useFilterResponse = true;  // no corner, so no filter response
+    curve.setFrameGeometry(11, 51200.0f);
+    curve.update(&eq);
+    EXPECT_NEAR(curve.gainTable()[400], 3.162, 1e-3);
+    EXPECT_GT(curve.gainTable()[1024], 3.85f);
+    EXPECT_LT(curve.gainTable()[1024], 4.10f);
+    EXPECT_FALSE(curve.filterActive);
+    // Any other standard is flat, with no filter response either.
+    curve.nrscMode = false;
+    settings.emphasisStandard = 2;
+    curve.update(&eq);
+    for (int32_t j = 0; j <= 1024; ++j)
+        ASSERT_FLOAT_EQ(curve.gainTable()[j], 1.0f) << j;
+    EXPECT_FALSE(curve.filterActive);
+    // De-emphasis divides by the magnitude: 75 us.
+    settings.emphasisStandard = 1;
+    curve.emphasize = false;
+    curve.useFilterResponse = false;
+    curve.update(&eq);
+    const double f = 400.0 * 51200.0 / 2048.0;
+    EXPECT_NEAR(curve.gainTable()[400], 1.0 / magnitude(2.2206612e-7, 0.0, f), 1e-5);
+}
+
+TEST_F(EmphasisCurveTest, HoldKeepsTheCurveConstantAboveItsFrequency)
+{
+    curve.useFilterResponse = false;
+    curve.timeConstant = 75.0f;
+    curve.setFrameGeometry(11, 48000.0f);
+    curve.update(&eq);
+    const std::vector<float> free(curve.gainTable(), curve.gainTable() + 1025);
+
+    curve.holdFrequency = 0.0f;
+    curve.update(&eq);
+    for (int32_t j = 0; j <= 1024; ++j)
+        ASSERT_EQ(curve.gainTable()[j], free[0]) << j;
+
+    curve.holdFrequency = 10.5f * 48000.0f / 2048.0f;  // half way between bins 10 and 11
+    curve.update(&eq);
+    EXPECT_EQ(curve.gainTable()[10], free[10]);
+    for (int32_t j = 11; j <= 1024; ++j)
+        ASSERT_NEAR(curve.gainTable()[j], 0.5f * (free[10] + free[11]), 1e-5) << j;
+
+    curve.holdFrequency = 24000.0f;  // at half the rate: nothing above to hold
+    curve.update(&eq);
+    EXPECT_EQ(std::vector<float>(curve.gainTable(), curve.gainTable() + 1025), free);
+}
+
+TEST_F(EmphasisCurveTest, ShapedModeRampLiftAndCap)
+{
+    EmphasisCurve shaped(&settings);
+    shaped.attachContext(FftContext{nullptr, work.data()});
+    shaped.shapedMode = true;
+    shaped.lowRollOff = true;
+    shaped.highLift = true;
+    shaped.capAtUnity = true;
+    shaped.useFilterResponse = false;
+    shaped.timeConstant = 50.0f;
+    shaped.setFrameGeometry(11, 409600.0f);  // 200 Hz bins
+    shaped.update(&eq);
+    EXPECT_EQ(shaped.gainTable()[0], 0.0f) << "2 x 0.02^2 - 1 is negative";
+    EXPECT_NEAR(shaped.gainTable()[1], 0.866312f, 1e-6) << "2 x 0.966^2 - 1 at exactly 200 Hz";
+    for (int32_t j = 2; j <= 1024; ++j)
+        ASSERT_EQ(shaped.gainTable()[j], 1.0f) << "the lift is capped at unity, bin " << j;
+
+    shaped.capAtUnity = false;
+    shaped.update(&eq);
+    EXPECT_NEAR(shaped.gainTable()[1], 0.966f, 1e-6);
+    EXPECT_NEAR(shaped.gainTable()[5], 1.23f, 1e-6) << "the lift at 1000 Hz";
+    EXPECT_NEAR(shaped.gainTable()[20], 1.57f, 1e-6) << "the lift from 4000 Hz";
+}
+
+TEST_F(EmphasisCurveTest, CapWithoutShapedModeMakesPreEmphasisFlat)
+{
+    curve.useFilterResponse = false;
+    curve.capAtUnity = true;
+    curve.timeConstant = 50.0f;
+    curve.setFrameGeometry(12, 48000.0f);
+    curve.update(&eq);
+    for (int32_t j = 0; j <= 2048; ++j)
+        ASSERT_EQ(curve.gainTable()[j], 1.0f);
+}
+
+TEST_F(EmphasisCurveTest, EqualiserMultipliesInItsDecibels)
+{
+    settings.eqEnabled = true;
+    eq.db = 20.0f;
+    curve.useFilterResponse = false;
+    curve.timeConstant = 50.0f;
+    curve.setFrameGeometry(12, 48000.0f);
+    curve.update(&eq);
+    const double f = 100.0 * 48000.0 / 4096.0;
+    const double A = std::pow(50.0 / 159154.94, 2);
+    EXPECT_NEAR(curve.gainTable()[100], 10.0 * magnitude(A, 0.0, f), 1e-4);
+}
+
+TEST_F(EmphasisCurveTest, FilterResponseHasUnityDcAndTheEmphasisMagnitude)
+{
+    curve.timeConstant = 50.0f;  // custom tau with the filter response: the default block state
+    curve.setFrameGeometry(12, 48000.0f);
+    ASSERT_TRUE(curve.update(&eq));
+    ASSERT_TRUE(curve.filterActive);
+    EXPECT_EQ(EmphasisCurve::responseOrder(), 12);
+    const float* h = curve.filterResponse();
+    EXPECT_NEAR(h[0], 1.0, 1e-5);
+    EXPECT_NEAR(h[1], 0.0, 1e-5);
+    for (int32_t j = 0; j <= 2048; ++j)
+        ASSERT_EQ(curve.gainTable()[j], 1.0f) << "the emphasis is in the response, not the gain";
+    const double A = std::pow(50.0 / 159154.94, 2);
+    const int32_t bin = 85;  // about 1 kHz
+    const double f = bin * 48000.0 / 4096.0;
+    EXPECT_NEAR(std::abs(std::complex<double>(h[2 * bin], h[2 * bin + 1])), magnitude(A, 0.0, f), 0.01);
+
+    // A frame two orders above the design: the response ends at bin 2d.
+    curve.setFrameGeometry(14, 192000.0f);
+    ASSERT_TRUE(curve.update(&eq));
+    for (int32_t j = 2 * 4096; j <= 8192; ++j) {
+        ASSERT_EQ(curve.filterResponse()[2 * j], 0.0f) << j;
+        ASSERT_EQ(curve.filterResponse()[2 * j + 1], 0.0f) << j;
+    }
+    EXPECT_NEAR(curve.filterResponse()[0], 1.0, 1e-4);
+}
+
+TEST_F(EmphasisCurveTest, DeEmphasisResponseIsTheLowPass)
+{
+    curve.emphasize = false;
+    curve.timeConstant = 75.0f;
+    curve.setFrameGeometry(11, 48000.0f);
+    ASSERT_TRUE(curve.update(&eq));
+    const double A = std::pow(75.0 / 159154.94, 2);
+    const int32_t bin = 43;  // about 1 kHz
+    const double f = bin * 48000.0 / 2048.0;
+    const float* h = curve.filterResponse();
+    EXPECT_NEAR(std::abs(std::complex<double>(h[2 * bin], h[2 * bin + 1])), 1.0 / magnitude(A, 0.0, f), 0.01);
+}
+
+TEST_F(EmphasisCurveTest, TablesTooSmallForTheFrameAreRefused)
+{
+    CheckLog checks;
+    curve.timeConstant = 50.0f;
+    curve.useFilterResponse = false;
+    curve.setFrameGeometry(15, 192000.0f);
+    EXPECT_FALSE(curve.update(&eq));
+    EXPECT_FALSE(curve.update(&eq));
+    EXPECT_EQ(checks.count("EmphasisCurve::update: halfFrameSize"), 1);
+
+    // The composite output's order 14 with the equaliser on fits.
+    settings.eqEnabled = true;
+    curve.setFrameGeometry(14, 192000.0f);
+    EXPECT_TRUE(curve.update(&eq));
+    EXPECT_EQ(eq.updates, 1);
+}
+
+TEST_F(EmphasisCurveTest, FrameBelowTheDesignOrderFallsBackToTheMagnitude)
+{
+    CheckLog checks;
+    curve.timeConstant = 50.0f;
+    curve.setFrameGeometry(12, 48000.0f);
+    curve.update(&eq);  // the first design fixes order 12
+    curve.setFrameGeometry(10, 48000.0f);
+    EXPECT_TRUE(curve.update(&eq));
+    EXPECT_FALSE(curve.filterActive);
+    const double A = std::pow(50.0 / 159154.94, 2);
+    EXPECT_NEAR(curve.gainTable()[100], magnitude(A, 0.0, 100.0 * 48000.0 / 1024.0), 1e-5);
+    curve.update(&eq);
+    EXPECT_EQ(checks.count("EmphasisCurve::update: frameOrder >= responseOrder"), 1);
+}
+
+TEST_F(EmphasisCurveTest, ResetRestoresTheSwitches)
+{
+    curve.nrscMode = true;
+    curve.highLift = true;
+    curve.holdFrequency = 5.0f;
+    curve.reset();
+    EXPECT_FALSE(curve.nrscMode);
+    EXPECT_FALSE(curve.useCustomTau);
+    EXPECT_FALSE(curve.useFilterResponse);
+    EXPECT_FALSE(curve.highLift);
+    EXPECT_EQ(curve.timeConstant, 25.0f);
+    EXPECT_EQ(curve.holdFrequency, -1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "dsp/spectral/SelfTestReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <time.h>
+
+#include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SelfTestReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("zr_selftest_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(folder);
+        settings.thresholdPercent = 1.0f;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // "YYYY/MM/DD hh:mm:ss" of the local time t.
+    static std::string stamp(std::time_t t, const char* format)
+    {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char text[64];
+        std::strftime(text, sizeof text, format, &local);
+        return text;
+    }
+    static std::string read(const fs::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void line(SelfTestReport& report, float harmonics0, float harmonics1 = 0.0f, int32_t count = 2)
+    {
+        const float frequency[2] = {1000.0f, 2000.0f};
+        const float fundamental[2] = {1.0f, 1.0f};
+        const float peak[2] = {123.456f, 7.0f};
+        const float harmonics[2] = {harmonics0, harmonics1};
+        report.appendMeasurementLine(count, frequency, fundamental, peak, harmonics, settings, now);
+    }
+
+    fs::path folder;
+    SelfTestSettings settings;
+    const std::time_t now = 1700000000;
+};
+
+TEST_F(SelfTestReportTest, LineAndHeaderFormats)
+{
+    SelfTestReport report(folder.string());
+    report.startReport(now);
+    const std::string title = report.reportText();
+    report.beginStep(3);
+    line(report, 0.02f, 0.5f);
+    const std::string value = stamp(now, "%Y/%m/%d %H:%M:%S") + "   1000.0   2000.0  2.000000% 50.000000%    123.46      7.00";
+    EXPECT_EQ(value.size(), 79u);
+    const std::string expected = title + "\nStep 3: \n" + "TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2"
+        + "\n" + std::string(79, '-') + "\n" + value + "\n";
+    EXPECT_EQ(report.reportText(), "") << "written to the file at once";
+    EXPECT_EQ(report.reportPath(), (folder / ("SelfTest_" + stamp(now, "%Y-%m-%d_%H-%M") + ".txt")).string());
+    EXPECT_EQ(read(report.reportPath()), expected);
+    EXPECT_EQ(settings.loggedLines.load(), 1);
+}
+
+TEST_F(SelfTestReportTest, ThresholdIsStrict)
+{
+    SelfTestReport report(folder.string());
+    const struct {
+        float threshold;
+        float harmonics;
+        int logged;
+    } cases[] = {{50.0f, 0.5f, 0}, {49.99f, 0.5f, 1}, {50.0f, 0.50001f, 2}};
+    for (const auto& c : cases) {
+        settings.thresholdPercent = c.threshold;
+        line(report, c.harmonics, 0.0f, 1);
+        EXPECT_EQ(settings.loggedLines.load(), c.logged) << c.threshold << " " << c.harmonics;
+    }
+}
+
+TEST_F(SelfTestReportTest, SilentFundamentalShowsTheDistortionOfTheFloor)
+{
+    SelfTestReport report(folder.string());
+    const float frequency[1] = {50.0f};
+    const float fundamental[1] = {0.0f};
+    const float peak[1] = {0.0f};
+    const float harmonics[1] = {0.001f};
+    report.appendMeasurementLine(1, frequency, fundamental, peak, harmonics, settings, now);
+    EXPECT_NE(read(report.reportPath()).find("     50.0100000.000000%      0.00\n"), std::string::npos)
+        << read(report.reportPath());
+}
+
+TEST_F(SelfTestReportTest, NoChannelsOnlyStartsTheReport)
+{
+    SelfTestReport report(folder.string());
+    line(report, 0.9f, 0.9f, 0);
+    EXPECT_FALSE(report.reportPath().empty());
+    EXPECT_EQ(settings.loggedLines.load(), 0);
+    EXPECT_FALSE(fs::exists(report.reportPath()));
+}
+
+TEST_F(SelfTestReportTest, OneHeaderPerStep)
+{
+    SelfTestReport report(folder.string());
+    report.startReport(now);
+    report.beginStep(1);
+    line(report, 0.5f);
+    line(report, 0.5f);
+    report.beginStep(2);
+    line(report, 0.5f);
+    const std::string text = read(report.reportPath());
+    size_t headers = 0;
+    for (size_t at = text.find("TT   Freq"); at != std::string::npos; at = text.find("TT   Freq", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 2u);
+    EXPECT_LT(text.find("Step 1: "), text.find("Step 2: "));
+}
+
+TEST_F(SelfTestReportTest, TextThatCannotBeWrittenIsKeptForTheNextFlush)
+{
+    const fs::path later = folder / "later";
+    SelfTestReport report(later.string());
+    line(report, 0.5f);
+    EXPECT_NE(report.reportText().find("HARMDIS"), std::string::npos);
+    report.flushReport();
+    EXPECT_NE(report.reportText().find("HARMDIS"), std::string::npos);
+    fs::create_directories(later);
+    line(report, 0.5f);  // the line writer does not try again for the same file
+    EXPECT_FALSE(fs::exists(report.reportPath()));
+    report.flushReport();
+    EXPECT_EQ(report.reportText(), "");
+    const std::string text = read(report.reportPath());
+    EXPECT_EQ(text.find("TT   Freq"), text.rfind("TT   Freq")) << "one header";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 4) << "both lines, two channels each";
+}
+
+TEST_F(SelfTestReportTest, FlushWithoutAReportKeepsTheText)
+{
+    SelfTestReport report(folder.string());
+    report.beginStep(4);
+    report.flushReport();
+    EXPECT_EQ(report.reportText(), "\nStep 4: ");
+}
+
+TEST_F(SelfTestReportTest, ReportOfTheSameMinuteGoesAfterTheEarlierOne)
+{
+    {
+        SelfTestReport first(folder.string());
+        line(first, 0.5f);
+    }
+    SelfTestReport second(folder.string());
+    line(second, 0.7f);
+    const std::string text = read(second.reportPath());
+    EXPECT_LT(text.find("50.000000%"), text.find("70.000000%"));
+}
+
+TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
+{
+    SelfTestEventQueue queue;
+    SelfTestReport report(folder.string());
+    SelfTestEvent step;
+    step.kind = SelfTestEvent::Kind::StepStart;
+    step.step = 6;
+    step.time = now;
+    SelfTestEvent measured;
+    measured.kind = SelfTestEvent::Kind::Measurement;
+    measured.time = now;
+    measured.count = 1;
+    measured.frequency[0] = 440.0f;
+    measured.fundamental[0] = 2.0f;
+    measured.harmonics[0] = 1.0f;
+    measured.peak[0] = 9.0f;
+    SelfTestEvent flush;
+    flush.kind = SelfTestEvent::Kind::Flush;
+    ASSERT_TRUE(queue.push(step));
+    ASSERT_TRUE(queue.push(measured));
+    ASSERT_TRUE(queue.push(measured));
+    ASSERT_TRUE(queue.push(flush));
+    report.drain(queue, settings);
+    const std::string text = read(report.reportPath());
+    EXPECT_NE(text.find("\nStep 6: \nTT   Freq 1  HARMDIS 1    Peak 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    440.0 50.000000%      9.00\n"), std::string::npos) << text;
+    EXPECT_EQ(report.reportText(), "");
+
+    SelfTestEvent reset;
+    reset.kind = SelfTestEvent::Kind::Reset;
+    queue.push(reset);
+    report.drain(queue, settings);
+    EXPECT_EQ(report.reportPath(), "");
+}
+
+TEST(SelfTestEventQueue, FullQueueDropsAndCounts)
+{
+    SelfTestEventQueue queue;
+    SelfTestEvent event;
+    for (uint32_t i = 0; i < SelfTestEventQueue::kCapacity; ++i) {
+        event.step = static_cast<int32_t>(i);
+        ASSERT_TRUE(queue.push(event));
+    }
+    EXPECT_FALSE(queue.push(event));
+    EXPECT_EQ(queue.dropped(), 1u);
+    SelfTestEvent out;
+    for (uint32_t i = 0; i < SelfTestEventQueue::kCapacity; ++i) {
+        ASSERT_TRUE(queue.pop(out));
+        ASSERT_EQ(out.step, static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(queue.pop(out));
+    EXPECT_TRUE(queue.push(event));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The spectral blocks run on the chain threads: once set up, neither a block nor a rebuild of
+// the window tables may touch the heap.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DftBlockFixture.h"
+#include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/SelfTestAnalyser.h"
+#include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestRunner.h"
+#include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/StftTableSet.h"
+#include "tests/support/HeapCallCounter.h"
+
+namespace {
+
+using SpectralAllocation = DftBlockFixture;
+
+// Whether an inverse transform of the FFT layer itself takes memory from the heap; the blocks
+// cannot be checked for their own allocations until it does not.
+bool fftLayerAllocates()
+{
+    AlignedFloats data(4098);
+    AlignedFloats scratch(4098);
+    const RealFft* fft = RealFft::forOrder(12);
+    fft->inverse(data.data(), scratch.data());
+    HeapCallCounter counter;
+    fft->inverse(data.data(), scratch.data());
+    return counter.calls().total() != 0;
+}
+
+#define SKIP_WHILE_THE_FFT_LAYER_ALLOCATES() \
+    if (fftLayerAllocates())                 \
+    GTEST_SKIP() << "the FFT layer's inverse transform still allocates on each call"
+
+TEST_F(SpectralAllocation, WindowRebuildsUseOnlyTheBorrowedBuffers)
+{
+    SpectralBigfBlock windows(4096);
+    StftTableSet tables(StftTableSet::kLargeCapacity);
+    StftGeometry g;
+    g.pool = &pool;
+    g.block = &windows;
+    g.tableSet = &tables;
+    g.fftOrder = 12;
+    HeapCallCounter counter;
+    for (int32_t overlap : {2048, 3072, 2560, 2816, 1024}) {
+        g.frameLength = 4096;
+        g.overlapLength = overlap;
+        g.tailLength = overlap;
+        g.apply();
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_TRUE(windows.ready());
+    EXPECT_TRUE(tables.ready());
+}
+
+TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
+{
+    SKIP_WHILE_THE_FFT_LAYER_ALLOCATES();
+    Format device(4458, 2229, 12, 48000.0f, pool);
+    Format deviceInput(8916, 4458, 13, 96000.0f, pool);
+    Format chain(4096, 2048, 12, 44101.4f, pool);
+    Format scaled(16384, 8192, 14, 176405.6f, pool);
+    MpxBandSettings shaping;
+    shaping.testMode = 1;
+    shaping.testBand = 11;
+    MpxBandShaper shaper(context, &shaping);
+    EmphasisSettings emphasisSettings;
+    EmphasisCurve emphasisA(&emphasisSettings);
+    EmphasisCurve emphasisB(&emphasisSettings);
+    emphasisA.timeConstant = 50.0f;
+    emphasisB.timeConstant = 75.0f;
+    DftBlock output;
+    DftBlock composite;
+    ASSERT_TRUE(output.bind(context));
+    ASSERT_TRUE(composite.bind(context));
+    fill(frames.data(), DftBlock::kFrameStride, 0, randomSignal(8916, 1000.0f, 1));
+    fill(frames.data(), DftBlock::kFrameStride, 1, randomSignal(8916, 1000.0f, 2));
+
+    const OutputConversion plain = plainConversion(chain, device, scaled, device, chainFrames.data(), work.data());
+    OutputConversion full = plain;
+    full.middle = &chain.geometry;
+    full.output = &scaled.geometry;
+    full.filtered = filtered.data();
+    full.composite = true;
+    full.bandShape = true;
+    full.bandShaper = &shaper;
+    full.emphasis = true;
+    full.emphasisA = &emphasisA;
+    full.emphasisB = &emphasisB;
+    full.scaledChain = &scaled.geometry;
+    auto runBlock = [&]() {
+        block.transformFrames(deviceInput.geometry, device.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
+        composite.convertOutputFrames(full);
+        output.convertOutputFrames(plain);
+    };
+    runBlock();  // makes the DFT set-ups and the emphasis tables
+    HeapCallCounter counter;
+    for (int i = 0; i < 3; ++i)
+        runBlock();
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+TEST_F(SpectralAllocation, EmphasisRecomputationAllocatesNothing)
+{
+    SKIP_WHILE_THE_FFT_LAYER_ALLOCATES();
+    EmphasisSettings settings;
+    EmphasisCurve curve(&settings);
+    curve.attachContext(context);
+    curve.timeConstant = 50.0f;
+    HeapCallCounter counter;
+    for (int32_t order : {12, 13, 14}) {
+        curve.setFrameGeometry(order, 48000.0f * static_cast<float>(1 << (order - 12)));
+        curve.update(nullptr);
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+TEST_F(SpectralAllocation, SelfTestBlocksAllocateNothing)
+{
+    SelfTestSettings settings;
+    settings.send = true;
+    settings.check = true;
+    SelfTestEventQueue events;
+    SelfTestAnalyser sender(&settings, &events);
+    sender.reset();
+    sender.startAllPaths();
+    SelfTestRunner checker(&settings, &events);
+    ASSERT_TRUE(checker.prepare());
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    HeapCallCounter counter;
+    for (int i = 0; i < 40; ++i) {
+        for (int32_t path = 0; path < 4; ++path)
+            sender.processBlock({4096, 48000.0f, 12}, path, 2, 2048, work.data());
+        checker.processBlock(work.data(), DftBlock::kFrameStride, 2, 12, 48000.0f, chain.analysis());
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+}  // namespace

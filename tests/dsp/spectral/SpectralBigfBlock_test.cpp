@@ -1,0 +1,217 @@
+#include "dsp/spectral/SpectralBigfBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "SpectralTestSupport.h"
+#include "dsp/spectral/StftGeometry.h"
+#include "dsp/spectral/WindowTables.h"
+
+namespace {
+
+class SpectralBigfBlockTest : public ::testing::Test {
+protected:
+    // A record of frame length N and overlap A (tail A, hop N - A) driving the block.
+    StftGeometry geometry(int32_t N, int32_t A, int32_t order = 10)
+    {
+        StftGeometry g;
+        g.frameLength = N;
+        g.overlapLength = A;
+        g.tailLength = A;
+        g.fftOrder = order;
+        g.sampleRate = 48000.0f;
+        g.pool = &pool;
+        g.block = &block;
+        g.hopLength = N - A;
+        return g;
+    }
+    void prepare(int32_t N, int32_t A, int32_t order = 10)
+    {
+        StftGeometry g = geometry(N, A, order);
+        g.apply();
+    }
+
+    TestBigFloatSource pool;
+    SpectralBigfBlock block{4096};
+};
+
+TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
+{
+    StftGeometry g = geometry(1024, 512);
+    g.apply();
+    EXPECT_EQ(pool.callText(), "c0 c1 r0 r1");
+    pool.calls.clear();
+    g.apply();
+    g.sampleRate = 96000.0f;
+    g.overlapRatio = 1.5f;
+    g.hopLength = 100;  // the hop takes no part in the change test
+    block.prepareWindows(g);
+    EXPECT_TRUE(pool.calls.empty());
+
+    struct Change {
+        const char* name;
+        void (*edit)(StftGeometry&);
+    };
+    const Change changes[] = {
+        {"tail", [](StftGeometry& r) { r.tailLength = 256; }},
+        {"overlap", [](StftGeometry& r) { r.overlapLength = 256; }},
+        {"length", [](StftGeometry& r) { r.frameLength = 2048; }},
+        {"order", [](StftGeometry& r) { r.fftOrder = 11; }},
+    };
+    for (const Change& c : changes) {
+        pool.calls.clear();
+        c.edit(g);
+        g.apply();
+        EXPECT_FALSE(pool.calls.empty()) << c.name;
+    }
+    pool.calls.clear();
+    block.requestRebuild();
+    block.prepareWindows(g);
+    EXPECT_FALSE(pool.calls.empty()) << "a requested rebuild";
+    EXPECT_EQ(pool.faults, 0);
+}
+
+TEST_F(SpectralBigfBlockTest, RegularisationFollowsTheOrder)
+{
+    const struct {
+        int32_t order;
+        float regularisation;
+    } cases[] = {{-1, 0.2f}, {7, 0.2f}, {8, 0.2f}, {9, 0.1f}, {10, 0.05f}, {11, 0.0375f}, {12, 0.025f}, {13, 0.025f}};
+    for (const auto& c : cases) {
+        prepare(1024, 512, c.order);
+        EXPECT_FLOAT_EQ(block.regularisation(), c.regularisation) << "order " << c.order;
+    }
+}
+
+TEST_F(SpectralBigfBlockTest, BlendWeightAndExponentAtTheWorkedOverlaps)
+{
+    const struct {
+        int32_t A;
+        float weight;
+        float exponent;
+        const char* calls;
+    } cases[] = {
+        {512, 0.0f, 1.0f, "c0 c1 r0 r1"},
+        {256, 0.0f, 1.0f, "c0 c1 r0 r1"},
+        {576, 0.27799f, 0.87752f, "c0 c1 c2 r2 r0 r1"},
+        {640, 0.80284f, 0.79377f, "c0 c1 c2 r2 r0 r1"},
+        {704, 1.0f, 0.875f, "c0 c1 c2 r2 r0 r1"},
+        {768, 1.0f, 1.0f, "c0 c1 r0 r1"},  // a quarter hop: squared Hann without a blend
+    };
+    for (const auto& c : cases) {
+        pool.calls.clear();
+        prepare(1024, c.A);
+        EXPECT_NEAR(block.blendWeight(), c.weight, 1e-5) << "A " << c.A;
+        EXPECT_NEAR(block.blendExponent(), c.exponent, 1e-5) << "A " << c.A;
+        EXPECT_EQ(pool.callText(), c.calls) << "A " << c.A;
+    }
+    EXPECT_EQ(pool.faults, 0);
+    EXPECT_FALSE(pool.anyInUse());
+}
+
+TEST_F(SpectralBigfBlockTest, HalfOverlap_AnalysisIsTheHannTaperAndTheProductTheCrossfade)
+{
+    prepare(4096, 2048, 12);
+    std::vector<float> hann(4096);
+    std::vector<float> crossfade(4096);
+    build_hann_window(hann.data(), 4096, 2048);
+    build_crossfade_window(crossfade.data(), 4096, 2048, false);
+    for (size_t i = 0; i < 4096; ++i) {
+        EXPECT_EQ(block.analysisWindow()[i], hann[i]);
+        EXPECT_NEAR(block.analysisWindow()[i] * block.synthesisWindow()[i], crossfade[i], 1e-6);
+        EXPECT_EQ(block.baseWindow()[i], crossfade[i]);
+    }
+}
+
+TEST_F(SpectralBigfBlockTest, AnalysisSynthesisPairReconstructsTheSignal)
+{
+    const struct {
+        int32_t N;
+        int32_t A;
+    } cases[] = {{1024, 512}, {1024, 256}, {1024, 576}, {1024, 640}, {1024, 704}, {1024, 768}, {4096, 2048}, {4096, 3072}};
+    for (const auto& c : cases) {
+        prepare(c.N, c.A);
+        const int32_t H = c.N - c.A;
+        const size_t length = static_cast<size_t>(c.N) * 8;
+        const std::vector<float> x = randomSignal(length, 1.0f);
+        std::vector<double> y(length, 0.0);
+        for (size_t start = 0; start + static_cast<size_t>(c.N) <= length; start += static_cast<size_t>(H)) {
+            for (int32_t i = 0; i < c.N; ++i) {
+                const float analysed = x[start + static_cast<size_t>(i)] * block.analysisWindow()[i];
+                y[start + static_cast<size_t>(i)] += analysed * block.synthesisWindow()[i];
+            }
+        }
+        // Away from the ends every sample is covered by all the frames that overlap it.
+        double worst = 0.0;
+        for (size_t n = static_cast<size_t>(c.N); n + 2 * static_cast<size_t>(c.N) < length; ++n)
+            worst = std::max(worst, std::fabs(y[n] - x[n]));
+        EXPECT_LT(worst, 1e-5) << "N " << c.N << " A " << c.A;
+    }
+}
+
+TEST_F(SpectralBigfBlockTest, TablesAreMirrorSymmetricAndTheSumMatches)
+{
+    prepare(1024, 640);
+    double sum = 0.0;
+    for (int32_t i = 0; i < 1024; ++i) {
+        EXPECT_EQ(block.analysisWindow()[i], block.analysisWindow()[1023 - i]);
+        EXPECT_EQ(block.synthesisWindow()[i], block.synthesisWindow()[1023 - i]);
+        EXPECT_EQ(block.inverseAnalysisWindow()[i], block.inverseAnalysisWindow()[1023 - i]);
+        sum += block.analysisWindow()[i];
+    }
+    EXPECT_NEAR(block.analysisWindowSum(), sum, 1e-2);
+    // The inverse is 1 / (t (1 - c) + c) with c = 0.05 at order 10.
+    const float t = block.analysisWindow()[3];
+    EXPECT_FLOAT_EQ(block.inverseAnalysisWindow()[3], static_cast<float>(1.0 / (t * 0.95 + 0.05)));
+}
+
+TEST_F(SpectralBigfBlockTest, TailGain_UnityBeforeTheTailAndThePartialOverlapAddGainOverIt)
+{
+    StftGeometry g = geometry(1024, 512);
+    g.tailLength = 0;
+    g.apply();
+    for (int32_t i = 0; i < 1024; ++i)
+        ASSERT_EQ(block.tailGain()[i], 1.0f);
+
+    prepare(1024, 512);
+    const float q = 0.5f * 0.05f * 0.05f;
+    for (int32_t i = 0; i < 512; ++i)
+        EXPECT_EQ(block.tailGain()[i], 1.0f);
+    for (int32_t p = 512; p < 1024; ++p) {
+        const float product = block.analysisWindow()[p] * block.synthesisWindow()[p];
+        EXPECT_NEAR(block.tailGain()[p] * (product + q), 1.0f + q, 1e-5);
+    }
+}
+
+TEST_F(SpectralBigfBlockTest, GeometryBeyondTheTablesIsRefusedOncePerChange)
+{
+    CheckLog checks;
+    const char* text = "SpectralBigfBlock::prepareWindows";
+    SpectralBigfBlock small(256);
+    StftGeometry g = geometry(512, 256);
+    g.block = &small;
+    g.apply();
+    EXPECT_FALSE(small.ready());
+    EXPECT_TRUE(pool.calls.empty());
+    EXPECT_EQ(checks.count(text), 1);
+    g.apply();
+    EXPECT_EQ(checks.count(text), 1) << "the same refused geometry is not reported again";
+
+    g.tailLength = 300;  // a tail longer than the frame would write before the table
+    g.frameLength = 256;
+    g.overlapLength = 128;
+    g.apply();
+    EXPECT_FALSE(small.ready());
+    EXPECT_EQ(checks.count(text), 2);
+
+    g.tailLength = 128;
+    g.apply();
+    EXPECT_TRUE(small.ready());
+    EXPECT_EQ(small.builtFrameLength(), 256);
+    EXPECT_EQ(checks.count(text), 2);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
+#include "engine/framework/SampleSetPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(StageRing, TheFirstBlockFindsItsPredecessorDone)
+{
+    ChainContext context(8, 7, nullptr);
+    EXPECT_EQ(context.stageCounter(7), 99);
+    EXPECT_EQ(context.stageCounter(0), -1);
+    context.setBlockSlot(0, 0);
+    for (int stage : {1, 4, 12, 35})
+        context.waitThenPublish(0, stage);
+    EXPECT_EQ(context.stageCounter(0), 35);
+}
+
+TEST(StageRing, AWaitNeedsAGreaterStageAndWakesAtEachPublication)
+{
+    ChainContext context(8, 7, nullptr);
+    context.setBlockSlot(0, 0);
+    context.setBlockSlot(1, 1);
+    context.publishStage(0, 10);
+    std::atomic<bool> entered{false};
+    std::thread next([&] {
+        context.waitThenPublish(1, 12);
+        entered = true;
+    });
+    for (int stage : {11, 12}) {
+        context.publishStage(0, stage);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(entered.load()) << "predecessor at " << stage;
+    }
+    context.publishStage(0, 14);
+    next.join();
+    EXPECT_TRUE(entered.load());
+    EXPECT_EQ(context.stageCounter(1), 12);
+}
+
+TEST(StageRing, NinetyNineFreesThePreviousSlotAndTheRingWraps)
+{
+    ChainContext context(4, 3, nullptr);
+    // Blocks 0..5 one after another on one thread: block k takes slot k mod 4.
+    for (int block = 0; block <= 5; ++block) {
+        context.setBlockSlot(0, block);
+        context.waitThenPublish(0, 1);
+        context.waitThenPublish(0, 30);
+        context.publishStage(0, 99);
+        if (block == 5) {
+            EXPECT_EQ(context.stageCounter(0), 0) << "block 4's slot is free once block 5 is done";
+            EXPECT_EQ(context.stageCounter(1), 99);
+        }
+    }
+    context.setBlockSlot(0, 8);
+    context.publishStage(0, 1);
+    EXPECT_EQ(context.stageCounter(0), 1);
+}
+
+TEST(StageRing, AStopWakesEveryStageWait)
+{
+    ChainContext context(8, 7, nullptr);
+    context.setBlockSlot(1, 1);
+    std::atomic<bool> stopped{false};
+    std::thread waiter([&] {
+        try {
+            context.waitThenPublish(1, 4);
+        } catch (const ChainStopped&) {
+            stopped = true;
+        }
+    });
+    context.requestStageStop();
+    waiter.join();
+    EXPECT_TRUE(stopped.load());
+    EXPECT_EQ(context.stageCounter(1), -1) << "nothing published";
+}
+
+TEST(InputSection, StepsThroughItsStagesAndLeavesSetZeroOnTheStack)
+{
+    ChainContext context(8, 7, nullptr);
+    SampleSetPoolPtr pool(SampleSetPool::create());
+    context.setBlockSlot(0, 0);
+    context.setThreadPool(0, pool.get());
+    const char* label = nullptr;
+    context.runInputSection(0, label);
+    EXPECT_STREQ(label, "Zidud_OZ PC IN");
+    EXPECT_EQ(context.stageCounter(0), 12);
+    EXPECT_FALSE(pool->inUse(0));
+    EXPECT_EQ(pool->lastFreedIndex(), 0);
+    EXPECT_EQ(pool->freedEntry(0), 0);
+}
+
+TEST(InputSection, TheNextBlockLeavesOnlyAfterItsPredecessorEnteredTheBody)
+{
+    ChainContext context(8, 7, nullptr);
+    SampleSetPoolPtr pools[2] = {SampleSetPoolPtr(SampleSetPool::create()), SampleSetPoolPtr(SampleSetPool::create())};
+    for (int t = 0; t < 2; ++t) {
+        context.setBlockSlot(t, t);
+        context.setThreadPool(t, pools[t].get());
+    }
+    const char* label0 = nullptr;
+    context.runInputSection(0, label0);
+    std::atomic<bool> left{false};
+    std::thread second([&] {
+        const char* label1 = nullptr;
+        context.runInputSection(1, label1);
+        left = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(left.load());
+    EXPECT_EQ(context.stageCounter(1), 11) << "block 1 waits to enter 12";
+    context.publishStage(0, 14);
+    second.join();
+    EXPECT_EQ(context.stageCounter(1), 12);
+}
+
+TEST(SecondThread, AnswersEveryWakeUntilTheContextGoes)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    EXPECT_TRUE(context->slotReady(0));
+    EXPECT_TRUE(context->secondThreadHandle(0).valid());
+    EXPECT_FALSE(context->slotReady(1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(context->pingSecondThread(0, 5000));
+    context->startSecondThread(2);
+    EXPECT_TRUE(context->pingSecondThread(2, 5000));
+    const auto& storage = context->slotStorage(2);
+    EXPECT_EQ(storage.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
+    EXPECT_EQ(storage.small[0], 0.0f);
+    EXPECT_EQ(storage.scratch[ChainContext::SlotStorage::kScratchBytes - 1], 0);
+}
+
+struct ResolveCase {
+    int element;
+    bool limitActive;
+    int limit;
+    int variant30;
+    int resolved;
+    bool runs;
+};
+
+TEST(ChainStageControl, ResolvesVariantsAndTheStageLimit)
+{
+    const ResolveCase cases[] = {
+        {30, true, 99, 0, 31, true},  {15, true, 99, 0, 42, true},  {35, true, 99, 0, 35, true},
+        {61, true, 99, 0, 61, true},  {57, true, 99, 0, 62, true},  {46, true, 99, 0, 46, true},
+        {32, true, 99, 2, 52, true},  {30, true, 40, 1, 43, false}, {34, true, 40, 1, 34, true},
+        {34, true, 34, 0, 34, true},  {56, true, 34, 0, 56, false}, {56, false, 34, 0, 56, true},
+        {30, false, 0, 2, 51, true},
+    };
+    for (const ResolveCase& c : cases) {
+        ChainStageControl control;
+        control.stageLimitActive = c.limitActive;
+        control.stageLimit = c.limit;
+        control.variant30 = c.variant30;
+        const auto r = control.resolveStage(c.element);
+        EXPECT_EQ(r.element, c.resolved) << "element " << c.element;
+        EXPECT_EQ(r.runs, c.runs) << "element " << c.element;
+    }
+}
+
+} // namespace

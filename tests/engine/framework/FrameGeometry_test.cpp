@@ -1,0 +1,138 @@
+#include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/FrameGeometry.h"
+#include "engine/framework/GeometryBufferSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FrameGeometry, DefaultConfigurationGivesTheFiveStages)
+{
+    FrameGeometry g[5];
+    FrameGeometry::fromConfiguration(BlockConfiguration{}, g);
+    for (int i = 0; i < 5; ++i) {
+        const bool base = i < 2;
+        EXPECT_EQ(g[i].frameSize, base ? 4096 : 16384) << i;
+        EXPECT_EQ(g[i].overlap, base ? 2048 : 8192) << i;
+        EXPECT_EQ(g[i].overlap2, g[i].overlap) << i;
+        EXPECT_EQ(g[i].hop, g[i].frameSize - g[i].overlap) << i;
+        EXPECT_EQ(g[i].order, base ? 12 : 14) << i;
+        EXPECT_EQ(g[i].rate, base ? 44100.0f : 176400.0f) << i;
+        EXPECT_EQ(g[i].overlapFactor, 1.0f) << i;
+        EXPECT_FALSE(g[i].overlapAboveHalf) << i;
+    }
+}
+
+TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
+{
+    BlockConfiguration c;
+    c.decimation = 3;
+    c.outputFactor = 8;
+    FrameGeometry g[5];
+    FrameGeometry::fromConfiguration(c, g);
+    EXPECT_EQ(g[2].order, 11);
+    EXPECT_EQ(g[3].order, 11);
+    EXPECT_EQ(g[4].order, 11);
+    EXPECT_EQ(g[0].order, 12);
+}
+
+// Records the geometries its windows were rebuilt for.
+class CountingWindows : public GeometryWindows {
+public:
+    int updates = 0;
+    int lastHop = 0;
+    void updateWindows(const FrameGeometry& geometry) override
+    {
+        ++updates;
+        lastHop = geometry.hop;
+    }
+};
+
+TEST(FrameGeometry, ApplyGeometryDerivesHopAndHalfFlagAndRebuildsTheWindows)
+{
+    struct Case {
+        int frame, overlap, hop;
+        bool aboveHalf;
+    };
+    for (const Case& c : {Case{8192, 2048, 6144, false}, Case{8192, 4097, 4095, true}, Case{8192, 4096, 4096, false}}) {
+        CountingWindows windows;
+        FrameGeometry g;
+        g.windowObject = &windows;
+        g.frameSize = c.frame;
+        g.overlap = c.overlap;
+        g.applyGeometry();
+        EXPECT_EQ(g.hop, c.hop);
+        EXPECT_EQ(g.overlapAboveHalf, c.aboveHalf);
+        EXPECT_EQ(windows.updates, 1);
+        EXPECT_EQ(windows.lastHop, c.hop);
+    }
+}
+
+TEST(FrameGeometry, OnlyAChangedGeometryIsRewritten)
+{
+    FrameGeometry current[5];
+    FrameGeometry next[5];
+    FrameGeometry::fromConfiguration(BlockConfiguration{}, next);
+    EXPECT_TRUE(FrameGeometry::differ(current, next)) << "a fresh slot has no geometry";
+    FrameGeometry::assign(current, next);
+    EXPECT_FALSE(FrameGeometry::differ(current, next));
+    BlockConfiguration c;
+    c.outputOverlapFrames = 1024;
+    FrameGeometry::fromConfiguration(c, next);
+    EXPECT_TRUE(FrameGeometry::differ(current, next)) << "an overlap change with the same order counts";
+}
+
+TEST(BlockConfiguration, FitsOnlyWhatTheSlotPlanesAndRingsHold)
+{
+    BlockConfiguration c;
+    EXPECT_TRUE(c.fits(175616));
+    EXPECT_FALSE(c.fits(3072)) << "framework A's rings are shorter than the default block";
+    struct Case {
+        int32_t block, overlap, channels, factor;
+        bool fits;
+    };
+    for (const Case& k : {Case{25088, 12544, 2, 1, true}, Case{25089, 100, 2, 1, false}, Case{4096, 4096, 2, 1, false},
+                          Case{4096, 0, 1, 1, true}, Case{4096, 2048, 3, 1, false}, Case{4096, 2048, 0, 1, false},
+                          Case{8192, 4096, 2, 4, false}}) {
+        BlockConfiguration b;
+        b.inputBlockFrames = k.block;
+        b.inputOverlapFrames = k.overlap;
+        b.blockFrames = b.outputBlockFrames = k.block;
+        b.overlapFrames = b.outputOverlapFrames = k.overlap;
+        b.samplesPerFrame = k.channels;
+        b.outputFactor = k.factor;
+        EXPECT_EQ(b.fits(175616), k.fits) << k.block << "/" << k.overlap << " x" << k.factor << " ch " << k.channels;
+    }
+}
+
+TEST(GeometryBufferSet, SpectralAndQuadLayouts)
+{
+    const GeometryBufferSet compact = GeometryBufferSet::spectral(true);
+    EXPECT_EQ(compact.frames(), 256);
+    EXPECT_EQ(compact.areaBytes(), 60672u);
+    EXPECT_EQ(compact.channel(1) - compact.data(), 832);
+    EXPECT_EQ(compact.band(0) - compact.data(), 2496);
+    const GeometryBufferSet full = GeometryBufferSet::spectral(false);
+    EXPECT_EQ(full.frames(), 4096);
+    EXPECT_EQ(full.areaBytes(), 490752u);
+    EXPECT_EQ(full.positions[3], -1);
+    const GeometryBufferSet quad = GeometryBufferSet::quad(6272);
+    EXPECT_EQ(quad.areaBytes(), 105472u);
+    EXPECT_EQ(quad.channel(3) - quad.data(), 3 * (6272 + 320));
+}
+
+TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
+{
+    ChainWorker worker;
+    EXPECT_EQ(worker.pool->set(0)[0], -1.0f);
+    const std::size_t areas[5] = {490752, 105472, 406528, 267264, 406528};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(worker.geometry[i].buffers->areaBytes(), areas[i]) << i;
+        EXPECT_EQ(worker.geometry[i].pool, worker.pool.get());
+        EXPECT_EQ(worker.geometry[i].frameSize, -1) << "no geometry before the first block";
+        EXPECT_EQ(worker.geometry[i].rate, -1.0f);
+    }
+}
+
+} // namespace

@@ -1,0 +1,441 @@
+#include "app/util/MessageChannel.h"
+#include "engine/framework/ChainBody.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/CollectOutputs.h"
+#include "engine/framework/FrameworkA.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/framework/NormalOutputCollect.h"
+#include "engine/framework/PassThroughBody.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Delivered frame p of a ramp that starts at 1 (input frame i carries i + 1): the pass-through
+// chain and the collect step put input frame p - half back at ring frame p, zeros before it.
+void expectRampDelivered(const RecordingDelivery& delivery, std::size_t frames, int32_t half)
+{
+    ASSERT_GE(delivery.frames(), frames);
+    for (std::size_t p = 0; p < frames; ++p) {
+        const float expected = p < static_cast<std::size_t>(half) ? 0.0f : static_cast<float>(p - half + 1);
+        ASSERT_EQ(delivery.left()[p], expected) << "left frame " << p;
+        ASSERT_EQ(delivery.right()[p], -expected) << "right frame " << p;
+    }
+}
+
+// The returned frames of the block entry are the input, delayed: once they start, every frame is
+// the one after the frame before it.
+void expectDelayedRamp(const std::vector<float>& returned)
+{
+    std::size_t start = 0;
+    while (start < returned.size() / 2 && returned[2 * start] == 0.0f)
+        ++start;
+    ASSERT_LT(start, returned.size() / 2) << "nothing came back";
+    EXPECT_EQ(returned[2 * start], 1.0f);
+    for (std::size_t t = start; t < returned.size() / 2; ++t) {
+        ASSERT_EQ(returned[2 * t], static_cast<float>(t - start + 1)) << "frame " << t;
+        ASSERT_EQ(returned[2 * t + 1], -static_cast<float>(t - start + 1)) << "frame " << t;
+    }
+}
+
+struct ThreadCase {
+    int threads;
+};
+
+class BlockOrder : public ::testing::TestWithParam<ThreadCase> {};
+
+TEST_P(BlockOrder, BlocksLeaveInSubmissionOrder)
+{
+    RecordingDelivery delivery;
+    FrameworkRig rig(nullptr, &delivery);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->setThreadsInUse(GetParam().threads);
+    std::vector<float> returned;
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 200, &returned));
+    rig.framework->stop();
+    expectDelayedRamp(returned);
+    // With chain threads the last blocks may still be in flight at the stop.
+    expectRampDelivered(delivery, 128 * (200 - 8), 128);
+    EXPECT_EQ(rig.framework->launches(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChainThreads, BlockOrder,
+                         ::testing::Values(ThreadCase{0}, ThreadCase{1}, ThreadCase{3}, ThreadCase{7}),
+                         [](const auto& info) { return "Threads" + std::to_string(info.param.threads); });
+
+TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
+{
+    RecordingDelivery delivery;
+    FrameworkRig rig(nullptr, &delivery);
+    EXPECT_TRUE(rig.framework->slotReady(0)) << "slot 0's worker exists from construction";
+    EXPECT_FALSE(rig.framework->slotReady(1));
+    ASSERT_TRUE(rig.feedRamp(1, 8191));
+    EXPECT_EQ(rig.framework->launches(), 0);
+    ASSERT_TRUE(rig.feedRamp(8192, 1));
+    EXPECT_EQ(rig.framework->launches(), 1);
+    // The submit that launched returned only after that block was collected.
+    EXPECT_EQ(delivery.blocks(), 1);
+    EXPECT_EQ(rig.framework->slotBlockStart(0), 175616 - 8192) << "the block is the newest 16,384 frames";
+    EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";
+}
+
+TEST(FrameworkB, ThreeThreadsBuildWorkersOneLaunchAheadAndRotate)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->setThreadsInUse(3);
+    std::vector<int> slots;
+    for (int block = 0; block < 5; ++block) {
+        ASSERT_TRUE(rig.feedRamp(0, 128));
+        slots.push_back(rig.framework->nextSlot());
+        if (block == 0) {
+            EXPECT_TRUE(rig.framework->slotReady(1)) << "built right after the launch on slot 0";
+            EXPECT_FALSE(rig.framework->slotReady(2));
+        }
+    }
+    EXPECT_EQ(slots, (std::vector<int>{1, 2, 0, 1, 2}));
+    EXPECT_TRUE(rig.framework->slotReady(2));
+    EXPECT_FALSE(rig.framework->slotReady(3)) << "no worker beyond the thread count";
+    EXPECT_EQ(rig.framework->slotSequence(0), 3) << "sequence numbers run on modulo 8";
+}
+
+TEST(FrameworkB, ALowerThreadCountTakesEffectWhenTheRotationIsBackAtSlotZero)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->setThreadsInUse(3);
+    ASSERT_TRUE(rig.feedRamp(0, 128));
+    ASSERT_EQ(rig.framework->nextSlot(), 1);
+    rig.framework->setThreadsInUse(1);
+    std::vector<int> slots;
+    for (int block = 0; block < 4; ++block) {
+        ASSERT_TRUE(rig.feedRamp(0, 128));
+        slots.push_back(rig.framework->nextSlot());
+    }
+    EXPECT_EQ(slots, (std::vector<int>{2, 0, 0, 0}));
+}
+
+TEST(FrameworkB, SwitchingToInlineAndBackKeepsTheOrder)
+{
+    RecordingDelivery delivery;
+    FrameworkRig rig(nullptr, &delivery);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    int64_t next = 1;
+    for (int threads : {3, 0, 2, 0, 1, 3}) {
+        rig.framework->setThreadsInUse(threads);
+        ASSERT_TRUE(rig.feedRamp(next, 128 * 12));
+        next += 128 * 12;
+    }
+    rig.framework->stop();
+    // The returned frames' delay follows the number of blocks in flight; the delivered stream has
+    // no gap and no repeat across the switches.
+    expectRampDelivered(delivery, 128 * (6 * 12 - 8), 128);
+}
+
+TEST(FrameworkB, OneChannelLeavesTheSecondChannelAlone)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
+    std::vector<float> returned;
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8, &returned));
+    for (std::size_t t = 0; t < returned.size() / 2; ++t)
+        ASSERT_EQ(returned[2 * t + 1], -static_cast<float>(t + 1)) << "the caller's second value stays";
+    const float* ring = rig.framework->outputRing(3);
+    for (int p = 0; p < 128 * 8; ++p)
+        ASSERT_EQ(ring[2 * p + 1], 0.0f);
+    EXPECT_EQ(ring[2 * 300], 300.0f - 127.0f);
+}
+
+TEST(FrameworkB, AConfigurationThatDoesNotFitIsRefusedWithACheck)
+{
+    ScopedCheckLog log;
+    FrameworkRig rig;
+    BlockConfiguration tooLong = smallBlocks(256);
+    tooLong.inputBlockFrames = 30000;
+    EXPECT_FALSE(rig.framework->setRequestedConfig(tooLong));
+    BlockConfiguration threeChannels = smallBlocks(256);
+    threeChannels.samplesPerFrame = 3;
+    EXPECT_FALSE(rig.framework->setRequestedConfig(threeChannels));
+    EXPECT_EQ(rig.framework->requestedConfig().inputBlockFrames, 16384) << "the previous one stays";
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], checkLine("block configuration does not fit the framework's buffers"));
+}
+
+// A body that fails on chosen blocks (counted over all slots) and passes the others through.
+class FailingBody : public PassThroughBody {
+public:
+    std::atomic<int> blocks{0};
+    std::vector<int> failOn;
+    void process(ChainBlock& block) override
+    {
+        const int n = blocks.fetch_add(1);
+        for (int f : failOn) {
+            if (f == n)
+                throw std::runtime_error("stage failed");
+        }
+        PassThroughBody::process(block);
+    }
+};
+
+TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
+{
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        MessageChannel::process().clearPending();
+        const int countBefore = MessageChannel::process().count();
+        FailingBody body;
+        body.failOn = {4};
+        RecordingDelivery delivery;
+        FrameworkRig rig(&body, &delivery);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        rig.framework->setThreadsInUse(threads);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(rig.feedRamp(1, 128 * 30)) << "no hang after the failure";
+        rig.framework->stop();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("ProcessingChain Thread"), std::string::npos) << err;
+        EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_MESSAGE) << "a counted warning";
+        EXPECT_EQ(MessageChannel::process().count(), countBefore + 1);
+        const int failedSlot = 4 % threads;
+        EXPECT_EQ(rig.framework->crashCount(failedSlot), 1);
+        EXPECT_FALSE(rig.framework->threadNeedsStart(failedSlot)) << "a later launch restarted its thread";
+        ASSERT_GE(delivery.frames(), 128u * 20);
+        // Block 4 covers ring frames 512..767; its new half (640..767) is silence, the frames
+        // before and after come through.
+        for (std::size_t p = 0; p < 128u * 20; ++p) {
+            const bool silenced = p >= 640 && p < 768;
+            const float expected = p < 128 || silenced ? 0.0f : static_cast<float>(p - 127);
+            ASSERT_EQ(delivery.left()[p], expected) << "frame " << p;
+        }
+    }
+}
+
+TEST(FrameworkB, TenFailuresOfASlotWithinTenMinutesAreAnError)
+{
+    FailingBody body;
+    for (int i = 0; i < 10; ++i)
+        body.failOn.push_back(i);
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStderr();
+    for (int block = 0; block < 10; ++block) {
+        MessageChannel::process().clearPending();
+        ASSERT_TRUE(rig.feedRamp(0, 128));
+        const int expected = block < 9 ? MessageChannel::KIND_MESSAGE : MessageChannel::KIND_ERROR;
+        EXPECT_EQ(MessageChannel::process().kind(), expected) << "failure " << block + 1;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.framework->crashCount(0), 10);
+    MessageChannel::process().clearPending();
+}
+
+// A body whose blocks take varying time in a section that carries state: the blocks must still
+// pass it in launch order.
+class SectionOrderBody : public PassThroughBody {
+public:
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> started{0};
+    void process(ChainBlock& block) override
+    {
+        const int n = started.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds((n * 7919) % 900));
+        block.context->waitThenPublish(block.slot, 20);
+        std::lock_guard<std::mutex> guard(mutex);
+        order.push_back(block.sequence);
+    }
+};
+
+TEST(FrameworkB, BlocksPassAStatefulSectionInLaunchOrderAcrossSevenThreads)
+{
+    SectionOrderBody body;
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->setThreadsInUse(7);
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 60));
+    rig.framework->stop();
+    ASSERT_GE(body.order.size(), 50u);
+    for (std::size_t i = 0; i < body.order.size(); ++i)
+        ASSERT_EQ(body.order[i], static_cast<int>(i % 8)) << "block " << i;
+}
+
+// Output work that holds the collect step in its first block until released (or stopped): the
+// slot's turn of the next block never comes meanwhile.
+class HeldOutputs : public NormalOutputCollect {
+public:
+    Event release;
+    std::atomic<bool> first{true};
+    void deliverSlot(Framework& framework, int slot) override
+    {
+        if (first.exchange(false)) {
+            while (!release.wait(5) && !framework.stopRequested()) {
+            }
+        }
+        NormalOutputCollect::deliverSlot(framework, slot);
+    }
+};
+
+TEST(FrameworkB, StopReleasesASubmitWaitingForItsTurnAndEveryThread)
+{
+    HeldOutputs outputs;
+    FrameworkRig rig(nullptr, nullptr, &outputs);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    std::atomic<bool> returned{false};
+    std::atomic<bool> stopFlag{false};
+    std::thread submitter([&] {
+        float frame[2] = {1.0f, 1.0f};
+        const float side[2] = {};
+        for (int i = 0; i < 256 && !stopFlag; ++i)
+            stopFlag = rig.framework->submitFrames(frame, side);
+        returned = true;
+    });
+    // The second launch waits for a turn the held collect step does not give.
+    while (rig.framework->launches() < 2)
+        std::this_thread::yield();
+    EXPECT_FALSE(returned.load());
+    rig.framework->stop();
+    submitter.join();
+    EXPECT_TRUE(stopFlag.load()) << "the block entry reports the stop";
+    EXPECT_TRUE(rig.framework->collectStopped());
+    float frame[2] = {1.0f, 2.0f};
+    const float side[2] = {};
+    EXPECT_TRUE(rig.framework->submitFrames(frame, side)) << "a stopped framework takes nothing";
+    EXPECT_EQ(frame[1], 2.0f);
+}
+
+TEST(FrameworkB, StopWithoutAnyBlockReleasesTheWaitingCollectThread)
+{
+    FrameworkRig rig;
+    rig.framework->stop();
+    EXPECT_TRUE(rig.framework->collectStopped());
+    rig.framework->stop();
+}
+
+TEST(FrameworkB, StartAndStopAHundredTimes)
+{
+    RecordingDelivery delivery(1 << 12);
+    for (int round = 0; round < 100; ++round) {
+        FrameworkRig rig(nullptr, &delivery);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        rig.framework->setThreadsInUse(round % 4);
+        ASSERT_TRUE(rig.feedRamp(0, 128 * (round % 5)));
+    }
+}
+
+TEST(FrameworkB, FramesInFlightChangeAtomicallyAndNeverGoBelowZero)
+{
+    FrameworkRig rig;
+    rig.framework->addQueuedFrames(300);
+    rig.framework->lowerQueuedFrames(512);
+    EXPECT_EQ(rig.framework->queuedFrames(), 0);
+
+    // Many threads adding and lowering at once lose nothing.
+    rig.framework->addQueuedFrames(1000000);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10000; ++i) {
+                rig.framework->addQueuedFrames(3);
+                rig.framework->lowerQueuedFrames(2);
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(rig.framework->queuedFrames(), 1000000 + 4 * 10000);
+}
+
+TEST(FrameworkB, AnOverdrawnBalanceRestartsTheGathering)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(0, 100));
+    rig.framework->addQueuedFrames(50);
+    rig.framework->consumeFrames(80);
+    EXPECT_EQ(rig.framework->queuedFrames(), -30 - 100) << "the gathered frames leave the balance";
+    ASSERT_TRUE(rig.feedRamp(0, 1));
+    EXPECT_EQ(rig.framework->ringWrite(), 1) << "the next frame starts the ring again";
+    EXPECT_EQ(rig.framework->fillCount(), 1);
+}
+
+TEST(FrameworkB, TheEngineSideGetsTheCountWhileTheCollectMutexIsFree)
+{
+    FrameworkRig rig;
+    rig.framework->addQueuedFrames(4096);
+    int32_t frames = 0;
+    EXPECT_TRUE(rig.framework->takeCollected(frames));
+    EXPECT_EQ(frames, 4096);
+}
+
+// Output work that, once, asks for the engine's turn from another thread while the collect step
+// holds the collect mutex: the engine side finds it held and leaves the collect step a request.
+class ContendedOutputs : public NormalOutputCollect {
+public:
+    std::atomic<bool> once{true};
+    std::atomic<bool> engineGotIt{true};
+    void deliverSlot(Framework& framework, int slot) override
+    {
+        if (once.exchange(false)) {
+            std::thread engine([&] {
+                int32_t frames = 0;
+                engineGotIt = framework.takeCollected(frames);
+            });
+            engine.join();
+        }
+        NormalOutputCollect::deliverSlot(framework, slot);
+    }
+};
+
+TEST(FrameworkB, CollectStepGivesTheEngineSideItsTurnAndSaysSoWhenItNeverCame)
+{
+    ContendedOutputs outputs;
+    FrameworkRig rig(nullptr, nullptr, &outputs);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(outputs.engineGotIt.load());
+    EXPECT_EQ(out,
+              "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n"
+              "Block collect thread lock was not yet released\n");
+}
+
+TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
+{
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        RecordingDelivery delivery;
+        auto context = ChainContext::forFrameworkA(nullptr);
+        Framework::Links links;
+        links.context = context.get();
+        links.delivery = &delivery;
+        FrameworkA framework(links);
+        framework.outputGain = 1.0f;
+        EXPECT_FALSE(framework.slotReady(0)) << "framework A builds its workers on first use";
+        ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(128)));
+        framework.setThreadsInUse(threads);
+        for (int n = 1; n <= 64 * 200; ++n) {
+            const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
+            ASSERT_FALSE(framework.feedFrame(frame));
+        }
+        framework.stop();
+        // 12,800 frames cross the 3,072-frame rings four times.
+        expectRampDelivered(delivery, 64 * (200 - 4), 64);
+        EXPECT_LT(framework.slotSequence(0), 4) << "four sequence numbers";
+    }
+}
+
+TEST(FrameworkA, IsNeverBuiltInThisSystem)
+{
+    EXPECT_FALSE(lowLatencyAvailable);
+}
+
+} // namespace

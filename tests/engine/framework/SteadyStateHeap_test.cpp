@@ -1,0 +1,92 @@
+#include "engine/framework/ChainBody.h"
+#include "engine/framework/NormalOutputCollect.h"
+#include "engine/framework/PassThroughBody.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+namespace {
+
+// Counts the heap calls a thread makes from one block to the next: a counter made (in place) on
+// the thread at one block is read and restarted at the next, so everything the framework does on
+// that thread in between (waits, hand-offs, stage ring, the body) is inside the count.
+class BlockToBlockCount {
+public:
+    void mark(int index)
+    {
+        std::optional<HeapCallCounter>& counter = counters_[index];
+        if (counter && measuring.load(std::memory_order_acquire)) {
+            calls.fetch_add(counter->calls().total(), std::memory_order_relaxed);
+            spans.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (counter)
+            counter->restart();
+        else
+            counter.emplace();
+    }
+    std::atomic<bool> measuring{false};
+    std::atomic<long> calls{0};
+    std::atomic<int> spans{0};
+
+private:
+    std::optional<HeapCallCounter> counters_[8];
+};
+
+class CountingBody : public PassThroughBody {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        count.mark(block.slot);
+    }
+    BlockToBlockCount count;
+};
+
+class CountingOutputs : public NormalOutputCollect {
+public:
+    void deliverSlot(Framework& framework, int slot) override
+    {
+        NormalOutputCollect::deliverSlot(framework, slot);
+        count.mark(0);
+    }
+    BlockToBlockCount count;
+};
+
+TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
+{
+    for (int threads : {0, 1, 3, 7}) {
+        SCOPED_TRACE(threads);
+        CountingBody body;
+        CountingOutputs outputs;
+        RecordingDelivery delivery;
+        FrameworkRig rig(&body, &delivery, &outputs);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024)));
+        rig.framework->setThreadsInUse(threads);
+        // Warm-up: every worker built, every thread through its first block.
+        ASSERT_TRUE(rig.feedRamp(1, 512 * 40));
+        body.count.measuring = true;
+        outputs.count.measuring = true;
+        HeapCallCounter submitting;
+        for (int64_t n = 0; n < 512 * 100; ++n) {
+            float frame[2] = {static_cast<float>(n), 0.0f};
+            const float side[2] = {};
+            if (rig.framework->submitFrames(frame, side))
+                break;
+        }
+        const HeapCalls submitCalls = submitting.calls();
+        body.count.measuring = false;
+        outputs.count.measuring = false;
+        rig.framework->stop();
+        EXPECT_EQ(submitCalls.total(), 0) << submitCalls;
+        EXPECT_EQ(body.count.calls.load(), 0) << "chain threads";
+        EXPECT_EQ(outputs.count.calls.load(), 0) << "collect thread";
+        EXPECT_GE(body.count.spans.load(), 90);
+        EXPECT_GE(outputs.count.spans.load(), 90);
+    }
+}
+
+} // namespace

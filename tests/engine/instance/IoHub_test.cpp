@@ -1,0 +1,295 @@
+#include "engine/instance/EnginePort.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/IoTargetRecord.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlane = IoHub::kPlaneFrames;
+
+// The engine side of a delivery: records every call, can refuse its mutex.
+class FakeEngine : public EnginePort {
+public:
+    struct Call {
+        int32_t instance, slot, channels, frames, blockFrames, writeOffset;
+        float gains[2];
+        std::vector<float> left, right;
+    };
+    bool mutexFree = true;
+    bool held = false;
+    std::vector<Call> calls;
+
+    bool lockEngine(int) override
+    {
+        held = mutexFree;
+        return mutexFree;
+    }
+    void unlockEngine() override { held = false; }
+    int32_t instanceNumber() const override { return 3; }
+    void deliverToTargets(int32_t instance, int32_t slot, int32_t channels, const float* block, int32_t frames,
+                          int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t) override
+    {
+        EXPECT_TRUE(held) << "the engine is called under its mutex";
+        Call c{instance, slot, channels, frames, blockFrames, writeOffset, {gains[0], gains[1]}, {}, {}};
+        c.left.assign(block, block + blockFrames);
+        if (channels > 1)
+            c.right.assign(block + kPlane, block + kPlane + blockFrames);
+        calls.push_back(std::move(c));
+    }
+};
+
+struct HubRig {
+    HubRig() { hub.setEngine(&engine); }
+    std::vector<float> block(float value, int frames = kPlane)
+    {
+        std::vector<float> b(2 * kPlane, 0.0f);
+        std::fill(b.begin(), b.begin() + frames, value);
+        std::fill(b.begin() + kPlane, b.begin() + kPlane + frames, value);
+        return b;
+    }
+    FakeEngine engine;
+    IoHub hub;
+};
+
+TEST(IoHubDelivery, EachOutputKindGoesToItsEngineSlotWithItsGain)
+{
+    HubRig rig;
+    const int slots[6] = {4, 3, 0, 1, 2, 5};
+    const float gains[6] = {0.707f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f};
+    for (int kind : {0, 1, 4, 5}) {
+        auto b = rig.block(100.0f, 64);
+        rig.hub.deliverBlock(kind, 2, b.data(), 64, 64, 7, 0, 0);
+        ASSERT_FALSE(rig.engine.calls.empty());
+        const auto& c = rig.engine.calls.back();
+        EXPECT_EQ(c.instance, 3);
+        EXPECT_EQ(c.slot, slots[kind]) << "kind " << kind;
+        EXPECT_EQ(c.gains[0], gains[kind]);
+        EXPECT_EQ(c.gains[1], gains[kind]);
+        EXPECT_EQ(c.writeOffset, 7);
+        EXPECT_EQ(c.left[10], 100.0f) << "the gain is the engine's to apply";
+    }
+}
+
+TEST(IoHubDelivery, APendingReconfigurationDeliversNothingAndKeepsTheFade)
+{
+    HubRig rig;
+    rig.hub.fadeGain[4] = 0.25f;
+    rig.hub.fadeStep[4] = 0.01f;
+    rig.hub.reconfigurePending = true;
+    auto b = rig.block(1.0f, 256);
+    rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
+    EXPECT_TRUE(rig.engine.calls.empty());
+    EXPECT_EQ(rig.hub.fadeGain[4].load(), 0.25f);
+    EXPECT_EQ(b[100], 1.0f);
+}
+
+TEST(IoHubDelivery, AOneSecondFadeAt44100ReachesFullGainAtFrame44123)
+{
+    HubRig rig;
+    rig.hub.startFadeIn(4, 44100.0f);
+    int64_t frame = 0;
+    int64_t firstFull = -1;
+    while (firstFull < 0 && frame < 100000) {
+        auto b = rig.block(1.0f, 1024);
+        rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+        const auto& c = rig.engine.calls.back();
+        for (int i = 0; i < 1024 && firstFull < 0; ++i) {
+            if (c.left[i] == 1.0f)
+                firstFull = frame + i + 1;
+            ASSERT_EQ(c.left[i], c.right[i]);
+        }
+        frame += 1024;
+    }
+    EXPECT_EQ(firstFull, 44123) << "44,100 single-precision steps fall a little short of 1.0";
+    auto b = rig.block(0.5f, 64);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    EXPECT_EQ(rig.engine.calls.back().left[0], 0.5f) << "blocks pass unramped from then on";
+}
+
+TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
+{
+    HubRig rig;
+    rig.hub.fadeGain[0] = 0.5f;
+    rig.hub.fadeStep[0] = 0.001f;
+    auto b = rig.block(1.0f, 256);
+    rig.hub.deliverBlock(0, 2, b.data(), 0, 256, 0, 0, 0);
+    EXPECT_EQ(rig.hub.fadeGain[0].load(), 0.5f);
+    EXPECT_NEAR(rig.engine.calls.back().left[0], 0.501f, 1e-5f);
+    EXPECT_NEAR(rig.engine.calls.back().left[255], 0.756f, 1e-4f);
+}
+
+TEST(IoHubDelivery, TheSlowFadeRequestEndsOnceAGainIsAboveOneTenth)
+{
+    HubRig rig;
+    rig.hub.slowFadePending = true;
+    rig.hub.startFadeIn(4, 1000.0f);
+    EXPECT_FLOAT_EQ(rig.hub.fadeStep[4].load(), 0.0001f) << "ten seconds while the slow fade is asked for";
+    auto b = rig.block(1.0f, 256);
+    rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
+    EXPECT_TRUE(rig.hub.slowFadePending.load());
+    rig.hub.fadeGain[4] = 1.0f;
+    rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
+    EXPECT_FALSE(rig.hub.slowFadePending.load());
+}
+
+TEST(IoHubDelivery, ARateShiftThinsTheBlockAndEveryCount)
+{
+    HubRig rig;
+    std::vector<float> b(2 * kPlane, 0.0f);
+    for (int i = 0; i < 4096; ++i) {
+        b[i] = static_cast<float>(i);
+        b[kPlane + i] = -static_cast<float>(i);
+    }
+    rig.hub.deliverBlock(0, 2, b.data(), 4096, 4096, 400, 0, 2);
+    const auto& c = rig.engine.calls.back();
+    EXPECT_EQ(c.frames, 1024);
+    EXPECT_EQ(c.blockFrames, 1024);
+    EXPECT_EQ(c.writeOffset, 100);
+    EXPECT_EQ(c.left[1], 4.0f);
+    EXPECT_EQ(c.left[1023], 4092.0f);
+    EXPECT_EQ(c.right[2], -8.0f);
+}
+
+TEST(IoHubDelivery, NothingButFiniteSamplesReachesTheEngine)
+{
+    HubRig rig;
+    auto b = rig.block(3.0f, 8);
+    b[1] = std::numeric_limits<float>::quiet_NaN();
+    b[2] = std::numeric_limits<float>::infinity();
+    b[kPlane + 3] = -std::numeric_limits<float>::infinity();
+    rig.hub.deliverBlock(4, 2, b.data(), 8, 8, 0, 0, 0);
+    const auto& c = rig.engine.calls.back();
+    EXPECT_EQ(c.left, (std::vector<float>{3, 0, 0, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(c.right, (std::vector<float>{3, 3, 3, 0, 3, 3, 3, 3}));
+}
+
+TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlock)
+{
+    HubRig rig;
+    rig.engine.mutexFree = false;
+    auto b = rig.block(1.0f, 64);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    EXPECT_TRUE(rig.engine.calls.empty());
+    EXPECT_EQ(rig.hub.droppedBlocks(), 1);
+}
+
+TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
+{
+    ScopedCheckLog log;
+    HubRig rig;
+    auto b = rig.block(1.0f, 64);
+    rig.hub.deliverBlock(6, 2, b.data(), 64, 64, 0, 0, 0);
+    rig.hub.deliverBlock(-1, 2, b.data(), 64, 64, 0, 0, 0);
+    rig.hub.deliverBlock(4, 3, b.data(), 64, 64, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, kPlane + 1, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), 65, 64, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 3);
+    EXPECT_TRUE(rig.engine.calls.empty());
+    EXPECT_EQ(log.lines().size(), 6u);
+}
+
+class FakeTarget : public IoTargetRecord {
+public:
+    int32_t slot = 2;
+    bool statusText = false;
+    bool device = true;
+    int32_t stream = 0;
+    bool answer = true;
+    int32_t count = 512;
+    int32_t sum = 256;
+    bool idle = false;
+    int restarts = 0;
+    std::string errorText;
+    std::string lastError;
+
+    int32_t engineSlot() const override { return slot; }
+    bool hasStatusText() const override { return statusText; }
+    bool hasDevice() const override { return device; }
+    int32_t streamIndex() const override { return stream; }
+    bool queryFill(int32_t& c, int32_t& s, bool& i) override
+    {
+        c = count;
+        s = sum;
+        i = idle;
+        return answer;
+    }
+    void requestRestart() override { ++restarts; }
+    const char* deviceErrorText() const override { return errorText.c_str(); }
+    void setLastError(const char* text) override { lastError = text; }
+};
+
+TEST(IoHubBufferFill, StatusCodesByConnectionType)
+{
+    IoHub hub;
+    struct Case {
+        int32_t type, callerStatus, status;
+    };
+    for (const Case& c : {Case{0, 0, -1}, Case{1, 0, -2}, Case{2, 0, -7}, Case{4, 0, -3}, Case{3, 0, 0},
+                          Case{5, -5, -5}}) {
+        FakeTarget target;  // slot 2: the normal output, kind 4
+        hub.ioState[4] = c.type;
+        float fill = -1.0f;
+        int32_t status = c.callerStatus;
+        EXPECT_TRUE(hub.bufferFill(target, fill, status));
+        EXPECT_EQ(status, c.status) << "type " << c.type;
+        EXPECT_FLOAT_EQ(fill, 0.25f) << "256 of two blocks of 512";
+    }
+}
+
+TEST(IoHubBufferFill, NoAnswerGivesIdleOrMinusThreeAndLeavesTheFill)
+{
+    IoHub hub;
+    struct Case {
+        bool statusText, answer, idle;
+        int32_t type, callerStatus, status;
+    };
+    // The connection type sets the code before the answer is looked at, so a caller's -5 is kept
+    // only where the type leaves the code alone (or a status text skips it).
+    for (const Case& c : {Case{true, true, false, 0, 0, -3}, Case{true, true, false, 0, -5, -5},
+                          Case{false, false, true, 0, 0, 0}, Case{false, false, false, 0, 0, -3},
+                          Case{false, false, false, 0, -5, -3}, Case{false, false, false, 3, -5, -5}}) {
+        FakeTarget target;
+        target.statusText = c.statusText;
+        target.answer = c.answer;
+        target.idle = c.idle;
+        hub.ioState[4] = c.type;
+        float fill = 0.75f;
+        int32_t status = c.callerStatus;
+        EXPECT_FALSE(hub.bufferFill(target, fill, status));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(fill, 0.75f);
+    }
+    hub.ioState[4] = 0;
+    FakeTarget zeroCount;
+    zeroCount.count = 0;
+    zeroCount.sum = 1;
+    float fill = 0.0f;
+    int32_t status = 0;
+    EXPECT_TRUE(hub.bufferFill(zeroCount, fill, status));
+    EXPECT_FLOAT_EQ(fill, 50000.0f) << "a count of 0 divides by 0.00001";
+}
+
+TEST(IoTargetRecord, ARestartKeepsTheDeviceErrorForDisplay)
+{
+    FakeTarget target;
+    target.errorText = "Device timed out";
+    requestDeviceRestart(target);
+    EXPECT_EQ(target.restarts, 1);
+    EXPECT_EQ(target.lastError, "Device timed out");
+    FakeTarget quiet;
+    requestDeviceRestart(quiet);
+    EXPECT_EQ(quiet.lastError, "");
+    FakeTarget none;
+    none.device = false;
+    requestDeviceRestart(none);
+    EXPECT_EQ(none.restarts, 0);
+}
+
+} // namespace

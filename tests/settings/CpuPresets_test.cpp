@@ -1,0 +1,342 @@
+#include "settings/CpuPresets.h"
+
+#include "params/ParamIds.h"
+#include "tests/settings/PagesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> labels(const std::vector<OptionEntry>& list)
+{
+    std::vector<std::string> out;
+    for (const OptionEntry& e : list)
+        out.push_back(e.label);
+    return out;
+}
+
+std::vector<int32_t> suffixed(const std::vector<OptionEntry>& list)
+{
+    std::vector<int32_t> out;
+    for (const OptionEntry& e : list) {
+        const std::string& text = e.text;
+        if (text.size() > 18 && text.compare(text.size() - 18, 18, CpuPresets::kSharedSuffix) == 0)
+            out.push_back(e.value);
+    }
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+using Kinds = std::vector<int32_t>;
+
+} // namespace
+
+TEST(CpuPresetLists, WhatEachMachineOffers)
+{
+    const struct {
+        int32_t cores, logical;
+        Strings all, latency, throughput;
+        Kinds shared;
+    } machines[] = {
+        {-1, -1, {"User defined", "1 core"}, {"1"}, {"1"}, {}},
+        {1, 1, {"User defined", "1 core"}, {"1"}, {"1"}, {1}},
+        {2, 4,
+         {"User defined", "1 core", "1 core Hyperthreading", "2 core Hyperthreading", "2 cores latency",
+          "1 core ht performance", "2 cores performance"},
+         {"1", "1 SMT", "2 SMT", "2"},
+         {"1", "1 SMT", "2"},
+         {3, 6, 10}},
+        {4, 8,
+         {"User defined", "1 core", "1 core Hyperthreading", "2 core Hyperthreading", "3 core Hyperthreading",
+          "4 core Hyperthreading", "2 cores latency", "4 cores latency", "1 core ht performance",
+          "2 cores performance", "3 cores performance", "4 cores performance"},
+         {"1", "1 SMT", "2 SMT", "3 SMT", "4 SMT", "2", "4"},
+         {"1", "1 SMT", "2", "3", "4"},
+         {5, 7, 12}},
+        {4, 4,
+         {"User defined", "1 core", "2 cores latency", "4 cores latency", "2 cores performance", "3 cores performance",
+          "4 cores performance"},
+         {"1", "2", "4"},
+         {"1", "2", "3", "4"},
+         {7, 12}},
+        {8, 8,
+         {"User defined", "1 core", "2 cores latency", "4 cores latency", "12 cores latency", "2 cores performance",
+          "3 cores performance", "4 cores performance", "5 cores performance", "6 cores performance",
+          "7 cores performance"},
+         {"1", "2", "4", "6"},
+         {"1", "2", "3", "4", "5", "6", "7"},
+         {}},
+    };
+    for (const auto& m : machines) {
+        const ProcessorInfo info = testProcessor(m.cores, m.logical, 0);
+        std::vector<OptionEntry> all, latency, throughput;
+        CpuPresets::buildLists(info.cpuPresetTable, all, latency, throughput);
+        EXPECT_EQ(labels(all), m.all) << m.cores << "/" << m.logical;
+        EXPECT_EQ(labels(latency), m.latency) << m.cores << "/" << m.logical;
+        EXPECT_EQ(labels(throughput), m.throughput) << m.cores << "/" << m.logical;
+        EXPECT_EQ(suffixed(all), m.shared) << m.cores << "/" << m.logical;
+        for (const auto* list : {&latency, &throughput})
+            for (int32_t kind : suffixed(*list))
+                EXPECT_NE(std::find(m.shared.begin(), m.shared.end(), kind), m.shared.end()) << kind;
+        EXPECT_EQ(all[0].text, "User defined") << "never suffixed";
+    }
+}
+
+TEST(CpuPresetLists, ProcessorChoices)
+{
+    const struct {
+        int32_t logical;
+        std::size_t entries;
+        const char* beforeMask;
+    } cases[] = {{-1, 2, "Any"}, {1, 3, "0"}, {8, 10, "7"}, {48, 34, "31"}};
+    for (const auto& c : cases) {
+        std::vector<OptionEntry> list;
+        CpuPresets::buildProcessorOptions(c.logical, list);
+        ASSERT_EQ(list.size(), c.entries) << c.logical;
+        EXPECT_EQ(list.front().value, CpuPresets::kAnyProcessor);
+        EXPECT_EQ(list.front().label, "Any");
+        EXPECT_EQ(list.back().value, CpuPresets::kUseMask);
+        EXPECT_EQ(list.back().label, "Use mask");
+        EXPECT_EQ(list[c.entries - 2].label, c.beforeMask) << c.logical;
+    }
+}
+
+TEST(CpuPresetLists, DefaultKinds)
+{
+    const struct {
+        int32_t cores, logical;
+        int32_t throughput, latency;
+    } cases[] = {
+        {-1, -1, 1, 1}, {1, 1, 1, 1}, {1, 2, 9, 2}, {3, 3, 10, 6}, {3, 6, 9, 3}, {4, 4, 10, 7}, {8, 16, 9, 3},
+    };
+    for (const auto& c : cases) {
+        const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
+        EXPECT_EQ(CpuPresets::defaultThroughputKind(info.cpuPresetTable), c.throughput) << c.cores << "/" << c.logical;
+        EXPECT_EQ(CpuPresets::defaultLatencyKind(info.cpuPresetTable), c.latency) << c.cores << "/" << c.logical;
+    }
+}
+
+TEST(CpuPresetPlacements, KindsOnEachLayout)
+{
+    const struct {
+        int32_t cores, logical, layout, kind;
+        std::vector<int32_t> main, second;
+    } cases[] = {
+        // Eight cores.
+        {8, 8, 1, 1, {1}, {}},
+        {8, 16, 2, 1, {2}, {}},
+        {8, 16, 3, 1, {1}, {}},
+        {8, 16, 2, 2, {2}, {3}},
+        {8, 16, 3, 2, {1}, {9}},
+        {8, 16, 2, 5, {2, 4, 6, 8}, {9, 3, 5, 7}},
+        {8, 16, 3, 5, {1, 2, 3, 4}, {12, 9, 10, 11}},
+        {8, 8, 1, 8, {1, 3, 5}, {2, 4, 6}},
+        {8, 16, 2, 8, {2, 6, 10}, {4, 8, 12}},
+        {8, 16, 3, 8, {1, 3, 5}, {2, 4, 6}},
+        {8, 8, 1, 12, {1, 2, 3, 4}, {}},
+        {8, 16, 2, 12, {2, 4, 6, 8}, {}},
+        {8, 8, 1, 15, {1, 2, 3, 4, 5, 6, 7}, {}},
+        // Two cores with two threads each: kind 3 takes every processor, core 0 included.
+        {2, 4, 2, 3, {2, 1}, {0, 3}},
+        // One logical processor: kind 1 shares processor 0 with the I/O.
+        {1, 1, 1, 1, {0}, {}},
+    };
+    for (const auto& c : cases) {
+        const ProcessorInfo info = testProcessor(c.cores, c.logical, c.layout);
+        const CpuPresets::Placement p = CpuPresets::placementOf(info, c.kind);
+        ASSERT_EQ(p.threads, static_cast<int32_t>(c.main.size())) << "kind " << c.kind;
+        EXPECT_EQ(p.secondThreads, !c.second.empty()) << "kind " << c.kind;
+        for (std::size_t t = 0; t < c.main.size(); ++t) {
+            EXPECT_EQ(p.main[t], c.main[t]) << "kind " << c.kind << " layout " << c.layout << " thread " << t;
+            if (!c.second.empty()) {
+                EXPECT_EQ(p.second[t], c.second[t]) << "kind " << c.kind << " layout " << c.layout << " thread " << t;
+            }
+        }
+    }
+    EXPECT_EQ(CpuPresets::siblingOfCpu0(testProcessor(8, 16, 3)), 8);
+    EXPECT_EQ(CpuPresets::siblingOfCpu0(testProcessor(8, 16, 2)), 1);
+    EXPECT_EQ(CpuPresets::siblingOfCpu0(testProcessor(8, 8, 1)), 0);
+}
+
+// The CPU and latency page in a whole tree.
+class CpuPage : public PagesTree {
+protected:
+    int32_t placement(int record) { return live().cpu.records[static_cast<std::size_t>(record)].core; }
+};
+
+TEST_F(CpuPage, ANewInstanceRunsOneThreadBesideTheIo)
+{
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0) << "None";
+    EXPECT_EQ(value(PARAM_CPU_PRESETS), 1);
+    EXPECT_EQ(value(PARAM_cpu_nof_threads), 1);
+    EXPECT_EQ(live().cpu.threadCount, 1);
+    EXPECT_EQ(placement(0), 2) << "core 1 of a machine with siblings side by side";
+    EXPECT_EQ(placement(CpuValues::kInputRecord), 1) << "the sibling of processor 0";
+    EXPECT_EQ(placement(CpuValues::kCollectRecord), 1);
+    EXPECT_EQ(placement(CpuValues::kGuiRecord), 0);
+    EXPECT_EQ(value(PARAM_CPU_AFFINITY_GUI_E_FORCED), 1);
+    EXPECT_EQ(text(PARAM_CPU_AFFINITY_NORM_1_E_NEW_0), "2");
+    EXPECT_EQ(text(PARAM_CPU_AFFINITY_NORM_1_E_NEW_1), "Any");
+    EXPECT_EQ(text(PARAM_CPU_AFFINITY_NORM_2_NEW_6), "4294967295");
+}
+
+TEST_F(CpuPage, ALatencyPreferenceAppliesItsPreset)
+{
+    set(PARAM_CPU_PREFERENCES, 2);
+    set(PARAM_CPU_OPT_LATENCY, 3);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PRESETS), 3);
+    EXPECT_EQ(value(PARAM_cpu_nof_threads), 2);
+    EXPECT_EQ(value(PARAM_ALLOW_MULTICORE_new), 1);
+    const CpuPresets::Placement p = CpuPresets::placementOf(processor, 3);
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(placement(2 * t), p.main[t]) << t;
+        EXPECT_EQ(placement(2 * t + 1), p.second[t]) << t;
+        EXPECT_EQ(value(PARAM_CPU_AFFINITY_NORM_1_E_NEW_0 + t), p.main[t]) << t;
+        EXPECT_EQ(value(PARAM_CPU_AFFINITY_NORM_2_E_NEW_0 + t), p.second[t]) << t;
+    }
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2) << "a preference the user chose stays";
+}
+
+TEST_F(CpuPage, ManualKeepsWhatTheUserSet)
+{
+    set(PARAM_CPU_PREFERENCES, 3);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PRESETS), 0) << "User defined";
+    set(PARAM_cpu_nof_threads, 3);
+    set(PARAM_CPU_AFFINITY_NORM_1_E_NEW_2, 5);
+    set(PARAM_CPU_AFFINITY_INPUT_E_FORCED, 1);
+    refresh();
+    EXPECT_EQ(live().cpu.threadCount, 3);
+    EXPECT_EQ(placement(4), 5);
+    EXPECT_EQ(value(PARAM_CPU_AFFINITY_INPUT_E_FORCED), 1);
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 3);
+}
+
+TEST_F(CpuPage, WithoutAffinitiesEveryThreadRunsAnywhere)
+{
+    set(PARAM_CPU_MULTIPLE, 0);
+    set(PARAM_CPU_PREFERENCES, 1);
+    refresh();
+    refresh();
+    EXPECT_GE(live().cpu.threadCount, 1);
+    for (int t = 0; t < live().cpu.threadCount; ++t)
+        EXPECT_EQ(placement(2 * t), CpuPresets::kAnyProcessor) << t;
+    for (int record : {CpuValues::kInputRecord, CpuValues::kCollectRecord, CpuValues::kGuiRecord})
+        EXPECT_EQ(placement(record), CpuPresets::kAnyProcessor) << record;
+    EXPECT_EQ(value(PARAM_CPU_AFFINITY_GUI_E_FORCED), 1) << "the GUI switch is still set";
+    EXPECT_EQ(value(PARAM_CPU_AFFINITY_INPUT_E_FORCED), 0);
+}
+
+TEST_F(CpuPage, AStoredPresetTheMachineLacksFallsBackToItsDefault)
+{
+    const struct {
+        int32_t cores, logical, layout;
+        int32_t expected;
+    } machines[] = {{3, 6, 2, 9}, {3, 3, 1, 10}};
+    for (const auto& m : machines) {
+        processor = testProcessor(m.cores, m.logical, m.layout);
+        build();
+        live().cpu.throughputKind = 12;
+        item(PARAM_CPU_OPT_THRGHPT).setIntValue(12);
+        item(PARAM_CPU_PREFERENCES).setIntValue(1);
+        pages->applyCpuPreset();
+        EXPECT_EQ(value(PARAM_CPU_OPT_THRGHPT), m.expected) << m.cores << "/" << m.logical;
+        EXPECT_EQ(live().cpu.throughputKind, m.expected);
+        EXPECT_EQ(value(PARAM_CPU_PRESETS), m.expected);
+    }
+}
+
+TEST_F(CpuPage, ThreadRowsShowForTheThreadsInUse)
+{
+    set(PARAM_CPU_PREFERENCES, 3);
+    refresh();
+    set(PARAM_cpu_nof_threads, 2);
+    set(PARAM_ALLOW_MULTICORE_new, 0);
+    refresh();
+    refresh();
+    for (int32_t t = 0; t < 7; ++t) {
+        EXPECT_EQ(visible(PARAM_CPU_AFFINITY_NORM_1_E_NEW_FORCED_0 + t), t < 2) << t;
+        EXPECT_EQ(visible(PARAM_CPU_AFFINITY_NORM_1_NEW_0 + t), t < 2) << t;
+        EXPECT_FALSE(visible(PARAM_CPU_AFFINITY_NORM_2_E_NEW_0 + t)) << t;
+        EXPECT_FALSE(visible(PARAM_CPU_AFFINITY_NORM_2_NEW_0 + t)) << t;
+        EXPECT_EQ(enabled(PARAM_CPU_AFFINITY_NORM_1_E_NEW_0 + t), t < 2) << t;
+        EXPECT_EQ(enabled(ID_CPU_ACTUAL_INTERNAL_THREAD_0 + t), t < 2) << t;
+    }
+    EXPECT_TRUE(enabled(PARAM_CPU_AFFINITY_1));
+    EXPECT_FALSE(enabled(PARAM_CPU_AFFINITY_2));
+
+    set(PARAM_ALLOW_MULTICORE_new, 1);
+    refresh();
+    refresh();
+    for (int32_t t = 0; t < 7; ++t) {
+        EXPECT_EQ(visible(PARAM_CPU_AFFINITY_NORM_2_E_NEW_FORCED_0 + t), t < 2) << t;
+        EXPECT_EQ(visible(PARAM_CPU_AFFINITY_NORM_2_NEW_0 + t), t < 2) << t;
+    }
+}
+
+TEST_F(CpuPage, ASwitchedOffGuiPinMakesThePreferenceManual)
+{
+    set(PARAM_CPU_PREFERENCES, 1);
+    refresh();
+    set(PARAM_CPU_AFFINITY_GUI_E_FORCED, 1);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 1) << "switching the GUI pin on keeps the preference";
+    set(PARAM_CPU_AFFINITY_GUI_E_FORCED, 0);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 3) << "switching it off is a manual placement";
+}
+
+TEST_F(CpuPage, AnyProcessorFreesTheMask)
+{
+    set(PARAM_CPU_PREFERENCES, 3);
+    refresh();
+    set(PARAM_CPU_AFFINITY_INPUT_E_FORCED, 1);
+    set(PARAM_CPU_AFFINITY_INPUT_E, CpuPresets::kAnyProcessor);
+    refresh();
+    EXPECT_FALSE(enabled(PARAM_CPU_AFFINITY_INPUT_E_FORCED));
+    EXPECT_TRUE(enabled(PARAM_CPU_AFFINITY_INPUT));
+}
+
+TEST_F(CpuPage, AnOlderConfigurationsPresetBecomesAPreference)
+{
+    set(PARAM_CPU_PRESETS, 5);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_OPT_LATENCY), 5);
+    EXPECT_EQ(live().cpu.latencyKind, 5);
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2);
+}
+
+TEST_F(CpuPage, TheFirstPassesKeepTheFactoryValuesOnEveryMachine)
+{
+    const struct {
+        int32_t cores, logical, layout;
+        const char* latency;
+        const char* throughput;
+        bool automaticRefresh;
+    } machines[] = {
+        {-1, -1, 0, "1", "1", true},
+        {1, 1, 1, "1", "1", true},
+        {2, 4, 2, "2 SMT", "1 SMT", true},
+        {4, 4, 1, "4", "2", false},
+        {8, 16, 3, "2 SMT", "1 SMT", false},
+    };
+    for (const auto& m : machines) {
+        processor = testProcessor(m.cores, m.logical, m.layout);
+        build();
+        refresh();
+        refresh();
+        EXPECT_EQ(value(PARAM_CPU_MULTIPLE), 1) << m.cores << "/" << m.logical << ": affinities stay set";
+        EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0) << m.cores;
+        EXPECT_EQ(live().cpu.threadCount, 1) << m.cores;
+        EXPECT_EQ(value(PARAM_ScreenUpdate_auto), m.automaticRefresh) << m.cores;
+        if (m.cores > 1) {
+            EXPECT_EQ(text(PARAM_CPU_OPT_LATENCY), m.latency) << m.cores;
+            EXPECT_EQ(text(PARAM_CPU_OPT_THRGHPT), m.throughput) << m.cores;
+        }
+    }
+}

@@ -1,0 +1,421 @@
+#include "settings/InstancePages.h"
+
+#include "params/ParamIdNames.h"
+#include "params/ParamIds.h"
+#include "settings/CpuLatencyPage.h"
+#include "settings/IniFile.h"
+#include "settings/PresetCatalog.h"
+#include "settings/SchedulerSettings.h"
+#include "settings/SettingsTextCheck.h"
+#include "tests/settings/PagesFixture.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+TEST(InstancePagesSmoke, Builds)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    InstancePages pages;
+    testing::internal::CaptureStderr();
+    SettingsTree tree(&model, &host, pages.treePages());
+    model.tree = &tree;
+    tree.refreshEnabled();
+    tree.refreshPageStates();
+    tree.refreshReadouts();
+    tree.refreshAfterValues(true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(tree.walkedItemCount(), 571);
+    EXPECT_EQ(tree.totalSettingsCount(), 477);
+}
+
+namespace {
+
+using Pages = PagesTree;
+
+std::vector<int32_t> rowIds(const TablePage& page)
+{
+    std::vector<int32_t> ids;
+    for (const PageRow& row : page.rows())
+        ids.push_back(row.id);
+    return ids;
+}
+
+IniSectionMap savedMap(SettingsTree& tree, int32_t group)
+{
+    std::string text;
+    tree.writePresetHeader(text, group, false, -1);
+    IniSectionMap map;
+    parseIniText(text, map);
+    return map;
+}
+
+} // namespace
+
+TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
+{
+    const struct {
+        const char* page;
+        std::size_t rows;
+        std::size_t expected;
+    } counts[] = {
+        {"overview", pages->overview().rows().size(), 60},
+        {"all settings", pages->allSettings().rows().size(), 242},
+        {"CPU and latency", CpuLatencyPage::makeRows().size(), 104},
+        {"scheduler", SchedulerSettings::makeRows().size(), 11 + 4 * 12},
+        {"I/O", pages->io().rows().size(), 123},
+        {"presets", pages->presets().rows().size(), 92},
+        {"shell", pages->shell().rows().size(), 1},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(c.rows, c.expected) << c.page;
+    EXPECT_EQ(ProcessingPagePasses::kItemCount, 22);
+    EXPECT_EQ(RurezPage::kItemCount, 28);
+    EXPECT_EQ(tree->walkedItemCount(), 571);
+    EXPECT_EQ(InstancePages::kWalkedItemCount, 571);
+    EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
+
+    // The items stand in the rows' order, page after page; the processing and Rurez pages and
+    // the end markers lie between the I/O and presets pages.
+    std::vector<int32_t> items;
+    for (const SettingsItem* it : tree->items())
+        items.push_back(it->id());
+    std::vector<int32_t> expected = rowIds(pages->overview());
+    for (const TablePage* page : {static_cast<const TablePage*>(&pages->allSettings()),
+                                  static_cast<const TablePage*>(&pages->io())}) {
+        const std::vector<int32_t> ids = rowIds(*page);
+        expected.insert(expected.end(), ids.begin(), ids.end());
+    }
+    ASSERT_GE(items.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), items.begin()));
+    const std::vector<int32_t> presetIds = rowIds(pages->presets());
+    const std::size_t presetStart = static_cast<std::size_t>(tree->indexOfId(ID_SUBLEVEL_BUTTONS));
+    EXPECT_EQ(presetStart, 571u - 92u);
+    EXPECT_TRUE(std::equal(presetIds.begin(), presetIds.end(), items.begin() + static_cast<std::ptrdiff_t>(presetStart)));
+    EXPECT_EQ(items.back(), PARAM_WebServer_Whitelist) << "the shell's settings follow the walked pages";
+    EXPECT_EQ(tree->indexOfId(ID_SUBLEVEL_GLOBAL_SCHEDULER), tree->indexOfId(ID_CPU_GUI) + 1)
+        << "the scheduler follows the CPU and latency page";
+
+    for (int32_t r = 0; r < 12; ++r) {
+        EXPECT_NE(tree->itemById(SchedulerSettings::kTimeBase + r), nullptr) << r;
+        EXPECT_NE(tree->itemById(SchedulerSettings::kActiveBase + r), nullptr) << r;
+    }
+    EXPECT_EQ(tree->itemById(SchedulerSettings::kTimeBase + 12), nullptr);
+}
+
+TEST_F(Pages, KeysNamesSectionsAndFirstValues)
+{
+    const struct {
+        int32_t id;
+        const char* section;
+        const char* name;
+        const char* key;
+        const char* value;
+    } rows[] = {
+        {PARAM_MainWindowPos_X, "Quello Tone Configuration", "Main Window position X", "GlobWPX", "-1000"},
+        {PARAM_MainWindowPos_WIDTH, "Quello Tone Configuration", "Main Window width", "GlobWPWi", "1302"},
+        {PARAM_MainWindowPos_HEIGHT, "Quello Tone Configuration", "Main Window height", "GlobWPHi", "704"},
+        {PARAM_MainWindow_DPI, "Quello Tone Configuration", "Main Window DPI", "GlobWDPI", "96"},
+        {PARAM_ClientWidth, "Quello Tone Configuration", "Client width", "GlobClWi", "1440"},
+        {PARAM_ClientHeight, "Quello Tone Configuration", "Client height", "GlobClHi", "768"},
+        {PARAM_TryToFillHost, "Quello Tone Configuration", "Try to fill host window", "GlobFill", "1"},
+        {PARAM_DISPLAY_DI_0, "Quello Tone Configuration", "Startup window top", "WindTop", "10707"},
+        {PARAM_DISPLAY_DI_1, "Quello Tone Configuration", "Startup window bottom", "WindBot", "10340"},
+        {ID_PRESETPELRO_ACTIVE_TRANSMITTER, "Preset info", "Transmitter source", "ActTrans", ""},
+        {PARAM_close_dontshow, "Quello Tone Configuration", "Don't show warning on close", "GlobWClo", "0"},
+        {PARAM_Language, "Quello Tone Configuration", "Language", "LANGUAGE", "Standard (English)"},
+        {PARAM_OperatingMode, "Quello Tone Configuration", "Operating mode", "MODE", "Basic"},
+        {PARAM_WATCHDOG_RESTART_ENABLE, "Quello Tone Configuration", "Built-in Watchdog: Restart on creates and timeouts",
+         "WAT_RES", "0"},
+        {PARAM_SKIN_MAIN_DARK, "Skin and sizes", "Title bar color", "ColDark", "8527490"},
+        {PARAM_FONT_PT_HUGE, "Skin and sizes", "Font pt Huge", "ptSoloIc", "24"},
+        {PARAM_Zoom, "Skin and sizes", "Zoom", "VelZoomt", "1"},
+        {PARAM_BlocksPerLine, "Skin and sizes", "Max blocks per line", "VelPlopt", "3"},
+        {PARAM_CPU_PREFERENCES, "Quello Tone Configuration", "CPU preferences", "GlobCPUP", "None"},
+        {PARAM_QualityLatency_BlockSize, "Common", "Latency (samples)", "GlobLate", "4096"},
+        {PARAM_CPU_AFFINITY_NORM_1_E_NEW_0, "Quello Tone Configuration", "Affinity Processing main - list", "GlobEN10",
+         "2"},
+        {PARAM_CPU_AFFINITY_NORM_1_E_NEW_1, "Quello Tone Configuration", "Affinity Processing main - list 2", "GlobEN11",
+         "Any"},
+        {PARAM_CPU_MULTIPLE, "Quello Tone Configuration", "No affinities", "GlobCPUM", "1"},
+        {PARAM_CPU_OPT_LATENCY, "Quello Tone Configuration", "CPU opt latency", "GlobCPUL", "2 SMT"},
+        {PARAM_CPU_OPT_THRGHPT, "Quello Tone Configuration", "CPU opt throughput", "GlobCPUT", "1 SMT"},
+        {PARAM_CPU_AFFINITY_NORM_1_E_NEW_FORCED_6, "Quello Tone Configuration", "Affinity Processing main - forced 7",
+         "GlobE16F", "0"},
+        {PARAM_CPU_AFFINITY_NORM_2_NEW_0, "Quello Tone Configuration", "Affinity Processing secondary", "GlobAN20",
+         "4294967295"},
+        {NOSAVEPARAM_PollKpsFileName, "Quello Tone Dynamic Settings", "Poll KPS File name", "GlobPolF", ""},
+        {SchedulerSettings::kTimeBase + 11, "Quello Tone Dynamic Settings", "Schedule time 11", "GlPS  11", ""},
+        {SchedulerSettings::kFileBase + 3, "Quello Tone Dynamic Settings", "Schedule file 3", "GlPT   3", ""},
+        {PARAM_INPUT_SampleRate, "Soundcard - Input", "Sample rate", "ScInSamp", "44100"},
+        {PARAM_DISPLAY_SYNC, "Soundcard - Input", "Synchronize display with", "ScSync", "Normal output"},
+        {NOSAVEPARAM_INPUT1_Device, "Soundcard - Input", "Device ID", "ScInDevi", "Line in"},
+        {PARAM_ASIO_BlockSize, "ASIO", "Block size", "ScAsioBs", "Default"},
+        {PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI, "Low latency output", "PA-WASAPI latency", "ScPaLaWA", "1"},
+        {PARAM_INPUT2_Enabled, "Soundcard - Input 2", "Enabled", "ScI2Enab", "0"},
+        {PARAM_NORMALOUTPUT_AutoRestart_Above, "Soundcard - Normal output", "Auto-restart if above", "ScNoAuAb", "1.75"},
+        {PARAM_RUNSELFTEST_TYPE, "I/O self test", "Test type", "ScTestGl", "Standard"},
+        {PARAM_PostAmpLimit, "Common", "Post amplifier - Limit at 0 dB", "MainPosL", "1"},
+        {PARAM_RurezPort, "Rurez", "Port", "ZV4Port", "4001"},
+        {PARAM_WebServer_Whitelist, "Quello Tone Configuration", "TCP console whitelist", "GlobWhit", "127.0.0.1/32"},
+    };
+    for (const auto& r : rows) {
+        SettingsItem& it = item(r.id);
+        EXPECT_STREQ(it.sectionName(), r.section) << r.id;
+        EXPECT_STREQ(it.itemName(0), r.name) << r.id;
+        EXPECT_STREQ(it.key(), r.key) << r.id;
+        EXPECT_EQ(it.settingsText(0), r.value) << r.id;
+    }
+}
+
+TEST_F(Pages, WhatTheFilesLeaveOut)
+{
+    const IniSectionMap total = savedMap(*tree, ID_SAVE_TOTALINI);
+    const IniSectionMap all = savedMap(*tree, ID_SAVE_ALLSETTINGS);
+    const struct {
+        const char* section;
+        const char* name;
+        bool inTotal;
+        bool inAll;
+    } keys[] = {
+        {"Quello Tone Configuration", "Main Window width", true, false},
+        {"Quello Tone Configuration", "Auto-start with Windows", true, true},
+        {"Quello Tone Configuration", "Client width", false, false},
+        {"Quello Tone Configuration", "Client height", false, false},
+        {"Quello Tone Configuration", "HACK: LowLatencyDualProcessingHack", false, false},
+        {"Quello Tone Configuration", "CPU FEATURES AVX2", false, false},
+        {"Quello Tone Configuration", "CPU preset", false, false},
+        {"Quello Tone Configuration", "CPU preferences", true, true},
+        {"Quello Tone Dynamic Settings", "Schedule time 0", true, true},
+        {"Quello Tone Dynamic Settings", "Test scheduler 0", false, false},
+        {"I/O self test", "Run self test - output", false, false},
+        {"Common", "Display update notification", false, false},
+        {"Rurez", "Port", true, true},
+        {"Quello Tone Configuration", "TCP console whitelist", true, false},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(total.hasKey(k.section, k.name), k.inTotal) << k.name;
+        EXPECT_EQ(all.hasKey(k.section, k.name), k.inAll) << k.name;
+    }
+}
+
+TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)
+{
+    links.attached = true;
+    refresh();
+    // Values of every kind away from their first values.
+    set(PARAM_MainWindowPos_X, 120);
+    set(PARAM_MainWindowPos_MAXIMIZED, 1);
+    set(PARAM_close_dontshow, 1);
+    set(PARAM_OperatingMode, 2);
+    set(PARAM_AUTOSTART_ENABLE, 1);
+    setText(PARAM_AUTOSTART_DELAY, "12.5");
+    set(PARAM_WATCHDOG_RESTART_ENABLE, 1);
+    setText(PARAM_NOVST_TITLE_EXTRA_INFO, "Studio A");
+    set(PARAM_SKIN_MAIN_ACCENT, 0x123456);
+    setText(PARAM_FONT_PT_NORMAL, "13.5");
+    set(PARAM_BlocksPerLine, 5);
+    set(PARAM_CPU_PREFERENCES, 3);
+    set(PARAM_cpu_nof_threads, 3);
+    set(PARAM_CPU_AFFINITY_NORM_1_E_NEW_1, 5);
+    setText(PARAM_CPU_AFFINITY_NORM_1_NEW_2, "F0F0");
+    set(NOSAVEPARAM_PollKpsFileEnabled, 1);
+    setText(NOSAVEPARAM_PollKpsFileName, "/srv/poll/now.kps");
+    set(PARAM_PollKpsTimeSchedule, 1);
+    setText(SchedulerSettings::kTimeBase + 0, "mon 10:30");
+    setText(SchedulerSettings::kFileBase + 0, "/srv/morning.kps");
+    set(PARAM_INPUT_SampleRate, 48000);
+    set(NOSAVEPARAM_INPUT1_Device, 1);
+    set(PARAM_sample_rate_follow_enabled, 1);
+    set(PARAM_INPUT2_Enabled, 1);
+    setText(PARAM_NORMALOUTPUT_BufferSize, "6");
+    set(PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE, 1);
+    setText(PARAM_RUNSELFTEST_DIRECTORY, "/tmp/self test");
+    set(PARAM_PostAmpLimit, 0);
+    setText(PARAM_RurezIP, "10.0.0.9");
+    setText(PARAM_WebServer_Whitelist, "10.0.0.0/8,127.0.0.1/32");
+    refresh();
+
+    std::map<int32_t, std::string> before;
+    for (SettingsItem* it : tree->items())
+        if (it->isSaved())
+            before[it->id()] = it->settingsText(0);
+    const std::string path = dir.file("ZorvikRurez.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    EXPECT_EQ(model.messages, std::vector<std::string>{}) << "a file this program wrote is taken whole";
+    for (const auto& [id, saved] : before) {
+        if (id == PARAM_MainWindow_DPI)
+            continue;
+        EXPECT_EQ(text(id), saved) << IdNameTable(id);
+    }
+    const InstancePages::ShellSettings shell = pages->shellSettings();
+    EXPECT_TRUE(shell.restartOnCrashes);
+    EXPECT_EQ(shell.whitelist, "10.0.0.0/8,127.0.0.1/32");
+    EXPECT_EQ(shell.operatingMode, 2);
+    EXPECT_TRUE(shell.pollEnabled);
+    EXPECT_EQ(shell.pollFile, "/srv/poll/now.kps");
+    EXPECT_TRUE(shell.scheduleEnabled);
+}
+
+TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
+{
+    dir.write("bad.ini",
+              "[Quello Tone Configuration]\r\n"
+              "Main Window width=1500\r\n"
+              "Main Window position X=left\r\n"
+              "Operating mode=Wizard\r\n"
+              "Auto-start with Windows=7\r\n"
+              "Made-up setting=1\r\n"
+              "[Skin and sizes]\r\n"
+              "Font pt Tiny=1000\r\n"
+              "Title bar color=nan\r\n"
+              "[No such section]\r\n"
+              "x=1\r\n"
+              "[Soundcard - Input]\r\n"
+              "Sample rate=48000\r\n"
+              "Device ID=A card this machine lacks\r\n"
+              "[Rurez]\r\n"
+              "Port=99999999\r\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("bad.ini"), ID_SAVE_TOTALINI, false, -1));
+    const std::string err = testing::internal::GetCapturedStderr();
+    refresh();
+
+    EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
+    EXPECT_EQ(text(PARAM_INPUT_SampleRate), "48000");
+    EXPECT_EQ(text(PARAM_MainWindowPos_X), "-1000") << "a text where a number belongs changes nothing";
+    EXPECT_EQ(text(PARAM_OperatingMode), "Basic") << "a choice the item does not offer changes nothing";
+    EXPECT_EQ(value(PARAM_AUTOSTART_ENABLE), 1) << "a switch above 1 is on";
+    EXPECT_EQ(text(PARAM_SKIN_MAIN_DARK), "8527490");
+    EXPECT_GT(std::stof(text(PARAM_FONT_PT_TINY)), 6.0f) << "out of range: the nearest value in range";
+    EXPECT_LT(std::stof(text(PARAM_FONT_PT_TINY)), 1000.0f);
+    EXPECT_LT(value(PARAM_RurezPort), 99999999);
+
+    ASSERT_EQ(model.messages.size(), 1u) << "one message for the whole file";
+    const std::string& message = model.messages[0];
+    EXPECT_NE(message.find("bad.ini"), std::string::npos);
+    for (const char* named : {"Main Window position X", "Operating mode", "Auto-start with Windows", "Made-up setting",
+                              "Font pt Tiny", "Title bar color", "No such section", "Port"})
+        EXPECT_NE(message.find(named), std::string::npos) << named;
+    for (const char* fine : {"Main Window width", "Sample rate", "Device ID"})
+        EXPECT_EQ(message.find(std::string(fine) + "="), std::string::npos) << fine;
+    EXPECT_NE(err.find("Operating mode"), std::string::npos) << "the message goes to the log too";
+
+    // What is saved next is whole again.
+    ASSERT_TRUE(tree->saveSettingsFile(dir.file("good.ini"), ID_SAVE_TOTALINI, false, true, -1));
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("good.ini"), ID_SAVE_TOTALINI, false, -1));
+    EXPECT_EQ(model.messages.size(), 1u);
+    EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
+}
+
+TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
+{
+    using V = SettingsTextVerdict;
+    const std::string longHost(300, 'x');
+    const struct {
+        int32_t id;
+        const char* text;
+        V verdict;
+        const char* taken;
+    } cases[] = {
+        {PARAM_AUTOSTART_ENABLE, "1", V::Accepted, "1"},
+        {PARAM_AUTOSTART_ENABLE, "on", V::WrongType, nullptr},
+        {PARAM_AUTOSTART_DELAY, "12.5", V::Accepted, "12.5"},
+        {PARAM_AUTOSTART_DELAY, "31", V::Clamped, "30"},
+        {PARAM_AUTOSTART_DELAY, "-1", V::Clamped, "0"},
+        {PARAM_AUTOSTART_DELAY, "inf", V::WrongType, nullptr},
+        {PARAM_AUTOSTART_DELAY, "", V::WrongType, nullptr},
+        {PARAM_OperatingMode, "Basic", V::Accepted, "Basic"},
+        {PARAM_OperatingMode, "Expert mode", V::UnknownChoice, nullptr},
+        {NOSAVEPARAM_INPUT1_Device, "Any card name", V::Accepted, "Any card name"},
+        {PARAM_CPU_AFFINITY_INPUT, "4294967295", V::Accepted, "4294967295"},
+        {PARAM_CPU_AFFINITY_INPUT, "-1", V::Accepted, "18446744073709551615"},
+        {PARAM_CPU_AFFINITY_INPUT, "FFFF", V::WrongType, nullptr},
+        {PARAM_AUTOSTART_ENABLE, "7", V::Clamped, "1"},
+        {PARAM_RurezPort, "70000", V::Clamped, nullptr},
+        {PARAM_RurezIP, longHost.c_str(), V::Clamped, nullptr},
+        {PARAM_NOVST_TITLE_EXTRA_INFO, "Studio A", V::Accepted, "Studio A"},
+    };
+    for (const auto& c : cases) {
+        const SettingsTextCheck check = checkSettingsText(item(c.id), 0, c.text);
+        EXPECT_EQ(check.verdict, c.verdict) << c.id << " " << c.text;
+        if (c.taken != nullptr) {
+            EXPECT_EQ(check.text, c.taken) << c.id << " " << c.text;
+        }
+        if (c.verdict != V::Accepted) {
+            EXPECT_FALSE(describeVerdict(check).empty()) << c.id;
+        }
+    }
+}
+
+TEST_F(Pages, APresetLeavesTheWindowAndActivePresetNamesAlone)
+{
+    dir.write("preset.kps",
+              "[Quello Tone Configuration]\r\nMain Window DPI=144\r\n"
+              "[Preset info]\r\nTransmitter source=Morning show\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("preset.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_EQ(text(PARAM_MainWindow_DPI), "96") << "no file sets the detected DPI";
+    EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_TRANSMITTER), "");
+
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("preset.kps"), ID_SAVE_TOTALINI, false, -1));
+    EXPECT_EQ(text(PARAM_MainWindow_DPI), "96");
+    EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_TRANSMITTER), "Morning show") << "the instance's own file restores them";
+    EXPECT_EQ(model.messages, std::vector<std::string>{});
+}
+
+TEST_F(Pages, TheShellReadsItsSettingsFromThePages)
+{
+    set(PARAM_WATCHDOG_RESTART_ENABLE, 1);
+    set(NOSAVEPARAM_PollKpsFileEnabled, 1);
+    setText(NOSAVEPARAM_PollKpsFileName, "/srv/poll.kps");
+    set(NOSAVEPARAM_PollKpsFileLoadAll, 1);
+    set(PARAM_PollKpsTimeSchedule, 1);
+    set(PARAM_OperatingMode, 0);
+    setText(PARAM_WebServer_Whitelist, "192.168.1.0/24");
+    InstancePages::ShellSettings shell = pages->shellSettings();
+    EXPECT_FALSE(shell.restartOnCrashes) << "values reach the shell through the page-state pass";
+    EXPECT_EQ(shell.whitelist, "192.168.1.0/24") << "the whitelist is read from its item";
+    refresh();
+    shell = pages->shellSettings();
+    EXPECT_TRUE(shell.restartOnCrashes);
+    EXPECT_TRUE(shell.pollEnabled);
+    EXPECT_EQ(shell.pollFile, "/srv/poll.kps");
+    EXPECT_TRUE(shell.pollIncludesConfiguration);
+    EXPECT_TRUE(shell.scheduleEnabled);
+    EXPECT_EQ(shell.operatingMode, 0);
+    EXPECT_GE(host.commits, 1) << "the page-state pass commits, so the shell hears of it";
+}
+
+TEST(ShellSettingsFile, TheWhitelistIsReadBeforeTheInstanceStarts)
+{
+    ScratchFolder dir;
+    const struct {
+        const char* what;
+        const char* file;
+        const char* whitelist;
+    } cases[] = {
+        {"no file", nullptr, "127.0.0.1/32"},
+        {"no entry", "[Quello Tone Configuration]\r\nMODE=Basic\r\n", "127.0.0.1/32"},
+        {"an entry", "[Quello Tone Configuration]\r\nTCP console whitelist=10.9.8.7, 127.0.0.1\r\n",
+         "10.9.8.7, 127.0.0.1"},
+        {"an empty entry", "[Quello Tone Configuration]\r\nTCP console whitelist=\r\n", ""},
+        {"another section", "[Rurez]\r\nTCP console whitelist=10.0.0.1\r\n", "127.0.0.1/32"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(c.what) + ".ini");
+        if (c.file != nullptr)
+            dir.write(std::string(c.what) + ".ini", c.file);
+        EXPECT_EQ(ShellSettingsPage::whitelistInFile(path), c.whitelist) << c.what;
+    }
+}

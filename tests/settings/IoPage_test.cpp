@@ -1,0 +1,288 @@
+#include "settings/IoPage.h"
+
+#include "params/ButtonItem.h"
+#include "params/NoticeItem.h"
+#include "params/ParamIds.h"
+#include "tests/settings/PagesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using IoPageTree = PagesTree;
+
+constexpr int32_t kAsio = DeviceOptionSource::kAsioEntry;
+
+} // namespace
+
+TEST(IoPageRules, DriversThatNeedTheHangUpWorkaround)
+{
+    const struct {
+        const char* option;
+        bool quirk;
+    } cases[] = {
+        {"ASIO|Seraph 8", true},
+        {"ASIO|SERAPH", true},
+        {"ASIO|Digital Alphabet Box", true},
+        {"ASIO|Mmarian Trace", true},
+        {"ASIO|Tracer", true},
+        {"ASIO|Fireface UCX", false},
+        {"Marian|Fireface", false},
+        {"Marian Seraph", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IoPage::driverNeedsWorkaround(c.option), c.quirk) << c.option;
+}
+
+TEST(IoPageRules, InputTwoModeFromItsFourSwitches)
+{
+    const struct {
+        bool vuru, add, backup, externalRds;
+        int32_t mode;
+    } cases[] = {
+        {true, true, true, true, 0},
+        {false, true, false, true, 1},
+        {false, true, true, false, 2},
+        {false, false, true, true, 3},
+        {false, false, false, false, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IoPage::input2ModeOf(c.vuru, c.add, c.backup, c.externalRds), c.mode) << c.mode;
+}
+
+TEST_F(IoPageTree, SynchronisationOffHidesTheResamplerRows)
+{
+    const int32_t input1[] = {ID_ADVANCED_SYNC_INPUT_TO_OUTPUTS, PARAM_sample_rate_follow_speed, PARAM_resample_view,
+                              PARAM_sample_rate_follow_resample_quality};
+    const int32_t input2[] = {ID_INPUT2_ADVANCED_SYNC_INPUT_TO_OUTPUTS, PARAM_input2_sample_rate_follow_speed,
+                              PARAM_input2_resample_view, PARAM_input2_sample_rate_follow_resample_quality};
+    for (int32_t mode : {2, 0, 1, 2}) {
+        set(PARAM_sample_rate_follow_enabled, mode);
+        set(PARAM_input2_sample_rate_follow_enabled, mode);
+        refresh();
+        for (int32_t id : input1)
+            EXPECT_EQ(visible(id), mode != 2) << id << " mode " << mode;
+        for (int32_t id : input2)
+            EXPECT_EQ(visible(id), mode != 2) << id << " mode " << mode;
+    }
+    EXPECT_EQ(live().resampler[0].mode, 2);
+    EXPECT_EQ(live().resampler[1].mode, 2);
+}
+
+TEST_F(IoPageTree, InputTwoSwitchesSetTheModeOnlyWhenOneChanged)
+{
+    set(PARAM_INPUT2_Enabled, 1);
+    refresh();
+    const struct {
+        bool vuru, add, backup, externalRds;
+        int32_t mode;
+    } cases[] = {
+        {false, true, true, false, 2},
+        {false, true, false, false, 1},
+        {false, false, false, true, 3},
+        {true, false, false, true, 0},
+        {false, false, false, false, 4},
+    };
+    for (const auto& c : cases) {
+        set(PARAM_INPUT2_MODE_VURU, c.vuru);
+        set(PARAM_INPUT2_AddToInput1, c.add);
+        set(PARAM_INPUT2_AddToInput1_AsBackup, c.backup);
+        set(PARAM_INPUT2_ExternalRDS, c.externalRds);
+        refresh();
+        refresh();
+        EXPECT_EQ(value(PARAM_INPUT2_Mode), c.mode) << c.mode;
+        EXPECT_EQ(live().processor.input2Mode, c.mode);
+    }
+    // A pass in which none of the four switches changed leaves the mode alone.
+    item(PARAM_INPUT2_Mode).setIntValue(1);
+    item(PARAM_INPUT2_Mode).takeSlotFlag(SlotFlags::kForce);
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 1);
+}
+
+TEST_F(IoPageTree, AChosenModeSetsTheSwitchesButTheProcessingOnlyWithInputTwoOn)
+{
+    ASSERT_EQ(value(PARAM_INPUT2_Mode), 2) << "a new instance uses input 2 as a backup";
+    set(PARAM_INPUT2_Mode, 3);
+    refresh();
+    set(PARAM_INPUT2_Mode, 2);
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
+    EXPECT_EQ(value(PARAM_INPUT2_AddToInput1_AsBackup), 1);
+    EXPECT_EQ(value(PARAM_INPUT2_ExternalRDS), 0);
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 2) << "the read-out keeps the choice made with input 2 off";
+    EXPECT_FALSE(live().processor.input2AddToInput1) << "input 2 is off";
+    EXPECT_FALSE(live().processor.input2AsBackup);
+
+    set(PARAM_INPUT2_Enabled, 1);
+    refresh();
+    EXPECT_TRUE(live().processor.input2AddToInput1);
+    EXPECT_TRUE(live().processor.input2AsBackup);
+    EXPECT_FALSE(live().processor.input2ExternalRds);
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 2);
+
+    set(PARAM_INPUT2_Enabled, 0);
+    refresh();
+    EXPECT_FALSE(live().processor.input2AddToInput1);
+    EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
+}
+
+TEST_F(IoPageTree, ExternalRdsNeedsAHighRateAndAFreeInputTwo)
+{
+    const struct {
+        int32_t rate;
+        bool input2;
+        bool addToInput1;
+        bool enabled;
+    } cases[] = {
+        {96000, true, false, false},
+        {192000, true, false, true},
+        {192000, true, true, false},
+        {192000, false, false, false},
+    };
+    for (const auto& c : cases) {
+        set(PARAM_INPUT_SampleRate, c.rate);
+        set(PARAM_INPUT2_Enabled, c.input2);
+        set(PARAM_INPUT2_AddToInput1, c.addToInput1);
+        refresh();
+        refresh();
+        EXPECT_EQ(enabled(PARAM_INPUT2_ExternalRDS), c.enabled) << c.rate << " " << c.input2 << c.addToInput1;
+    }
+}
+
+TEST_F(IoPageTree, TheSecondTiltStageShowsWhenItDiffers)
+{
+    const struct {
+        bool tilt;
+        bool linked;
+        const char* rc2;
+        bool deprecated;
+        bool shown;
+    } cases[] = {
+        {true, false, "5", false, false},
+        {true, false, "5.1", false, true},
+        {true, false, "4.9", false, true},
+        {true, false, "5", true, true},
+        {true, true, "4.9", false, false},
+        {false, false, "4.9", false, false},
+    };
+    for (const auto& c : cases) {
+        set(PARAM_inputtilt_on, c.tilt);
+        set(PARAM_inputtilt_rc2_link_to_rc, c.linked);
+        setText(PARAM_inputtilt_rc2, c.rc2);
+        set(PARAM_Force_show_deprecated_settings, c.deprecated);
+        refresh();
+        refresh();
+        EXPECT_EQ(visible(PARAM_inputtilt_rc2), c.shown) << c.rc2 << " tilt " << c.tilt << " linked " << c.linked;
+        EXPECT_EQ(visible(PARAM_inputtilt_rc2_link_to_rc), c.shown) << c.rc2;
+        EXPECT_EQ(enabled(PARAM_inputtilt_rc2), c.tilt && !c.linked) << c.rc2;
+    }
+}
+
+TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    build();
+    refresh();
+    const int32_t asioItems[] = {ID_OPEN_ASIO, NOSAVEPARAM_ASIO_Device, PARAM_ASIO_BlockSize,
+                                 PARAM_SoundCardBuffer_Redundancy, PARAM_ASIO_OpenAllChannels,
+                                 NOSAVEPARAM_ASIOGLITCH_RESET_COUNTERS};
+    for (int32_t id : asioItems)
+        EXPECT_FALSE(enabled(id)) << id << ": every device is an ordinary sound card";
+    EXPECT_FALSE(enabled(PARAM_AsioInput1_1));
+
+    set(NOSAVEPARAM_INPUT1_Device, kAsio);
+    set(NOSAVEPARAM_ASIO_Device, -1);
+    refresh();
+    refresh();
+    for (int32_t id : asioItems)
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(PARAM_AsioInput1_1));
+    EXPECT_FALSE(enabled(PARAM_AsioInput2_1)) << "input 2 is off";
+    EXPECT_FALSE(enabled(PARAM_ASIO_CONFIG)) << "no driver chosen";
+
+    set(NOSAVEPARAM_ASIO_Device, 0);
+    refresh();
+    refresh();
+    EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
+    EXPECT_EQ(live().asio.pendingDriver, 0) << "a chosen driver goes to every instance";
+    EXPECT_EQ(live().asio.defaultDriver, 0);
+    EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
+    EXPECT_EQ(live().asio.pendingWorkaround, 0);
+
+    set(NOSAVEPARAM_ASIO_Device, 1);
+    refresh();
+    refresh();
+    EXPECT_TRUE(enabled(PARAM_ASIO_MARIAN_WORKAROUND));
+
+    set(PARAM_ASIO_OpenAllChannels, 1);
+    refresh();
+    EXPECT_EQ(live().asio.pendingOpenAll, 1);
+    set(PARAM_ASIO_OpenAllChannels, 0);
+    refresh();
+    EXPECT_EQ(live().asio.pendingOpenAll, -1) << "switching off is a request of its own";
+}
+
+TEST_F(IoPageTree, WithoutAControlPanelTheUserIsTold)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    build();
+    set(NOSAVEPARAM_INPUT1_Device, kAsio);
+    set(NOSAVEPARAM_ASIO_Device, 0);
+    refresh();
+    refresh();
+    auto& button = dynamic_cast<ButtonItem&>(item(PARAM_ASIO_CONFIG));
+
+    links.controlPanel = true;
+    button.action().run(-1);
+    EXPECT_EQ(links.controlPanelCalls, 1);
+    EXPECT_FALSE(item(ID_KpMessageBox).effectiveShown());
+
+    links.controlPanel = false;
+    button.action().run(-1);
+    EXPECT_EQ(links.controlPanelCalls, 2);
+    auto& box = dynamic_cast<NoticeItem&>(item(ID_KpMessageBox));
+    EXPECT_TRUE(box.effectiveShown());
+    EXPECT_EQ(box.title(), "ASIO Control Panel not available");
+}
+
+TEST_F(IoPageTree, SafetyBufferOverridesFollowTheHostApisInUse)
+{
+    refresh();
+    EXPECT_TRUE(enabled(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE)) << "the first devices are MME cards";
+    EXPECT_FALSE(enabled(PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE));
+    EXPECT_FALSE(enabled(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME)) << "the factor waits for its switch";
+
+    set(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE, 1);
+    set(NOSAVEPARAM_NORMALOUTPUT_Device, 1);
+    refresh();
+    refresh();
+    EXPECT_TRUE(enabled(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME));
+    EXPECT_TRUE(enabled(PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE)) << "the HD output is a WASAPI card now";
+    EXPECT_TRUE(live().io.latencyOverride[0]);
+}
+
+TEST_F(IoPageTree, TheSampleRateReadOutAndTheRestartButton)
+{
+    set(PARAM_INPUT_SampleRate, 48000);
+    refresh();
+    EXPECT_EQ(text(PARAM_INPUT_SampleRate_display), "48000");
+    EXPECT_FALSE(visible(PARAM_INPUT_SampleRate_display)) << "never enabled, never shown";
+
+    dynamic_cast<ButtonItem&>(item(PARAM_SOUND_CARDS_RESTART)).action().run(-1);
+    EXPECT_TRUE(live().io.restartRequest);
+}
+
+TEST_F(IoPageTree, AFirstStartTakesTheFirstDevices)
+{
+    EXPECT_EQ(live().io.input1Device, 0);
+    EXPECT_EQ(live().io.input2Device, 0);
+    EXPECT_EQ(live().io.normalOutputDevice, 0);
+    EXPECT_EQ(text(NOSAVEPARAM_INPUT1_Device), "Line in");
+    EXPECT_EQ(text(NOSAVEPARAM_NORMALOUTPUT_Device), "Speakers");
+}

@@ -1,0 +1,293 @@
+// Rules of the overview, all-settings, scheduler, processing and presets pages in a whole tree.
+
+#include "params/DualMeterItem.h"
+#include "params/NumericItem.h"
+#include "params/ParamIds.h"
+#include "settings/Scheduler.h"
+#include "settings/SchedulerSettings.h"
+#include "tests/settings/PagesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using PageRules = PagesTree;
+
+int32_t testItem(int32_t row)
+{
+    return SchedulerSettings::kTestBase + row;
+}
+
+int32_t activeItem(int32_t row)
+{
+    return SchedulerSettings::kActiveBase + row;
+}
+
+} // namespace
+
+TEST_F(PageRules, ClientSizeShowsOnlyInsideAHostWindow)
+{
+    refresh();
+    EXPECT_FALSE(visible(PARAM_ClientWidth));
+    EXPECT_FALSE(visible(PARAM_ClientHeight));
+    links.attached = true;
+    refresh();
+    EXPECT_TRUE(visible(PARAM_ClientWidth));
+    EXPECT_TRUE(visible(PARAM_ClientHeight));
+    links.attached = false;
+    build();
+    links.attached = true;
+    build();
+    EXPECT_TRUE(visible(PARAM_ClientWidth)) << "the builder asks as well";
+}
+
+TEST_F(PageRules, TheWindowRecordFollowsItsItemsUnchecked)
+{
+    set(PARAM_MainWindowPos_X, -300);
+    set(PARAM_MainWindowPos_WIDTH, 0);
+    set(PARAM_MainWindowPos_MAXIMIZED, 1);
+    set(PARAM_close_dontshow, 1);
+    refresh();
+    EXPECT_EQ(live().display.windowX, -300.0f);
+    EXPECT_EQ(live().display.windowWidth, 0.0f);
+    EXPECT_TRUE(live().display.maximized);
+
+    live().display.windowY = 240.0f;
+    live().display.windowHeight = 900.0f;
+    tree->refreshReadouts();
+    EXPECT_EQ(text(PARAM_MainWindowPos_Y), "240") << "the window's moves reach the items";
+    EXPECT_EQ(text(PARAM_MainWindowPos_HEIGHT), "900");
+}
+
+TEST_F(PageRules, ColoursReapplyTheThemeOncePerPass)
+{
+    refresh();
+    const int before = links.themeUpdates;
+    refresh();
+    EXPECT_EQ(links.themeUpdates, before) << "no colour changed";
+
+    set(PARAM_SKIN_MAIN_DARK, 0x102030);
+    set(PARAM_SKIN_BACKGROUND, 0x010101);
+    tree->refreshPageStates();
+    EXPECT_EQ(links.themeUpdates, before + 1);
+    EXPECT_EQ(live().theme.colours[0], 0x102030u);
+
+    setText(PARAM_SKIN_BLOCKFADE, "0.5");
+    tree->refreshPageStates();
+    EXPECT_EQ(links.themeUpdates, before + 2) << "the block weight belongs to the theme";
+}
+
+TEST_F(PageRules, SizesRecomputeTheLayoutOncePerPass)
+{
+    refresh();
+    const struct {
+        int32_t id;
+        const char* value;
+    } changes[] = {{PARAM_Zoom, "1.5"}, {PARAM_FONT_PT_NORMAL, "13"}, {PARAM_BlocksPerLine, "4"}};
+    for (const auto& c : changes) {
+        const int before = links.regionUpdates;
+        setText(c.id, c.value);
+        tree->refreshPageStates();
+        EXPECT_EQ(links.regionUpdates, before + 1) << c.id;
+        tree->refreshPageStates();
+        EXPECT_EQ(links.regionUpdates, before + 1) << c.id;
+    }
+    setText(PARAM_Zoom, "1.25");
+    setText(PARAM_Compact, "0.5");
+    const int before = links.regionUpdates;
+    tree->refreshPageStates();
+    EXPECT_EQ(links.regionUpdates, before + 1);
+}
+
+TEST_F(PageRules, BlocksPerLineStopsAtSix)
+{
+    setText(PARAM_BlocksPerLine, "9");
+    EXPECT_EQ(value(PARAM_BlocksPerLine), 6);
+    setText(PARAM_BlocksPerLine, "0");
+    EXPECT_EQ(value(PARAM_BlocksPerLine), 1) << "below the minimum";
+}
+
+TEST_F(PageRules, OldMouseSwitchHidesAtItsDefaultUnlessDeprecatedSettingsShow)
+{
+    refresh();
+    EXPECT_FALSE(visible(PARAM_GUI_oldmouse));
+    set(PARAM_Force_show_deprecated_settings, 1);
+    refresh();
+    refresh();
+    EXPECT_TRUE(visible(PARAM_GUI_oldmouse));
+    set(PARAM_Force_show_deprecated_settings, 0);
+    refresh();
+    refresh();
+    EXPECT_FALSE(visible(PARAM_GUI_oldmouse));
+    set(PARAM_GUI_oldmouse, 1);
+    refresh();
+    EXPECT_TRUE(visible(PARAM_GUI_oldmouse)) << "away from its default it shows";
+}
+
+TEST_F(PageRules, TheDualProcessingHackAlwaysReadsOff)
+{
+    set(PARAM_HACK_LowLatencyDualProcessingHack, 1);
+    tree->refreshReadouts();
+    EXPECT_EQ(value(PARAM_HACK_LowLatencyDualProcessingHack), 0);
+}
+
+TEST_F(PageRules, TooltipsOnlyInEnglish)
+{
+    dir.write("Dutch.kpw", "");
+    host.folder = dir.path();
+    build();
+    refresh();
+    EXPECT_TRUE(enabled(PARAM_GUI_show_tooltips));
+    set(PARAM_Language, 1);
+    refresh();
+    EXPECT_FALSE(enabled(PARAM_GUI_show_tooltips));
+    EXPECT_EQ(host.languageIndexValue, 1) << "the page-state pass switches the language";
+}
+
+TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
+{
+    for (int32_t id : {PARAM_CPUFEATURES_TARGET_SSE2, PARAM_CPUFEATURES_TARGET_AVX2}) {
+        EXPECT_EQ(value(id), 1) << id;
+        EXPECT_FALSE(item(id).isSaved()) << id;
+    }
+    EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
+}
+
+// The scheduler rows over a weekly schedule.
+class SchedulerRows : public PagesTree {
+protected:
+    Scheduler schedule;
+
+    void SetUp() override
+    {
+        PagesTree::SetUp();
+        pages->setScheduler(&schedule);
+        build();
+        set(PARAM_PollKpsTimeSchedule, 1);
+        refresh();
+    }
+
+    void build()
+    {
+        PagesTree::build();
+        pages->setScheduler(&schedule);
+    }
+};
+
+TEST_F(SchedulerRows, OneRowAtATimeIsUnderTest)
+{
+    set(testItem(2), 1);
+    refresh();
+    for (int32_t r = 0; r < 12; ++r)
+        EXPECT_EQ(value(testItem(r)), r == 2 ? 1 : 0) << r;
+    set(testItem(5), 1);
+    refresh();
+    for (int32_t r = 0; r < 12; ++r)
+        EXPECT_EQ(value(testItem(r)), r == 5 ? 1 : 0) << r;
+    EXPECT_TRUE(schedule.rowTest(5));
+    EXPECT_FALSE(schedule.rowTest(2));
+
+    set(testItem(5), 0);
+    refresh();
+    for (int32_t r = 0; r < 12; ++r)
+        EXPECT_EQ(value(testItem(r)), 0) << r << ": switching off changes no other row";
+}
+
+TEST_F(SchedulerRows, RowsReachTheScheduleWhichIsRebuiltOncePerChange)
+{
+    const int rebuilds = host.scheduleRebuilds;
+    refresh();
+    EXPECT_EQ(host.scheduleRebuilds, rebuilds) << "nothing changed";
+
+    setText(SchedulerSettings::kTimeBase + 0, "mon 10:30");
+    setText(SchedulerSettings::kFileBase + 0, "/srv/morning.kps");
+    setText(SchedulerSettings::kTimeBase + 1, "sat sun 12:00");
+    refresh();
+    EXPECT_EQ(host.scheduleRebuilds, rebuilds + 1) << "once however many rows changed";
+    EXPECT_EQ(schedule.rowTime(0), "mon 10:30");
+    EXPECT_EQ(schedule.rowFile(0), "/srv/morning.kps");
+    EXPECT_EQ(schedule.rowTime(1), "sat sun 12:00");
+    EXPECT_TRUE(schedule.enabled());
+}
+
+TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
+{
+    for (int32_t current : {3, -1, 0}) {
+        schedule.setCurrentRow(current);
+        refresh();
+        for (int32_t r = 0; r < 12; ++r)
+            EXPECT_EQ(value(activeItem(r)), r == current ? 1 : 0) << "row " << r << " current " << current;
+    }
+}
+
+TEST_F(SchedulerRows, TheScheduleRowsNeedTheScheduler)
+{
+    set(PARAM_PollKpsTimeSchedule, 0);
+    refresh();
+    EXPECT_FALSE(enabled(SchedulerSettings::kTimeBase + 0));
+    EXPECT_FALSE(enabled(PARAM_PollKpsTimeScheduleLoadAll));
+    set(NOSAVEPARAM_PollKpsFileEnabled, 1);
+    refresh();
+    EXPECT_TRUE(enabled(NOSAVEPARAM_PollKpsFileName)) << "polling is a switch of its own";
+}
+
+TEST_F(PageRules, ThePostAmplifierLimitFollowsTheGain)
+{
+    const struct {
+        float gain;
+        bool limitBefore;
+        bool limitAfter;
+        float maximum;
+    } cases[] = {
+        {1.5f, true, false, 10.0f},
+        {1.0f, true, true, 1.0f},
+        {0.5f, false, false, 10.0f},
+    };
+    for (const auto& c : cases) {
+        build();
+        live().processor.postAmpGain = c.gain;
+        live().display.postAmpLimit = c.limitBefore;
+        tree->refreshReadouts();
+        EXPECT_EQ(value(PARAM_PostAmpLimit), c.limitAfter) << c.gain;
+        EXPECT_EQ(dynamic_cast<NumericItem&>(item(PARAM_PostAmp)).rangeMax(), c.maximum) << c.gain;
+    }
+}
+
+TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
+{
+    for (bool fm : {true, false}) {
+        live().processor.fmWaveActive = fm;
+        live().processor.meterFineSteps = fm;
+        refresh();
+        EXPECT_EQ(visible(OUTPUT_FM_WAVE), fm);
+        EXPECT_EQ(visible(OUTPUT_NORMAL_WAVE), !fm);
+        EXPECT_FLOAT_EQ(dynamic_cast<DualMeterItem&>(item(OUTPUT_LEVEL_HARDLIMIT2)).clipFactor(),
+                        fm ? 1.0005f : 1.025f);
+    }
+    EXPECT_FALSE(item(ID_ENUMACTION_DOWNLOAD).effectiveShown()) << "registered, never shown";
+    EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isSaved());
+}
+
+TEST_F(PageRules, ThePresetsPageKeepsTheChainToOneStage)
+{
+    refresh();
+    ChainStageValues& stages = live().stages;
+    stages.flags[5] = true;
+    stages.flags[12] = true;
+    stages.previousChoice = 5;
+    tree->refreshPageStates();
+    EXPECT_FALSE(stages.flags[5]);
+    EXPECT_TRUE(stages.flags[12]);
+    EXPECT_EQ(stages.previousChoice, 12);
+    EXPECT_EQ(stages.stopStage, 12);
+}
+
+TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
+{
+    set(PARAM_SHOW_NEWVERSION, 0);
+    refresh();
+    EXPECT_FALSE(live().showNewVersion);
+    EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isSaved());
+}

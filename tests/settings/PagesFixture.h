@@ -1,0 +1,164 @@
+#pragma once
+
+#include "params/SettingsItem.h"
+#include "platform/CpuInfo.h"
+#include "settings/DeviceOptionSource.h"
+#include "settings/InstancePages.h"
+#include "settings/PageLinks.h"
+#include "settings/SettingsTree.h"
+#include "tests/settings/ScratchFolder.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A model that keeps the messages the tree posts to the user.
+class MessageModel : public TreeTestModel {
+public:
+    std::vector<std::string> messages;
+    void postLastMessage(const std::string& text, int32_t kind) override
+    {
+        (void)kind;
+        messages.push_back(text);
+    }
+};
+
+// The running program as the pages see it: switchable answers, counted follow-ups.
+class FakePageLinks : public PageLinks {
+public:
+    bool attached = false;
+    bool resampler[2] = {false, false};
+    bool controlPanel = false;
+    int themeUpdates = 0;
+    int regionUpdates = 0;
+    int controlPanelCalls = 0;
+
+    bool hostWindowAttached() override { return attached; }
+    bool resamplerActive(int input) override { return resampler[input & 1]; }
+    bool openAsioControlPanel() override
+    {
+        ++controlPanelCalls;
+        return controlPanel;
+    }
+    void applyColourTheme() override { ++themeUpdates; }
+    void updateRegions() override { ++regionUpdates; }
+};
+
+// The sound-card side with lists the test chooses: one MME input and output card (0) and one
+// WASAPI card (1) beside the ASIO and no-device entries, and the ASIO drivers given.
+class FakeDevices : public DeviceOptionSource {
+public:
+    std::vector<OptionEntry> drivers;
+    std::map<int32_t, int32_t> hostApis{{0, 2}, {1, 13}};
+
+    FakeDevices() { drivers.emplace_back(-1, "", ""); }
+
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
+                                    int32_t& pair1, int32_t& pair2) override
+    {
+        (void)pair1;
+        (void)pair2;
+        for (auto* list : {&input1, &input2}) {
+            list->clear();
+            list->emplace_back(kAsioEntry, "ASIO", "ASIO");
+            list->emplace_back(0, "Line in", "MME|Line in");
+            list->emplace_back(1, "Studio in", "WASAPI|Studio in");
+        }
+        return 0;
+    }
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
+                                     int32_t& output192) override
+    {
+        (void)pair1;
+        (void)pair2;
+        (void)output192;
+        output.clear();
+        output.emplace_back(kAsioEntry, "ASIO", "ASIO");
+        output.emplace_back(0, "Speakers", "MME|Speakers");
+        output.emplace_back(1, "Studio out", "WASAPI|Studio out");
+        return 0;
+    }
+    void buildAsioDriverOptions(std::vector<OptionEntry>& list, int32_t& knownDriver) override
+    {
+        (void)knownDriver;
+        list = drivers;
+    }
+    int32_t deviceHostApiType(int32_t deviceValue) override
+    {
+        const auto it = hostApis.find(deviceValue);
+        return it != hostApis.end() ? it->second : 0;
+    }
+};
+
+// A processor of the given layout with the preset table its detection would give.
+inline ProcessorInfo testProcessor(int32_t cores, int32_t logical, int32_t layout)
+{
+    ProcessorInfo info;
+    info.cpuHasSse2 = true;
+    info.physicalCoreCount = cores;
+    info.logicalProcessorCount = logical;
+    info.smtLayout = layout;
+    fillCpuPresetTable(cores, logical, info.cpuPresetTable);
+    return info;
+}
+
+// Every page of an instance in one tree, over fake links and devices, on a machine with four
+// cores and eight logical processors (siblings side by side) unless a test chooses another.
+class PagesTree : public ::testing::Test {
+protected:
+    MessageModel model;
+    TreeTestHost host;
+    FakePageLinks links;
+    FakeDevices devices;
+    ProcessorInfo processor = testProcessor(4, 8, 2);
+    std::unique_ptr<InstancePages> pages;
+    std::unique_ptr<SettingsTree> tree;
+    ScratchFolder dir;
+
+    void SetUp() override { build(); }
+    void TearDown() override
+    {
+        model.tree = nullptr;
+        tree.reset();
+    }
+
+    // A new tree over new pages; the host answers host-API types as the devices do.
+    void build()
+    {
+        model.tree = nullptr;
+        tree.reset();
+        pages = std::make_unique<InstancePages>(&links, &devices, RurezPageLink{}, &processor);
+        host.hostApiTypes = devices.hostApis;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+    }
+
+    // One cycle of the passes as the GUI runs them.
+    void refresh()
+    {
+        tree->refreshEnabled();
+        tree->refreshPageStates();
+        tree->refreshReadouts();
+        tree->refreshAfterValues(true);
+    }
+
+    SettingsItem& item(int32_t id)
+    {
+        SettingsItem* found = tree->itemById(id);
+        if (found == nullptr)
+            throw std::runtime_error("no item " + std::to_string(id));
+        return *found;
+    }
+    int64_t value(int32_t id) { return item(id).currentValue(); }
+    std::string text(int32_t id) { return item(id).settingsText(0); }
+    bool visible(int32_t id) { return item(id).effectiveVisible(); }
+    bool enabled(int32_t id) { return item(id).enabled(); }
+    // A change as the user makes it: the new value with the forced-refresh flag.
+    void set(int32_t id, int64_t v) { item(id).setIntValue(v); }
+    void setText(int32_t id, const std::string& v) { item(id).loadFromSettingsText(-1, v.c_str()); }
+    PageLiveValues& live() { return pages->env().live(); }
+};
