@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+// AddressSanitizer and ThreadSanitizer own the allocation functions; both run the allocator
+// hooks of their common runtime.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_HEAP_COUNT_THROUGH_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZR_HEAP_COUNT_THROUGH_SANITIZER 1
 #endif
-#if __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(memory_sanitizer)
 #error "The heap call counter has no hook under this sanitizer."
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR_HEAP_COUNT_THROUGH_ASAN 1
-#endif
-#if defined(__SANITIZE_THREAD__)
-#error "The heap call counter has no hook under this sanitizer."
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZR_HEAP_COUNT_THROUGH_SANITIZER 1
 #endif
 
 namespace {
@@ -41,28 +40,28 @@ inline void countRelease(const void* p)
 
 }  // namespace
 
-#if defined(ZR_HEAP_COUNT_THROUGH_ASAN)
+#if defined(ZR_HEAP_COUNT_THROUGH_SANITIZER)
 
-// AddressSanitizer calls these for every allocation and release of its allocator, on the thread
+// The sanitizer calls these for every allocation and release of its allocator, on the thread
 // that makes it. Its interface header is not shipped with every compiler, so declare the one entry.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
-void asanMallocHook(const volatile void*, size_t size)
+void sanitizerMallocHook(const volatile void*, size_t size)
 {
     countAllocation(size);
 }
 
-void asanFreeHook(const volatile void* p)
+void sanitizerFreeHook(const volatile void* p)
 {
     countRelease(const_cast<const void*>(p));
 }
 
 // Installed before main, so that counts are complete from the first counter on.
 [[maybe_unused]] const bool hooksInstalled = [] {
-    if (__sanitizer_install_malloc_and_free_hooks(asanMallocHook, asanFreeHook) == 0)
+    if (__sanitizer_install_malloc_and_free_hooks(sanitizerMallocHook, sanitizerFreeHook) == 0)
         std::abort();  // no hook slot left: counting would silently see nothing
     return true;
 }();
