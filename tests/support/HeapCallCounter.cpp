@@ -19,6 +19,22 @@
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZR_HEAP_COUNT_THROUGH_SANITIZER 1
 #endif
+// ThreadSanitizer runs no hook for the aligned allocation functions, and gives reallocarray's
+// hook the element size instead of the total; those are wrapped here (see below).
+#if defined(__SANITIZE_THREAD__)
+#define ZR_HEAP_COUNT_WRAP_TSAN_GAPS 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZR_HEAP_COUNT_WRAP_TSAN_GAPS 1
+#endif
+#endif
+
+#if defined(ZR_HEAP_COUNT_WRAP_TSAN_GAPS)
+#include <dlfcn.h>
+
+#include <atomic>
+#endif
 
 namespace {
 
@@ -67,6 +83,88 @@ void sanitizerFreeHook(const volatile void* p)
 }();
 
 }  // namespace
+
+#if defined(ZR_HEAP_COUNT_WRAP_TSAN_GAPS)
+
+// Defined in the executable, these come before the race checker's own versions for every
+// caller, shared libraries included; each counts and hands on to the checker's version (the
+// next definition), whose release then runs the free hook as usual.
+namespace {
+
+// The checker's versions, looked up before main: a look-up allocates, and done on first use it
+// would show in the first counter that sees an aligned allocation. A call before that (from
+// another library's start-up) looks up on the spot.
+enum Wrapped { kPosixMemalign, kAlignedAlloc, kMemalign, kValloc, kPvalloc, kWrappedCount };
+constexpr const char* kWrappedNames[kWrappedCount] = {"posix_memalign", "aligned_alloc", "memalign", "valloc",
+                                                      "pvalloc"};
+std::atomic<void*> nextDefinitions[kWrappedCount];
+
+template <class F>
+F* nextDefinition(Wrapped which)
+{
+    void* found = nextDefinitions[which].load(std::memory_order_relaxed);
+    if (found == nullptr) {
+        found = ::dlsym(RTLD_NEXT, kWrappedNames[which]);
+        if (found == nullptr)
+            std::abort();  // the checker's runtime always has it; without it nothing can be counted
+        nextDefinitions[which].store(found, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<F*>(found);
+}
+
+[[maybe_unused]] const bool nextDefinitionsFound = [] {
+    for (int i = 0; i < kWrappedCount; ++i)
+        nextDefinition<void>(static_cast<Wrapped>(i));
+    return true;
+}();
+
+}  // namespace
+
+extern "C" {
+
+int posix_memalign(void** result, size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<int(void**, size_t, size_t)>(kPosixMemalign)(result, alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t, size_t)>(kAlignedAlloc)(alignment, size);
+}
+
+void* memalign(size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t, size_t)>(kMemalign)(alignment, size);
+}
+
+void* valloc(size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t)>(kValloc)(size);
+}
+
+void* pvalloc(size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t)>(kPvalloc)(size);
+}
+
+// Through realloc, whose hook counts the whole size.
+void* reallocarray(void* p, size_t count, size_t size) noexcept
+{
+    if (size != 0 && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return std::realloc(p, count * size);
+}
+
+}  // extern "C"
+
+#endif
 
 #else
 
