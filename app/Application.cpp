@@ -50,6 +50,7 @@ int Application::run(int argc, char** argv)
 {
     MessageChannel::process().clearPending();
     connect_thread_reports();
+    os_ignoreBrokenPipes();
 
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)

@@ -1,8 +1,11 @@
 #include "app/CServiceMgr.h"
 
 #include "app/CommandLine.h"
+#include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -46,6 +49,16 @@ ServiceManagerSetup ServiceManagerSetup::fromSystem()
         s.systemctl = value;
     s.programPath = os_executablePath();
     s.isRoot = [] { return os_isRoot(); };
+    // sudo names the user who called it; that user's data is what the service is for.
+    if (os_getEnvironment("SUDO_UID", value) && !value.empty()) {
+        char* end = nullptr;
+        const unsigned long uid = std::strtoul(value.c_str(), &end, 10);
+        OsUserAccount account;
+        if (end != nullptr && *end == '\0' && uid != 0 && os_userById(static_cast<unsigned>(uid), account))
+            s.installingUser = account;
+    }
+    s.ownerOf = [](const std::string& path, OsUserAccount& owner) { return os_ownerOfPath(path, owner); };
+    s.audioGroupExists = os_groupExists("audio");
     return s;
 }
 
@@ -81,7 +94,7 @@ std::string CServiceMgr::serviceCommandLine() const
     return line;
 }
 
-std::string CServiceMgr::unitText() const
+std::string CServiceMgr::unitText(const OsUserAccount& account) const
 {
     std::string command = serviceCommandLine();
     if (command.empty())
@@ -95,6 +108,16 @@ std::string CServiceMgr::unitText() const
     t += "\n[Service]\n";
     t += "Type=simple\n";
     t += "ExecStart=" + command + "\n";
+    // The user whose folder the service reads and writes; as root it would follow whatever
+    // that user plants there.
+    t += "User=" + account.name + "\n";
+    t += "Group=" + account.groupName + "\n";
+    if (setup_.audioGroupExists)
+        t += "SupplementaryGroups=audio\n";
+    // What real-time audio needs without root: FIFO scheduling, locked memory, higher priority.
+    t += "LimitRTPRIO=" + std::to_string(kUnitRealtimePriority) + "\n";
+    t += "LimitMEMLOCK=infinity\n";
+    t += "LimitNICE=-20\n";
     if (description_.restartOnFailure) {
         // Every failure is followed by a restart, however often it happens.
         t += "Restart=on-failure\n";
@@ -133,17 +156,65 @@ bool CServiceMgr::systemctl(const std::vector<std::string>& arguments) const
     return false;
 }
 
+bool CServiceMgr::serviceAccount(UserPathSources& sources, OsUserAccount& account) const
+{
+    sources = setup_.userPathSources ? *setup_.userPathSources : UserPathSources::fromSystem();
+    if (setup_.installingUser) {
+        account = *setup_.installingUser;
+        if (!account.home.empty()) {
+            sources.profileSet = true;
+            sources.profileFolder = account.home + "/.config/" + UserPaths::kProfileFolderName;
+        }
+        return true;
+    }
+    // Root installs by itself: the service serves the folder the pointer file names (or root's
+    // own) and runs as whoever owns it. A root-owned folder inside a user's folder still
+    // belongs to that user (who can rename it away and put another in its place), so the first
+    // owner other than root on the way up decides.
+    UserPaths probe;
+    probe.setSources(sources);
+    probe.resolve(0, -1);
+    const std::string folder = probe.userFolder();
+    bool found = false;
+    for (std::string at = folder; setup_.ownerOf && !at.empty();) {
+        OsUserAccount owner;
+        if (!setup_.ownerOf(at, owner))
+            break;
+        if (!found || owner.uid != 0) {
+            account = owner;
+            found = true;
+        }
+        const std::size_t slash = at.find_last_of('/');
+        if (owner.uid != 0 || slash == std::string::npos || at == "/")
+            break;
+        at.resize(slash == 0 ? 1 : slash);
+    }
+    if (!found) {
+        err_ << "Could not find out who owns the data folder \"" << folder
+             << "\"; the service is not installed.\n";
+        return false;
+    }
+    // Keep the folder the pointer file names.
+    sources.profileSet = true;
+    sources.profileFolder = folder;
+    return true;
+}
+
 int CServiceMgr::install()
 {
     if (!checkRoot("Installing"))
         return 1;
-    std::string text = unitText();
+    UserPathSources sources;
+    OsUserAccount account;
+    if (!serviceAccount(sources, account))
+        return 1;
+    std::string text = unitText(account);
     if (text.empty()) {
         err_ << "The program's path \"" << setup_.programPath
              << "\" cannot be written into a service unit.\n";
         return 1;
     }
-    if (!os_writeFileReplacing(unitPath(), text, 0644)) {
+    if (!file_replaceSynced(unitPath(), text, 0644)) {
         err_ << "Could not write the service unit " << unitPath() << ".\n";
         return 1;
     }
@@ -153,8 +224,7 @@ int CServiceMgr::install()
         return 1;
 
     UserPaths paths;
-    if (setup_.userPathSources)
-        paths.setSources(*setup_.userPathSources);
+    paths.setSources(sources);
     bool startNow = paths.resolve(1, -1);
     if (!startNow) {
         err_ << "Could not write " << paths.pointerFile()
@@ -166,8 +236,8 @@ int CServiceMgr::install()
         out_ << "The service " << unitName() << " is installed but did not start.\n";
         return 1;
     }
-    out_ << "The service " << unitName() << " is installed and started; it uses "
-         << paths.userFile() << ".\n";
+    out_ << "The service " << unitName() << " is installed and started; it runs as user "
+         << account.name << " and uses " << paths.userFile() << ".\n";
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/util/ServiceDescription.h"
 #include "app/util/UserPaths.h"
+#include "platform/OsProcess.h"
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,14 @@ struct ServiceManagerSetup {
     std::function<bool()> isRoot;
     // Sources of the user paths (the pointer file); the process's own when not given.
     std::optional<UserPathSources> userPathSources;
+    // The user who asked for the installation through sudo (SUDO_UID); none when root itself
+    // installs. The service then serves and runs as that user.
+    std::optional<OsUserAccount> installingUser;
+    // The owner of a path or of its closest existing parent (os_ownerOfPath unless a test
+    // gives its own).
+    std::function<bool(const std::string& path, OsUserAccount& owner)> ownerOf;
+    // Whether the system has the "audio" group; a unit naming a missing group does not start.
+    bool audioGroupExists = false;
 
     // The setup of the running process.
     static ServiceManagerSetup fromSystem();
@@ -30,7 +39,11 @@ struct ServiceManagerSetup {
 // The service manager: installs the program as a systemd service that runs it with
 // " servicerun", restarts it after a failure and starts it with the system; removes it again;
 // prints the console help. Install and removal also write and delete the pointer file that
-// sends the service to the installing user's data. systemctl runs without a shell.
+// sends the service to the installing user's data. The service runs as the user whose data it
+// serves (the user who ran the installation through sudo, else the owner of the data folder the
+// pointer file names), never as root on a user's folder: a root service writing a folder
+// that a user controls could be made to overwrite any file. The unit grants what real-time
+// audio needs without root. systemctl runs without a shell.
 class CServiceMgr {
 public:
     // A manager for the service the description names (the description is copied).
@@ -55,11 +68,16 @@ public:
     // then a blank and the extra arguments when there are any. Empty when the program path
     // cannot be written into a unit.
     std::string serviceCommandLine() const;
-    // The whole unit file; empty when the program path cannot be written into a unit.
-    std::string unitText() const;
+    // The whole unit file for a service that runs as the account; empty when the program path
+    // cannot be written into a unit.
+    std::string unitText(const OsUserAccount& account) const;
+    // Real-time limits the unit grants: SCHED_FIFO priority, locked memory, nice level.
+    static constexpr int kUnitRealtimePriority = 95;
 
 private:
     bool checkRoot(const char* what) const;
+    // The account the service runs as and the sources of its user paths.
+    bool serviceAccount(UserPathSources& sources, OsUserAccount& account) const;
     bool systemctl(const std::vector<std::string>& arguments) const;
 
     ServiceDescription description_;

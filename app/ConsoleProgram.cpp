@@ -27,9 +27,13 @@ int ConsoleProgram::run()
     CTcpConsole console;
     CTcpConsole::Options consoleOptions;
     consoleOptions.basePort = options_.consolePort;
-    bool consoleRunning = console.start(consoleOptions);
-    if (consoleRunning && hooks_.attachConsole)
+    // Attached first: the whitelist of the settings chooses where the console listens, and a
+    // move right after the start would drop the connections that came in meanwhile.
+    if (hooks_.attachConsole)
         hooks_.attachConsole(&console);
+    bool consoleRunning = console.start(consoleOptions);
+    if (!consoleRunning && hooks_.attachConsole)
+        hooks_.attachConsole(nullptr);
 
     out_ << kProductName << " " << kProductVersion << " is running"
          << (options_.serviceMode ? " as the service" : " as a console program") << " (process "

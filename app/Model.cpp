@@ -12,6 +12,7 @@
 #include "params/WidgetKind.h"
 #include "platform/ThreadReporting.h"
 #include "settings/GroupSelection.h"
+#include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 #include "tables/HelpTextTable.h"
 
@@ -136,7 +137,11 @@ bool Model::loadInstanceSettings()
     tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
     if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
-    const bool loaded = tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+    InstanceSettingsRead read;
+    const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
+    saveBlocked_.store(!read.saveAllowed);
+    if (!read.report.empty())
+        postWarning(read.report);
     // The override file applies over the loaded settings: it hides or locks items for good.
     readGuiOverrideFile(*tree_);
     if (!loaded)
@@ -170,6 +175,7 @@ void Model::resetState()
         ticks_.clear();
     }
     changePassStarted_.store(false);
+    saveBlocked_.store(false);
     eqCurveSize_ = 4096;
     viewValues_.fill(0.0f);
     identifierFields_.fill(SettingsTree::kIdCount);
@@ -185,7 +191,7 @@ void Model::resetState()
 
 bool Model::saveSettings()
 {
-    if (!tree_ || !settingsSaveEnabled_.load() || setup_.settingsFilePath.empty())
+    if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || setup_.settingsFilePath.empty())
         return false;
     return tree_->saveSettingsFile(setup_.settingsFilePath, ID_SAVE_TOTALINI, false, true, -1);
 }

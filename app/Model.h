@@ -112,7 +112,9 @@ public:
     // The start-up load: resets the audio and FM settings to their preset values, restores the
     // settings version, loads the instance's settings file over them and applies the GUI
     // override file (".kp.gui_override" in the current directory); false when the settings file
-    // could not be read (the read-outs are then refreshed from the defaults).
+    // could not be read (the read-outs are then refreshed from the defaults). A damaged file is
+    // set aside and its backup loaded, reported once through the message channel; a file that
+    // could not be set aside turns saving off for this run.
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree, then the processing object
@@ -308,6 +310,8 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<bool> settingsSaveEnabled_{false};
     std::atomic<bool> quitRequested_{false};
+    // Set when the settings file under the name may still hold the user's settings unread.
+    std::atomic<bool> saveBlocked_{false};
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<InstanceProcessor> processor_;

@@ -176,7 +176,7 @@ bool CaptureRing::retiredIsIdle() const
 
 void CaptureRing::releaseRetired()
 {
-    if (!retiredIsIdle() || !mutex_.try_lock_for(kReleaseWait))
+    if (!retiredIsIdle() || !mutex_.tryLockFor(static_cast<int>(kReleaseWait.count())))
         return;
     frozen.store(true);
     const auto deadline = std::chrono::steady_clock::now() + kReleaseWait;

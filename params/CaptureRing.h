@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "params/CaptureCounters.h"
+#include "platform/CSimpleMutex.h"
 
 // The sample array of a capture ring with the number of readers that hold it, per display slot.
 struct CaptureStorage {
@@ -130,5 +131,7 @@ private:
     void releaseRetired();
     void grow();
 
-    std::timed_mutex mutex_;
+    // A timed mutex whose waits the race checker follows (it cannot see the C library's timed
+    // lock and would take every release for one of a mutex never taken).
+    CSimpleMutex mutex_;
 };

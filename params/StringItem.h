@@ -59,6 +59,7 @@ public:
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The value part and the text (empty when masked), when the slot changed.
     void exportState(ViewContext& view, StateWords& out) override;
+    // The text side's own export stays callable under its name beside the item's.
     using ItemTextInterface::exportState;
     // The six words of the text side.
     void exportInfo(StateWords& out) override { ItemTextInterface::exportState(out); }

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-// What the creator and the new thread share: the body, the thread's id once known, and its end.
+// What the creator and the new thread share: the body, the name and priority the thread gives
+// itself, the thread's id once known, and its end.
 struct CSimpleThread::Shared {
     std::function<void()> body;
+    std::string name;
+    bool named = false;
+    int priority = THREAD_PRIORITY_NORMAL;
     std::atomic<int> tid{0};
     Event idKnown{Event::Reset::Manual, false};
     Event ended{Event::Reset::Manual, false};
@@ -35,6 +39,14 @@ void* CSimpleThread::entry(void* arg)
     std::shared_ptr<Shared> shared = *static_cast<std::shared_ptr<Shared>*>(arg);
     delete static_cast<std::shared_ptr<Shared>*>(arg);
     shared->tid.store(static_cast<int>(syscall(SYS_gettid)));
+    // The thread names itself and takes its priority before its body runs: done from the
+    // creator, a short body could already have ended, and the change would fail on a thread
+    // that is gone. Always set: a new Linux thread inherits its creator's nice value, a Win32
+    // thread does not.
+    const ThreadHandle self = ThreadHandle::current();
+    if (shared->named)
+        setThreadName(self, shared->name.c_str());
+    setThreadPriority(self, shared->priority);
     shared->idKnown.set();
     shared->body();
     shared->ended.set();
@@ -47,6 +59,9 @@ bool CSimpleThread::start(std::function<void()> body, const char* name, int prio
         return false;
     auto shared = std::make_shared<Shared>();
     shared->body = std::move(body);
+    shared->named = name != nullptr;
+    shared->name = name != nullptr ? name : "";
+    shared->priority = priority;
     auto* arg = new std::shared_ptr<Shared>(shared);
     pthread_t native;
     const int error = pthread_create(&native, nullptr, &CSimpleThread::entry, arg);
@@ -60,10 +75,6 @@ bool CSimpleThread::start(std::function<void()> body, const char* name, int prio
     handle_.native = static_cast<unsigned long>(native);
     handle_.tid = shared_->tid.load();
     started_ = true;
-    if (name != nullptr)
-        setThreadName(handle_, name);
-    // Always set: a new Linux thread inherits its creator's nice value, a Win32 thread does not.
-    setThreadPriority(handle_, priority);
     return true;
 }
 

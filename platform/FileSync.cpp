@@ -2,31 +2,169 @@
 
 #include "platform/PosixFileIo.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool file_writeSynced(const std::string& path, std::string_view data)
+namespace {
+
+// Removes a non-folder entry of that name (the entry itself: unlink never follows a link).
+// True when nothing is left in the way.
+bool removeStaleEntry(const std::string& path)
 {
-    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// A new hard link of the file (or link) at from; false when the file system has none to give.
+bool linkEntry(const std::string& from, const std::string& to)
+{
+    // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself, never its target.
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
+}
+
+} // namespace
+
+bool file_writeSynced(const std::string& path, std::string_view data, int mode)
+{
+    if (path.empty() || !removeStaleEntry(path))
+        return false;
+    const mode_t createMode = static_cast<mode_t>(mode < 0 ? 0666 : mode);
+    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      createMode);
     if (fd < 0)
         return false;
     bool good = posix_writeAll(fd, data.data(), data.size());
+    // The umask may have narrowed the bits; an explicit mode is given exactly.
+    if (good && mode >= 0 && ::fchmod(fd, createMode) != 0)
+        good = false;
     if (good && ::fsync(fd) != 0)
         good = false;
     if (::close(fd) != 0)
         good = false;
+    if (!good)
+        ::unlink(path.c_str());
     return good;
+}
+
+bool file_replaceSynced(const std::string& path, std::string_view data, int mode)
+{
+    if (path.empty())
+        return false;
+    const std::string fresh = path + ".NEW";
+    if (!file_writeSynced(fresh, data, mode))
+        return false;
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    file_syncFolderOf(path);
+    return true;
+}
+
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data)
+{
+    if (path.empty())
+        return BackupSave::WriteFailed;
+    const std::string fresh = path + ".NEW";
+    const std::string backup = path + ".bak";
+
+    struct stat previous {};
+    const bool hasPrevious = ::lstat(path.c_str(), &previous) == 0 && !S_ISDIR(previous.st_mode);
+    // The new file keeps the permissions the user gave the old one.
+    const int mode = hasPrevious && S_ISREG(previous.st_mode) ? static_cast<int>(previous.st_mode & 07777)
+                                                              : kFileModeFromUmask;
+    if (!file_writeSynced(fresh, data, mode))
+        return BackupSave::WriteFailed;
+
+    if (hasPrevious && !(S_ISREG(previous.st_mode) && previous.st_size == 0)) {
+        if (!removeStaleEntry(backup))
+            return BackupSave::BackupFailed;
+        if (!linkEntry(path, backup) && (errno == EEXIST || !file_rename(path, backup)))
+            return BackupSave::BackupFailed;
+    }
+    if (!file_rename(fresh, path))
+        return BackupSave::ReplaceFailed;
+    file_syncFolderOf(path);
+    return BackupSave::Saved;
 }
 
 ExclusiveCreate file_createExclusive(const std::string& path)
 {
-    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? ExclusiveCreate::AlreadyExists : ExclusiveCreate::Failed;
     ::close(fd);
     return ExclusiveCreate::Created;
+}
+
+int file_openForAppend(const char* path, unsigned mode)
+{
+    if (path == nullptr || path[0] == '\0')
+        return -1;
+    // O_NONBLOCK: a pipe planted under the name must not hold the caller; it is refused below.
+    const int fd = posix_openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                                      static_cast<mode_t>(mode));
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content)
+{
+    content.clear();
+    const int fd = posix_openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileRead::Missing : FileRead::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileRead::Failed;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
+    }
+    // The size may change while reading; the read ends at the end of the file, not at st_size.
+    content.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == content.size()) {
+            if (content.size() > maxBytes)
+                break;
+            content.resize(std::min(maxBytes + 1, content.size() * 2));
+        }
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            content.clear();
+            return FileRead::Failed;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        content.clear();
+        return FileRead::TooLarge;
+    }
+    content.resize(got);
+    return FileRead::Read;
 }
 
 bool file_syncFolderOf(const std::string& path)
@@ -54,6 +192,19 @@ bool file_isFolder(const std::string& path)
 bool file_rename(const std::string& from, const std::string& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool file_renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a new link fails on an existing name just the same.
+    if (!linkEntry(from, to))
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 bool file_remove(const std::string& path)

@@ -4,20 +4,64 @@
 #include <string>
 #include <string_view>
 
-// File operations that settings and preset files need beyond standard streams: writing a file
-// so that its bytes are on the disk before it is renamed into place, claiming a new file name
-// exclusively, and a few status queries. Paths are plain byte strings.
+// The one safe way to write a file in a user's folder (settings, presets, logs, language
+// exports, reports, caches). The program may run as a service while a user can write the folder,
+// so nothing here follows a symbolic link at the last path component: a link planted under a
+// name the program writes is replaced or refused, and what it points to is never touched. New
+// files are created exclusively (O_EXCL) after a stale temporary of the same name is removed,
+// data and folder entries are flushed to the disk (fsync) before success is reported, and every
+// descriptor is closed on exec. Paths are plain byte strings.
+
+// Mode of a new file: the usual 0666 narrowed by the process's umask. Any other value (0644,
+// 0600) is given to the file exactly, whatever the umask says.
+inline constexpr int kFileModeFromUmask = -1;
+
+// Writes data as a new file at path: whatever non-folder entry has that name (a stale
+// temporary, a link - the link itself, never its target) is removed first, the file is created
+// exclusively without following links, written, flushed to the disk and closed. Meant for
+// temporary names (".NEW") and files that only this program writes. False when any step fails;
+// a partly written file is removed again.
+bool file_writeSynced(const std::string& path, std::string_view data, int mode = kFileModeFromUmask);
+
+// Replaces the file at path so that a reader sees the old or the new content, never a mix:
+// path + ".NEW" is written by file_writeSynced and renamed over path, and the folder is flushed.
+// A link at path is replaced, not followed. False, with path unchanged and no temporary left,
+// when any step fails.
+bool file_replaceSynced(const std::string& path, std::string_view data, int mode = kFileModeFromUmask);
+
+// How file_saveWithBackup went.
+enum class BackupSave {
+    Saved,          // path holds the new data; its previous content (if any) is path + ".bak"
+    WriteFailed,    // ".NEW" could not be written; nothing changed
+    BackupFailed,   // the previous file could not be kept as ".bak"; path unchanged, ".NEW" left
+    ReplaceFailed,  // ".NEW" could not take path's place; ".bak" and ".NEW" left
+};
+
+// Saves data under path and keeps what path held before as path + ".bak": path + ".NEW" is
+// written by file_writeSynced, the previous file becomes ".bak" (a hard link, so path never
+// disappears; a rename where the file system has no links) and ".NEW" is renamed over path.
+// An empty previous file is not kept: the ".bak" there may be the last good copy.
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data);
 
 // Result of file_createExclusive.
 enum class ExclusiveCreate { Created, AlreadyExists, Failed };
 
-// Creates or truncates the file, writes all of data, flushes it to the disk (fsync) and closes
-// it. False when any step fails; the file may then hold part of the data.
-bool file_writeSynced(const std::string& path, std::string_view data);
-
 // Creates an empty file only when no file, folder or link of that name exists (O_EXCL), so two
 // writers can never claim the same name.
 ExclusiveCreate file_createExclusive(const std::string& path);
+
+// Opens path for appending (created with the mode when missing) without following a link;
+// anything but a regular file is refused. Returns the descriptor (closed on exec) or -1. Only
+// async-signal-safe calls: usable inside a signal handler.
+int file_openForAppend(const char* path, unsigned mode);
+
+// Result of file_readAll.
+enum class FileRead { Read, Missing, TooLarge, Failed };
+
+// Reads a whole regular file into content (a link is followed: reading cannot harm its target;
+// a folder, pipe or device is refused without waiting on it). TooLarge when it holds more than
+// maxBytes; content is then empty.
+FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content);
 
 // Flushes the folder entry of path (the folder that holds it) so that a rename survives a crash.
 bool file_syncFolderOf(const std::string& path);
@@ -30,6 +74,10 @@ bool file_isFolder(const std::string& path);
 
 // Renames from to to, replacing a file of the new name. False on failure.
 bool file_rename(const std::string& from, const std::string& to);
+
+// Renames from to to only when nothing of the new name exists; false when something does or the
+// rename fails.
+bool file_renameNoReplace(const std::string& from, const std::string& to);
 
 // Removes a file; false when it did not exist or could not be removed.
 bool file_remove(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/OsFiles.h"
 
+#include "platform/FileSync.h"
 #include "platform/PosixFileIo.h"
 
 #include <cerrno>
@@ -9,18 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-int openAppend(const char* path, unsigned permissions)
-{
-    if (path == nullptr || path[0] == '\0')
-        return -1;
-    return posix_openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                              static_cast<mode_t>(permissions));
-}
-
-} // namespace
-
 OsAppendFile::~OsAppendFile()
 {
     close();
@@ -29,7 +18,7 @@ OsAppendFile::~OsAppendFile()
 bool OsAppendFile::open(const char* path, unsigned permissions)
 {
     close();
-    fd_ = openAppend(path, permissions);
+    fd_ = file_openForAppend(path, permissions);
     return fd_ >= 0;
 }
 
@@ -59,7 +48,7 @@ void OsAppendFile::close()
 
 bool os_appendToFile(const char* path, const char* data, std::size_t length)
 {
-    int fd = openAppend(path, 0644);
+    int fd = file_openForAppend(path, 0644);
     if (fd < 0)
         return false;
     bool ok = posix_writeAll(fd, data, length);
@@ -103,34 +92,6 @@ bool os_readFile(const std::string& path, std::size_t maxBytes, std::string& con
     }
     content.resize(got);
     ::close(fd);
-    return true;
-}
-
-bool os_writeFileReplacing(const std::string& path, const std::string& content,
-                           unsigned permissions)
-{
-    // The temporary name is private to this process; O_EXCL refuses anything already there.
-    std::string temp = path + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    static_cast<mode_t>(permissions));
-    if (fd < 0)
-        return false;
-    bool ok = posix_writeAll(fd, content.data(), content.size());
-    // The umask may have narrowed the bits; the file gets exactly the asked permissions.
-    ok = ok && ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dir = ::open(posix_parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return true;
 }
 

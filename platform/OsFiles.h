@@ -5,7 +5,8 @@
 
 // Small file helpers of the application shell. Every open refuses to follow a symbolic link
 // at the last path component, so a link planted under a fixed file name cannot redirect a
-// write, and every descriptor is closed on exec, so a restarted program inherits none.
+// write, and every descriptor is closed on exec, so a restarted program inherits none. Whole
+// files are written through platform/FileSync.h.
 
 // What a successful open found about the file it opened.
 struct OsFileStatus {
@@ -48,12 +49,6 @@ bool os_appendToFile(const char* path, const char* data, std::size_t length);
 // reports what the file is; false when it cannot be opened or read.
 bool os_readFile(const std::string& path, std::size_t maxBytes, std::string& content,
                  OsFileStatus& status);
-
-// Writes a whole file: a temporary file beside it is written, flushed to disk, given the
-// permissions and renamed over the target, so a reader sees the old or the new content,
-// never a half-written one. False (and the target unchanged) when any step fails.
-bool os_writeFileReplacing(const std::string& path, const std::string& content,
-                           unsigned permissions);
 
 // Creates one folder with the given permissions; true when it was created or exists already.
 bool os_makeDirectory(const std::string& path, unsigned permissions);

@@ -8,8 +8,10 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -59,6 +61,53 @@ std::string os_userHomeFromDatabase()
         || result == nullptr || pw.pw_dir == nullptr)
         return {};
     return pw.pw_dir;
+}
+
+bool os_userById(unsigned uid, OsUserAccount& account)
+{
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(static_cast<uid_t>(uid), &pw, buffer.data(), buffer.size(), &found) != 0
+        || found == nullptr)
+        return false;
+    account.name = pw.pw_name != nullptr ? pw.pw_name : "";
+    account.uid = pw.pw_uid;
+    account.gid = pw.pw_gid;
+    account.home = pw.pw_dir != nullptr ? pw.pw_dir : "";
+    struct group gr {};
+    struct group* groupFound = nullptr;
+    std::vector<char> groupBuffer(16384);
+    if (::getgrgid_r(pw.pw_gid, &gr, groupBuffer.data(), groupBuffer.size(), &groupFound) == 0
+        && groupFound != nullptr && gr.gr_name != nullptr)
+        account.groupName = gr.gr_name;
+    else
+        account.groupName = std::to_string(pw.pw_gid);
+    return !account.name.empty();
+}
+
+bool os_ownerOfPath(const std::string& path, OsUserAccount& account)
+{
+    std::string probe = path;
+    while (!probe.empty()) {
+        struct stat st {};
+        if (::lstat(probe.c_str(), &st) == 0)
+            return os_userById(st.st_uid, account);
+        const std::size_t slash = probe.find_last_of('/');
+        if (slash == std::string::npos || probe == "/")
+            return false;
+        probe.resize(slash == 0 ? 1 : slash);
+    }
+    return false;
+}
+
+bool os_groupExists(const char* name)
+{
+    struct group gr {};
+    struct group* found = nullptr;
+    std::vector<char> buffer(16384);
+    return name != nullptr && ::getgrnam_r(name, &gr, buffer.data(), buffer.size(), &found) == 0
+        && found != nullptr;
 }
 
 int os_runProgram(const std::vector<std::string>& argv)
@@ -229,11 +278,8 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
     ::_exit(127);
 }
 
-[[noreturn]]
-#if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize("undefined")))
-#endif
-void os_crashWithAccessViolation()
+// The null write is the point; the undefined-behaviour checker must not stop it first.
+[[noreturn]] __attribute__((no_sanitize("undefined"))) void os_crashWithAccessViolation()
 {
     // Both the pointer and the store are volatile: the compiler can neither see that the
     // pointer is null nor drop the store.

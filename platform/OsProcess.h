@@ -27,6 +27,29 @@ bool os_getEnvironment(const char* name, std::string& value);
 // empty when unknown.
 std::string os_userHomeFromDatabase();
 
+// A user account of the system.
+struct OsUserAccount {
+    // Login name.
+    std::string name;
+    // Name of the account's primary group.
+    std::string groupName;
+    // Numeric user and primary group.
+    unsigned uid = 0;
+    unsigned gid = 0;
+    // Home folder.
+    std::string home;
+};
+
+// Looks up the account of a user number; false when the user database has none.
+bool os_userById(unsigned uid, OsUserAccount& account);
+
+// The account that owns path or, when path does not exist yet, its closest existing parent
+// folder; false when none can be looked up.
+bool os_ownerOfPath(const std::string& path, OsUserAccount& account);
+
+// True when the system has a group of that name.
+bool os_groupExists(const char* name);
+
 // Runs a program with the given argument vector (argv[0] is looked up on the search path
 // when it holds no slash), without a shell, and waits for it. Returns its exit status, or -1
 // when it could not be started or ended by a signal.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <poll.h>
 #include <ctime>
@@ -87,8 +88,9 @@ void onFault(int signo, siginfo_t* si, void* context)
 }
 
 int g_pipe[2] = {-1, -1};
-struct sigaction g_oldInt {};
-struct sigaction g_oldTerm {};
+// The termination requests: Ctrl+C, the service manager's stop, and a closing terminal.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_oldTermination[3] {};
 bool g_terminationInstalled = false;
 
 void onTermination(int signo)
@@ -136,10 +138,19 @@ void os_removeFaultHandlers()
 int os_signalInterrupt() { return SIGINT; }
 int os_signalTerminate() { return SIGTERM; }
 
+void os_ignoreBrokenPipes()
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGPIPE, &sa, nullptr);
+}
+
 bool os_installTerminationSignals()
 {
     if (g_terminationInstalled)
         return true;
+    os_ignoreBrokenPipes();
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return false;
@@ -148,7 +159,12 @@ bool os_installTerminationSignals()
     sa.sa_handler = onTermination;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    if (::sigaction(SIGINT, &sa, &g_oldInt) != 0 || ::sigaction(SIGTERM, &sa, &g_oldTerm) != 0) {
+    bool installed = true;
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        installed = installed && ::sigaction(kTerminationSignals[i], &sa, &g_oldTermination[i]) == 0;
+    if (!installed) {
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            ::sigaction(kTerminationSignals[i], &g_oldTermination[i], nullptr);
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
         g_pipe[0] = g_pipe[1] = -1;
@@ -203,8 +219,8 @@ void os_removeTerminationSignals()
 {
     if (!g_terminationInstalled)
         return;
-    ::sigaction(SIGINT, &g_oldInt, nullptr);
-    ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        ::sigaction(kTerminationSignals[i], &g_oldTermination[i], nullptr);
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;

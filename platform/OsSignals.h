@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Signals of the application shell: hardware faults (which end the process after they are
-// recorded) and the termination requests Ctrl+C and SIGTERM (which a thread of the program
-// picks up from a pipe; the handler itself only writes one byte).
+// recorded) and the termination requests Ctrl+C, SIGTERM and SIGHUP (which a thread of the
+// program picks up from a pipe; the handler itself only writes one byte).
 
 // The kind of a hardware fault.
 enum class OsFaultKind {
@@ -52,8 +52,15 @@ void os_removeFaultHandlers();
 int os_signalInterrupt();
 int os_signalTerminate();
 
-// Starts catching SIGINT and SIGTERM: each one writes its number into a pipe that
-// os_waitTerminationSignal reads. False when the pipe or the handlers could not be set up.
+// Ignores SIGPIPE for the whole process, for good: a write to a closed pipe or socket (a
+// console client gone mid-write, a closed terminal) then fails with an error the writer
+// handles instead of ending the program.
+void os_ignoreBrokenPipes();
+
+// Starts catching SIGINT, SIGTERM and SIGHUP (a closing terminal stops the program the same
+// clean way, settings saved): each one writes its number into a pipe that
+// os_waitTerminationSignal reads. Also ignores SIGPIPE. False when the pipe or the handlers
+// could not be set up.
 bool os_installTerminationSignals();
 
 // Waits at most timeoutMs (0: do not wait) for a caught termination signal; returns its
@@ -64,5 +71,6 @@ int os_waitTerminationSignal(int timeoutMs);
 // used by the program's own quit paths.
 void os_raiseTerminationRequest();
 
-// Gives SIGINT and SIGTERM back their default action and closes the pipe.
+// Gives SIGINT, SIGTERM and SIGHUP back their earlier action and closes the pipe; SIGPIPE
+// stays ignored.
 void os_removeTerminationSignals();

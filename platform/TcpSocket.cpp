@@ -74,11 +74,14 @@ TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept
     return *this;
 }
 
-TcpConnection TcpConnection::connectTo(const std::string& address, int port, int timeoutMs)
+TcpConnection TcpConnection::connectTo(const std::string& address, int port, int timeoutMs,
+                                       const std::string& fromAddress)
 {
     TcpConnection connection;
     uint32_t ip = 0;
-    if (!ipv4FromText(address, ip) || port <= 0 || port > 65535)
+    uint32_t from = 0;
+    if (!ipv4FromText(address, ip) || port <= 0 || port > 65535
+        || (!fromAddress.empty() && !ipv4FromText(fromAddress, from)))
         return connection;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -86,6 +89,13 @@ TcpConnection TcpConnection::connectTo(const std::string& address, int port, int
     connection.fd_ = fd;
     connection.peerAddress_ = ip;
     connection.peerPort_ = port;
+    if (!fromAddress.empty()) {
+        const sockaddr_in source = socketAddress(from, 0);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+            connection.close();
+            return connection;
+        }
+    }
     const sockaddr_in sa = socketAddress(ip, port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
         return connection;
@@ -171,7 +181,7 @@ void TcpConnection::close()
     fd_ = -1;
 }
 
-bool TcpListener::listen(const std::string& bindAddress, int firstPort, int portCount)
+bool TcpListener::listen(const std::string& bindAddress, int firstPort, int portCount, int backlog)
 {
     close();
     uint32_t ip = 0;
@@ -194,7 +204,7 @@ bool TcpListener::listen(const std::string& bindAddress, int firstPort, int port
         const sockaddr_in sa = socketAddress(ip, port);
         sockaddr_in bound{};
         socklen_t length = sizeof bound;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd, 8) == 0 &&
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd, backlog) == 0 &&
             getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
             fd_ = fd;
             port_ = ntohs(bound.sin_port);

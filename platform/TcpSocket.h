@@ -21,8 +21,10 @@ public:
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
-    // Connects to a dotted IPv4 address within the time-out; an invalid connection on failure.
-    static TcpConnection connectTo(const std::string& address, int port, int timeoutMs);
+    // Connects to a dotted IPv4 address within the time-out, from the dotted source address when
+    // one is given (else the one the system picks); an invalid connection on failure.
+    static TcpConnection connectTo(const std::string& address, int port, int timeoutMs,
+                                   const std::string& fromAddress = {});
 
     bool valid() const { return fd_ >= 0; }
     uint32_t peerAddress() const { return peerAddress_; }
@@ -63,10 +65,15 @@ public:
     TcpListener(const TcpListener&) = delete;
     TcpListener& operator=(const TcpListener&) = delete;
 
+    // Asks for the longest queue of waiting connections the system allows (net.core.somaxconn):
+    // with a short queue, a burst of connections overflows it, and each dropped handshake costs
+    // its client a second before the retry.
+    static constexpr int kSystemMaxBacklog = 0x7fffffff;
+
     // Binds the first free port of firstPort .. firstPort + portCount - 1 on the dotted address
-    // ("0.0.0.0" for every interface) and listens; false when none is free. A first port of 0
-    // takes any free port the system picks.
-    bool listen(const std::string& bindAddress, int firstPort, int portCount);
+    // ("0.0.0.0" for every interface) and listens with the backlog; false when none is free. A
+    // first port of 0 takes any free port the system picks.
+    bool listen(const std::string& bindAddress, int firstPort, int portCount, int backlog = kSystemMaxBacklog);
     // The bound port; 0 when not listening.
     int port() const { return port_; }
     bool valid() const { return fd_ >= 0; }

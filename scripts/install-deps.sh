@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  g++ cmake ninja-build pkg-config \
+  g++ clang cmake ninja-build pkg-config \
   libfftw3-dev portaudio19-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev
 # GUI: the D-Bus library for the tray, X11 for the desktop's DPI, the program's fonts

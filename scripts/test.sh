@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plain, once under AddressSanitizer and UBSan.
+# Builds and runs every test: plain (GCC) and under AddressSanitizer and UBSan; the threaded
+# modules' tests under ThreadSanitizer; and the whole tree once more built with clang, warnings
+# as errors on both compilers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -8,3 +10,27 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# The race checker runs over the modules whose code starts threads or is called from several:
+# platform (threads, events, mutexes, sockets), app/util (message channel, scheduler, TCP
+# console), settings (tree and autosave), the block framework, the audio device layer and the
+# shell. The other modules' tests are single-threaded and stay out to keep CI time in bounds.
+# Suppressions, if ever needed, go into scripts/tsan.supp with the reason for each; tests left
+# out for a known open race or their run time are listed in scripts/tsan-excluded.txt, each
+# with its reason.
+tsan_targets=(zr_platform_tests zr_app_util_tests zr_settings_tests zr_engine_framework_tests
+              zr_audio_io_tests zr_app_tests)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON -DZR_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+tsan_options="halt_on_error=1 second_deadlock_stack=1"
+if [ -s scripts/tsan.supp ]; then tsan_options="$tsan_options suppressions=$PWD/scripts/tsan.supp"; fi
+# Targets not built register a stand-in test named <target>_NOT_BUILT; those are skipped.
+excluded="_NOT_BUILT"
+while read -r name _; do
+  excluded="$excluded|^$name\$|^$name "  # a parameterised test's name goes on after a space
+done < <(grep -v -e '^#' -e '^[[:space:]]*$' scripts/tsan-excluded.txt)
+TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "$excluded"
+
+# clang: every file compiles warning-free; the tests run too (fast in an optimised build).
+CC=clang CXX=clang++ bash scripts/build.sh build/clang RelWithDebInfo -DZR_BUILD_BENCHMARKS=OFF
+ctest --test-dir build/clang --output-on-failure -j "$jobs"

@@ -1,10 +1,10 @@
 #include "settings/IniFile.h"
 
 #include "platform/FileSync.h"
+#include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -27,61 +27,76 @@ void parseLine(std::string_view line, std::string& section, IniSectionMap& map)
     map.set(section, line.substr(0, eq), line.substr(eq + 1));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr openForReading(const std::string& path)
-{
-    if (file_isFolder(path))
-        return nullptr;
-    return FilePtr(std::fopen(path.c_str(), "rb"));
-}
-
-// Reads a file the way a text-mode stream delivers it: CR LF becomes one line break, and lines
-// arrive in pieces of at most kIniLinePieceChars characters (the line break counted).
-void parseFile(std::FILE* f, IniSectionMap& map)
+// Parses file bytes into the map, a piece at a time as a text-mode stream reads them.
+void parseFileBytes(std::string_view bytes, IniSectionMap& map)
 {
     std::string section;
+    forEachTextPiece(bytes, static_cast<std::size_t>(kIniLinePieceChars),
+                     [&](std::string_view piece) { parseLine(piece, section, map); });
+}
+
+// A free name for keeping a damaged file: name + ".damaged", else ".damaged.2" and up, so an
+// earlier damaged copy is never replaced. Empty when all are taken.
+std::string freeDamagedName(const std::string& name)
+{
+    const std::string base = name + ".damaged";
+    if (!os_pathExists(base))
+        return base;
+    for (int n = 2; n < 100; ++n) {
+        const std::string candidate = base + "." + std::to_string(n);
+        if (!os_pathExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+// Reads a file that must be complete settings text. Read with fault empty when it is; fault then
+// says why it is not.
+FileRead readCheckedSettings(const std::string& path, std::string& bytes, std::string& fault)
+{
+    fault.clear();
+    const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes);
+    if (got == FileRead::Read)
+        fault = settingsTextFault(bytes);
+    else if (got == FileRead::TooLarge)
+        fault = "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
+    return got;
+}
+
+} // namespace
+
+void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
+                      const std::function<void(std::string_view piece)>& onPiece)
+{
     std::string piece;
     piece.reserve(256);
-    bool pendingCr = false;
-    auto emit = [&] {
-        parseLine(piece, section, map);
-        piece.clear();
-    };
     auto put = [&](char c) {
         piece += c;
-        if (c == '\n' || piece.size() >= static_cast<std::size_t>(kIniLinePieceChars))
-            emit();
-    };
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (pendingCr) {
-                pendingCr = false;
-                if (c == '\n') {
-                    put('\n');
-                    continue;
-                }
-                put('\r');
-            }
-            if (c == '\r')
-                pendingCr = true;
-            else
-                put(c);
+        if (c == '\n' || piece.size() >= maxPiece) {
+            onPiece(piece);
+            piece.clear();
         }
+    };
+    bool pendingCr = false;
+    for (const char c : bytes) {
+        if (pendingCr) {
+            pendingCr = false;
+            if (c == '\n') {
+                put('\n');
+                continue;
+            }
+            put('\r');
+        }
+        if (c == '\r')
+            pendingCr = true;
+        else
+            put(c);
     }
     if (pendingCr)
         put('\r');
     if (!piece.empty())
-        emit();
+        onPiece(piece);
 }
-
-} // namespace
 
 void parseIniText(std::string_view text, IniSectionMap& map)
 {
@@ -110,13 +125,101 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
         parseIniText(text, map);
         return true;
     }
-    FilePtr f = openForReading(name);
-    if (!f)
-        f = openForReading(name + ".bak");
-    if (!f)
+    std::string bytes;
+    if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
         return false;
-    parseFile(f.get(), map);
+    parseFileBytes(bytes, map);
     return true;
+}
+
+std::string settingsTextFault(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos)
+        return "it holds NUL bytes";
+    if (bytes.empty())
+        return "it is empty";
+    if (bytes.back() != '\n' && bytes.back() != '\r')
+        return "its last line is cut off";
+    bool knownSection = false;
+    std::size_t lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        const std::string_view line = bytes.substr(pos, end - pos);
+        // CR LF is one line end; a lone CR or LF is one too.
+        pos = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        ++lineNumber;
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos)
+                return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
+            for (const char* always : kSectionsAlwaysWritten)
+                knownSection = knownSection || line.substr(1, close - 1) == always;
+        } else if (line.find('=') == std::string_view::npos) {
+            return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
+        }
+    }
+    if (!knownSection)
+        return "it has none of the sections the program always writes";
+    return {};
+}
+
+InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map)
+{
+    InstanceSettingsRead result;
+    if (name.empty())
+        return result;
+    std::string bytes;
+    std::string fault;
+    const FileRead got = readCheckedSettings(name, bytes, fault);
+    if (got == FileRead::Read && fault.empty()) {
+        parseFileBytes(bytes, map);
+        result.source = InstanceSettingsRead::Source::File;
+        return result;
+    }
+
+    std::string& report = result.report;
+    if (got == FileRead::Missing) {
+        report = "The settings file " + name + " is missing.";
+    } else if (got == FileRead::Failed) {
+        // It may well be intact; a save would rotate it over the backup, so saving stays off.
+        report = "The settings file " + name + " could not be read; settings will not be saved until it can.";
+        result.saveAllowed = false;
+    } else {
+        report = "The settings file " + name + " is damaged (" + fault + ").";
+        const std::string keptAs = freeDamagedName(name);
+        if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
+            file_syncFolderOf(name);
+            report += " It was kept as " + keptAs + ".";
+        } else {
+            report += " It could not be set aside and stays in place; settings will not be saved until it is "
+                      "repaired or removed.";
+            result.saveAllowed = false;
+        }
+    }
+
+    const std::string backup = name + ".bak";
+    std::string backupFault;
+    const FileRead backupGot = readCheckedSettings(backup, bytes, backupFault);
+    if (backupGot == FileRead::Read && backupFault.empty()) {
+        parseFileBytes(bytes, map);
+        result.source = InstanceSettingsRead::Source::Backup;
+        report += " The settings were loaded from the backup " + backup + ".";
+    } else if (got == FileRead::Missing && backupGot == FileRead::Missing) {
+        report.clear();  // a first start: nothing to say
+    } else {
+        if (backupGot == FileRead::Missing)
+            report += " There is no backup " + backup;
+        else if (backupGot == FileRead::Failed)
+            report += " The backup " + backup + " could not be read";
+        else
+            report += " The backup " + backup + " is damaged" + (got == FileRead::Missing ? "" : " too") + " ("
+                      + backupFault + ")";
+        report += ", so the settings start from their defaults.";
+    }
+    return result;
 }
 
 void writeIniSection(const IniSectionMap& map, std::string& text)
@@ -144,9 +247,6 @@ bool saveFileSafely(const std::string& name, std::string_view text)
                      name.c_str(), kSafeSavePathChars);
         return false;
     }
-    const std::string backup = name + ".bak";
-    const std::string fresh = name + ".NEW";
-
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16 + 16);
     for (const char c : text) {
@@ -154,18 +254,5 @@ bool saveFileSafely(const std::string& name, std::string_view text)
             bytes += '\r';
         bytes += c;
     }
-    if (!file_writeSynced(fresh, bytes)) {
-        file_remove(fresh);
-        return false;
-    }
-    if (file_existsNotFolder(name)) {
-        file_remove(backup);
-        if (!file_rename(name, backup))
-            return false;
-    }
-    if (!file_rename(fresh, name))
-        return false;
-    file_syncFolderOf(name);
-    file_remove(backup);
-    return true;
+    return file_saveWithBackup(name, bytes) == BackupSave::Saved;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "settings/IniSectionMap.h"
+#include "settings/PresetFiles.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +21,50 @@ constexpr int kIniLinePieceChars = 32767;
 // Longest target path that saveFileSafely accepts; longer paths are refused, never cut.
 constexpr int kSafeSavePathChars = 385;
 
-// Merges the text named by name into map. builtIn false reads the file name, falling back to
-// name + ".bak" when the file cannot be opened; builtIn true reads the text of that name from
-// table (a name the table lacks reads as the empty text). False when name is empty or neither
-// the file nor its ".bak" copy can be opened; the map is then unchanged.
+// Largest settings file read; a larger one is no settings file the program wrote.
+constexpr std::size_t kMaxSettingsFileBytes = std::size_t{64} << 20;
+
+// Sections every settings file the program saves holds; a file with none of them is no
+// settings file of ours.
+inline constexpr const char* kSectionsAlwaysWritten[] = {kPresetInfoSection};
+
+// Merges the text named by name into map. builtIn false reads the file name (never its ".bak":
+// a preset the user deleted lives on there and must not load); builtIn true reads the text of
+// that name from table (a name the table lacks reads as the empty text). False when name is
+// empty or the file cannot be read; the map is then unchanged. Damaged content reads as far as
+// it goes.
 bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
                  const BuiltInTextTable* table);
+
+// Why bytes are not complete settings text, or empty when they are: NUL bytes (a zero-filled
+// or binary file), a last line cut off without its line end, a line that is neither a section
+// nor a setting (binary junk), or none of kSectionsAlwaysWritten.
+std::string settingsTextFault(std::string_view bytes);
+
+// What reading the instance's own settings file did.
+struct InstanceSettingsRead {
+    // Where the settings in the map came from.
+    enum class Source { Nothing, File, Backup };
+    Source source = Source::Nothing;
+    // False when a file that may hold the user's settings stays under the name (damaged but
+    // not set aside, or unreadable): a save would rotate it over the last good backup.
+    bool saveAllowed = true;
+    // The one report for the user (the message channel); empty when the file read well or on a
+    // first start (neither the file nor its backup exists).
+    std::string report;
+};
+
+// Reads the instance's settings file into map. A file that does not read as complete settings
+// text (settingsTextFault) is renamed to name + ".damaged" (".damaged.2" and up when that is
+// taken) and name + ".bak" is read in its place when it reads well; so is ".bak" for a missing
+// file. Nothing the user saved is removed or overwritten.
+InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map);
+
+// Splits file bytes the way a text-mode stream reads them: CR LF becomes one line break (a lone
+// CR stays), and each piece ends after its line break or at maxPiece characters, so an
+// over-long line arrives in several pieces. onPiece gets every piece with its line break.
+void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
+                      const std::function<void(std::string_view piece)>& onPiece);
 
 // Merges a text held in memory into map, split at CR and line-break bytes as built-in texts are.
 void parseIniText(std::string_view text, IniSectionMap& map);
@@ -33,8 +74,8 @@ void parseIniText(std::string_view text, IniSectionMap& map);
 void writeIniSection(const IniSectionMap& map, std::string& text);
 
 // Writes text (line breaks become CR LF) under name without ever leaving a half-written file
-// there: name + ".NEW" is written and flushed to disk, an existing file moves to name + ".bak",
-// ".NEW" takes its place and ".bak" is deleted. False on any failure, the previous contents then
-// stay readable under name or, after a failed last step, under name + ".bak". A path longer than
-// kSafeSavePathChars is refused with a message on the error stream.
+// there (file_saveWithBackup): name + ".NEW" is written and flushed to disk, the existing file is
+// kept as name + ".bak" and ".NEW" takes its place. False on any failure, the previous contents
+// then stay readable under name or, after a failed last step, under name + ".bak". A path longer
+// than kSafeSavePathChars is refused with a message on the error stream.
 bool saveFileSafely(const std::string& name, std::string_view text);

@@ -2,19 +2,14 @@
 
 #include "platform/FileSync.h"
 #include "settings/BuiltInTextTable.h"
+#include "settings/IniFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <unordered_set>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool endsWithKpwAnyCase(const std::string& name)
 {
@@ -68,44 +63,14 @@ void parseLanguageText(std::string_view text, LanguageTable& table)
 
 bool readLanguageFile(const std::string& path, LanguageTable& table)
 {
-    if (file_isFolder(path))
+    std::string bytes;
+    if (file_readAll(path, kMaxSettingsFileBytes, bytes) != FileRead::Read)
         return false;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return false;
-    std::string piece;
-    auto emit = [&] {
+    forEachTextPiece(bytes, static_cast<std::size_t>(kLanguageLineChars), [&](std::string_view piece) {
         while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n'))
-            piece.pop_back();
+            piece.remove_suffix(1);
         parseLanguageLine(piece, table);
-        piece.clear();
-    };
-    auto put = [&](char c) {
-        piece += c;
-        if (c == '\n' || piece.size() >= static_cast<std::size_t>(kLanguageLineChars))
-            emit();
-    };
-    bool pendingCr = false;
-    int c;
-    while ((c = std::fgetc(f.get())) != EOF) {
-        const char ch = static_cast<char>(c);
-        if (pendingCr) {
-            pendingCr = false;
-            if (ch == '\n') {
-                put('\n');
-                continue;
-            }
-            put('\r');
-        }
-        if (ch == '\r')
-            pendingCr = true;
-        else
-            put(ch);
-    }
-    if (pendingCr)
-        put('\r');
-    if (!piece.empty())
-        emit();
+    });
     return true;
 }
 
@@ -154,7 +119,7 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
         const std::string path = languagePath(*folder, name);
         if (refuseLongPath(path))
             continue;
-        if (file_writeSynced(path, text))
+        if (file_replaceSynced(path, text))
             return true;
     }
     return false;

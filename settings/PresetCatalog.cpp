@@ -44,7 +44,7 @@ PresetCatalog::PresetCatalog(PresetCatalogHost* host, std::string presetsFolder,
 
 PresetCatalog::~PresetCatalog()
 {
-    std::lock_guard<std::timed_mutex> guard(listMutex_);
+    std::lock_guard<CSimpleMutex> guard(listMutex_);
     shown_.clear();
     all_.clear();
 }
@@ -62,14 +62,14 @@ void PresetCatalog::addBuiltInRecords()
         record->setFileName(entry.name);
         if (!readRecord(true, *record))
             continue;
-        std::lock_guard<std::timed_mutex> guard(listMutex_);
+        std::lock_guard<CSimpleMutex> guard(listMutex_);
         all_.push_back(std::move(record));
     }
 }
 
 bool PresetCatalog::lock()
 {
-    return listMutex_.try_lock_for(kListWait);
+    return listMutex_.tryLockFor(static_cast<int>(kListWait.count()));
 }
 
 void PresetCatalog::unlock()
@@ -79,7 +79,7 @@ void PresetCatalog::unlock()
 
 int PresetCatalog::allRecordCount()
 {
-    std::lock_guard<std::timed_mutex> guard(listMutex_);
+    std::lock_guard<CSimpleMutex> guard(listMutex_);
     return static_cast<int>(all_.size());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/ContentGroupNode.h"
 #include "settings/PresetRecord.h"
@@ -141,7 +142,7 @@ private:
     std::string presetsFolder_;
     BuiltInTextTable builtIns_;
     PresetRecord working_{true};
-    std::timed_mutex listMutex_;
+    CSimpleMutex listMutex_;
     std::vector<PresetRecord*> shown_;
     std::vector<std::unique_ptr<PresetRecord>> all_;
     std::atomic<int32_t> shownCount_{0};

@@ -15,6 +15,8 @@ class PresetRecord;
 
 // Header texts of the software that writes the file.
 inline constexpr const char* kPresetInfoSection = "Preset info";
+// The version the files are written for, which loaders read to pick how texts are escaped; it
+// names the file format, so it stays as it is when the program's version moves on.
 inline constexpr const char* kSoftwareVersionText = "10.10";
 inline constexpr const char* kSoftwareNameText = "Zorvik Rurez";
 inline constexpr const char* kSoftwareClassText = "Zorvik";

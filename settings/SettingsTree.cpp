@@ -463,6 +463,23 @@ void SettingsTree::unlockTree()
 
 bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot)
 {
+    PresetCatalog* catalog = host_->presetCatalog();
+    return loadWith(path, group, spare, slot, builtIn, [&](IniSectionMap& map) {
+        return readIniFile(builtIn, path, map, catalog != nullptr ? &catalog->builtInTable() : nullptr);
+    });
+}
+
+bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
+{
+    return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
+        read = readInstanceSettingsFile(path, map);
+        return read.source != InstanceSettingsRead::Source::Nothing;
+    });
+}
+
+bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
+                            const std::function<bool(IniSectionMap&)>& readInto)
+{
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; %s was not loaded\n", path.c_str());
@@ -470,8 +487,7 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
     }
     loadingFile_.store(true);
     IniSectionMap map;
-    PresetCatalog* catalog = host_->presetCatalog();
-    bool result = readIniFile(builtIn, path, map, catalog != nullptr ? &catalog->builtInTable() : nullptr);
+    bool result = readInto(map);
     if (result) {
         try {
             result = applySettingsMap(builtIn, map, group, spare, path, slot);

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CopyItem;
+struct InstanceSettingsRead;
 class ItemHost;
 class PresetCatalog;
 class PresetRecord;
@@ -286,10 +287,14 @@ public:
 
     // --- Settings files ---
 
-    // Reads a settings text (a file with its ".bak" fallback, or a built-in preset) and applies
+    // Reads a settings text (a file, or a built-in preset) and applies
     // it to the items of a group. False when it cannot be read, the tree stays busy for 10 s, or
     // applying it fails (reported as the stage "LoadKps").
     bool loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot);
+    // Loads the instance's own settings file as the whole configuration: a damaged file is set
+    // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
+    // False when nothing was applied.
+    bool loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read);
     // Applies a parsed settings text to the items of a group and does a load's bookkeeping.
     bool applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
                           const std::string& path, int32_t slot);
@@ -372,6 +377,9 @@ private:
     void walkSegments(WalkFrame& frame, PassFunction pass);
     int32_t subLevelDepth(const SettingsItem& item) const;
     void translateAll();
+    // Reads a settings text through readInto under the tree lock and applies it ("LoadKps").
+    bool loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
+                  const std::function<bool(IniSectionMap&)>& readInto);
     // Writes one item's values into a settings map.
     static void appendItemValues(const SettingsItem& item, IniSectionMap& map);
     // Applies a settings map's values to one item; entries that do not fit the item are left

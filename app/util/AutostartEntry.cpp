@@ -1,6 +1,7 @@
 #include "app/util/AutostartEntry.h"
 
 #include "app/util/ProductInfo.h"
+#include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
@@ -185,7 +186,7 @@ bool AutostartEntry::write(const std::string& dataName, const std::string& progr
         return false;
     if (!os_makeDirectories(folder_, 0700))
         return false;
-    return os_writeFileReplacing(pathFor(dataName), text, 0644);
+    return file_replaceSynced(pathFor(dataName), text, 0644);
 }
 
 bool AutostartEntry::read(const std::string& dataName, std::string& programPath,

@@ -82,6 +82,14 @@ bool CIpWhitelist::setFromText(const std::string& text)
     return errors_.empty();
 }
 
+bool CIpWhitelist::onlyLoopback() const
+{
+    for (const Entry& e : entries_)
+        if ((e.mask & 0xFF000000u) != 0xFF000000u || (e.address >> 24) != 127)
+            return false;
+    return true;
+}
+
 bool CIpWhitelist::isAllowed(uint32_t address) const
 {
     if (entries_.empty())

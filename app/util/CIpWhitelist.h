@@ -20,6 +20,9 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
     // Whether no entry is in force (so only loopback peers are allowed).
     bool empty() const { return entries_.empty(); }
+    // Whether only addresses of this machine (127.0.0.0/8) can pass: no entry, or entries that
+    // all lie inside the loopback range.
+    bool onlyLoopback() const;
 
     // Whether a peer (host byte order, 127.0.0.1 = 0x7F000001) may connect.
     bool isAllowed(uint32_t address) const;

@@ -70,7 +70,13 @@ bool CTcpConsole::start(const Options& options)
     if (running_)
         return false;
     options_ = options;
-    if (!listener_.listen(options_.bindAddress, options_.basePort, kPortSearchCount)) {
+    std::string address;
+    {
+        std::lock_guard<std::mutex> lock(whitelistMutex_);
+        address = listenAddress_ = addressFor(whitelist_);
+    }
+    movePending_.store(false);
+    if (!listener_.listen(address, options_.basePort, kPortSearchCount)) {
         std::fprintf(stderr, "TCP console: no free port in %d..%d\n", options_.basePort,
                      options_.basePort + kPortSearchCount - 1);
         return false;
@@ -81,12 +87,15 @@ bool CTcpConsole::start(const Options& options)
         return false;
     }
     serverWaker_.clear();
+    port_.store(listener_.port());
+    running_.store(true);
     if (!server_.start("TCP console", options_.threadPriority, [this](CSimpleThreadHandler& self) { serve(self); })) {
+        running_.store(false);
+        port_.store(0);
         capture_.stop();
         listener_.close();
         return false;
     }
-    running_ = true;
     return true;
 }
 
@@ -112,13 +121,61 @@ void CTcpConsole::stop()
         client->thread.stop();
     capture_.stop();
     listener_.close();
-    running_ = false;
+    port_.store(0);
+    running_.store(false);
+}
+
+std::string CTcpConsole::listenAddress() const
+{
+    std::lock_guard<std::mutex> lock(whitelistMutex_);
+    return running_.load() ? listenAddress_ : std::string();
+}
+
+std::string CTcpConsole::addressFor(const CIpWhitelist& whitelist) const
+{
+    // While no other machine may connect, none may even reach the port.
+    return whitelist.onlyLoopback() ? "127.0.0.1" : options_.bindAddress;
 }
 
 void CTcpConsole::setWhitelist(const CIpWhitelist& whitelist)
 {
     std::lock_guard<std::mutex> lock(whitelistMutex_);
     whitelist_ = whitelist;
+    if (running_.load() && addressFor(whitelist_) != listenAddress_) {
+        movePending_.store(true);
+        serverWaker_.wake();
+    }
+}
+
+void CTcpConsole::moveListener()
+{
+    std::string wanted;
+    std::string current;
+    {
+        std::lock_guard<std::mutex> lock(whitelistMutex_);
+        wanted = addressFor(whitelist_);
+        current = listenAddress_;
+    }
+    if (wanted == current)
+        return;
+    // The old socket has to go first: a listener on 127.0.0.1 holds the port against one on
+    // every interface. Connections already accepted stay.
+    const int port = port_.load();
+    listener_.close();
+    auto listenOn = [&](const std::string& address) {
+        return listener_.listen(address, port, 1) || listener_.listen(address, options_.basePort, kPortSearchCount);
+    };
+    if (listenOn(wanted)) {
+        std::lock_guard<std::mutex> lock(whitelistMutex_);
+        listenAddress_ = wanted;
+    } else {
+        std::fprintf(stderr, "TCP console: could not listen on %s; it stays on %s\n", wanted.c_str(), current.c_str());
+        if (!listenOn(current))
+            std::fprintf(stderr, "TCP console: could not listen on %s either\n", current.c_str());
+    }
+    port_.store(listener_.port());
+    if (listener_.valid() && listener_.port() != port)
+        std::printf("TCP console port: %d.\n", listener_.port());
 }
 
 void CTcpConsole::write(const char* data, std::size_t size)
@@ -144,6 +201,8 @@ int CTcpConsole::clientCount() const
 void CTcpConsole::serve(CSimpleThreadHandler& self)
 {
     while (!self.stopRequested()) {
+        if (movePending_.exchange(false))
+            moveListener();
         reapEndedClients();
         TcpConnection connection;
         switch (listener_.accept(500, connection, &serverWaker_)) {
@@ -151,6 +210,7 @@ void CTcpConsole::serve(CSimpleThreadHandler& self)
             acceptClient(std::move(connection));
             break;
         case TcpListener::AcceptResult::Woken:
+            // Cleared before the next look at the move request, so no request is missed.
             serverWaker_.clear();
             break;
         case TcpListener::AcceptResult::TimedOut:

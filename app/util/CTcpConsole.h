@@ -5,6 +5,7 @@
 #include "platform/StdoutCapture.h"
 #include "platform/TcpSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -13,9 +14,14 @@
 #include <string>
 
 // The TCP console: a server that streams the program's console output to every connected
-// client and hands each line a client types to the console's input. Peers that the whitelist
-// does not allow are closed at once. A server thread accepts; one thread per client sends the
-// output and reads the input, waking at least every 500 ms.
+// client and hands each line a client types to the console's input. Without a whitelist (or
+// with one naming only loopback addresses) it listens on 127.0.0.1 alone and serves loopback
+// peers; with one naming other machines it listens on the bind address (every interface by
+// default) and serves the peers the list allows. Other peers are closed at once. A whitelist
+// changed while it runs moves the listening socket when it has to (same port when it is free).
+// A server thread accepts; one thread per client, at most maxClients of them, sends the output
+// and reads the input, waking at least every 500 ms. A client that goes away mid-write
+// costs its thread, never the program (sends never raise SIGPIPE).
 class CTcpConsole {
 public:
     static constexpr int kDefaultPort = 3270;
@@ -26,10 +32,13 @@ public:
 
     struct Options {
         int basePort = kDefaultPort;
+        // The address listened on when the whitelist names other machines; otherwise the
+        // console listens on 127.0.0.1 whatever this says.
         std::string bindAddress = "0.0.0.0";
         // Capture standard output (descriptor 1); without it only write() feeds the clients.
         bool captureStdout = true;
         int threadPriority = THREAD_PRIORITY_NORMAL;  // for the server and client threads
+        // Clients served at once; more are closed at once.
         int maxClients = 16;
         // Receives each input line (without its line end) on a client's thread; one call at a time.
         std::function<void(const std::string& line)> onInputLine;
@@ -45,11 +54,14 @@ public:
     bool start(const Options& options);
     // Closes every client and the server, restores standard output and joins every thread.
     void stop();
-    bool isRunning() const { return running_; }
-    // The port the server listens on; 0 when stopped.
-    int port() const { return listener_.port(); }
+    bool isRunning() const { return running_.load(); }
+    // The address listened on ("127.0.0.1" without a whitelist); empty when stopped. Any thread.
+    std::string listenAddress() const;
+    // The port the server listens on; 0 when stopped. Any thread.
+    int port() const { return port_.load(); }
 
-    // Replaces the whitelist; connections already accepted stay.
+    // Replaces the whitelist; connections already accepted stay. Any thread. When the list starts
+    // or stops naming other machines, the server thread moves the listening socket soon after.
     void setWhitelist(const CIpWhitelist& whitelist);
     // Passes console text to every client (what the stdout capture does for printed text).
     void write(const char* data, std::size_t size);
@@ -66,9 +78,17 @@ private:
     void acceptClient(TcpConnection connection);
     void reapEndedClients();
     void deliverInput(std::string& pending, const char* data, std::size_t size);
+    // The address the whitelist calls for: 127.0.0.1 while it lets only loopback peers in, else
+    // the bind address.
+    std::string addressFor(const CIpWhitelist& whitelist) const;
+    // On the server thread: listens where the whitelist now calls for.
+    void moveListener();
 
     Options options_;
-    bool running_ = false;
+    std::atomic<bool> running_{false};
+    std::atomic<int> port_{0};
+    std::atomic<bool> movePending_{false};
+    std::string listenAddress_;  // under whitelistMutex_
     TcpListener listener_;
     PollWaker serverWaker_;
     std::unique_ptr<OutputRing> ring_;

@@ -29,7 +29,10 @@ void MessageChannel::storeText(const char* text)
             claimed = &slot;
     }
     Slot& slot = *claimed;
-    std::atomic_thread_fence(std::memory_order_release);
+    // Each word is stored with release: a reader that sees any new word therefore also sees the
+    // odd stamp claimed before it and drops the copy. (A release fence would say the same, but
+    // stand-alone fences are opaque to the thread checker; per-word release costs nothing on
+    // x86.)
     for (std::size_t w = 0; w < kWords; ++w) {
         std::uint64_t word = 0;
         std::size_t base = w * 8;
@@ -39,7 +42,7 @@ void MessageChannel::storeText(const char* text)
             unsigned char c = (i < length) ? static_cast<unsigned char>(text[i]) : 0;
             word |= static_cast<std::uint64_t>(c) << (8 * b);
         }
-        slot.words[w].store(word, std::memory_order_relaxed);
+        slot.words[w].store(word, std::memory_order_release);
     }
     slot.stamp.store(2 * n, std::memory_order_release);
 
@@ -64,12 +67,12 @@ std::uint64_t MessageChannel::readText(char* out) const
         std::uint64_t before = slot.stamp.load(std::memory_order_acquire);
         if (before != 2 * n)
             continue;
+        // Acquire loads keep the stamp's second read after the copy.
         for (std::size_t w = 0; w < kWords; ++w) {
-            std::uint64_t word = slot.words[w].load(std::memory_order_relaxed);
+            std::uint64_t word = slot.words[w].load(std::memory_order_acquire);
             for (std::size_t b = 0; b < 8; ++b)
                 out[w * 8 + b] = static_cast<char>((word >> (8 * b)) & 0xff);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (slot.stamp.load(std::memory_order_relaxed) == before) {
             out[kTextSize - 1] = '\0';
             return n;

@@ -1,5 +1,6 @@
 #include "app/util/UserPaths.h"
 
+#include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
@@ -134,7 +135,7 @@ bool UserPaths::resolve(int mode, int instanceIndex)
     if (mode > 0) {
         // Root-owned and not writable by others: whoever could rewrite this file could send
         // the service's data anywhere.
-        result = os_writeFileReplacing(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
+        result = file_replaceSynced(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
     } else if (mode < 0) {
         // Equal names (no profile folder) mean the pointer file is the user's own file.
         if (userFile_ != pointerFile_)

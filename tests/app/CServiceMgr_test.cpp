@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -27,6 +28,20 @@ protected:
         sources.appDataFolder = folder / "etc/zorvikrurez";
         sources.modulePath = "/usr/bin/zorvikrurez";
         setup.userPathSources = sources;
+        owners[folder / "home"] = ann;
+        // Anything not listed belongs to the closest listed folder above it, else to root.
+        setup.ownerOf = [this](const std::string& path, OsUserAccount& owner) {
+            for (std::string at = path; !at.empty(); at.resize(at.find_last_of('/') == 0 ? 1 : at.find_last_of('/'))) {
+                if (owners.count(at) != 0) {
+                    owner = owners[at];
+                    return true;
+                }
+                if (at == "/" || at.find('/') == std::string::npos)
+                    break;
+            }
+            owner = rootAccount;
+            return true;
+        };
     }
 
     // A systemctl stand-in that records each call's arguments as one line.
@@ -47,6 +62,9 @@ protected:
 
     TempFolder folder;
     ServiceManagerSetup setup;
+    const OsUserAccount ann{"ann", "ann", 1000, 1000, "/home/ann"};
+    const OsUserAccount rootAccount{"root", "root", 0, 0, "/root"};
+    std::map<std::string, OsUserAccount> owners;
     bool root = true;
     std::ostringstream out;
     std::ostringstream err;
@@ -57,12 +75,57 @@ TEST_F(CServiceMgrTest, UnitText_RunsTheProgramAsServiceAndRestartsItAfter15Seco
     CServiceMgr m = manager();
     EXPECT_EQ(m.unitName(), "zorvikrurez.service");
     EXPECT_EQ(m.serviceCommandLine(), "\"/usr/bin/zorvikrurez\" servicerun");
-    std::string text = m.unitText();
+    std::string text = m.unitText(ann);
     for (const char* line : {"\nDescription=Zorvik Rurez\n",
                              "\nExecStart=\"/usr/bin/zorvikrurez\" servicerun\n",
                              "\nRestart=on-failure\n", "\nRestartSec=15\n",
                              "\nWantedBy=multi-user.target\n", "10.11 BETA003"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST_F(CServiceMgrTest, UnitText_RunsAsTheUserWithRealTimeLimits)
+{
+    const OsUserAccount bob{"bob", "studio", 1001, 2000, "/home/bob"};
+    for (bool audioGroup : {false, true}) {
+        setup.audioGroupExists = audioGroup;
+        const std::string text = manager().unitText(bob);
+        for (const char* line : {"\nUser=bob\n", "\nGroup=studio\n", "\nLimitRTPRIO=95\n", "\nLimitMEMLOCK=infinity\n",
+                                 "\nLimitNICE=-20\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        // A unit naming a group the system lacks would not start at all.
+        EXPECT_EQ(text.find("\nSupplementaryGroups=audio\n") != std::string::npos, audioGroup) << text;
+    }
+}
+
+// Who the service runs as: the user behind sudo; else the owner of the data folder, where a
+// root-owned folder inside a user's home still counts as that user's; root only on root's own.
+TEST_F(CServiceMgrTest, Install_ServiceRunsAsTheUserWhoseDataItServes)
+{
+    const OsUserAccount bob{"bob", "bob", 1001, 1001, folder / "bob"};
+    setup.installingUser = bob;
+    ASSERT_EQ(manager().install(), 0) << err.str();
+    EXPECT_NE(readWholeFile(unitFile()).find("\nUser=bob\nGroup=bob\n"), std::string::npos);
+    EXPECT_EQ(readWholeFile(pointerFile()), "UserPath=" + (folder / "bob/.config/zorvikrurez/ZorvikRurez.ini") + "\n");
+    EXPECT_NE(out.str().find("runs as user bob"), std::string::npos) << out.str();
+
+    // Root alone, with the pointer file still naming bob's folder: bob's folder it stays.
+    setup.installingUser.reset();
+    owners[folder / "bob"] = bob;
+    ASSERT_EQ(manager().install(), 0) << err.str();
+    EXPECT_NE(readWholeFile(unitFile()).find("\nUser=bob\n"), std::string::npos);
+    EXPECT_EQ(readWholeFile(pointerFile()), "UserPath=" + (folder / "bob/.config/zorvikrurez/ZorvikRurez.ini") + "\n");
+
+    // A root-owned data folder inside ann's home is ann's.
+    fs::remove(pointerFile());
+    owners[folder / "home/.config/zorvikrurez"] = rootAccount;
+    ASSERT_EQ(manager().install(), 0) << err.str();
+    EXPECT_NE(readWholeFile(unitFile()).find("\nUser=ann\n"), std::string::npos);
+
+    // Root's own folder, root all the way up.
+    fs::remove(pointerFile());
+    owners.clear();
+    ASSERT_EQ(manager().install(), 0) << err.str();
+    EXPECT_NE(readWholeFile(unitFile()).find("\nUser=root\n"), std::string::npos);
 }
 
 TEST_F(CServiceMgrTest, ServiceCommandLine_QuotesThePathAndAddsExtraArguments)
@@ -94,7 +157,7 @@ TEST_F(CServiceMgrTest, ServiceCommandLine_QuotesThePathAndAddsExtraArguments)
 TEST_F(CServiceMgrTest, Install_WritesUnitEnablesWritesPointerFileAndStarts)
 {
     EXPECT_EQ(manager().install(), 0) << err.str();
-    EXPECT_EQ(readWholeFile(unitFile()), manager().unitText());
+    EXPECT_EQ(readWholeFile(unitFile()), manager().unitText(ann));
     EXPECT_EQ(fs::status(unitFile()).permissions() & fs::perms::all, fs::perms(0644));
     EXPECT_EQ(calls(), "daemon-reload\nenable zorvikrurez.service\nstart zorvikrurez.service\n");
     EXPECT_EQ(readWholeFile(pointerFile()),

@@ -103,9 +103,47 @@ TEST_F(ModelTest, StopWithoutSavingEnabledWritesNothing)
 
 TEST_F(ModelTest, InstanceSettingsLoadAtStart)
 {
-    dir.write("instance.ini", "[Common]\r\nPre amplifier=7\r\n");
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
     EXPECT_TRUE(model->loadInstanceSettings());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ModelTest, DamagedInstanceFileIsReportedOnceAndNothingSavedIsLost)
+{
+    dir.write("instance.ini", std::string(300, '\0'));
+    dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is damaged (it holds NUL bytes)"), std::string::npos) << warnings[0];
+
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(9);
+    model->closeInstance();
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
+    EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "9");
+    EXPECT_EQ(dir.read("instance.ini.damaged"), std::string(300, '\0'));
+    EXPECT_NE(dir.read("instance.ini.bak").find("Pre amplifier=7"), std::string::npos);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
+{
+    // Every name for a damaged copy is taken by earlier ones, so the file stays where it is.
+    dir.write("instance.ini.damaged", "first");
+    for (int n = 2; n < 100; ++n)
+        dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
+    dir.write("instance.ini", "[Preset info]\r\nName=cut");
+    dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n");
+    model->loadInstanceSettings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("could not be set aside"), std::string::npos) << warnings[0];
+    model->setSettingsSaveEnabled(true);
+    EXPECT_FALSE(model->saveSettings());
+    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=cut");
+    EXPECT_EQ(dir.read("instance.ini.bak"), "[Preset info]\r\nName=x\r\n");
 }
 
 TEST_F(ModelTest, SavePresetListsItAndMarksEveryPart)

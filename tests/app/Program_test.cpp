@@ -106,6 +106,13 @@ public:
 
     void signal(int signo) { ::kill(pid_, signo); }
 
+    // Stops reading standard output, as a closed terminal does: further writes find no reader.
+    void closeOutput()
+    {
+        ::close(out_);
+        out_ = -1;
+    }
+
     // Waits for the end; the wait status, or -1 when the program did not end in time.
     int wait(int timeoutMs = kGenerousMs)
     {
@@ -286,6 +293,49 @@ TEST_F(ProgramTest, CleanStop_SavesTheSettingsAndTheNextStartLoadsThem)
     std::ifstream in(settingsFile, std::ios::binary);
     std::string again((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(again.find("\r\nPort=4321\r\n"), std::string::npos) << again;
+}
+
+// A closing terminal sends SIGHUP and leaves the program's output without a reader: the program
+// stops as on SIGTERM, saves, and the writes that find no reader do not end it.
+TEST_F(ProgramTest, SighupWithTheOutputGone_SavesAndEndsWithZero)
+{
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    run.closeOutput();
+    run.signal(SIGHUP);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGHUP";
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.ini"));
+}
+
+// A settings file cut short (a full disk, a crash of the machine) is set aside and reported to
+// the user once; the backup's values are what the program runs with and saves.
+TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
+{
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    std::filesystem::create_directories(dataFolder());
+    {
+        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=cut sh";
+        std::ofstream(settingsFile + ".bak", std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=4555\r\n";
+    }
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput("loaded from the backup")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    const std::string out = run.output();
+    const std::string report = "The settings file " + settingsFile + " is damaged (its last line is cut off).";
+    EXPECT_NE(out.find(report), std::string::npos) << out;
+    EXPECT_EQ(out.find(report), out.rfind(report)) << "reported once";
+
+    std::ifstream damaged(settingsFile + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=cut sh");
+    std::ifstream saved(settingsFile, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)

@@ -5,6 +5,7 @@
 #include "params/ItemData.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
+#include "platform/CSimpleMutex.h"
 
 #include <chrono>
 #include <map>
@@ -16,9 +17,9 @@
 class FakeItemHost : public ItemHost {
 public:
     // Mutexes the tests can hold from another thread to force a time-out.
-    std::timed_mutex updateMutex;
-    std::timed_mutex tickMutex;
-    std::timed_mutex actionMutex;
+    CSimpleMutex updateMutex;
+    CSimpleMutex tickMutex;
+    CSimpleMutex actionMutex;
     // When set, the wait for that mutex times out at once (no real waiting in tests).
     bool updateTimesOut = false;
     bool actionTimesOut = false;
@@ -50,7 +51,7 @@ public:
         ++updateLocks;
         if (updateTimesOut)
             return false;
-        return updateMutex.try_lock_for(timeout);
+        return updateMutex.tryLockFor(static_cast<int>(timeout.count()));
     }
     void unlockUpdateMutex() override { updateMutex.unlock(); }
     std::vector<SettingsItem*>& pendingUpdates() override { return pending; }
@@ -62,7 +63,7 @@ public:
     {
         if (tickTimesOut)
             return false;
-        return tickMutex.try_lock_for(timeout);
+        return tickMutex.tryLockFor(static_cast<int>(timeout.count()));
     }
     void unlockTickMutex() override { tickMutex.unlock(); }
     std::vector<SettingsItem*>& tickItems() override { return ticks; }
@@ -71,7 +72,7 @@ public:
     {
         if (actionTimesOut)
             return false;
-        const bool taken = actionMutex.try_lock_for(timeout);
+        const bool taken = actionMutex.tryLockFor(static_cast<int>(timeout.count()));
         if (taken)
             ++actionLocks;
         return taken;

@@ -31,8 +31,12 @@ TEST(AlignedAlloc, StorageIsOnTheAskedBoundary)
 
 TEST(AlignedAlloc, FailureIsReportedWithTheSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's allocator ends the process on an impossible size";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process on an impossible size";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process on an impossible size";
+#endif
 #endif
     testing::internal::CaptureStderr();
     void* p = malloc_aligned(std::numeric_limits<std::size_t>::max() / 2, 64);

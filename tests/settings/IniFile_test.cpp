@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -167,14 +169,49 @@ protected:
     ScratchFolder dir;
 };
 
-TEST_F(IniFileOnDisk, SaveWritesCrLfAndLeavesNoBackupOrNewFile)
+TEST_F(IniFileOnDisk, SaveWritesCrLfAndKeepsThePreviousFileAsBackup)
 {
     const std::string path = dir.file("settings.ini");
     dir.write("settings.ini", "old contents\r\n");
     ASSERT_TRUE(saveFileSafely(path, "[S]\nk=v\n"));
     EXPECT_EQ(dir.read("settings.ini"), "[S]\r\nk=v\r\n");
-    EXPECT_FALSE(dir.exists("settings.ini.bak"));
+    EXPECT_EQ(dir.read("settings.ini.bak"), "old contents\r\n");
     EXPECT_FALSE(dir.exists("settings.ini.NEW"));
+
+    ASSERT_TRUE(saveFileSafely(path, "[S]\nk=w\n"));
+    EXPECT_EQ(dir.read("settings.ini"), "[S]\r\nk=w\r\n");
+    EXPECT_EQ(dir.read("settings.ini.bak"), "[S]\r\nk=v\r\n") << "the last good file, not an older one";
+}
+
+TEST_F(IniFileOnDisk, EmptyPreviousFileIsNotKeptOverAnExistingBackup)
+{
+    // A claimed preset name is an empty file; so is a file cut to nothing. Neither may push out
+    // the last good copy.
+    dir.write("claimed.kps", "");
+    dir.write("claimed.kps.bak", "[Good]\r\nk=1\r\n");
+    ASSERT_TRUE(saveFileSafely(dir.file("claimed.kps"), "[New]\nk=2\n"));
+    EXPECT_EQ(dir.read("claimed.kps"), "[New]\r\nk=2\r\n");
+    EXPECT_EQ(dir.read("claimed.kps.bak"), "[Good]\r\nk=1\r\n");
+}
+
+TEST_F(IniFileOnDisk, PlantedLinksAreNeverFollowedAndTheSaveStillLands)
+{
+    // Someone who can write the folder plants a link under a name the save writes, pointing at
+    // a file of the service's; that file must stay as it is.
+    for (const char* planted : {"settings.ini.NEW", "settings.ini.bak", "settings.ini"}) {
+        SCOPED_TRACE(planted);
+        ScratchFolder folder;
+        folder.write("victim", "not yours\n");
+        folder.write("settings.ini", "[Old]\r\nk=1\r\n");
+        std::filesystem::remove(folder.file(planted));
+        std::filesystem::create_symlink(folder.file("victim"), folder.file(planted));
+
+        ASSERT_TRUE(saveFileSafely(folder.file("settings.ini"), "[New]\nk=2\n"));
+        EXPECT_EQ(folder.read("victim"), "not yours\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(folder.file("settings.ini")));
+        EXPECT_EQ(folder.read("settings.ini"), "[New]\r\nk=2\r\n");
+        EXPECT_FALSE(folder.exists("settings.ini.NEW"));
+    }
 }
 
 TEST_F(IniFileOnDisk, MissingFolderFailsAndCreatesNothing)
@@ -184,14 +221,12 @@ TEST_F(IniFileOnDisk, MissingFolderFailsAndCreatesNothing)
     EXPECT_FALSE(saveFileSafely("", "x"));
 }
 
-TEST_F(IniFileOnDisk, MissingFileFallsBackToBackup)
+TEST_F(IniFileOnDisk, PlainReadNeverFallsBackToTheBackup)
 {
+    // A deleted preset lives on as its ".bak"; loading it by name must fail.
     dir.write("gone.kps.bak", "[S]\r\nfrom=backup\r\n");
-    IniSectionMap map;
-    EXPECT_TRUE(readIniFile(false, dir.file("gone.kps"), map, nullptr));
-    EXPECT_EQ(flatten(map), "[S]from=backup;");
-
     IniSectionMap none;
+    EXPECT_FALSE(readIniFile(false, dir.file("gone.kps"), none, nullptr));
     EXPECT_FALSE(readIniFile(false, dir.file("nothing.kps"), none, nullptr));
     EXPECT_FALSE(readIniFile(false, dir.path(), none, nullptr)) << "a folder is not a file";
     EXPECT_TRUE(none.empty());
@@ -261,13 +296,22 @@ TEST_F(IniFileOnDisk, ExactlyMaximalLineIsWhole)
 
 TEST_F(IniFileOnDisk, WriteFailureLeavesTheOldFileIntact)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    // A full disk, made by a file-size limit: the write of ".NEW" fails part-way. Each test runs
+    // in a process of its own, so the limit ends with it.
     dir.write("target.kps", "[Old]\r\nk=1\r\n");
-    std::filesystem::create_symlink("/dev/full", dir.file("target.kps.NEW"));
-    EXPECT_FALSE(saveFileSafely(dir.file("target.kps"), "[New]\nk=2\n"));
+    dir.write("target.kps.bak", "[Older]\r\nk=0\r\n");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = saveFileSafely(dir.file("target.kps"), "[New]\nk=" + std::string(4096, 'x') + "\n");
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read("target.kps"), "[Old]\r\nk=1\r\n");
-    EXPECT_FALSE(dir.exists("target.kps.bak"));
+    EXPECT_EQ(dir.read("target.kps.bak"), "[Older]\r\nk=0\r\n");
+    EXPECT_FALSE(dir.exists("target.kps.NEW")) << "a partly written temporary is removed";
 }
 
 TEST_F(IniFileOnDisk, FailedRotationKeepsTargetAndLeavesNewFile)
@@ -289,4 +333,135 @@ TEST_F(IniFileOnDisk, OverlongPathIsRefusedNotCut)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("longer than 385 characters"), std::string::npos) << err;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(SettingsTextFault, TellsCompleteSettingsFromDamagedText)
+{
+    const std::string good = "[Common]\r\nk=1\r\n[Preset info]\r\nName=x\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* fault;  // a piece of the reason; nullptr for complete text
+    } cases[] = {
+        {"complete", good, nullptr},
+        {"blank lines and lone line feeds pass", "\n[Preset info]\n\nk=v\n", nullptr},
+        {"bytes of every kind inside values pass", "[Preset info]\r\nk=\x1A\x1F\xFF=\r\n", nullptr},
+        {"empty", "", "empty"},
+        {"zero-filled", std::string(4096, '\0'), "NUL"},
+        {"NUL inside", good.substr(0, 10) + std::string(1, '\0') + good.substr(10), "NUL"},
+        {"last line cut off", good.substr(0, good.size() - 3), "cut off"},
+        {"cut right after a section", "[Preset info]\r\nk=1\r\n[Com", "cut off"},
+        {"binary junk line", "[Preset info]\r\n\x8F\x03\xE2\x91\r\nk=1\r\n", "line 2"},
+        {"open bracket without close", "[Preset info]\r\n[Common\r\n", "line 2"},
+        {"no section the program writes", "[Common]\r\nk=1\r\n", "none of the sections"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = settingsTextFault(c.bytes);
+        if (c.fault == nullptr)
+            EXPECT_EQ(fault, "") << c.name;
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.name << ": " << fault;
+    }
+}
+
+class InstanceFile : public ::testing::Test {
+protected:
+    ScratchFolder dir;
+    const std::string good = "[Preset info]\r\nName=Saved\r\n[Common]\r\nPre amplifier=42\r\n";
+    const std::string older = "[Preset info]\r\nName=Older\r\n[Common]\r\nPre amplifier=7\r\n";
+
+    InstanceSettingsRead read(IniSectionMap& map) { return readInstanceSettingsFile(dir.file("ZorvikRurez.ini"), map); }
+};
+
+TEST_F(InstanceFile, CompleteFileLoadsWithoutAWord)
+{
+    dir.write("ZorvikRurez.ini", good);
+    IniSectionMap map;
+    const InstanceSettingsRead r = read(map);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::File);
+    EXPECT_EQ(r.report, "");
+    EXPECT_TRUE(r.saveAllowed);
+    EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "42");
+}
+
+TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)
+{
+    static const char kProgramHead[] = "\x7F" "ELF\x02\x01\x01\x00\x00\x00\r\n\x03\x00>\x00\x01\x00";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"truncated", good.substr(0, good.size() - 4)},
+        {"zero-filled", std::string(good.size(), '\0')},
+        {"binary", std::string(kProgramHead, sizeof kProgramHead - 1)},
+        {"empty", ""},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string path = folder.file("ZorvikRurez.ini");
+        folder.write("ZorvikRurez.ini", c.bytes);
+        folder.write("ZorvikRurez.ini.bak", older);
+        IniSectionMap map;
+        const InstanceSettingsRead r = readInstanceSettingsFile(path, map);
+        EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
+        EXPECT_TRUE(r.saveAllowed);
+        EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "7");
+        EXPECT_EQ(folder.read("ZorvikRurez.ini.damaged"), c.bytes) << "kept byte for byte";
+        EXPECT_FALSE(folder.exists("ZorvikRurez.ini"));
+        EXPECT_NE(r.report.find("The settings file " + path + " is damaged ("), std::string::npos) << r.report;
+        EXPECT_NE(r.report.find("kept as " + path + ".damaged."), std::string::npos) << r.report;
+        EXPECT_NE(r.report.find("loaded from the backup " + path + ".bak."), std::string::npos) << r.report;
+
+        // The next save writes the loaded settings and leaves both older copies alone.
+        ASSERT_TRUE(saveFileSafely(path, "[Preset info]\nName=Next\n"));
+        EXPECT_EQ(folder.read("ZorvikRurez.ini.bak"), older);
+        EXPECT_EQ(folder.read("ZorvikRurez.ini.damaged"), c.bytes);
+    }
+}
+
+TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)
+{
+    const std::string path = dir.file("ZorvikRurez.ini");
+    IniSectionMap map;
+    InstanceSettingsRead r = read(map);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::Nothing);
+    EXPECT_EQ(r.report, "") << "a first start has nothing to report";
+
+    dir.write("ZorvikRurez.ini.bak", older);
+    r = read(map);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
+    EXPECT_EQ(r.report, "The settings file " + path + " is missing. The settings were loaded from the backup " + path
+                            + ".bak.");
+
+    // Damaged file and damaged backup: both stay, the defaults are used.
+    dir.write("ZorvikRurez.ini", "junk");
+    dir.write("ZorvikRurez.ini.bak", "[Preset info]\r\nName=cut");
+    IniSectionMap none;
+    r = read(none);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::Nothing);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(dir.read("ZorvikRurez.ini.damaged"), "junk");
+    EXPECT_EQ(dir.read("ZorvikRurez.ini.bak"), "[Preset info]\r\nName=cut");
+    EXPECT_NE(r.report.find("is damaged too (its last line is cut off), so the settings start from their defaults."),
+              std::string::npos)
+        << r.report;
+
+    // An earlier damaged copy is never replaced.
+    dir.write("ZorvikRurez.ini", "more junk");
+    read(none);
+    EXPECT_EQ(dir.read("ZorvikRurez.ini.damaged"), "junk");
+    EXPECT_EQ(dir.read("ZorvikRurez.ini.damaged.2"), "more junk");
+}
+
+TEST_F(InstanceFile, FileThatCannotBeReadTurnsSavingOff)
+{
+    // A folder in the file's place cannot be read; what it holds must not be rotated away.
+    std::filesystem::create_directory(dir.file("ZorvikRurez.ini"));
+    dir.write("ZorvikRurez.ini.bak", older);
+    IniSectionMap map;
+    const InstanceSettingsRead r = read(map);
+    EXPECT_FALSE(r.saveAllowed);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
+    EXPECT_NE(r.report.find("could not be read; settings will not be saved"), std::string::npos) << r.report;
 }

@@ -10,6 +10,7 @@
 #include "params/SettingsKey.h"
 #include "params/StringItem.h"
 #include "params/SubLevelItem.h"
+#include "platform/CSimpleMutex.h"
 #include "settings/PresetCatalog.h"
 #include "settings/SettingsTree.h"
 
@@ -28,23 +29,23 @@ public:
     SettingsTree* tree = nullptr;
     std::vector<SettingsItem*> pending;
     std::vector<SettingsItem*> ticks;
-    std::timed_mutex updateMutex;
-    std::timed_mutex tickMutex;
-    std::recursive_timed_mutex actionMutex;
+    CSimpleMutex updateMutex;
+    CSimpleMutex tickMutex;
+    CSimpleMutex actionMutex;
     std::atomic<int> parsetUpdates{0};
     int bound = 0;
     bool running = true;
 
-    bool lockUpdateMutex(std::chrono::milliseconds t) override { return updateMutex.try_lock_for(t); }
+    bool lockUpdateMutex(std::chrono::milliseconds t) override { return updateMutex.tryLockFor(static_cast<int>(t.count())); }
     void unlockUpdateMutex() override { updateMutex.unlock(); }
     std::vector<SettingsItem*>& pendingUpdates() override { return pending; }
     int32_t boundItemCount() const override { return bound; }
     void addBoundItem() override { ++bound; }
     bool changePassStarted() const override { return true; }
-    bool lockTickMutex(std::chrono::milliseconds t) override { return tickMutex.try_lock_for(t); }
+    bool lockTickMutex(std::chrono::milliseconds t) override { return tickMutex.tryLockFor(static_cast<int>(t.count())); }
     void unlockTickMutex() override { tickMutex.unlock(); }
     std::vector<SettingsItem*>& tickItems() override { return ticks; }
-    bool lockActionMutex(std::chrono::milliseconds t) override { return actionMutex.try_lock_for(t); }
+    bool lockActionMutex(std::chrono::milliseconds t) override { return actionMutex.tryLockFor(static_cast<int>(t.count())); }
     void unlockActionMutex() override { actionMutex.unlock(); }
     void updateParset() override { ++parsetUpdates; }
     void setParsetUpdatePending() override {}

@@ -6,19 +6,34 @@
 #include <cstdint>
 #include <cstdlib>
 
+// AddressSanitizer and ThreadSanitizer own the allocation functions; both run the allocator
+// hooks of their common runtime.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_HEAP_COUNT_THROUGH_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZR_HEAP_COUNT_THROUGH_SANITIZER 1
 #endif
-#if __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(memory_sanitizer)
 #error "The heap call counter has no hook under this sanitizer."
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR_HEAP_COUNT_THROUGH_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZR_HEAP_COUNT_THROUGH_SANITIZER 1
 #endif
+// ThreadSanitizer runs no hook for the aligned allocation functions, and gives reallocarray's
+// hook the element size instead of the total; those are wrapped here (see below).
 #if defined(__SANITIZE_THREAD__)
-#error "The heap call counter has no hook under this sanitizer."
+#define ZR_HEAP_COUNT_WRAP_TSAN_GAPS 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZR_HEAP_COUNT_WRAP_TSAN_GAPS 1
+#endif
+#endif
+
+#if defined(ZR_HEAP_COUNT_WRAP_TSAN_GAPS)
+#include <dlfcn.h>
+
+#include <atomic>
 #endif
 
 namespace {
@@ -41,33 +56,115 @@ inline void countRelease(const void* p)
 
 }  // namespace
 
-#if defined(ZR_HEAP_COUNT_THROUGH_ASAN)
+#if defined(ZR_HEAP_COUNT_THROUGH_SANITIZER)
 
-// AddressSanitizer calls these for every allocation and release of its allocator, on the thread
+// The sanitizer calls these for every allocation and release of its allocator, on the thread
 // that makes it. Its interface header is not shipped with every compiler, so declare the one entry.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
-void asanMallocHook(const volatile void*, size_t size)
+void sanitizerMallocHook(const volatile void*, size_t size)
 {
     countAllocation(size);
 }
 
-void asanFreeHook(const volatile void* p)
+void sanitizerFreeHook(const volatile void* p)
 {
     countRelease(const_cast<const void*>(p));
 }
 
 // Installed before main, so that counts are complete from the first counter on.
 [[maybe_unused]] const bool hooksInstalled = [] {
-    if (__sanitizer_install_malloc_and_free_hooks(asanMallocHook, asanFreeHook) == 0)
+    if (__sanitizer_install_malloc_and_free_hooks(sanitizerMallocHook, sanitizerFreeHook) == 0)
         std::abort();  // no hook slot left: counting would silently see nothing
     return true;
 }();
 
 }  // namespace
+
+#if defined(ZR_HEAP_COUNT_WRAP_TSAN_GAPS)
+
+// Defined in the executable, these come before the race checker's own versions for every
+// caller, shared libraries included; each counts and hands on to the checker's version (the
+// next definition), whose release then runs the free hook as usual.
+namespace {
+
+// The checker's versions, looked up before main: a look-up allocates, and done on first use it
+// would show in the first counter that sees an aligned allocation. A call before that (from
+// another library's start-up) looks up on the spot.
+enum Wrapped { kPosixMemalign, kAlignedAlloc, kMemalign, kValloc, kPvalloc, kWrappedCount };
+constexpr const char* kWrappedNames[kWrappedCount] = {"posix_memalign", "aligned_alloc", "memalign", "valloc",
+                                                      "pvalloc"};
+std::atomic<void*> nextDefinitions[kWrappedCount];
+
+template <class F>
+F* nextDefinition(Wrapped which)
+{
+    void* found = nextDefinitions[which].load(std::memory_order_relaxed);
+    if (found == nullptr) {
+        found = ::dlsym(RTLD_NEXT, kWrappedNames[which]);
+        if (found == nullptr)
+            std::abort();  // the checker's runtime always has it; without it nothing can be counted
+        nextDefinitions[which].store(found, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<F*>(found);
+}
+
+[[maybe_unused]] const bool nextDefinitionsFound = [] {
+    for (int i = 0; i < kWrappedCount; ++i)
+        nextDefinition<void>(static_cast<Wrapped>(i));
+    return true;
+}();
+
+}  // namespace
+
+extern "C" {
+
+int posix_memalign(void** result, size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<int(void**, size_t, size_t)>(kPosixMemalign)(result, alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t, size_t)>(kAlignedAlloc)(alignment, size);
+}
+
+void* memalign(size_t alignment, size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t, size_t)>(kMemalign)(alignment, size);
+}
+
+void* valloc(size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t)>(kValloc)(size);
+}
+
+void* pvalloc(size_t size) noexcept
+{
+    countAllocation(size);
+    return nextDefinition<void*(size_t)>(kPvalloc)(size);
+}
+
+// Through realloc, whose hook counts the whole size.
+void* reallocarray(void* p, size_t count, size_t size) noexcept
+{
+    if (size != 0 && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return std::realloc(p, count * size);
+}
+
+}  // extern "C"
+
+#endif
 
 #else
 

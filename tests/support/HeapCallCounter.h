@@ -17,9 +17,9 @@
 // heap and are not counted either. Counters nest: each one counts from its own construction.
 //
 // In the plain build the functions are replaced inside every test executable (the library is
-// linked into each of them) and hand on to the C library's allocator. Under AddressSanitizer, which
-// owns those functions itself, the counts come from its allocator hooks; there a realloc that moves
-// the block shows as one allocation and one release.
+// linked into each of them) and hand on to the C library's allocator. Under AddressSanitizer or
+// ThreadSanitizer, which own those functions themselves, the counts come from their allocator
+// hooks; there a realloc that moves the block shows as one allocation and one release.
 
 #include <cstddef>
 #include <ostream>

@@ -67,3 +67,22 @@ TEST(CIpWhitelist, PeerMustBeAFullAddress)
     EXPECT_FALSE(any.isAllowed(std::string("not an address")));
     EXPECT_TRUE(any.isAllowed(0xC0A80001u));
 }
+
+TEST(CIpWhitelist, OnlyLoopbackWhenNoEntryReachesBeyondThisMachine)
+{
+    const struct {
+        const char* text;
+        bool onlyLoopback;
+    } cases[] = {
+        {"", true},
+        {"127.0.0.1/32", true},
+        {"127.*.*.*, 127.0.0.2", true},
+        {"127/8", true},
+        {"127.0.0.1, 10.1.2.3", false},
+        {"*.*.*.*", false},
+        {"126.0.0.0/7", false},
+        {"not an address", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CIpWhitelist(c.text).onlyLoopback(), c.onlyLoopback) << c.text;
+}

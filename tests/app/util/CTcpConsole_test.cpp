@@ -236,3 +236,140 @@ TEST(CTcpConsole, ClientThatLeavesIsDropped)
     }
     EXPECT_TRUE(waitForClients(console, 0));
 }
+
+// 127.0.0.2 stands in for another machine: it reaches the console only through an address the
+// console listens on beyond 127.0.0.1, and only a whitelist naming other machines opens those
+// (here 10.20.30.40 makes it one; a list of loopback addresses alone keeps the console local).
+TEST(CTcpConsole, OtherAddressesReachItOnlyThroughAWhitelistNamingThem)
+{
+    const struct {
+        const char* whitelist;
+        const char* listensOn;
+        bool served;
+    } cases[] = {
+        {"", "127.0.0.1", false},
+        {"127.0.0.1/32", "127.0.0.1", false},
+        {"10.20.30.40", "0.0.0.0", false},
+        {"127.0.0.2, 10.20.30.40", "0.0.0.0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whitelist);
+        CTcpConsole console;
+        console.setWhitelist(CIpWhitelist(c.whitelist));
+        CTcpConsole::Options options = testOptions(freeBasePort());
+        options.bindAddress = CTcpConsole::Options{}.bindAddress;  // the program's own choice
+        ASSERT_TRUE(console.start(options));
+        EXPECT_EQ(console.listenAddress(), c.listensOn);
+
+        testing::internal::CaptureStderr();
+        TcpConnection client = TcpConnection::connectTo("127.0.0.2", console.port(), 2000, "127.0.0.2");
+        bool served = false;
+        if (client.valid() && !closedByServer(client, 300)) {
+            console.write("hello\n");
+            served = readUntil(client, "hello\n") != "";
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(served, c.served);
+
+        // Loopback itself stays served without a whitelist.
+        if (std::string(c.whitelist).empty()) {
+            TcpConnection local = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+            EXPECT_TRUE(waitForClients(console, 1));
+        }
+    }
+}
+
+// The whitelist arrives from the settings after the console listens, and the user may change it
+// any time: the listening socket follows, on the same port.
+TEST(CTcpConsole, WhitelistChangedWhileRunningMovesTheListener)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.bindAddress = CTcpConsole::Options{}.bindAddress;
+    ASSERT_TRUE(console.start(options));
+    const int port = console.port();
+    auto listensOn = [&](const char* address) {
+        const int64_t deadline = processClockMs() + 5000;
+        while (console.listenAddress() != address && processClockMs() < deadline)
+            Sleep(5);
+        return console.listenAddress() == address;
+    };
+    auto servedFrom127002 = [&] {
+        testing::internal::CaptureStderr();
+        TcpConnection client = TcpConnection::connectTo("127.0.0.2", console.port(), 2000, "127.0.0.2");
+        bool served = false;
+        if (client.valid() && !closedByServer(client, 300)) {
+            console.write("moved\n");
+            served = readUntil(client, "moved\n") != "";
+        }
+        testing::internal::GetCapturedStderr();
+        return served;
+    };
+    EXPECT_FALSE(servedFrom127002());
+
+    console.setWhitelist(CIpWhitelist("127.0.0.2, 10.20.30.40"));
+    ASSERT_TRUE(listensOn("0.0.0.0"));
+    EXPECT_EQ(console.port(), port);
+    EXPECT_TRUE(servedFrom127002());
+
+    console.setWhitelist(CIpWhitelist(""));
+    ASSERT_TRUE(listensOn("127.0.0.1"));
+    EXPECT_EQ(console.port(), port);
+    EXPECT_FALSE(servedFrom127002());
+    TcpConnection local = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(waitForClients(console, 1));
+}
+
+// Quick connect-and-close cycles, as a port scanner or a monitoring check makes them. None may
+// wait for a dropped handshake (the system's retry comes only after a second), no thread may
+// complain about a priority it could not set, and the console serves on afterwards.
+TEST(CTcpConsole, ConnectionChurnNeverStallsIt)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    testing::internal::CaptureStderr();
+    int connected = 0;
+    for (int i = 0; i < 500; ++i) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 900);
+        connected += client.valid() ? 1 : 0;
+    }
+    // The console may still be working through the queue of connections (and refuse a newcomer
+    // while it holds its most clients); once through, it serves one. A new client gets the
+    // recent output first, so a marker written before its turn still reaches it.
+    bool served = false;
+    for (int attempt = 0; attempt < 20 && !served; ++attempt) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        const std::string marker = "still here " + std::to_string(attempt) + "\n";
+        console.write(marker);
+        served = readUntil(client, marker, 2000) != "";
+    }
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(waitForClients(console, 0, 20000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(connected, 500);
+    EXPECT_EQ(err.find("Setting thread priority"), std::string::npos) << err.substr(0, 500);
+}
+
+// A client that leaves while output is on its way: the send fails, its thread ends, and the
+// process lives on (a SIGPIPE would end this test process).
+TEST(CTcpConsole, PeerClosingMidWriteEndsOnlyItsConnection)
+{
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    for (int round = 0; round < 3; ++round) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        ASSERT_TRUE(waitForClients(console, 1));
+        const std::string chunk(16384, 'x');
+        for (int i = 0; i < 64; ++i)
+            console.write(chunk);
+        ASSERT_NE(readUntil(client, "xxxx"), "");
+        client.close();  // unread data makes this a reset
+        for (int i = 0; i < 64; ++i)
+            console.write(chunk);
+        EXPECT_TRUE(waitForClients(console, 0));
+    }
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    console.write("after\n");
+    EXPECT_NE(readUntil(client, "after\n"), "");
+}
