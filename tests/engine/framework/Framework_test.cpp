@@ -80,7 +80,11 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(rig.framework->launches(), 0);
     ASSERT_TRUE(rig.feedRamp(8192, 1));
     EXPECT_EQ(rig.framework->launches(), 1);
-    // The submit that launched returned only after that block was collected.
+    // The submit that launched returned only after that block was collected (its output work may
+    // still run: the slot is handed back before it).
+    EXPECT_EQ(rig.framework->outputWrite(3), 8192);
+    for (int i = 0; i < 500 && delivery.blocks() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(delivery.blocks(), 1);
     EXPECT_EQ(rig.framework->slotBlockStart(0), 175616 - 8192) << "the block is the newest 16,384 frames";
     EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";
@@ -273,13 +277,13 @@ class HeldOutputs : public NormalOutputCollect {
 public:
     Event release;
     std::atomic<bool> first{true};
-    void deliverSlot(Framework& framework, int slot) override
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
     {
         if (first.exchange(false)) {
             while (!release.wait(5) && !framework.stopRequested()) {
             }
         }
-        NormalOutputCollect::deliverSlot(framework, slot);
+        NormalOutputCollect::deliverSlot(framework, subBlock);
     }
 };
 
@@ -381,7 +385,7 @@ class ContendedOutputs : public NormalOutputCollect {
 public:
     std::atomic<bool> once{true};
     std::atomic<bool> engineGotIt{true};
-    void deliverSlot(Framework& framework, int slot) override
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
     {
         if (once.exchange(false)) {
             std::thread engine([&] {
@@ -390,7 +394,7 @@ public:
             });
             engine.join();
         }
-        NormalOutputCollect::deliverSlot(framework, slot);
+        NormalOutputCollect::deliverSlot(framework, subBlock);
     }
 };
 
