@@ -270,9 +270,7 @@ void CollectOutputStage::measureFmFeed()
         figures_.meterDeferred = true;
         return;
     }
-    const float* x = scratch(0);
-    for (int32_t k = 0; k < figures_.fmDue; ++k)
-        meter.addSample(x[k]);
+    meter.addSamples(scratch(0), figures_.fmDue);
 }
 
 void CollectOutputStage::applyFmAlternate()
@@ -417,11 +415,8 @@ void CollectOutputStage::streamingFeed()
         return;
     copyFromRing(fw_.outputRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
                  sb.subChannels);
-    if (figures_.meterDeferred) {
-        const float* x = scratch(0);
-        for (int32_t k = 0; k < due; ++k)
-            fw_.mpxPowerMeter.addSample(x[k]);
-    }
+    if (figures_.meterDeferred)
+        fw_.mpxPowerMeter.addSamples(scratch(0), due);
 }
 
 void CollectOutputStage::feedStreamingDelays()

@@ -14,12 +14,17 @@
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -31,11 +36,54 @@ int32_t wrapFrame(int64_t position, int32_t ringFrames)
     return static_cast<int32_t>(r < 0 ? r + ringFrames : r);
 }
 
+// The calling thread's handle, asked of the system once per thread: the chain and collect steps
+// apply their placement at every block.
+const ThreadHandle& currentThread()
+{
+    thread_local const ThreadHandle self = ThreadHandle::current();
+    return self;
+}
+
 // A chain output that is not a number or infinite enters the collect rings as silence: from
 // there it would reach every output, delay buffer and meter of the following blocks.
 inline float finiteOrSilence(float x)
 {
     return std::isfinite(x) ? x : 0.0f;
+}
+
+// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] made
+// finite, for i < n; four frames per step where the processor has SSE2. Each sum is the same
+// single addition either way.
+template <bool Add>
+void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128 largest = _mm_set1_ps(FLT_MAX);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    auto finite = [&](__m128 x) { return _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitude), largest)); };
+    for (; i + 4 <= n; i += 4) {
+        const __m128 l = finite(_mm_loadu_ps(left + i));
+        const __m128 r = finite(_mm_loadu_ps(right + i));
+        __m128 lo = _mm_unpacklo_ps(l, r);
+        __m128 hi = _mm_unpackhi_ps(l, r);
+        if constexpr (Add) {
+            lo = _mm_add_ps(_mm_loadu_ps(to + 2 * i), lo);
+            hi = _mm_add_ps(_mm_loadu_ps(to + 2 * i + 4), hi);
+        }
+        _mm_storeu_ps(to + 2 * i, lo);
+        _mm_storeu_ps(to + 2 * i + 4, hi);
+    }
+#endif
+    for (; i < n; ++i) {
+        if constexpr (Add) {
+            to[2 * i] += finiteOrSilence(left[i]);
+            to[2 * i + 1] += finiteOrSilence(right[i]);
+        } else {
+            to[2 * i] = finiteOrSilence(left[i]);
+            to[2 * i + 1] = finiteOrSilence(right[i]);
+        }
+    }
 }
 
 } // namespace
@@ -197,29 +245,15 @@ bool Framework::takeCollected(int32_t& frames)
 
 // --- block entry and launcher (submitting thread) -----------------------------------------
 
-bool Framework::queueFrame(const float* frame, const float* side, int channels)
+void Framework::restartGathering()
 {
-    // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
-    if (positionResetRequested_.load(std::memory_order_relaxed)
-        && positionResetRequested_.exchange(false, std::memory_order_acq_rel)) {
-        ringWrite_ = 0;
-        fillCount_.store(0, std::memory_order_relaxed);
-    }
-    float* r1 = inputRing1_.get() + 2 * static_cast<std::size_t>(ringWrite_);
-    float* r2 = inputRing2_.get() + 2 * static_cast<std::size_t>(ringWrite_);
-    r1[0] = frame[0];
-    r2[0] = side[0];
-    if (channels == 2) {
-        r1[1] = frame[1];
-        r2[1] = side[1];
-    }
-    const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
-    fillCount_.store(fill, std::memory_order_relaxed);
-    ringWrite_ = ringWrite_ + 1 == shape_.ringFrames ? 0 : ringWrite_ + 1;
-    if (fill < active_.inputHop())
-        return false;
+    ringWrite_ = 0;
+    fillCount_.store(0, std::memory_order_relaxed);
+}
+
+void Framework::markBlockStart()
+{
     blockStart_ = wrapFrame(int64_t{ringWrite_} - active_.inputBlockFrames, shape_.ringFrames);
-    return true;
 }
 
 bool Framework::waitUnlessStopped(Event& event)
@@ -449,8 +483,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     cs.timing.start();
     CpuPlacement placement;
     if (context.mainPlacement(slot, placement)) {
-        const ThreadHandle self = ThreadHandle::current();
-        applyThreadCpuPlacement(&self, placement, context.mainPlacementState(slot));
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
     }
     if (context.secondaryPlacement(slot, placement)) {
         const ThreadHandle second = context.secondThreadHandle(slot);
@@ -603,9 +636,8 @@ void Framework::collectStep(bool threaded)
         collectStopped_.store(true, std::memory_order_release);
         return;
     }
-    const ThreadHandle self = ThreadHandle::current();
     for (;;) {
-        applyThreadCpuPlacement(&self, collectPlacement(), placementState_[1]);
+        applyThreadCpuPlacement(&currentThread(), collectPlacement(), placementState_[1]);
         if (stop_.load(std::memory_order_acquire))
             break;
         collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);
@@ -720,18 +752,17 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
         const int32_t runEnd = f < overlap ? overlap : frames;
         const int32_t n = std::min(runEnd - f, shape_.ringFrames - position);
         float* to = out + 2 * static_cast<std::size_t>(position);
-        if (f < overlap) {
+        if (channels == 2) {
+            if (f < overlap)
+                stereoIntoRing<true>(to, left + f, right + f, n);
+            else
+                stereoIntoRing<false>(to, left + f, right + f, n);
+        } else if (f < overlap) {
             for (int32_t i = 0; i < n; ++i)
                 to[2 * i] += finiteOrSilence(left[f + i]);
-            if (channels == 2)
-                for (int32_t i = 0; i < n; ++i)
-                    to[2 * i + 1] += finiteOrSilence(right[f + i]);
         } else {
             for (int32_t i = 0; i < n; ++i)
                 to[2 * i] = finiteOrSilence(left[f + i]);
-            if (channels == 2)
-                for (int32_t i = 0; i < n; ++i)
-                    to[2 * i + 1] = finiteOrSilence(right[f + i]);
         }
         f += n;
         position += n;

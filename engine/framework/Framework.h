@@ -203,8 +203,31 @@ protected:
     void useDefaultOutputs(CollectOutputs* outputs);
 
     // Writes one frame into both input rings at the ring position (channels: 1 or 2, as every
-    // configuration that fits has), honouring a position reset; true when a block is due.
-    bool queueFrame(const float* frame, const float* side, int channels);
+    // configuration that fits has), honouring a position reset; true when a block is due. Inline:
+    // the block entry runs it for every frame.
+    bool queueFrame(const float* frame, const float* side, int channels)
+    {
+        // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
+        if (positionResetRequested_.load(std::memory_order_relaxed)
+            && positionResetRequested_.exchange(false, std::memory_order_acq_rel))
+            restartGathering();
+        const std::size_t at = 2 * static_cast<std::size_t>(ringWrite_);
+        float* r1 = inputRing1_.get() + at;
+        float* r2 = inputRing2_.get() + at;
+        r1[0] = frame[0];
+        r2[0] = side[0];
+        if (channels == 2) {
+            r1[1] = frame[1];
+            r2[1] = side[1];
+        }
+        const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
+        fillCount_.store(fill, std::memory_order_relaxed);
+        ringWrite_ = ringWrite_ + 1 == shape_.ringFrames ? 0 : ringWrite_ + 1;
+        if (fill < active_.inputHop())
+            return false;
+        markBlockStart();
+        return true;
+    }
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
@@ -261,6 +284,8 @@ private:
         CpuPlacementState placementState;
     };
 
+    void restartGathering();
+    void markBlockStart();
     void createChainThread(int slot);
     void processingChainThread(int slot);
     // One block of slot s (threaded: loops, one block per slotWork, until stop).

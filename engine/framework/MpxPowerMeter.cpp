@@ -26,19 +26,42 @@ void MpxPowerMeter::clear()
     blocksFilled_.store(0, std::memory_order_relaxed);
 }
 
-void MpxPowerMeter::addSample(float x)
+namespace {
+
+// The clipped square of one sample; a sample that is not finite counts as silence.
+inline float clippedSquare(float x)
 {
     const float c = std::isfinite(x) ? std::min(32767.0f, std::max(-32768.0f, x)) : 0.0f;
-    const float square = c * c;
-    const float a = blockAccumulator_ + square;
-    const int32_t n = (blockSamples_ + 1) & (kBlockSamples - 1);
-    if (n != 0) {
-        blockAccumulator_ = a;
-        blockSamples_ = n;
-        return;
+    return c * c;
+}
+
+} // namespace
+
+void MpxPowerMeter::addSample(float x)
+{
+    addSamples(&x, 1);
+}
+
+void MpxPowerMeter::addSamples(const float* x, int32_t n)
+{
+    // The block's running sum stays in a register: the samples may not alias the meter's fields.
+    float a = blockAccumulator_;
+    int32_t count = blockSamples_;
+    for (int32_t i = 0; i < n; ++i) {
+        a = a + clippedSquare(x[i]);
+        if (++count == kBlockSamples) {
+            completeBlock(a);
+            a = 0.0f;
+            count = 0;
+        }
     }
+    blockAccumulator_ = a;
+    blockSamples_ = count;
+}
+
+void MpxPowerMeter::completeBlock(float total)
+{
     const int32_t length = ringLengthFor(sampleRate.load(std::memory_order_relaxed));
-    float total = a;
     if (length != ringLength_.load(std::memory_order_relaxed)) {
         // A new ring length (a rate change, or the first block after a clear): the minute starts
         // again and the block that completes here enters it as 0.
@@ -49,9 +72,7 @@ void MpxPowerMeter::addSample(float x)
         std::fill(blockTotals_, blockTotals_ + length, 0);
         total = 0.0f;
     }
-    blockSamples_ = 0;
     const auto v = static_cast<int64_t>(total);
-    blockAccumulator_ = 0.0f;
     const auto sum = static_cast<int64_t>(static_cast<uint64_t>(runningSum_.load(std::memory_order_relaxed))
                                           - static_cast<uint64_t>(blockTotals_[ringIndex_]) + static_cast<uint64_t>(v));
     runningSum_.store(sum, std::memory_order_relaxed);

@@ -23,8 +23,9 @@ public:
 
     MpxPowerMeter();
 
-    // The per-sample step.
+    // The per-sample step, and the same for n samples in order.
     void addSample(float x);
+    void addSamples(const float* x, int32_t n);
     // Back to empty: sum, ring length, index, block count and accumulator 0 (the ring entries are
     // cleared at the first block boundary, which finds a changed ring length).
     void clear();
@@ -49,6 +50,9 @@ public:
     float filledShare() const;
 
 private:
+    // The 1024th sample of a block: its total enters the ring (as 0 when the ring length changed).
+    void completeBlock(float total);
+
     std::atomic<int64_t> runningSum_{0};
     int64_t blockTotals_[kRingCapacity] = {};
     std::atomic<int32_t> ringLength_{0};
