@@ -251,6 +251,18 @@ TEST(BlockDelayBuffer, ReadIndexSitsTheDisplayDelayBehindTheRecordedPosition)
     EXPECT_EQ(b.readIndex(), 777) << "a delay that is not a number publishes no lag";
 }
 
+TEST(BlockDelayBuffer, PositionsComeIntoTheRingByWholeRingLengths)
+{
+    CaptureRing ring(1000);
+    struct Case {
+        int64_t p;
+        int32_t wrapped;
+    };
+    for (const Case& c : {Case{1000, 0}, Case{2999, 999}, Case{-1, 999}, Case{-1000, 0}, Case{-1001, 999},
+                          Case{INT32_MIN, static_cast<int32_t>((int64_t{INT32_MIN} % 1000 + 1000) % 1000)}})
+        EXPECT_EQ(ring.wrap(c.p), c.wrapped) << c.p;
+}
+
 TEST(BlockDelayBuffer, GrowthWaitsForTheDisplayAndFreesOnlyStorageNobodyHolds)
 {
     BlockDelayBuffer b(192000, 1, false);

@@ -44,7 +44,7 @@ TEST(RingTransfer, RunsSplitAtTheRingEndAndReturnTheNextPosition)
         int32_t start, count, returned;
     };
     // 1,000 from 175,000: 616 up to the end, 384 from 0. A run that ends at the end returns 0.
-    for (const Case& c : {Case{175000, 1000, 384}, Case{175566, 50, 0}, Case{175615, 3, 2}, Case{1000, 40, 1040},
+    for (const Case& c : {Case{175000, 1000, 384}, Case{175000, 1024, 408}, Case{175566, 50, 0}, Case{175615, 3, 2}, Case{1000, 40, 1040},
                           Case{175613, 8, 5}, Case{500, 0, 500}}) {
         std::vector<float> scratch(2 * kPlane, -7.0f);
         const int32_t p = CollectOutputStage::copyFromRing(ring.data(), kRing, c.start, c.count, scratch.data(), 0, 2);
@@ -803,6 +803,33 @@ TEST(CollectOutputStage, SelfTestSignalReplacesTheRingsWithSilenceOverTheOverlap
     }
     EXPECT_TRUE(nonZero);
     EXPECT_EQ(s.fw().outputWrite(0), 0) << "rings 0 and 1 are not gathered without the FM path";
+}
+
+TEST(CollectOutputStage, SelfTestBlockEndingAtTheRingEndLeavesItsSilenceAtTheStart)
+{
+    // Blocks of 6 frames with 2 of overlap move the rings on by 4: after 43,903 blocks the next
+    // block starts at 175,612.
+    BlockConfiguration config = smallBlocks(6);
+    config.inputOverlapFrames = config.overlapFrames = config.outputOverlapFrames = 2;
+    SelfTestSettings settings;
+    settings.testType = SelfTestSettings::kGlitch;
+    SelfTestAnalyser analyser(&settings, nullptr);
+    std::vector<float> signal(2 * kPlane, 0.0f);
+    StageRig s(0, nullptr, config);
+    s.fw().attachSelfTest(&analyser, signal.data());
+    s.feed(1, 4 * 43903);
+    ASSERT_EQ(s.fw().outputWrite(3), 175612);
+    settings.send = true;
+    s.feed(1 + 4 * 43903, 4);
+    const float* ring3 = s.fw().outputRing(3);
+    EXPECT_EQ(s.fw().outputWrite(3), 0);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(ring3[2 * (175612 + f)], signal[static_cast<std::size_t>(f)]);
+        EXPECT_EQ(ring3[2 * (175612 + f) + 1], signal[kPlane + static_cast<std::size_t>(f)]);
+    }
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(ring3[2 * f], 0.0f) << "the silent overlap continues at the ring's start";
+    EXPECT_NE(ring3[2 * 2], 0.0f) << "nothing beyond the block";
 }
 
 // --- the geometry lock ----------------------------------------------------------------------
