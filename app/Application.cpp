@@ -151,9 +151,15 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     detectProcessor();
 
     int exitCode;
-    if (options.mode == CommandMode::Gui && guiMain_ && displayAvailable()) {
+    const bool withWindow = options.mode == CommandMode::Gui && guiMain_;
+    if (withWindow && displayAvailable()) {
         exitCode = guiMain_(options.crashTest);
     } else {
+        if (withWindow) {
+            std::printf("No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set); running as a "
+                        "console program.\n");
+            std::fflush(stdout);
+        }
         ConsoleProgramOptions console;
         console.serviceMode = serviceMode;
         console.crashTest = options.crashTest;

@@ -1,15 +1,24 @@
 #include "app/ConsoleInstance.h"
 
 #include "app/CrashHandler.h"
+#include "app/InstanceRunner.h"
 #include "app/Model.h"
+#include "app/PageValueCommit.h"
 #include "app/util/CIpWhitelist.h"
 #include "app/util/CTcpConsole.h"
 #include "app/util/UserPaths.h"
+#include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/instance/HistoryReadout.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
 #include "settings/ShellSettingsPage.h"
 
 #include <cstdio>
 
-ConsoleInstance::ConsoleInstance() : pages_(nullptr, nullptr, RurezPageLink{&rurez_, {}, {}, nullptr}) {}
+ConsoleInstance::ConsoleInstance(InstanceRunner* runner) : runner_(runner != nullptr ? *runner : InstanceRunner::process())
+{
+}
 
 ConsoleInstance::~ConsoleInstance()
 {
@@ -20,6 +29,7 @@ InstanceHooks ConsoleInstance::hooks()
 {
     InstanceHooks hooks;
     hooks.startInstance = [this] { return start(); };
+    hooks.stopInstance = [this] { stopProcessing(); };
     hooks.saveSettings = [this] { close(); };
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
     // The console program shows no GUI; its main loop's pass serves the instance instead.
@@ -35,48 +45,105 @@ bool ConsoleInstance::start()
     paths.resolve(0, 0);
 
     InstanceSetup setup;
-    setup.pages = pages_.treePages();
-    setup.settingsFilePath = paths.userFile();
+    setup.pagesFor = [this](InstanceProcessor& processor) { return buildPages(processor); };
+    // The settings file is the one the processing object's user paths name.
     // The presets sit beside the settings file and carry its name: "<data name>.presets/".
     setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
     setup.programFolder = paths.programFolder();
 
     ModelHooks modelHooks;
-    modelHooks.commitSettings = [this] { applyShellSettings(); };
-    modelHooks.applyCpuPreset = [this] { pages_.applyCpuPreset(); };
-    modelHooks.deviceHostApiType = [this](int32_t value) { return pages_.deviceHostApiType(value); };
-    modelHooks.keepDeprecatedSettings = [this] { return pages_.keepDeprecatedSettings(); };
-    modelHooks.showDeprecatedSettings = [this] { return pages_.showDeprecatedSettings(); };
+    modelHooks.commitSettings = [this] { commitSettings(); };
+    modelHooks.applyCpuPreset = [this] {
+        if (pages_)
+            pages_->applyCpuPreset();
+    };
+    modelHooks.deviceHostApiType = [this](int32_t value) { return pages_ ? pages_->deviceHostApiType(value) : 0; };
+    modelHooks.keepDeprecatedSettings = [this] { return pages_ && pages_->keepDeprecatedSettings(); };
+    modelHooks.showDeprecatedSettings = [this] { return pages_ && pages_->showDeprecatedSettings(); };
+    modelHooks.updateCaptureLength = [this] {
+        if (InstanceProcessor* p = processor())
+            p->updateCaptureLength();
+    };
+    modelHooks.prepareRedraw = [this](int view) {
+        if (InstanceProcessor* p = processor())
+            p->prepareRedraw(view);
+    };
 
     auto model = std::make_unique<Model>(std::move(modelHooks));
     starting_ = model.get();
-    pages_.setScheduler(&model->scheduleTable());
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         starting_ = nullptr;
+        if (pages_)
+            pages_->setScheduler(nullptr);
+        model.reset();
+        levelSource_.reset();
+        pages_.reset();
         return false;
     }
     // A missing settings file is a first start: the defaults stay.
     model->loadInstanceSettings();
     model->setSettingsSaveEnabled(true);
-    settingsFile_ = paths.userFile();
+    InstanceProcessor& processor = *model->processor();
+    settingsFile_ = processor.userPaths->userFile();
     scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
     model_ = std::move(model);
+    if (!runner_.start(&processor)) {
+        std::fprintf(stderr, "Could not start the processing thread.\n");
+        close();
+        return false;
+    }
+    processing_ = true;
     tick();
     return true;
+}
+
+TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
+{
+    levelSource_ = std::make_unique<HistoryReadout>(
+        processor.processingState()->histories[ProcessingState::kRurezLevelHistory]);
+    RurezPageLink rurez;
+    rurez.settings = &processor.setupB().rurez;
+    // The sender is framework B's: its read-outs are atomics and a seqlocked status.
+    const VazurAzeRovede* sender = processor.chainContextB().rdsSender();
+    rurez.activePi = [sender] { return sender != nullptr ? sender->lastPiCode() : 0xFFFF; };
+    rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
+    rurez.levelSource = levelSource_.get();
+    pages_ = std::make_unique<InstancePages>(nullptr, nullptr, std::move(rurez));
+    if (starting_ != nullptr)
+        pages_->setScheduler(&starting_->scheduleTable());
+    return pages_->treePages();
+}
+
+InstanceProcessor* ConsoleInstance::processor()
+{
+    if (model_)
+        return model_->processor();
+    return starting_ != nullptr ? starting_->processor() : nullptr;
+}
+
+void ConsoleInstance::stopProcessing()
+{
+    if (!processing_)
+        return;
+    processing_ = false;
+    // No device is attached in this program: nothing to detach from.
+    runner_.stop();
 }
 
 void ConsoleInstance::close()
 {
     if (!model_)
         return;
+    stopProcessing();
     // The scheduler thread loads into the model: it ends first.
     scheduler_->stop();
     scheduler_.reset();
     model_->closeInstance();
     model_.reset();
     starting_ = nullptr;
-    pages_.setScheduler(nullptr);
+    levelSource_.reset();
+    pages_.reset();
 }
 
 void ConsoleInstance::attachConsole(CTcpConsole* console)
@@ -85,8 +152,8 @@ void ConsoleInstance::attachConsole(CTcpConsole* console)
     // in which a commit takes them.
     bool known = false;
     std::string whitelist;
-    if (console != nullptr && model_ != nullptr && model_->tree() != nullptr && model_->tree()->lockTree()) {
-        whitelist = pages_.shellSettings().whitelist;
+    if (console != nullptr && model_ != nullptr && pages_ && model_->tree() != nullptr && model_->tree()->lockTree()) {
+        whitelist = pages_->shellSettings().whitelist;
         model_->tree()->unlockTree();
         known = true;
     } else if (console != nullptr && model_ == nullptr) {
@@ -107,9 +174,18 @@ void ConsoleInstance::attachConsole(CTcpConsole* console)
     }
 }
 
+void ConsoleInstance::commitSettings()
+{
+    if (!pages_)
+        return;
+    if (InstanceProcessor* p = processor())
+        commitPageValues(pages_->env().live(), *p);
+    applyShellSettings();
+}
+
 void ConsoleInstance::applyShellSettings()
 {
-    const InstancePages::ShellSettings s = pages_.shellSettings();
+    const InstancePages::ShellSettings s = pages_->shellSettings();
     CrashHandler::setRestartOnCrashes(s.restartOnCrashes);
     if (starting_ != nullptr)
         starting_->setPolling(s.pollEnabled, s.pollFile, s.pollIncludesConfiguration);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/InstanceHooks.h"
-#include "dsp/chain/SharedRurezSettings.h"
 #include "engine/framework/SchedulerThread.h"
 #include "settings/InstancePages.h"
 
@@ -10,11 +9,17 @@
 #include <string>
 
 class CTcpConsole;
+class HistoryReadout;
+class InstanceProcessor;
+class InstanceRunner;
 class Model;
 
-// The processing instance as the console program runs it: the model with its settings tree,
-// loaded from the user's settings file at start and saved to it on a clean stop. Every page
-// of the tree is built; the Rurez page feeds the shared Rurez settings record the chain reads.
+// The processing instance as the console program runs it: the model with its processing object
+// and its settings tree, loaded from the user's settings file at start and saved to it on a
+// clean stop, and the process-wide runner that drives the processing object. Every page of the
+// tree is built; the Rurez page feeds processing setup B's Rurez record, which framework B's RDS
+// sender reads, and shows the sender's active PI code, last result and detected level. Without
+// an audio device nothing reaches the runner: the instance runs and processes nothing.
 //
 // The shell follows the settings whenever they are committed: "Restart on unsolvable crashes"
 // switches the crash handler's restart, the whitelist goes to the TCP console, the polled
@@ -22,7 +27,8 @@ class Model;
 // schedule is on.
 class ConsoleInstance {
 public:
-    ConsoleInstance();
+    // runner: the runner that drives the processing object (null: the process-wide one).
+    explicit ConsoleInstance(InstanceRunner* runner = nullptr);
     ~ConsoleInstance();
     ConsoleInstance(const ConsoleInstance&) = delete;
     ConsoleInstance& operator=(const ConsoleInstance&) = delete;
@@ -30,10 +36,14 @@ public:
     // The hooks through which the application shell starts, stops and saves this instance.
     InstanceHooks hooks();
 
-    // Resolves the user's files, starts the model and loads the settings file. False when the
-    // model could not start.
+    // Resolves the user's files, starts the model with its processing object, loads the settings
+    // file and starts the runner with the processing object. False (after a message on standard
+    // error, with nothing left running) when the instance could not start.
     bool start();
-    // Saves the settings file and takes the model down; nothing after the first call.
+    // Stops the runner's processing thread (the processing object stays); nothing when stopped.
+    void stopProcessing();
+    // Stops the processing, saves the settings file and takes the model and its processing
+    // object down; nothing after the first call.
     void close();
 
     // The TCP console that takes the whitelist (null: none).
@@ -41,24 +51,28 @@ public:
 
     // The settings file of this instance (empty before start).
     const std::string& settingsFile() const { return settingsFile_; }
-    // The record the Rurez page publishes for the chain.
-    SharedRurezSettings& rurezSettings() { return rurez_; }
     // The model while the instance runs, else null.
     Model* model() { return model_.get(); }
-    // The instance's pages.
-    InstancePages& pages() { return pages_; }
+    // The processing object while the instance runs, else null.
+    InstanceProcessor* processor();
+    // The instance's pages while the instance runs, else null.
+    InstancePages* pages() { return pages_.get(); }
 
 private:
-    // The shell's part of a commit of the settings (under the tree lock, on the thread that
-    // committed them).
+    // A commit of the settings (under the tree lock, on the thread that committed them): the
+    // processing's values into the processing object, then the shell's part.
+    void commitSettings();
     void applyShellSettings();
+    // The pages over a new processing object (the model asks while it starts).
+    TreePages buildPages(InstanceProcessor& processor);
     // The main loop's pass: starts or stops the scheduler thread as the settings ask. The
     // scheduler thread may itself commit settings, so it is never started or stopped from a
     // commit.
     void tick();
 
-    SharedRurezSettings rurez_;
-    InstancePages pages_;
+    InstanceRunner& runner_;
+    std::unique_ptr<InstancePages> pages_;
+    std::unique_ptr<HistoryReadout> levelSource_;
     SystemSchedulerClock clock_;
     std::unique_ptr<Model> model_;
     // The model from its construction on (commits run while it starts).
@@ -69,4 +83,5 @@ private:
     std::string appliedWhitelist_;
     bool whitelistApplied_ = false;
     std::string settingsFile_;
+    bool processing_ = false;
 };

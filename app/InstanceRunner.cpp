@@ -5,7 +5,7 @@
 #include "app/util/StageGuard.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
-#include "engine/instance/PlacementTable.h"
+#include "engine/instance/TargetSlots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +33,14 @@ InstanceRunner::~InstanceRunner()
     if (thread_.isStarted() || attached_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();
+}
+
+InstanceRunner& InstanceRunner::process()
+{
+    // The stop mutex is made first, so that it outlives the runner, whose teardown may stop it.
+    runnerStopMutex();
+    static InstanceRunner runner;
+    return runner;
 }
 
 CSimpleMutex& InstanceRunner::runnerStopMutex()
@@ -172,7 +180,7 @@ void InstanceRunner::processingThread()
         }
         if (!timedOut && !stopRequested_.load(std::memory_order_acquire) && p != nullptr) {
             CpuPlacement placement;
-            if (p->placement(PlacementTable::kProcessingRecord, placement)) {
+            if (p->placement(TargetSlots::kRecombinationEntry, placement)) {
                 const ThreadHandle self = ThreadHandle::current();
                 applyThreadCpuPlacement(&self, placement, processingPlacementState_);
             }
@@ -235,22 +243,22 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
         return;
     }
     updateSchedulerThread();
-    p->compositeDecoded = false;
+    p->mpxDecodedBlock = false;
     bool decoded = false;
-    if (p->analyser1On.load(std::memory_order_relaxed) && rate > 120000 && hooks_.decodeComposite)
+    if (p->mpxDecodeEnabled.load(std::memory_order_relaxed) && rate > 120000 && hooks_.decodeComposite)
         decoded = hooks_.decodeComposite(*p, input, secondInput, frames, channels, rate);
     audioSeen_.store(true, std::memory_order_release);
-    p->compositeDecoded = decoded;
+    p->mpxDecodedBlock = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
 
     run_stage(MessageChannel::process(), kStepStageText, StageMark::Warning, [&] {
-        p->blockChannels = channels;
-        const bool sized = frames >= 0 && channels >= 1 && 2 * samples <= p->workBufferCapacity();
+        p->inputChannels = channels;
+        const bool sized = frames >= 0 && channels >= 1 && 2 * samples <= p->inputConversionCapacity();
         assert_log(sized, "Modify_samples: block larger than the working buffer");
         if (!sized)
             return;
-        float* work = p->workBuffer();
+        float* work = p->inputConversionBuffer();
         std::memcpy(work, input, static_cast<std::size_t>(samples) * sizeof(float));
         if (hooks_.updateResamplerReadouts)
             hooks_.updateResamplerReadouts(*p);
@@ -258,7 +266,7 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
         p->runSamples(work, static_cast<float>(rate), true, frames, second);
         std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
         CpuPlacement placement;
-        if (p->placement(PlacementTable::kSchedulerRecord, placement))
+        if (p->placement(TargetSlots::kGuiEntry, placement))
             applyCpuPlacement(placement);
     });
     if (hooks_.updateCaptureOffsets)

@@ -79,6 +79,9 @@ public:
 
     // The mutex the runner's stop takes (at most 1000 ms) around the detach from the engine.
     static CSimpleMutex& runnerStopMutex();
+    // The process-wide runner: made at its first use, torn down at the program's exit (its
+    // teardown stops it if it still runs).
+    static InstanceRunner& process();
 
     // Starts the processing side and attaches the processor (not null). Without an attached
     // instance: the ring positions go to 0, the stop flags are cleared, the events are made clear

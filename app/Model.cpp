@@ -1,6 +1,9 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "app/util/UserPaths.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -70,7 +73,7 @@ Model::Model(ModelHooks hooks, FileChooser* chooser, AutoSaveWait* autosaveWait)
 
 Model::~Model()
 {
-    if (tree_ || catalog_)
+    if (tree_ || catalog_ || processor_)
         closeInstance();
     modal_->stop();
     autosave_->stop();
@@ -80,7 +83,7 @@ Model::~Model()
 
 bool Model::startInstance(InstanceSetup setup)
 {
-    if (tree_ || catalog_) {
+    if (tree_ || catalog_ || processor_) {
         // The threads of the running instance still use its tree and catalogue.
         std::fprintf(stderr, "An instance runs already; it has to be closed before another starts\n");
         return false;
@@ -88,6 +91,21 @@ bool Model::startInstance(InstanceSetup setup)
     resetState();
     languageIndex_.store(0);
     setup_ = std::move(setup);
+    if (setup_.pagesFor) {
+        // The processing object comes first: the tree's items take their factory values from it.
+        try {
+            processor_ = std::make_unique<InstanceProcessor>(this, &setup_.start);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "The processing instance could not be built: out of memory.\n");
+            return false;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The processing instance could not be built: %s.\n", e.what());
+            return false;
+        }
+        setup_.pages = setup_.pagesFor(*processor_);
+        if (setup_.settingsFilePath.empty())
+            setup_.settingsFilePath = processor_->userPaths->userFile();
+    }
     std::error_code ec;
     if (!setup_.presetsFolder.empty())
         std::filesystem::create_directories(setup_.presetsFolder, ec);
@@ -97,6 +115,7 @@ bool Model::startInstance(InstanceSetup setup)
     } catch (const std::exception& e) {
         reportStageFault("Creating the settings tree", e.what());
         catalog_.reset();
+        processor_.reset();
         return false;
     }
     buildContentGroups();
@@ -115,7 +134,14 @@ bool Model::loadInstanceSettings()
     if (!tree_)
         return false;
     tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
-    return tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+    if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
+        version->restoreStored(KIND_PRESET_B, false);
+    const bool loaded = tree_->loadSettingsFile(false, setup_.settingsFilePath, ID_SAVE_TOTALINI, false, -1);
+    // The override file applies over the loaded settings: it hides or locks items for good.
+    readGuiOverrideFile(*tree_);
+    if (!loaded)
+        tree_->refreshReadouts();
+    return loaded;
 }
 
 void Model::closeInstance()
@@ -128,6 +154,7 @@ void Model::closeInstance()
     running_.store(false);
     catalog_.reset();
     tree_.reset();
+    processor_.reset();
     resetState();
 }
 

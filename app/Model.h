@@ -2,6 +2,7 @@
 
 #include "app/ModelAutoSave.h"
 #include "engine/framework/SchedulerThread.h"
+#include "engine/instance/InstanceStartInfo.h"
 #include "params/ItemHost.h"
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 class GroupSelection;
+class InstanceProcessor;
 
 // What the model hands to the processing side and the GUI, supplied by the instance that owns
 // them. Every hook may stay empty while its part does not exist.
@@ -62,10 +64,17 @@ struct ModelHooks {
 struct InstanceSetup {
     // The pages of the settings tree; they must outlive the instance.
     TreePages pages;
+    // When set, the start builds the instance's processing object first and then asks for the
+    // pages over it (they replace `pages`; they must outlive the instance). Empty: the model runs
+    // without a processing object.
+    std::function<TreePages(InstanceProcessor&)> pagesFor;
+    // The processing object's start record (only with pagesFor).
+    InstanceStartInfo start;
     // The presets folder (ending in "/"), created when missing, and the built-in presets.
     std::string presetsFolder;
     BuiltInTextTable builtInPresets;
-    // The instance's settings file; saved on stop and by the autosave.
+    // The instance's settings file; saved on stop and by the autosave. Empty with a processing
+    // object: the one its user paths name.
     std::string settingsFilePath;
     // The program's folder (language files) and the built-in languages.
     std::string programFolder;
@@ -92,15 +101,22 @@ public:
 
     // --- Instance lifecycle ---
 
-    // Makes the preset catalogue and the settings tree, lists the presets, sets the started
-    // flag and starts the autosave and modal threads. False when the tree could not be built or
-    // an instance runs already (it has to be closed first).
+    // Builds the processing object (when the setup asks for one: before the tree, whose items
+    // take their factory values from it), makes the preset catalogue and the settings tree, lists
+    // the presets, sets the started flag and starts the autosave and modal threads. False, with a
+    // message on standard error and nothing left running, when the processing object or the tree
+    // could not be built or an instance runs already (it has to be closed first).
     bool startInstance(InstanceSetup setup);
-    // Resets the audio and FM settings to their preset values and loads the instance's settings
-    // file over them (the start-up load); false when the file could not be read.
+    // The processing object of the running instance (null: none).
+    InstanceProcessor* processor() const { return processor_.get(); }
+    // The start-up load: resets the audio and FM settings to their preset values, restores the
+    // settings version, loads the instance's settings file over them and applies the GUI
+    // override file (".kp.gui_override" in the current directory); false when the settings file
+    // could not be read (the read-outs are then refreshed from the defaults).
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
-    // (when saving is enabled), deletes the catalogue and the tree and resets the model.
+    // (when saving is enabled), deletes the catalogue and the tree, then the processing object
+    // (nothing may still process blocks with it), and resets the model.
     void closeInstance();
     // Puts the model's run state back to empty: no queued items or update request, no
     // sub-level tree, the equaliser curve size 4096, every view value 0 and the three
@@ -289,6 +305,7 @@ private:
     std::atomic<bool> settingsSaveEnabled_{false};
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
+    std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<PresetCatalog> catalog_;
     std::unique_ptr<SettingsTree> tree_;
     std::vector<ContentGroupNode> contentGroups_;

@@ -3,11 +3,43 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+thread_local long failAfter = -1;
+thread_local long counted = 0;
+
+// Whether this call is the one a test asked to fail.
+bool forcedFailure()
+{
+    ++counted;
+    if (failAfter < 0)
+        return false;
+    if (failAfter == 0) {
+        failAfter = -1;
+        return true;
+    }
+    --failAfter;
+    return false;
+}
+
+} // namespace
+
+void fail_aligned_allocation_after(long succeeding)
+{
+    failAfter = succeeding;
+    counted = 0;
+}
+
+long aligned_allocations_counted()
+{
+    return counted;
+}
+
 void* malloc_aligned(std::size_t size, std::size_t alignment)
 {
     void* p = nullptr;
     // A request of 0 bytes still gets a unique block, as the runtime's aligned allocator gives.
-    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
+    if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
         // %zu: the size is printed whole also where it does not fit in an int.
         std::fprintf(stderr, "Memory allocation of size %zu failed.\n", size);
         return nullptr;

@@ -9,3 +9,10 @@ $SUDO apt-get install -y --no-install-recommends \
   g++ cmake ninja-build pkg-config \
   libfftw3-dev portaudio19-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev
+# GUI: the D-Bus library for the tray, X11 for the desktop's DPI, the program's fonts
+# (sans-serif and bold, monospaced, seven-segment) and a virtual X server for the window tests.
+$SUDO apt-get install -y --no-install-recommends \
+  libdbus-1-dev libx11-dev libxtst-dev \
+  fonts-open-sans fonts-dejavu-core fonts-inconsolata fonts-dseg \
+  xvfb xauth ca-certificates
+bash "$(dirname "$0")/install-icon-fonts.sh"

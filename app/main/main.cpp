@@ -1,10 +1,17 @@
 #include "app/Application.h"
 #include "app/ConsoleInstance.h"
+#include "app/GuiProgram.h"
+
+#include <iostream>
 
 int main(int argc, char** argv)
 {
     Application application;
     ConsoleInstance instance;
     application.setInstanceHooks(instance.hooks());
+    application.setGuiMain([&instance](bool crashTest) {
+        GuiProgram gui(instance, crashTest, std::cout);
+        return gui.run();
+    });
     return application.run(argc, argv);
 }

@@ -35,6 +35,10 @@ public:
     // Samples times channels given at construction.
     int32_t sampleCount() const { return sampleCount_; }
 
+    // The factor by which the block's ring rate exceeds its input rate (1, or 4 for the blocks
+    // their owner feeds through the x4 interpolation); the owner sets it after construction.
+    int32_t oversampling = 1;
+
 private:
     int32_t sampleCount_;
 };

@@ -25,11 +25,29 @@ float logPosition(float f)
 
 EqResponseCurve::EqResponseCurve()
 {
+    reset();
+}
+
+void EqResponseCurve::reset()
+{
+    std::fill(std::begin(curveDb), std::end(curveDb), 0.0f);
+    revision = 1;
+    ownerStamp = 0;
+    ownerValue = 12;
+    ownerFlag = false;
+    binCount = kCurveBins;
+    floorDb = 0.0f;
+    combineMode = -1;
+    bands = &ownBands;
+    ownBands = EqBandSet{};
     // The change-test copy starts "on" with everything else 0, so the first update sees a change.
+    lastBands_ = EqBandSet{};
     lastBands_.on = 1;
     std::fill(std::begin(lastBands_.frequencyHz), std::end(lastBands_.frequencyHz), 0.0f);
     std::fill(std::begin(lastBands_.q), std::end(lastBands_.q), 0.0f);
     lastBands_.lfSlope = 6.0f;
+    lastRevision_ = 0;
+    std::fill(std::begin(slots_), std::end(slots_), SlotKey{});
 }
 
 EqResponseCurve::EqResponseCurve(const EqResponseCurve& other)

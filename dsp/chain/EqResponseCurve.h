@@ -41,6 +41,10 @@ public:
     EqResponseCurve(const EqResponseCurve& other);
     EqResponseCurve& operator=(const EqResponseCurve&) = delete;
 
+    // Back to the state of a new object, the bands pointed at ownBands with their defaults. Not
+    // while another thread updates the object.
+    void reset();
+
     // Writes n + 1 values into out, n = max(1, size / 2): the response in dB at i x (sampleRate / 2)
     // / n Hz for i < n, the last value repeated. With clampToFloor every value is at least floorDb;
     // otherwise neighbouring values differ by at most 2 (1 + 0.125 (4096 / size - 1)) dB. Returns

@@ -1,11 +1,44 @@
 #include "engine/framework/ChainContext.h"
 
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/PlacementSource.h"
+#include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
+
+namespace {
+
+// A low-pass block without buffers of its own (order 0), on 64-byte aligned storage; throws
+// after the allocation message when none can be had.
+FftLowpass* newLowpassBlock()
+{
+    FftLowpass* block = new_aligned<FftLowpass>(0, 0, 0, 0, 0);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void deleteLowpassBlock(FftLowpass* block)
+{
+    delete_aligned(block);
+}
+
+} // namespace
+
+void ChainContext::BlockFree::operator()(FftLowpass* block) const
+{
+    deleteLowpassBlock(block);
+}
+
+void ChainContext::BlockFree::operator()(VazurAzeRovede* block) const
+{
+    delete_aligned(block);
+}
 
 ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
     : ringSize_(std::clamp(ringSize, 2, kMaxRing)),
@@ -37,6 +70,29 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource*
 std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements)
 {
     return std::make_unique<ChainContext>(4, 3, placements);
+}
+
+void ChainContext::initFrameworkB(const FrameworkBLinks& links)
+{
+    stageControl = links.stageControl;
+    lowpassSettings = links.lowpassSettings;
+    prEtcLowpass_.reset(newLowpassBlock());
+    lpEtcLowpass_.reset(newLowpassBlock());
+    lpEtcLowpass2_.reset(newLowpassBlock());
+    lp2EtcLowpass_.reset(newLowpassBlock());
+    if (links.rurez != nullptr) {
+        // The constructor resets the sender: nothing sent yet, PI 0xFFFF, no socket.
+        rdsSender_.reset(new_aligned<VazurAzeRovede>(*links.rurez));
+        if (!rdsSender_)
+            throw std::bad_alloc();
+    }
+    ndTap = links.ndTap;
+    for (int c = 0; c < 2; ++c) {
+        outputTaps[c] = links.outputTaps[c];
+        inputTaps[c] = links.inputTaps[c];
+        for (int p = 0; p < 3; ++p)
+            lowpassTaps[p][c] = links.lowpassTaps[p][c];
+    }
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)
@@ -113,6 +169,8 @@ void ChainContext::startSecondThread(int slot)
     fresh.small[SlotStorage::kSmallFloats - 1] = SlotStorage::kSmallMark;
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
+    fresh.clLowpass1 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
+    fresh.clLowpass2 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
 
     second.wake.reset();
     second.running.store(true, std::memory_order_release);

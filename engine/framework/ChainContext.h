@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/chain/SeqlockValue.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
@@ -9,9 +10,14 @@
 #include <cstdint>
 #include <memory>
 
+class CaptureBlock;
 class ChainStageControl;
+class FftLowpass;
 class PlacementSource;
 class SampleSetPool;
+class SharedRurezSettings;
+class VazurAzeRovede;
+struct LowpassSettings;
 
 // Thrown out of a stage wait when the framework is being stopped while a block waits for its
 // predecessor: the chain step leaves the block without outputs. Never a failure to report.
@@ -56,6 +62,58 @@ public:
         AlignedFloats small;          // cleared, its last float 9029.0
         AlignedFloats largeA, largeB; // cleared
         int32_t values[6] = {};
+        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own).
+        std::shared_ptr<FftLowpass> clLowpass1, clLowpass2;
+    };
+
+    // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
+    // context; a null capture link leaves that tap without a block.
+    struct FrameworkBLinks {
+        // The Rurez settings the RDS sender reads.
+        const SharedRurezSettings* rurez = nullptr;
+        // The user's low-pass settings (processing setup B's).
+        LowpassSettings* lowpassSettings = nullptr;
+        // The stage selection (processing setup B's).
+        ChainStageControl* stageControl = nullptr;
+        // Capture taps: the ND stage's (set entry 2), the END stage's outputs (set entries 16 and
+        // 17), the block's inputs (set entries 20 and 21), and the three pairs after the PR ETC
+        // low-pass (the display capture's own slots 24 to 29).
+        CaptureBlock* ndTap = nullptr;
+        CaptureBlock* outputTaps[2] = {};
+        CaptureBlock* inputTaps[2] = {};
+        CaptureBlock* lowpassTaps[3][2] = {};
+    };
+
+    // The chain's settings for a block, which the configuration snapshot publishes before the
+    // block runs and the chain step reads once per block (one whole snapshot, never a mix).
+    struct ChainSettings {
+        bool hearAndDifferenceEnabled = true;
+        bool bypass = false;
+        bool tapInputAtEntry = false;
+        float inputGain = 1.0f;
+        bool tapInputAfterPrEtc = false;
+        bool prEtcLowpassOn = false;
+        int32_t biyfMode = 0;
+        bool secondLowpassOn = false;
+        bool rollOffVariant = false;
+        bool secondLowpassAllowed = false;
+        bool secondLowpassOptionA = false;
+        bool secondLowpassOptionB = false;
+        bool secondLowpassLate = false;
+        bool secondLowpassEarly = false;
+        bool tapInputAfterLp2Etc = false;
+        bool midSideOutput = false;
+        bool cutoffSource1On = false;
+        bool cutoffSource2On = false;
+        bool cutoffSource3On = false;
+        bool clFinalLowpassOn = false;
+        float outputGain = 1.0f;
+        bool modeSixExtension = false;
+        bool modeThreeSwitch = false;
+        bool endRoutingSwitch = false;
+        float passOneReduction = 0.0f;
+        int32_t processingMode = 0;
+        int32_t channelCount = 2;
     };
 
     // ringSize: R (2..8); slots: chain slots (1..7); placements: the instance's committed table
@@ -137,6 +195,43 @@ public:
     std::atomic<bool> auxStageActive{false};
     std::atomic<int32_t> auxStageLatency{0};
 
+    // --- framework B's links, shared blocks and published values ---
+
+    // Links the context to processing setup B's records and the display capture's taps, and
+    // makes the blocks all slots share: the four low-pass blocks of the stages PR ETC, LP ETC
+    // (two) and LP2 ETC and the Rurez RDS sender, reset. Run once, while the instance is built,
+    // before any block. Throws std::bad_alloc (after the allocation message) when a block cannot
+    // be had; what was made is freed with the context.
+    void initFrameworkB(const FrameworkBLinks& links);
+
+    // The user's low-pass settings the chain reads every block (null before initFrameworkB).
+    LowpassSettings* lowpassSettings = nullptr;
+    FftLowpass* prEtcLowpass() const { return prEtcLowpass_.get(); }
+    FftLowpass* lpEtcLowpass() const { return lpEtcLowpass_.get(); }
+    FftLowpass* lpEtcLowpass2() const { return lpEtcLowpass2_.get(); }
+    FftLowpass* lp2EtcLowpass() const { return lp2EtcLowpass_.get(); }
+    // The Rurez switch's tone detector and RDS sender, run by the stage RUREZ; its read-outs
+    // (level, last PI code, status) may be read from any thread. Null before initFrameworkB.
+    VazurAzeRovede* rdsSender() const { return rdsSender_.get(); }
+    // The capture taps the chain writes (null: no tap).
+    CaptureBlock* ndTap = nullptr;
+    CaptureBlock* outputTaps[2] = {};
+    CaptureBlock* inputTaps[2] = {};
+    CaptureBlock* lowpassTaps[3][2] = {};
+
+    // The snapshot side publishes the chain settings of the next blocks; the chain step takes a
+    // copy at the start of a block (false, out unchanged, in the rare case that publishes kept
+    // overlapping the copy: the step keeps its last copy).
+    void publishSettings(const ChainSettings& settings) { settings_.store(settings); }
+    bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
+
+    // Values the chain publishes for the rest of the instance (written by the chain step,
+    // read without a lock by the block set-up, the I/O exchange and the settings pages).
+    std::atomic<float> effectiveCutoff{100000.0f};
+    std::atomic<bool> modeSixActive{false};
+    std::atomic<bool> twoPassActive{false};
+    std::atomic<float> passOneLevel{1.0f};
+
 private:
     struct SecondThread {
         CSimpleThread thread;
@@ -157,6 +252,14 @@ private:
     int blockSlot_[kMaxSlots] = {};
     SampleSetPool* threadPool_[kMaxSlots] = {};
     std::atomic<bool> stageStop_{false};
+
+    struct BlockFree {
+        void operator()(FftLowpass* block) const;
+        void operator()(VazurAzeRovede* block) const;
+    };
+    std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
+    std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
+    SeqlockValue<ChainSettings> settings_;
 
     std::atomic<bool> secondStop_{false};
     std::atomic<bool> slotReady_[kMaxSlots];

@@ -25,17 +25,17 @@ ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element) con
 {
     int32_t resolved = element;
     switch (element) {
-    case 15: resolved = pick(kVariants15, variant15, element); break;
-    case 27: resolved = pick(kVariants27, variant27, element); break;
-    case 30: resolved = pick(kVariants30, variant30, element); break;
-    case 32: resolved = pick(kVariants32, variant30, element); break;
-    case 35: resolved = pick(kVariants35, variant35, element); break;
-    case 46: resolved = pick(kVariants46, variant46, element); break;
-    case 57: resolved = pick(kVariants57, variant57, element); break;
+    case 15: resolved = pick(kVariants15, stage15Variant, element); break;
+    case 27: resolved = pick(kVariants27, stage27Variant, element); break;
+    case 30: resolved = pick(kVariants30, stage30Variant, element); break;
+    case 32: resolved = pick(kVariants32, stage30Variant, element); break;
+    case 35: resolved = pick(kVariants35, stage35Variant, element); break;
+    case 46: resolved = pick(kVariants46, stage46Variant, element); break;
+    case 57: resolved = pick(kVariants57, stage57Variant, element); break;
     default: break;
     }
     Resolved result;
     result.element = resolved;
-    result.runs = !(stageLimitActive && resolved > stageLimit);
+    result.runs = !(limitActive && resolved > stageLimit);
     return result;
 }

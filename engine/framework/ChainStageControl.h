@@ -6,7 +6,7 @@
 // frameworks' chain bodies through their chain context): which variant of a chain element the
 // current modes select, and whether an element runs under the optional stage limit. The settings
 // side keeps the element flags and derives the limit from them; framework B's chain step copies
-// its chain context's limit switch into stageLimitActive at the start of every block.
+// its chain context's limit switch into limitActive at the start of every block.
 class ChainStageControl {
 public:
     static constexpr int kElements = 64;
@@ -23,13 +23,18 @@ public:
     // says whether it runs: not while the limit is active and the resolved number lies above it.
     Resolved resolveStage(int32_t element) const;
 
-    bool elementFlags[kElements] = {};
+    // One switch per chain stage; the settings side keeps at most one generic stage on and
+    // derives the variant stages' switches.
+    bool stageEnabled[kElements] = {};
+    // While limitActive, a stage numbered above stageLimit does not run (99: no limit).
     int32_t stageLimit = 99;
-    bool stageLimitActive = true;
-    int32_t variant27 = 0;
-    int32_t variant30 = 0;  // elements 30 and 32
-    int32_t variant46 = 0;
-    int32_t variant57 = 0;
-    int32_t variant15 = 4;
-    int32_t variant35 = 3;
+    // The generic stage the settings side left on (99: none).
+    int32_t chosenStage = 99;
+    bool limitActive = true;
+    int32_t stage27Variant = 0;
+    int32_t stage30Variant = 0;  // stages 30 and 32
+    int32_t stage46Variant = 0;
+    int32_t stage57Variant = 0;
+    int32_t stage15Variant = 4;
+    int32_t stage35Variant = 3;
 };

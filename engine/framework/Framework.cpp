@@ -518,7 +518,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.setThreadPool(slot, w.pool.get());
     w.pool->reset();
     if (context.stageControl != nullptr)
-        context.stageControl->stageLimitActive = context.limitSwitch;
+        context.stageControl->limitActive = context.limitSwitch;
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();

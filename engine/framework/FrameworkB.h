@@ -8,9 +8,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+class EmphasisCurve;
+class InstanceProcessingSetupB;
 class IoSlotTable;
+class MpxBandShaper;
+class TableBlock;
 class TiltFilter;
+struct EmphasisSettings;
+struct FftContext;
+struct MpxBandSettings;
 
 // Framework B: the main block engine of an instance, seven chain slots and rings of 175,616
 // frames; every block the per-block step processes goes through it. Slot 0's worker and chain
@@ -87,9 +95,39 @@ public:
     // The output stage (also when the links named other output work).
     CollectOutputStage& outputStage() { return outputStage_; }
 
+    // Equips framework B with the blocks its chain step hands to the composite-signal spectral
+    // block every block: the band shaper (order 13, bound to pair, reading bandShaperSettings),
+    // the first emphasis curve (order 11, reading firstCurveSettings), an equaliser record of
+    // its own (a table block of the emphasis kind) and the second emphasis curve reading that
+    // record. Both curves start with their custom time constant 0 and their filter response on.
+    // value is kept in blocksOption. Once, while the instance is built (it allocates); throws
+    // std::bad_alloc after the allocation message when a block cannot be had.
+    void createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
+                      const EmphasisSettings* firstCurveSettings, int32_t value);
+    MpxBandShaper* bandShaper() const { return bandShaper_.get(); }
+    EmphasisCurve* firstCurve() const { return firstCurve_.get(); }
+    EmphasisCurve* secondCurve() const { return secondCurve_.get(); }
+    TableBlock* equaliserRecord() const { return equaliserRecord_.get(); }
+    int32_t blocksOption = 0;
+    bool blocksFlag = false;
+
+    // Processing setup B as the chain and collect code read it (set last by the instance, not
+    // owned; the I/O hub is the framework's delivery link).
+    InstanceProcessingSetupB* setupBLink = nullptr;
+
 protected:
     void recordDelayPositions(int32_t sequence) override;
 
 private:
     CollectOutputStage outputStage_;
+
+    struct BlockFree {
+        void operator()(MpxBandShaper* block) const;
+        void operator()(EmphasisCurve* block) const;
+        void operator()(TableBlock* block) const;
+    };
+    std::unique_ptr<MpxBandShaper, BlockFree> bandShaper_;
+    std::unique_ptr<EmphasisCurve, BlockFree> firstCurve_;
+    std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
+    std::unique_ptr<EmphasisCurve, BlockFree> secondCurve_;
 };

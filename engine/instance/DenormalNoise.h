@@ -1,11 +1,27 @@
 #pragma once
 
-// A denormal-noise table: 4,096 tiny pseudo-random values in [0, 1e-9) followed by 0.0. The
-// per-block control adds them, one per block in turn, so that no filter state decays into
-// denormal numbers; no random number is drawn on the audio path.
-constexpr int kDenormalNoiseEntries = 4097;
+#include <cstdint>
 
-// Fills a table from the calling thread's C-runtime generator seeded with 0 (each value
-// rand() x 1e-9 / 32,768), so every table is the same; the thread's generator is left seeded with
-// 0 and advanced by 4,096 values.
-void init_denormal_noise(float (&table)[kDenormalNoiseEntries]);
+// A source of tiny pseudo-random values against denormal numbers: each processing block takes the
+// value at position as its noise and moves position on by one, modulo 4096. The values are drawn
+// once, so nothing is drawn on the audio path.
+struct DenormalNoise {
+    static constexpr int kValues = 4096;
+
+    float values[kValues];
+    int32_t position = 0;
+
+    // The value at position; position moves on. The processing thread (one per source).
+    float next()
+    {
+        const float v = values[position];
+        position = (position + 1) & (kValues - 1);
+        return v;
+    }
+};
+
+// Fills a source from the calling thread's C-runtime generator seeded with 0: value i =
+// (rand() & 0x7FFF) x 3.0517577e-14 (1e-9 / 32768), so every value lies in [0, 1e-9) and every
+// source holds the same sequence; position 0. The thread's generator is left seeded with 0 and
+// advanced by 4,096 values; no other thread's generator changes.
+void init_denormal_noise(DenormalNoise& noise);

@@ -1,36 +1,82 @@
 #include "engine/instance/InstanceProcessor.h"
 
+#include "app/util/UserPaths.h"
+#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/TiltFilter.h"
+#include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/DriftResampler.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
+#include "engine/instance/RunningPowerMeter.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
+
+namespace {
+
+// T on 64-byte aligned storage; throws after the allocation message when none can be had.
+template <class T, class... Args>
+T* newAligned(Args&&... args)
+{
+    T* object = new_aligned<T>(std::forward<Args>(args)...);
+    if (object == nullptr)
+        throw std::bad_alloc();
+    return object;
+}
+
+// Appends piece to text while the text holds fewer than 254 characters.
+void appendBounded(std::string& text, const std::string& piece)
+{
+    constexpr std::size_t kLimit = InstanceProcessor::kPathChars - 1;
+    if (text.size() >= kLimit)
+        return;
+    text.append(piece, 0, kLimit - text.size());
+}
+
+} // namespace
 
 void InstanceProcessor::StateDelete::operator()(ProcessingState* state) const
 {
     ProcessingState::destroy(state);
 }
 
-InstanceProcessor::InstanceProcessor(EnginePort* engine, ChainBody* body, CollectOutputs* outputs)
+template <class T>
+void InstanceProcessor::AlignedDelete<T>::operator()(T* object) const
 {
-    placementCurrent.fill(CpuPlacement{});
-    placementCommitted_.store(placementCurrent);
-    init_denormal_noise(noiseTableA);
-    init_denormal_noise(noiseTableB);
+    delete_aligned(object);
+}
+
+// --- construction --------------------------------------------------------------------------
+
+InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo* start, ChainBody* body,
+                                     CollectOutputs* outputs)
+    : owner(ownerModel)
+{
+    // Base part and first members.
+    buildBasePart(start);
+
+    // Processing state, I/O hub, placements, framework B with its first threads.
     processingState_.reset(ProcessingState::create());
     if (!processingState_)
         throw std::bad_alloc();
-    ioHub_ = std::make_unique<IoHub>();
-    ioHub_->setEngine(engine);
-    workBuffer_ = allocateFloats(kWorkBufferFloats, true);
-    createFftContext();
-    setupProcessingA();
+    ioHub_ = std::make_unique<IoHub>(instanceNumber);
+    placementSettings.fill(TargetSlots::kEntries, kBlankPlacement);
+    TargetSlots blank;
+    blank.fillAlt(TargetSlots::kEntries, kBlankPlacement);
+    activePlacements_.store(blank);
+    // Framework B needs its chain context from its first moment: the context (stage ring, slot
+    // 0's storage and second thread) comes first; its links follow at the end of construction.
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
     links.context = chainContextB_.get();
@@ -38,24 +84,288 @@ InstanceProcessor::InstanceProcessor(EnginePort* engine, ChainBody* body, Collec
     links.outputs = outputs;
     links.delivery = ioHub_.get();
     frameworkB_ = std::make_unique<FrameworkB>(links);
+    input2ResamplerControl_ = std::make_unique<ResamplerControl>();
+
+    // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
+    driftResampler_ = std::make_unique<DriftResampler>();
+    crossThreadSettings_.store(CrossThreadSettings{});
+    setupB_ = InstanceProcessingSetupB::create();
+    frameExchange_ = allocateFloats(kFrameExchangeValues, true);
+    frameTiming_ = std::make_unique<TimingRing>();
+    // The per-block step's conversion buffer is made here at its largest, so the step never
+    // grows it on the audio path.
+    inputConversionBuffer_ = allocateFloats(kInputConversionFloats, true);
+
+    // Hub links, FFT context, processing defaults, placements.
+    ioHub_->inputPlacement = this;
+    ioHub_->setEngine(start != nullptr ? start->engineInstanceRecord : nullptr);
+    highRateOverrideEnabled = true;
+    highRateOverride = true;
+    createFftContext();
+    restartRequested.store(true, std::memory_order_relaxed);
+    setupProcessingA(1);
+    setDefaults();
+    setPlacementDefaults();
+
+    // Band filters and their pass bands, framework B's blocks.
+    buildBandFilters();
+    frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
+                              start != nullptr ? start->frameworkBOption : 0);
+
+    // Options, filter blocks, display capture, first commit.
+    chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
+    IoHub& hub = *ioHub_;
+    asioBlockSize = hub.asioBlockSize.load(std::memory_order_relaxed);
+    fmOutputBufferMs = hub.connectionBufferMs[0].load(std::memory_order_relaxed);
+    normalOutputBufferMs = hub.connectionBufferMs[4].load(std::memory_order_relaxed);
+    lowLatencyOutputBufferMs = hub.connectionBufferMs[1].load(std::memory_order_relaxed);
+    input2Enabled = hub.connectionEnabled[3].load(std::memory_order_relaxed);
+    normalOutputEnabled = hub.connectionEnabled[4].load(std::memory_order_relaxed);
+    lowLatencyOutputEnabled = hub.connectionEnabled[1].load(std::memory_order_relaxed);
+    fmOutputEnabled = hub.connectionEnabled[0].load(std::memory_order_relaxed);
+    buildFilterBlocks();
+    displayCapture_ = std::make_unique<DisplayCapture>();
     commitSettings();
+
+    // Adapter list, data paths, framework B's chain context links, plan defaults.
+    networkAdapters_ = std::make_unique<NetworkAdapterList>();
+    updateDataPaths();
+    linkChainContext();
+    frameworkB_->setupBLink = setupB_.get();
+    planRate = -1.0f;
+    planRateFrames = -1;
+    planBlockExponent = -1;
+    planWorkingRate.store(-1.0f, std::memory_order_relaxed);
+    planMinimumRate = -1.0f;
+    planReduce = false;
+    modelStartValue = 0;
+    avoidScreenTearing.store(true, std::memory_order_relaxed);
+    drawWaitTimedOut.store(false, std::memory_order_relaxed);
 }
 
-InstanceProcessor::~InstanceProcessor()
+void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
 {
-    // No thread may use an object when its destructor runs: framework B stops first.
-    if (frameworkB_)
-        frameworkB_->stop();
+    userPaths = std::make_unique<UserPaths>();
+    std::memset(webServerWhitelist, 0, sizeof webServerWhitelist);
+    webserverEnable = false;
+    webserverPort = 8080;
+    std::strncpy(webServerWhitelist, "127.0.0.1/32", sizeof webServerWhitelist - 1);
+
+    init_denormal_noise(denormalNoiseA);
+    init_denormal_noise(denormalNoiseB);
+    quality = 0;
+    instanceNumber = start != nullptr ? start->instanceNumber : 0;
+    scratchA_ = allocateBytes(kScratchBytes, false);
+    scratchB_ = allocateBytes(kScratchBytes, false);
+    if (start != nullptr && start->pathSources != nullptr)
+        userPaths->setSources(*start->pathSources);
+    userPaths->resolve(0, instanceNumber);
 }
 
 void InstanceProcessor::createFftContext()
 {
-    fftScratch_ = allocateFloats(kFftScratchFloats, true);
-    const std::size_t workBytes = std::max<std::size_t>(RealFft::largestWorkBytes(), 64);
-    for (AlignedBytes& work : fftWork_)
-        work = allocateBytes(workBytes, true);
-    std::fill(std::begin(fftWorkCounter), std::end(fftWorkCounter), 0);
+    fftScratchArea_ = allocateBytes(FftContext::kScratchBytes, true);
+    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes(), 64) / sizeof(float) + 16;
+    for (int i = 0; i < kFftPairs; ++i) {
+        fftWork_[i] = allocateFloats(workFloats, true);
+        fftContext_[i].scratchArea = i == 0 ? fftScratchArea_.get() : nullptr;
+        fftContext_[i].transformWork = fftWork_[i].get();
+    }
 }
+
+void InstanceProcessor::setDefaults()
+{
+    inputSampleRate = 44100;
+    screenUpdate = 1.0f;
+    input1Gain = input2Gain = 1.0f;
+    blockSizeSetting = 12;
+    qualitySetting = 1.0f;
+    bypass = false;
+    processAt38k = false;
+    processAt38kAutoTarget = true;
+    processAt38kTarget = 19000;
+    processPriority = 1;
+    processPriorityRtDesired = false;
+    allowMulticore = true;
+    displaySync = 1;
+    operatingMode = 1;
+    fmRfOutputOn = true;
+    soundCardBufferRedundancy = true;
+    watchdogSoundcardEnable = watchdogRestartEnable = watchdogRestartSoundcardEnable = false;
+    autostartEnable = false;
+    autostartDelay = 0.0f;
+    input1GainBalance = 1.0f;
+    // An unknown core count (-1) counts as two or fewer.
+    screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
+    cpuMultiple = true;
+    quality = 1;
+    coreRate = static_cast<float>(inputSampleRate);
+
+    // Pass bands and decoder settings follow the band filters; the chain slots one each.
+    powerMeterRateDivisor = 1;
+    chainSlotsB = chainSlotsA = 1;
+    captureLength.store(kInitialCaptureLength, std::memory_order_relaxed);
+    captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
+}
+
+void InstanceProcessor::setPlacementDefaults()
+{
+    for (int i = 0; i < TargetSlots::kEntries; ++i)
+        placementSettings.entries[i] = defaultPlacement(i);
+    activePlacements_.store(placementSettings);
+}
+
+void InstanceProcessor::buildBandFilters()
+{
+    for (auto& filter : bandFilters_)
+        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
+    fifthBandFilter_.reset(newAligned<FftBandFilter>(fftContext_[0]));
+    struct PassBand {
+        float lower, upper;
+    };
+    static constexpr PassBand kPassBands[5] = {
+        {54500.0f, 59500.0f}, {2175.0f, 2575.0f}, {2175.0f, 2575.0f}, {0.0f, 4750.0f}, {0.0f, 4750.0f}};
+    FftBandFilter* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
+                                 bandFilters_[3].get(), fifthBandFilter_.get()};
+    for (int i = 0; i < 5; ++i) {
+        filters[i]->lowEdge = kPassBands[i].lower;
+        filters[i]->highEdge = kPassBands[i].upper;
+    }
+}
+
+void InstanceProcessor::buildFilterBlocks()
+{
+    blockGeometry_ = std::make_unique<StftGeometry>();
+    planGeometry_ = std::make_unique<StftGeometry>();
+    for (auto& filter : scaAudioFilters_)
+        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
+    for (auto& filter : scaBandFilters_) {
+        filter.reset(newAligned<FftLowpass>(14, 0, 0, 0, 0));
+        // A low-pass whose buffers could not be had (each reported) must not reach a user.
+        const FftLowpass& f = *filter;
+        const float* const buffers[] = {f.spectrum,   f.inputHalf,  f.output,     f.historySource, f.historyRing,
+                                        f.auxBufferA, f.fadeWindow, f.auxBufferB, f.auxBufferC};
+        for (const float* buffer : buffers) {
+            if (buffer == nullptr)
+                throw std::bad_alloc();
+        }
+        filter->attachContext(fftContext_[0]);
+    }
+    powerMeter_.reset(newAligned<RunningPowerMeter>());
+    for (auto& filter : tiltFilters_)
+        filter.reset(newAligned<TiltFilter>());
+}
+
+void InstanceProcessor::updateDataPaths()
+{
+    const int32_t logical = processorInfo().logicalProcessorCount;
+    multiProcessor = logical != 1;
+    const std::string folder = userPaths->userFolder();
+    const std::string name = userPaths->dataName();
+    uploadFolder = dataFolderPath(folder, name, ".upload/");
+    dataPath = dataFolderPath(folder, name, "");
+    tlsFolder = dataPath.substr(0, std::min(dataPath.size(), kPathChars));
+    appendBounded(tlsFolder, ".tls");
+    blockSetupPending.store(true, std::memory_order_release);
+}
+
+std::string InstanceProcessor::dataFolderPath(const std::string& userFolder, const std::string& name,
+                                              const char* suffix)
+{
+    std::string text;
+    if (!userFolder.empty()) {
+        text = userFolder.substr(0, std::min(userFolder.size(), kPathChars));
+        appendBounded(text, "/");
+    }
+    appendBounded(text, name.empty() ? std::string(kDefaultDataFolder) : name);
+    appendBounded(text, suffix);
+    return text;
+}
+
+void InstanceProcessor::linkChainContext()
+{
+    ChainContext::FrameworkBLinks links;
+    links.rurez = &setupB_->rurez;
+    links.lowpassSettings = &setupB_->lowpassSettings;
+    links.stageControl = &setupB_->stageControl;
+    DisplayCapture& capture = *displayCapture_;
+    links.ndTap = capture.setSlot(2);
+    links.outputTaps[0] = capture.setSlot(16);
+    links.outputTaps[1] = capture.setSlot(17);
+    links.inputTaps[0] = capture.setSlot(20);
+    links.inputTaps[1] = capture.setSlot(21);
+    for (int p = 0; p < 3; ++p) {
+        links.lowpassTaps[p][0] = capture.slot(24 + 2 * p);
+        links.lowpassTaps[p][1] = capture.slot(25 + 2 * p);
+    }
+    chainContextB_->initFrameworkB(links);
+}
+
+// --- destruction ---------------------------------------------------------------------------
+
+InstanceProcessor::~InstanceProcessor()
+{
+    // No thread may use an object when it goes: framework B stops first.
+    frameworkB_->stop();
+    ioHub_->resetConnections();
+    displayCapture_.reset();
+    scaAudioFilters_[0].reset();
+    scaAudioFilters_[1].reset();
+    scaBandFilters_[0].reset();
+    scaBandFilters_[1].reset();
+    powerMeter_.reset();
+    // The chain context's second threads end with it; framework B no longer runs a block.
+    frameworkB_.reset();
+    chainContextB_.reset();
+    networkAdapters_.reset();
+    for (auto& filter : tiltFilters_)
+        filter.reset();
+    blockGeometry_.reset();
+    planGeometry_.reset();
+    for (auto& filter : bandFilters_)
+        filter.reset();
+    fifthBandFilter_.reset();
+    for (int i = 0; i < kFftPairs; ++i) {
+        fftContext_[i] = FftContext{};
+        fftWork_[i].reset();
+    }
+    fftScratchArea_.reset();
+    userPaths.reset();
+    frameTiming_.reset();
+    frameExchange_.reset();
+    setupB_.reset();
+    input2ResamplerControl_.reset();
+    driftResampler_.reset();
+    ioHub_->closing.store(true, std::memory_order_release);
+    ioHub_.reset();
+    processingState_.reset();
+    scratchB_.reset();
+    scratchA_.reset();
+}
+
+// --- the processor's own operations ----------------------------------------------------------
+
+int32_t InstanceProcessor::networkAdapterCount()
+{
+    return networkAdapters_->count();
+}
+
+NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
+{
+    return networkAdapters_->entry(index);
+}
+
+void InstanceProcessor::prepareRedraw(int view)
+{
+    displayCapture_->releaseIdleBuffers(view);
+}
+
+ResamplerControl& InstanceProcessor::resamplerControl()
+{
+    return driftResampler_->control;
+}
+
+// --- per-block step --------------------------------------------------------------------------
 
 void InstanceProcessor::setSampleStep(SampleStep* step)
 {
@@ -67,7 +377,7 @@ void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32
     if (frames <= 0)
         return;
     SampleStep& step = *sampleStep_;
-    const int32_t k = blockChannels;
+    const int32_t k = inputChannels;
     bool request = setUp;
     if (k == 2) {
         for (int32_t i = 0; i < frames; ++i) {
@@ -82,8 +392,8 @@ void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32
         }
     } else {
         // Any other width: the channel count is read again for every sample.
-        for (int64_t s = 0; s < int64_t{frames} * std::max(blockChannels, 1); ++s) {
-            const int32_t channels = std::max(blockChannels, 1);
+        for (int64_t s = 0; s < int64_t{frames} * std::max(inputChannels, 1); ++s) {
+            const int32_t channels = std::max(inputChannels, 1);
             step.runBlock(*this, &samples[s], rate, request, static_cast<int32_t>(s % channels),
                           secondInput ? secondInput[s] : 0.0f);
             request = false;
@@ -93,85 +403,116 @@ void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32
 
 void InstanceProcessor::updateCaptureLength()
 {
-    if (captureCounter.load(std::memory_order_acquire) == kCaptureNotStarted)
+    if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
-    float rate = sampleRate.load(std::memory_order_relaxed);
+    float rate = planWorkingRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
-    captureCounter.store(0, std::memory_order_release);
+    captureProgress.store(0, std::memory_order_release);
     // The rate as an unsigned whole number, four seconds of it, 48,000 .. 1,920,000 frames.
     const double whole = rate >= 0.0f && std::isfinite(rate) ? std::trunc(static_cast<double>(rate)) : 0.0;
     const double length = std::clamp(4.0 * whole, 48000.0, 1920000.0);
     captureLength.store(static_cast<int32_t>(length), std::memory_order_release);
 }
 
-void InstanceProcessor::advanceCaptureCounter()
+void InstanceProcessor::advanceCaptureProgress()
 {
     const int32_t length = captureLength.load(std::memory_order_relaxed);
-    const int32_t counter = captureCounter.load(std::memory_order_relaxed);
-    captureCounter.store(std::min(counter + 1, length), std::memory_order_relaxed);
+    const int32_t progress = captureProgress.load(std::memory_order_relaxed);
+    captureProgress.store(std::min(progress + 1, length), std::memory_order_relaxed);
 }
 
-void InstanceProcessor::commitSettings()
+void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
 {
-    DisplaySnapshot next = snapshot_.load();
-    next.refreshSpeed = displayRefreshSpeed;
-    next.frameRate = displayFramesPerSecond;
-    next.captureFlagA = displayFlagA;
-    next.captureFlagB = displayFlagB;
-    next.displayStep = static_cast<int32_t>(displayStepValue + 0.5f);
+    const VazurAzeRovede* sender = chainContextB_->rdsSender();
+    const float level = sender != nullptr ? sender->level() : 0.0f;
+    processingState_->append(ProcessingState::kRurezLevelHistory, level, -1.0f, -1.0f, -1.0f, secondsPerEntry);
+}
 
-    PlacementTable committed;
-    committed.copyFrom(placementCurrent);
-    placementCommitted_.store(committed);
+// --- settings commit -----------------------------------------------------------------------
 
-    committedLowLatencyThreads.store(lowLatencyThreads, std::memory_order_relaxed);
-    committedParallelThreads.store(parallelThreads, std::memory_order_relaxed);
-    committedSubthreadPerChannel.store(subthreadPerChannel, std::memory_order_relaxed);
+bool InstanceProcessor::commitSettings()
+{
+    const DisplayCapture& capture = *displayCapture_;
+    CrossThreadSettings next = crossThreadSettings_.load();
+    next.meterRate = screenUpdate;
+    next.pacedDraw = capture.pacedDraw();
+    next.waitForProcessing = capture.waitForProcessing();
+    next.drawSliceRate = static_cast<int32_t>(capture.drawingSpeed + 0.5f);
 
-    // A negative staged value is committed as 0.0; NaN passes as NaN (max keeps its first
-    // argument when the comparison fails).
+    activePlacements_.store(placementSettings);
+
+    activeChainSlotsA.store(chainSlotsA, std::memory_order_relaxed);
+    activeChainSlotsB.store(chainSlotsB, std::memory_order_relaxed);
+    activeAllowMulticore.store(allowMulticore, std::memory_order_relaxed);
+
+    // A negative buffer size is committed as 0.0; NaN passes as NaN (the comparison fails).
     auto nonNegative = [](float v) { return v < 0.0f ? 0.0f : v; };
     IoHub& hub = *ioHub_;
-    hub.firstFlag.store(false, std::memory_order_relaxed);
-    hub.asioBlockSize.store(stagedAsioBlockSize, std::memory_order_relaxed);
-    hub.hubValue1.store(nonNegative(stagedHubValue1), std::memory_order_relaxed);
-    hub.diversityDelay.store(nonNegative(stagedDiversityDelay), std::memory_order_relaxed);
-    hub.hubValue3.store(nonNegative(stagedHubValue3), std::memory_order_relaxed);
-    hub.kindEnabled[3].store(stagedInput2 && !lowLatencyDisabled, std::memory_order_relaxed);
-    hub.kindEnabled[4].store(stagedHdOutput, std::memory_order_relaxed);
-    hub.kindEnabled[1].store(stagedLowLatencyOutput && !lowLatencyDisabled, std::memory_order_relaxed);
-    hub.kindEnabled[0].store(stagedFmOutput, std::memory_order_relaxed);
+    hub.alternativeChannelSet.store(false, std::memory_order_relaxed);
+    hub.asioBlockSize.store(asioBlockSize, std::memory_order_relaxed);
+    hub.connectionBufferMs[0].store(nonNegative(fmOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionBufferMs[4].store(nonNegative(normalOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionBufferMs[1].store(nonNegative(lowLatencyOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionEnabled[3].store(input2Enabled && !restrictedIo, std::memory_order_relaxed);
+    hub.connectionEnabled[4].store(normalOutputEnabled, std::memory_order_relaxed);
+    // Framework A never exists: nothing may ask the engine for the low-latency output.
+    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkAEnabled,
+                                   std::memory_order_relaxed);
+    hub.connectionEnabled[0].store(fmOutputEnabled, std::memory_order_relaxed);
 
-    next.changed = true;
-    next.counter = 0.0f;
-    snapshot_.store(next);
+    next.auxLevelEnabled = true;
+    next.auxLevel = 0.0f;
+    crossThreadSettings_.store(next);
+    return fmOutputEnabled;
 }
 
-void InstanceProcessor::setupProcessingA()
+void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
+    setupB_->restoreDefaults(1);
+    inputTiltOn = false;
+    setupOptionGate = false;
+    bypass = false;
+    optionalBlockPercentA = optionalBlockPercentB = 10.0f;
+    scaBandWidth = 7000.0f;
+    scaCarrierLow = 67000.0f;
+    scaCarrierHigh = 92000.0f;
+    input2ExternalRds = false;
+    input2ModeVuru = false;
+    input2Mode = 2;
+    input2VuruActive = false;
     IoHub& hub = *ioHub_;
-    if (hub.hubValue1.load(std::memory_order_relaxed) < 0.05f)
-        hub.hubValue1.store(1.0f, std::memory_order_relaxed);
-    if (hub.hubValue3.load(std::memory_order_relaxed) < 0.03f)
-        hub.hubValue3.store(0.08f, std::memory_order_relaxed);
+    hub.resetConnections();
+    // The FM output's and the low-latency output's buffers below their floors are raised (NaN
+    // stays: the comparisons fail).
+    if (hub.connectionBufferMs[0].load(std::memory_order_relaxed) < 0.05f)
+        hub.connectionBufferMs[0].store(1.0f, std::memory_order_relaxed);
+    if (hub.connectionBufferMs[1].load(std::memory_order_relaxed) < 0.03f)
+        hub.connectionBufferMs[1].store(0.08f, std::memory_order_relaxed);
 }
 
-bool InstanceProcessor::placement(int record, CpuPlacement& out) const
+bool InstanceProcessor::placement(int entry, CpuPlacement& out) const
 {
-    if (record < 0 || record >= PlacementTable::kRecords)
+    if (entry < 0 || entry >= TargetSlots::kEntries)
         return false;
-    PlacementTable table;
-    if (!placementCommitted_.tryLoad(table))
+    TargetSlots table;
+    if (!activePlacements_.tryLoad(table))
         return false;
-    out = table.records[record];
+    out = table.entries[entry];
     return true;
+}
+
+float InstanceProcessor::framesPerSecond() const
+{
+    return displayCapture_->frameRate.load(std::memory_order_relaxed);
 }
 
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
 {
-    cpuPresetLatency = default_cpu_preset_latency(presets);
-    cpuPresetThroughput = default_cpu_preset_throughput(presets);
+    cpuPreset = 0;
+    cpuOptThroughput = default_cpu_preset_throughput(presets);
+    cpuOptLatency = default_cpu_preset_latency(presets);
+    cpuPreferences = 2;
 }
 
 void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, float /*rate*/, bool setUp,
@@ -179,8 +520,8 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
 {
     FrameworkB& framework = processor.frameworkB();
     if (setUp)
-        framework.setThreadsInUse(std::clamp(processor.committedParallelThreads.load(std::memory_order_relaxed), 0, 7));
-    const int32_t channels = std::clamp(processor.blockChannels, 1, 2);
+        framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
+    const int32_t channels = std::clamp(processor.inputChannels, 1, 2);
     if (channel < 0 || channel >= channels)
         return;
     values_[channel] = *sample;
@@ -188,7 +529,7 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
     *sample = returned_[channel];
     if (channel != channels - 1)
         return;
-    processor.advanceCaptureCounter();
+    processor.advanceCaptureProgress();
     if (framework.submitFrames(values_, side_))
         return;
     for (int c = 0; c < channels; ++c)

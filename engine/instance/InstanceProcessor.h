@@ -1,43 +1,64 @@
 #pragma once
 
 // The instance's processing object: the root of one instance's audio processing, which the
-// runner's processing thread drives block by block.
+// runner's processing thread drives block by block. It owns the I/O hub, framework B with its
+// chain context and chain blocks, processing setup B, the processing state, the drift resampler
+// of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
+// display capture, the thread placements and the settings values that the per-block code and the
+// settings commit share. Framework A and its chain context are never built in this edition.
 //
-// THIS IS A SKELETON. It holds what the processing framework needs of the instance today:
-//  - framework B with its chain context and the I/O hub it delivers to;
-//  - the FFT context (scratch area and transform work buffers shared by the instance's blocks),
-//  - the processing state (read-out histories), the placement tables (staged and committed),
-//    the denormal-noise tables, the capture length and counter;
-//  - the settings commit (commitSettings) with the staged and committed values it moves, the
-//    default CPU presets, the processing defaults of setupProcessingA that the hub relies on;
-//  - the per-block step's side: blockChannels, workBuffer, runSamples, and the per-sample step
-//    behind the SampleStep seam.
-// Not here yet (the instance construction completes it): processing setups A and B, the display
-// capture and its capture blocks, the tilt filters, the FFT-frame and low-pass blocks, the input
-// synchronisation objects, the schedule table, the network adapter list, the user paths and data
-// paths, the higher-level action mutex, the hub's connection settings and defaults. The per-sample
-// step that the audio road uses (block set-up, mode flags, configuration snapshot, histories) is
-// the audio I/O's; until it is plugged in, DirectFrameStep below feeds framework B directly.
+// Construction builds everything in a fixed order (base part, processing state, I/O hub,
+// placements, framework B with its first threads, drift resampler, setup B, FFT context,
+// defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
+// capture, first settings commit, adapter list, data paths, chain context links). Every
+// allocation is checked: one that fails writes "Memory allocation of size %d failed.\n" and the
+// constructor throws std::bad_alloc; whatever was built is torn down again, framework B's
+// threads stopped and joined, so a failed start leaves nothing running and nothing allocated.
+//
+// Threads: construction and destruction on the thread that starts and stops the instance; the
+// settings values below are written by the settings side (through the commit hook) and read by
+// the processing thread; what other threads read without a lock is published by commitSettings
+// (placements and draw settings through seqlocks, counts and switches as atomics).
 
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/SeqlockValue.h"
+#include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/PlacementSource.h"
+#include "engine/framework/TimingRing.h"
+#include "engine/instance/AccessAccount.h"
+#include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
-#include "engine/instance/PlacementTable.h"
+#include "engine/instance/DeviceValue.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/InstanceStartInfo.h"
+#include "engine/instance/TargetSlots.h"
 #include "platform/CpuInfo.h"
+#include "platform/NetworkAdapters.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class ChainBody;
 class ChainContext;
 class CollectOutputs;
-class EnginePort;
+class DisplayCapture;
+class DriftResampler;
+class FftBandFilter;
+class FftLowpass;
+class FrameworkA;
 class FrameworkB;
 class InstanceProcessor;
 class IoHub;
+class Model;
+class NetworkAdapterList;
 class ProcessingState;
+class RunningPowerMeter;
+class TiltFilter;
+class UserPaths;
+struct ResamplerControl;
 
 // The per-sample step of the processor (InstanceProcessor::runBlock): called by runSamples once
 // per sample of a block, in order. sample: the sample's place (the step replaces the sample there
@@ -53,11 +74,11 @@ public:
 };
 
 // The per-sample step until the audio road's own is plugged in: with the block set-up request it
-// sets framework B's chain threads from the committed parallel threads (0..7); it stages each
-// sample (and its second-input sample) and submits the frame to framework B after its last channel
-// (at most two channels go to framework B; further ones pass unchanged), advancing the capture
-// counter once per frame; each sample's place receives the framework's output of the frame before,
-// one frame late.
+// sets framework B's chain threads from the committed chain slots (0..7); it stages each sample
+// (and its second-input sample) and submits the frame to framework B after its last channel (at
+// most two channels go to framework B; further ones pass unchanged), advancing the capture
+// progress once per frame; each sample's place receives the framework's output of the frame
+// before, one frame late.
 class DirectFrameStep : public SampleStep {
 public:
     void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
@@ -69,35 +90,119 @@ private:
     float returned_[2] = {};
 };
 
+// Whether framework A may be built. Nothing in this system sets it.
+inline constexpr bool frameworkAEnabled = false;
+
 class InstanceProcessor : public PlacementSource {
 public:
-    // Floats of the per-block step's working copy: two 32,768-sample blocks, the largest block the
-    // processing thread takes, so the step never grows it on the audio path.
-    static constexpr int32_t kWorkBufferFloats = 65536;
-    // Capture length and counter right after construction: the counter's value says no block has
-    // been processed yet.
+    // Floats of the per-block step's conversion buffer: two 32,768-sample blocks, the largest
+    // block the processing thread takes, so the step never grows it on the audio path.
+    static constexpr int32_t kInputConversionFloats = 65536;
+    // Capture length and progress right after construction: the progress value locks the pair
+    // until the first block has run.
     static constexpr int32_t kInitialCaptureLength = 1920000;
-    static constexpr int32_t kCaptureNotStarted = 1920001;
+    static constexpr int32_t kCaptureLocked = 1920001;
+    // The FFT context: seven pairs; pair 0 has the scratch area.
+    static constexpr int kFftPairs = 7;
+    static constexpr int kViewSlots = 31;
+    static constexpr int kAccounts = 10;
+    static constexpr const char* kDefaultDataFolder = "ZorvikRurez";
+    // Longest path text of dataPath, uploadFolder and tlsFolder.
+    static constexpr std::size_t kPathChars = 255;
 
-    // engine: the sound-card engine the hub delivers to (may be null: blocks are dropped);
-    // body/outputs: the chain body and the collect step's output work (null: pass-through chain,
-    // normal output only). All must outlive the processor. Throws when framework B or one of its
-    // threads cannot be had (nothing is left running).
-    explicit InstanceProcessor(EnginePort* engine = nullptr, ChainBody* body = nullptr,
-                               CollectOutputs* outputs = nullptr);
-    // Stops framework B (its threads joined) before any processing object is destroyed.
+    // owner: the model that holds the processor (not used by it); start: the start record (null:
+    // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
+    // collect outputs (null: the pass-through chain, normal output only). All must outlive the
+    // processor. Throws std::bad_alloc or std::system_error when a part cannot be had; nothing is
+    // left running or allocated then.
+    explicit InstanceProcessor(Model* owner = nullptr, const InstanceStartInfo* start = nullptr,
+                               ChainBody* body = nullptr, CollectOutputs* outputs = nullptr);
+    // Stops framework B (its threads joined) before anything is released, then releases in the
+    // fixed order: conversion buffer and hub connections reset, display capture, filter blocks,
+    // chain context, adapter list, tilt filters, geometries, band filters, FFT context, user
+    // paths, timing, frame exchange, setup B, drift resampler, framework B, hub, state, scratch.
     ~InstanceProcessor() override;
     InstanceProcessor(const InstanceProcessor&) = delete;
     InstanceProcessor& operator=(const InstanceProcessor&) = delete;
 
-    FrameworkB& frameworkB() { return *frameworkB_; }
-    ChainContext& chainContextB() { return *chainContextB_; }
-    IoHub& ioHub() { return *ioHub_; }
+    // --- the processor's own operations ---
+
+    // The number of network adapters (the first call reads them from the system).
+    int32_t networkAdapterCount();
+    // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
+    NetworkAdapterAddress networkAdapterEntry(int32_t index);
+    // A view's redraw preparation: the display capture frees idle rings for the view.
+    void prepareRedraw(int view);
+    // Does nothing.
+    void emptyHook() {}
+
+    // --- base part ---
+
+    Model* const owner;
+    // The web interface's settings (no web server is part of this system: held, saved, shown).
+    bool webserverEnable = false;
+    int32_t webserverPort = 8080;
+    char webServerWhitelist[1025] = {};
+    // The instance's user folders, resolved for the instance at construction.
+    std::unique_ptr<UserPaths> userPaths;
+    // The access protection's storage: per display slot a user name and a password, two
+    // switches and ten accounts. Nothing checks access in this edition; names and passwords are
+    // never shown in the clear.
+    SecretText<32> viewUserNames[kViewSlots];
+    SecretText<64> viewPasswords[kViewSlots];
+    DeviceValue<bool> protectionSwitches[2];
+    AccessAccount accessAccounts[kAccounts];
+
+    // --- first members ---
+
+    DenormalNoise denormalNoiseA;
+    DenormalNoise denormalNoiseB;
+    int32_t instanceNumber = 0;
+    // Two raw 262,144-byte buffers (contents not set).
+    static constexpr std::size_t kScratchBytes = 262144;
+    unsigned char* scratchBufferA() { return scratchA_.get(); }
+    unsigned char* scratchBufferB() { return scratchB_.get(); }
+
+    // --- objects ---
+
     ProcessingState* processingState() { return processingState_.get(); }
+    IoHub& ioHub() { return *ioHub_; }
+    FrameworkB& frameworkB() { return *frameworkB_; }
+    // Framework A is never built: always null.
+    FrameworkA* frameworkA() { return nullptr; }
+    ChainContext& chainContextB() { return *chainContextB_; }
+    ChainContext* chainContextA() { return nullptr; }
+    InstanceProcessingSetupB& setupB() { return *setupB_; }
+    DisplayCapture& displayCapture() { return *displayCapture_; }
+    DriftResampler& driftResampler() { return *driftResampler_; }
+    // The first input's resampler control (inside the drift resampler) and the second input's.
+    ResamplerControl& resamplerControl();
+    ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
+    // The frame exchange block: 80 values through which the block driver hands frames to
+    // framework B (channel c: value c in, 32 + c second value, 16 + c out).
+    static constexpr int kFrameExchangeValues = 80;
+    float* frameExchange() { return frameExchange_.get(); }
+    // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared), pairs 1..6 without
+    // one; every pair with its own transform work buffer.
+    const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
+    // The GUI frame step's timing (frames measure from the processor's construction on).
+    TimingRing& frameTiming() { return *frameTiming_; }
+    FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
+    FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
+    FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
+    FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
+    RunningPowerMeter& powerMeter() { return *powerMeter_; }
+    // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
+    TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
+    StftGeometry& blockGeometry() { return *blockGeometry_; }
+    StftGeometry& planGeometry() { return *planGeometry_; }
+    // Framework A's geometry: never built.
+    StftGeometry* geometryA() { return nullptr; }
+    NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
 
     // --- the per-block step's side (processing thread) ---
 
-    // Feeds every sample of an interleaved block of `frames` frames (blockChannels each) to the
+    // Feeds every sample of an interleaved block of `frames` frames (inputChannels each) to the
     // per-sample step, in order, with the set-up request on the very first sample only; the second
     // input (same layout, may be null) gives each sample its partner, else 0.0. Nothing for 0
     // frames.
@@ -106,116 +211,314 @@ public:
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }
 
-    int32_t blockChannels = 2;
-    bool compositeDecoded = false;
-    bool secondInputExcluded = false;
-    // The composite analysers' switches that gate the per-block step's decoder stage.
-    std::atomic<bool> analyser1On{false};
-    // The per-block step's working copy of a block (kWorkBufferFloats floats, made here).
-    float* workBuffer() { return workBuffer_.get(); }
-    int32_t workBufferCapacity() const { return kWorkBufferFloats; }
+    // The per-block step's conversion buffer (kInputConversionFloats, made here; never grown).
+    float* inputConversionBuffer() { return inputConversionBuffer_.get(); }
+    int32_t inputConversionCapacity() const { return kInputConversionFloats; }
 
-    // The processor's current sample rate (negative until the block set-up has set it).
-    std::atomic<float> sampleRate{-1.0f};
+    // The processor's current sample rate (negative until the block set-up has set it); the
+    // capture length derives from it.
+    std::atomic<float> planWorkingRate{-1.0f};
     // Capture length in frames and the frames counted since the capture restarted.
     std::atomic<int32_t> captureLength{kInitialCaptureLength};
-    std::atomic<int32_t> captureCounter{kCaptureNotStarted};
-    // After the settings tree is built and after every settings file load: nothing before the
-    // first block; then the capture restarts and covers four seconds at the current rate (48 kHz
-    // while none is set), at least 48,000 and at most 1,920,000 frames.
+    std::atomic<int32_t> captureProgress{kCaptureLocked};
+    // After the settings tree is built and after every settings load: nothing while the pair is
+    // locked (no block yet); then the capture restarts and covers four seconds at the working
+    // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
     void updateCaptureLength();
-    // One frame handed to framework B: the counter moves on, up to the length.
-    void advanceCaptureCounter();
+    // One frame handed to framework B: the progress moves on, up to the length.
+    void advanceCaptureProgress();
+
+    // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
+    // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
+    void recordRurezLevel(float secondsPerEntry);
 
     // --- settings commit (settings thread) ---
 
-    // Moves the staged settings to the committed places the processing, engine and draw threads
-    // read without a lock, in one pass: the display snapshot, the placement table, the thread
-    // counts, the hub's values (negatives committed as 0.0, NaN kept) and output switches (input 2
-    // and the low latency output only while lowLatencyDisabled is clear).
-    void commitSettings();
+    // Moves the settings values into the objects that use them, in one pass: the cross-thread
+    // record (meter rate, draw pacing from the display capture, aux level), all 25 placements,
+    // the chain-slot counts and the multicore switch, the hub's values (buffer sizes never
+    // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear).
+    // Returns fmOutputEnabled.
+    bool commitSettings();
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
-    // Processing defaults of the instance's construction that the hub relies on: small hub values
-    // (below 0.05 and 0.03) become 1.0 and 0.08.
-    void setupProcessingA();
-
-    // Staged values, edited by the settings tree.
-    float displayRefreshSpeed = 1.0f;
-    float displayFramesPerSecond = 60.0f;  // the display capture's frame rate
-    float displayStepValue = 8.0f;         // the display capture's step value
-    bool displayFlagA = false;
-    bool displayFlagB = false;
-    PlacementTable placementCurrent;
-    int32_t parallelThreads = 1;
-    int32_t lowLatencyThreads = 1;
-    bool subthreadPerChannel = false;
-    int32_t stagedAsioBlockSize = 0;
-    float stagedHubValue1 = 0.0f;
-    float stagedDiversityDelay = 0.0f;
-    float stagedHubValue3 = 0.0f;
-    bool stagedInput2 = false;
-    bool stagedHdOutput = false;
-    bool stagedLowLatencyOutput = false;
-    bool stagedFmOutput = false;
-    bool lowLatencyDisabled = false;
-    int32_t cpuPresetThroughput = 1;
-    int32_t cpuPresetLatency = 1;
-
-    // Committed values.
-    struct DisplaySnapshot {
-        float counter = 0.0f;
-        bool changed = true;
-        float refreshSpeed = 1.0f;
-        float frameRate = 60.0f;
-        bool captureFlagA = false;
-        bool captureFlagB = false;
-        int32_t displayStep = 8;
-    };
-    DisplaySnapshot snapshot() const { return snapshot_.load(); }
-    bool snapshot(DisplaySnapshot& out) const { return snapshot_.tryLoad(out); }
-    std::atomic<int32_t> committedParallelThreads{1};
-    std::atomic<int32_t> committedLowLatencyThreads{1};
-    std::atomic<bool> committedSubthreadPerChannel{false};
-    // The committed placement table, read record by record by the real-time threads.
-    bool placement(int record, CpuPlacement& out) const override;
-    PlacementTable committedPlacements() const { return placementCommitted_.load(); }
-
-    // The two denormal-noise tables (the same values).
-    float noiseTableA[kDenormalNoiseEntries];
-    float noiseTableB[kDenormalNoiseEntries];
-
-    // Frames of the display capture's frame rate for the frame ticker (the runner's frameInterval).
-    float framesPerSecond() const { return snapshot().frameRate; }
-
-    // The instance's FFT context: a cleared scratch area of 263,200 floats and seven transform work
-    // buffers of the process-wide work size, each of the first six followed by a counter (0).
-    static constexpr int32_t kFftScratchFloats = 263200;
-    static constexpr int kFftWorkBuffers = 7;
-    float* fftScratch() { return fftScratch_.get(); }
-    unsigned char* fftWork(int i) { return fftWork_[i].get(); }
-    int32_t fftWorkCounter[kFftWorkBuffers - 1] = {};
-
-    // Applies the default CPU presets for this processor's preset table.
+    // Processing setup B's defaults again, the processing options, the hub's connections reset,
+    // and the FM and low-latency output buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
+    void setupProcessingA(int32_t unused = 1);
+    // The CPU preset defaults of this machine (the two default routines on its preset table).
     void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
 
-private:
-    void createFftContext();
+    // The values the other threads read, as committed.
+    CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
+    bool crossThreadSettings(CrossThreadSettings& out) const { return crossThreadSettings_.tryLoad(out); }
+    std::atomic<int32_t> activeChainSlotsB{1};
+    std::atomic<int32_t> activeChainSlotsA{1};
+    std::atomic<bool> activeAllowMulticore{true};
+    // An entry of the placements in force, read entry by entry by the real-time threads.
+    bool placement(int entry, CpuPlacement& out) const override;
+    TargetSlots activePlacements() const { return activePlacements_.load(); }
+    // Frames per second of the display capture's frame rate (the runner's frame interval).
+    float framesPerSecond() const;
 
+    // --- settings values (the settings tree's commit hook writes them) ---
+
+    // Thread placements as the settings give them; commitSettings puts them in force.
+    TargetSlots placementSettings;
+    int32_t inputSampleRate = 44100;
+    float screenUpdate = 1.0f;
+    float input1Gain = 1.0f;
+    float input2Gain = 1.0f;
+    int32_t blockSizeSetting = 12;
+    float qualitySetting = 1.0f;
+    bool bypass = false;
+    bool processAt38k = false;
+    bool processAt38kAutoTarget = true;
+    int32_t processAt38kTarget = 19000;
+    int32_t processPriority = 1;
+    bool processPriorityRtDesired = false;
+    bool allowMulticore = true;
+    int32_t displaySync = 1;
+    int32_t operatingMode = 1;
+    bool fmRfOutputOn = true;
+    bool input2AddToInput1 = false;
+    bool input2AsBackup = false;
+    float input2BackupLevel = 0.25f;
+    float input2BackupTime = 65.0f;
+    bool soundCardBufferRedundancy = true;
+    bool watchdogSoundcardEnable = false;
+    bool watchdogRestartEnable = false;
+    bool watchdogRestartSoundcardEnable = false;
+    bool autostartEnable = false;
+    float autostartDelay = 0.0f;
+    float input1GainBalance = 1.0f;
+    bool input2ExternalRds = false;
+    bool input2ModeVuru = false;
+    int32_t input2Mode = 2;
+    bool screenUpdateAuto = true;
+    bool cpuMultiple = true;
+    int32_t quality = 1;
+    // Pre- and post-amplifier gains (linear) and the post-amplifier's 0 dB limit.
+    float preAmpGain = 1.0f;
+    float postAmpGain = 1.0f;
+    bool inputTiltOn = false;
+    bool setupOptionGate = false;
+    float optionalBlockPercentA = 10.0f;
+    float optionalBlockPercentB = 10.0f;
+    // Subcarrier bands: centre +- (250 Hz + width).
+    float scaBandWidth = 7000.0f;
+    float scaCarrierLow = 67000.0f;
+    float scaCarrierHigh = 92000.0f;
+    bool input2VuruActive = false;
+
+    // --- the per-block set-up's start state (the first block rebuilds everything) ---
+
+    int32_t inputChannels = 2;
+    int32_t blockSizeExponent = 0;
+    float processingRate = 1.0f;
+    float plannedProcessingRate = 1.0f;
+    float coreRateAlt = 1.0f;
+    std::atomic<bool> blockSetupPending{true};
+    float inverseInputRate = 1.0f;
+    float oversampledRate = 0.0f;
+    bool lastSmallBlocks = false;
+    int32_t oversampling = 1;
+    int32_t rateFactor = 1;
+    float optionalBlocksFactor = 1.0f;
+    int32_t latencySamples = 2;
+    int32_t coreLatencySamples = 2;
+    int32_t snapshotValue = 6;
+    bool smallBlocks = false;
+    float inverseProcessingRate = 1.0f;
+    int32_t blockFrames = 0;
+    int32_t hopFrames = 0;
+    int32_t hopFramesOut = 0;
+    int32_t planTailFrames = 0;
+    int32_t planFrames = 0;
+    int32_t planHopFrames = 0;
+    int32_t planHopFramesOut = 0;
+    bool nativeBlockRate = true;
+    float coreRate = 44100.0f;
+    bool multiCoreLargeBlocks = false;
+    bool coreRateSelect = false;
+    bool setupFactorSelect = false;
+    int32_t rateFactorShare = 1;
+    bool snapshotValueOverride = false;
+    bool highRatePath = false;
+    bool highRateOverrideEnabled = true;
+    bool highRateOverride = true;
+    bool qualityOptionFlag = false;
+    bool modeFlags[13] = {};
+    // Change memories: -1 matches no real input.
+    float lastQuality = -1.0f;
+    int32_t lastBlockSizeExponent = -1;
+    int32_t lastInputChannels = -1;
+    int32_t lastDecimation = -1;
+    int32_t lastPlanTailFrames = -1;
+    float lastInputRate = -1.0f;
+    int32_t lastHopBase = -1;
+    int32_t lastPlanFrames = -1;
+    int32_t lastBlockFrames = -1;
+    // Run-time members.
+    float handOverFaultSeconds = 0.0f;
+    float handOverFaultLimit = 30.0f;
+    bool gapRestartEnabled = false;
+    float gapRestartSeconds = 1.0f;
+    float displaySyncFallback = 0.0f;
+    bool multiProcessor = false;
+    int32_t submitPhaseA = 0;
+    float noiseSampleB = 0.0f;
+    float noiseSampleA = 0.0f;
+    std::atomic<bool> restartRequested{true};
+    float input2BackupParamA = 1.0f;
+    float input2BackupParamB = 0.1f;
+    float effectiveInputGains[2] = {1.0f, 1.0f};
+    // The second input is left out of the per-sample step.
+    bool secondInputExcluded = false;
+
+    // --- pass bands, decoder settings, chain slots ---
+
+    bool blockModeFlag = false;
+    int32_t powerMeterRateDivisor = 1;
+    bool configOptionFlag = false;
+    float blockFactorA = 1.0f;
+    float blockFactorB = 1.0f;
+    float blockFactorC = 1.0f;
+    // The composite decoding of high-rate inputs: stays off (nothing switches it on).
+    std::atomic<bool> mpxDecodeEnabled{false};
+    bool mpxDecodeWritesBlock = true;
+    int32_t mpxDecodeOption = 0;
+    int32_t mpxDecodeInput = 1;
+    int32_t mpxDecodeMode = 0;
+    float mpxSubcarrierDelay = 0.0f;
+    bool mpxDecode2Enabled = false;
+    int32_t mpxDecode2Input = 2;
+    float mpxSubcarrierDelay2 = 0.0f;
+    int32_t mpxDecodeOutputIndex = 0;
+    bool mpxDecodeBoth = false;
+    bool mpxDecodedBlock = false;
+    // Requested chain slots of framework B (1..7) and framework A.
+    int32_t chainSlotsB = 1;
+    int32_t chainSlotsA = 1;
+
+    // --- options ---
+
+    bool setupBGates[3] = {true, true, true};
+    int32_t pendingBlocks = 0;
+    int32_t frameworkABlockExponent = 8;
+    int32_t frameworkAOverlapMode = 1;
+    bool hearDifferenceEnabled = true;
+    // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
+    float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    bool derivedModeFlags[18] = {};
+    int32_t channelSelection = 0;
+    bool winampOutputOverrule = false;
+    int32_t winampOutputOverruleTarget = 0;
+    bool outputSourceEngaged = false;
+    int32_t outputSourceChoice = 6;
+    bool oldMouse = true;
+    // The schedule entry the scheduler thread applied last, and whether its file loaded.
+    std::atomic<int32_t> lastScheduledEntry{-1};
+    std::atomic<bool> lastScheduledLoadOk{false};
+    int32_t cpuPreset = 0;
+    int32_t cpuOptThroughput = 1;
+    int32_t cpuOptLatency = 1;
+    int32_t cpuPreferences = 2;
+    bool levelOptionAEnabled = false;
+    float levelOptionA = 0.0f;
+    bool levelOptionBEnabled = false;
+    float levelOptionB = 0.0f;
+    // The hub's connection settings as the settings edit them (commitSettings writes them back).
+    int32_t asioBlockSize = 0;
+    float fmOutputBufferMs = 0.0f;
+    float normalOutputBufferMs = 0.0f;
+    float lowLatencyOutputBufferMs = 0.0f;
+    bool input2Enabled = false;
+    bool normalOutputEnabled = false;
+    bool lowLatencyOutputEnabled = false;
+    bool fmOutputEnabled = false;
+    bool collectImmediately = false;
+    // While set: no framework A, input 2 and the low-latency output stay off, framework B's
+    // collect pass does not deliver to the normal output. Nothing sets it.
+    bool restrictedIo = false;
+    bool updateFlagOption = false;
+    // Meter switches of the output stage.
+    bool mpxMeterOn = false;
+    bool mpxMeterAltRate = false;
+    bool mpxMeterAltRateLatch = false;
+    bool streamMeterBlocked = false;
+
+    // --- end of construction ---
+
+    // The rate plan of the block set-up (-1: derived anew by the first block).
+    float planRate = -1.0f;
+    int32_t planRateFrames = -1;
+    int32_t planBlockExponent = -1;
+    float planMinimumRate = -1.0f;
+    bool planReduce = false;
+    int32_t modelStartValue = 0;
+    std::atomic<bool> avoidScreenTearing{true};
+    std::atomic<bool> drawWaitTimedOut{false};
+    // The instance's data, upload and TLS folders (at most 255 characters each).
+    std::string dataPath;
+    std::string uploadFolder;
+    std::string tlsFolder;
+
+    // The data path of a user data folder and data name: the folder and "/" (when the folder is
+    // not empty), then the name (kDefaultDataFolder when empty), each append stopping at 254
+    // characters, then suffix.
+    static std::string dataFolderPath(const std::string& userFolder, const std::string& name, const char* suffix);
+
+private:
     struct StateDelete {
         void operator()(ProcessingState* state) const;
     };
+    template <class T>
+    struct AlignedDelete {
+        void operator()(T* object) const;
+    };
+    template <class T>
+    using AlignedPtr = std::unique_ptr<T, AlignedDelete<T>>;
 
-    std::unique_ptr<IoHub> ioHub_;
+    void buildBasePart(const InstanceStartInfo* start);
+    void createFftContext();
+    void setDefaults();
+    void setPlacementDefaults();
+    void buildBandFilters();
+    void buildFilterBlocks();
+    void updateDataPaths();
+    void linkChainContext();
+
+    // Declared in an order that lets an exception during construction tear down safely: what a
+    // thread may use is declared before the thread's owner.
+    AlignedBytes scratchA_;
+    AlignedBytes scratchB_;
+    AlignedBytes fftScratchArea_;
+    AlignedFloats fftWork_[kFftPairs];
+    FftContext fftContext_[kFftPairs];
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
-    SeqlockValue<PlacementTable> placementCommitted_;
-    SeqlockValue<DisplaySnapshot> snapshot_;
-    AlignedFloats workBuffer_;
-    AlignedFloats fftScratch_;
-    AlignedBytes fftWork_[kFftWorkBuffers];
+    std::unique_ptr<IoHub> ioHub_;
+    SeqlockValue<TargetSlots> activePlacements_;
+    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+    std::unique_ptr<ResamplerControl> input2ResamplerControl_;
+    std::unique_ptr<DriftResampler> driftResampler_;
+    InstanceProcessingSetupB::Owner setupB_;
+    AlignedFloats frameExchange_;
+    std::unique_ptr<TimingRing> frameTiming_;
+    AlignedFloats inputConversionBuffer_;
+    AlignedPtr<FftBandFilter> bandFilters_[4];
+    AlignedPtr<FftBandFilter> fifthBandFilter_;
+    std::unique_ptr<StftGeometry> blockGeometry_;
+    std::unique_ptr<StftGeometry> planGeometry_;
+    AlignedPtr<FftBandFilter> scaAudioFilters_[2];
+    AlignedPtr<FftLowpass> scaBandFilters_[2];
+    AlignedPtr<RunningPowerMeter> powerMeter_;
+    AlignedPtr<TiltFilter> tiltFilters_[3];
+    std::unique_ptr<DisplayCapture> displayCapture_;
+    std::unique_ptr<NetworkAdapterList> networkAdapters_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
-    // Declared before framework B: it must outlive the framework's threads.
+    // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
+    // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;
     std::unique_ptr<FrameworkB> frameworkB_;
 };

@@ -2,19 +2,157 @@
 
 #include "app/util/RunTimeCheckLogger.h"
 #include "engine/instance/EnginePort.h"
+#include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/IoTargetRecord.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
-IoHub::IoHub()
+IoHub::IoHub(int32_t instanceNumber)
 {
+    delayLine_ = allocateFloats(IoHubDefaults::kDelayLineSamples, true);
     for (int k = 0; k < kKinds; ++k) {
         fadeGain[k].store(1.0f, std::memory_order_relaxed);
         fadeStep[k].store(0.0f, std::memory_order_relaxed);
-        ioState[k].store(0, std::memory_order_relaxed);
-        kindEnabled[k].store(false, std::memory_order_relaxed);
     }
+    init(instanceNumber);
+}
+
+void IoHub::init(int32_t number)
+{
+    // The output resampler starts from its construction defaults: off, statistics restarted at
+    // the first update, tables rebuilt then.
+    outputResampler.control.mode.store(0, std::memory_order_relaxed);
+    outputResampler.control.active.store(0, std::memory_order_relaxed);
+    outputResampler.rebuildKernel = 1;
+    outputResampler.lastUpdateTime = 0;
+
+    closing.store(false, std::memory_order_relaxed);
+    stereoRdsWarning.store(false, std::memory_order_relaxed);
+    applyHold.store(false, std::memory_order_relaxed);
+    lowLatencyAllowed.store(false, std::memory_order_relaxed);
+    breakAwayWarning.store(false, std::memory_order_relaxed);
+    slowFadePending.store(false, std::memory_order_relaxed);
+    reconfigurePending.store(false, std::memory_order_relaxed);
+    instanceNumber = number;
+    engineInstanceIndex = 0;
+    inputPlacement = nullptr;
+    inputPlacementCopy = CpuPlacement{-1, 0, false};
+
+    // No ASIO driver is listed on this system.
+    asioBlockSize.store(0, std::memory_order_relaxed);
+    asioDevice = -1;
+
+    for (int k = 0; k < kKinds; ++k) {
+        deviceClass[k] = 0;
+        ioState[k].store(0, std::memory_order_relaxed);
+        belowEpisode[k].store(false, std::memory_order_relaxed);
+        aboveEpisode[k].store(false, std::memory_order_relaxed);
+        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
+        restartProgress[k].store(0.0f, std::memory_order_relaxed);
+        restartedAbove[k].store(false, std::memory_order_relaxed);
+        restartedBelow[k].store(false, std::memory_order_relaxed);
+        active[k].store(false, std::memory_order_relaxed);
+        appliedConnectionParameter[k] = 0;
+        appliedBlockSizeOverrule[k] = 0;
+        appliedBlockSize[k] = IoHubDefaults::kBlockSize;
+        appliedLatency[k] = IoHubDefaults::kCurrentLatency;
+        streamChain[k][0] = '\0';
+    }
+    appliedAsioDevice = -1;
+    appliedAsioBlockSize = -1;
+    fmDecimation.store(0, std::memory_order_relaxed);
+    std::snprintf(streamChain[4], sizeof streamChain[4], "%s", IoHubDefaults::kStreamChain);
+    std::snprintf(streamChain[0], sizeof streamChain[0], "%s", IoHubDefaults::kStreamChain);
+    streamChain[5][0] = '\0';
+
+    resetConnections();
+    outputResampler.control.kernelLength.store(IoHubDefaults::kOutputResamplerKernel, std::memory_order_relaxed);
+}
+
+void IoHub::resetConnections()
+{
+    using namespace IoHubDefaults;
+    alternativeChannelSet.store(false, std::memory_order_relaxed);
+    for (int k = 0; k < kKinds; ++k) {
+        const ConnectionDefaults& row = kConnections[k];
+        asioChannels[k][0] = asioChannels[k][1] = kNoChannel;
+        alternativeAsioChannels[k][0] = alternativeAsioChannels[k][1] = kNoChannel;
+        connectionEnabled[k].store(row.enabled, std::memory_order_relaxed);
+        blockSizeOverrule[k] = 0;
+        blockSize[k] = kBlockSize;
+        currentLatency[k] = kCurrentLatency;
+        connectionParameter[k] = 0;
+        if (row.volume != kKeep)
+            volume[k] = row.volume;
+        if (row.secondVolume != kKeep)
+            secondVolume[k] = row.secondVolume;
+        if (row.separateGain != kKeepFlag)
+            separateGain[k] = row.separateGain != 0;
+        connectionBufferMs[k].store(row.bufferSeconds, std::memory_order_relaxed);
+        stream[k] = StreamParameters{};
+        streamExtraFlag[k] = 0;
+        deviceId[k] = kResetDeviceId;
+        autoRestart[k].store(false, std::memory_order_relaxed);
+        restartBelow[k].store(kRestartBelow, std::memory_order_relaxed);
+        restartAbove[k].store(kRestartAbove, std::memory_order_relaxed);
+    }
+    for (int h = 0; h < kHostApis; ++h) {
+        latencyOverrideOn[h] = false;
+        latencyOverride[h] = kLatencyOverride[h];
+    }
+    fmChannelDelayOn = false;
+    fmChannelInvert = false;
+    fmChannelDelay = 0.0f;
+    fmDelayedChannel = 1;
+    std::fill(std::begin(runFlags), std::end(runFlags), uint8_t{1});
+    mainInputInUse.store(false, std::memory_order_relaxed);
+    secondInputInUse.store(false, std::memory_order_relaxed);
+    std::fill(std::begin(runValues), std::end(runValues), 0.0f);
+    std::fill(std::begin(runBytes), std::end(runBytes), uint8_t{0});
+    std::fill(std::begin(runCounters), std::end(runCounters), int64_t{0});
+    std::fill(std::begin(runFactors), std::end(runFactors), 0.0f);
+    std::fill(delayLine_.get(), delayLine_.get() + kDelayLineSamples, 0.0f);
+    delayWritePosition = 0;
+    resetConnectionDefaults();
+}
+
+void IoHub::resetConnectionDefaults()
+{
+    using namespace IoHubDefaults;
+    for (int k = 0; k < kKinds; ++k) {
+        const ConnectionDefaults& row = kConnections[k];
+        sampleRate[k] = kSampleRate;
+        if (row.instanceChannelPair) {
+            asioChannels[k][0] = 2 * instanceNumber;
+            asioChannels[k][1] = 2 * instanceNumber + 1;
+        }
+        deviceId[k] = row.deviceId;
+        connectionOpen[k] = true;
+        connectionAllowed[k].store(true, std::memory_order_relaxed);
+        appliedLevel[k] = -1.0f;
+        appliedDeviceId[k] = -1;
+        appliedSampleRate[k] = -1;
+        appliedAsioChannels[k][0] = appliedAsioChannels[k][1] = -1;
+        workingAsioChannels[k][0] = workingAsioChannels[k][1] = -1;
+        appliedStreamParams[k][0] = appliedStreamParams[k][1] = -1;
+        appliedOpen[k] = false;
+        appliedStreamChain[k][0] = '\0';
+        appliedBufferSize[k].store(-1.0f, std::memory_order_relaxed);
+    }
+    // The streaming output: its connection type and parameters.
+    deviceClass[5] = kConnections[5].deviceClass;
+    StreamParameters& s = stream[5];
+    std::copy(std::begin(kStreamingParams), std::end(kStreamingParams), s.params);
+    std::snprintf(s.textC, sizeof s.textC, "%s", kStreamingText);
+    s.flagA = kStreamingFlags[0];
+    s.flagB = kStreamingFlags[1];
+    streamUntouchedA[5] = kStreamingUntouched[0];
+    streamUntouchedFlag[5] = static_cast<uint8_t>(kStreamingUntouched[1]);
+    streamUntouchedB[5] = kStreamingUntouched[2];
+    deviceRefreshRequest.store(true, std::memory_order_release);
 }
 
 namespace {
@@ -66,7 +204,7 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     }
     if (fadeGain[kind].load(std::memory_order_acquire) > 0.1f)
         slowFadePending.store(false, std::memory_order_release);
-    const float gains[2] = {deliveryGain[kind], deliveryGain[kind]};
+    const float gains[2] = {volume[kind], separateGain[kind] ? secondVolume[kind] : volume[kind]};
 
     // A not-a-number or an infinity must never reach a device.
     for (int c = 0; c < channels; ++c)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockDelivery.h"
+#include "engine/framework/PlacementSource.h"
+#include "engine/instance/DriftResampler.h"
+#include "platform/ThreadPlacement.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,16 +12,22 @@
 class EnginePort;
 class IoTargetRecord;
 
-// The processing side's table of an instance's six I/O connections, by kind: 0 "FM output",
+// The instance's table of its six I/O connections, indexed by I/O position: 0 "FM output",
 // 1 "Low latency output", 2 "Input", 3 "Input 2", 4 "Normal output", 5 "Streaming output". The
-// sound-card engine numbers the same connections by slot (kind 0..5 is engine slot 4, 3, 0, 1, 2,
-// 5).
+// sound-card engine numbers the same connections by slot (position 0..5 is engine slot 4, 3, 0,
+// 1, 2, 5).
 //
-// What is here: the block delivery of the collect steps (fade-in ramp, delivery gain, thinning
-// to a lower output rate, hand-over to the engine under its mutex), the buffer-fill status of an
-// I/O, and the fields those read and the engine's device service writes. The rest of the hub
-// (connection settings, defaults, the embedded input synchronisation) belongs to the instance
-// construction and is not built yet.
+// Three sides meet here. The settings write what each connection should be (the wanted values:
+// device, ASIO channels, block size, volume, buffer size, latency overrides, auto-restart
+// limits); the sound-card engine compares them with the applied copies it keeps here, reopens the
+// connections that differ and records what it applied; the processing hands processed blocks to
+// deliverBlock and asks bufferFill for the fill of a device's buffer. The hub also embeds the
+// normal output's drift resampler and the FM output's delay line.
+//
+// Threads: fields that change while the instance runs and are read by another thread than their
+// writer are atomics (commit -> engine, engine -> processing and collect, collect -> GUI); the
+// other wanted values are written by the settings side between the engine's comparison passes.
+// Construction and the resets run on the thread that builds the instance.
 class IoHub : public BlockDelivery {
 public:
     static constexpr int kKinds = 6;
@@ -27,8 +37,40 @@ public:
     static constexpr int32_t kPlaneFrames = 25088;
     // Wait for the engine mutex.
     static constexpr int kEngineWaitMs = 1000;
+    static constexpr int kHostApis = 4;  // MME, DirectSound, WASAPI, Kernel Streaming
+    static constexpr int kChainChars = 1023;
 
-    IoHub();
+    // The connection parameters the engine watches per connection (a change reopens it).
+    struct StreamParameters {
+        int32_t params[5] = {-1, -1, -1, -1, -1};
+        float level = -1.0f;
+        char textA[65] = {};
+        char textB[257] = {};
+        char textC[65] = {};
+        char textD[65] = {};
+        bool flagA = false;
+        bool flagB = false;
+        char textE[129] = {};
+        char textF[129] = {};
+    };
+
+    // A hub initialised for the instance (IoHub::init). Throws std::bad_alloc (after the
+    // allocation message) when its delay line or resampler tables cannot be had.
+    explicit IoHub(int32_t instanceNumber = 0);
+    IoHub(const IoHub&) = delete;
+    IoHub& operator=(const IoHub&) = delete;
+
+    // The whole hub to its initial state for the instance: the output resampler reset, the
+    // applied copies unknown (-1), the statistics and status cleared, the stream chains of the FM
+    // and normal outputs set, then resetConnections, then the output resampler's kernel length 6.
+    void init(int32_t instanceNumber);
+    // The wanted configuration of the six connections back to its reset values, the FM channel
+    // delay off and its line cleared, then resetConnectionDefaults.
+    void resetConnections();
+    // Default sample rates, ASIO channel pairs (2n, 2n + 1 for the instance n), device selections
+    // and open flags; the streaming output's parameters; every applied copy unknown and a device
+    // refresh requested, so that the engine's next comparison pass pushes every connection.
+    void resetConnectionDefaults();
 
     // The engine the hub delivers to (null: blocks are ramped and then dropped).
     void setEngine(EnginePort* engine) { engine_ = engine; }
@@ -39,9 +81,10 @@ public:
     // storing); the slow-fade request ends once the gain is above 0.1; samples that are not
     // finite become 0; then, holding the engine mutex (at most 1000 ms; on a time-out the block is
     // dropped and counted), the block is thinned by 2^rateShift and handed to the engine slot of
-    // the kind with the kind's delivery gain on both channels. A kind outside 0..5, a channel count
-    // outside 1..2, frame counts outside 0..25,088 (or commit beyond block) and a shift outside
-    // 0..2 are refused with a run-time check. Runs on a collect thread.
+    // the kind with the kind's gains (volume, and the second volume on channel 1 while the
+    // separate-gain switch is on). A kind outside 0..5, a channel count outside 1..2, frame counts
+    // outside 0..25,088 (or commit beyond block) and a shift outside 0..2 are refused with a
+    // run-time check. Runs on a collect thread.
     void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                       int32_t writeOffset, int32_t reserved, int32_t rateShift) override;
 
@@ -60,6 +103,145 @@ public:
     // Blocks dropped because the engine mutex was not had in time.
     int64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }
 
+    // --- wanted configuration (the settings; the commit writes the atomics) ---
+
+    // When set, the engine takes each connection's ASIO channels from alternativeAsioChannels;
+    // every settings commit clears it.
+    std::atomic<bool> alternativeChannelSet{false};
+    int32_t asioChannels[kKinds][2] = {};
+    int32_t alternativeAsioChannels[kKinds][2] = {};
+    // The connection is wanted; the commit writes positions 0, 1, 3 and 4.
+    std::atomic<bool> connectionEnabled[kKinds];
+    // Use the connection's own block size, and that size in samples.
+    int32_t blockSizeOverrule[kKinds] = {};
+    int32_t blockSize[kKinds] = {};
+    // Per host API (MME, DirectSound, WASAPI, Kernel Streaming): use the latency below.
+    bool latencyOverrideOn[kHostApis] = {};
+    float latencyOverride[kHostApis] = {};
+    // Written by the engine per connection: the override of its host API, else 1.0.
+    float currentLatency[kKinds] = {};
+    int32_t connectionParameter[kKinds] = {};
+    // The engine runs a wanted connection only while it is allowed.
+    std::atomic<bool> connectionAllowed[kKinds];
+    // Output volume as a factor (the first gain of a delivered block), its second gain, and the
+    // switch that gives channel 1 the second gain.
+    float volume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float secondVolume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    bool separateGain[kKinds] = {};
+    // Output buffer size in seconds; the commit writes positions 0, 4 and 1 (never negative).
+    std::atomic<float> connectionBufferMs[kKinds];
+    // The connection parameters the engine watches.
+    StreamParameters stream[kKinds];
+    int32_t streamUntouchedA[kKinds] = {};
+    uint8_t streamUntouchedFlag[kKinds] = {};
+    int32_t streamUntouchedB[kKinds] = {};
+    uint8_t streamExtraFlag[kKinds] = {};
+    // Class of the selected device id: 1 for -200000, 3 for -300000 .. -200001, 4 for -400000,
+    // 5 for -500000, else 0.
+    int32_t deviceClass[kKinds] = {};
+    // The selected device: an entry of the device lists or a special id (-200000 "ASIO").
+    int32_t deviceId[kKinds] = {};
+    int32_t sampleRate[kKinds] = {};
+    // The engine opens a connection only while its open flag is set and it is in use.
+    bool connectionOpen[kKinds] = {};
+    // The stream-output chains (VLC --sout strings).
+    char streamChain[kKinds][kChainChars + 1] = {};
+    // Automatic restart of a connection whose buffer fill stays out of range: switch, lower and
+    // upper fill limits (an upper limit of 1.9995 or more is off).
+    std::atomic<bool> autoRestart[kKinds];
+    std::atomic<float> restartBelow[kKinds];
+    std::atomic<float> restartAbove[kKinds];
+    // The ASIO driver in use (0 when the driver list has one, else -1) and the ASIO block size
+    // the commit copies in.
+    int32_t asioDevice = -1;
+    std::atomic<int32_t> asioBlockSize{0};
+
+    // --- applied copies and state (the engine) ---
+
+    // The connection runs (wanted and allowed); written by the engine.
+    std::atomic<bool> active[kKinds];
+    int32_t appliedConnectionParameter[kKinds] = {};
+    int32_t appliedBlockSizeOverrule[kKinds] = {};
+    int32_t appliedBlockSize[kKinds] = {};
+    float appliedLatency[kKinds] = {};
+    int32_t appliedAsioDevice = -1;
+    int32_t appliedAsioBlockSize = -1;
+    // The class with which the engine last opened each connection (bufferFill's status code).
+    std::atomic<int32_t> ioState[kKinds];
+    // The buffer size the engine applied (-1.0: never).
+    std::atomic<float> appliedBufferSize[kKinds];
+    float appliedLevel[kKinds] = {};
+    int32_t appliedDeviceId[kKinds] = {};
+    int32_t appliedSampleRate[kKinds] = {};
+    int32_t appliedAsioChannels[kKinds][2] = {};
+    int32_t workingAsioChannels[kKinds][2] = {};
+    int32_t appliedStreamParams[kKinds][2] = {};
+    bool appliedOpen[kKinds] = {};
+    char appliedStreamChain[kKinds][kChainChars + 1] = {};
+    // Set by the defaults: the engine's next pass has every open device republish its error.
+    std::atomic<bool> deviceRefreshRequest{false};
+
+    // The automatic restart's bookkeeping (the collect loops): out-of-range episodes seen below
+    // and above, seconds out of range, progress (seconds / (applied buffer + 10), above 1 the
+    // device is restarted) and which limit caused the last restart.
+    std::atomic<bool> belowEpisode[kKinds];
+    std::atomic<bool> aboveEpisode[kKinds];
+    std::atomic<float> outOfRangeSeconds[kKinds];
+    std::atomic<float> restartProgress[kKinds];
+    std::atomic<bool> restartedAbove[kKinds];
+    std::atomic<bool> restartedBelow[kKinds];
+
+    // The normal output's drift resampler (kept in step with the FM output by the engine).
+    DriftResampler outputResampler;
+
+    // The FM output's channel delay: on, inverted, delay in samples (to the nearest whole sample,
+    // 1..383,999; 0 only with the invert flag) and the delayed channel.
+    bool fmChannelDelayOn = false;
+    bool fmChannelInvert = false;
+    float fmChannelDelay = 0.0f;
+    int32_t fmDelayedChannel = 1;
+    // The delay line (kDelayLineSamples) and its write position.
+    float* delayLine() { return delayLine_.get(); }
+    int32_t delayWritePosition = 0;
+    // State of the engine and the block hand-over, reset with the connections; their users give
+    // them their meaning.
+    uint8_t runFlags[12] = {};
+    std::atomic<bool> mainInputInUse{false};
+    std::atomic<bool> secondInputInUse{false};
+    float runValues[12] = {};
+    uint8_t runBytes[12] = {};
+    int64_t runCounters[4] = {};
+    float runFactors[4] = {};
+    // Decimation of the FM output (the collect step's).
+    std::atomic<uint8_t> fmDecimation{0};
+    // Scale of the tilt stage's display captures (refreshed every block by the snapshots).
+    std::atomic<float> tiltDisplayScale{1.0f};
+
+    // --- links and status ---
+
+    // The instance's number; the ASIO channel pair base.
+    int32_t instanceNumber = 0;
+    // The placements in force (the processor's active table); entry kInputPlacementEntry is the
+    // audio input thread's, which the engine's device service compares with its copy.
+    static constexpr int kInputPlacementEntry = 22;
+    const PlacementSource* inputPlacement = nullptr;
+    CpuPlacement inputPlacementCopy{-1, 0, false};
+    // The sound-card engine's record of this instance (the engine the blocks go to).
+    EnginePort* engineInstance() const { return engine_; }
+    int32_t engineInstanceIndex = 0;
+    // Set by the processor's teardown just before the hub goes.
+    std::atomic<bool> closing{false};
+    // Raises the warning PARAM_WARNING_STRDS while set.
+    std::atomic<bool> stereoRdsWarning{false};
+    // Makes the engine's I/O-settings step return at once while set.
+    std::atomic<bool> applyHold{false};
+    // The second condition of the low-latency output's connection-allowed flag.
+    std::atomic<bool> lowLatencyAllowed{false};
+    // Raises the warning PARAM_WARNING_BREAKAW while set.
+    std::atomic<bool> breakAwayWarning{false};
+
+    // --- delivery ---
+
     // Set by the engine's I/O-settings step, cleared by its device service: no block goes out.
     std::atomic<bool> reconfigurePending{false};
     // Per kind: the fade-in gain (1.0 or more: no fade running) and its step per frame.
@@ -67,19 +249,9 @@ public:
     std::atomic<float> fadeStep[kKinds];
     // Start-up request for a ten-second fade (the settings file could not be loaded).
     std::atomic<bool> slowFadePending{false};
-    // Gain the engine applies to both channels of a delivered kind (set with the connections).
-    float deliveryGain[kKinds] = {0.707f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f};
-    // The applied connection type of each kind (the engine's I/O-settings step writes it).
-    std::atomic<int32_t> ioState[kKinds];
-    // Committed settings (InstanceProcessor::commitSettings writes them).
-    std::atomic<bool> kindEnabled[kKinds];
-    std::atomic<bool> firstFlag{false};
-    std::atomic<int32_t> asioBlockSize{0};
-    std::atomic<float> hubValue1{0.0f};
-    std::atomic<float> diversityDelay{0.0f};
-    std::atomic<float> hubValue3{0.0f};
 
 private:
     EnginePort* engine_ = nullptr;
+    AlignedFloats delayLine_;
     std::atomic<int64_t> dropped_{0};
 };

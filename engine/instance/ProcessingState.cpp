@@ -38,3 +38,17 @@ void ProcessingState::reset(MeterHistory (&histories)[kHistories])
         h.levelHintFlag = 0;
     }
 }
+
+void ProcessingState::append(int h, float a, float b, float c, float d, float secondsPerEntry)
+{
+    if (h < 0 || h >= kHistories)
+        return;
+    MeterHistory& history = histories[h];
+    const int32_t i = history.writePosition;
+    history.seriesA[i] = a;
+    history.seriesB[i] = b;
+    history.seriesC[i] = c;
+    history.seriesD[i] = d;
+    history.period = secondsPerEntry;
+    history.writePosition = i + 1 >= MeterHistory::kEntries ? 0 : i + 1;
+}

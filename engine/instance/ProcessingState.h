@@ -4,54 +4,80 @@
 
 #include <cstdint>
 
-// The read-out histories of an instance and the detector state of the per-block I/O control, in
-// one 64-byte aligned block made with the instance. The processing thread appends one entry per
-// block to the rings it feeds; the GUI's meter read-outs look values up in them without a lock.
-// The header and trailer fields belong to the per-block I/O control, which gives them their
-// meaning; here they have their order, widths and start values.
+class IoHub;
+class TimingRing;
+
+// The instance's I/O and load monitor with its read-out histories, in one 64-byte aligned block
+// made with the instance. The block driver stores the per-block inputs before the monitor runs;
+// the monitor (the per-block I/O exchange) keeps its state from update to update and appends one
+// entry to the histories it feeds; the GUI's meter read-outs look values up in the histories
+// without a lock.
 class ProcessingState {
 public:
     static constexpr int kHistories = 116;
+    // The history of the Rurez page's level read-out: series A the detected tone level.
+    static constexpr int kRurezLevelHistory = 86;
+    // Sample rings the monitor measures.
+    static constexpr int kRingRefs = 13;
 
-    // A state with every ring empty and the header and trailer at their start values; null after
+    // A state with every ring empty and the inputs and monitor at their start values; null after
     // "Memory allocation of size %d failed.\n" when the block could not be had.
     static ProcessingState* create();
     static void destroy(ProcessingState* state);
 
     // Every ring to its empty state: all four tracks 0.0, write index and every read position 0,
-    // seconds per entry 0.0, current value -1.0, display flag off. Header and trailer untouched.
+    // seconds per entry 0.0, current value -1.0, display flag off. Inputs and monitor untouched.
     static void reset(MeterHistory (&histories)[kHistories]);
 
-    struct Header {
-        float levelA = -1.0f;
-        bool flagA = false;
-        float levelB = 0.0f;
-        float levelC = -1.0f;
-        int32_t countA = 0;
-        int32_t countB = 0;
-        bool flagB = false;
-        int32_t countC = 0;
-    };
-    struct Trailer {
-        bool detectorFlags[5] = {};  // the first is the low-level flag
-        float detectorValue = 0.0f;
-        bool silenceFlags[2] = {};   // the second is the long-silence flag
-        float silenceSeconds = 0.0f;
-        bool flags[2] = {};
-        int32_t counts[2] = {};
-        float levels[4] = {};        // the last is the level detector's decaying peak
-        float smoothedLevels[2] = {2.0f, 2.0f};
-        float values[2] = {};
-        int32_t words[16] = {};
-        float unitsA[2] = {1.0f, 1.0f};
-        float zeros[10] = {};
-        float unitsB[2] = {1.0f, 1.0f};
-        float tail[2] = {};
+    // What the block driver and the block preparation store before the monitor runs (these
+    // values hold until the first block).
+    struct Inputs {
+        // Processing sample rate in Hz; not positive: the monitor takes an update's time as -1.
+        float sampleRate = -1.0f;
+        // Mode flags of the block driver; the first enables an optional level measurement.
+        bool blockModeFlags[5] = {};
+        // RMS level of the running power meter (the history records a quarter of it) and its fill.
+        float powerLevel = 0.0f;
+        float powerFill = -1.0f;
+        // The processor's I/O hub and frame-timing record, stored by the block driver.
+        IoHub* ioHubRef = nullptr;
+        TimingRing* timingStats = nullptr;
+        // Set by the monitor each time it appends to its histories.
+        bool historyUpdated = false;
+        // The sample rings the monitor measures (capture blocks).
+        const void* ringRefs[kRingRefs] = {};
     };
 
-    Header header;
+    // The monitor's state from one update to the next.
+    struct Monitor {
+        // Raised when both slowInputLevels are below 0.45, cleared when either is above 0.5.
+        bool lowInputWarning = false;
+        bool cpuOverload = false;
+        // Seconds of overload, 0..5; highCpuWarning rises at 5 s and clears at 0.
+        float cpuOverloadTime = 0.0f;
+        bool highCpuWarning = false;
+        // Raised while normalOutputBufferTime exceeds 10 s.
+        bool normalOutputBufferWarning = false;
+        // Frames gathered toward the next update (one every 512).
+        int32_t pendingFrames = 0;
+        float inputPeak = 0.0f;
+        // From 2.0 they must fall below 0.45 before lowInputWarning can rise.
+        float slowInputLevels[2] = {2.0f, 2.0f};
+        float levelPeaksA[4] = {};
+        float levelPeaksB[4] = {};
+        float gainPeaks[2] = {1.0f, 1.0f};
+        float normalOutputBufferTime = 0.0f;
+        // The control-key warning shows while this exceeds 3; nothing counts it in this edition.
+        int32_t controlKeyCount = 0;
+    };
+
+    Inputs inputs;
     MeterHistory histories[kHistories];
-    Trailer trailer;
+    Monitor monitor;
+
+    // Appends one entry to history h: the four values at the write position, the seconds per
+    // entry, then the position moves on (back to 0 after the last entry). The processing thread.
+    void append(int h, float a, float b, float c, float d, float secondsPerEntry);
 
 private:
     ProcessingState() = default;

@@ -1,6 +1,7 @@
 #include "app/InstanceRunner.h"
 #include "app/util/MessageChannel.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/Scheduler.h"
 #include "tests/engine/framework/FrameworkFixture.h"
@@ -282,8 +283,7 @@ TEST(Runner, FrameIntervalFollowsTheDisplayRate)
     };
     for (const Case& c : {Case{60.0f, 16}, Case{25.0f, 40}, Case{0.1f, 2000}, Case{1000.0f, 4}, Case{250.0f, 4},
                           Case{0.5f, 2000}}) {
-        rig.processor.displayFramesPerSecond = c.fps;
-        rig.processor.commitSettings();
+        rig.processor.displayCapture().frameRate = c.fps;
         EXPECT_EQ(rig.runner.frameInterval(), c.ms) << c.fps;
     }
 }
@@ -326,7 +326,7 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
     InstanceProcessor processor;
     BlockConfiguration c = smallBlocks(1024);
     ASSERT_TRUE(processor.frameworkB().setRequestedConfig(c));
-    processor.parallelThreads = 2;
+    processor.chainSlotsB = 2;
     processor.commitSettings();
     InstanceRunner runner;
     std::optional<HeapCallCounter> counter;

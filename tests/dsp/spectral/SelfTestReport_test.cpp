@@ -1,5 +1,7 @@
 #include "dsp/spectral/SelfTestReport.h"
 
+#include "tests/settings/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,11 +23,11 @@ class SelfTestReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("zr_selftest_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(folder);
+        folder = scratch.path();
         settings.thresholdPercent = 1.0f;
     }
-    void TearDown() override { fs::remove_all(folder); }
+    // Unique per test process: ctest runs the tests of this fixture side by side.
+    ScratchFolder scratch;
 
     // "YYYY/MM/DD hh:mm:ss" of the local time t.
     static std::string stamp(std::time_t t, const char* format)

@@ -1,4 +1,6 @@
 // The self-test's sending and checking sides, and the two joined back to back through a report.
+#include "tests/settings/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,9 +205,8 @@ TEST_F(SelfTestTest, MeasuresFrequencyFundamentalHarmonicsAndPeak)
 // distorted ones are reported.
 TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zr_selftest_loop_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     settings.thresholdPercent = 10.0f;
     SelfTestReport report(folder.string());
     int32_t blocks = 0;

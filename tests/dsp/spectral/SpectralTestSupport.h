@@ -17,6 +17,7 @@
 #include "app/util/ExceptionsLog.h"
 #include "dsp/spectral/BigFloatSource.h"
 #include "platform/RealFft.h"
+#include "tests/settings/ScratchFolder.h"
 
 // Three big-float buffers with in-use flags and guards, recording every claim and release as
 // "c0", "r2" and so on. A claim of a buffer in use or a release with a damaged guard or of a
@@ -75,22 +76,16 @@ class CheckLog {
 public:
     CheckLog()
     {
-        folder_ = std::filesystem::temp_directory_path()
-            / ("zr_spectral_checks_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-               + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder_);
-        ExceptionsLog::process().setFolder(folder_.string());
+        ExceptionsLog::process().setFolder(folder_.path());
     }
     ~CheckLog()
     {
         ExceptionsLog::process().setFolder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     // Check lines logged so far that carry text.
     int count(const std::string& text) const
     {
-        std::ifstream in(folder_ / ExceptionsLog::kFileName);
+        std::ifstream in(folder_.file(ExceptionsLog::kFileName));
         std::string line;
         int n = 0;
         while (std::getline(in, line))
@@ -99,7 +94,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    ScratchFolder folder_;
 };
 
 // A reproducible random signal of count samples in -amplitude .. amplitude.

@@ -156,9 +156,9 @@ TEST(ChainStageControl, ResolvesVariantsAndTheStageLimit)
     };
     for (const ResolveCase& c : cases) {
         ChainStageControl control;
-        control.stageLimitActive = c.limitActive;
+        control.limitActive = c.limitActive;
         control.stageLimit = c.limit;
-        control.variant30 = c.variant30;
+        control.stage30Variant = c.variant30;
         const auto r = control.resolveStage(c.element);
         EXPECT_EQ(r.element, c.resolved) << "element " << c.element;
         EXPECT_EQ(r.runs, c.runs) << "element " << c.element;

@@ -80,11 +80,12 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(rig.framework->launches(), 0);
     ASSERT_TRUE(rig.feedRamp(8192, 1));
     EXPECT_EQ(rig.framework->launches(), 1);
-    // The submit that launched returned only after that block was collected (its output work may
-    // still run: the slot is handed back before it).
     EXPECT_EQ(rig.framework->outputWrite(3), 8192);
-    for (int i = 0; i < 500 && delivery.blocks() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The submit that launched returned only after that block was collected; the collect thread
+    // hands the slot back before it delivers, so the delivery itself may follow a moment later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (delivery.blocks() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(delivery.blocks(), 1);
     EXPECT_EQ(rig.framework->slotBlockStart(0), 175616 - 8192) << "the block is the newest 16,384 frames";
     EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";

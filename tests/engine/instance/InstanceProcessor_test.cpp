@@ -3,7 +3,8 @@
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
-#include "engine/instance/PlacementTable.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/TargetSlots.h"
 #include "engine/instance/ProcessingState.h"
 
 #include <gtest/gtest.h>
@@ -14,94 +15,117 @@
 
 namespace {
 
-TEST(SettingsCommit, DisplayStepRoundsHalfUp)
+TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
 {
     InstanceProcessor p;
     for (auto [value, committed] : {std::pair{8.0f, 8}, {7.5f, 8}, {7.49f, 7}}) {
-        p.displayStepValue = value;
+        p.displayCapture().drawingSpeed = value;
+        p.screenUpdate = 0.5f;
         p.commitSettings();
-        EXPECT_EQ(p.snapshot().displayStep, committed) << value;
-        EXPECT_TRUE(p.snapshot().changed);
-        EXPECT_EQ(p.snapshot().counter, 0.0f);
+        const CrossThreadSettings c = p.crossThreadSettings();
+        EXPECT_EQ(c.drawSliceRate, committed) << value;
+        EXPECT_EQ(c.meterRate, 0.5f);
+        EXPECT_TRUE(c.auxLevelEnabled);
+        EXPECT_EQ(c.auxLevel, 0.0f);
     }
+    p.displayCapture().safeDrawing = true;
+    p.displayCapture().safeDrawingLockToAsio = true;
+    p.commitSettings();
+    EXPECT_TRUE(p.crossThreadSettings().pacedDraw);
+    EXPECT_TRUE(p.crossThreadSettings().waitForProcessing);
 }
 
-TEST(SettingsCommit, LowLatencyDisabledKeepsInputTwoAndTheLowLatencyOutputOff)
+TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpens)
 {
     InstanceProcessor p;
-    p.stagedInput2 = p.stagedLowLatencyOutput = p.stagedHdOutput = p.stagedFmOutput = true;
-    p.lowLatencyDisabled = true;
-    p.commitSettings();
+    p.input2Enabled = p.lowLatencyOutputEnabled = p.normalOutputEnabled = p.fmOutputEnabled = true;
+    p.restrictedIo = true;
+    EXPECT_TRUE(p.commitSettings()) << "the commit answers the FM output's switch";
     IoHub& hub = p.ioHub();
-    EXPECT_FALSE(hub.kindEnabled[3].load());
-    EXPECT_FALSE(hub.kindEnabled[1].load());
-    EXPECT_TRUE(hub.kindEnabled[4].load());
-    EXPECT_TRUE(hub.kindEnabled[0].load());
-    p.lowLatencyDisabled = false;
+    EXPECT_FALSE(hub.connectionEnabled[3].load());
+    EXPECT_FALSE(hub.connectionEnabled[1].load());
+    EXPECT_TRUE(hub.connectionEnabled[4].load());
+    EXPECT_TRUE(hub.connectionEnabled[0].load());
+    p.restrictedIo = false;
     p.commitSettings();
-    EXPECT_TRUE(hub.kindEnabled[3].load());
-    EXPECT_TRUE(hub.kindEnabled[1].load());
+    EXPECT_TRUE(hub.connectionEnabled[3].load());
+    EXPECT_FALSE(hub.connectionEnabled[1].load()) << "without framework A nothing may serve the low-latency output";
 }
 
-TEST(SettingsCommit, NegativeHubValuesCommitAsZeroAndNaNPasses)
+TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
 {
     InstanceProcessor p;
-    p.stagedHubValue1 = -3.0f;
-    p.stagedDiversityDelay = -3.0f;
-    p.stagedHubValue3 = std::numeric_limits<float>::quiet_NaN();
-    p.stagedAsioBlockSize = 384;
+    p.fmOutputBufferMs = -3.0f;
+    p.normalOutputBufferMs = -3.0f;
+    p.lowLatencyOutputBufferMs = std::numeric_limits<float>::quiet_NaN();
+    p.asioBlockSize = 384;
     p.commitSettings();
-    EXPECT_EQ(p.ioHub().hubValue1.load(), 0.0f);
-    EXPECT_EQ(p.ioHub().diversityDelay.load(), 0.0f);
-    EXPECT_TRUE(std::isnan(p.ioHub().hubValue3.load()));
+    EXPECT_EQ(p.ioHub().connectionBufferMs[0].load(), 0.0f);
+    EXPECT_EQ(p.ioHub().connectionBufferMs[4].load(), 0.0f);
+    EXPECT_TRUE(std::isnan(p.ioHub().connectionBufferMs[1].load()));
     EXPECT_EQ(p.ioHub().asioBlockSize.load(), 384);
 }
 
 TEST(SettingsCommit, PlacementsAndThreadCountsReachTheirCommittedCopies)
 {
     InstanceProcessor p;
-    for (int r = 0; r < PlacementTable::kRecords; ++r)
-        p.placementCurrent.records[r] = CpuPlacement{r, 0xF0u + static_cast<uint64_t>(r), r % 2 == 0};
-    p.parallelThreads = 3;
-    p.lowLatencyThreads = 2;
-    p.subthreadPerChannel = true;
+    for (int r = 0; r < TargetSlots::kEntries; ++r)
+        p.placementSettings.entries[r] = CpuPlacement{r, 0xF0u + static_cast<uint64_t>(r), r % 2 == 0};
+    p.chainSlotsB = 3;
+    p.chainSlotsA = 2;
+    p.allowMulticore = false;
     p.commitSettings();
-    const PlacementTable committed = p.committedPlacements();
-    for (int r = 0; r < PlacementTable::kRecords; ++r) {
+    const TargetSlots committed = p.activePlacements();
+    for (int r = 0; r < TargetSlots::kEntries; ++r) {
         CpuPlacement read;
         ASSERT_TRUE(p.placement(r, read));
         EXPECT_EQ(read.core, r);
-        EXPECT_EQ(committed.records[r].mask, 0xF0u + static_cast<uint64_t>(r));
+        EXPECT_EQ(committed.entries[r].mask, 0xF0u + static_cast<uint64_t>(r));
     }
-    EXPECT_EQ(p.committedParallelThreads.load(), 3);
-    EXPECT_EQ(p.committedLowLatencyThreads.load(), 2);
-    EXPECT_TRUE(p.committedSubthreadPerChannel.load());
+    CpuPlacement none;
+    EXPECT_FALSE(p.placement(25, none));
+    EXPECT_EQ(p.activeChainSlotsB.load(), 3);
+    EXPECT_EQ(p.activeChainSlotsA.load(), 2);
+    EXPECT_FALSE(p.activeAllowMulticore.load());
 }
 
-TEST(FftContext, HasAClearedScratchAreaAndSevenAlignedWorkBuffers)
+TEST(FftContext, PairZeroHasAClearedScratchAreaAndEveryPairItsOwnWorkBuffer)
 {
     InstanceProcessor p;
-    EXPECT_EQ(p.fftScratch()[0], 0.0f);
-    EXPECT_EQ(p.fftScratch()[InstanceProcessor::kFftScratchFloats - 1], 0.0f);
-    for (int i = 0; i < InstanceProcessor::kFftWorkBuffers; ++i)
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.fftWork(i)) % 64, 0u) << i;
-    EXPECT_EQ(p.fftWorkCounter[5], 0);
+    const FftContext& first = p.fftContext(0);
+    ASSERT_NE(first.scratchArea, nullptr);
+    EXPECT_EQ(first.scratchArea[0], 0);
+    EXPECT_EQ(first.scratchArea[FftContext::kScratchBytes - 1], 0);
+    for (int i = 0; i < InstanceProcessor::kFftPairs; ++i) {
+        const FftContext& pair = p.fftContext(i);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pair.transformWork) % 64, 0u) << i;
+        if (i > 0) {
+            EXPECT_EQ(pair.scratchArea, nullptr) << i;
+            EXPECT_NE(pair.transformWork, p.fftContext(i - 1).transformWork) << i;
+        }
+    }
 }
 
-TEST(ProcessingDefaults, SmallHubValuesAreRaised)
+TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloors)
 {
     InstanceProcessor p;
     IoHub& hub = p.ioHub();
-    hub.hubValue1 = 0.04f;
-    hub.hubValue3 = 0.02f;
-    p.setupProcessingA();
-    EXPECT_EQ(hub.hubValue1.load(), 1.0f);
-    EXPECT_EQ(hub.hubValue3.load(), 0.08f);
-    hub.hubValue1 = 0.05f;
-    hub.hubValue3 = 0.03f;
-    p.setupProcessingA();
-    EXPECT_EQ(hub.hubValue1.load(), 0.05f);
-    EXPECT_EQ(hub.hubValue3.load(), 0.03f);
+    EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
+    EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
+    hub.connectionBufferMs[0] = 0.01f;
+    hub.connectionBufferMs[1] = 0.01f;
+    hub.volume[4] = 0.25f;
+    p.inputTiltOn = true;
+    p.scaBandWidth = 1.0f;
+    p.setupProcessingA(1);
+    EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
+    EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
+    EXPECT_EQ(hub.volume[4], 1.0f);
+    EXPECT_FALSE(p.inputTiltOn);
+    EXPECT_EQ(p.scaBandWidth, 7000.0f);
+    EXPECT_EQ(p.scaCarrierLow, 67000.0f);
+    EXPECT_EQ(p.scaCarrierHigh, 92000.0f);
+    EXPECT_EQ(p.input2Mode, 2);
 }
 
 TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
@@ -129,23 +153,23 @@ TEST(CaptureLength, NothingChangesBeforeTheFirstBlockThenFourSecondsClamped)
     InstanceProcessor p;
     p.updateCaptureLength();
     EXPECT_EQ(p.captureLength.load(), 1920000);
-    EXPECT_EQ(p.captureCounter.load(), 1920001);
-    p.advanceCaptureCounter();
-    EXPECT_EQ(p.captureCounter.load(), 1920000) << "the first frame turns it into a full capture";
+    EXPECT_EQ(p.captureProgress.load(), 1920001);
+    p.advanceCaptureProgress();
+    EXPECT_EQ(p.captureProgress.load(), 1920000) << "the first frame turns it into a full capture";
     struct Case {
         float rate;
         int32_t length;
     };
     for (const Case& c : {Case{44100.0f, 176400}, Case{8000.0f, 48000}, Case{0.0f, 48000}, Case{-1.0f, 192000},
                           Case{600000.0f, 1920000}}) {
-        p.sampleRate = c.rate;
+        p.planWorkingRate = c.rate;
         p.updateCaptureLength();
         EXPECT_EQ(p.captureLength.load(), c.length) << c.rate;
-        EXPECT_EQ(p.captureCounter.load(), 0);
+        EXPECT_EQ(p.captureProgress.load(), 0);
     }
 }
 
-TEST(ProcessingState, StartsWithEveryRingEmpty)
+TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
 {
     std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> state(ProcessingState::create(),
                                                                         ProcessingState::destroy);
@@ -158,43 +182,52 @@ TEST(ProcessingState, StartsWithEveryRingEmpty)
         ASSERT_EQ(h.seriesD[1499], 0.0f);
         ASSERT_EQ(h.readPosition[30], 0);
     }
-    EXPECT_EQ(state->header.levelA, -1.0f);
-    EXPECT_EQ(state->header.levelC, -1.0f);
-    EXPECT_EQ(state->trailer.smoothedLevels[1], 2.0f);
-    EXPECT_EQ(state->trailer.unitsB[0], 1.0f);
+    EXPECT_EQ(state->inputs.sampleRate, -1.0f);
+    EXPECT_EQ(state->inputs.powerFill, -1.0f);
+    EXPECT_EQ(state->inputs.ioHubRef, nullptr);
+    EXPECT_EQ(state->monitor.slowInputLevels[0], 2.0f);
+    EXPECT_EQ(state->monitor.slowInputLevels[1], 2.0f);
+    EXPECT_EQ(state->monitor.gainPeaks[0], 1.0f);
+    EXPECT_EQ(state->monitor.gainPeaks[1], 1.0f);
+    EXPECT_FALSE(state->monitor.lowInputWarning || state->monitor.highCpuWarning ||
+                 state->monitor.normalOutputBufferWarning);
     state->histories[5].levelHint = 7.0f;
     ProcessingState::reset(state->histories);
     EXPECT_EQ(state->histories[5].levelHint, -1.0f);
 }
 
-TEST(DenormalNoise, TwoTablesAreTheSameTinyValues)
+TEST(DenormalNoise, TwoSourcesHoldTheSameTinyValues)
 {
-    static float a[kDenormalNoiseEntries];
-    static float b[kDenormalNoiseEntries];
+    static DenormalNoise a;
+    static DenormalNoise b;
     init_denormal_noise(a);
     init_denormal_noise(b);
-    EXPECT_EQ(a[4096], 0.0f);
+    EXPECT_EQ(a.position, 0);
     bool anyNonZero = false;
-    for (int i = 0; i < 4096; ++i) {
-        ASSERT_EQ(a[i], b[i]);
-        ASSERT_GE(a[i], 0.0f);
-        ASSERT_LT(a[i], 1e-9f);
+    for (int i = 0; i < DenormalNoise::kValues; ++i) {
+        ASSERT_EQ(a.values[i], b.values[i]);
+        ASSERT_GE(a.values[i], 0.0f);
+        ASSERT_LT(a.values[i], 1e-9f);
         // A multiple of 1e-9 / 32768, up to single-precision rounding.
-        const double steps = static_cast<double>(a[i]) / 3.0517577e-14;
+        const double steps = static_cast<double>(a.values[i]) / 3.0517577e-14;
         ASSERT_NEAR(steps, std::round(steps), 1e-6 * steps + 1e-9);
         ASSERT_LE(std::round(steps), 32767.0);
-        anyNonZero = anyNonZero || a[i] != 0.0f;
+        anyNonZero = anyNonZero || a.values[i] != 0.0f;
     }
     EXPECT_TRUE(anyNonZero);
     // The first value of the C runtime's generator seeded with 0 is 38.
-    EXPECT_FLOAT_EQ(a[0], 38.0f * 3.0517577e-14f);
+    EXPECT_FLOAT_EQ(a.values[0], 38.0f * 3.0517577e-14f);
+    // The source wraps after its last value.
+    a.position = DenormalNoise::kValues - 1;
+    a.next();
+    EXPECT_EQ(a.position, 0);
 }
 
-TEST(PlacementTable, FillSetsEveryRecord)
+TEST(TargetSlots, FillSetsEveryEntry)
 {
-    PlacementTable t;
-    t.fill(CpuPlacement{5, 0x20, true});
-    for (const CpuPlacement& p : t.records) {
+    TargetSlots t;
+    t.fill(3, CpuPlacement{5, 0x20, true});
+    for (const CpuPlacement& p : t.entries) {
         EXPECT_EQ(p.core, 5);
         EXPECT_EQ(p.mask, 0x20u);
         EXPECT_TRUE(p.forced);
@@ -225,7 +258,7 @@ TEST(PerBlockSamples, EverySampleInOrderWithItsChannelAndPartner)
     p.setSampleStep(&step);
     for (int channels : {1, 2, 3}) {
         step.calls.clear();
-        p.blockChannels = channels;
+        p.inputChannels = channels;
         std::vector<float> block(4 * channels);
         std::vector<float> second(4 * channels);
         for (std::size_t i = 0; i < block.size(); ++i) {
@@ -244,7 +277,7 @@ TEST(PerBlockSamples, EverySampleInOrderWithItsChannelAndPartner)
     }
     step.calls.clear();
     float none[2] = {1.0f, 2.0f};
-    p.blockChannels = 2;
+    p.inputChannels = 2;
     p.runSamples(none, 48000.0f, true, 1, nullptr);
     EXPECT_EQ(step.calls[1].second, 0.0f);
     p.runSamples(none, 48000.0f, true, 0, nullptr);

@@ -1,5 +1,6 @@
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/IoTargetRecord.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
@@ -290,6 +291,86 @@ TEST(IoTargetRecord, ARestartKeepsTheDeviceErrorForDisplay)
     none.device = false;
     requestDeviceRestart(none);
     EXPECT_EQ(none.restarts, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
+{
+    for (int32_t instance : {0, 3}) {
+        IoHub hub(instance);
+        const int32_t ids[6] = {-2, -2, -1, -1, -1, -400000};
+        const int32_t classes[6] = {0, 0, 0, 0, 0, 4};
+        const bool enabled[6] = {false, false, true, false, true, false};
+        const float buffers[6] = {1.0f, 0.08f, 0.0f, 0.0f, 1.0f, 1.0f};
+        for (int k = 0; k < IoHub::kKinds; ++k) {
+            EXPECT_EQ(hub.deviceId[k], ids[k]) << k;
+            EXPECT_EQ(hub.deviceClass[k], classes[k]) << k;
+            EXPECT_EQ(hub.connectionEnabled[k].load(), enabled[k]) << k;
+            EXPECT_EQ(hub.connectionBufferMs[k].load(), buffers[k]) << k;
+            EXPECT_EQ(hub.sampleRate[k], 44100) << k;
+            EXPECT_TRUE(hub.connectionOpen[k]);
+            EXPECT_TRUE(hub.connectionAllowed[k].load());
+            EXPECT_EQ(hub.blockSize[k], 1024);
+            EXPECT_EQ(hub.restartAbove[k].load(), 2.0f);
+            EXPECT_EQ(hub.appliedDeviceId[k], -1);
+            EXPECT_EQ(hub.appliedBufferSize[k].load(), -1.0f);
+            EXPECT_EQ(hub.appliedBlockSize[k], 1024);
+            // Positions 0 to 4 get the instance's pair, the streaming output none.
+            EXPECT_EQ(hub.asioChannels[k][0], k < 5 ? 2 * instance : -1) << k;
+            EXPECT_EQ(hub.asioChannels[k][1], k < 5 ? 2 * instance + 1 : -1) << k;
+        }
+        EXPECT_EQ(hub.volume[0], 0.707f);
+        EXPECT_EQ(hub.volume[1], 0.5f);
+        EXPECT_EQ(hub.volume[4], 1.0f);
+        EXPECT_EQ(hub.latencyOverride[2], 0.3f);
+        EXPECT_EQ(hub.asioDevice, -1) << "no ASIO driver on this system";
+        EXPECT_EQ(hub.appliedAsioDevice, -1);
+        EXPECT_TRUE(hub.deviceRefreshRequest.load());
+        EXPECT_STREQ(hub.streamChain[0], IoHubDefaults::kStreamChain);
+        EXPECT_STREQ(hub.streamChain[4], IoHubDefaults::kStreamChain);
+        EXPECT_EQ(std::string(hub.streamChain[0]).size(), 113u);
+        EXPECT_STREQ(hub.streamChain[1], "");
+        EXPECT_STREQ(hub.streamChain[5], "");
+        EXPECT_STREQ(hub.stream[5].textC, "source");
+        EXPECT_EQ(hub.stream[5].params[0], 3);
+        EXPECT_TRUE(hub.stream[5].flagA);
+        EXPECT_EQ(hub.stream[4].params[0], -1);
+        EXPECT_EQ(hub.streamUntouchedA[5], 320);
+        EXPECT_EQ(hub.outputResampler.control.kernelLength.load(), 6) << "set after the resampler's own reset";
+        EXPECT_EQ(hub.instanceNumber, instance);
+    }
+}
+
+TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
+{
+    IoHub hub(0);
+    hub.volume[4] = 0.25f;
+    hub.deviceId[2] = 7;
+    hub.delayLine()[100] = 3.0f;
+    hub.delayWritePosition = 100;
+    hub.active[2] = true;
+    hub.restartProgress[4] = 0.5f;
+    hub.appliedBlockSize[2] = 256;
+    hub.deviceRefreshRequest = false;
+    hub.resetConnections();
+    EXPECT_EQ(hub.volume[4], 1.0f);
+    EXPECT_EQ(hub.deviceId[2], -1);
+    EXPECT_EQ(hub.delayLine()[100], 0.0f);
+    EXPECT_EQ(hub.delayWritePosition, 0);
+    EXPECT_TRUE(hub.deviceRefreshRequest.load()) << "the engine pushes every connection again";
+    EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.5f);
+    EXPECT_EQ(hub.appliedBlockSize[2], 256);
+}
+
+TEST(IoHubDefaults, TheTableRowsNameTheConnections)
+{
+    const char* names[6] = {"FM output", "Low latency output", "Input", "Input 2", "Normal output", "Streaming output"};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_STREQ(IoHubDefaults::kConnections[k].name, names[k]);
 }
 
 } // namespace

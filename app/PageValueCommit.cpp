@@ -1,0 +1,128 @@
+#include "app/PageValueCommit.h"
+
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "settings/PageLiveValues.h"
+
+#include <algorithm>
+
+namespace {
+
+// The display record's dialog-answer entry of each of the overview page's 29 "don't show"
+// words, in the page's order.
+constexpr int kDialogAnswerOfDontShow[29] = {13, 15, 14, 0,  4,  5,  6,  7,  8,  9,  10, 11, 12, 17, 18,
+                                             19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 34, 35, 36};
+
+void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
+{
+    capture.windowX = d.windowX;
+    capture.windowY = d.windowY;
+    capture.dpi = d.dpi;
+    capture.windowWidth = d.windowWidth;
+    capture.windowHeight = d.windowHeight;
+    capture.clientWidth = d.clientWidth;
+    capture.clientHeight = d.clientHeight;
+    capture.tryToFillHost = d.fillHost;
+    capture.navigationHidden = d.navigationHidden;
+    capture.maximized = d.maximized;
+    for (int i = 0; i < 29; ++i)
+        capture.dialogAnswers[kDialogAnswerOfDontShow[i]] = d.dontShow[static_cast<std::size_t>(i)];
+    capture.minimizeToTray = d.iconifyOnMinimize;
+    capture.startInTray = d.iconifyAtStartup;
+    capture.showTooltips = d.showTooltips;
+    capture.skin = d.skin;
+    capture.skinBrightness = d.skinBrightness;
+    capture.fullScreen = d.fullScreen;
+    capture.fullHeightMode = d.fullHeight;
+    capture.consoleVisible = d.consoleVisible;
+    capture.scopesHalfHeight = d.halfHeightScopes;
+    capture.centerTexts = d.centerTexts;
+    capture.setTitleExtraText(d.titleExtra.c_str());
+    capture.frameRate.store(d.frameRate, std::memory_order_relaxed);
+    capture.safeDrawing = d.safeDrawing;
+    capture.safeDrawingLockToAsio = d.lockToAsio;
+    capture.drawingSpeed = d.drawingSpeed;
+    capture.postAmpLimit = d.postAmpLimit;
+}
+
+void commitProcessor(const PageLiveValues& v, InstanceProcessor& p)
+{
+    const ProcessorValues& s = v.processor;
+    p.preAmpGain = s.preAmpGain;
+    p.postAmpGain = s.postAmpGain;
+    p.inputSampleRate = s.sampleRate;
+    p.displaySync = s.displaySync;
+    p.asioBlockSize = s.asioBlockSize;
+    p.soundCardBufferRedundancy = s.bufferRedundancy;
+    p.input1Gain = s.input1Gain;
+    p.input1GainBalance = s.input1Balance;
+    p.channelSelection = s.channelSelection;
+    p.inputTiltOn = s.inputTiltOn;
+    p.input2Enabled = s.input2Enabled;
+    p.input2ModeVuru = s.input2Vuru;
+    p.input2ExternalRds = s.input2ExternalRds;
+    p.input2AddToInput1 = s.input2AddToInput1;
+    p.input2AsBackup = s.input2AsBackup;
+    p.input2Mode = s.input2Mode;
+    p.input2BackupLevel = s.input2BackupLevel;
+    p.input2BackupTime = s.input2BackupTime;
+    p.input2Gain = s.input2Gain;
+    p.normalOutputEnabled = s.normalOutputEnabled;
+    p.normalOutputBufferMs = s.normalOutputBuffer;
+    p.winampOutputOverrule = s.outputOverride;
+    p.winampOutputOverruleTarget = s.outputOverrideTarget;
+    p.autostartEnable = s.autoStart;
+    p.autostartDelay = s.autoStartDelay;
+    p.watchdogSoundcardEnable = s.watchdogSoundCard;
+    p.watchdogRestartEnable = s.restartOnCrashes;
+    p.watchdogRestartSoundcardEnable = s.restartOnSoundCardTimeouts;
+    p.operatingMode = s.operatingMode;
+    p.oldMouse = s.oldMouse;
+    p.hearDifferenceEnabled = s.hearAndDifference;
+    p.collectImmediately = s.blockProcessing;
+    p.scaleFactors[3] = s.setupBSyncValueA;
+    p.scaleFactors[4] = s.setupBSyncValueB;
+
+    const CpuValues& cpu = v.cpu;
+    p.cpuPreset = cpu.presetKind;
+    p.cpuPreferences = cpu.preference;
+    p.cpuOptThroughput = cpu.throughputKind;
+    p.cpuOptLatency = cpu.latencyKind;
+    p.cpuMultiple = cpu.setAffinities;
+    p.processPriority = cpu.priority;
+    p.processPriorityRtDesired = cpu.realtimeRequest;
+    p.blockSizeSetting = cpu.blockSizeCode;
+    p.qualitySetting = cpu.quality;
+    p.quality = cpu.heavyLimit;
+    p.processAt38k = cpu.ignoreHighFrequencies;
+    p.processAt38kAutoTarget = cpu.automaticFrequency;
+    p.processAt38kTarget = cpu.frequency;
+    p.screenUpdate = cpu.screenRefresh;
+    p.screenUpdateAuto = cpu.automaticRefresh;
+    p.chainSlotsB = std::clamp(cpu.threadCount, 0, 7);
+    p.allowMulticore = cpu.subthreadPerChannel;
+    for (int i = 0; i < TargetSlots::kEntries; ++i)
+        p.placementSettings.entries[i] = cpu.records[static_cast<std::size_t>(i)];
+}
+
+void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
+{
+    ChainStageControl& stages = setup.stageControl;
+    for (int i = 0; i < ChainStageControl::kElements; ++i)
+        stages.stageEnabled[i] = v.stages.flags[static_cast<std::size_t>(i)];
+    stages.chosenStage = v.stages.previousChoice;
+    stages.stageLimit = v.stages.stopStage;
+    setup.levelBlockA.collectImmediately = v.setupBBlockProcessing[0];
+    setup.levelBlockC.collectImmediately = v.setupBBlockProcessing[1];
+    setup.paramRecordF.collectLock = v.setupBBlockProcessing[2];
+}
+
+} // namespace
+
+void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor)
+{
+    commitDisplay(values.display, processor.displayCapture());
+    commitProcessor(values, processor);
+    commitSetupB(values, processor.setupB());
+    processor.commitSettings();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+// Sample types of ASIO buffers that the host converts (the ASIO driver interface's numbers).
+enum AsioSampleType : int32_t {
+    kAsioInt16Lsb = 16,
+    kAsioInt24Lsb = 17,
+    kAsioInt32Lsb = 18,
+    kAsioFloat32Lsb = 19,
+    kAsioFloat64Lsb = 20,
+};
+
+// One buffer pair the driver creates: is-input flag, driver channel and the two half buffers.
+struct AsioBufferInfo {
+    int32_t isInput = 0;
+    int32_t channelNum = 0;
+    void* buffers[2] = {nullptr, nullptr};
+};
+
+// What the driver tells about one channel.
+struct AsioChannelInfo {
+    int32_t channel = 0;
+    int32_t isInput = 0;
+    int32_t isActive = 0;
+    int32_t channelGroup = 0;
+    int32_t type = kAsioFloat32Lsb;
+    char name[32] = {};
+};
+
+// The host side that a running driver calls back, on the driver's own thread.
+class AsioHostCallbacks {
+public:
+    virtual ~AsioHostCallbacks() = default;
+    // One period: the driver's half buffer index to read inputs from and fill outputs into.
+    virtual void bufferSwitch(int32_t index, bool directProcess) = 0;
+    virtual void sampleRateDidChange(double rate) = 0;
+    // Driver messages (selectors of the ASIO interface: 3 reset request, 5 resync request, 6
+    // latencies changed); returns the answer to the driver.
+    virtual int32_t asioMessage(int32_t selector, int32_t value) = 0;
+};
+
+// The published ASIO driver interface, as a layer of our own: the operations the host calls, in
+// the driver interface's meaning. Results of 0 mean success, except init, which is true on success.
+// Linux has no ASIO drivers; tests drive the host through a fake one.
+class AsioDriver {
+public:
+    virtual ~AsioDriver() = default;
+    virtual bool init(void* systemReference) = 0;
+    virtual void getDriverName(char name[32]) = 0;
+    virtual int32_t getDriverVersion() = 0;
+    virtual void getErrorMessage(char message[124]) = 0;
+    virtual int32_t start() = 0;
+    virtual int32_t stop() = 0;
+    virtual int32_t getChannels(int32_t& inputs, int32_t& outputs) = 0;
+    virtual int32_t getBufferSize(int32_t& minimum, int32_t& maximum, int32_t& preferred, int32_t& granularity) = 0;
+    virtual int32_t setSampleRate(double rate) = 0;
+    virtual int32_t getSampleRate(double& rate) = 0;
+    virtual int32_t getChannelInfo(AsioChannelInfo& info) = 0;
+    virtual int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t bufferSize, AsioHostCallbacks* host) = 0;
+    virtual int32_t disposeBuffers() = 0;
+    virtual int32_t outputReady() = 0;
+};

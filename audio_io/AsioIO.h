@@ -1,0 +1,130 @@
+#pragma once
+
+#include "audio_io/AsioDriver.h"
+#include "audio_io/AsioDriverCatalog.h"
+#include "audio_io/AsioDriverRegistry.h"
+#include "audio_io/AudioWakeEvent.h"
+#include "audio_io/DeviceText.h"
+#include "audio_io/RateMeter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AsioDevice;
+
+// The host side of ASIO for the process: the catalogue of installed drivers, the loaded-driver
+// list with its current driver, what the device's open prepares for the driver (channel counts,
+// the ordered channel list, the block size), the records handed to the driver, the error text of
+// the last failing step, and the buffer switch with its rate measurement.
+//
+// Threads: the open, set-up, start and stop run on the engine's overseer thread while no driver
+// runs; the buffer switch runs on the driver's thread while connected is set.
+class AsioIO : public AsioHostCallbacks {
+public:
+    static constexpr int kMaxBuffers = 128;
+    static constexpr int kMeterWindow = 16384;
+
+    // Builds the host over a registry and reads its catalogue.
+    explicit AsioIO(AsioDriverRegistry& registry);
+    ~AsioIO() override;
+    AsioIO(const AsioIO&) = delete;
+    AsioIO& operator=(const AsioIO&) = delete;
+
+    // The process's ASIO host over the system's registry (empty on Linux).
+    static AsioIO& process();
+
+    // Open every channel of the driver, requested or not (kept by the settings side).
+    std::atomic<bool> openAllChannels {false};
+    // Channels the driver reports, and channels opened.
+    int32_t driverInputCount = -1;
+    int32_t driverOutputCount = -1;
+    int32_t inputBufferCount = 0;
+    int32_t outputBufferCount = 0;
+    // The buffer records handed to the driver, and the driver's facts about each buffer's channel.
+    AsioBufferInfo bufferInfos[kMaxBuffers];
+    AsioChannelInfo channelInfos[kMaxBuffers];
+    // Block size in samples, and how many sizes above it (one sample apart) the buffer creation
+    // may try.
+    int32_t blockSize = -1;
+    int32_t blockSizeRetrySpan = 0;
+    // Call the driver's outputReady after each switch (cleared when it fails).
+    std::atomic<bool> useOutputReady {false};
+    // A driver is running.
+    std::atomic<bool> connected {false};
+    bool inputChannelOpen[64] = {};
+    bool outputChannelOpen[64] = {};
+    // Driver channel of each buffer: the opened inputs ascending, then the opened outputs
+    // ascending; -1 marks a free entry.
+    int32_t bufferChannels[kMaxBuffers] = {};
+    // The driver asked for a reset, a resync, or reported changed latencies.
+    std::atomic<bool> resetRequested {false};
+    // The ASIO timing log is not kept on this system; the flag stays false.
+    bool timingLogEnabled = false;
+    // Signalled at the end of every buffer switch.
+    AudioWakeEvent switchEvent;
+    // A setting of the buffer switch (kept by the settings side).
+    std::atomic<int32_t> switchSetting {0};
+    // Measures the switch period against the system clock.
+    RateMeter periodMeter {kMeterWindow};
+    // The rate the channel set-up asks the driver for.
+    float sampleRate = -1.0f;
+    bool bufferFlags[64] = {};
+    // Glitch counts of the buffer switch, shown and written back by the settings side.
+    std::atomic<int32_t> glitchCounters[2] = {0, 0};
+    // What the driver tells about itself.
+    struct DriverInfo {
+        int32_t asioVersion = 0;
+        int32_t driverVersion = 0;
+        char name[32] = {};
+        char errorMessage[124] = {};
+        void* systemReference = nullptr;
+    } driverInfo;
+    // Text of the last failing ASIO step.
+    DeviceText errorText;
+    // The device the driver's channels serve (set by the engine's own device).
+    AsioDevice* device = nullptr;
+
+    const AsioDriverCatalog& catalog() const { return catalog_; }
+
+    // The loaded-driver list: loads the driver of a display name (created on first use), makes it
+    // current (removing the previous one, and loading it again when the new one fails). False
+    // when no entry has the name or the driver could not be created.
+    bool loadDriver(const std::string& displayName);
+    // The current driver, or null; and its display name (empty when none).
+    AsioDriver* currentDriver() const;
+    std::string currentDriverName() const;
+    // Releases the current driver; no driver is current afterwards.
+    void removeCurrentDriver();
+    // Whether the loaded-driver list exists.
+    bool driverListCreated() const { return listCreated_; }
+
+    // The driver's period: plays the output rings into the driver's output buffers, captures its
+    // inputs, completes the device period, measures it and signals switchEvent. While not
+    // connected it only posts "AsioIO: BufferSwitch called with connected == false (driver
+    // error?)." to the message channel. Real-time safe.
+    void bufferSwitch(int32_t index, bool directProcess) override;
+    void sampleRateDidChange(double) override {}
+    // Reset and resync requests and changed latencies (selectors 3, 5, 6) set resetRequested.
+    int32_t asioMessage(int32_t selector, int32_t value) override;
+
+    // Sizes the input conversion for the open channels (overseer thread, before the start).
+    void prepareInputScratch();
+
+private:
+    struct LoadedEntry {
+        std::string name;
+        std::unique_ptr<AsioDriver> driver;
+    };
+    bool openEntry(int index);
+
+    AsioDriverRegistry& registry_;
+    AsioDriverCatalog catalog_;
+    bool listCreated_ = false;
+    std::vector<LoadedEntry> loaded_;
+    int currentIndex_ = -1;
+    std::vector<float> inputScratch_;
+    int inputStride_ = 0;
+};

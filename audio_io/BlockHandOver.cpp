@@ -1,0 +1,86 @@
+#include "audio_io/BlockHandOver.h"
+
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineInstance.h"
+#include "audio_io/InputBlockSink.h"
+#include "audio_io/ProcessorLink.h"
+
+#include <algorithm>
+
+void BlockHandOver::applyChannelSelection(float* block, int n, int selection)
+{
+    for (int f = 0; f < n; ++f) {
+        const float l = block[2 * f];
+        const float r = block[2 * f + 1];
+        switch (selection) {
+        case kLeft: block[2 * f + 1] = l; break;
+        case kRight: block[2 * f] = r; break;
+        case kMono: block[2 * f] = block[2 * f + 1] = (l + r) * 0.5f; break;
+        case kSwap:
+            block[2 * f] = r;
+            block[2 * f + 1] = l;
+            break;
+        default: break;
+        }
+    }
+}
+
+void BlockHandOver::run(EngineInstance& instance, bool, int n)
+{
+    InputBlockSink* sink = instance.sink;
+    ProcessorLink* processor = instance.processor;
+    if (sink == nullptr || processor == nullptr || n <= 0)
+        return;
+    if (sink->quitRequested())
+        return;
+    n = std::min(n, kMaxBlockFrames);
+
+    EngineInputList* input = instance.inputList(kSlotInput);
+    EngineInputList* input2 = instance.inputList(kSlotInput2);
+    if (input != nullptr) {
+        input->record(0).deviceSlot.leftGain = processor->inputGainLeft();
+        input->record(0).deviceSlot.rightGain = processor->inputGainRight();
+    }
+
+    // Silence first: an input that delivers nothing this block is heard as silence, not as the
+    // previous block again.
+    std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
+        instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
+        std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    }
+    const bool input2Independent = !instance.input2Mixed && !instance.input2Backup
+                                   && instance.slots[kSlotInput2].enabled.current();
+    std::fill(input2Block, input2Block + 2 * n, 0.0f);
+    if (input2Independent && input2 != nullptr
+        && !input2->gatherBlock(instance.instanceNumber, n, input2Block, false)) {
+        instance.slots[kSlotInput2].ready.store(false, std::memory_order_release);
+        std::fill(input2Block, input2Block + 2 * n, 0.0f);
+    }
+
+    applyChannelSelection(inputBlock, n, processor->channelSelection());
+
+    bool engaged = false;
+    if (processor->ioEnabled(kKindInput2)) {
+        if (input2 != nullptr) {
+            input2->record(0).deviceSlot.leftGain = processor->input2Gain();
+            input2->record(0).deviceSlot.rightGain = processor->input2Gain();
+        }
+        if (processor->addToInput1() && !processor->addToInput1AsBackup()) {
+            processor->setInputsActive(true, true);
+        } else if (processor->addToInput1()) {
+            engaged = input != nullptr && input->backup.engaged;
+            processor->setInputsActive(!engaged, engaged);
+        } else {
+            processor->setInputsActive(true, false);
+        }
+    } else {
+        processor->setInputsActive(true, false);
+    }
+    processor->showBackupOnInputReadouts(engaged);
+
+    const bool withInput2 = processor->input2On() && processor->ioEnabled(kKindInput2) && !processor->addToInput1();
+    if (sink->processingStopped())
+        return;
+    sink->writeBlock(n, processor->sampleRate(), inputBlock, withInput2 ? input2Block : nullptr);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "audio_io/EngineLayout.h"
+
+class EngineInstance;
+
+// The block hand-over of an engine-side instance: turns the frames the service step decided to
+// take into one input block (Input's gains, the gathering of Input and of an independent Input 2,
+// Input's channel selection) and writes it into the runner's block ring. It also publishes which
+// inputs feed the processed signal. Runs on the engine's service thread only, holding the
+// engine's service mutex but not its device mutex, so that a wait for room in the ring never
+// blocks the device code or the stream callbacks.
+class BlockHandOver {
+public:
+    BlockHandOver() = default;
+    BlockHandOver(const BlockHandOver&) = delete;
+    BlockHandOver& operator=(const BlockHandOver&) = delete;
+
+    // Channel selections of Input.
+    static constexpr int kStereo = 0;
+    static constexpr int kLeft = 1;
+    static constexpr int kRight = 2;
+    static constexpr int kMono = 3;
+    static constexpr int kSwap = 1000;
+
+    // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale.
+    float inputBlock[2 * kMaxBlockFrames] = {};
+    float input2Block[2 * kMaxBlockFrames] = {};
+    // The processing was primed by the attach.
+    bool primed = false;
+
+    // Hands n frames (1 to 4096) of the instance over. feed says whether the small-block
+    // framework is fed too; the hand-over itself does not use it. Whatever an input could not
+    // deliver (a failed gathering, a disabled input) goes out as silence, never as an earlier block.
+    void run(EngineInstance& instance, bool feed, int n);
+
+    // Applies a channel selection to n interleaved frames in place.
+    static void applyChannelSelection(float* block, int n, int selection);
+};

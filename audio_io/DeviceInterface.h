@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+// The owner of a device channel or of an output ring: engine instance, I/O slot and target index.
+// All three are -1 while the channel is free.
+struct ChannelAssignment {
+    int32_t instance = -1;
+    int32_t slot = -1;
+    int32_t target = -1;
+
+    static constexpr ChannelAssignment unassigned() { return {}; }
+    bool isAssigned() const { return instance >= 0; }
+    friend bool operator==(const ChannelAssignment&, const ChannelAssignment&) = default;
+};
+
+namespace device_interface_detail {
+
+// One copy of a tracked value, read and written whole by several threads (relaxed: the copies are
+// values, and the engine's mutexes order the changes that matter).
+template <class T>
+class Cell {
+public:
+    explicit Cell(T value = T {}) : value_(value) {}
+    T load() const { return value_.load(std::memory_order_relaxed); }
+    void store(T value) { value_.store(value, std::memory_order_relaxed); }
+
+private:
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+    std::atomic<T> value_;
+};
+
+// The three integers of an assignment are stored one by one; a reader that races a change may see
+// a mix, which the engine prevents by changing assignments only under its device mutex.
+template <>
+class Cell<ChannelAssignment> {
+public:
+    explicit Cell(ChannelAssignment value = {}) { store(value); }
+    ChannelAssignment load() const
+    {
+        return {instance_.load(std::memory_order_relaxed), slot_.load(std::memory_order_relaxed),
+                target_.load(std::memory_order_relaxed)};
+    }
+    void store(ChannelAssignment value)
+    {
+        instance_.store(value.instance, std::memory_order_relaxed);
+        slot_.store(value.slot, std::memory_order_relaxed);
+        target_.store(value.target, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<int32_t> instance_ {-1};
+    std::atomic<int32_t> slot_ {-1};
+    std::atomic<int32_t> target_ {-1};
+};
+
+} // namespace device_interface_detail
+
+// A device value held twice: the current copy is the value in effect (what the audio side reads),
+// the committed copy the value requested (written by the settings side and the claim code). A
+// request takes effect when the committed copy is copied into the current one (revert). Any
+// thread may read either copy; writers keep to the engine's locking rules.
+template <class T>
+class DeviceInterface {
+public:
+    // Both copies hold value.
+    explicit DeviceInterface(T value = T {}) : current_(value), committed_(value) {}
+    DeviceInterface(const DeviceInterface&) = delete;
+    DeviceInterface& operator=(const DeviceInterface&) = delete;
+
+    T current() const { return current_.load(); }
+    T committed() const { return committed_.load(); }
+    void setCurrent(T value) { current_.store(value); }
+    void setCommitted(T value) { committed_.store(value); }
+
+    // The copies differ (floats compared as floats, so a NaN always counts as a change).
+    bool isChanged() const { return !(current_.load() == committed_.load()); }
+    // The request takes effect: committed into current.
+    void revert() { current_.store(committed_.load()); }
+    // The value in effect becomes the request: current into committed.
+    void commit() { committed_.store(current_.load()); }
+    // Stores one value into both copies.
+    void set(T value)
+    {
+        current_.store(value);
+        committed_.store(value);
+    }
+
+private:
+    device_interface_detail::Cell<T> current_;
+    device_interface_detail::Cell<T> committed_;
+};

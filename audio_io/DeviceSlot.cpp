@@ -1,0 +1,40 @@
+#include "audio_io/DeviceSlot.h"
+
+#include "audio_io/SoundCardDevice.h"
+
+std::string DeviceSlot::statusText() const
+{
+    if (!ownText_.empty())
+        return ownText_.get();
+    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
+        return current->errorText.get();
+    return {};
+}
+
+bool DeviceSlot::statusEmpty() const
+{
+    if (!ownText_.empty())
+        return false;
+    const SoundCardDevice* current = deviceNow();
+    return current == nullptr || current->errorText.empty();
+}
+
+bool DeviceSlot::requestChanged() const
+{
+    return enabled.isChanged() || sampleRate.isChanged() || deviceNumber.isChanged() || kindCode.isChanged()
+           || leftChannel.isChanged() || rightChannel.isChanged() || latencyMode.isChanged()
+           || framesPerBuffer.isChanged() || latencyFactor.isChanged();
+}
+
+void DeviceSlot::applyRequest()
+{
+    enabled.revert();
+    sampleRate.revert();
+    deviceNumber.revert();
+    kindCode.revert();
+    leftChannel.revert();
+    rightChannel.revert();
+    latencyMode.revert();
+    framesPerBuffer.revert();
+    latencyFactor.revert();
+}

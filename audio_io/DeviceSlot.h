@@ -1,0 +1,74 @@
+#pragma once
+
+#include "audio_io/DeviceInterface.h"
+#include "audio_io/DeviceText.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class SoundCardDevice;
+
+// The device configuration of one input or target record: which device serves it, at which rate,
+// on which two channels, with which gains; held as current copies (in effect) and committed copies
+// (requested by the settings side), with the record's own status text.
+struct DeviceSlot {
+    // Device kinds of kindCode.
+    static constexpr int32_t kKindStream = 0;
+    static constexpr int32_t kKindAsio = 1;
+
+    DeviceSlot() = default;
+    DeviceSlot(const DeviceSlot&) = delete;
+    DeviceSlot& operator=(const DeviceSlot&) = delete;
+
+    // Marks the first record of a list (its record 0).
+    bool primary = false;
+    // The record's stream is open on its device (the record's channels are served).
+    std::atomic<bool> open {false};
+    // The record is in use.
+    DeviceInterface<bool> enabled {false};
+    // The device that serves the record (null when none). Changed under the engine's device mutex.
+    std::atomic<SoundCardDevice*> device {nullptr};
+    // Sample rate in Hz.
+    DeviceInterface<int32_t> sampleRate {-1};
+    // The device selection: a PortAudio device index, -1 none.
+    DeviceInterface<int32_t> deviceNumber {-1};
+    // kKindStream (a sound card through PortAudio) or kKindAsio (the ASIO driver).
+    DeviceInterface<int32_t> kindCode {0};
+    // The last claim failed on the rate / on a channel.
+    bool rateConflict = false;
+    bool channelConflict = false;
+    // The device channels of the left and right side, -1 none.
+    DeviceInterface<int32_t> leftChannel {-1};
+    DeviceInterface<int32_t> rightChannel {-1};
+    // Gains of the two sides (1.0 after a reset).
+    float leftGain = 1.0f;
+    float rightGain = 1.0f;
+    // How the device's stream is opened: latency mode, frames per buffer and latency factor.
+    DeviceInterface<int32_t> latencyMode {0};
+    DeviceInterface<int32_t> framesPerBuffer {0};
+    DeviceInterface<float> latencyFactor {1.0f};
+    // When the slot was built (performance-counter nanoseconds).
+    int64_t createdAt = 0;
+
+    // The record's own text when not empty, else its device's error text, else empty.
+    std::string statusText() const;
+    // Whether statusText() is empty, without building it. Any thread.
+    bool statusEmpty() const;
+    // Replaces the own text; true when it changed.
+    bool setStatusText(std::string_view text) { return ownText_.set(text); }
+    // The record's own text.
+    std::string ownText() const { return ownText_.get(); }
+    bool ownTextEmpty() const { return ownText_.empty(); }
+
+    // Whether any value of the request differs from the value in effect.
+    bool requestChanged() const;
+    // Brings every requested value into effect.
+    void applyRequest();
+    // The device in effect.
+    SoundCardDevice* deviceNow() const { return device.load(std::memory_order_acquire); }
+
+private:
+    DeviceText ownText_;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "audio_io/EngineInputRecord.h"
+#include "audio_io/EngineLayout.h"
+#include "audio_io/EngineRecordList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The backup of an input by another input list: faded in after the own input stayed at or below
+// a level for a time, faded out when it sounds again.
+struct InputBackup {
+    // The own input sounds while some sample's magnitude exceeds it (sample units).
+    float silenceThreshold = 0.0f;
+    float fadeInSeconds = 1.0f;
+    float fadeOutSeconds = 0.25f;
+    // Seconds of silence after which the backup engages.
+    float silenceSeconds = 65.0f;
+    bool fadingOut = false;
+    bool engaged = false;
+    float silenceTimer = 0.0f;
+    // Gain of the backup's block, 0 to 1, and its change per frame.
+    float level = 1.0f;
+    float levelStep = 0.0f;
+    // The backup's block.
+    float scratch[2 * kMaxBlockFrames] = {};
+    // The backup input, null when none.
+    EngineInputList* backupList = nullptr;
+
+    // A backup list is set and its record 0 is enabled (in effect).
+    bool backupEnabled() const;
+};
+
+// The record list of an input slot ("Input" or "Input 2"): eight input records, the backup of the
+// input, the substitute clock that times an input whose device has failed, and the warning tone
+// that the listener hears in its place. All of it runs on the engine's service thread.
+class EngineInputList : public EngineRecordList {
+public:
+    // Builds the list of an input slot with eight records, positions 0 to 7.
+    explicit EngineInputList(int32_t ioSlot);
+
+    // 0 for Input, 1 for Input 2.
+    const int32_t ioSlot;
+    InputBackup backup;
+
+    // Substitute clock: its rate (also the warning tone's), the clock at the last answer, a
+    // restart request, the seconds counted since its start and the seconds' worth taken.
+    int32_t clockRate = 0;
+    int64_t clockLastMs = 0;
+    bool clockRestart = true;
+    float clockSeconds = 0.0f;
+    float clockConsumed = 0.0f;
+    // The millisecond clock of the substitute clock; tests put their own in place.
+    int64_t (*msClock)() = nullptr;
+
+    // Warning tone state, kept across calls, failures and recoveries.
+    int32_t toneRounds = 0;
+    int32_t toneCycleLimit = 512;
+    float toneLevel = 0.0f;
+    float toneStep = 0.0f;
+    float tonePhase = 0.0f;
+    int32_t toneCycles = 0;
+
+    EngineInputRecord& record(int index) { return *records_[index]; }
+    RouteRecord& recordAt(int index) override { return *records_[index]; }
+    EngineInputList* asInputList() override { return this; }
+    void resetRecords(bool clearCurrent, bool clearCommitted) override;
+
+    // Fills the interleaved block of n frames: record 0's device (or the warning tone while that
+    // device fails), the backup input, then every linked list added. accumulate adds the first
+    // contribution instead of replacing. False, with nothing written, when record 0's device is
+    // open but its capture does not yet run for the instance.
+    bool gatherBlock(int instanceNumber, int n, float* block, bool accumulate);
+
+    // Frames the input can deliver now, or -1 when it cannot say: from the device's capture ring
+    // while record 0 is open (raw: the plain distance of the instance's first input reader), else
+    // from the substitute clock while record 0 shows a status text (in whole granules, at least 32;
+    // a backlog of more than a second is dropped).
+    int availableFrames(bool raw, int instanceNumber, int granule);
+
+private:
+    void writeWarningTone(int n, float* block, bool accumulate);
+    int64_t nowMs() const;
+
+    std::array<std::unique_ptr<EngineInputRecord>, kRecordsPerSlot> records_;
+};

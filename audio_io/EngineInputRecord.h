@@ -1,0 +1,30 @@
+#pragma once
+
+#include "audio_io/RouteRecord.h"
+
+class EngineInputList;
+
+// One record of an input slot: a device's capture channels for the input, with the availability
+// the last query found and the links through which another input list is added to this one.
+class EngineInputRecord : public RouteRecord {
+public:
+    EngineInputRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
+
+    // Frames the record's input can deliver, written by the availability query; -1 when spent.
+    int32_t lastAvailable = 0;
+    // While the record's device fails, the substitute clock times the input and the warning tone
+    // replaces it.
+    bool clockSubstitute = true;
+    // A list whose block is added to this list's block; null when free.
+    EngineInputList* link = nullptr;
+
+    // Raises the use counts of the record's two channels on its device's input side.
+    bool claimChannels(int instanceNumber) override;
+    // Lowers the use counts of the channels the record holds.
+    bool releaseChannels(int instanceNumber) override;
+    // "Invalid input channel(s) selected: %i" (", %i" for each further one) and ". Device supports
+    // %i input channels" when a selected channel lies beyond the device's inputs.
+    bool checkChannels() override;
+    // Resetting the values in effect also sets both gains to 1.0 and clears the link.
+    void resetRecord(bool clearCurrent, bool clearCommitted) override;
+};

@@ -1,0 +1,736 @@
+#include "audio_io/EngineInstance.h"
+
+#include "app/util/StageGuard.h"
+#include "audio_io/AsioDevice.h"
+#include "audio_io/DeviceInput.h"
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineTargetList.h"
+#include "audio_io/InputBlockSink.h"
+#include "audio_io/OutputChannelBank.h"
+#include "audio_io/ProcessorLink.h"
+#include "audio_io/RunnerAttach.h"
+#include "audio_io/SoundCardEngine.h"
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The stage under which a failed attach is reported.
+constexpr const char* kAttachStage = "Attaching the instance to the sound card engine";
+// What an I/O without a chosen device shows.
+constexpr const char* kNoDeviceText = "No sound cards found";
+// Drain of the runner's ring after a flush: waits of 250 ms, at most 20 that time out.
+constexpr int kDrainWaitMs = 250;
+constexpr int kDrainTimeouts = 20;
+
+} // namespace
+
+namespace {
+
+// The capture side of a record's device, or null.
+DeviceInput* captureOf(const DeviceSlot& slot)
+{
+    SoundCardDevice* device = slot.deviceNow();
+    return device != nullptr ? device->capturePart() : nullptr;
+}
+
+// Visits every record of both input lists: (list, record, record index).
+template <class Visit>
+void forEachInputRecord(EngineInstance& instance, Visit visit)
+{
+    for (int j = kSlotInput; j <= kSlotInput2; ++j)
+        if (EngineInputList* list = instance.inputList(j); list != nullptr)
+            for (int i = 0; i < kRecordsPerSlot; ++i)
+                visit(*list, list->record(i), i);
+}
+
+} // namespace
+
+EngineInputList* EngineInstance::inputList(int slot)
+{
+    EngineRecordList* list = slots[slot].list.get();
+    return list != nullptr ? list->asInputList() : nullptr;
+}
+
+EngineTargetList* EngineInstance::targetList(int slot)
+{
+    EngineRecordList* list = slots[slot].list.get();
+    return list != nullptr ? list->asTargetList() : nullptr;
+}
+
+bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui)
+{
+    state.store(kDisabled, std::memory_order_release);
+    sink = nullptr;
+    processor = nullptr;
+    restartRequested.store(false, std::memory_order_release);
+    asioDriverChoice.set(-1);
+    asioBlockSizeChoice.set(-1);
+    flushPending = false;
+    flushNow = false;
+    resyncPending_ = false;
+    handOver.primed = false;
+    state.store(kIdle, std::memory_order_release);
+
+    bool attached = false;
+    run_stage(kAttachStage, [&] {
+        for (int i = 0; i < kIoSlotCount; ++i) {
+            IoSlotRecord& slot = slots[i];
+            slot.targetKindFlag = false;
+            slot.targetDevice = nullptr;
+            slot.targetsReady = false;
+            slot.targetChannels[0] = -1;
+            slot.targetChannels[1] = -1;
+            slot.ready.store(false, std::memory_order_release);
+            if (slot.list == nullptr) {
+                if (i < 2)
+                    slot.list = std::make_unique<EngineInputList>(i);
+                else
+                    slot.list = std::make_unique<EngineTargetList>(i);
+            }
+        }
+        sink = blockSink;
+        processor = link;
+        if (!attach.startRunner(withGui))
+            throw std::runtime_error("the runner started without a processing instance");
+
+        const int rate = attach.sampleRate();
+        attach.prepareBlock(float(rate));
+        attach.requestReconfigure();
+        std::vector<float> preroll(2 * kMaxBlockFrames, 0.0f);
+        const int64_t factor = rate <= 48000 ? 1 : (rate <= 96000 ? 2 : 4);
+        const int32_t blocks = int32_t(factor * attach.chainSlotsB() * attach.baseHop() / kMaxBlockFrames);
+        for (int32_t b = 0; b < blocks; ++b) {
+            attach.addFramesInFlight(false, kMaxBlockFrames);
+            attach.processBlock(preroll.data(), kMaxBlockFrames, rate);
+        }
+        if (attach.lowLatencyConfigured()) {
+            const int32_t values = attach.chainSlotsA() * 256;
+            attach.addFramesInFlight(true, values);
+            for (int32_t k = 0; k < values; ++k)
+                attach.feedFrameworkA(float(rate), k == 0);
+        }
+        attached = true;
+    });
+    if (!attached) {
+        sink = nullptr;
+        processor = nullptr;
+        return false;
+    }
+    handOver.primed = true;
+    state.store(kStartRequested, std::memory_order_release);
+    return true;
+}
+
+void EngineInstance::beginRunning()
+{
+    for (IoSlotRecord& slot : slots) {
+        if (slot.list != nullptr)
+            slot.list->resetRecords(true, false);
+        slot.resetValues(true, false);
+        slot.restartPending = true;
+    }
+}
+
+bool EngineInstance::recordServed(RouteRecord& record, bool isInput) const
+{
+    SoundCardDevice* device = record.deviceSlot.deviceNow();
+    if (device == nullptr || !device->runs())
+        return false;
+    for (const int32_t channel : record.claimedChannels) {
+        if (channel < 0)
+            continue;
+        if (isInput) {
+            const DeviceInput* input = device->capturePart();
+            if (input == nullptr || !input->channelFlags[channel].load(std::memory_order_acquire))
+                return false;
+        } else {
+            const OutputChannelBank* bank = device->streamTable();
+            if (bank == nullptr || !bank->channelInStream[channel].load(std::memory_order_acquire))
+                return false;
+        }
+    }
+    return true;
+}
+
+void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput)
+{
+    DeviceSlot& slot = record.deviceSlot;
+    EngineInputRecord* inputRecord = isInput ? static_cast<EngineInputRecord*>(&record) : nullptr;
+
+    if (slot.requestChanged() || record.releasePending) {
+        SoundCardDevice* previous = slot.deviceNow();
+        record.releaseChannels(instanceNumber);
+        slot.open.store(false, std::memory_order_release);
+        slot.device.store(nullptr, std::memory_order_release);
+        slot.setStatusText({});
+        record.channelsValid = true;
+        record.releasePending = false;
+        slot.applyRequest();
+        if (previous != nullptr && isInput)
+            restartRequested.store(true, std::memory_order_release);
+    }
+    if (!slot.enabled.current()) {
+        slot.open.store(false, std::memory_order_release);
+        return;
+    }
+
+    SoundCardDevice* device = slot.deviceNow();
+    if (device == nullptr) {
+        const bool asio = slot.kindCode.current() == DeviceSlot::kKindAsio;
+        if (!asio && slot.deviceNumber.current() < 0) {
+            // Nothing chosen is no failure: no warning tone, no substitute clock, nothing processed.
+            if (slot.ownTextEmpty())
+                slot.setStatusText(kNoDeviceText);
+            if (inputRecord != nullptr)
+                inputRecord->clockSubstitute = false;
+            return;
+        }
+        device = engine.deviceForSlot(slot);
+        if (device == nullptr) {
+            if (slot.ownTextEmpty())
+                slot.setStatusText(kNoDeviceText);
+            return;
+        }
+        slot.device.store(device, std::memory_order_release);
+        if (inputRecord != nullptr)
+            inputRecord->clockSubstitute = true;
+    }
+
+    if (!record.claimed) {
+        if (!record.checkChannels())
+            return;
+        if (!record.claimChannels(instanceNumber))
+            return;
+        slot.setStatusText({});
+        if (!device->openFlag.current())
+            device->requestedRate.store(slot.sampleRate.current(), std::memory_order_release);
+        device->openFlag.setCommitted(true);
+        if (device->openFlag.current()) {
+            // A device that runs takes new channels of its open streams at once; channels beyond
+            // them need its streams opened again.
+            bool carried = true;
+            for (const int32_t channel : record.claimedChannels) {
+                if (channel < 0)
+                    continue;
+                if (isInput) {
+                    DeviceInput* input = device->capturePart();
+                    carried = carried && input != nullptr && input->channelFlags[channel].load(std::memory_order_acquire);
+                } else {
+                    OutputChannelBank* bank = device->streamTable();
+                    carried = carried && bank != nullptr && bank->channelInStream[channel].load(std::memory_order_acquire);
+                }
+            }
+            if (carried)
+                engine.syncChannelValues(*device, false);
+            else
+                device->restartFlag.setCommitted(true);
+        }
+    }
+    const bool served = recordServed(record, isInput);
+    slot.open.store(served, std::memory_order_release);
+}
+
+void EngineInstance::applyInput2Routing()
+{
+    EngineInputList* input = inputList(kSlotInput);
+    EngineInputList* input2 = inputList(kSlotInput2);
+    if (input == nullptr || input2 == nullptr || processor == nullptr)
+        return;
+    const bool add = processor->addToInput1();
+    const bool asBackup = processor->addToInput1AsBackup();
+    input2Mixed = add && !asBackup;
+    input2Backup = asBackup;
+
+    int holder = -1;
+    for (int i = 0; i < kRecordsPerSlot; ++i)
+        if (input->record(i).link == input2)
+            holder = i;
+    if (input2Mixed && holder < 0) {
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            if (input->record(i).link == nullptr) {
+                input->record(i).link = input2;
+                break;
+            }
+    } else if (!input2Mixed && holder >= 0) {
+        input->record(holder).link = nullptr;
+    }
+
+    InputBackup& backup = input->backup;
+    if (asBackup) {
+        backup.backupList = input2;
+    } else if (backup.backupList != nullptr) {
+        backup.backupList = nullptr;
+        backup.silenceTimer = 0.0f;
+    }
+    if (backup.backupList == nullptr)
+        backup.silenceTimer = 0.0f;
+    backup.silenceThreshold = 32768.0f * processor->backupLevel();
+    backup.fadeInSeconds = 1.0f;
+    backup.fadeOutSeconds = 0.1f;
+    backup.silenceSeconds = processor->backupSeconds();
+}
+
+void EngineInstance::deviceStep(SoundCardEngine& engine)
+{
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        IoSlotRecord& slot = slots[s];
+        if (slot.list == nullptr)
+            continue;
+        const bool isInput = s < 2;
+        for (int i = 0; i < kRecordsPerSlot; ++i) {
+            RouteRecord& record = slot.list->recordAt(i);
+            if (!isInput && !static_cast<EngineTargetRecord&>(record).activeFlag)
+                continue;
+            serviceRecord(engine, record, isInput);
+        }
+        RouteRecord& first = slot.list->recordAt(0);
+        slot.enabled.setCurrent(first.deviceSlot.enabled.current());
+        slot.applyValues();
+        if (slot.enabled.current()) {
+            bool ready = first.deviceSlot.open.load(std::memory_order_acquire);
+            for (int i = 1; i < kRecordsPerSlot && !ready; ++i) {
+                const DeviceSlot& other = slot.list->recordAt(i).deviceSlot;
+                ready = other.enabled.current() && other.open.load(std::memory_order_acquire);
+            }
+            slot.ready.store(ready, std::memory_order_release);
+        } else {
+            slot.ready.store(false, std::memory_order_release);
+        }
+        slot.list->applyRecords();
+    }
+    applyInput2Routing();
+    if (AsioDevice* asio = engine.asioDevice(); asio != nullptr) {
+        if (asio->driverSelection.committed() != asioDriverChoice.committed())
+            asio->driverSelection.setCommitted(asioDriverChoice.committed());
+        if (asio->blockSizeChoice.committed() != asioBlockSizeChoice.committed())
+            asio->blockSizeChoice.setCommitted(asioBlockSizeChoice.committed());
+    }
+}
+
+void EngineInstance::refreshSlotSummaries()
+{
+    for (IoSlotRecord& slot : slots) {
+        if (slot.list == nullptr) {
+            slot.targetsReady = false;
+            continue;
+        }
+        bool ready = slot.enabled.current();
+        for (int i = 0; i < kRecordsPerSlot && ready; ++i) {
+            const DeviceSlot& record = slot.list->recordAt(i).deviceSlot;
+            if (record.deviceNow() != nullptr)
+                ready = record.open.load(std::memory_order_acquire) && record.statusEmpty();
+        }
+        slot.targetsReady = ready;
+        if (ready) {
+            const DeviceSlot& first = slot.list->recordAt(0).deviceSlot;
+            slot.targetDevice = first.deviceNow();
+            slot.targetKindFlag = first.kindCode.current() == DeviceSlot::kKindAsio;
+            slot.targetChannels[0] = first.leftChannel.current();
+            slot.targetChannels[1] = first.rightChannel.current();
+        }
+    }
+}
+
+void EngineInstance::takeOutOfService(SoundCardEngine& engine)
+{
+    for (IoSlotRecord& slot : slots) {
+        if (slot.list != nullptr)
+            slot.list->resetRecords(false, true);
+        slot.resetValues(false, true);
+    }
+    deviceStep(engine);
+    for (IoSlotRecord& slot : slots) {
+        if (slot.list == nullptr)
+            continue;
+        bool released = false;
+        for (int i = 0; i < kRecordsPerSlot; ++i) {
+            RouteRecord& record = slot.list->recordAt(i);
+            if (record.releaseChannels(instanceNumber)) {
+                released = true;
+            }
+            record.deviceSlot.open.store(false, std::memory_order_release);
+            record.deviceSlot.device.store(nullptr, std::memory_order_release);
+        }
+        if (released)
+            slot.restartPending = true;
+        slot.list->applyRecords();
+    }
+    sink = nullptr;
+    processor = nullptr;
+}
+
+int EngineInstance::inputFramesReady(bool raw)
+{
+    int granule;
+    if (raw) {
+        const AsioIO& host = asioHost != nullptr ? *asioHost : AsioIO::process();
+        granule = host.connected.load(std::memory_order_acquire) && host.blockSize > 0 ? host.blockSize : 256;
+    } else {
+        EngineTargetList* normal = targetList(kSlotNormalOutput);
+        SoundCardDevice* device = normal != nullptr ? normal->target(0).deviceSlot.deviceNow() : nullptr;
+        const int length = device != nullptr ? device->blockLength.load(std::memory_order_acquire) : 0;
+        granule = device != nullptr && length > 0 ? length : 512;
+    }
+    granule = std::min(granule, kMaxHandOverFrames);
+
+    int best = -1;
+    for (int s = kSlotInput; s <= kSlotInput2; ++s) {
+        EngineInputList* list = inputList(s);
+        if (list == nullptr)
+            continue;
+        int slotBest = -1;
+        auto take = [&slotBest](int answer) {
+            if (answer >= 0 && (slotBest < 0 || answer < slotBest))
+                slotBest = answer;
+        };
+        take(list->availableFrames(raw, instanceNumber, granule));
+        if (list->backup.backupEnabled()
+            && list->backup.backupList->record(0).deviceSlot.open.load(std::memory_order_acquire))
+            take(list->backup.backupList->availableFrames(raw, instanceNumber, granule));
+        for (int i = 0; i < kRecordsPerSlot; ++i) {
+            EngineInputList* linked = list->record(i).link;
+            if (linked == nullptr)
+                continue;
+            const DeviceSlot& first = linked->record(0).deviceSlot;
+            if (first.enabled.current() && first.open.load(std::memory_order_acquire))
+                take(linked->availableFrames(raw, instanceNumber, granule));
+        }
+        if (slotBest >= 0 && (best < 0 || slotBest < best))
+            best = slotBest;
+    }
+    return best < 1 ? 0 : best;
+}
+
+bool EngineInstance::queryIoState(IoState& out)
+{
+    EngineTargetList* fm = targetList(kSlotFmOutput);
+    EngineTargetList* normal = targetList(kSlotNormalOutput);
+    auto firstDeviceOpen = [](EngineTargetList* list) {
+        SoundCardDevice* device = list != nullptr ? list->target(0).deviceSlot.deviceNow() : nullptr;
+        return device != nullptr && device->openFlag.current();
+    };
+    out.refNegative = false;
+    for (EngineTargetList* list : {fm, normal})
+        if (firstDeviceOpen(list) && list->target(0).requestedRate < 0.0f)
+            out.refNegative = true;
+
+    EngineTargetList* reference = firstDeviceOpen(fm) ? fm : normal;
+    out.refSlot = reference == fm ? kSlotFmOutput : kSlotNormalOutput;
+    out.refChannel = 0;
+    if (reference == nullptr)
+        return false;
+    EngineTargetRecord& first = reference->target(0);
+    SoundCardDevice* device = first.deviceSlot.deviceNow();
+    const int32_t channel = first.deviceSlot.leftChannel.current();
+    if (device == nullptr || !device->runs() || channel < 0)
+        return false;
+    out.refRate = device->rateRatio();
+    const int32_t length = device->blockLength.load(std::memory_order_acquire);
+    out.refBlock = length > 0 ? length : 1;
+    int32_t target = -1;
+    int32_t fill = -1;
+    OutputChannelBank* bank = device->streamTable();
+    if (bank == nullptr || channel >= kDeviceChannels || !bank->channelFillStatus(channel, target, fill)) {
+        target = -1;
+        fill = -1;
+    }
+    out.refFillA = target < 0 ? float(target) : float(target) / float(out.refBlock);
+    out.refFillB = fill < 0 ? float(fill) : float(fill) / float(out.refBlock);
+    return true;
+}
+
+void EngineInstance::validateTargets()
+{
+    IoState reference;
+    if (!queryIoState(reference))
+        return;
+    const bool referenceEnabled = slots[reference.refSlot].enabled.current();
+    RouteRecord* referenceRecord =
+        slots[reference.refSlot].list != nullptr ? &slots[reference.refSlot].list->recordAt(0) : nullptr;
+
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        IoSlotRecord& slot = slots[s];
+        if (slot.list == nullptr)
+            continue;
+        for (int i = 0; i < kRecordsPerSlot; ++i) {
+            RouteRecord& record = slot.list->recordAt(i);
+            SoundCardDevice* device = record.deviceSlot.deviceNow();
+            if (device == nullptr || !device->runs())
+                continue;
+            if (s == reference.refSlot && i == reference.refChannel) {
+                device->setupReaderResampler(instanceNumber, s, i, 0, 0.0f, 0.0f, 0.0f, 0.0);
+                continue;
+            }
+
+            bool sameClock = false;
+            if (slot.enabled.current() && referenceEnabled && referenceRecord != nullptr) {
+                const DeviceSlot& a = record.deviceSlot;
+                const DeviceSlot& b = referenceRecord->deviceSlot;
+                if (a.kindCode.current() == DeviceSlot::kKindAsio) {
+                    sameClock = b.kindCode.current() == DeviceSlot::kKindAsio;
+                } else if (b.kindCode.current() == DeviceSlot::kKindAsio) {
+                    sameClock = false;
+                } else if (!a.statusEmpty() || !b.statusEmpty()) {
+                    sameClock = true;
+                } else {
+                    if (a.deviceNow() == nullptr)
+                        std::fprintf(stderr, "Device A invalid (target %d-%d)\n", record.slotIndex, record.position);
+                    if (b.deviceNow() == nullptr)
+                        std::fprintf(stderr, "Device B invalid (target %d-%d)\n", referenceRecord->slotIndex,
+                                     referenceRecord->position);
+                    // Sound cards behind PortAudio count as one clock.
+                    sameClock = true;
+                }
+            }
+
+            const double deviceRate = device->rateRatio();
+            const double ratio = reference.refRate > 0.0 && deviceRate > 0.0 ? reference.refRate / deviceRate : 1.0;
+            CaptureReader& reader = device->reader(instanceNumber, s, i);
+            DriftResampler* before = reader.resampler.get();
+            const int32_t setting = slot.drift.mode;
+            int mode = 0;
+            if (setting == DriftControlBlock::kModeOn)
+                mode = 1;
+            else if (setting == DriftControlBlock::kModeAutomatic)
+                mode = sameClock || reference.refNegative ? 0 : 1;
+            if (before != nullptr) {
+                before->control.copySettingsFrom(slot.drift);
+                before->control.active = mode != 0;
+            }
+
+            float fillA;
+            float fillB;
+            float fillC = 0.0f;
+            const float length = float(std::max(1, device->blockLength.load(std::memory_order_acquire)));
+            if (s < 2) {
+                fillA = reference.refFillA;
+                fillB = reference.refFillB;
+                int32_t ringLength = 1;
+                int32_t distance = 1;
+                DeviceInput* input = device->capturePart();
+                if (input != nullptr)
+                    input->ringPosition(instanceNumber, true, s, ringLength, distance);
+                fillC = distance < 0 ? float(distance) : float(distance) / length;
+            } else {
+                int32_t target = -1;
+                int32_t fill = -1;
+                OutputChannelBank* bank = device->streamTable();
+                if (bank == nullptr || !bank->channelFillStatus(0, target, fill)) {
+                    target = -1;
+                    fill = -1;
+                }
+                fillA = target < 0 ? float(target) : float(target) / length;
+                fillB = fill < 0 ? float(fill) : float(fill) / length;
+            }
+            device->setupReaderResampler(instanceNumber, s, i, mode, fillA, fillB, fillC, ratio);
+            if (i == 0 && before != nullptr)
+                slot.drift.copyReportFrom(before->control);
+        }
+    }
+}
+
+void EngineInstance::resyncInputs()
+{
+    for (int s = kSlotInput; s <= kSlotInput2; ++s) {
+        EngineInputList* list = inputList(s);
+        DeviceInput* input = list != nullptr ? captureOf(list->record(0).deviceSlot) : nullptr;
+        if (input != nullptr && input->instanceSynced(instanceNumber))
+            input->requestResync(instanceNumber);
+    }
+}
+
+
+bool EngineInstance::takeFlush()
+{
+    bool flushed = false;
+    int dropped = 0;
+    int sinceMark = 0;
+    if (flushNow && sink->flushQueued(kEngineMutexWaitMs, dropped, sinceMark))
+        flushed = true;
+    if (flushed || resyncPending_) {
+        // A flush whose resynchronisation could not follow is carried out by the next step that
+        // gets the mutexes, with everything dropped since.
+        pendingDropped_ += dropped;
+        pendingSinceMark_ += sinceMark;
+        resyncPending_ = true;
+        flushed = true;
+    }
+    return flushed;
+}
+
+void EngineInstance::resyncAfterFlush()
+{
+    flushNow = false;
+    restartRequested.store(false, std::memory_order_release);
+    int timeouts = 0;
+    while (!sink->processingStopped() && !sink->ringEmpty() && timeouts < kDrainTimeouts)
+        if (!sink->waitTurnDone(kDrainWaitMs))
+            ++timeouts;
+    sink->resyncAfterFlush(pendingDropped_, pendingSinceMark_);
+    resyncInputs();
+    pendingDropped_ = 0;
+    pendingSinceMark_ = 0;
+    resyncPending_ = false;
+}
+
+void EngineInstance::exchangeDrift()
+{
+    for (int s = kSlotInput; s <= kSlotNormalOutput; ++s) {
+        DriftControlBlock settings;
+        processor->readDriftSettings(s, settings);
+        slots[s].drift.copySettingsFrom(settings);
+    }
+    for (int s = kSlotLowLatencyOutput; s <= kSlotStreamingOutput; ++s)
+        slots[s].drift.mode = DriftControlBlock::kModeOff;
+    validateTargets();
+    for (int s = kSlotInput; s <= kSlotNormalOutput; ++s)
+        processor->writeDriftReport(s, slots[s].drift);
+}
+
+void EngineInstance::restartOutputs(bool force)
+{
+    for (int s = kSlotNormalOutput; s <= kSlotStreamingOutput; ++s) {
+        IoSlotRecord& slot = slots[s];
+        if (!slot.restartPending && !force)
+            continue;
+        slot.restartPending = false;
+        processor->restartOutput(kindForSlot(s));
+        if (EngineTargetList* list = targetList(s); list != nullptr)
+            for (int i = 0; i < kRecordsPerSlot; ++i) {
+                list->target(i).restart = true;
+                list->target(i).applyPending = true;
+            }
+    }
+}
+
+void EngineInstance::prepareTakes(int n)
+{
+    // The frames every reader takes for the block (with resampling: what the resampler needs,
+    // its backlog counted).
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        SoundCardDevice* device = record.deviceSlot.deviceNow();
+        if (device == nullptr)
+            return;
+        CaptureReader& reader = device->reader(instanceNumber, list.ioSlot, i);
+        reader.blockFrames = n;
+        reader.framesToTake = reader.resampling && reader.resampler != nullptr ? reader.resampler->framesToTake(n) : n;
+    });
+    // The instances' read positions move on before the hand-over.
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        DeviceInput* input = captureOf(record.deviceSlot);
+        if (input == nullptr || !record.deviceSlot.open.load(std::memory_order_acquire) || n > record.lastAvailable)
+            return;
+        CaptureReader& reader = input->reader(instanceNumber, list.ioSlot, i);
+        const int32_t take = reader.takeFor(n);
+        if (!reader.advanceInstance)
+            return;
+        reader.advanceInstance = false;
+        input->lastRawAvailable -= take;
+        const int32_t length = input->ringLength();
+        if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
+            input->setInstanceReadPosition(instanceNumber, (input->instanceReadPosition(instanceNumber) + take) % length);
+    });
+}
+
+void EngineInstance::advanceReaders(int n)
+{
+    forEachInputRecord(*this, [&](EngineInputList& list, EngineInputRecord& record, int i) {
+        if (!record.deviceSlot.open.load(std::memory_order_acquire)) {
+            // A failed input is timed by its substitute clock.
+            if (!record.deviceSlot.statusEmpty() && record.clockSubstitute && list.clockRate > 0)
+                list.clockConsumed += float(n) / float(list.clockRate);
+            return;
+        }
+        if (n > record.lastAvailable)
+            return;
+        if (DeviceInput* input = captureOf(record.deviceSlot); input != nullptr) {
+            CaptureReader& reader = input->reader(instanceNumber, list.ioSlot, i);
+            const int32_t take = reader.takeFor(n);
+            if (reader.advanceRead) {
+                reader.advanceRead = false;
+                input->lastDeliverable -= take;
+                const int32_t length = input->ringLength();
+                if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
+                    reader.readPosition.store((reader.readPosition.load(std::memory_order_relaxed) + take) % length,
+                                              std::memory_order_release);
+            }
+        }
+        record.lastAvailable = -1;
+    });
+}
+
+void EngineInstance::serviceStep(EngineLocks& locks)
+{
+    if (sink == nullptr || processor == nullptr)
+        return;
+    const bool flushed = takeFlush();
+    // Without both mutexes the step touches nothing the device code shares.
+    if (!locks.serviceMutex.tryLockFor(kEngineMutexWaitMs))
+        return;
+    if (!locks.deviceMutex.tryLockFor(kEngineMutexWaitMs)) {
+        locks.serviceMutex.unlock();
+        return;
+    }
+    if (flushed)
+        resyncAfterFlush();
+    // A changed input device asks for a flush after the next block.
+    if (restartRequested.exchange(false, std::memory_order_acq_rel))
+        flushPending = true;
+    exchangeDrift();
+    int n = inputFramesReady(false);
+    restartOutputs(flushed);
+    if (n <= 0) {
+        locks.deviceMutex.unlock();
+        locks.serviceMutex.unlock();
+        return;
+    }
+    flushNow = flushPending;
+    flushPending = false;
+    if (n > kMaxHandOverFrames) {
+        locks.workPending.store(true, std::memory_order_release);
+        n = kMaxHandOverFrames;
+    }
+    const bool feed = processor->ioEnabled(kKindLowLatencyOutput);
+    prepareTakes(n);
+    processor->addQueuedFrames(false, n);
+    if (feed && processor->hasFrameworkA())
+        processor->addQueuedFrames(true, n);
+    // The hand-over may wait for room in the runner's ring: never with the device mutex held.
+    locks.deviceMutex.unlock();
+    handOver.run(*this, feed, n);
+    advanceReaders(n);
+    locks.serviceMutex.unlock();
+}
+
+void EngineInstance::flagUsers(SoundCardDevice* device)
+{
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        EngineRecordList* list = slots[s].list.get();
+        if (list == nullptr)
+            continue;
+        for (int i = 0; i < kRecordsPerSlot; ++i) {
+            RouteRecord& record = list->recordAt(i);
+            if (record.deviceSlot.deviceNow() != device)
+                continue;
+            if (s < 2) {
+                restartRequested.store(true, std::memory_order_release);
+            } else {
+                EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
+                target.restart = true;
+                target.applyPending = true;
+            }
+        }
+    }
+}
+
+std::string EngineInstance::ioStatusText(int kind) const
+{
+    const int slot = slotForKind(kind);
+    if (slot < 0 || slots[slot].list == nullptr)
+        return {};
+    return slots[slot].list->recordAt(0).deviceSlot.statusText();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "audio_io/AudioMutex.h"
+
+#include <atomic>
+
+// The engine's locks and flags that its passes share: the device mutex (device objects' channel
+// tables and the delivery into the output rings; device callbacks only try it), the service mutex
+// (held by the service step for the whole step, taken before the device mutex), and the
+// work-pending flag (the service thread runs its next pass at once while it is set).
+struct EngineLocks {
+    AudioMutex deviceMutex;
+    AudioMutex serviceMutex;
+    std::atomic<bool> workPending {false};
+};

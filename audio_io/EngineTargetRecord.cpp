@@ -1,0 +1,140 @@
+#include "audio_io/EngineTargetRecord.h"
+
+#include "audio_io/OutputChannelBank.h"
+#include "audio_io/StreamDevice.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+OutputChannelBank* bankOf(const DeviceSlot& slot)
+{
+    SoundCardDevice* device = slot.deviceNow();
+    return device != nullptr ? device->streamTable() : nullptr;
+}
+
+} // namespace
+
+bool EngineTargetRecord::claimChannels(int instanceNumber)
+{
+    OutputChannelBank* bank = bankOf(deviceSlot);
+    if (bank == nullptr)
+        return false;
+    SoundCardDevice* device = deviceSlot.deviceNow();
+    const int32_t rate = deviceSlot.sampleRate.current();
+    const int32_t openRate = device->sampleRate.load(std::memory_order_acquire);
+    if (device->openFlag.current() && openRate > 0 && rate > 0 && rate != openRate) {
+        char text[DeviceText::kCapacity];
+        std::snprintf(text, sizeof text, "Can't set sample rate to %.1f kHz, device already open at %.1f kHz",
+                      rate / 1000.0, openRate / 1000.0);
+        deviceSlot.setStatusText(text);
+        deviceSlot.rateConflict = true;
+        return false;
+    }
+    const ChannelAssignment me {instanceNumber, slotIndex, position};
+    const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
+    std::string conflict;
+    for (const int32_t channel : wanted) {
+        if (channel < 0 || channel >= kDeviceChannels)
+            continue;
+        const ChannelAssignment holder = bank->channels[channel].committed();
+        if (!holder.isAssigned() || holder == me)
+            continue;
+        char part[48];
+        std::snprintf(part, sizeof part, conflict.empty() ? "Channel %d already in use in " : ", channel %d in ",
+                      channel + 1);
+        conflict += part;
+        conflict += ownerText(holder.instance, holder.slot, holder.target);
+    }
+    if (!conflict.empty()) {
+        deviceSlot.setStatusText(conflict);
+        deviceSlot.channelConflict = true;
+        return false;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const int32_t channel = wanted[side];
+        claimedChannels[side] = channel >= 0 && channel < kDeviceChannels ? channel : -1;
+        if (claimedChannels[side] >= 0)
+            bank->channels[channel].setCommitted(me);
+    }
+    deviceSlot.rateConflict = false;
+    deviceSlot.channelConflict = false;
+    deviceSlot.setStatusText({});
+    claimed = true;
+    applyPending = true;
+    return true;
+}
+
+bool EngineTargetRecord::releaseChannels(int instanceNumber)
+{
+    OutputChannelBank* bank = bankOf(deviceSlot);
+    const ChannelAssignment me {instanceNumber, slotIndex, position};
+    bool released = false;
+    for (int32_t& channel : claimedChannels) {
+        if (channel < 0)
+            continue;
+        if (bank != nullptr && channel < kDeviceChannels) {
+            if (bank->channels[channel].current() == me || bank->channels[channel].committed() == me) {
+                bank->bindRing(channel, nullptr, -1);
+                bank->channels[channel].setCommitted(ChannelAssignment::unassigned());
+            }
+        }
+        channel = -1;
+        released = true;
+    }
+    claimed = false;
+    return released;
+}
+
+bool EngineTargetRecord::checkChannels()
+{
+    SoundCardDevice* device = deviceSlot.deviceNow();
+    const StreamDevice* stream = device != nullptr ? device->asStreamDevice() : nullptr;
+    if (stream == nullptr)
+        return channelsValid;
+    return checkChannelsAgainst(stream->outputChannels(), "Invalid output channel(s) selected: %i", ". Device supports %i output channels.");
+}
+
+void EngineTargetRecord::resetRecord(bool clearCurrent, bool clearCommitted)
+{
+    RouteRecord::resetRecord(clearCurrent, clearCommitted);
+    if (clearCurrent)
+        activeFlag = true;
+}
+
+bool EngineTargetRecord::applyStream()
+{
+    OutputChannelBank* bank = bankOf(deviceSlot);
+    SoundCardDevice* device = deviceSlot.deviceNow();
+    if (bank == nullptr || requestedBufferTime.committed() < 0.0f || !applyPending
+        || !deviceSlot.open.load(std::memory_order_acquire) || !deviceSlot.statusEmpty() || !device->openFlag.current()
+        || !bank->callbackActive.load(std::memory_order_acquire))
+        return false;
+
+    const int32_t inUse = selector.load(std::memory_order_acquire);
+    const int32_t spare = inUse == 0 ? 1 : 0;
+    OutputRing& ring = rings[spare];
+    ring.connected.store(false, std::memory_order_release);
+    ring.synced.store(false, std::memory_order_release);
+    ring.waitForSpace.store(waitForDevice, std::memory_order_release);
+    const float extra = slotIndex == 4 ? 2.0f : 0.0f;
+    bank->prepareRing(device->sampleRate.load(std::memory_order_acquire), requestedBufferTime.committed(), extra,
+                      ring);
+    if (ring.size < 1)
+        return false;
+    for (int side = 0; side < 2; ++side) {
+        if (!ring.samples[side].prepare(std::size_t(ring.size)))
+            return false;
+        if (ring.marksEnabled.load(std::memory_order_relaxed) && !ring.marks[side].prepare(std::size_t(ring.size)))
+            ring.marksEnabled.store(false, std::memory_order_relaxed);
+        ring.channel[side] = claimedChannels[side];
+    }
+    for (int side = 0; side < 2; ++side)
+        if (claimedChannels[side] >= 0)
+            bank->bindRing(claimedChannels[side], &ring, side);
+    selector.store(spare, std::memory_order_release);
+    applyPending = false;
+    requestedBufferTime.revert();
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "audio_io/DeviceInterface.h"
+#include "audio_io/DriftControlBlock.h"
+#include "audio_io/EngineRecordList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class SoundCardDevice;
+
+// One I/O slot of the engine-side instance: the slot's own tracked values, its record list, a
+// summary of its first target, its ready and restart flags and its copy of the drift-control block
+// through which the service step exchanges drift correction with the processing side.
+struct IoSlotRecord {
+    IoSlotRecord() = default;
+    IoSlotRecord(const IoSlotRecord&) = delete;
+    IoSlotRecord& operator=(const IoSlotRecord&) = delete;
+
+    // Slot values kept for the settings side (reset with the instance, applied every device step).
+    DeviceInterface<int32_t> firstValue {0};
+    DeviceInterface<int32_t> secondValue {0};
+    // The slot is in use: every device step copies target 0's enabled value in effect.
+    DeviceInterface<bool> enabled {false};
+    DeviceInterface<int32_t> slotChannels[2] {DeviceInterface<int32_t>(0), DeviceInterface<int32_t>(0)};
+    DeviceInterface<float> floatValue {0.0f};
+    DeviceInterface<int32_t> kindCode {0};
+    // The record list: created when the instance is attached; lives as long as the record.
+    std::unique_ptr<EngineRecordList> list;
+    // Summary of target 0, refreshed by the engine's service thread.
+    bool targetKindFlag = false;
+    SoundCardDevice* targetDevice = nullptr;
+    bool targetsReady = false;
+    int32_t targetChannels[2] = {0, 0};
+    // The slot's input or output runs.
+    std::atomic<bool> ready {false};
+    // The output is to be restarted by the next service step.
+    bool restartPending = false;
+    DriftControlBlock drift;
+
+    // Sets the values in effect (clearCurrent) or the requests (clearCommitted) to the reset values:
+    // -1 for the two values and the channels, false, -1.0, 0.
+    void resetValues(bool clearCurrent, bool clearCommitted);
+    // Brings the first, second, float and kind values into effect.
+    void applyValues();
+};

@@ -1,0 +1,210 @@
+#include "audio_io/OutputChannelBank.h"
+
+#include "audio_io/AudioMutex.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a channel without a usable ring plays when the caller asks for silence instead of null.
+alignas(64) const float kSilence[2 * kMaxBlockFrames * 4] = {};
+
+} // namespace
+
+OutputChannelBank::OutputChannelBank()
+{
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        channelInStream[c].store(false, std::memory_order_relaxed);
+        rings[c].store(nullptr, std::memory_order_relaxed);
+        ringChannel[c].store(-1, std::memory_order_relaxed);
+        channels[c].set(ChannelAssignment::unassigned());
+    }
+    for (int i = 0; i < kEngineInstances; ++i)
+        for (int s = 0; s < kIoSlotCount; ++s) {
+            syncedThisPeriod[i][s].store(false, std::memory_order_relaxed);
+            syncFailed[i][s].store(false, std::memory_order_relaxed);
+        }
+}
+
+const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, bool silenceFallback)
+{
+    const ChannelAssignment owner = channels[channel].current();
+    OutputRing* ring = rings[channel].load(std::memory_order_acquire);
+    const int32_t which = ringChannel[channel].load(std::memory_order_acquire);
+    const bool usable = owner.instance >= 0 && owner.instance < kEngineInstances && owner.slot >= 0
+                        && owner.slot < kIoSlotCount && ring != nullptr
+                        && ring->connected.load(std::memory_order_acquire) && (which == 0 || which == 1)
+                        && !ring->samples[which].empty();
+    if (!usable) {
+        if (!silenceFallback)
+            return nullptr;
+        if (mark != nullptr)
+            *mark = 1;
+        return kSilence;
+    }
+
+    if (!ring->synced.load(std::memory_order_acquire) && syncHost != nullptr && syncHost->tryLockDevices()) {
+        std::atomic<bool>& pairSynced = syncedThisPeriod[owner.instance][owner.slot];
+        if (!ring->synced.load(std::memory_order_acquire) && !pairSynced.load(std::memory_order_acquire)) {
+            int buffered = 0;
+            const bool taken = syncHost->tryTakeFramework(owner.instance, owner.slot, buffered);
+            if (taken) {
+                const int ready = syncHost->inputFramesReady(owner.instance, isEngineOwnDevice());
+                const int64_t size = ring->size > 0 ? ring->size : 1;
+                int64_t write = (int64_t(ring->targetFill) + size - buffered - ready) % size;
+                if (write < 0)
+                    write += size;
+                ring->readPos.store(0, std::memory_order_release);
+                ring->fillState.store(0, std::memory_order_relaxed);
+                ring->writePos.store(int32_t(write), std::memory_order_release);
+                ring->synced.store(true, std::memory_order_release);
+                pairSynced.store(true, std::memory_order_release);
+                syncHost->giveFrameworkBack(owner.instance, owner.slot);
+            }
+            syncFailed[owner.instance][owner.slot].store(!taken, std::memory_order_release);
+        }
+        syncHost->unlockDevices();
+    }
+
+    const int32_t position = ring->readPos.load(std::memory_order_acquire);
+    if (mark != nullptr) {
+        const uint8_t* marks = ring->marks[which].data();
+        *mark = marks != nullptr && ring->marksEnabled.load(std::memory_order_acquire) ? marks[position] : 1;
+    }
+    ring->updateFill();
+    return ring->samples[which].data() + position;
+}
+
+void OutputChannelBank::prepareRing(int, float latencySeconds, float, OutputRing& ring)
+{
+    ring.latency = latencySeconds;
+    ring.readPos.store(0, std::memory_order_relaxed);
+    ring.writePos.store(0, std::memory_order_relaxed);
+    ring.fillFresh.store(false, std::memory_order_relaxed);
+}
+
+bool OutputChannelBank::channelFillStatus(int channel, int32_t& targetFill, int32_t& fill)
+{
+    OutputRing* ring = rings[channel].load(std::memory_order_acquire);
+    if (ring == nullptr || !ring->synced.load(std::memory_order_acquire) || !runs())
+        return false;
+    targetFill = ring->targetFill;
+    const int32_t value = ring->fillFresh.load(std::memory_order_acquire) ? ring->fill.load(std::memory_order_relaxed)
+                                                                         : ring->distance();
+    fill = std::clamp(value, 0, 2 * ring->targetFill);
+    ring->fillState.store(fill <= 0 ? -1 : (fill >= 2 * ring->targetFill ? 1 : 0), std::memory_order_relaxed);
+    ring->fillFresh.store(false, std::memory_order_release);
+    return true;
+}
+
+void OutputChannelBank::resetPendingSyncs()
+{
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        if (syncFailed[0][s].load(std::memory_order_acquire)) {
+            if (syncHost != nullptr)
+                syncHost->giveFrameworkBack(0, s);
+            syncFailed[0][s].store(false, std::memory_order_release);
+            syncedThisPeriod[0][s].store(false, std::memory_order_release);
+        }
+    }
+    callbackActive.store(true, std::memory_order_release);
+}
+
+bool OutputChannelBank::applyAssignments(AudioMutex& deviceMutex)
+{
+    channelCount.revert();
+    bool differs = false;
+    for (const auto& entry : channels)
+        differs = differs || entry.isChanged();
+    if (!differs)
+        return true;
+    AudioMutexGuard guard(deviceMutex, kEngineMutexWaitMs);
+    if (!guard)
+        return false;
+    for (auto& entry : channels)
+        entry.revert();
+    return true;
+}
+
+void OutputChannelBank::completePeriod(int frames)
+{
+    bool advanced[kEngineInstances][kIoSlotCount] = {};
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        OutputRing* ring = rings[c].load(std::memory_order_acquire);
+        if (ring == nullptr || !ring->synced.load(std::memory_order_acquire))
+            continue;
+        const ChannelAssignment owner = channels[c].current();
+        if (owner.instance < 0 || owner.instance >= kEngineInstances || owner.slot < 0 || owner.slot >= kIoSlotCount)
+            continue;
+        if (advanced[owner.instance][owner.slot])
+            continue;
+        advanced[owner.instance][owner.slot] = true;
+        if (ring->size > 0) {
+            const int32_t position = ring->readPos.load(std::memory_order_relaxed);
+            ring->readPos.store(int32_t((int64_t(position) + frames) % ring->size), std::memory_order_release);
+        }
+        if (ring->waitForSpace.load(std::memory_order_acquire))
+            ring->spaceEvent.set();
+    }
+    for (auto& row : syncedThisPeriod)
+        for (std::atomic<bool>& flag : row)
+            flag.store(false, std::memory_order_release);
+    msSinceCallback.store(0, std::memory_order_relaxed);
+    callbackSeen.store(true, std::memory_order_release);
+}
+
+void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount)
+{
+    framesLastCallback.store(frames, std::memory_order_relaxed);
+    callbackActive.store(true, std::memory_order_release);
+    for (int c = 0; c < channelCount; ++c) {
+        const float* source = c < kDeviceChannels ? channelReadPointer(c, nullptr, false) : nullptr;
+        if (source == nullptr) {
+            for (int i = 0; i < frames; ++i)
+                output[i * channelCount + c] = 0.0f;
+            continue;
+        }
+        OutputRing* ring = rings[c].load(std::memory_order_acquire);
+        float* buffer = ring->samples[ringChannel[c].load(std::memory_order_acquire)].data();
+        const int32_t size = ring->size;
+        int32_t k = ring->readPos.load(std::memory_order_acquire);
+        for (int i = 0; i < frames; ++i) {
+            output[i * channelCount + c] = buffer[k];
+            // Played samples are cleared, so a ring the writer has not refilled plays silence.
+            buffer[k] = 0.0f;
+            if (++k >= size)
+                k = 0;
+        }
+        ring->updateFill();
+    }
+    if (frames == 0)
+        return;
+    completePeriod(frames);
+}
+
+void OutputChannelBank::resetOutputChannelRecords()
+{
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        channels[c].set(ChannelAssignment::unassigned());
+        channelInStream[c].store(false, std::memory_order_release);
+    }
+}
+
+bool OutputChannelBank::hasRequestedOutputs() const
+{
+    return highestRequestedOutput() >= 0;
+}
+
+int OutputChannelBank::highestRequestedOutput() const
+{
+    for (int c = kDeviceChannels - 1; c >= 0; --c)
+        if (channels[c].committed().isAssigned())
+            return c;
+    return -1;
+}
+
+void OutputChannelBank::bindRing(int channel, OutputRing* ring, int ringChannelIndex)
+{
+    ringChannel[channel].store(ring != nullptr ? ringChannelIndex : -1, std::memory_order_release);
+    rings[channel].store(ring, std::memory_order_release);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "audio_io/OutputRing.h"
+#include "audio_io/RingSyncHost.h"
+#include "audio_io/SoundCardDevice.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The output side of a sound-card device (its second base): maps the device's output channels (at
+// most 64) to the output rings of the targets that play through them, and keeps the state of one
+// device period. The device's callback reads the rings (renderPeriod or the driver's buffer switch)
+// and completes every period; the engine's threads assign channels and bind rings under the
+// engine's device mutex.
+class OutputChannelBank : public virtual SoundCardDevice {
+public:
+    // Channels whose committed assignment names an instance (committed: what the stream opens).
+    DeviceInterface<int32_t> channelCount;
+    // Highest channel index usable on the device; -1 until the device is opened.
+    std::atomic<int32_t> highestChannel {-1};
+    // Per channel: its owner (current: in effect, read by the callback; committed: requested).
+    DeviceInterface<ChannelAssignment> channels[kDeviceChannels];
+    // Set by every callback and by resetPendingSyncs; rings are bound only once it is set.
+    std::atomic<bool> callbackActive {false};
+    // The channels that the open stream carries.
+    std::atomic<bool> channelInStream[kDeviceChannels];
+    // Per channel: the ring that feeds it (not owned) and which of its two buffers (-1 none).
+    std::atomic<OutputRing*> rings[kDeviceChannels];
+    std::atomic<int32_t> ringChannel[kDeviceChannels];
+    // Per (instance, I/O slot): a ring of the pair was synchronised in this period / the last
+    // synchronisation found the instance's framework busy.
+    std::atomic<bool> syncedThisPeriod[kEngineInstances][kIoSlotCount];
+    std::atomic<bool> syncFailed[kEngineInstances][kIoSlotCount];
+    // Frames of the last callback (before the first: the frames per buffer asked for, 0 when the
+    // host chooses).
+    std::atomic<int32_t> framesLastCallback {0};
+    // Where a ring's synchronisation asks for locks and counts (null: rings are never placed).
+    RingSyncHost* syncHost = nullptr;
+
+    // A pointer into the channel's ring at its read position, in the buffer that ringChannel
+    // chooses; null when the channel's owner has a negative instance or slot, no ring is bound,
+    // the ring is not connected or that buffer is missing (with silenceFallback: a static block
+    // of zeros, mark 1). A connected ring that is not synchronised is placed first when the device
+    // mutex and the instance's framework are free and no ring of the pair was placed in this
+    // period. Stores the mark at the read position when asked and applies the fill rule.
+    // Real-time safe: every lock is only tried.
+    const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
+    // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
+    // fill cleared. The stream device sizes it after its callback period.
+    virtual void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring);
+    // The fill of the ring bound to a channel: its target fill and its fill (0 .. 2 x targetFill);
+    // updates the ring's fill state. False when the channel has no synchronised ring or the device
+    // does not run.
+    virtual bool channelFillStatus(int channel, int32_t& targetFill, int32_t& fill);
+    // Settles the pairs whose synchronisation found the framework busy (gives it back and clears
+    // both flags), then marks the callback active.
+    void resetPendingSyncs();
+    // Brings the committed assignments into effect under the device mutex (waiting up to the
+    // engine's 1000 ms) when any differs; false when the mutex was not had.
+    bool applyAssignments(class AudioMutex& deviceMutex);
+    // One device period of frames frames has been played: advances each synchronised ring once
+    // per (instance, I/O slot), wakes its writer when it waits for room, clears the per-period
+    // flags and resets the watchdog. Real-time safe.
+    void completePeriod(int frames);
+    // The output callback's work for one period of an interleaved float buffer of channelCount
+    // channels: channel c plays the bank's channel c; silence where nothing is bound; every
+    // played ring sample is cleared; then the period is completed (not for 0 frames).
+    // Real-time safe.
+    void renderPeriod(float* output, int frames, int channelCount);
+    // The output side's channel reset: every assignment (-1, -1, -1) in both copies, every
+    // stream flag clear.
+    void resetOutputChannelRecords();
+    // Whether any output channel is requested (a committed owner).
+    bool hasRequestedOutputs() const;
+    // The highest requested output channel, -1 when none.
+    int highestRequestedOutput() const;
+    // Binds the ring to a device channel as its ring channel (0 or 1); null unbinds.
+    void bindRing(int channel, OutputRing* ring, int ringChannelIndex);
+
+protected:
+    OutputChannelBank();
+};

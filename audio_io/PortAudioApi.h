@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+
+// The PortAudio facilities the engine uses, behind an interface so that the engine runs on the
+// real library (PortAudioSystem) or on a fake in tests. Codes and numbers are PortAudio's.
+class PortAudioApi {
+public:
+    // Host-API types (PaHostApiTypeId).
+    enum HostApiType : int {
+        kHostInDevelopment = 0,
+        kHostDirectSound = 1,
+        kHostMme = 2,
+        kHostAsio = 3,
+        kHostSoundManager = 4,
+        kHostCoreAudio = 5,
+        kHostOss = 7,
+        kHostAlsa = 8,
+        kHostAl = 9,
+        kHostBeOs = 10,
+        kHostWdmKs = 11,
+        kHostJack = 12,
+        kHostWasapi = 13,
+        kHostAudioScience = 14,
+    };
+    // Error codes (PaErrorCode) that the engine tells apart.
+    enum ErrorCode : int {
+        kNoError = 0,
+        kNotInitialized = -10000,
+        kUnanticipatedHostError = -9999,
+        kInvalidChannelCount = -9998,
+        kInvalidSampleRate = -9997,
+        kInvalidDevice = -9996,
+        kTimedOut = -9987,
+        kDeviceUnavailable = -9985,
+    };
+    // Callback status flags.
+    enum StatusFlag : unsigned {
+        kInputUnderflow = 0x1,
+        kInputOverflow = 0x2,
+        kOutputUnderflow = 0x4,
+        kOutputOverflow = 0x8,
+    };
+
+    // One device as the library describes it.
+    struct DeviceFacts {
+        std::string name;
+        int hostApiType = kHostInDevelopment;
+        std::string hostApiName;
+        int maxInputChannels = 0;
+        int maxOutputChannels = 0;
+        double defaultLowInputLatency = 0.0;
+        double defaultLowOutputLatency = 0.0;
+        double defaultHighInputLatency = 0.0;
+        double defaultHighOutputLatency = 0.0;
+        double defaultSampleRate = 0.0;
+    };
+
+    // One direction of a stream: input-only or output-only, 32-bit float interleaved.
+    struct StreamRequest {
+        int device = -1;
+        bool input = false;
+        int channels = 0;
+        double sampleRate = 0.0;
+        double suggestedLatency = 0.0;
+        // Frames per buffer; 0 leaves the size to the host API.
+        int framesPerBuffer = 0;
+    };
+
+    // The stream callback: frames frames of interleaved floats (input null for an output stream,
+    // output null for an input stream), the status flags, and the user data of the open. Runs on
+    // the host API's real-time thread; the stream always continues.
+    using Callback = void (*)(const float* input, float* output, int frames, unsigned statusFlags, void* user);
+
+    virtual ~PortAudioApi() = default;
+
+    // Initialises / terminates the library; initialising again re-reads the devices.
+    virtual int initialize() = 0;
+    virtual int terminate() = 0;
+    // Whether the library is initialised.
+    virtual bool initialized() const = 0;
+    // Number of devices; negative is an error code.
+    virtual int deviceCount() const = 0;
+    // Facts of a device; false when the library cannot describe it.
+    virtual bool deviceFacts(int device, DeviceFacts& facts) const = 0;
+    // Whether a stream of the request could be opened (the request's latency is used as given).
+    virtual bool isFormatSupported(const StreamRequest& request) const = 0;
+    // Opens a stream; on success stores its handle and returns kNoError.
+    virtual int openStream(const StreamRequest& request, Callback callback, void* user, void*& stream) = 0;
+    virtual int startStream(void* stream) = 0;
+    virtual int stopStream(void* stream) = 0;
+    virtual int closeStream(void* stream) = 0;
+    // Lets go of a stream whose host has gone, without calling into the library for it (the
+    // library's JACK host API hangs, then aborts the process, when such a stream is stopped or
+    // closed). The library cannot be terminated afterwards.
+    virtual void abandonStream(void* stream) = 0;
+    // The library's text of an error code, and the host API's text of its last error.
+    virtual std::string errorText(int code) const = 0;
+    virtual std::string hostErrorText() const = 0;
+};

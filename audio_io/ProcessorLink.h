@@ -1,0 +1,56 @@
+#pragma once
+
+#include "audio_io/DriftControlBlock.h"
+
+// What the engine reads and writes of the processing instance (its InstanceProcessor and I/O hub)
+// once per service step. Values are single words read without a lock; every call returns at once.
+// The engine's service thread calls all of these except the framework operations, which the
+// device callbacks call while they place a ring (see RingSyncHost).
+class ProcessorLink {
+public:
+    virtual ~ProcessorLink() = default;
+
+    // Input's gains (left, right), renewed by the processing every block, and Input 2's gain.
+    virtual float inputGainLeft() const = 0;
+    virtual float inputGainRight() const = 0;
+    virtual float input2Gain() const = 0;
+    // Input's channel selection: 0 stereo, 1 left, 2 right, 3 mono, 1000 swap.
+    virtual int channelSelection() const = 0;
+    // Input 2 is added to Input / is Input's backup.
+    virtual bool addToInput1() const = 0;
+    virtual bool addToInput1AsBackup() const = 0;
+    // Input 2's backup thresholds: the level (fraction of full scale) and the seconds of silence.
+    virtual float backupLevel() const = 0;
+    virtual float backupSeconds() const = 0;
+    // The instance's sample rate in Hz.
+    virtual int sampleRate() const = 0;
+
+    // The hub's I/O flags by kind: the I/O is enabled; Input 2 is switched on.
+    virtual bool ioEnabled(int kind) const = 0;
+    virtual bool input2On() const = 0;
+    // Publishes which inputs feed the processed signal this block.
+    virtual void setInputsActive(bool input1, bool input2) = 0;
+    // While the backup is engaged both input read-outs show their override value; called every
+    // block, marks the read-outs changed only when their state changes.
+    virtual void showBackupOnInputReadouts(bool engaged) = 0;
+
+    // Drift correction of Input (slot 0), Input 2 (slot 1) and the Normal output (slot 2): reads
+    // the settings values, and takes back the reported values and the active flag.
+    virtual void readDriftSettings(int slot, DriftControlBlock& settings) const = 0;
+    virtual void writeDriftReport(int slot, const DriftControlBlock& report) = 0;
+
+    // An output of the kind restarts: its fade-in starts from silence (over one second, ten while
+    // the hub fades slowly) and its buffer watchdog is cleared.
+    virtual void restartOutput(int kind) = 0;
+    // The hub asked for a restart of every device (cleared by taking it).
+    virtual bool takeRestartRequest() = 0;
+
+    // Adds frames to the queued-frame counter of the main framework (B) or of the small-block
+    // framework (A, ignored when there is none). Atomic.
+    virtual void addQueuedFrames(bool frameworkA, int frames) = 0;
+    virtual bool hasFrameworkA() const = 0;
+    // Tries the framework's hand-over lock without waiting; holding it gives the frames buffered in
+    // it. Real-time safe.
+    virtual bool tryTakeFramework(bool frameworkA, int& bufferedFrames) = 0;
+    virtual void giveFrameworkBack(bool frameworkA) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the engine's attach needs to start the runner and prime the processing with silence.
+// Called once per attach, on the attaching thread, before the engine's threads serve the instance.
+class RunnerAttach {
+public:
+    virtual ~RunnerAttach() = default;
+
+    // Starts the runner (which creates the instance and its processor); false when there is no
+    // processor afterwards.
+    virtual bool startRunner(bool withGui) = 0;
+    // The processor's sample rate (Hz), framework B's chain slots as set, its base hop (valid after
+    // prepareBlock), framework A's chain slots, and whether the Low latency output is configured.
+    virtual int sampleRate() const = 0;
+    virtual int chainSlotsB() const = 0;
+    virtual int baseHop() const = 0;
+    virtual int chainSlotsA() const = 0;
+    virtual bool lowLatencyConfigured() const = 0;
+    // The per-block set-up for a rate.
+    virtual void prepareBlock(float sampleRate) = 0;
+    // Asks the next block to reconfigure the processing.
+    virtual void requestReconfigure() = 0;
+    // Adds frames to a framework's frames in flight (atomic).
+    virtual void addFramesInFlight(bool frameworkA, int frames) = 0;
+    // Processes one block in place (the runner's Modify_samples): frames interleaved stereo frames.
+    virtual void processBlock(float* frames, int frameCount, int sampleRate) = 0;
+    // Feeds one value into framework A; first asks for its geometry.
+    virtual void feedFrameworkA(float sampleRate, bool first) = 0;
+};

@@ -1,0 +1,101 @@
+#include "audio_io/SoundCardDevice.h"
+
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+SoundCardDevice::SoundCardDevice() : msClock(&processClockMs) {}
+
+int64_t SoundCardDevice::nowMs() const
+{
+    return msClock != nullptr ? msClock() : processClockMs();
+}
+
+bool SoundCardDevice::open()
+{
+    const int64_t now = nowMs();
+    if (openAttempts > 0) {
+        const int64_t wait = std::min<int64_t>(1000 * int64_t(openAttempts) + 4000, 30000);
+        if (now - lastAttemptMs < wait)
+            return false;
+    }
+    ++openAttempts;
+    lastAttemptMs = now;
+    return true;
+}
+
+bool SoundCardDevice::setupChannels(int)
+{
+    return true;
+}
+
+bool SoundCardDevice::start()
+{
+    startedFlag.set(true);
+    return true;
+}
+
+bool SoundCardDevice::stop()
+{
+    startedFlag.set(false);
+    return true;
+}
+
+void SoundCardDevice::resetState()
+{
+    refresh();
+    errorText.clear();
+    stateStamp = perfCounter();
+    resetChannelValues();
+    timeoutMs = kCallbackTimeoutMs;
+}
+
+void SoundCardDevice::setError(std::string_view text)
+{
+    errorText.set(text);
+    if (!text.empty())
+        lastErrorText.set(text);
+}
+
+void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, int mode, float fillA,
+                                           float fillB, float fillC, double ratio)
+{
+    CaptureReader& entry = reader(instance, slot, record);
+    entry.resampling = (mode & 0xFF) != 0;
+    if (!entry.resampling)
+        return;
+    if (entry.resampler == nullptr) {
+        entry.resampler.reset(new_aligned<DriftResampler>());
+        if (entry.resampler == nullptr) {
+            entry.resampling = false;
+            return;
+        }
+    }
+    // "Not below 0" is asked as "not negative and a number", so a NaN counts as unknown.
+    const bool fillsKnown = fillB >= 0.0f && fillA >= 0.0f;
+    const float measure = fillsKnown ? 0.5f * (fillB + fillC) / fillA : 0.5f;
+    const float base = fillA < 0.0f ? 1.0f : fillA;
+    entry.resampler->setRatio(float(blockLength.load(std::memory_order_relaxed)), measure, base, float(ratio));
+}
+
+bool SoundCardDevice::watchdogTick(int elapsedMs)
+{
+    if (callbackSeen.exchange(false, std::memory_order_acq_rel)) {
+        timeoutAttempts = 0;
+    }
+    if (!openFlag.current() || !startedFlag.current() || !errorText.empty())
+        return false;
+    const int32_t total = msSinceCallback.fetch_add(std::clamp(elapsedMs, 0, 1000), std::memory_order_acq_rel)
+                          + std::clamp(elapsedMs, 0, 1000);
+    if (timeoutMs <= 0 || total <= timeoutMs)
+        return false;
+    ++timeoutAttempts;
+    char text[DeviceText::kCapacity];
+    std::snprintf(text, sizeof text, "Device timed out - reopen attempt %d", timeoutAttempts);
+    setError(text);
+    msSinceCallback.store(0, std::memory_order_release);
+    timedOut();
+    return true;
+}

@@ -1,0 +1,661 @@
+#include "audio_io/SoundCardEngine.h"
+
+#include "app/util/StageGuard.h"
+#include "audio_io/AsioDevice.h"
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineTargetList.h"
+#include "audio_io/OutputDelivery.h"
+#include "audio_io/PortAudioSystem.h"
+#include "audio_io/ProcessorLink.h"
+#include "audio_io/RunnerAttach.h"
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+constexpr int kAttachWaitMs = 500;
+constexpr int kOverseerCycleMs = 100;
+constexpr int kHandoverWaitMs = 250;
+constexpr int kShutdownWaitMs = 5000;
+constexpr int kShutdownStepMs = 50;
+
+bool disabled(int32_t state)
+{
+    return state == EngineInstance::kIdle || state == EngineInstance::kDisabled;
+}
+
+} // namespace
+
+SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
+    : msClock(&processClockMs), api_(api), asio_(asio), directory_(api, asio.catalog())
+{
+}
+
+SoundCardEngine::~SoundCardEngine()
+{
+    if (overseerThread_.isStarted() || handoverThread_.isStarted())
+        shutdown();
+    for (int i = 0; i < deviceCount_; ++i)
+        deleteDevice(i);
+}
+
+SoundCardEngine& SoundCardEngine::instance()
+{
+    static PortAudioSystem library;
+    static SoundCardEngine engine(library, AsioIO::process());
+    return engine;
+}
+
+EngineInstance* SoundCardEngine::ensureInstance()
+{
+    if (instance_ == nullptr) {
+        instance_.reset(new (std::nothrow) EngineInstance(0));
+        if (instance_ == nullptr)
+            std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(EngineInstance)));
+        else
+            instance_->asioHost = &asio_;
+    }
+    return instance_.get();
+}
+
+int SoundCardEngine::registerDevice(SoundCardDevice* device)
+{
+    int free = -1;
+    for (int i = fixedDeviceCount_; i < deviceCount_ && free < 0; ++i)
+        if (devices_[i] == nullptr)
+            free = i;
+    if (free < 0) {
+        if (deviceCount_ >= kMaxDevices)
+            return -1;
+        free = deviceCount_++;
+    }
+    devices_[free] = device;
+    idlePasses_[free] = 0;
+    return free;
+}
+
+void SoundCardEngine::createAsioDevice()
+{
+    if (asioDevice_ != nullptr)
+        return;
+    AsioDevice* device = new (std::nothrow) AsioDevice(asio_);
+    // A device that could not be built is not counted: the table holds only real devices.
+    if (device == nullptr) {
+        std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(AsioDevice)));
+        return;
+    }
+    device->syncHost = this;
+    device->wakeEvent = &processingEvent_;
+    asioDevice_ = device;
+    asioDeviceIndex_ = deviceCount_;
+    devices_[deviceCount_++] = device;
+    ++fixedDeviceCount_;
+    device->resetState();
+}
+
+bool SoundCardEngine::setUp(bool runningAsService)
+{
+    attachedRunners_.store(0, std::memory_order_release);
+    closableDevices_ = 0;
+    stopping_.store(false, std::memory_order_release);
+    overseerExited_.store(false, std::memory_order_release);
+    handoverExited_.store(false, std::memory_order_release);
+    locks_.workPending.store(false, std::memory_order_release);
+    ensureInstance();
+    runningAsService_ = runningAsService;
+    createAsioDevice();
+
+    if (!overseerThread_.start([this] { overseerMain(); }, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
+        std::fprintf(stderr, "The sound card engine could not start its OverseerThread\n");
+        return false;
+    }
+    // PortAudio is initialised on the overseer thread before anything else may use it.
+    if (!overseerStartEvent_.wait(kStartWaitMs))
+        std::fprintf(stderr, "The sound card engine's OverseerThread did not start within %d ms\n", kStartWaitMs);
+
+    if (!handoverThread_.start([this] { handoverMain(); }, "SCProcessingThread", THREAD_PRIORITY_HIGHEST)) {
+        std::fprintf(stderr, "The sound card engine could not start its SCProcessingThread\n");
+        return false;
+    }
+    return true;
+}
+
+bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui)
+{
+    AudioMutexGuard guard(instanceMutex_, kAttachWaitMs);
+    if (!guard) {
+        // Attaching while another thread works on the record would race it.
+        std::fprintf(stderr, "Could not attach to the sound card engine: it stayed busy for %d ms\n", kAttachWaitMs);
+        return false;
+    }
+    EngineInstance* record = ensureInstance();
+    if (record == nullptr)
+        return false;
+    attachedRunners_.fetch_add(1, std::memory_order_acq_rel);
+    if (!record->attachRunner(attach, sink, processor, withGui)) {
+        attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
+        return false;
+    }
+    return true;
+}
+
+bool SoundCardEngine::detachRunner(int timeoutMs)
+{
+    EngineInstance* record = instance_.get();
+    {
+        AudioMutexGuard guard(instanceMutex_, kAttachWaitMs);
+        if (attachedRunners_.load(std::memory_order_acquire) > 0)
+            attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
+        if (record == nullptr)
+            return true;
+        int32_t expected = EngineInstance::kStartRequested;
+        if (!record->state.compare_exchange_strong(expected, EngineInstance::kStopAcknowledged))
+            if (!disabled(expected))
+                record->state.store(EngineInstance::kStopRequested, std::memory_order_release);
+    }
+    for (int waited = 0; record->state.load(std::memory_order_acquire) != EngineInstance::kDisabled; waited += 10) {
+        if (disabled(record->state.load(std::memory_order_acquire)))
+            return true;
+        if (waited >= timeoutMs) {
+            std::fprintf(stderr, "Instance %d did not enter Disabled state after %d seconds, aborting wait.\n",
+                         record->instanceNumber + 1, waited / 1000);
+            return false;
+        }
+        processingEvent_.set();
+        overseerEvent_.set();
+        Sleep(10);
+    }
+    return true;
+}
+
+void SoundCardEngine::shutdown()
+{
+    if (EngineInstance* record = instance_.get(); record != nullptr) {
+        bool announced = false;
+        int waited = 0;
+        while (!disabled(record->state.load(std::memory_order_acquire)) && waited < kShutdownWaitMs) {
+            if (waited >= 1000 && !announced) {
+                std::printf("Waining for instance %d to enter Disabled state...\n", record->instanceNumber + 1);
+                std::fflush(stdout);
+                announced = true;
+            }
+            Sleep(kShutdownStepMs);
+            waited += kShutdownStepMs;
+        }
+        if (!disabled(record->state.load(std::memory_order_acquire)))
+            std::fprintf(stderr, "Instance %d did not enter Disabled state after %d seconds, aborting wait.\n",
+                         record->instanceNumber + 1, waited / 1000);
+    }
+    stopping_.store(true, std::memory_order_release);
+    if (handoverThread_.isStarted()) {
+        while (!handoverExited_.load(std::memory_order_acquire)) {
+            processingEvent_.set();
+            Sleep(1);
+        }
+        handoverThread_.join();
+    }
+    if (overseerThread_.isStarted()) {
+        while (!overseerExited_.load(std::memory_order_acquire)) {
+            overseerEvent_.set();
+            Sleep(1);
+        }
+        overseerThread_.join();
+    }
+    for (int i = 0; i < deviceCount_; ++i)
+        deleteDevice(i);
+    asioDevice_ = nullptr;
+    deviceCount_ = 0;
+    fixedDeviceCount_ = 0;
+    instance_.reset();
+}
+
+void SoundCardEngine::setThreadPlacements(const CpuPlacement* overseer, const CpuPlacement* handover)
+{
+    overseerPlacement_.store(overseer, std::memory_order_release);
+    handoverPlacement_.store(handover, std::memory_order_release);
+}
+
+void SoundCardEngine::applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state)
+{
+    if (const CpuPlacement* placement = setting.load(std::memory_order_acquire); placement != nullptr) {
+        const ThreadHandle self = ThreadHandle::current();
+        applyThreadCpuPlacement(&self, *placement, state);
+    }
+}
+
+void SoundCardEngine::overseerMain()
+{
+    const int error = api_.initialize();
+    if (error != PortAudioApi::kNoError)
+        std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
+    overseerStartEvent_.set();
+    int64_t last = processClockMs();
+    while (!stopping_.load(std::memory_order_acquire)) {
+        applyPlacement(overseerPlacement_, overseerPlacementState_);
+        overseerEvent_.wait(kOverseerCycleMs);
+        if (stopping_.load(std::memory_order_acquire))
+            break;
+        const int64_t now = processClockMs();
+        const int elapsed = int(std::clamp<int64_t>(now - last, 0, 1000));
+        last = now;
+        run_stage("OverseerThread", [&] { overseerPass(elapsed); });
+        overseerRoundEvent_.set();
+    }
+    {
+        AudioMutexGuard guard(instanceMutex_, kEngineMutexWaitMs);
+        for (int i = 0; i < deviceCount_; ++i)
+            if (devices_[i] != nullptr)
+                devices_[i]->stop();
+    }
+    api_.terminate();
+    overseerExited_.store(true, std::memory_order_release);
+}
+
+void SoundCardEngine::handoverMain()
+{
+    while (!stopping_.load(std::memory_order_acquire)) {
+        if (!locks_.workPending.load(std::memory_order_acquire)) {
+            applyPlacement(handoverPlacement_, handoverPlacementState_);
+            processingEvent_.wait(kHandoverWaitMs);
+        }
+        if (stopping_.load(std::memory_order_acquire))
+            break;
+        locks_.workPending.store(false, std::memory_order_release);
+        run_stage("SCProcessingThread", [&] { processingPass(); });
+    }
+    handoverExited_.store(true, std::memory_order_release);
+}
+
+void SoundCardEngine::processingPass()
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr)
+        return;
+    const int32_t state = record->state.load(std::memory_order_acquire);
+    if (state == EngineInstance::kStartRequested) {
+        AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (!guard)
+            return;
+        record->beginRunning();
+        record->restartRequested.store(false, std::memory_order_release);
+        record->flushPending = false;
+        record->flushNow = false;
+        record->startedAt = perfCounter();
+        record->state.store(EngineInstance::kRunning, std::memory_order_release);
+    } else if (state == EngineInstance::kStopRequested) {
+        record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
+        overseerEvent_.set();
+        return;
+    }
+    const int32_t now = record->state.load(std::memory_order_acquire);
+    if (now != EngineInstance::kRunning && now != EngineInstance::kStopRequested)
+        return;
+    {
+        AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
+        if (!service)
+            return;
+        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (!devices)
+            return;
+        record->deviceStep(*this);
+    }
+    record->refreshSlotSummaries();
+    record->serviceStep(locks_);
+}
+
+void SoundCardEngine::overseerPass(int elapsedMs)
+{
+    if (EngineInstance* record = instance_.get(); record != nullptr) {
+        const int32_t state = record->state.load(std::memory_order_acquire);
+        if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
+            AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
+            AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+            if (service && devices) {
+                if (state == EngineInstance::kStopAcknowledged) {
+                    record->state.store(EngineInstance::kDisabling, std::memory_order_release);
+                    record->takeOutOfService(*this);
+                } else {
+                    record->deviceStep(*this);
+                    record->state.store(EngineInstance::kDisabled, std::memory_order_release);
+                }
+            }
+        }
+    }
+    recoverPortAudio();
+    devicePass(elapsedMs);
+    releaseUnusedDevices();
+}
+
+void SoundCardEngine::devicePass(int elapsedMs)
+{
+    EngineInstance* record = instance_.get();
+    for (int i = 0; i < deviceCount_; ++i) {
+        SoundCardDevice* d = devices_[i];
+        if (d == nullptr)
+            continue;
+        if (d->watchdogTick(elapsedMs))
+            d->restartFlag.setCommitted(true);
+        const bool unused = !d->hasRequestedChannels();
+        if (d->restartFlag.committed() || (unused && d->openFlag.current())) {
+            if (d->openFlag.current() || d->startedFlag.current()) {
+                d->stop();
+                d->openFlag.setCurrent(false);
+                d->runningFlag.set(false);
+                AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+                if (devices && record != nullptr)
+                    record->flagUsers(d);
+            }
+            d->restartFlag.setCommitted(false);
+        }
+        if (unused)
+            d->openFlag.setCommitted(false);
+        if (!d->openFlag.current() && d->openFlag.committed() && !d->restartFlag.committed() && !unused)
+            openDevice(*d);
+    }
+}
+
+void SoundCardEngine::openDevice(SoundCardDevice& d)
+{
+    if (!portAudioReady() && d.asStreamDevice() != nullptr)
+        return;
+    if (!d.open())
+        return;
+    bool ok;
+    {
+        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        ok = devices && d.setupChannels(d.requestedRate.load(std::memory_order_acquire));
+    }
+    ok = ok && d.start();
+    if (ok) {
+        d.restartFlag.set(false);
+        d.openFlag.setCurrent(true);
+        d.runningFlag.setCommitted(true);
+        d.errorText.clear();
+        d.msSinceCallback.store(0, std::memory_order_release);
+        d.openAttempts = 0;
+        recoveryAttempts_ = 0;
+        return;
+    }
+    d.runningFlag.set(false);
+    d.restartFlag.setCurrent(true);
+    d.openFlag.setCurrent(false);
+    d.updateStatusText();
+    d.stop();
+}
+
+bool SoundCardEngine::deviceInUse(const SoundCardDevice* device) const
+{
+    const EngineInstance* record = instance_.get();
+    if (record == nullptr)
+        return false;
+    for (const IoSlotRecord& slot : record->slots) {
+        if (slot.list == nullptr)
+            continue;
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            if (slot.list->recordAt(i).deviceSlot.deviceNow() == device)
+                return true;
+    }
+    return false;
+}
+
+void SoundCardEngine::deleteDevice(int index)
+{
+    SoundCardDevice* d = devices_[index];
+    if (d == nullptr)
+        return;
+    d->stop();
+    devices_[index] = nullptr;
+    if (d == asioDevice_)
+        asioDevice_ = nullptr;
+    delete d;
+}
+
+void SoundCardEngine::releaseUnusedDevices()
+{
+    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    if (!devices)
+        return;
+    int counted = 0;
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
+        SoundCardDevice* d = devices_[i];
+        if (d == nullptr)
+            continue;
+        if (d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d)) {
+            idlePasses_[i] = 0;
+            continue;
+        }
+        ++counted;
+        // A device is released only when the pass before found it unused as well.
+        if (++idlePasses_[i] >= 2)
+            deleteDevice(i);
+    }
+    closableDevices_ = counted;
+}
+
+void SoundCardEngine::recoverPortAudio()
+{
+    bool anyOpen = false;
+    bool wanting = false;
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
+        SoundCardDevice* d = devices_[i];
+        if (d == nullptr)
+            continue;
+        if (d->hostLost())
+            return; // the library cannot be re-read while it holds abandoned streams
+        anyOpen = anyOpen || d->openFlag.current();
+        wanting = wanting || (d->openFlag.committed() && d->hasRequestedChannels() && !d->errorText.empty());
+    }
+    if (anyOpen || !wanting)
+        return;
+    // A device that went away (a sound server that stopped) is found again only after PortAudio
+    // re-read its devices, which it does only while no stream is open.
+    const int64_t now = msClock != nullptr ? msClock() : processClockMs();
+    if (recoveryAttempts_ > 0
+        && now - lastRecoveryMs_ < std::min<int64_t>(1000 * int64_t(recoveryAttempts_) + 4000, 30000))
+        return;
+    ++recoveryAttempts_;
+    lastRecoveryMs_ = now;
+    api_.terminate();
+    if (api_.initialize() != PortAudioApi::kNoError)
+        return;
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
+        StreamDevice* stream = devices_[i] != nullptr ? devices_[i]->asStreamDevice() : nullptr;
+        if (stream == nullptr)
+            continue;
+        const bool input = stream->hasRequestedInputs();
+        const StreamArea* area = input ? stream->inputArea() : stream->outputArea();
+        if (area == nullptr || area->identity.empty())
+            continue;
+        // A device that is not listed any more is left without an index, so that no other device
+        // that took its place is opened in its stead.
+        const int found = directory_.findByIdentity(area->identity, input);
+        if (found != stream->deviceIndex())
+            stream->moveToIndex(found);
+    }
+}
+
+SoundCardDevice* SoundCardEngine::deviceForSlot(const DeviceSlot& slot)
+{
+    if (slot.kindCode.current() == DeviceSlot::kKindAsio) {
+        const int index = acquireDevice(false, 1, {});
+        return device(index);
+    }
+    StreamDevice::OpenParameters parameters;
+    parameters.deviceIndex = slot.deviceNumber.current();
+    parameters.latencyMode = slot.latencyMode.current();
+    parameters.framesPerBuffer = slot.framesPerBuffer.current();
+    parameters.latencyFactor = slot.latencyFactor.current();
+    return device(acquireDevice(true, 0, parameters));
+}
+
+int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters)
+{
+    if (mode == 1)
+        return asioDevice_ != nullptr ? asioDeviceIndex_ : -1;
+    if (mode != 0)
+        return -1;
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
+        StreamDevice* stream = devices_[i] != nullptr ? devices_[i]->asStreamDevice() : nullptr;
+        if (stream != nullptr && stream->isOpenedWith(parameters))
+            return i;
+    }
+    if (!create)
+        return -1;
+    int free = -1;
+    for (int i = fixedDeviceCount_; i < deviceCount_ && free < 0; ++i)
+        if (devices_[i] == nullptr)
+            free = i;
+    if (free < 0 && deviceCount_ >= kMaxDevices)
+        return -1;
+    std::unique_ptr<StreamDevice> stream(new StreamDevice(api_, directory_));
+    stream->syncHost = this;
+    stream->wakeEvent = &processingEvent_;
+    stream->open(parameters);
+    return registerDevice(stream.release());
+}
+
+void SoundCardEngine::syncChannelValues(SoundCardDevice& device, bool takeMutex)
+{
+    OutputChannelBank* bank = device.streamTable();
+    DeviceInput* input = device.capturePart();
+    if (bank != nullptr)
+        bank->channelCount.revert();
+    bool changed = false;
+    for (int c = 0; c < kDeviceChannels && !changed; ++c)
+        changed = (input != nullptr && input->channelValues[c].isChanged())
+                  || (bank != nullptr && bank->channels[c].isChanged());
+    if (!changed)
+        return;
+    const bool held = takeMutex && locks_.deviceMutex.tryLockFor(kEngineMutexWaitMs);
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        if (input != nullptr)
+            input->channelValues[c].revert();
+        if (bank != nullptr)
+            bank->channels[c].revert();
+    }
+    if (held)
+        locks_.deviceMutex.unlock();
+}
+
+void SoundCardEngine::applyIoSettings(const IoSettings& settings)
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr)
+        return;
+    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    if (!devices)
+        return;
+    for (int kind = 0; kind < 6; ++kind) {
+        const int slotIndex = slotForKind(kind);
+        EngineRecordList* list = record->slots[slotIndex].list.get();
+        if (list == nullptr)
+            continue;
+        const IoConfig& config = settings.io[kind];
+        RouteRecord& first = list->recordAt(0);
+        DeviceSlot& slot = first.deviceSlot;
+        const bool asio = config.device == IoConfig::kAsioDevice;
+        slot.enabled.setCommitted(config.enabled);
+        slot.kindCode.setCommitted(asio ? DeviceSlot::kKindAsio : DeviceSlot::kKindStream);
+        slot.deviceNumber.setCommitted(asio ? -1 : config.device);
+        slot.sampleRate.setCommitted(config.sampleRate);
+        slot.leftChannel.setCommitted(config.leftChannel);
+        slot.rightChannel.setCommitted(config.rightChannel);
+        slot.latencyMode.setCommitted(config.latencyMode);
+        slot.framesPerBuffer.setCommitted(config.framesPerBuffer);
+        slot.latencyFactor.setCommitted(config.latencyFactor);
+        if (EngineTargetList* targets = list->asTargetList(); targets != nullptr) {
+            EngineTargetRecord& target = targets->target(0);
+            target.requestedBufferTime.setCommitted(config.bufferSeconds);
+            target.requestedRate = config.requestedRate;
+            target.waitForDevice = config.waitForDevice;
+        }
+    }
+    record->asioDriverChoice.setCommitted(settings.asioDriver);
+    record->asioBlockSizeChoice.setCommitted(settings.asioBlockSize);
+
+    ProcessorLink* processor = record->processor;
+    if (processor != nullptr && processor->takeRestartRequest()) {
+        for (const IoSlotRecord& io : record->slots) {
+            if (io.list == nullptr)
+                continue;
+            for (int i = 0; i < kRecordsPerSlot; ++i) {
+                SoundCardDevice* d = io.list->recordAt(i).deviceSlot.deviceNow();
+                if (d == nullptr)
+                    continue;
+                d->restartFlag.setCommitted(true);
+                if (!d->errorText.empty())
+                    d->lastErrorText.set(d->errorText.get());
+            }
+        }
+    }
+}
+
+void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
+                                       int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
+                                       int32_t)
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr || instanceNumber != record->instanceNumber || slot < kSlotNormalOutput
+        || slot >= kIoSlotCount)
+        return;
+    if (EngineTargetList* list = record->targetList(slot); list != nullptr)
+        OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames, blockFrames, gains,
+                                         writeOffset);
+}
+
+bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
+                                   const float gains[2], int writeOffset)
+{
+    EngineInstance* record = instance_.get();
+    const int slot = slotForKind(kind);
+    if (record == nullptr || slot < kSlotNormalOutput)
+        return false;
+    EngineTargetList* list = record->targetList(slot);
+    if (list == nullptr)
+        return false;
+    if (!lockEngine(kEngineMutexWaitMs))
+        return false;
+    deliverToTargets(record->instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, 0);
+    unlockEngine();
+    return true;
+}
+
+bool SoundCardEngine::needsProcessRestart() const
+{
+    for (int i = fixedDeviceCount_; i < deviceCount_; ++i)
+        if (devices_[i] != nullptr && devices_[i]->hostLost())
+            return true;
+    return false;
+}
+
+std::string SoundCardEngine::ioStatusText(int kind) const
+{
+    const EngineInstance* record = instance_.get();
+    return record != nullptr ? record->ioStatusText(kind) : std::string();
+}
+
+bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr || instance != record->instanceNumber || record->processor == nullptr)
+        return false;
+    return record->processor->tryTakeFramework(slot == kSlotLowLatencyOutput, bufferedFrames);
+}
+
+void SoundCardEngine::giveFrameworkBack(int instance, int slot)
+{
+    EngineInstance* record = instance_.get();
+    if (record != nullptr && instance == record->instanceNumber && record->processor != nullptr)
+        record->processor->giveFrameworkBack(slot == kSlotLowLatencyOutput);
+}
+
+int SoundCardEngine::inputFramesReady(int instance, bool raw)
+{
+    EngineInstance* record = instance_.get();
+    if (record == nullptr || instance != record->instanceNumber)
+        return 0;
+    return record->inputFramesReady(raw);
+}

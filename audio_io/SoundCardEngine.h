@@ -1,0 +1,188 @@
+#pragma once
+
+#include "audio_io/AsioIO.h"
+#include "audio_io/AudioMutex.h"
+#include "audio_io/AudioWakeEvent.h"
+#include "audio_io/DeviceDirectory.h"
+#include "audio_io/EngineInstance.h"
+#include "audio_io/EngineLocks.h"
+#include "audio_io/IoSettings.h"
+#include "audio_io/PortAudioApi.h"
+#include "audio_io/RingSyncHost.h"
+#include "audio_io/StreamDevice.h"
+#include "platform/CSimpleThread.h"
+#include "platform/ThreadPlacement.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AsioDevice;
+class RunnerAttach;
+
+// The process-wide object of the device side: the table of device objects (its own ASIO device
+// first, the PortAudio stream devices after it), the engine-side instance record, the engine's
+// mutexes and its two threads: the overseer ("OverseerThread", normal priority), which initialises
+// PortAudio and opens, watches, reopens and retires devices in cycles of at most 100 ms; and the
+// hand-over thread ("SCProcessingThread", highest priority), which the input callbacks wake to move
+// audio between the devices and the processing.
+class SoundCardEngine : public RingSyncHost {
+public:
+    static constexpr int kMaxDevices = 1024;
+    // How long the set-up waits for the overseer's start, and the runner's stop for the instance.
+    static constexpr int kStartWaitMs = 10000;
+    static constexpr int kDetachWaitMs = 10000;
+
+    // The first-use state: no threads, no events, no devices. The engine works on the given
+    // PortAudio library and ASIO host, which must outlive it.
+    SoundCardEngine(PortAudioApi& api, AsioIO& asio);
+    ~SoundCardEngine() override;
+    SoundCardEngine(const SoundCardEngine&) = delete;
+    SoundCardEngine& operator=(const SoundCardEngine&) = delete;
+
+    // The process's engine over the real PortAudio library and the process's ASIO host, created on
+    // first use (thread-safe).
+    static SoundCardEngine& instance();
+
+    // The set-up: the instance record, the engine's own ASIO device, the overseer thread (which
+    // initialises PortAudio; the set-up returns only after it has, or after kStartWaitMs with a
+    // message) and the hand-over thread. False when a thread could not be started.
+    bool setUp(bool runningAsService);
+    // Attaches the runner: waits up to 500 ms for the instance mutex (and does not attach when it
+    // could not have it), then attaches the instance record and counts the runner. False when the
+    // runner was not attached.
+    bool attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui);
+    // The runner's stop as far as the engine goes: the record leaves service (state 4 when it was
+    // still 1, else 3) and this waits up to timeoutMs for it to be disabled; false on time-out.
+    bool detachRunner(int timeoutMs = kDetachWaitMs);
+    // Waits up to 5000 ms for the instance to be disabled, stops both threads (PortAudio is
+    // terminated by the overseer), releases the ASIO driver and deletes every device.
+    void shutdown();
+    // The CPU placements of the overseer and the hand-over thread (null: none).
+    void setThreadPlacements(const CpuPlacement* overseer, const CpuPlacement* handover);
+
+    // One pass of the hand-over thread: the instance's start and stop states, the device step,
+    // the summaries and the service step.
+    void processingPass();
+    // One cycle of the overseer's work, elapsedMs after the previous one: the instance's disable
+    // states, opening and reopening of devices, the watchdog and the release of unused devices.
+    void overseerPass(int elapsedMs);
+
+    // The device for a record's selection: the ASIO device for the ASIO kind, else a stream
+    // device opened with the record's parameters (shared by every I/O that asks for the same).
+    SoundCardDevice* deviceForSlot(const DeviceSlot& slot);
+    // The table index of the device to use: mode 1 the engine's own device; mode 0 the stream
+    // device opened with the parameters, created (and opened) when missing and allowed; -1 when
+    // none.
+    int acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters);
+    // Brings a device's requested channel values into effect (under the device mutex unless the
+    // caller holds it).
+    void syncChannelValues(SoundCardDevice& device, bool takeMutex);
+    // The settings side's pass: writes the six I/Os' requests into their first records and the
+    // ASIO choices; carries out a restart request of the processing.
+    void applyIoSettings(const IoSettings& settings);
+    // The delivery of one processed block of an output I/O kind into its targets' rings, holding
+    // the device mutex (waiting up to 1000 ms; false when it could not have it).
+    bool deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
+                      const float gains[2], int writeOffset);
+    // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
+    // waited for at most timeoutMs; its release; the engine-side instance number; and the
+    // delivery into the eight targets of an output slot while the caller holds the device mutex
+    // (blockFrames bound the provisional tail; reserved is not used).
+    bool lockEngine(int timeoutMs) { return locks_.deviceMutex.tryLockFor(timeoutMs); }
+    void unlockEngine() { locks_.deviceMutex.unlock(); }
+    int32_t instanceNumber() const { return instance_ != nullptr ? instance_->instanceNumber : 0; }
+    void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
+                          int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
+    // The text the user sees for an I/O kind: its first record's status text, else its device's
+    // error text.
+    std::string ioStatusText(int kind) const;
+
+    // RingSyncHost.
+    bool tryLockDevices() override { return locks_.deviceMutex.tryLock(); }
+    void unlockDevices() override { locks_.deviceMutex.unlock(); }
+    bool tryTakeFramework(int instance, int slot, int& bufferedFrames) override;
+    void giveFrameworkBack(int instance, int slot) override;
+    int inputFramesReady(int instance, bool raw) override;
+
+    // A device's host went away in a way that only a new process recovers from (a JACK server
+    // that stopped): the application should restart itself.
+    bool needsProcessRestart() const;
+    // The engine's threads are being stopped.
+    bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
+    EngineLocks& locks() { return locks_; }
+    // Guards the instance record while a runner attaches or detaches.
+    AudioMutex& instanceMutex() { return instanceMutex_; }
+    EngineInstance* engineInstance() const { return instance_.get(); }
+    AsioDevice* asioDevice() const { return asioDevice_; }
+    AsioIO& asio() { return asio_; }
+    PortAudioApi& portAudio() { return api_; }
+    const DeviceDirectory& directory() const { return directory_; }
+    SoundCardDevice* device(int index) const { return index >= 0 && index < kMaxDevices ? devices_[index] : nullptr; }
+    int deviceCount() const { return deviceCount_; }
+    int fixedDeviceCount() const { return fixedDeviceCount_; }
+    int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
+    int closableDevices() const { return closableDevices_; }
+    // Wakes the hand-over thread (set by the input callbacks).
+    AudioWakeEvent& processingEvent() { return processingEvent_; }
+    // Signalled at the end of every overseer cycle.
+    AudioWakeEvent& overseerRoundEvent() { return overseerRoundEvent_; }
+    // Whether PortAudio is initialised (by the overseer).
+    bool portAudioReady() const { return api_.initialized(); }
+
+    // The clock of the device recovery's throttle (milliseconds); tests put their own in place.
+    int64_t (*msClock)() = nullptr;
+
+    // The instance record, created when missing (the set-up and the attach use it).
+    EngineInstance* ensureInstance();
+    // Registers a device in the first free table entry from the fixed devices on; its index, or
+    // -1 when the table is full.
+    int registerDevice(SoundCardDevice* device);
+    // Creates the engine's own ASIO device in table entry 0 (once).
+    void createAsioDevice();
+
+private:
+    // Applies a thread's CPU placement setting, when there is one, to the calling thread.
+    static void applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state);
+    void overseerMain();
+    void handoverMain();
+    void devicePass(int elapsedMs);
+    void openDevice(SoundCardDevice& device);
+    void releaseUnusedDevices();
+    void recoverPortAudio();
+    bool deviceInUse(const SoundCardDevice* device) const;
+    void deleteDevice(int index);
+
+    PortAudioApi& api_;
+    AsioIO& asio_;
+    DeviceDirectory directory_;
+    EngineLocks locks_;
+    AudioMutex instanceMutex_;
+    AudioWakeEvent processingEvent_;
+    AudioWakeEvent overseerEvent_;
+    AudioWakeEvent overseerRoundEvent_;
+    AudioWakeEvent overseerStartEvent_;
+    std::atomic<bool> stopping_ {false};
+    std::atomic<bool> overseerExited_ {false};
+    std::atomic<bool> handoverExited_ {false};
+    bool runningAsService_ = false;
+    AsioDevice* asioDevice_ = nullptr;
+    int asioDeviceIndex_ = 0;
+    int fixedDeviceCount_ = 0;
+    int deviceCount_ = 0;
+    SoundCardDevice* devices_[kMaxDevices] = {};
+    int idlePasses_[kMaxDevices] = {};
+    std::unique_ptr<EngineInstance> instance_;
+    std::atomic<int> attachedRunners_ {0};
+    int closableDevices_ = 0;
+    // Re-reading PortAudio's devices to find a device again that went away.
+    int recoveryAttempts_ = 0;
+    int64_t lastRecoveryMs_ = 0;
+    CSimpleThread overseerThread_;
+    CSimpleThread handoverThread_;
+    std::atomic<const CpuPlacement*> overseerPlacement_ {nullptr};
+    std::atomic<const CpuPlacement*> handoverPlacement_ {nullptr};
+    CpuPlacementState overseerPlacementState_;
+    CpuPlacementState handoverPlacementState_;
+};

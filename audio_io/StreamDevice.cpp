@@ -1,0 +1,398 @@
+#include "audio_io/StreamDevice.h"
+
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The four-character code of a device name: the text after its first "(" (the whole name
+// without one), at most four characters, packed big-endian.
+int32_t codeOfName(const std::string& name)
+{
+    const std::size_t open = name.find('(');
+    const std::string part = open == std::string::npos ? name : name.substr(open + 1);
+    uint32_t code = 0;
+    const std::size_t length = std::min<std::size_t>(part.size(), 4);
+    for (std::size_t i = 0; i < length; ++i)
+        code = code << 8 | static_cast<unsigned char>(part[i]);
+    return int32_t(code);
+}
+
+} // namespace
+
+StreamDevice::StreamDevice(PortAudioApi& api, const DeviceDirectory& directory) : api_(api), directory_(directory) {}
+
+StreamDevice::~StreamDevice()
+{
+    stop();
+    for (StreamArea* area : {static_cast<StreamArea*>(inputArea_.get()), outputArea_.get()}) {
+        if (area == nullptr)
+            continue;
+        area->releaseRequested.store(true, std::memory_order_release);
+        for (int waited = 0; waited < 1000 && area->busy.load(std::memory_order_acquire); waited += 10)
+            Sleep(10);
+    }
+}
+
+void StreamDevice::open(const OpenParameters& parameters)
+{
+    openDevice(parameters);
+    openInnerStream(parameters);
+}
+
+void StreamDevice::openDevice(const OpenParameters& parameters)
+{
+    inputParameters_ = parameters;
+    inputArea_.reset();
+    try {
+        inputArea_.reset(new_aligned<StreamArea>(kInputMeterWindow));
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(StreamArea)));
+    }
+    finishSideOpen(inputArea_.get(), true, parameters.deviceIndex);
+}
+
+void StreamDevice::openInnerStream(const OpenParameters& parameters)
+{
+    outputParameters_ = parameters;
+    outputArea_.reset();
+    try {
+        outputArea_.reset(new (std::nothrow) StreamArea(kOutputMeterWindow));
+    } catch (const std::bad_alloc&) {
+        outputArea_.reset();
+    }
+    finishSideOpen(outputArea_.get(), false, parameters.deviceIndex);
+}
+
+void StreamDevice::finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex)
+{
+    const DeviceDirectory::Description found =
+        input ? directory_.describeInputDevice(deviceIndex) : directory_.describeOutputDevice(deviceIndex);
+    if (area != nullptr) {
+        area->deviceIndex = deviceIndex;
+        area->usable = found.usable;
+        area->deviceName = found.name.substr(0, 255);
+        area->identity = found.identity.substr(0, 255);
+        area->display = found.display.substr(0, 255);
+    }
+    PortAudioApi::DeviceFacts facts;
+    const bool known = api_.deviceFacts(deviceIndex, facts);
+    (input ? inputChannels_ : outputChannels_) = known ? (input ? facts.maxInputChannels : facts.maxOutputChannels) : 0;
+    resetState();
+    // The state reset empties the error text; the message has to outlast it, or an open of a
+    // device that does not exist would look like a success.
+    if (!known)
+        setError("Could not fetch PortAudio device information");
+    else if (!found.usable && found.hasIdentity && !found.hasName)
+        setError(found.identity);
+}
+
+bool StreamDevice::isOpenedWith(const OpenParameters& parameters) const
+{
+    return inputParameters_.matches(parameters) && outputParameters_.matches(parameters);
+}
+
+void StreamDevice::moveToIndex(int32_t deviceIndex)
+{
+    inputParameters_.deviceIndex = deviceIndex;
+    outputParameters_.deviceIndex = deviceIndex;
+    PortAudioApi::DeviceFacts facts;
+    const bool known = api_.deviceFacts(deviceIndex, facts);
+    inputChannels_ = known ? facts.maxInputChannels : 0;
+    outputChannels_ = known ? facts.maxOutputChannels : 0;
+    if (inputArea_ != nullptr)
+        inputArea_->deviceIndex = deviceIndex;
+    if (outputArea_ != nullptr)
+        outputArea_->deviceIndex = deviceIndex;
+}
+
+double StreamDevice::rateRatio()
+{
+    StreamArea* area = outputArea_ != nullptr && outputArea_->running.load(std::memory_order_acquire)
+                           ? outputArea_.get()
+                           : inputArea_.get();
+    return area != nullptr ? area->rateWindow.rateRatio() : 1.0;
+}
+
+int StreamDevice::framesForRate(int rate) const
+{
+    int frames = inputParameters_.framesPerBuffer;
+    if (rate >= 128000)
+        frames *= 4;
+    else if (rate >= 64000)
+        frames *= 2;
+    return frames;
+}
+
+double StreamDevice::suggestedLatency(bool input, int rate) const
+{
+    PortAudioApi::DeviceFacts facts;
+    api_.deviceFacts(inputParameters_.deviceIndex, facts);
+    const double high = input ? facts.defaultHighInputLatency : facts.defaultHighOutputLatency;
+    const double low = input ? facts.defaultLowInputLatency : facts.defaultLowOutputLatency;
+    switch (inputParameters_.latencyMode) {
+    case 0: return double(inputParameters_.latencyFactor) * high;
+    case 1: return rate > 0 ? double(framesForRate(rate)) / double(rate) : high;
+    case 2: return low;
+    default: return double(inputParameters_.latencyFactor) * high;
+    }
+}
+
+bool StreamDevice::openStream(bool input, int rate)
+{
+    StreamArea* area = input ? static_cast<StreamArea*>(inputArea_.get()) : outputArea_.get();
+    if (area == nullptr || area->running.load(std::memory_order_acquire) || area->opened.load(std::memory_order_acquire))
+        return false;
+    PortAudioApi::StreamRequest request;
+    request.device = inputParameters_.deviceIndex;
+    request.input = input;
+    request.channels = input ? highestRequestedInput() + 1 : highestRequestedOutput() + 1;
+    const int available = input ? inputChannels_ : outputChannels_;
+    request.channels = std::min(request.channels, std::max(available, 0));
+    request.sampleRate = double(rate);
+    request.suggestedLatency = suggestedLatency(input, rate);
+    const int mode = inputParameters_.latencyMode;
+    request.framesPerBuffer = mode == 0 || mode == 1 ? 0 : framesForRate(rate);
+    area->stopping.store(false, std::memory_order_release);
+    area->flowing.store(false, std::memory_order_release);
+    if (!input)
+        framesLastCallback.store(request.framesPerBuffer, std::memory_order_release);
+
+    void* stream = nullptr;
+    const int error = request.channels > 0
+                          ? api_.openStream(request, input ? &inputCallback : &outputCallback, this, stream)
+                          : int(PortAudioApi::kInvalidChannelCount);
+    if (error != PortAudioApi::kNoError) {
+        char text[DeviceText::kCapacity];
+        if (error == PortAudioApi::kDeviceUnavailable)
+            std::snprintf(text, sizeof text, "Device in use");
+        else if (error == PortAudioApi::kInvalidSampleRate)
+            std::snprintf(text, sizeof text, "Unsupported sample rate %d Hz", rate);
+        else if (error == PortAudioApi::kUnanticipatedHostError)
+            std::snprintf(text, sizeof text, "Device in use or doesn't support sample rate %d Hz", rate);
+        else if (input)
+            std::snprintf(text, sizeof text, "Error opening (ID %d, %d ch, srate %d): %s%s",
+                          inputParameters_.deviceIndex, request.channels, rate, api_.errorText(error).c_str(),
+                          api_.hostErrorText().c_str());
+        else
+            std::snprintf(text, sizeof text, "Error opening (%d ch, srate %d): %s%s", request.channels, rate,
+                          api_.errorText(error).c_str(), api_.hostErrorText().c_str());
+        area->errorText.set(text);
+        return false;
+    }
+    area->stream = stream;
+    area->sampleRate = rate;
+    area->channelCount = request.channels;
+    area->opened.store(true, std::memory_order_release);
+    return true;
+}
+
+void StreamDevice::timedOut()
+{
+    PortAudioApi::DeviceFacts facts;
+    if (api_.deviceFacts(inputParameters_.deviceIndex, facts) && facts.hostApiType == PortAudioApi::kHostJack)
+        hostLost_.store(true, std::memory_order_release);
+}
+
+void StreamDevice::closeStream(StreamArea& area)
+{
+    if (area.stream == nullptr)
+        return;
+    area.stopping.store(true, std::memory_order_release);
+    if (hostLost()) {
+        api_.abandonStream(area.stream);
+    } else {
+        if (area.running.load(std::memory_order_acquire))
+            api_.stopStream(area.stream);
+        api_.closeStream(area.stream);
+    }
+    area.stream = nullptr;
+    area.running.store(false, std::memory_order_release);
+    area.opened.store(false, std::memory_order_release);
+    area.channelCount = 0;
+}
+
+bool StreamDevice::open()
+{
+    if (hostLost() || !SoundCardDevice::open())
+        return false;
+    const int rate = requestedRate.load(std::memory_order_acquire);
+    bool ok = true;
+    if (hasRequestedInputs())
+        ok = openStream(true, rate);
+    if (ok && hasRequestedOutputs())
+        ok = openStream(false, rate);
+    if (!ok) {
+        stop();
+        setError(streamErrorText());
+        if (errorText.empty())
+            setError("Could not fetch PortAudio device information");
+        return false;
+    }
+    sampleRate.store(rate, std::memory_order_release);
+    return true;
+}
+
+bool StreamDevice::setupChannels(int rate)
+{
+    const int inputs = inputArea_ != nullptr && inputArea_->opened.load(std::memory_order_acquire)
+                           ? inputArea_->channelCount
+                           : 0;
+    if (!prepareCapture(inputs, kCaptureRingFrames)) {
+        char text[DeviceText::kCapacity];
+        std::snprintf(text, sizeof text, "Memory allocation of size %d failed.",
+                      int(kCaptureRingFrames * sizeof(float)));
+        setError(text);
+        return false;
+    }
+    const int outputs = outputArea_ != nullptr && outputArea_->opened.load(std::memory_order_acquire)
+                            ? outputArea_->channelCount
+                            : 0;
+    highestChannel.store(outputChannels_ - 1, std::memory_order_release);
+    int count = 0;
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        const bool carried = c < outputs;
+        channelInStream[c].store(carried, std::memory_order_release);
+        if (c > outputChannels_ - 1)
+            channels[c].setCommitted(ChannelAssignment::unassigned());
+        if (carried && channels[c].committed().isAssigned())
+            ++count;
+        channels[c].revert();
+    }
+    channelCount.setCommitted(count);
+    channelCount.revert();
+    sampleRate.store(rate, std::memory_order_release);
+    const int period = framesLastCallback.load(std::memory_order_acquire);
+    blockSize.store(period, std::memory_order_release);
+    blockLength.store(period > 0 ? period : 512, std::memory_order_release);
+    return true;
+}
+
+bool StreamDevice::start()
+{
+    for (StreamArea* area : {static_cast<StreamArea*>(inputArea_.get()), outputArea_.get()}) {
+        if (area == nullptr || !area->opened.load(std::memory_order_acquire) || area->running.load(std::memory_order_acquire))
+            continue;
+        area->rateWindow.reset();
+        const int error = api_.startStream(area->stream);
+        if (error != PortAudioApi::kNoError) {
+            char text[DeviceText::kCapacity];
+            std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
+                          area->sampleRate, api_.errorText(error).c_str(), api_.hostErrorText().c_str());
+            area->errorText.set(text);
+            setError(streamErrorText());
+            return false;
+        }
+        area->running.store(true, std::memory_order_release);
+        area->startDone = true;
+    }
+    startedFlag.set(true);
+    return true;
+}
+
+bool StreamDevice::stop()
+{
+    if (inputArea_ != nullptr)
+        closeStream(*inputArea_);
+    if (outputArea_ != nullptr)
+        closeStream(*outputArea_);
+    endCapture();
+    startedFlag.set(false);
+    callbackActive.store(false, std::memory_order_release);
+    sampleRate.store(0, std::memory_order_release);
+    return true;
+}
+
+void StreamDevice::prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring)
+{
+    OutputChannelBank::prepareRing(rate, latencySeconds, extraSeconds, ring);
+    ring.marksEnabled.store(false, std::memory_order_relaxed);
+    const int64_t period = std::max<int64_t>(framesLastCallback.load(std::memory_order_acquire), 1);
+    int64_t fill = std::max<int64_t>(128, int64_t(double(rate) * double(latencySeconds)));
+    fill = (fill + period - 1) / period * period + period;
+    int64_t size = std::max<int64_t>(50176, rate / 2 + 2 * fill) + int64_t(double(rate) * double(extraSeconds));
+    size = (size + period - 1) / period * period;
+    ring.targetFill = int32_t(fill);
+    ring.size = int32_t(size);
+    ring.blockLength = int32_t(period);
+}
+
+std::string StreamDevice::streamErrorText() const
+{
+    const std::string first = inputArea_ != nullptr ? inputArea_->shownError() : std::string();
+    std::string text = outputArea_ != nullptr ? outputArea_->shownError() : std::string();
+    if (text.empty())
+        return first;
+    if (!first.empty())
+        text += " - " + first;
+    return text.substr(0, DeviceText::kCapacity - 1);
+}
+
+bool StreamDevice::updateStatusText()
+{
+    const std::string text = streamErrorText();
+    if (!text.empty())
+        setError(text);
+    return !errorText.empty();
+}
+
+int32_t StreamDevice::nameCode() const
+{
+    const int32_t first = inputArea_ != nullptr ? inputArea_->nameCode : -1;
+    return first != -1 ? first : (outputArea_ != nullptr ? outputArea_->nameCode : -1);
+}
+
+void StreamDevice::refresh()
+{
+    if (inputArea_ != nullptr && inputArea_->usable && inputChannels_ > 0 && !inputArea_->deviceName.empty())
+        inputArea_->nameCode = codeOfName(inputArea_->deviceName);
+    if (outputArea_ != nullptr && outputArea_->usable && outputChannels_ > 0 && !outputArea_->deviceName.empty())
+        outputArea_->nameCode = codeOfName(outputArea_->deviceName);
+}
+
+void StreamDevice::resetChannelValues()
+{
+    DeviceInput::resetChannelValues();
+    resetOutputChannelRecords();
+}
+
+void StreamDevice::inputCallback(const float* input, float*, int frames, unsigned flags, void* user)
+{
+    StreamDevice& device = *static_cast<StreamDevice*>(user);
+    StreamArea* area = device.inputArea_.get();
+    if (area == nullptr)
+        return;
+    area->busy.store(true, std::memory_order_release);
+    area->flowing.store(true, std::memory_order_release);
+    if ((flags & PortAudioApi::kInputUnderflow) != 0)
+        area->underflows.fetch_add(1, std::memory_order_relaxed);
+    if ((flags & PortAudioApi::kInputOverflow) != 0)
+        area->overflows.fetch_add(1, std::memory_order_relaxed);
+    if (area->sampleRate > 1)
+        area->rateWindow.recordPeriod(double(frames) / double(area->sampleRate), perfCounter());
+    device.captureFrames(input, frames, area->channelCount);
+    area->busy.store(false, std::memory_order_release);
+}
+
+void StreamDevice::outputCallback(const float*, float* output, int frames, unsigned flags, void* user)
+{
+    StreamDevice& device = *static_cast<StreamDevice*>(user);
+    StreamArea* area = device.outputArea_.get();
+    if (area == nullptr || output == nullptr)
+        return;
+    area->busy.store(true, std::memory_order_release);
+    // Once audio flows, an earlier open or start error is no longer shown.
+    area->flowing.store(true, std::memory_order_release);
+    if ((flags & PortAudioApi::kOutputUnderflow) != 0)
+        area->underflows.fetch_add(1, std::memory_order_relaxed);
+    if ((flags & PortAudioApi::kOutputOverflow) != 0)
+        area->overflows.fetch_add(1, std::memory_order_relaxed);
+    if (area->sampleRate > 1 && frames > 0)
+        area->rateWindow.recordPeriod(double(frames) / double(area->sampleRate), perfCounter());
+    device.renderPeriod(output, frames, area->channelCount);
+    area->busy.store(false, std::memory_order_release);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "audio_io/DeviceDirectory.h"
+#include "audio_io/DeviceInput.h"
+#include "audio_io/OutputChannelBank.h"
+#include "audio_io/PortAudioApi.h"
+#include "audio_io/RateMeter.h"
+#include "platform/AlignedAlloc.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The stream area of one side of a stream device: the state of its PortAudio stream, its rate
+// measurement, its error text and the device's texts as the lookup gave them.
+struct StreamArea {
+    explicit StreamArea(int32_t meterWindow) : rateWindow(meterWindow) {}
+
+    // The stream has been started / is open and not yet started.
+    std::atomic<bool> running {false};
+    std::atomic<bool> opened {false};
+    // Set while a stop of the stream is under way.
+    std::atomic<bool> stopping {false};
+    RateMeter rateWindow;
+    // 1 until the stream is opened.
+    int32_t sampleRate = 1;
+    int32_t deviceIndex = -1;
+    // Channels of the opened stream.
+    int32_t channelCount = 0;
+    // The stream's last open or start error; once the stream calls back it no longer shows.
+    DeviceText errorText;
+    std::atomic<bool> flowing {false};
+    void* stream = nullptr;
+    std::atomic<int32_t> underflows {0};
+    std::atomic<int32_t> overflows {0};
+    // The callback is inside its work (the destructor waits for it to leave).
+    std::atomic<bool> busy {false};
+    std::atomic<bool> releaseRequested {false};
+    // What the lookup gave: device name, name with host-API tag, display label, usability.
+    std::string deviceName;
+    std::string identity;
+    std::string display;
+    bool usable = false;
+    // A stream start succeeded.
+    bool startDone = false;
+    // The four-character code of the device name (-1 none).
+    int32_t nameCode = -1;
+
+    // The error text as the user sees it: empty once audio flows.
+    std::string shownError() const { return flowing.load(std::memory_order_acquire) ? std::string() : errorText.get(); }
+};
+
+// The engine's device object for one PortAudio device, serving both directions: its input side
+// captures through an input-only stream, its output side plays through an output-only stream.
+// Created and opened once by the engine's device acquisition; its streams are opened, started and
+// stopped on the overseer thread; its callbacks run on PortAudio's threads.
+class StreamDevice final : public DeviceInput, public OutputChannelBank {
+public:
+    // How the device is opened; a device is shared by I/Os that ask for the same six values.
+    struct OpenParameters {
+        int32_t deviceIndex = -1;
+        int32_t selectionWordA = 0;
+        int32_t selectionWordB = 1;
+        int32_t latencyMode = 0;
+        int32_t framesPerBuffer = 0;
+        float latencyFactor = 1.0f;
+        // All six equal, the factor compared as a float (a NaN never matches).
+        bool matches(const OpenParameters& other) const
+        {
+            return deviceIndex == other.deviceIndex && selectionWordA == other.selectionWordA
+                   && selectionWordB == other.selectionWordB && latencyMode == other.latencyMode
+                   && framesPerBuffer == other.framesPerBuffer && latencyFactor == other.latencyFactor;
+        }
+    };
+    // Frames of every capture ring.
+    static constexpr int32_t kCaptureRingFrames = 131072;
+    // Rate windows of the two sides.
+    static constexpr int32_t kInputMeterWindow = 0x40000;
+    static constexpr int32_t kOutputMeterWindow = 0x8000;
+
+    StreamDevice(PortAudioApi& api, const DeviceDirectory& directory);
+    ~StreamDevice() override;
+
+    // The first open: both sides take the parameters, build their areas, look the device up and
+    // read their channel counts; the device state is reset after each side. A device the library
+    // cannot describe keeps "Could not fetch PortAudio device information" as its error.
+    void open(const OpenParameters& parameters);
+    void openDevice(const OpenParameters& parameters);
+    void openInnerStream(const OpenParameters& parameters);
+    // Whether both sides were opened with these parameters.
+    bool isOpenedWith(const OpenParameters& parameters) const;
+    int32_t deviceIndex() const { return inputParameters_.deviceIndex; }
+    const OpenParameters& parameters() const { return inputParameters_; }
+    // Input / output channels of the device (-1 before the first open, 0 when it could not be
+    // described).
+    int32_t inputChannels() const { return inputChannels_; }
+    int32_t outputChannels() const { return outputChannels_; }
+    const StreamArea* inputArea() const { return inputArea_.get(); }
+    const StreamArea* outputArea() const { return outputArea_.get(); }
+
+    DeviceInput* capturePart() override { return this; }
+    OutputChannelBank* streamTable() override { return this; }
+    StreamDevice* asStreamDevice() override { return this; }
+    double rateRatio() override;
+    bool hasRequestedChannels() const override { return hasRequestedInputs() || hasRequestedOutputs(); }
+
+    // Overseer: after the attempt throttle, opens an input stream when input channels are
+    // requested and an output stream when output channels are, at the requested rate.
+    bool open() override;
+    // Prepares the capture rings and the output channels of the open streams.
+    bool setupChannels(int rate) override;
+    // Starts the open streams ("Error starting (%d ch, srate %d): %s%s").
+    bool start() override;
+    // Stops and closes both streams.
+    bool stop() override;
+    // Sizes a target's ring after the stream's callback period.
+    void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring) override;
+    // The two sides' error texts joined ("output - input"), as the device's error text.
+    bool updateStatusText() override;
+    // The sides' error texts joined, without changing anything.
+    std::string streamErrorText() const;
+    int32_t nameCode() const override;
+    void refresh() override;
+    void resetChannelValues() override;
+    // A JACK device that stops calling back has lost its server: its streams cannot be stopped or
+    // closed any more (the library would hang, then abort), so they are let go and the device is
+    // not opened again in this process.
+    void timedOut() override;
+    bool hostLost() const override { return hostLost_.load(std::memory_order_acquire); }
+    // Points the device at another index of the same device after the library re-read its devices.
+    void moveToIndex(int32_t deviceIndex);
+
+private:
+    static void inputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
+    static void outputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
+    // The rest of a side's first open: the device's texts into the area, the side's channels, the
+    // state reset and the error of a device that could not be described.
+    void finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex);
+    bool openStream(bool input, int rate);
+    void closeStream(StreamArea& area);
+    int framesForRate(int rate) const;
+    double suggestedLatency(bool input, int rate) const;
+
+    PortAudioApi& api_;
+    const DeviceDirectory& directory_;
+    OpenParameters inputParameters_;
+    OpenParameters outputParameters_;
+    std::atomic<bool> hostLost_ {false};
+    int32_t inputChannels_ = -1;
+    int32_t outputChannels_ = -1;
+    struct DeleteAlignedArea {
+        void operator()(StreamArea* area) const { delete_aligned(area); }
+    };
+    std::unique_ptr<StreamArea, DeleteAlignedArea> inputArea_;
+    std::unique_ptr<StreamArea> outputArea_;
+};

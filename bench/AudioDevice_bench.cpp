@@ -1,0 +1,84 @@
+// The device side of the audio road for one device period of 1024 frames at 48 kHz: the input
+// callback, the engine's processing pass (device step, service step, hand-over of the block to a
+// runner that takes it at once), the delivery of a processed block into the Normal output's ring
+// and the output callback. The devices are driven by hand as fast as they return.
+#include <benchmark/benchmark.h>
+
+#include "audio_io/AsioIO.h"
+#include "audio_io/InputBlockSink.h"
+#include "audio_io/OutputDelivery.h"
+#include "audio_io/SoundCardEngine.h"
+#include "tests/audio_io/FakeLinks.h"
+#include "tests/audio_io/FakePortAudio.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 1024;
+constexpr int kRate = 48000;
+
+// A runner whose ring always has room and whose processing takes every block at once.
+class TakingSink : public FakeSink {
+public:
+    bool writeBlock(int frames, int, const float*, const float*) override
+    {
+        taken += frames;
+        return true;
+    }
+    long long taken = 0;
+};
+
+void BM_DeviceRoadPeriod(benchmark::State& state)
+{
+    FakePortAudio api;
+    api.initialize();
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    EmptyAsioDriverRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    engine.createAsioDevice();
+    TakingSink sink;
+    FakeProcessor processor;
+    processor.drift[0].mode = int(state.range(0)); // 1: the input is drift-corrected
+    FakeAttach attach;
+    attach.slotsB = 0;
+    engine.attachRunner(attach, &sink, &processor, false);
+    IoSettings settings;
+    for (int kind : {kKindInput, kKindNormalOutput}) {
+        IoConfig& io = settings.io[kind];
+        io.enabled = true;
+        io.device = card;
+        io.sampleRate = kRate;
+        io.framesPerBuffer = kFrames;
+        io.bufferSeconds = 0.1f;
+    }
+    engine.applyIoSettings(settings);
+    for (int i = 0; i < 3; ++i) {
+        engine.processingPass();
+        engine.overseerPass(10);
+    }
+    std::vector<float> input(2 * kFrames, 0.25f);
+    std::vector<float> output(2 * kFrames);
+    std::vector<float> block(2 * OutputDelivery::kChannelStride, 8192.0f);
+    const float gains[2] = {1.0f, 1.0f};
+    api.runOutput(output.data(), kFrames);
+    engine.processingPass();
+
+    for (auto _ : state) {
+        api.runInput(input.data(), kFrames);
+        engine.processingPass();
+        engine.deliverBlock(kKindNormalOutput, 2, block.data(), kFrames, kFrames, gains, 0);
+        api.runOutput(output.data(), kFrames);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    // Seconds of audio moved per second: how many times faster than real time the device side runs.
+    state.counters["audio_seconds"] = benchmark::Counter(double(kFrames) / kRate,
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_taken"] = double(sink.taken);
+}
+
+} // namespace
+
+BENCHMARK(BM_DeviceRoadPeriod)->Arg(2)->Arg(1)->ArgName("drift_mode");

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dsp/chain/EqResponseCurve.h"
+#include "dsp/spectral/EmphasisCurve.h"
+
+#include <cstdint>
+
+// A table block of the emphasis-and-equaliser kind: the settings an emphasis curve reads (the
+// emphasis standard, the switch that multiplies the equaliser in, the equaliser to ask) followed
+// by the equaliser's curve record. Processing setup B keeps several (the pre-emphasis choice of
+// its mode table, the emphasis table that framework B's composite-signal block reads), and
+// framework B builds one more as the settings of its second emphasis curve.
+//
+// The emphasis standard is the block's head word (0 = 50 us, 1 = 75 us, any other value none),
+// the equaliser switch its head byte. Nothing writes the head or the band parameters after the
+// reset while the processing runs; the curve code of the one consumer that holds the block
+// updates the curve record on that consumer's thread.
+class TableBlock : public EmphasisSettings, public EqResponseSource {
+public:
+    // Built and reset as resetEmphasisKind leaves it.
+    TableBlock();
+    TableBlock(const TableBlock&) = delete;
+    TableBlock& operator=(const TableBlock&) = delete;
+
+    // The reset of the emphasis-and-equaliser kind: the band parameters in use are the block's
+    // own again, with their defaults (bands 10 and 11 at 16 and 16,000 Hz, width 0.5; the others
+    // 10 Hz, width 1.0; gains 0, not active), the curve flat with every cache slot empty, then the
+    // history clear: emphasis standard 0, the equaliser switch off, the generation count 1.
+    void resetEmphasisKind();
+    // The history clear of a table block: head word 0, the first binCount curve values 0.0 (none
+    // when it is 0 or less), the generation count plus one, head byte false.
+    void clearHistory();
+
+    // The equaliser curve record.
+    EqResponseCurve curve;
+
+    // EqResponseSource: the curve record's counters and its resampled response.
+    int32_t changeCount() const override { return curve.revision; }
+    int32_t extraCount() const override { return curve.ownerStamp; }
+    bool update(float sampleRate, int32_t fftSize, float* out, bool skipSlopeLimit, int32_t consumerSlot,
+                int32_t unused) override;
+};

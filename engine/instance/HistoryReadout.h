@@ -1,0 +1,30 @@
+#pragma once
+
+#include "params/MeterHistory.h"
+#include "params/MeterReadout.h"
+
+// A read-out's value source over one history of the processing state: each view gets the largest
+// value of every series since its previous look (the history's own read position of the view's
+// display slot), the current reading is the newest entry of the first series. Read by the GUI
+// thread while the processing thread appends (each value one float, read whole).
+class HistoryReadout : public MeterReadoutSource {
+public:
+    explicit HistoryReadout(MeterHistory& history) : history_(history) {}
+
+    void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n) override
+    {
+        (void)flag;
+        float peak = 0.0f;
+        history_.lookup(view, 0.0f, a, g, bl, bg, peak, true);
+        n = -1;
+    }
+    float currentReading(uint8_t flag) override
+    {
+        (void)flag;
+        const int newest = history_.writePosition > 0 ? history_.writePosition - 1 : MeterHistory::kEntries - 1;
+        return history_.seriesA[newest];
+    }
+
+private:
+    MeterHistory& history_;
+};

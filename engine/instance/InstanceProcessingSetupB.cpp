@@ -1,0 +1,349 @@
+#include "engine/instance/InstanceProcessingSetupB.h"
+
+#include "platform/AlignedAlloc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <new>
+
+namespace {
+
+template <class T, std::size_t N>
+void fillAll(T (&array)[N], T value)
+{
+    std::fill(std::begin(array), std::end(array), value);
+}
+
+template <class T, std::size_t N>
+void copyAll(T (&to)[N], const T (&from)[N])
+{
+    std::copy(std::begin(from), std::end(from), std::begin(to));
+}
+
+} // namespace
+
+void InstanceProcessingSetupB::Free::operator()(InstanceProcessingSetupB* setup) const
+{
+    delete_aligned(setup);
+}
+
+InstanceProcessingSetupB::Owner InstanceProcessingSetupB::create()
+{
+    void* storage = malloc_aligned(sizeof(InstanceProcessingSetupB), kAlign64);
+    if (storage == nullptr)
+        throw std::bad_alloc();
+    try {
+        return Owner(new (storage) InstanceProcessingSetupB());
+    } catch (...) {
+        free_aligned(storage);
+        throw;
+    }
+}
+
+InstanceProcessingSetupB::InstanceProcessingSetupB()
+{
+    // Phase 1: the member defaults in declaration order (the sub-blocks that the sequence of
+    // phase 2 sets up only get their declared defaults here).
+    setLeadingMembers();
+    heapTable = new_aligned<TableBlock>();
+    if (heapTable == nullptr)
+        throw std::bad_alloc();
+    try {
+        setSectionDefaults();
+        // Phase 2: the stage-control defaults, then the initialisation sequence.
+        runInitialisationSequence();
+    } catch (...) {
+        delete_aligned(heapTable);
+        heapTable = nullptr;
+        throw;
+    }
+}
+
+InstanceProcessingSetupB::~InstanceProcessingSetupB()
+{
+    delete_aligned(heapTable);
+    heapTable = nullptr;
+}
+
+void InstanceProcessingSetupB::setLeadingMembers()
+{
+    leadSwitchA = leadSwitchB = false;
+    const float eleven[11] = {1.0f, 6.27f, 7.29f, 7.29f, 7.12f, 7.12f, 6.78f, 5.42f, 3.56f, 2.2f, 1.19f};
+    for (int i = 0; i < 11; ++i)
+        elevenBandFrequency[i] = 1000.0f * eleven[i];
+    fillAll(elevenBandCoefA, 0.00005f);
+    fillAll(elevenBandCoefB, 0.0004f);
+    const float factors[11] = {1.5f, 3.0f, 3.0f, 2.5f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
+    copyAll(elevenBandFactor, factors);
+    leadSwitchC = leadSwitchD = false;
+    leadValueA = 1.0f;
+    leadValueB = 2.5f;
+    leadValueC = 1.0f;
+    leadValueD = 0.0007f;
+    leadSwitchE = true;
+    leadSwitchF = leadSwitchG = false;
+    leadValueE = 24000.0f;
+    leadBlockSwitch = false;
+    leadValueF = 1.0f;
+    leadValueG = 3.0f;
+    leadValueH = 1.0f;
+    leadSwitchH = leadSwitchI = leadSwitchJ = true;
+    leadValueI = 0.3f;
+    leadValueJ = 0.0f;
+    for (int k = 0; k < 8; ++k)
+        octaveFrequency[k] = 44100.0f / 1024.0f * static_cast<float>(1 << k);
+    leadValueK = 10000.0f;
+    leadValueL = 15000.0f;
+    fillAll(octaveGain, 1.0f);
+    leadGainA = leadGainB = leadGainC = leadGainD = 1.0f;
+    leadCountA = 4;
+    leadCountB = 7;
+    leadSwitchK = false;
+    leadValueM = 700.0f;
+    leadValueN = 1400.0f;
+    leadValueO = 4.0f;
+    leadValueP = 0.98f;
+    leadSwitchL = leadSwitchM = false;
+    leadValueQ = 0.0f;
+    leadValueR = 1.5f;
+    leadLimit = 32767;
+    leadCoefC = 0.004095f;
+    leadCoefD = 0.000539601f;
+    leadValueS = 0.0f;
+}
+
+void InstanceProcessingSetupB::setSectionDefaults()
+{
+    // Low-pass settings and the first table blocks (the table blocks were reset as they were
+    // built).
+    spareSwitch = false;
+    amountSwitch = AmountSwitch{};
+    countRecord = CountRecord{};
+    lowpassSettings = LowpassSettings{};
+    spareLowpassSettings = LowpassSettings{};
+
+    bandRecordA.setDefaults();
+    bandRecordB.setDefaults();
+    bandScaleA = BandScaleSet{};
+    bandScaleB = BandScaleSet{};
+
+    // The table unit's embedded table block: the emphasis kind with a 64-value history, then
+    // the unit's reset with its mode.
+    tableUnit.table.curve.binCount = 64;
+    tableUnit.mode = 15;
+    tableUnit.trailingSwitchA = false;
+    tableUnit.trailingSwitchB = true;
+
+    plainTableA.initPart08();
+
+    // The delay-stage table: the table block of the emphasis kind, then the history kind's
+    // values; the switch after its length code and its position are its own.
+    beginCurveReset(delayStageTable.curve);
+    delayStageTable.curve.ownerFlag = true;
+    delayStageTable.curve.combineMode = 0;
+    delayStageTable.initPart05();
+    delayStageTable.curve.revision = 1;
+
+    sourceTableB.initPart10();
+    sourceTableA.initPart10();
+
+    pairParams.setDefaults();
+    pairTable.initPart08();
+    sourceTableC.initPart10();
+    levelBlockA.initPart06();
+    levelBlockB.initPart06();
+    levelBlockC.initPart06();
+
+    lateTableA.resetEmphasisKind();
+    sourceTableD.initPart10();
+    lateTableB.initPart08();
+    lateTableC.initPart09();
+    lateTableD.initPart09();
+    bandRecordC.setDefaults();
+    bandScaleC = BandScaleSet{};
+    sourceTableE.initPart10();
+    sourceTableF.initPart10();
+}
+
+void InstanceProcessingSetupB::runInitialisationSequence()
+{
+    // 1. The stage control.
+    stageControl = ChainStageControl{};
+    // 2. The channel matrices by mode.
+    const int32_t modes[4] = {0, 0, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        channelMatrix[i].initPart01(modes[i]);
+    // 3., 4. The kind blocks and the sourced blocks they feed.
+    kindParamsB.initPart03(1, &sourceTableB);
+    sourcedBlockB.initPart02(&sourceTableB, false, false);
+    kindParamsA.initPart03(0, &sourceTableA);
+    sourcedBlockA.initPart02(&sourceTableA, false, false);
+    // 5.
+    sourcedBlockD.initPart02(&sourceTableD, true, true);
+    // 6., 7. The one-band block and the band that feeds sourced block 1.
+    nineBandC.initPart04(false, 2, 2, false, false, false, 0, true);
+    NineBandBand* band1 = nineBandC.sourced[1] != nullptr ? nineBandC.sourced[1]->kindRecord : nullptr;
+    sourcedBlock1.initPart02(band1, false, true);
+    sourcedBlock1.firstOption = true;
+    sourcedBlock1.initPart05();
+    sourceBand = band1;
+    // 8. The other nine-band blocks.
+    nineBandD.initPart04(false, 1, 3, false, false, false, 0, false);
+    nineBandE.initPart04(false, 2, 2, true, false, false, 0, false);
+    nineBandA.initPart04(false, 2, 2, false, true, false, 0, false);
+    nineBandB.initPart04(false, 2, 2, false, true, true, 0, false);
+    nineBandF.initPart04(true, 1, 1, false, false, false, 0, false);
+    // 9. The level blocks' variants.
+    levelBlockB.initPart11(true, false);
+    levelBlockC.initPart11(false, true);
+    // 10.
+    bandScaleC.master = 2.0f;
+    // 11.
+    sourcedBlockE.initPart02(&sourceTableE, false, true);
+    // 12. The last nine-band block and its four bands.
+    nineBandG.initPart04(false, 2, 2, false, false, false, 0, false);
+    nineBandG.fourBandDefaults();
+    // 13.
+    sourcedBlockF.initPart02(&sourceTableF, false, false);
+    // 14., 15. and the overrides of sourced blocks C, E, F and their kind records.
+    sourcedBlockC.initPart02(&sourceTableC, false, false);
+    applyFinalOverrides();
+}
+
+void InstanceProcessingSetupB::applyFinalOverrides()
+{
+    sourcedBlockE.levelP = 32.0f;
+    sourceTableE.unitRun[4] = 24.0f;
+    sourceTableE.range = 21344.451171875f;
+
+    EqBandSet& pair = *pairTable.curve.bands;
+    pair.on = 1;
+    pair.gainDb[0] = 6.0f;
+    pair.frequencyHz[0] = 75.0f;
+    pair.q[0] = 2.0f;
+    sourcedBlockF.paramQuad[0] = 10.0f;
+    sourceTableF.coefA = 10.0f;
+    sourceTableF.coefB = 12.0f;
+    sourceTableF.level = 37.5f;
+    sourceTableF.selector = 9;
+    sourceTableF.rate = 20000.0f;
+
+    sourcedBlockC.secondOption = true;
+    sourcedBlockC.thirdOption = true;
+    sourcedBlockC.paramQuad[0] = 30.0f;
+    sourcedBlockC.countP = 2;
+    sourcedBlockC.countQ = 20;
+    sourcedBlockC.levelQ = 50.0f;
+    sourceTableC.headerSwitchB = false;
+    sourceTableC.range = 3276.8f;
+    sourceTableC.coefA = 0.0f;
+    sourceTableC.coefB = 1000.0f;
+    sourceTableC.level = 1000.0f;
+    sourceTableC.selector = 9;
+    sourceTableC.switchValue = 0.0f;
+    sourceTableC.span = 1000.0f;
+    sourceTableC.blend = 1.0f;
+    sourceTableC.headerFlags[2] = true;
+    sourceTableC.rate = 13045.0f;
+    sourceTableC.tailValue = 0.0f;
+}
+
+void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
+{
+    setLeadingMembers();
+    leadValueA = 0.0f;
+
+    amountSwitch = AmountSwitch{};
+    countRecord = CountRecord{};
+    lowpassSettings = LowpassSettings{};
+    spareLowpassSettings = LowpassSettings{};
+
+    for (ChannelMatrix& m : channelMatrix)
+        m.reapplyMode();
+    channelMatrix[0].weightC = 0.6666667f;
+    channelMatrix[0].weightD = 0.7777778f;
+
+    modeTable.clearHistory();
+    spareTable.clearHistory();
+
+    bandRecordA.setDefaults();
+    bandRecordB.setDefaults();
+    bandScaleA = BandScaleSet{};
+    bandScaleB = BandScaleSet{};
+    bandScaleB.master = 0.0f;
+    paramRecordA = ParamRecordA{};
+    paramRecordB = ParamRecordB{};
+    {
+        const int32_t countA = paramRecordC.countA;
+        const int32_t countB = paramRecordC.countB;
+        paramRecordC = ParamRecordC{};
+        paramRecordC.countA = countA;
+        paramRecordC.countB = countB;
+    }
+    virivuzed = VirivuzedSettings{};
+    paramRecordD = ParamRecordD{};
+    paramRecordE = ParamRecordE{};
+    // The table unit's reset without its full start leaves its mode and trailing switches.
+
+    kindParamsA.reapplyKind();
+    kindParamsB.reapplyKind();
+    plainTableA.resetHead();
+    delayStageTable.initPart05();
+
+    stepSetHead = StepSetHead{};
+    levelSetA = LevelStepSet{};
+    levelSetB = LevelStepSet{};
+    levelSetB.params[2] = 65.0f;
+    levelSetB.params[3] = 32.0f;
+    levelSetB.params[4] = 70.0f;
+    levelSetB.params[6] = 120.0f;
+    levelSetB.params[8] = 1.0f;
+    nineStepSet = NineStepSet{};
+    switchRecordP = SwitchRecordP{};
+    switchRecordQ = SwitchRecordQ{};
+    levelAux = LevelAuxRecord{};
+    pairParams.setDefaults();
+    pairTable.resetHead();
+    sourceTableC.resetHeader();
+
+    for (SourcedBlock* s : {&sourcedBlock1, &sourcedBlockA, &sourcedBlockC, &sourcedBlockD, &sourcedBlockE,
+                            &sourcedBlockF})
+        s->initPart05();
+    levelBlockA.initPart11(levelBlockA.flagA, levelBlockA.flagB);
+    levelBlockB.initPart11(levelBlockB.flagA, levelBlockB.flagB);
+    levelBlockC.initPart11(levelBlockC.flagA, levelBlockC.flagB);
+
+    fmSettings = FmSettingsRecord{};
+    lateTableA.clearHistory();
+    lateTableB.resetHead();
+    lateTableB.enabled = true;
+    EqBandSet& lateBands = *lateTableB.curve.bands;
+    lateBands.on = 1;
+    lateBands.gainDb[10] = lateBands.gainDb[11] = -12.0f;
+    lateBands.q[10] = lateBands.q[11] = 1.0f;
+    for (FactorTable* t : {&lateTableC, &lateTableD}) {
+        t->enabled = t->option = false;
+        t->factor = 0.125f;
+        t->value = 300.0f;
+    }
+    bandScaleC = BandScaleSet{};
+    bandRecordC.setDefaults();
+
+    for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB, &nineBandF, &nineBandC, &nineBandG})
+        b->initPart10();
+    nineBandG.fourBandDefaults();
+    applyFinalOverrides();
+
+    rurez.publish(RurezSettings{});
+
+    deriveBandValues(bandRecordA, bandScaleA, 40.96f);
+    deriveBandValues(bandRecordB, bandScaleB, 409.6f);
+    deriveBandValues(bandRecordC, bandScaleC, 40.96f);
+}
+
+float InstanceProcessingSetupB::FmSettingsRecord::combinedLevel() const
+{
+    const float pilot = pilotExcluded ? 0.0f : pilotLevelPercent;
+    return std::sqrt(pilot * pilot + rdsLevelPercent * rdsLevelPercent) / 100.0f;
+}

@@ -1,0 +1,468 @@
+#pragma once
+
+#include "dsp/chain/LowpassSettings.h"
+#include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/TableBlock.h"
+#include "engine/framework/ChainStageControl.h"
+#include "engine/instance/SetupBRecords.h"
+
+#include <cstdint>
+#include <memory>
+
+// Processing setup B: the one large record of an instance that holds, side by side, the settings
+// and set-up state of the processing blocks of its chains. Every processor owns one; it is built
+// with fixed defaults (construction, then restoreDefaults) and most of it keeps them for the life
+// of the instance.
+//
+// What the running system uses:
+// - lowpassSettings: both chains choose their low-pass cutoff and low-cut from it every block
+//   (the chain context keeps a link); the block set-up rewrites lowCutEnabled;
+// - modeTable's emphasis choice with fmSettings.preEmphasis: whether pre-emphasis is in force;
+// - bandShaper and emphasisTable: framework B's composite-signal blocks read them every frame;
+// - rurez: the Rurez page publishes it, the chain's sender reads it every block;
+// - stageControl: the chain's stage queries and the stage-selection settings pass;
+// - the on switches the per-block snapshots and mode flags copy once per block.
+// Everything else is stored defaults.
+//
+// Threads: built and defaulted on the thread that builds the instance, before any chain thread
+// reads it. Afterwards the settings side writes rurez (through its publish), the stage
+// selection, a few scale fields and mirrored switches; the processing threads read without a
+// lock (each such field a single byte, int or float).
+class alignas(64) InstanceProcessingSetupB {
+public:
+    struct Free {
+        void operator()(InstanceProcessingSetupB* setup) const;
+    };
+    using Owner = std::unique_ptr<InstanceProcessingSetupB, Free>;
+
+    // A record on 64-byte aligned storage, constructed (member defaults, then the sub-block
+    // initialisation sequence). Throws std::bad_alloc after "Memory allocation of size %d
+    // failed.\n" when the record or one of the records it owns cannot be had; nothing is left.
+    static Owner create();
+
+    InstanceProcessingSetupB(const InstanceProcessingSetupB&) = delete;
+    InstanceProcessingSetupB& operator=(const InstanceProcessingSetupB&) = delete;
+    // Frees the heap table block and what the nine-band blocks own.
+    ~InstanceProcessingSetupB();
+
+    // The defaults routine the processor applies right after construction (its argument is not
+    // read): writes the defaults of every section again with a few differences of its own
+    // (leadValueA 0.0, bandScaleB master 0.0, levelSetB's five values, channelMatrix[0]'s third
+    // and fourth coefficients 2/3 and 7/9), re-runs the sub-block defaults by the modes, kinds,
+    // variants and links that construction set, and derives the eight-band values. Allocates
+    // nothing; keeps every link, mode, kind, variant, created byte and the stage control.
+    void restoreDefaults(int32_t unused);
+
+    // --- leading members ---
+    ChannelMatrix channelMatrix[4];
+    bool leadSwitchA = false;
+    bool leadSwitchB = false;
+    float elevenBandFrequency[11] = {};
+    float elevenBandCoefA[11] = {};
+    float elevenBandCoefB[11] = {};
+    float elevenBandFactor[11] = {};
+    bool leadSwitchC = false;
+    bool leadSwitchD = false;
+    float leadValueA = 0.0f;
+    float leadValueB = 0.0f;
+    float leadValueC = 0.0f;
+    float leadValueD = 0.0f;
+    bool leadSwitchE = false;
+    bool leadSwitchF = false;
+    bool leadSwitchG = false;
+    float leadValueE = 0.0f;
+    // Rewritten once per block by the block set-up.
+    bool leadBlockSwitch = false;
+    float leadValueF = 0.0f;
+    float leadValueG = 0.0f;
+    float leadValueH = 0.0f;
+    bool leadSwitchH = false;
+    bool leadSwitchI = false;
+    bool leadSwitchJ = false;
+    float leadValueI = 0.0f;
+    float leadValueJ = 0.0f;
+    float octaveFrequency[8] = {};
+    float leadValueK = 0.0f;
+    float leadValueL = 0.0f;
+    float octaveGain[8] = {};
+    float leadGainA = 0.0f;
+    float leadGainB = 0.0f;
+    float leadGainC = 0.0f;
+    float leadGainD = 0.0f;
+    int32_t leadCountA = 0;
+    int32_t leadCountB = 0;
+    bool leadSwitchK = false;
+    float leadValueM = 0.0f;
+    float leadValueN = 0.0f;
+    float leadValueO = 0.0f;
+    float leadValueP = 0.0f;
+    bool leadSwitchL = false;
+    bool leadSwitchM = false;
+    float leadValueQ = 0.0f;
+    float leadValueR = 0.0f;
+    int32_t leadLimit = 0;
+    float leadCoefC = 0.0f;
+    float leadCoefD = 0.0f;
+    float leadValueS = 0.0f;
+    NineBandBlock nineBandA;
+    NineBandBlock nineBandB;
+    // Read per block by the mode flags; nothing writes them: they stay off.
+    bool pendingSwitchA = false;
+    bool pendingSwitchB = false;
+    // A separately allocated table block of the emphasis kind; nothing reads it.
+    TableBlock* heapTable = nullptr;
+    // Band 1 of nineBandC: the kind record of sourcedBlock1.
+    NineBandBand* sourceBand = nullptr;
+
+    // --- low-pass settings and the first table blocks ---
+    bool spareSwitch = false;
+    SourcedBlock sourcedBlock1;
+    NineBandBlock nineBandC;
+    struct AmountSwitch {
+        bool enabled = false;
+        float amount = 0.0f;
+        // Active when enabled and |amount| > 0.00005.
+        bool active() const { return enabled && (amount > 0.00005f || amount < -0.00005f); }
+    } amountSwitch;
+    struct CountRecord {
+        int32_t count = 6;
+    } countRecord;
+    LowpassSettings lowpassSettings;
+    LowpassSettings spareLowpassSettings;
+    // Its emphasis standard is the pre-emphasis choice the per-block steps test.
+    TableBlock modeTable;
+    TableBlock spareTable;
+
+    // --- band and parameter records ---
+    EightBandRecord bandRecordA;
+    EightBandRecord bandRecordB;
+    BandScaleSet bandScaleA;
+    BandScaleSet bandScaleB;
+    struct ParamRecordA {
+        bool enabled = false;
+        bool flag = false;
+        float values[6] = {140.0f, 0.0f, 0.000007f, 0.000241506f, 25000.0f, 1.5f};
+    } paramRecordA;
+    struct ParamRecordB {
+        bool enabled = false;
+        bool flag = false;
+        float values[6] = {25.0f, 2.0f, 150.0f, 2.5f, 7.5f, 200000.0f};
+    } paramRecordB;
+    struct ParamRecordC {
+        bool enabled = false;
+        bool flag = false;
+        float values[4] = {1.2f, 0.000050304f, 0.00214576f, 1.0f};
+        int32_t countA = 32;
+        int32_t countB = 128;
+    } paramRecordC;
+    struct VirivuzedSettings {
+        bool enabled = false;
+        bool switchA = false;
+        bool switchB = false;
+        float params[8] = {4.0f, 25.0f, 0.87f, 0.11f, 0.97f, 0.8f, 0.67f, 1020.0f};
+        bool switchC = true;
+        float valueA = 0.45f;
+        float valueB = 0.27f;
+        bool switchD = true;
+        bool switchE = false;
+        float valuesC[6] = {1.0f, 1.0f, 0.31f, 0.62f, 0.0f, 1.0f / 36.0f};  // valueC .. valueH
+        bool switchF = true;
+        float valueI = -0.25f;
+        float valueJ = 0.25f;
+        bool switchG = false;
+        int32_t countA = 3;
+        float valueK = 0.92f;
+        bool switchH = true;
+        bool switchI = true;
+        float valuesL[6] = {1.0f, 1.0f, 0.44f, 1.16f, 1.62f, 0.9f};  // valueL .. valueQ
+        bool switchJ = true;
+        float valueR = 0.925f;
+        int32_t countB = 1;
+    } virivuzed;
+    struct ParamRecordD {
+        bool enabled = false;
+        bool flag = false;
+        float values[5] = {0.8f, 0.71f, 16.0f, 2.0f, 1.0f};
+        int32_t count = 2;
+    } paramRecordD;
+    struct ParamRecordE {
+        bool switchA = false;
+        float valueA = 1.75f;
+        bool switchB = false;
+        bool switchC = false;
+        float valueB = 1.0f;
+        bool switchD = false;
+        bool switchE = true;
+        float valueC = 0.25f;
+    } paramRecordE;
+    // The headered table block: a header, the state its reset sets (its mode and two switches)
+    // and an embedded table block with a 64-value history.
+    struct HeaderedTableBlock {
+        bool switchA = false;
+        float valueA = 1.3f;
+        bool switchB = false;
+        float valueB = 0.0f;
+        int32_t countA = 3;
+        float valuesC[4] = {0.9f, 0.45f, 2.0f, 0.56f};  // valueC .. valueF
+        int32_t countB = 1;
+        float valueG = 40.0f;
+        bool switchC = false;
+        bool switchD = true;
+        bool switchE = false;
+        int32_t countC = 3;
+        float valueH = 0.1f;
+        int32_t mode = 0;
+        bool trailingSwitchA = false;
+        bool trailingSwitchB = false;
+        TableBlock table;
+    } tableUnit;
+
+    // --- table unit's neighbours ---
+    KindParamBlock kindParamsA;
+    NineBandBlock nineBandD;
+    NineBandBlock nineBandE;
+    GainTable plainTableA;
+
+    // --- delay stage, Dehummer, source tables ---
+    HistoryTable delayStageTable;
+    KindParamBlock kindParamsB;
+    NineBandBlock nineBandF;
+    // A stage whose delay counts only from latency level 12 on.
+    struct HighLatencyStage {
+        bool enabled = false;
+        bool delayCounted = true;
+        bool switchB = false;
+        bool switchC = false;
+        float value = 1.5f;
+    } highLatencyStage;
+    struct DehummerDataSet {
+        static constexpr int kBins = 4224;
+        int32_t recordedSettings[4] = {};
+        bool settingsMatch = false;
+        alignas(64) float statisticA[2][kBins] = {};
+        alignas(64) float statisticB[2][kBins] = {};
+        alignas(64) float statisticC[2][kBins] = {};
+    };
+    struct DehummerState {
+        bool enabled = false;
+        bool switchA = false;
+        bool switchB = false;
+        float analysisFraction[3] = {0.1f, 0.1f, 0.1f};
+        int32_t valueA = 0;
+        float levelMultiplier[2] = {1.0f, 1.0f};
+        int32_t valueB = 0;
+        float sigmaMultiplier = 3.0f;
+        float sigmaSteepness = 0.5f;
+        bool continuousLearning = false;
+        float learningValue = 0.3f;
+        bool switchC = false;
+        bool switchD = false;
+        DehummerDataSet dataSets[2];
+        bool dataPresent = false;
+        bool dataFlagB = false;
+        bool dataFlagC = false;
+    } dehummer;
+    SourcedBlock sourcedBlockA;
+    NineBandBand sourceTableB;
+    NineBandBand sourceTableA;
+
+    // --- switchable records, level blocks, composite-spectrum settings ---
+    SourcedBlock sourcedBlockB;
+    struct StepSetHead {
+        bool enabled = false;
+        float values[7] = {1.0f, 0.5f, 0.0f, 120.0f, 120.0f, 250.0f, 1.5f};  // valueA .. valueG
+        bool switchA = true;
+        bool switchB = true;
+        bool switchC = false;
+        float scale = 1.0f;
+        int32_t count = 1;
+    } stepSetHead;
+    struct LevelStepSet {
+        bool enabled = false;
+        float params[12] = {10.0f, 1.0f, 60.0f, 12.0f, 30.0f, 18.0f, 80.0f, 12.0f, 0.3548f, 0.5f, 4.0f, 1.0f};
+        bool flagA = false;
+        bool flagB = false;
+        int32_t count = 1;
+        float valueA = 0.0f;
+        float valueB = 0.0f;
+        float stepLevels[8] = {-25.0f, -35.0f, -45.0f, -55.0f, -65.0f, -75.0f, -80.0f, -80.0f};
+        float stepValues[8] = {};
+        bool flagC = false;
+        float valueC = 0.0f;
+    };
+    LevelStepSet levelSetA;
+    LevelStepSet levelSetB;
+    struct NineStepSet {
+        bool enabled = false;
+        bool flagA = false;
+        float params[4] = {0.71f, 70.0f, 12.0f, 125.0f};
+        float valueA = 12.0f;
+        float valueB = 1.0f;
+        int32_t countA = 1;
+        float valueC = 1.0f;
+        bool switchA = true;
+        float valueD = 2.0f;
+        bool switchB = false;
+        float valueE = 1.42f;
+        int32_t wordA = 0;
+        float valueF = 1.13f;
+        float valueG = 0.0f;
+        int32_t countB = 1;
+        float valueH = 0.0f;
+        // Not sorted: -54.0 comes before -50.0.
+        float stepLevels[8] = {-19.0f, -40.0f, -42.0f, -54.0f, -50.0f, -62.0f, -66.0f, -73.0f};
+        float stepValues[8] = {};
+        float lastLevel = -80.0f;
+        bool switchC = false;
+        float valueI = 0.0f;
+        bool switchD = false;
+    } nineStepSet;
+    struct SwitchRecordP {
+        bool enabled = false;
+        bool flag = false;
+        float value = 50.0f;
+    } switchRecordP;
+    struct SwitchRecordQ {
+        bool enabled = false;
+    } switchRecordQ;
+    struct CurveParamRecord {
+        bool enabled = false;
+        bool flag = false;
+        float params[4] = {10.0f, 1.0f, 0.33f, 0.66f};
+        float valueA = 0.02f;
+        float valueB = 2.0f;
+        bool switchA = true;
+        float coefficientsA[8] = {0.000014f, 0.1f, 0.00005f, 0.01f, 0.001f, 16.0f, 40.0f, 200.0f};
+        float valueC = 10000.0f;
+        float valueD = 20000.0f;
+        float valueE = 0.5f;
+        bool switchB = false;
+        float coefficientsB[8] = {1.0f, 0.001f, 0.02f, 0.0008f, 0.5f, 1.0f, 0.75f, 1.3f};
+        float valueF = 2.5f;
+        float valueG = 0.00004f;
+    } curveParams;
+    PairedParamRecord pairParams;
+    GainTable pairTable;
+    NineBandBand sourceTableC;
+    SourcedBlock sourcedBlockC;
+    LevelParamBlock levelBlockA;
+    struct LevelAuxRecord {
+        bool enabled = false;
+        bool flag = false;
+        int32_t value = 0;
+        float valueA = 3500.0f;
+        float valueB = 8000.0f;
+        bool switchA = false;
+        bool switchB = false;
+        float gain = 1.0f;
+        float valueC = 0.25f;
+        float valueD = 0.01f;
+        bool switchC = false;
+        int32_t count = 2;
+    } levelAux;
+    LevelParamBlock levelBlockB;
+    LevelParamBlock levelBlockC;
+    // The composite band shaper's settings: gains 1.0, rotations 0.0, mode and band select 0.
+    MpxBandSettings bandShaper;
+    TableBlock emphasisTable;
+
+    // --- FM settings, block buffers and the late sub-blocks ---
+    struct FmSettingsRecord {
+        bool fmMode = false;
+        bool preEmphasis = true;
+        bool fmOutput = false;
+        bool switchA = false;
+        bool stereoEncoder = false;
+        bool polarStereo = false;
+        bool rdsEncoder = false;
+        bool highRateMode = true;
+        float highRateFactor = 1.0f;
+        bool switchB = false;
+        float valueA = 0.91f;
+        bool bs412Control = false;
+        float rdsLevelPercent = 4.5f;
+        float pilotLevelPercent = 9.0f;
+        bool switchC = false;
+        bool switchD = false;
+        float valueB = 1.0f;
+        int32_t countA = 3;
+        bool switchE = false;
+        bool pilotExcluded = false;
+        bool switchF = false;
+        bool modeB = false;
+        bool gainSwitch = false;
+        int32_t gainMode = 0;
+        float gainValue = 1.25f;
+        float gainValueB = 0.5f;
+        bool rateSwitch = false;
+        bool switchG = true;
+        bool switchH = true;
+        bool switchI = true;
+
+        // sqrt(pilot^2 + rds^2) / 100, the pilot term 0 when excluded.
+        float combinedLevel() const;
+    } fmSettings;
+    TableBlock lateTableA;
+    NineBandBand sourceTableD;
+    SourcedBlock sourcedBlockD;
+    struct ParamRecordF {
+        bool switchA = false;
+        bool switchB = false;
+        // Mirror of the setting PARAM_ALL_collect_immediately; nothing reads this copy.
+        bool collectLock = false;
+        bool switchD = false;
+        float valueA = 0.5f;
+        int32_t wordA = 0;
+        float values[12] = {15.0f, 10.0f, 2.5f, 0.75f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.7f, 0.0001f, 1.0f};
+        float valueB = 0.0f;
+    } paramRecordF;
+    GainTable lateTableB;
+    FactorTable lateTableC;
+    struct BlockBufferSet {
+        static constexpr int kBins = 4224;
+        int32_t counters[4] = {};
+        bool flag = false;
+        alignas(64) float buffers[3][2][kBins] = {};
+    };
+    struct BlockBufferRecord {
+        bool switchA = false;
+        bool switchB = false;
+        bool switchC = false;
+        float valuesA[3] = {0.1f, 0.1f, 0.1f};
+        float valuesD[2] = {1.0f, 1.0f};
+        float valueF = 3.0f;
+        float valueG = 0.5f;
+        bool switchD = false;
+        float valueH = 0.3f;
+        bool switchE = false;
+        bool switchF = false;
+        BlockBufferSet sets[2];
+        bool switchG = false;
+        bool switchH = false;
+        bool switchI = false;
+    } blockBuffers;
+    FactorTable lateTableD;
+    EightBandRecord bandRecordC;
+    BandScaleSet bandScaleC;
+    NineBandBand sourceTableE;
+    SourcedBlock sourcedBlockE;
+    NineBandBlock nineBandG;
+    SourcedBlock sourcedBlockF;
+    NineBandBand sourceTableF;
+
+    // --- the Rurez settings and the stage selection ---
+    SharedRurezSettings rurez;
+    ChainStageControl stageControl;
+
+    // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
+    // greater.
+    bool preEmphasisInForce() const { return fmSettings.preEmphasis && modeTable.emphasisStandard >= 0; }
+
+private:
+    InstanceProcessingSetupB();
+    void setLeadingMembers();
+    void setSectionDefaults();
+    void runInitialisationSequence();
+    void applyFinalOverrides();
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+class EnginePort;
+struct UserPathSources;
+
+// The start record of an instance: what the program start hands through the runner and the
+// model to the processor's constructor (which may get none).
+struct InstanceStartInfo {
+    // Kept by framework B's chain blocks (0 from the program start).
+    int32_t frameworkBOption = 0;
+    // The sound-card engine's record of this instance (the engine the I/O hub delivers to).
+    EnginePort* engineInstanceRecord = nullptr;
+    // The instance's number: 0 for the first.
+    int32_t instanceNumber = 0;
+    // Where the processor's user paths look (null: the running system's own). Tests only.
+    const UserPathSources* pathSources = nullptr;
+};

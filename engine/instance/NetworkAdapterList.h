@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/NetworkAdapters.h"
+
+#include <cstdint>
+#include <vector>
+
+// The machine's network adapters as the settings pages list them, read from the system on the
+// first count request (not at construction). The settings thread only.
+class NetworkAdapterList {
+public:
+    // The socket library needs no start-up on this system: always true.
+    bool winsockStarted = true;
+
+    // The number of entries; the first call reads the system's list.
+    int32_t count();
+    // A copy of entry index; outside the list "Invalid index", "0.0.0.0", "::0" with index -1.
+    NetworkAdapterAddress entry(int32_t index);
+
+    bool listed() const { return listed_; }
+
+private:
+    bool listed_ = false;
+    std::vector<NetworkAdapterAddress> adapters_;
+};

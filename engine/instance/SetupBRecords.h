@@ -1,0 +1,401 @@
+#pragma once
+
+#include "dsp/chain/EqResponseCurve.h"
+
+#include <cstdint>
+
+// The sub-block records of processing setup B. Apart from the few switches and links that the
+// per-block code reads (named in InstanceProcessingSetupB), their fields are stored defaults that
+// no processing step of this edition reads; they are built with the values the record's
+// initialisers give them and torn down with setup B. Field names follow the record's own
+// description where it names a field; a stretch it describes only by position is an array.
+//
+// The equaliser curve record of every table-based block is an EqResponseCurve; its counters carry
+// the table block's: revision = generation count, ownerStamp = auxiliary count, ownerValue =
+// length code, ownerFlag = the switch after the length code, binCount = history length,
+// floorDb = level, combineMode = position.
+
+// The common first steps of every table block's reset: the curve state as a new one, the length
+// code 9, generation 0 and position -2 while the block is being built.
+void beginCurveReset(EqResponseCurve& curve);
+// A table block's history clear: the first binCount curve values 0.0, the generation plus one.
+void clearCurveHistory(EqResponseCurve& curve);
+
+// A two-channel matrix, set by mode (0 to 3).
+struct ChannelMatrix {
+    bool modeFlag = false;
+    bool flags[4] = {};
+    float weightA = 0.0f;
+    float weightB = 0.0f;
+    float spareA = 0.0f;
+    float weightC = 0.0f;
+    float weightD = 0.0f;
+    float spareB = 0.0f;
+    bool switchA = false;
+    bool switchB = false;
+    float levelA = 0.0f;
+    float levelB = 0.0f;
+    float ratio = 0.0f;
+    float edgeLow = 0.0f;
+    float edgeHigh = 0.0f;
+    bool switchC = false;
+    int32_t mode = 0;
+    bool modeApplied = false;
+    bool switchD = false;
+    float values[4] = {};
+    float step = 0.0f;
+    bool switchE = false;
+    bool switchF = false;
+    float fraction = 0.0f;
+    float gain = 0.0f;
+
+    // Stores the mode, marks it applied and sets the matrix for it.
+    void initPart01(int32_t mode);
+    // The same with the stored mode (the defaults pass).
+    void reapplyMode();
+};
+
+// A table block whose head is an on switch, a byte, a count and four gains.
+struct GainTable {
+    bool enabled = false;
+    bool option = false;
+    int32_t count = 0;
+    float gains[4] = {};
+    EqResponseCurve curve;
+
+    // The reset of this kind: curve state as new, position 1, head cleared with unit gains, the
+    // history cleared (generation 1).
+    void initPart08();
+    // The defaults pass's reset: head cleared with unit gains, history clear, generation + 1.
+    void resetHead();
+};
+
+// A table block whose head is an on switch, a byte, a factor and a value.
+struct FactorTable {
+    bool enabled = false;
+    bool option = false;
+    float factor = 0.0f;
+    float value = 0.0f;
+    EqResponseCurve curve;
+
+    // The reset of this kind: curve state as new (generation 0, position -2), head false, false,
+    // 0.125, 300.0.
+    void initPart09();
+};
+
+// A table block of the history kind: an on switch, the curve record, a trailing switch and two
+// gains.
+struct HistoryTable {
+    bool enabled = false;
+    EqResponseCurve curve;
+    bool trailingSwitch = false;
+    float trailingGains[2] = {};
+
+    // The history kind's values: on switch off, history clear, length code 60, generation + 1,
+    // trailing switch off and gains 1.0 and 0.5.
+    void initPart05();
+};
+
+// A band object: a band header followed by the table part. The nine-band blocks own nine each;
+// setup B keeps six as members (its source tables).
+struct NineBandBand {
+    bool enabledByte = false;
+    bool headerSwitchA = false;
+    bool headerSwitchB = false;
+    bool headerSwitchC = false;
+    int32_t modeA = 0;
+    int32_t modeB = 0;
+    float unitRun[5] = {};
+    float gain = 0.0f;
+    float gainB = 0.0f;
+    float range = 0.0f;
+    float coefA = 0.0f;
+    float coefB = 0.0f;
+    float level = 0.0f;
+    int32_t selector = 0;
+    float switchValue = 0.0f;
+    float span = 0.0f;
+    float blend = 0.0f;
+    bool headerFlags[4] = {};
+    float rate = 0.0f;
+    float tailValue = 0.0f;
+    int32_t tailWord = 0;
+    EqResponseCurve curve;
+
+    // The band header's values, then the table part as new (length code 12, position -1,
+    // generation 1).
+    void initPart10();
+    // The defaults pass's reset: the header values again, history clear, generation + 1.
+    void resetHeader();
+
+private:
+    void writeHeader();
+};
+
+// A per-kind control record: writes its kind's values into its target band object.
+struct KindParamBlock {
+    NineBandBand* target = nullptr;
+    int32_t kind = 0;
+    bool stateBytes[3] = {};
+    float quadA[4] = {};
+    float scale = 0.0f;
+    float quadB[4] = {};
+    bool kindIsMinusOne = false;
+    float quadC[4] = {};
+    float quadD[4] = {};
+    float quadE[4] = {};
+    bool created = false;
+
+    // Stores kind and target, marks the record created and writes the kind's values.
+    void initPart03(int32_t kind, NineBandBand* target);
+    // The same by the stored kind and target; created, kind and target stay.
+    void reapplyKind();
+};
+
+// A parameter record fed from a kind record (a band object), with a variant that also writes
+// the kind record's header.
+struct SourcedBlock {
+    bool anySwitch = false;
+    bool linked = false;
+    bool alternativeVariant = false;
+    bool singleVariant = false;
+    bool combinedVariant = false;
+    bool firstOption = false;
+    bool secondOption = false;
+    bool thirdOption = false;
+    float paramQuad[4] = {};
+    float paramE = 0.0f;
+    int32_t countP = 0;
+    float levelP = 0.0f;
+    float levelPB = 0.0f;
+    float pairP[2] = {};
+    int32_t countQ = 0;
+    float levelQ = 0.0f;
+    NineBandBand* kindRecord = nullptr;
+
+    // Links the kind record and sets the variant from the two flags (first alone: alternative,
+    // both: combined, second alone: single), clears the first two options, then initPart05.
+    void initPart02(NineBandBand* record, bool first, bool second);
+    // The block's defaults by its variant and first option; a variant writes the kind record's
+    // header as well (skipped when there is no kind record).
+    void initPart05();
+};
+
+// A nine-band block: up to nine bands, each with a band object (owned) and, by flags, a
+// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned).
+struct NineBandBlock {
+    static constexpr int kBands = 9;
+
+    bool enabled = false;
+    bool switchA = false;
+    bool switchB = false;
+    int32_t flags = 0;
+    int32_t mode = 0;
+    int32_t configuredMode = 0;
+    bool sevenBandLayout = false;
+    int32_t bandCount = 0;
+    int32_t countA = 0;
+    float scaleA = 0.0f;
+    float scaleB = 0.0f;
+    float scaleC = 0.0f;
+    float levelA = 0.0f;
+    float bandParamA[kBands] = {};
+    float bandParamB[kBands] = {};
+    float bandFrequency[kBands] = {};
+    int32_t wordB = 0;
+    int32_t wordC = 0;
+    bool switchC = false;
+    float bandParamC[kBands] = {};
+    float bandParamD[kBands] = {};
+    float paramRunE[15] = {};
+    float levelB = 0.0f;
+    bool switchD = false;
+    float paramRunF[8] = {};
+    float paramRunG[4] = {};
+    float bandParamE[kBands] = {};
+    float bandParamF[kBands] = {};
+    bool switchE = false;
+    bool switchF = false;
+    bool alternativeMarker = false;
+    float bandParamG[kBands] = {};
+    bool switchG = false;
+    float levelC = 0.0f;
+    bool nineBandLayout = false;
+    bool alternativeLayout = false;
+    bool lowThreeBandLayout = false;
+    bool highThreeBandLayout = false;
+    bool singleBandLayout = false;
+    int32_t countD = 0;
+    int32_t countE = 0;
+    bool switchH = false;
+    int32_t countF = 0;
+    float bandMatrix[kBands][kBands] = {};
+    bool bandSwitchA[kBands] = {};
+    bool bandSwitchB[kBands] = {};
+    bool matrixSwitch = false;
+    float levelD = 0.0f;
+    float levelE = 0.0f;
+    float levelF = 0.0f;
+    NineBandBand* bands[kBands] = {};
+    KindParamBlock* kindParams[kBands] = {};
+    SourcedBlock* sourced[kBands] = {};
+    bool switchI = false;
+    bool created = false;
+    bool switchJ = false;
+    bool switchK = false;
+    float bandParamH[kBands] = {};
+    float bandParamI[kBands] = {};
+    float bandParamJ[kBands] = {};
+    bool switchM = false;
+    float bandParamK[kBands] = {};
+    float bandParamL[kBands] = {};
+    float bandParamM[kBands] = {};
+    float bandParamN[kBands] = {};
+    float levelG = 0.0f;
+    bool switchN = false;
+    float levelH = 0.0f;
+    bool switchO = false;
+    float levelI = 0.0f;
+    float levelJ = 0.0f;
+    bool switchP = false;
+    bool switchQ = false;
+    bool switchR = false;
+    float bandParamO[kBands] = {};
+    float bandParamP[kBands] = {};
+    float bandParamQ[kBands] = {};
+    float bandParamR[kBands] = {};
+
+    NineBandBlock() = default;
+    NineBandBlock(const NineBandBlock&) = delete;
+    NineBandBlock& operator=(const NineBandBlock&) = delete;
+    // Frees what flags announce, and the band objects.
+    ~NineBandBlock();
+
+    // Stores the configuration, creates the nine band objects and the records flags ask for
+    // (64-byte aligned), links them, then resets the block (initPart10). Throws std::bad_alloc
+    // after "Memory allocation of size %d failed.\n" when a record cannot be had; what was made
+    // stays owned and is freed with the block.
+    void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
+                    int32_t unused, bool singleBand);
+    // The reset by the stored configuration: layout, level family and defaults; writes the band
+    // objects and records that exist.
+    void initPart10();
+    // The four-band defaults (after the reset, on the last block of setup B).
+    void fourBandDefaults();
+
+private:
+    void releaseRecords();
+};
+
+// A level parameter block (the high-frequency reconstruction parameters): set by initPart06 and,
+// with its two variant switches, by initPart11.
+struct LevelParamBlock {
+    bool enabled = false;
+    bool switchB = false;
+    float p[8] = {};
+    bool switchC = false;
+    bool switchD = false;
+    int32_t countA = 0;
+    float valueA = 0.0f;
+    bool collectImmediately = false;
+    float valueI = 0.0f;
+    float valueJ = 0.0f;
+    bool switchF = false;
+    bool switchG = false;
+    float valueB = 0.0f;
+    float valueC = 0.0f;
+    // Where the stage sits: 0 before, 1 between, 2 after the multibands.
+    int32_t countB = 0;
+    bool flagA = false;
+    bool flagB = false;
+    float valueD = 0.0f;
+    int32_t countC = 0;
+    bool switchHtoM[6] = {};
+    float valueE = 0.0f;
+    float valueF = 0.0f;
+    bool switchN = false;
+    bool switchO = false;
+    float valueG = 0.0f;
+    float valueH = 0.0f;
+    float tripleA[3] = {};
+    float tripleB[3] = {};
+    float limits[8] = {};
+    float valueK = 0.0f;
+    float valueL = 0.0f;
+    bool switchP = false;
+    float quadA[4] = {};
+    float valueM = 0.0f;
+    bool switchQ = false;
+    int32_t countD = 0;
+    float valueN = 0.0f;
+    float valueO = 0.0f;
+    float valueP = 0.0f;
+
+    // Every field with both variant switches off.
+    void initPart06() { initPart11(false, false); }
+    // Stores the two switches and writes every field by them.
+    void initPart11(bool first, bool second);
+};
+
+// A small level parameter set (two in the paired record).
+struct LevelParamSet {
+    bool enabled = false;
+    bool switchB = false;
+    float p[8] = {1.0f, 1.5f, 100.0f, 24.0f, 5.0f, 0.3f, 160.0f, 1.0f};
+    int32_t index = -1;
+    float scale = 1.0f;
+};
+
+// The paired level record: two sets with their own switches.
+struct PairedParamRecord {
+    bool enabled = false;
+    int32_t selection = 0;
+    float valueA = 0.0f;
+    float valueB = 0.0f;
+    LevelParamSet sets[2];
+    bool flag = false;
+
+    // The record's defaults: off, selection 0, the two sets on with indices 0 and 1.
+    void setDefaults();
+};
+
+// An eight-band parameter record and the scale set that derives its band values.
+struct EightBandRecord {
+    bool enabled = false;
+    bool flag = false;
+    float bandParamA[8] = {};
+    float bandParamB[8] = {};
+    float bandParamC[8] = {};
+    float bandParamD[8] = {};
+    bool switchA = false;
+    bool switchB = false;
+    float values[4] = {};  // valueA .. valueD
+    bool switchC = false;
+    bool switchD = false;
+    bool switchE = false;
+    float valueE = 0.0f;
+    bool switchF = false;
+    float valueF = 0.0f;
+    float valueG = 0.0f;
+    float valueH = 0.0f;
+    bool switchG = false;
+    bool switchH = false;
+    bool switchI = false;
+    float valueI = 0.0f;
+    float valueJ = 0.0f;
+    float edgeFrequencies[7] = {};
+    float bandParamE[9] = {};
+    int32_t countA = 0;
+    int32_t countB = 0;
+
+    void setDefaults();
+};
+
+struct BandScaleSet {
+    float master = 1.0f;
+    float factors[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// Band values 1 to 7 of a record from its scale set: max(0.1, (scale x master) x factor), in
+// single precision; value 0 stays.
+void deriveBandValues(EightBandRecord& record, const BandScaleSet& scales, float scale);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/host/WidgetStyle.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class GuiSettings;
+
+// Colour terms of the theme program, formed once per application from the six settings.
+enum class ThemeTerm : uint8_t {
+    Fixed, Dark, Light, Accent, Background, Panel, DarkShade, PanelShade, DeepRed, RedTint, InverseBackground,
+    BlockFaded, InkPanel, InkBackground, InkDark, InkDarkShade,
+};
+enum class ThemeOp : uint8_t { SetColour, Inherit, InheritIfLight, FillAlpha };
+enum class ThemeTarget : uint8_t { Fill, Content, Text };
+
+// One step of the style program. SetColour: target colour, mask (0 = base), blend, term with its
+// value (the fixed colour, or the alpha of an ink term). Inherit: merge style source. InheritIfLight:
+// merge source when the term's colour is light, else otherSource. FillAlpha: set the fill alpha.
+struct ThemeStep {
+    uint8_t entry;
+    ThemeOp op;
+    ThemeTarget target;
+    uint32_t mask;
+    bool blend;
+    ThemeTerm term;
+    uint32_t value;
+    uint8_t source;
+    uint8_t otherSource;
+    float alpha = 0.0f;
+};
+
+// A colour-table entry: a term and its value, as in ThemeStep.
+struct ThemeColourRef {
+    ThemeTerm term;
+    uint32_t value;
+};
+
+// Every colour of the interface: 142 widget styles and a table of 28 colours, derived from five
+// colours and a block weight (settings 8583 .. 8588). Dark ink is chosen on light colours and
+// light ink on dark ones. applySettings rebuilds styles 5 .. 141 and the table; every setter tells
+// its members at once. GUI thread only.
+class ColourTheme {
+public:
+    static constexpr int kStyleCount = 142;
+    static constexpr int32_t kSettingIds[6] = {8583, 8584, 8585, 8586, 8587, 8588};
+    static const ThemeStep kProgram[];
+    static const size_t kProgramSize;
+    static const ThemeColourRef kColourTable[28];
+
+    // Styles 0 .. 4 as built in, then the initial colours applied.
+    ColourTheme();
+
+    // With settings, takes the six settings first; then runs the style program and fills the
+    // colour table.
+    void applySettings(const GuiSettings* settings);
+
+    WidgetStyle& style(int index) { return styles_[static_cast<size_t>(index)]; }
+    uint32_t colour(int index) const { return colourTable_[static_cast<size_t>(index)]; }
+
+    uint32_t mainDark = 0x821E82;
+    uint32_t mainLight = 0x00D2FF;
+    uint32_t mainAccent = 0xFF6400;
+    uint32_t backgroundColour = 0x000000;
+    uint32_t blockColour = 0xFFFFFF;
+    float blockFade = 0.15f;
+
+    // The derived colours of the last application.
+    struct Terms {
+        uint32_t dark, light, accent, background, blockFaded, panel, darkShade, panelShade, deepRed, redTint,
+            inverseBackground;
+        bool panelLight, backgroundLight, darkLight, darkShadeLight;
+    };
+    const Terms& terms() const { return terms_; }
+    // The colour of a term with its value.
+    uint32_t resolve(ThemeTerm term, uint32_t value) const;
+
+private:
+    std::array<WidgetStyle, kStyleCount> styles_;
+    std::array<uint32_t, 28> colourTable_ {};
+    Terms terms_ {};
+};

@@ -1,0 +1,9 @@
+#include "gui/host/FaceDrawable.h"
+
+#include "gui/host/FontFace.h"
+
+FaceDrawable::~FaceDrawable()
+{
+    if (face_ != nullptr)
+        face_->removeDrawable(this);
+}

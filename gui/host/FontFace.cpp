@@ -1,0 +1,111 @@
+#include "gui/host/FontFace.h"
+
+#include "gui/host/FaceDrawable.h"
+#include "gui/host/FontFile.h"
+#include "gui/host/FontUser.h"
+
+#include <algorithm>
+#include <cmath>
+
+FontFace::FontFace(const FontLibrary* library) : library_(library) {}
+
+FontFace::~FontFace()
+{
+    for (auto& slot : direct_)
+        slot.reset();
+    for (auto& [key, entry] : map_)
+        entry.reset();
+    handle_.close();
+}
+
+void FontFace::setSize(const FontFile& file, float points, float scale, float dpi, float verticalFactor)
+{
+    if (points == points_ && scale == scale_ && dpi == dpi_ && verticalFactor == verticalFactor_
+        && file.path() == path_)
+        return;
+    points_ = points;
+    scale_ = scale;
+    dpi_ = dpi;
+    verticalFactor_ = verticalFactor;
+    path_ = file.path();
+
+    if (library_ != nullptr)
+        file.openFace(*library_, handle_);
+    else
+        handle_.close();
+
+    const float width = (64.0f * points) * scale;
+    charWidth_ = std::isfinite(width) ? static_cast<int32_t>(width) : 0;
+    horizontalDpi_ = std::isfinite(dpi) && dpi > 0.0f ? static_cast<uint32_t>(dpi) : 0;
+    const float vertical = dpi * verticalFactor + 0.5f;
+    verticalDpi_ = std::isfinite(vertical) && vertical > 0.0f ? static_cast<uint32_t>(vertical) : 0;
+    handle_.setCharSize(charWidth_, horizontalDpi_, verticalDpi_);
+
+    FontHandle::SizeMetrics m = handle_.sizeMetrics();
+    lineAdvance_ = m.height >> 6;
+    ascender_ = m.ascender >> 6;
+    descender_ = m.descender >> 6;
+    const int32_t extent = ascender_ - descender_;
+    lineHeight_ = extent + extent % 2;
+
+    for (int i = 0; i < 128; ++i) {
+        direct_[static_cast<size_t>(i)].reset();
+        direct_[static_cast<size_t>(i)] = std::make_unique<GlyphEntry>(i, this);
+    }
+    for (auto& [key, entry] : map_) {
+        entry.reset();
+        entry = std::make_unique<GlyphEntry>(key, this);
+    }
+
+    ellipsisWidth_ = 3 * glyph(0x2E)->advance();
+    const GlyphBitmap& o = glyph(0x4F)->bitmap();
+    baseline_ = static_cast<int32_t>(std::floor(0.5f * static_cast<float>(lineHeight_ - o.height))) + o.top;
+
+    // Copies: a user may register or leave while it is told.
+    std::vector<FaceDrawable*> drawables = drawables_;
+    for (FaceDrawable* d : drawables)
+        d->fontChanged();
+    std::vector<FontUser*> users = users_;
+    for (FontUser* u : users)
+        u->fontChanged();
+}
+
+GlyphEntry* FontFace::glyph(int32_t codePoint)
+{
+    if (static_cast<uint32_t>(codePoint) <= 127u) {
+        auto& slot = direct_[static_cast<size_t>(codePoint)];
+        if (!slot)
+            slot = std::make_unique<GlyphEntry>(codePoint, this);
+        return slot.get();
+    }
+    auto& slot = map_[codePoint]; // the key is present, without an entry, while it is built
+    if (!slot)
+        slot = std::make_unique<GlyphEntry>(codePoint, this);
+    return slot.get();
+}
+
+void FontFace::addUser(FontUser* user)
+{
+    users_.push_back(user);
+    user->fontChanged();
+}
+
+void FontFace::removeUser(FontUser* user)
+{
+    auto it = std::find(users_.begin(), users_.end(), user);
+    if (it != users_.end())
+        users_.erase(it);
+}
+
+void FontFace::addDrawable(FaceDrawable* drawable)
+{
+    drawables_.push_back(drawable);
+    drawable->fontChanged();
+}
+
+void FontFace::removeDrawable(FaceDrawable* drawable)
+{
+    auto it = std::find(drawables_.begin(), drawables_.end(), drawable);
+    if (it != drawables_.end())
+        drawables_.erase(it);
+}

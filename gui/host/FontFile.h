@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class FontHandle;
+class FontLibrary;
+
+// One of the seven font files of the GUI, by font index: 0 "segoeui.ttf", 1 "segoeuib.ttf",
+// 2 "fas.otf", 3 "far.otf", 4 "fab.otf", 5 "Consolas.ttf", 6 "lcd.ttf"; any other index means 0.
+// A file of that name in the "fonts/" folder of the current directory replaces the built-in
+// copy; that is decided once, when the entry is made. Read-only once made.
+class FontFile {
+public:
+    static constexpr int kCount = 7;
+
+    // The file name of a font index ("segoeui.ttf" above 6).
+    static std::string fileName(uint32_t index);
+    // The process-wide table of the seven entries, made on first use.
+    static const FontFile& table(uint32_t index);
+
+    // Makes the entry of index, looking for the file in folder ("fonts/" for the program).
+    explicit FontFile(uint32_t index, const std::string& folder = "fonts/");
+
+    uint32_t index() const { return index_; }
+    // folder + file name.
+    const std::string& path() const { return path_; }
+    // The built-in copy; null when the file came from the folder (or no copy exists).
+    const uint8_t* data() const { return data_; }
+    // Whether the file is read from the folder.
+    bool fromFolder() const { return fromFolder_; }
+    size_t size() const { return size_; }
+
+    // Opens face 0 of this file into handle, closing what it held. A folder file that FreeType
+    // refuses falls back to the built-in copy; a built-in copy that is missing or refused falls
+    // back to the built-in regular sans face. Each fallback is reported once per process on
+    // standard error. False when no face could be opened (the handle is then closed).
+    bool openFace(const FontLibrary& library, FontHandle& handle) const;
+
+private:
+    bool openBuiltIn(const FontLibrary& library, FontHandle& handle) const;
+
+    uint32_t index_;
+    std::string path_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    bool fromFolder_ = false;
+};

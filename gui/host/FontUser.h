@@ -1,0 +1,10 @@
+#pragma once
+
+// What a font face tells a widget that registered with it (FontFace::addUser): its character
+// size changed, so the widget re-measures. Called on the GUI thread after every drawable of the
+// face has re-measured.
+class FontUser {
+public:
+    virtual ~FontUser() = default;
+    virtual void fontChanged() = 0;
+};

@@ -1,0 +1,67 @@
+#include "gui/host/GlyphEntry.h"
+
+#include "gui/host/FontFace.h"
+#include "gui/host/PixelOps.h"
+#include "platform/FontHandle.h"
+
+GlyphEntry::GlyphEntry(int32_t codePoint, FontFace* face) : face_(face), codePoint_(codePoint)
+{
+    FontHandle& handle = face_->handle();
+    glyphIndex_ = handle.charIndex(codePoint);
+    if (handle.hasKerning())
+        computeKerning();
+    FontHandle::Rendered r = handle.loadAndRender(glyphIndex_);
+    advance_ = r.advanceX >> 6;
+    bitmap_.width = r.width;
+    bitmap_.height = r.rows;
+    bitmap_.left = r.left;
+    bitmap_.top = r.top;
+    const int64_t count = static_cast<int64_t>(r.width) * r.rows;
+    if (count >= 1 && r.buffer != nullptr) {
+        bitmap_.coverage = std::make_unique<float[]>(static_cast<size_t>(count));
+        for (int32_t y = 0; y < r.rows; ++y) {
+            const uint8_t* src = r.buffer + static_cast<int64_t>(y) * r.pitch;
+            float* dst = bitmap_.coverage.get() + static_cast<int64_t>(y) * r.width;
+            for (int32_t x = 0; x < r.width; ++x)
+                dst[x] = static_cast<float>(src[x]) * kInv255;
+        }
+    }
+}
+
+int32_t GlyphEntry::kerningAfter(int32_t previous) const
+{
+    if (previous >= 0 && previous <= 127)
+        return kerningTable_[static_cast<size_t>(previous)];
+    auto it = kerningMap_.find(previous);
+    return it == kerningMap_.end() ? 0 : it->second;
+}
+
+void GlyphEntry::storeKerningPair(const GlyphEntry& left, GlyphEntry& right)
+{
+    const int32_t v = left.face_->handle().kerningX(left.glyphIndex_, right.glyphIndex_);
+    const int32_t k = v >> 6;
+    if (k == -1 || k == 0)
+        return;
+    if (left.codePoint_ >= 0 && left.codePoint_ <= 127)
+        right.kerningTable_[static_cast<size_t>(left.codePoint_)] = k + 1;
+    else
+        right.kerningMap_[left.codePoint_] = k + 1;
+}
+
+void GlyphEntry::computeKerning()
+{
+    storeKerningPair(*this, *this);
+    for (int i = 0; i < 128; ++i) {
+        GlyphEntry* other = face_->directSlot(i);
+        if (other == nullptr || other == this || other->glyphIndex_ == 0)
+            continue;
+        storeKerningPair(*other, *this);
+        storeKerningPair(*this, *other);
+    }
+    face_->forEachMapped([this](int32_t key, GlyphEntry* other) {
+        if (key == codePoint_ || other == nullptr || other->glyphIndex_ == 0)
+            return;
+        storeKerningPair(*other, *this);
+        storeKerningPair(*this, *other);
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class FontFace;
+
+// The rendered image of a glyph: coverage 0..1 per pixel, rows top first. left is the distance
+// from the pen to the image's left column, top the distance from the baseline up to its top row.
+struct GlyphBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    std::unique_ptr<float[]> coverage; // null when width x height < 1
+};
+
+// One character of one font face at the face's current size: glyph index, advance in whole
+// pixels, coverage bitmap, and the pen corrections (kerning) that apply when it follows another
+// cached glyph of the face. Kerning is resolved for every pair when an entry is built, so laying
+// text out never asks FreeType. Built and owned by its face; GUI thread only.
+class GlyphEntry {
+public:
+    // Builds the entry for codePoint at the face's current size (runs the kerning pass first).
+    GlyphEntry(int32_t codePoint, FontFace* face);
+
+    int32_t codePoint() const { return codePoint_; }
+    uint32_t glyphIndex() const { return glyphIndex_; }
+    int32_t advance() const { return advance_; }
+    const GlyphBitmap& bitmap() const { return bitmap_; }
+
+    // The pen correction when the glyph before this one on the line has code point previous;
+    // 0 when none was stored. Never inserts.
+    int32_t kerningAfter(int32_t previous) const;
+
+    // Stores the kerning of the ordered pair (left then right) in right: the font's grid-fitted
+    // kerning in pixels plus one, nothing for -1 or 0 pixels.
+    static void storeKerningPair(const GlyphEntry& left, GlyphEntry& right);
+
+private:
+    void computeKerning();
+
+    FontFace* face_;
+    int32_t codePoint_;
+    uint32_t glyphIndex_ = 0;
+    GlyphBitmap bitmap_;
+    int32_t advance_ = 0;
+    std::array<int32_t, 128> kerningTable_ {};
+    std::unordered_map<int32_t, int32_t> kerningMap_;
+};

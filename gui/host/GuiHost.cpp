@@ -1,0 +1,244 @@
+#include "gui/host/GuiHost.h"
+
+#include "app/util/ProductInfo.h"
+#include "gui/host/HostStatusView.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/TrayIcon.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+#include "platform/OsWindow.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kWarningCross = 13286;   // the close warning of the window's close button
+constexpr int32_t kWarningClose = 10609;   // the general close warning
+constexpr int32_t kCloseDontShow = 2591;   // "do not ask again" of the close warning
+constexpr int32_t kBypass = 237;
+constexpr int32_t kInstanceVisible = 7475; // the instance's window is shown
+constexpr int32_t kAboutAction = 10375;
+
+} // namespace
+
+GuiHost::GuiHost(GuiHostSetup setup) : setup_(std::move(setup)), settings_(setup_.model) {}
+
+GuiHost::~GuiHost()
+{
+    stop();
+}
+
+bool GuiHost::start(std::string& reason)
+{
+    if (window_)
+        return true;
+    if (!OsWindow::startVideo(reason))
+        return false;
+    videoStarted_ = true;
+    window_ = std::make_unique<HostWindow>(setup_.model != nullptr ? &settings_ : nullptr);
+    window_->setPlacementFile(setup_.placementFile);
+    HostWindowHooks hooks;
+    hooks.requestClose = [this] { return onCloseRequest(); };
+    hooks.shownChanged = [this](bool shown) { shown_ = shown; };
+    hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
+    hooks.restoreFromTray = [this] { onRestoreFromTray(); };
+    hooks.processParameterChanges = [this] { processParameterChanges(); };
+    window_->setHooks(std::move(hooks));
+    statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion,
+                                                   "The processing runs. Messages of the program appear here.");
+    window_->setRoot(statusView_.get());
+    tray_ = std::make_unique<TrayIcon>([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
+    if (!window_->open(setup_.title, reason)) {
+        stop();
+        return false;
+    }
+    ticker_ = std::make_unique<FrameTicker>([] { os_wakeGui(WAKE_FRAME, 0); });
+    ticker_->startTicking(0.0f);
+    return true;
+}
+
+void GuiHost::stop()
+{
+    if (ticker_)
+        ticker_->stop();
+    ticker_.reset();
+    tray_.reset();
+    if (window_) {
+        window_->close();
+        window_->setRoot(nullptr);
+    }
+    // The view's text layouts are users of the window's font faces: they go first.
+    statusView_.reset();
+    window_.reset();
+    if (videoStarted_)
+        OsWindow::stopVideo();
+    videoStarted_ = false;
+}
+
+void GuiHost::setRoot(RootView* root)
+{
+    if (window_)
+        window_->setRoot(root != nullptr ? root : statusView_.get());
+}
+
+bool GuiHost::pumpEvents()
+{
+    if (!window_)
+        return false;
+    bool any = false;
+    bool frameDue = false;
+    OsEvent e;
+    while (os_nextEvent(e, 0)) {
+        any = true;
+        if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
+            frameDue = true; // several ticks queued while busy make one frame
+            continue;
+        }
+        if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
+            onTrayCommand(e.value);
+            continue;
+        }
+        window_->handleEvent(e);
+    }
+    if (frameDue) {
+        ticker_->setFrameInProgress(true);
+        window_->runFrame();
+        ticker_->setFrameInProgress(false);
+    }
+    return any;
+}
+
+void GuiHost::applyGuiRequests()
+{
+    if (shown_ == lastAppliedShown_)
+        return;
+    lastAppliedShown_ = shown_;
+    settings_.writeInt(kInstanceVisible, shown_ ? 1 : 0);
+}
+
+void GuiHost::showMessage(const std::string& text)
+{
+    if (statusView_)
+        statusView_->setStatus(text);
+    if (window_)
+        window_->triggerRedraw();
+}
+
+bool GuiHost::onCloseRequest()
+{
+    ItemHost* model = setup_.model;
+    SettingsItem* warning = model != nullptr ? model->itemById(kWarningCross) : nullptr;
+    if (warning == nullptr && model != nullptr)
+        warning = model->itemById(kWarningClose);
+    if (warning != nullptr) {
+        warning->trigger(true);
+        return true;
+    }
+    // No close warning to ask with: the close button ends the program normally.
+    quit_.store(true);
+    return false;
+}
+
+bool GuiHost::onHideToTray(bool force)
+{
+    (void)force;
+    if (!tray_)
+        return false;
+    int64_t bypass = 0;
+    settings_.readInt(kBypass, bypass);
+    if (tray_->add(TrayIcon::tooltipText({}, setup_.customName), bypass != 0))
+        return true;
+    if (!noTrayReported_) {
+        noTrayReported_ = true;
+        std::fprintf(stdout, "The desktop has no system tray; the window is minimised instead.\n");
+        std::fflush(stdout);
+    }
+    return false;
+}
+
+void GuiHost::onRestoreFromTray()
+{
+    if (tray_)
+        tray_->remove();
+}
+
+void GuiHost::onTrayCommand(int32_t command)
+{
+    if (!window_)
+        return;
+    switch (command) {
+    case TrayService::kActivate:
+    case TrayIcon::kCommandOpen:
+        window_->bringBack();
+        break;
+    case TrayIcon::kCommandAbout: {
+        window_->bringBack();
+        if (setup_.model != nullptr)
+            if (SettingsItem* about = setup_.model->itemById(kAboutAction))
+                about->trigger(true);
+        break;
+    }
+    case TrayIcon::kCommandBypass: {
+        int64_t bypass = 0;
+        settings_.readInt(kBypass, bypass);
+        settings_.writeInt(kBypass, bypass != 0 ? 0 : 1);
+        break;
+    }
+    case TrayIcon::kCommandExit: {
+        SettingsItem* warning = setup_.model != nullptr ? setup_.model->itemById(kWarningClose) : nullptr;
+        int64_t dontShow = 0;
+        settings_.readInt(kCloseDontShow, dontShow);
+        if (warning != nullptr)
+            warning->trigger(true);
+        if (warning != nullptr && dontShow != 1) {
+            window_->bringBack();
+            break;
+        }
+        if (tray_)
+            tray_->remove();
+        quit_.store(true);
+        break;
+    }
+    case TrayService::kHostRestarted:
+        break;
+    default:
+        break;
+    }
+}
+
+void GuiHost::processParameterChanges()
+{
+    // The theme and the metrics follow their settings; each is rebuilt only when one changed.
+    std::array<int64_t, 6> theme {};
+    for (size_t i = 0; i < 5; ++i)
+        settings_.readInt(ColourTheme::kSettingIds[i], theme[i]);
+    GuiSettings::FloatSetting fade;
+    if (settings_.readFloat(ColourTheme::kSettingIds[5], fade))
+        theme[5] = static_cast<int64_t>(fade.current * 1000000.0f);
+    if (theme != themeSnapshot_) {
+        themeSnapshot_ = theme;
+        window_->theme().applySettings(&settings_);
+        window_->relayout();
+    }
+    std::array<float, 11> metrics {};
+    for (size_t i = 0; i < 7; ++i)
+        settings_.readPlausibleFloat(RegionSet::kFontSizeIds[i], metrics[i]);
+    settings_.readPlausibleFloat(RegionSet::kZoomId, metrics[7]);
+    settings_.readPlausibleFloat(RegionSet::kCompactId, metrics[8]);
+    settings_.readPlausibleFloat(RegionSet::kBlockSpacingId, metrics[9]);
+    int64_t perLine = 0;
+    settings_.readInt(RegionSet::kBlocksPerLineId, perLine);
+    metrics[10] = static_cast<float>(perLine);
+    if (metrics != regionSnapshot_) {
+        regionSnapshot_ = metrics;
+        window_->regions().update(&settings_);
+        window_->relayout();
+    }
+    // While hidden in the tray the icon shows the instance's state.
+    if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY) {
+        int64_t bypass = 0;
+        settings_.readInt(kBypass, bypass);
+        tray_->render(bypass != 0, false, nullptr);
+        tray_->update(bypass != 0);
+    }
+}

@@ -1,0 +1,639 @@
+#include "gui/host/HostWindow.h"
+
+#include "app/util/MessageChannel.h"
+#include "app/util/StageGuard.h"
+#include "gui/host/GuiSettings.h"
+#include "gui/host/RootView.h"
+#include "gui/host/Utf8.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Passes events to the root and does what no widget takes.
+class RootAdapter : public RootView {
+public:
+    explicit RootAdapter(HostWindow& window) : window_(window) {}
+    Size layout(Size client) override { return window_.root() ? window_.root()->layout(client) : client; }
+    Size minimumSize() const override { return window_.root() ? window_.root()->minimumSize() : Size {}; }
+    void draw(ImageSurface& surface, bool full) override
+    {
+        if (window_.root())
+            window_.root()->draw(surface, full);
+    }
+    bool deliver(WindowEventKind kind) override
+    {
+        bool taken = window_.root() != nullptr && window_.root()->deliver(kind);
+        if (!taken && kind == EVENT_TOGGLE_FULLSCREEN)
+            taken = window_.toggleFullscreen();
+        if (!taken && kind == EVENT_PASTE)
+            taken = window_.dispatchPasteText();
+        return taken;
+    }
+    bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }
+
+private:
+    HostWindow& window_;
+};
+
+int32_t cursorIdToShape(int32_t id)
+{
+    switch (id) {
+    case CURSOR_IBEAM: return static_cast<int32_t>(OsCursor::IBeam);
+    case CURSOR_HAND: return static_cast<int32_t>(OsCursor::Hand);
+    case CURSOR_NO: return static_cast<int32_t>(OsCursor::No);
+    case CURSOR_SIZEWE: return static_cast<int32_t>(OsCursor::SizeWE);
+    case CURSOR_SIZENS: return static_cast<int32_t>(OsCursor::SizeNS);
+    default: return static_cast<int32_t>(OsCursor::Arrow);
+    }
+}
+
+// The program's window icon: a soft gradient from the light accent to the title bar colour.
+std::vector<uint32_t> windowIcon(int size)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float a = std::min(1.0f, std::sqrt(static_cast<float>(x * y)) / static_cast<float>(size)) * 255.0f;
+            uint32_t alpha = static_cast<uint32_t>(a);
+            uint32_t pixel = 0xFF00D2FFu;
+            uint32_t purple = 0x00821E82u;
+            uint32_t rb = (((purple & 0x00FF00FFu) * (alpha + 1)) >> 8) & 0x00FF00FFu;
+            uint32_t g = (((purple & 0x0000FF00u) * (alpha + 1)) >> 8) & 0x0000FF00u;
+            uint32_t s = (alpha << 24) | rb | g;
+            uint32_t w = 256 - alpha;
+            uint32_t drb = (((pixel & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+            uint32_t dag = (((pixel >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+            px[static_cast<size_t>(y * size + x)] = (s + drb + dag) | 0xFF000000u;
+        }
+    return px;
+}
+
+} // namespace
+
+HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
+    : settings_(settings), regions_(fontFiles), input_(InputState::process(), *this), modes_(*this),
+      timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
+{
+    rootAdapter_ = std::make_unique<RootAdapter>(*this);
+    input_.setRoot(rootAdapter_.get());
+    if (settings_ != nullptr) {
+        theme_.applySettings(settings_);
+        regions_.update(settings_);
+    }
+}
+
+HostWindow::~HostWindow()
+{
+    close();
+}
+
+void HostWindow::setRoot(RootView* root)
+{
+    root_ = root;
+    sizeChanged_ = true;
+    fullRepaint_ = true;
+    if (root_ != nullptr)
+        root_->attach(*this);
+}
+
+void HostWindow::loadPlacement()
+{
+    int64_t v = 0;
+    const bool inSettings = settings_ != nullptr && settings_->readInt(kPosX, v);
+    if (inSettings) {
+        const int32_t ids[4] = {kPosX, kPosY, kWidth, kHeight};
+        for (int i = 0; i < 4; ++i) {
+            int64_t value = WindowPlacement::kUnset;
+            if (settings_->readInt(ids[i], value))
+                savedRect_[i] = static_cast<int32_t>(value);
+        }
+        int64_t flag = 0;
+        fullscreenWanted_ = settings_->readInt(kFullscreen, flag) && flag != 0;
+        fullHeightWanted_ = settings_->readInt(kFullHeight, flag) && flag != 0;
+        stored_.maximised = settings_->readInt(kMaximised, flag) && flag != 0;
+        placementFile_.clear(); // the settings keep the placement
+    } else if (!placementFile_.empty() && WindowPlacement::readStored(placementFile_, stored_)) {
+        savedRect_[0] = stored_.x;
+        savedRect_[1] = stored_.y;
+        savedRect_[2] = stored_.width;
+        savedRect_[3] = stored_.height;
+        fullscreenWanted_ = stored_.fullscreen;
+        fullHeightWanted_ = stored_.fullHeight;
+    }
+    // A size of 0 or less means none was kept.
+    if (savedRect_[2] <= 0 || savedRect_[3] <= 0) {
+        savedRect_[2] = kDefaultWidth;
+        savedRect_[3] = kDefaultHeight;
+    }
+    savedDpi_ = 96;
+}
+
+bool HostWindow::open(const std::string& title, std::string& reason)
+{
+    if (os_.valid())
+        return true;
+    title_ = title;
+    loadPlacement();
+    OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
+    if (!os_.create(title, placement, reason))
+        return false;
+    ownerThread_ = std::this_thread::get_id();
+    created_ = true;
+    modes_.setOpen(true);
+    const std::vector<uint32_t> icon = windowIcon(32);
+    os_.setIcon(icon.data(), 32, 32);
+
+    updateDpi();
+    // Keep the saved rectangle on the monitor's work area and at least the content's size.
+    const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
+    const OsRect client = os_.clientArea();
+    const Size minimum = contentMinimumSize();
+    WindowPlacement::Fit fit = WindowPlacement::fitToWorkArea(
+        {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}, {client.x, client.y, client.width, client.height},
+        {work.x, work.y, work.width, work.height}, 0, 0, client.width, client.height, minimum.width, minimum.height);
+    // An unset position takes where the system put the window, kept on the work area as well.
+    savedRect_[0] = fit.x;
+    savedRect_[1] = fit.y;
+    savedRect_[2] = fit.width;
+    savedRect_[3] = fit.height;
+    os_.setMinimumSize(minimum.width, minimum.height);
+    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+
+    int32_t startMode = MODE_NORMAL;
+    if (fullscreenWanted_)
+        startMode = MODE_FULLSCREEN;
+    else if (fullHeightWanted_)
+        startMode = MODE_FULL_HEIGHT;
+    else if (stored_.maximised)
+        startMode = MODE_MAXIMISED;
+    modes_.applyStartupMode(startMode);
+    const OsRect now = os_.clientArea();
+    clientSize_ = Size {now.width, now.height};
+    sizeChanged_ = true;
+    fullRepaint_ = true;
+    InputState::process().cursorWarpWorks = true;
+    timers_.startTimers();
+    return true;
+}
+
+void HostWindow::close()
+{
+    timers_.stop();
+    if (placementDirty_)
+        storePlacementFile();
+    os_.destroy();
+    created_ = false;
+    modes_.setOpen(false);
+}
+
+void HostWindow::updateDpi()
+{
+    float dpi = 0.0f;
+    bool ok = false;
+    // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one.
+    if (const char* forced = std::getenv("ZORVIKRUREZ_DPI")) {
+        dpi = std::strtof(forced, nullptr);
+        ok = dpi > 0.0f;
+    }
+    if (!ok)
+        ok = os_.queryDpi(dpi);
+    if (!ok) {
+        std::fprintf(stderr, "Couldn't request DPI\n");
+        return;
+    }
+    const int32_t newDpi = std::clamp(static_cast<int32_t>(std::lround(dpi)), 48, 960);
+    if (newDpi == regions_.dpi() && newDpi == savedDpi_)
+        return;
+    regions_.setDpi(newDpi);
+    // The saved rectangle follows the DPI: each pair only when both of its values are set.
+    if (savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
+        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], newDpi, savedDpi_);
+        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], newDpi, savedDpi_);
+    }
+    if (savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
+        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
+        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
+    }
+    savedDpi_ = newDpi;
+    stored_.dpi = newDpi;
+    writeSetting(kDpiSetting, newDpi);
+    sizeChanged_ = true;
+    fullRepaint_ = true;
+}
+
+Size HostWindow::contentMinimumSize() const
+{
+    return root_ != nullptr ? root_->minimumSize() : Size {0, 0};
+}
+
+void HostWindow::setTitle(const std::string& title)
+{
+    title_ = title;
+    os_.setTitle(title);
+}
+
+void HostWindow::triggerRedraw()
+{
+    fullRepaint_ = true;
+    os_wakeGui(WAKE_FRAME, 0);
+}
+
+bool HostWindow::dispatchPasteText()
+{
+    clipboardReadAllowed_ = true;
+    return input_.dispatch(EVENT_PASTE_TEXT);
+}
+
+int32_t HostWindow::wantedBorderless() const
+{
+    if (fullscreenWanted_)
+        return MODE_FULLSCREEN;
+    if (fullHeightWanted_)
+        return MODE_FULL_HEIGHT;
+    return 0;
+}
+
+bool HostWindow::toggleFullscreen()
+{
+    if (!os_.valid())
+        return false;
+    fullscreenWanted_ = !fullscreenWanted_;
+    writeSetting(kFullscreen, fullscreenWanted_ ? 1 : 0);
+    return true;
+}
+
+bool HostWindow::writeSetting(int32_t id, int64_t value)
+{
+    return settings_ != nullptr && settings_->writeInt(id, value);
+}
+
+void HostWindow::storePlacementFile()
+{
+    if (placementFile_.empty())
+        return;
+    if (WindowPlacement::writeStored(placementFile_, stored_))
+        placementDirty_ = false;
+    else
+        std::fprintf(stderr, "Could not save the window placement to %s.\n", placementFile_.c_str());
+}
+
+void HostWindow::saveWindowPosition()
+{
+    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
+        return;
+    const OsRect r = os_.clientArea();
+    if (r.x == WindowPlacement::kUnset || r.y == WindowPlacement::kUnset)
+        return;
+    savedRect_[0] = r.x;
+    savedRect_[1] = r.y;
+    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+    stored_.x = WindowPlacement::toUnits96(r.x, dpi());
+    stored_.y = WindowPlacement::toUnits96(r.y, dpi());
+    writeSetting(kPosX, stored_.x);
+    writeSetting(kPosY, stored_.y);
+    placementDirty_ = true;
+}
+
+void HostWindow::saveWindowSize()
+{
+    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
+        return;
+    const OsRect r = os_.clientArea();
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    savedRect_[2] = r.width;
+    savedRect_[3] = r.height;
+    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+    stored_.width = WindowPlacement::toUnits96(r.width, dpi());
+    stored_.height = WindowPlacement::toUnits96(r.height, dpi());
+    writeSetting(kWidth, stored_.width);
+    writeSetting(kHeight, stored_.height);
+    placementDirty_ = true;
+}
+
+void HostWindow::saveWindowState()
+{
+    if (!created_)
+        return;
+    const int32_t mode = modes_.mode();
+    stored_.maximised = mode == MODE_MAXIMISED;
+    stored_.fullscreen = mode == MODE_FULLSCREEN;
+    stored_.fullHeight = mode == MODE_FULL_HEIGHT;
+    writeSetting(kMaximised, stored_.maximised ? 1 : 0);
+    writeSetting(kFullscreen, stored_.fullscreen ? 1 : 0);
+    writeSetting(kFullHeight, stored_.fullHeight ? 1 : 0);
+    placementDirty_ = true;
+}
+
+PaintPolicy HostWindow::paintPolicy() const
+{
+    PaintPolicy p;
+    if (settings_ == nullptr)
+        return p;
+    int64_t v = 0;
+    if (settings_->readInt(kAvoidTearing, v))
+        p.avoidTearing = v != 0;
+    if (settings_->readInt(kSafeDrawing, v))
+        p.safeDrawing = v != 0;
+    GuiSettings::FloatSetting speed;
+    if (settings_->readFloat(kDrawingSpeed, speed))
+        p.drawingSpeed = static_cast<int32_t>(std::lround(speed.current));
+    return p;
+}
+
+void HostWindow::setCursorShape(int32_t id)
+{
+    os_.setCursor(static_cast<OsCursor>(cursorIdToShape(id)));
+}
+
+bool HostWindow::onOwnerThread(const char* refusal) const
+{
+    if (std::this_thread::get_id() == ownerThread_)
+        return true;
+    std::fprintf(stderr, "%s\n", refusal);
+    return false;
+}
+
+namespace {
+const char* const kWrongThreadShow = "Tried showing/hiding the window from the wrong thread";
+const char* const kWrongThreadRaise = "Tried raising the window from the wrong thread";
+} // namespace
+
+void HostWindow::showNormal()
+{
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    os_.restore();
+    os_.show();
+}
+
+void HostWindow::showMaximised()
+{
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    os_.show();
+    os_.maximize();
+}
+
+void HostWindow::minimise()
+{
+    if (onOwnerThread(kWrongThreadShow))
+        os_.minimize();
+}
+
+void HostWindow::hide()
+{
+    if (onOwnerThread(kWrongThreadShow))
+        os_.hide();
+}
+
+void HostWindow::raise()
+{
+    if (onOwnerThread(kWrongThreadRaise))
+        os_.raise();
+}
+
+void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (width != WindowPlacement::kUnset && height != WindowPlacement::kUnset && width > 0 && height > 0)
+        os_.setClientSize(width, height);
+    if (x != WindowPlacement::kUnset && y != WindowPlacement::kUnset)
+        os_.setPosition(x, y);
+}
+
+void HostWindow::monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
+{
+    const OsRect r = OsWindow::displayBounds(os_.displayIndex());
+    x = r.x;
+    y = r.y;
+    width = r.width;
+    height = r.height;
+}
+
+void HostWindow::markShown()
+{
+    if (hooks_.shownChanged)
+        hooks_.shownChanged(true);
+}
+
+void HostWindow::onGuiHidden()
+{
+    if (hooks_.shownChanged)
+        hooks_.shownChanged(false);
+}
+
+void HostWindow::hideToTray(bool force)
+{
+    if (!hooks_.hideToTray || !hooks_.hideToTray(force))
+        return;
+    modes_.enterTray();
+    hide();
+    input_.releaseRoles();
+}
+
+void HostWindow::restoreFromTray()
+{
+    if (hooks_.restoreFromTray)
+        hooks_.restoreFromTray();
+}
+
+void HostWindow::bringBack()
+{
+    if (modes_.mode() < MODE_NORMAL)
+        modes_.applyWindowMode(true);
+    else
+        raise();
+}
+
+void HostWindow::onResized(int32_t width, int32_t height)
+{
+    if (!modes_.syncModeWithOsState() || width <= 0 || height <= 0)
+        return;
+    if (width == clientSize_.width && height == clientSize_.height)
+        return;
+    clientSize_ = Size {width, height};
+    sizeChanged_ = true;
+    fullRepaint_ = true;
+    writeSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
+    writeSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
+    saveWindowSize();
+    saveWindowPosition();
+}
+
+bool HostWindow::handleEvent(const OsEvent& e)
+{
+    if (!os_.valid())
+        return false;
+    bool handled = true;
+    using T = OsEvent::Type;
+    switch (e.type) {
+    case T::CloseRequest:
+    case T::Quit:
+        // The close button never closes by itself: the program asks first.
+        if (hooks_.requestClose)
+            hooks_.requestClose();
+        break;
+    case T::Resized:
+        onResized(e.x, e.y);
+        break;
+    case T::Moved:
+        if (modes_.syncModeWithOsState())
+            saveWindowPosition();
+        break;
+    case T::Minimized:
+    case T::Maximized:
+        modes_.syncModeWithOsState();
+        break;
+    case T::Restored:
+        if (modes_.mode() < MODE_NORMAL)
+            modes_.applyWindowMode(false);
+        else
+            modes_.syncModeWithOsState();
+        fullRepaint_ = true;
+        break;
+    case T::Shown:
+    case T::Exposed:
+        fullRepaint_ = true;
+        break;
+    case T::FocusGained: {
+        const OsModifiers m = OsWindow::modifiersHeld();
+        Point p = kNoPoint;
+        int32_t x = 0, y = 0;
+        if (os_.pointerPosition(x, y) && x >= 0 && y >= 0 && x < clientSize_.width && y < clientSize_.height)
+            p = Point {x, y};
+        input_.resync(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
+        triggerRedraw();
+        break;
+    }
+    case T::FocusLost:
+        break;
+    case T::PointerLeft:
+        input_.recordPointerMove(kNoPoint);
+        break;
+    case T::DisplayChanged:
+        updateDpi();
+        break;
+    case T::PointerMove:
+        input_.recordPointerMove(Point {e.x, e.y});
+        break;
+    case T::ButtonDown:
+    case T::ButtonUp: {
+        const bool down = e.type == T::ButtonDown;
+        input_.recordPointerMove(Point {e.x, e.y});
+        switch (e.button) {
+        case 1: input_.dispatch(down ? EVENT_LEFT_PRESS : EVENT_LEFT_RELEASE); break;
+        case 3: input_.dispatch(down ? EVENT_RIGHT_PRESS : EVENT_RIGHT_RELEASE); break;
+        case 2: input_.dispatch(down ? EVENT_MIDDLE_PRESS : EVENT_MIDDLE_RELEASE); break;
+        case 4:
+            if (down)
+                input_.dispatch(EVENT_BACK);
+            break;
+        case 5:
+            if (down)
+                input_.dispatch(EVENT_FORWARD);
+            break;
+        default:
+            if (down)
+                std::fprintf(stderr, "XButton %d not supported\n", e.button - 3);
+            break;
+        }
+        break;
+    }
+    case T::Wheel:
+        input_.onWheel(e.x, e.y);
+        break;
+    case T::KeyDown:
+        input_.onKeyDown(e.key);
+        break;
+    case T::KeyUp:
+        input_.onKeyUp(e.key);
+        break;
+    case T::Text:
+        for (int32_t c : utf8ToCodePoints(e.text))
+            input_.onCharacter(c);
+        break;
+    case T::Wake:
+        if (e.code == WAKE_TIMER && e.value == 0)
+            input_.onHoldTimer();
+        else if (e.code == WAKE_RAISE)
+            bringBack();
+        else
+            handled = false;
+        break;
+    default:
+        handled = false;
+        break;
+    }
+    modes_.reconcile(wantedBorderless());
+    return handled;
+}
+
+void HostWindow::applyClientSize()
+{
+    if (!sizeChanged_)
+        return;
+    sizeChanged_ = false;
+    Size size = rootAdapter_->layout(clientSize_);
+    if (size.width != surface_.width() || size.height != surface_.height()) {
+        if (surface_.resize(size)) {
+            surface_.damageAll();
+            surfaceCleared_ = true;
+        }
+    }
+    fullRepaint_ = true;
+    input_.forgetLeftPress();
+    const Size minimum = contentMinimumSize();
+    os_.setMinimumSize(minimum.width, minimum.height);
+}
+
+int HostWindow::runFrame()
+{
+    if (!os_.valid())
+        return 1;
+    MessageChannel& channel = MessageChannel::process();
+    run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
+        if (hooks_.processParameterChanges)
+            hooks_.processParameterChanges();
+    });
+    run_stage(channel, "Updating widget dimensions", StageMark::Error, [this] {
+        input_.flushPointerMove();
+        applyClientSize();
+        if (rootAdapter_->takeLayoutChanged() && (input_.cursorOwner() != nullptr || input_.captureHolder() != nullptr))
+            input_.dispatch(EVENT_POINTER_MOVE);
+    });
+    run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
+        const bool full = surfaceCleared_ || fullRepaint_;
+        surfaceCleared_ = false;
+        rootAdapter_->draw(surface_, full);
+    });
+    present();
+    return 0;
+}
+
+void HostWindow::present()
+{
+    const PaintPolicy policy = paintPolicy();
+    const std::vector<Rect> runs = collectPaintRuns(surface_, fullRepaint_, policy);
+    fullRepaint_ = false;
+    if (runs.empty())
+        return;
+    std::vector<OsRect> rects;
+    rects.reserve(runs.size());
+    for (const Rect& r : runs)
+        rects.push_back(OsRect {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    if (!policy.safeDrawing) {
+        if (!os_.present(surface_.pixels(), surface_.width(), surface_.height(), rects))
+            fullRepaint_ = true; // the window surface was not there: show everything next time
+        return;
+    }
+    for (const OsRect& r : rects) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        os_.present(surface_.pixels(), surface_.width(), surface_.height(), {r});
+    }
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/InputTranslator.h"
+#include "gui/host/PaintRuns.h"
+#include "gui/host/RegionSet.h"
+#include "gui/host/TimedEvents.h"
+#include "gui/host/WindowModes.h"
+#include "gui/host/WindowPlacement.h"
+#include "platform/OsWindow.h"
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GuiSettings;
+class RootView;
+
+// Codes of the GUI thread's wake-up events.
+enum GuiWakeCode : int32_t {
+    WAKE_FRAME = 15,    // the frame ticker: build a frame
+    WAKE_TIMER = 0x401, // a window timer ran out (value: slot)
+    WAKE_TRAY = 0x402,  // the tray asked for something (value: TrayRequest)
+    WAKE_RAISE = 0x403, // a second copy of the program was started: show the window
+};
+
+// What the window asks of the program around it. Every hook may stay empty.
+struct HostWindowHooks {
+    // The close button: true when a close warning took it (the window stays); false lets the
+    // program end.
+    std::function<bool()> requestClose;
+    // The window was hidden (minimised, to the tray) or shown again.
+    std::function<void(bool shown)> shownChanged;
+    // Hide to the tray (force: also when the setting is off); false when there is no tray, and
+    // the window is then only minimised.
+    std::function<bool(bool force)> hideToTray;
+    std::function<void()> restoreFromTray;
+    // Work of the frame before layout (parameter changes to the widgets).
+    std::function<void()> processParameterChanges;
+};
+
+// The program's window and everything it owns for the GUI: the back buffer (ImageSurface) with
+// its drawing tables, the region set (metrics, fonts), the colour theme, the input translation
+// and pointer roles, the window modes and placement, the timer thread. It draws a RootView into
+// the back buffer each frame and shows the damaged rows. GUI thread only, except where said.
+//
+// Stages of a frame (runFrame), each guarded so that an exception is reported with the stage's
+// text and the frame goes on: "Processing parameter changes", "Updating widget dimensions",
+// "Drawing widgets to buffer".
+class HostWindow : private PointerSystem, private ModeTarget {
+public:
+    static constexpr int32_t kDefaultWidth = 1302;
+    static constexpr int32_t kDefaultHeight = 704;
+    // Settings the window reads and writes.
+    static constexpr int32_t kPosX = 265, kPosY = 266, kWidth = 267, kHeight = 268, kMaximised = 269;
+    static constexpr int32_t kFullscreen = 2592, kFullHeight = 3707, kDpiSetting = 5216;
+    static constexpr int32_t kClientWidth = 8467, kClientHeight = 8468;
+    static constexpr int32_t kAvoidTearing = 8001, kSafeDrawing = 6723, kDrawingSpeed = 6725;
+
+    // settings: how the window reads and writes its settings (may be null); fontFiles as for
+    // RegionSet (null: the program's table).
+    explicit HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles = nullptr);
+    ~HostWindow() override;
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
+    // The view the window shows; not owned; null shows nothing but the cleared buffer.
+    void setRoot(RootView* root);
+    RootView* root() const { return root_; }
+    // The file that keeps the placement when the settings have no window items ("" = none).
+    void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
+
+    // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
+    // mode and starts the timer thread. False (with the reason) when no window could be made.
+    bool open(const std::string& title, std::string& reason);
+    // Saves nothing more, stops the timer thread and destroys the window; harmless twice.
+    void close();
+    bool isOpen() const { return os_.valid(); }
+
+    // Handles one window-system event; true when it was for this window.
+    bool handleEvent(const OsEvent& event);
+    // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
+    // Returns 0 when the frame reached the screen, 1 otherwise.
+    int runFrame();
+
+    // --- For the widget tree ---
+    RegionSet& regions() { return regions_; }
+    ColourTheme& theme() { return theme_; }
+    ImageSurface& backBuffer() { return surface_; }
+    InputTranslator& input() { return input_; }
+    InputState& inputState() { return InputState::process(); }
+    // Adds an inclusive rectangle to the damaged area of the back buffer.
+    void addDamage(const Rect& r) { surface_.addDamage(r); }
+    // Asks for a frame soon (after a change outside the frame cycle).
+    void triggerRedraw();
+    // Lays the root out again at the next frame and repaints everything (metrics or colours
+    // changed).
+    void relayout()
+    {
+        sizeChanged_ = true;
+        fullRepaint_ = true;
+    }
+    // Sets the title (applied at once on the GUI thread).
+    void setTitle(const std::string& title);
+    // Ctrl+V: lets the widget that takes EVENT_PASTE_TEXT read the clipboard once.
+    bool dispatchPasteText();
+    bool clipboardReadAllowed() const { return clipboardReadAllowed_; }
+    void consumeClipboardPermission() { clipboardReadAllowed_ = false; }
+
+    // --- Modes ---
+    WindowModes& modes() { return modes_; }
+    // F11 and Alt+Enter: flips the fullscreen setting; the mode follows at the next reconcile.
+    bool toggleFullscreen();
+    // The window's content minimum (the root's), in pixels.
+    Size contentMinimumSize() const;
+    int32_t dpi() const { return regions_.dpi(); }
+    Size clientSize() const { return clientSize_; }
+    // Whether the window is shown in a mode where the user sees it.
+    bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
+    // Brings the window back from minimised or the tray (the tray's Open, a second copy).
+    void bringBack();
+
+    // --- Placement (96-dpi units in the settings) ---
+    void saveWindowPosition();
+    void saveWindowSize();
+    void saveWindowState() override;
+
+    // The policy of the paint side, read from the settings each frame.
+    PaintPolicy paintPolicy() const;
+
+private:
+    // PointerSystem
+    void capturePointer(bool on) override { os_.capturePointer(on); }
+    bool warpPointer(Point client) override { return os_.warpPointer(client.x, client.y); }
+    void showCursor(bool shown) override { os_.showCursor(shown); }
+    void setCursorShape(int32_t id) override;
+    void armHoldTimer(int32_t ms) override { timers_.arm(0, ms); }
+    // ModeTarget
+    void showNormal() override;
+    void showMaximised() override;
+    void minimise() override;
+    void hide() override;
+    void raise() override;
+    // Showing, hiding and raising belong to the thread that opened the window; another thread's
+    // call is refused with the message.
+    bool onOwnerThread(const char* refusal) const;
+    void redraw() override { triggerRedraw(); }
+    void setBordered(bool bordered) override { os_.setBordered(bordered); }
+    void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
+    int32_t clientWidth() override { return clientSize_.width; }
+    bool isIconic() override { return os_.isMinimized(); }
+    bool isZoomed() override { return os_.isMaximized(); }
+    void releasePointerRoles() override { input_.releaseRoles(); }
+    void markShown() override;
+    void onGuiHidden() override;
+    void hideToTray(bool force) override;
+    void restoreFromTray() override;
+    void requestPaint() override { fullRepaint_ = true; }
+
+    void loadPlacement();
+    void updateDpi();
+    void applyClientSize();
+    void present();
+    void onResized(int32_t width, int32_t height);
+    int32_t wantedBorderless() const;
+    bool writeSetting(int32_t id, int64_t value);
+    void storePlacementFile();
+
+    const GuiSettings* settings_;
+    HostWindowHooks hooks_;
+    RegionSet regions_;
+    ColourTheme theme_;
+    ImageSurface surface_;
+    InputTranslator input_;
+    WindowModes modes_;
+    TimedEvents timers_;
+    OsWindow os_;
+    RootView* root_ = nullptr;
+    // Stands between the input translation and the root: what no widget takes, the window
+    // does itself (fullscreen toggle, paste).
+    std::unique_ptr<RootView> rootAdapter_;
+    std::string title_;
+    std::string placementFile_;
+    WindowPlacement::Stored stored_;
+    bool fullscreenWanted_ = false;
+    bool fullHeightWanted_ = false;
+    Size clientSize_ {0, 0};
+    bool sizeChanged_ = true;
+    bool fullRepaint_ = true;
+    bool created_ = false;
+    bool clipboardReadAllowed_ = false;
+    bool placementDirty_ = false;
+    bool surfaceCleared_ = true;
+    int32_t savedRect_[4] = {-1000, -1000, -1000, -1000};
+    int32_t savedDpi_ = 96;
+    std::thread::id ownerThread_ {};
+};

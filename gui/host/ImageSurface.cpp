@@ -1,0 +1,267 @@
+#include "gui/host/ImageSurface.h"
+
+#include "gui/host/PixelOps.h"
+#include "platform/AlignedAlloc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+template <class T>
+T* allocArray(uint64_t count)
+{
+    if (count * sizeof(T) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        std::fprintf(stderr, "Memory allocation of size %llu failed.\n",
+                     static_cast<unsigned long long>(count * sizeof(T)));
+        return nullptr;
+    }
+    // malloc_aligned reports its own failure.
+    return static_cast<T*>(malloc_aligned(static_cast<size_t>(count * sizeof(T)), kAlign64));
+}
+
+} // namespace
+
+ImageSurface::ImageSurface()
+{
+    tables_ = static_cast<DrawingTables*>(malloc_aligned(sizeof(DrawingTables), kAlign64));
+    if (tables_ != nullptr)
+        tables_->init();
+}
+
+ImageSurface::~ImageSurface()
+{
+    free_aligned(scratchA_);
+    free_aligned(scratchB_);
+    free_aligned(pixels_);
+    free_aligned(rowFlags_);
+    free_aligned(rowSpanStart_);
+    free_aligned(rowSpanEnd_);
+    if (tables_ != nullptr) {
+        free_aligned(tables_->spansA);
+        free_aligned(tables_->spansB);
+        free_aligned(tables_->spansC);
+        free_aligned(tables_);
+    }
+}
+
+bool ImageSurface::resize(Size size)
+{
+    const int32_t w = std::max(size.width, 0);
+    const int32_t h = std::max(size.height, 0);
+    const uint64_t n = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+
+    // Every new buffer is had before anything is given up, so a failure leaves a surface
+    // whose buffers still fit its size and drawing never goes through a short buffer.
+    uint32_t* newPixels = nullptr;
+    if (n > capacity_) {
+        newPixels = allocArray<uint32_t>(n);
+        if (newPixels == nullptr)
+            return false;
+    }
+    uint8_t* newFlags = nullptr;
+    int32_t* newStarts = nullptr;
+    int32_t* newEnds = nullptr;
+    if (static_cast<uint32_t>(h) > rowCapacity_) {
+        newFlags = allocArray<uint8_t>(static_cast<uint64_t>(h));
+        newStarts = newFlags ? allocArray<int32_t>(static_cast<uint64_t>(h)) : nullptr;
+        newEnds = newStarts ? allocArray<int32_t>(static_cast<uint64_t>(h)) : nullptr;
+        if (newEnds == nullptr) {
+            free_aligned(newPixels);
+            free_aligned(newFlags);
+            free_aligned(newStarts);
+            return false;
+        }
+    }
+    if (newPixels != nullptr) {
+        free_aligned(pixels_);
+        pixels_ = newPixels;
+        capacity_ = static_cast<uint32_t>(n);
+    }
+    if (newFlags != nullptr) {
+        free_aligned(rowFlags_);
+        free_aligned(rowSpanStart_);
+        free_aligned(rowSpanEnd_);
+        rowFlags_ = newFlags;
+        rowSpanStart_ = newStarts;
+        rowSpanEnd_ = newEnds;
+        rowCapacity_ = static_cast<uint32_t>(h);
+        dirtyRowStart_ = 0;
+        dirtyRowEnd_ = h;
+    }
+    if (w != width_ || h != height_) {
+        if (n > 0)
+            std::memset(pixels_, 0, static_cast<size_t>(n) * sizeof(uint32_t));
+        for (int32_t y = 0; y < h; ++y) {
+            rowFlags_[y] = 1;
+            rowSpanStart_[y] = 0;
+            rowSpanEnd_[y] = w;
+        }
+    }
+    width_ = w;
+    height_ = h;
+    clip_ = Rect {0, w, 0, h};
+    return true;
+}
+
+Rect ImageSurface::clipTo(const Rect& r)
+{
+    Rect previous = clip_;
+    if (!(r == clip_))
+        clip_.intersect(r);
+    return previous;
+}
+
+void ImageSurface::setClip(const Rect& r)
+{
+    clip_ = r;
+    clip_.intersect(Rect {0, width_, 0, height_});
+}
+
+bool ImageSurface::addDamage(const Rect& inclusive)
+{
+    const int32_t x0 = std::max(std::min(inclusive.left, width_), 0);
+    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(inclusive.right) + 1, width_));
+    const int32_t y0 = std::max(std::min(inclusive.top, height_), 0);
+    const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(inclusive.bottom) + 1, height_));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    for (int32_t y = y0; y < y1; ++y) {
+        rowFlags_[y] = 1;
+        rowSpanStart_[y] = std::min(rowSpanStart_[y], x0);
+        rowSpanEnd_[y] = std::max(rowSpanEnd_[y], x1);
+    }
+    dirtyRowEnd_ = std::max(dirtyRowEnd_, y1);
+    dirtyRowStart_ = std::min(dirtyRowStart_, y0);
+    return true;
+}
+
+void ImageSurface::damageAll()
+{
+    if (width_ > 0 && height_ > 0)
+        addDamage(Rect {0, width_ - 1, 0, height_ - 1});
+}
+
+void ImageSurface::fillClip(uint32_t colour)
+{
+    ::fillRect(pixels_, width_, clip_, clip_, colour);
+}
+
+void ImageSurface::fillClipBlend(uint32_t colour)
+{
+    ::fillRectBlend(pixels_, width_, clip_, clip_, colour);
+}
+
+void ImageSurface::fillRectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    Rect previous = clipTo(Rect {x, x + w, y, y + h});
+    if (!clip_.empty()) {
+        if (colour > 0xFEFFFFFFu)
+            fillClip(colour);
+        else
+            fillClipBlend(colour);
+    }
+    clip_ = previous;
+}
+
+void ImageSurface::fillFrame(const Rect& outer, const Rect& margins, uint32_t colour)
+{
+    ::fillFrame(pixels_, width_, clip_, outer, margins, colour);
+}
+
+void ImageSurface::fillFrameBlend(const Rect& outer, const Rect& margins, uint32_t colour)
+{
+    ::fillFrameBlend(pixels_, width_, clip_, outer, margins, colour);
+}
+
+void ImageSurface::fillFrameShaded(const Rect& outer, const Rect& widths, uint32_t colour)
+{
+    ::fillFrameShaded(pixels_, width_, clip_, outer, widths, colour);
+}
+
+void ImageSurface::drawImage(const uint32_t* image, Size size, Point position)
+{
+    Rect previous = clipTo(Rect {position.x, position.x + size.width, position.y, position.y + size.height});
+    if (!clip_.empty())
+        blitImage(pixels_, width_, clip_, image, size, position);
+    clip_ = previous;
+}
+
+void ImageSurface::drawCoverage(const float* coverage, Size size, Point position, uint32_t colour)
+{
+    ::drawCoverage(pixels_, width_, clip_, coverage, size, position, colour);
+}
+
+void ImageSurface::markRowClean(int32_t row)
+{
+    rowFlags_[row] = 0;
+    rowSpanStart_[row] = width_;
+    rowSpanEnd_[row] = 0;
+}
+
+void ImageSurface::clearDirtyRange()
+{
+    dirtyRowEnd_ = 0;
+    dirtyRowStart_ = height_;
+}
+
+bool ImageSurface::reserveFloats(int32_t n, bool wantB)
+{
+    ++scratchUsers_;
+    if (n < 0)
+        n = 0;
+    const int64_t grown = std::min<int64_t>(static_cast<int64_t>(n) + std::max(n / 8, 32768), kMaxScratchFloats);
+    auto grow = [&](float*& buffer, int32_t& capacity) {
+        if (capacity >= n && buffer != nullptr)
+            return;
+        free_aligned(buffer);
+        buffer = allocArray<float>(static_cast<uint64_t>(grown));
+        capacity = buffer != nullptr ? static_cast<int32_t>(grown) : 0;
+    };
+    grow(scratchA_, scratchCapacityA_);
+    if (wantB)
+        grow(scratchB_, scratchCapacityB_);
+    // A request beyond the cap is refused rather than handed a buffer shorter than asked.
+    if (scratchA_ == nullptr || scratchCapacityA_ < n)
+        return false;
+    return !wantB || (scratchB_ != nullptr && scratchCapacityB_ >= n);
+}
+
+void ImageSurface::releaseFloats()
+{
+    if (scratchUsers_ > 0)
+        --scratchUsers_;
+}
+
+SpanEntry* ImageSurface::reserveSpans(int32_t count, int32_t n, bool all)
+{
+    if (tables_ == nullptr)
+        return nullptr;
+    const int64_t needed = 4 * static_cast<int64_t>(std::max(n, 0)) + 8;
+    if (tables_->spanCapacity < needed || tables_->spansA == nullptr) {
+        SpanEntry* a = allocArray<SpanEntry>(static_cast<uint64_t>(needed));
+        SpanEntry* b = a ? allocArray<SpanEntry>(static_cast<uint64_t>(needed)) : nullptr;
+        SpanEntry* c = b ? allocArray<SpanEntry>(static_cast<uint64_t>(needed)) : nullptr;
+        if (c == nullptr) {
+            free_aligned(a);
+            free_aligned(b);
+            return nullptr;
+        }
+        free_aligned(tables_->spansA);
+        free_aligned(tables_->spansB);
+        free_aligned(tables_->spansC);
+        tables_->spansA = a;
+        tables_->spansB = b;
+        tables_->spansC = c;
+        tables_->spanCapacity = static_cast<int32_t>(needed);
+    }
+    const size_t clear = static_cast<size_t>(std::clamp<int64_t>(count, 0, tables_->spanCapacity));
+    std::memset(tables_->spansA, 0, clear * sizeof(SpanEntry));
+    if (all) {
+        std::memset(tables_->spansB, 0, clear * sizeof(SpanEntry));
+        std::memset(tables_->spansC, 0, clear * sizeof(SpanEntry));
+    }
+    return tables_->spansA;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "gui/host/DrawingTables.h"
+#include "gui/host/Rect.h"
+
+#include <cstdint>
+
+// The window's rendered image and the draw context of every widget: a 64-byte aligned buffer of
+// 32-bit pixels (width is also the row stride), the clip through which all drawing goes, and per
+// row damage records that tell the paint side which rows changed since they were last shown.
+// It owns the window's DrawingTables and a float scratch record that the display renderers use.
+//
+// Threads: resized, drawn into and damaged on the GUI thread in the frame step; read by the
+// paint side only while the frame step waits for it. No locks of its own.
+class ImageSurface {
+public:
+    // The scratch record cap in floats.
+    static constexpr int32_t kMaxScratchFloats = 7'680'000;
+
+    // An empty surface (size 0, clip empty); builds its drawing tables. A failed table
+    // allocation is reported on standard error and leaves the surface without tables.
+    ImageSurface();
+    ~ImageSurface();
+    ImageSurface(const ImageSurface&) = delete;
+    ImageSurface& operator=(const ImageSurface&) = delete;
+
+    // Makes the image width x height. Buffers grow only (exactly to the need) and never shrink;
+    // a changed size clears the pixels to 0 and marks every row whole; the clip becomes the whole
+    // image. When a buffer cannot be had the message "Memory allocation of size N failed." goes
+    // to standard error, the surface keeps its old buffers and size, and false is returned.
+    bool resize(Size size);
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    uint32_t* pixels() { return pixels_; }
+    const uint32_t* pixels() const { return pixels_; }
+    uint32_t capacity() const { return capacity_; }
+    uint32_t rowCapacity() const { return rowCapacity_; }
+
+    // --- Draw context ---
+
+    const Rect& clip() const { return clip_; }
+    // Narrows the clip to its intersection with r (unless r equals it) and returns the old clip,
+    // which the caller restores with setClip after drawing.
+    Rect clipTo(const Rect& r);
+    // Restores a clip returned by clipTo; it is kept inside the image.
+    void setClip(const Rect& r);
+    // Marks damage for the inclusive rectangle {left..right, top..bottom}, cut to the image:
+    // each row gets flag 1 and its span widened; the dirty row range grows. False when the
+    // area is empty.
+    bool addDamage(const Rect& inclusive);
+    // Marks every row whole (after a resize or a full repaint request).
+    void damageAll();
+
+    // Opaque fill of the clip.
+    void fillClip(uint32_t colour);
+    // Blended fill of the clip.
+    void fillClipBlend(uint32_t colour);
+    // Fill of {x, x + w, y, y + h} inside the clip: opaque when the colour's alpha is 255,
+    // blended otherwise.
+    void fillRectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+    void fillFrame(const Rect& outer, const Rect& margins, uint32_t colour);
+    void fillFrameBlend(const Rect& outer, const Rect& margins, uint32_t colour);
+    void fillFrameShaded(const Rect& outer, const Rect& widths, uint32_t colour);
+    // Copies an image at a position, clipped to the image's rectangle and the clip.
+    void drawImage(const uint32_t* image, Size size, Point position);
+    // Composites float coverage at a position in a straight colour, inside the clip.
+    void drawCoverage(const float* coverage, Size size, Point position, uint32_t colour);
+
+    // --- Paint side ---
+
+    // Row range that waits to be painted [dirtyRowStart, dirtyRowEnd); empty when start >= end.
+    int32_t dirtyRowStart() const { return dirtyRowStart_; }
+    int32_t dirtyRowEnd() const { return dirtyRowEnd_; }
+    bool rowDirty(int32_t row) const { return rowFlags_[row] != 0; }
+    int32_t rowSpanStart(int32_t row) const { return rowSpanStart_[row]; }
+    int32_t rowSpanEnd(int32_t row) const { return rowSpanEnd_[row]; }
+    // Leaves row clean: flag 0, span start = width, span end = 0.
+    void markRowClean(int32_t row);
+    // Empties the dirty row range: start = height, end = 0.
+    void clearDirtyRange();
+
+    // --- Scratch services of the display renderers ---
+
+    // Counts a user up and grows buffer A (and B when asked) to n + max(n / 8, 32768) floats,
+    // at most the cap. False when a buffer could not be had or stays smaller than n.
+    bool reserveFloats(int32_t n, bool wantB);
+    void releaseFloats();
+    float* floatsA() { return scratchA_; }
+    float* floatsB() { return scratchB_; }
+    // Grows the three span arrays to 4n + 8 entries when smaller, clears the first count entries
+    // of the first (and of the others when all is set) and returns the first; null when the
+    // arrays could not be had.
+    SpanEntry* reserveSpans(int32_t count, int32_t n, bool all);
+    // The drawing tables; null when their block could not be had.
+    DrawingTables* tables() { return tables_; }
+
+private:
+    int32_t dirtyRowEnd_ = 0;
+    int32_t dirtyRowStart_ = 0;
+    uint8_t* rowFlags_ = nullptr;
+    int32_t* rowSpanStart_ = nullptr;
+    int32_t* rowSpanEnd_ = nullptr;
+    DrawingTables* tables_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+    uint32_t capacity_ = 0;
+    uint32_t rowCapacity_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    Rect clip_ {};
+
+    int32_t scratchCapacityA_ = 0;
+    int32_t scratchCapacityB_ = 0;
+    int32_t scratchUsers_ = 0;
+    float* scratchA_ = nullptr;
+    float* scratchB_ = nullptr;
+};

@@ -1,0 +1,304 @@
+#include "gui/host/InputTranslator.h"
+
+#include "gui/host/RootView.h"
+#include "platform/OsWindow.h"
+
+InputState& InputState::process()
+{
+    static InputState state;
+    return state;
+}
+
+void InputTranslator::recordPointerMove(Point p)
+{
+    if (p == state_.pointerPosition)
+        return;
+    if (state_.cursorWarpWorks && state_.cursorHiddenForDrag && state_.dragAnchor == kNoPoint)
+        state_.dragAnchor = state_.pointerPosition;
+    state_.pointerPosition = p;
+    movePending_ = true;
+}
+
+bool InputTranslator::flushPointerMove()
+{
+    if (!movePending_)
+        return false;
+    movePending_ = false;
+    system_.armHoldTimer(-1);
+    bool taken = false;
+    if (!(state_.pointerPosition == state_.dragAnchor && state_.pointerPosition != kNoPoint)) {
+        WindowEventKind drag = EVENT_POINTER_MOVE;
+        if (state_.leftPressPoint != kNoPoint)
+            drag = EVENT_LEFT_DRAG;
+        else if (state_.rightPressPoint != kNoPoint)
+            drag = EVENT_RIGHT_DRAG;
+        else if (state_.middlePressPoint != kNoPoint)
+            drag = EVENT_MIDDLE_DRAG;
+        if (drag != EVENT_POINTER_MOVE)
+            taken = dispatch(drag);
+        if (!taken) {
+            if (root_ != nullptr)
+                root_->takeLayoutChanged();
+            taken = dispatch(EVENT_POINTER_MOVE);
+        }
+    }
+    if (state_.dragAnchor == kNoPoint)
+        return taken;
+    if (!state_.cursorHiddenForDrag) {
+        state_.dragAnchor = kNoPoint;
+    } else if (state_.cursorWarpWorks) {
+        // The move this causes arrives at the anchor and is not dispatched, so each drag move
+        // measures its distance from where the drag began.
+        if (!system_.warpPointer(state_.dragAnchor))
+            state_.cursorWarpWorks = false;
+        else
+            state_.pointerPosition = state_.dragAnchor;
+    }
+    return taken;
+}
+
+bool InputTranslator::dispatch(WindowEventKind kind)
+{
+    if (kind == EVENT_LEFT_PRESS)
+        system_.armHoldTimer(kHoldMs);
+    Point* press = nullptr;
+    if (kind == EVENT_LEFT_PRESS || kind == EVENT_LEFT_RELEASE)
+        press = &state_.leftPressPoint;
+    else if (kind == EVENT_RIGHT_PRESS || kind == EVENT_RIGHT_RELEASE)
+        press = &state_.rightPressPoint;
+    else if (kind == EVENT_MIDDLE_PRESS || kind == EVENT_MIDDLE_RELEASE)
+        press = &state_.middlePressPoint;
+
+    if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS || kind == EVENT_MIDDLE_PRESS) {
+        system_.capturePointer(true);
+        if (*press != kNoPoint)
+            return false;
+        flushPointerMove();
+        *press = state_.pointerPosition;
+        if (kind == EVENT_LEFT_PRESS)
+            state_.lastLeftPressPoint = state_.pointerPosition;
+    } else if (press != nullptr) {
+        const bool wasRecorded = *press != kNoPoint;
+        *press = kNoPoint;
+        if (state_.leftPressPoint == kNoPoint && state_.rightPressPoint == kNoPoint
+            && state_.middlePressPoint == kNoPoint) {
+            if (state_.cursorHiddenForDrag) {
+                state_.cursorHiddenForDrag = false;
+                if (state_.cursorHideAllowed)
+                    system_.showCursor(true);
+            }
+            system_.capturePointer(false);
+            dispatch(EVENT_POINTER_MOVE);
+        }
+        if (!wasRecorded)
+            return false;
+    }
+
+    const bool taken = root_ != nullptr && root_->deliver(kind);
+    if (!taken && (kind == EVENT_POINTER_MOVE || kind == EVENT_ESCAPE))
+        setCursorOwner(nullptr);
+    endOfEvent();
+    return taken;
+}
+
+void InputTranslator::endOfEvent()
+{
+    if (captureHolder_ != nullptr && captureHolder_->canReleaseCapture())
+        captureHolder_ = nullptr;
+    if (pointerTarget_ != nullptr) {
+        PointerClient* old = pointerTarget_;
+        pointerTarget_ = nullptr;
+        --state_.hoveredWindowCount;
+        old->updateHoverState();
+    }
+}
+
+void InputTranslator::onWheel(int32_t x, int32_t y)
+{
+    state_.scrollAmount = Point {-x, y};
+    if (root_ != nullptr)
+        root_->deliver(EVENT_SCROLL);
+    endOfEvent();
+}
+
+void InputTranslator::modifierEvents(bool altBefore, bool shiftBefore, bool ctrlBefore)
+{
+    if (altBefore != state_.altHeld)
+        dispatch(state_.altHeld ? EVENT_ALT_DOWN : EVENT_ALT_UP);
+    if (shiftBefore != state_.shiftHeld)
+        dispatch(state_.shiftHeld ? EVENT_SHIFT_DOWN : EVENT_SHIFT_UP);
+    if (ctrlBefore != state_.ctrlHeld)
+        dispatch(state_.ctrlHeld ? EVENT_CTRL_DOWN : EVENT_CTRL_UP);
+}
+
+void InputTranslator::onKeyDown(int32_t key)
+{
+    flushPointerMove();
+    const bool alt = state_.altHeld, shift = state_.shiftHeld, ctrl = state_.ctrlHeld;
+    if (key == OsKeyAlt || key == OsKeyShift || key == OsKeyCtrl) {
+        if (key == OsKeyAlt)
+            state_.altHeld = true;
+        if (key == OsKeyShift)
+            state_.shiftHeld = true;
+        if (key == OsKeyCtrl)
+            state_.ctrlHeld = true;
+        modifierEvents(alt, shift, ctrl);
+        return;
+    }
+    if (state_.ctrlHeld) {
+        if (state_.altHeld) {
+            if (key == 'P')
+                dispatch(EVENT_CTRL_ALT_P);
+            else if (key == 'S')
+                dispatch(EVENT_CTRL_ALT_S);
+            return;
+        }
+        switch (key) {
+        case 'A': dispatch(EVENT_SELECT_ALL); break;
+        case 'C': dispatch(EVENT_COPY); break;
+        case 'D': dispatch(EVENT_CTRL_D); break;
+        case 'V': dispatch(EVENT_PASTE); break;
+        case 'X': dispatch(EVENT_CUT); break;
+        case 'Z': dispatch(EVENT_UNDO); break;
+        default:
+            if (state_.shiftHeld && (key == OsKeyPlus || key == OsKeyPadPlus))
+                dispatch(EVENT_CTRL_SHIFT_PLUS);
+            else if (state_.shiftHeld && (key == OsKeyMinus || key == OsKeyPadMinus))
+                dispatch(EVENT_CTRL_SHIFT_MINUS);
+            break;
+        }
+    }
+    if (state_.altHeld) {
+        if (key == OsKeyLeft)
+            dispatch(EVENT_BACK);
+        else if (key == OsKeyRight)
+            dispatch(EVENT_FORWARD);
+        else if (key == OsKeyEnter)
+            dispatch(EVENT_TOGGLE_FULLSCREEN);
+        return;
+    }
+    switch (key) {
+    case OsKeyBackspace: dispatch(EVENT_BACKSPACE); break;
+    case OsKeyEnter: dispatch(EVENT_ENTER); break;
+    case OsKeyEscape: dispatch(EVENT_ESCAPE); break;
+    case OsKeySpace: dispatch(EVENT_SPACE); break;
+    case OsKeyEnd: dispatch(EVENT_END); break;
+    case OsKeyHome: dispatch(EVENT_HOME); break;
+    case OsKeyLeft: dispatch(EVENT_ARROW_LEFT); break;
+    case OsKeyUp: dispatch(EVENT_ARROW_UP); break;
+    case OsKeyRight: dispatch(EVENT_ARROW_RIGHT); break;
+    case OsKeyDown: dispatch(EVENT_ARROW_DOWN); break;
+    case OsKeyDelete: dispatch(EVENT_DELETE); break;
+    case OsKeyF11: dispatch(EVENT_TOGGLE_FULLSCREEN); break;
+    default: break;
+    }
+}
+
+void InputTranslator::onKeyUp(int32_t key)
+{
+    flushPointerMove();
+    if (key == OsKeyAlt && state_.altHeld) {
+        state_.altHeld = false;
+        dispatch(EVENT_ALT_UP);
+    } else if (key == OsKeyShift && state_.shiftHeld) {
+        state_.shiftHeld = false;
+        dispatch(EVENT_SHIFT_UP);
+    } else if (key == OsKeyCtrl && state_.ctrlHeld) {
+        state_.ctrlHeld = false;
+        dispatch(EVENT_CTRL_UP);
+    }
+}
+
+void InputTranslator::onCharacter(int32_t codePoint)
+{
+    if (codePoint < 32 || state_.altHeld || state_.ctrlHeld)
+        return;
+    state_.typedCharacter = codePoint;
+    dispatch(EVENT_CHARACTER);
+}
+
+void InputTranslator::resync(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer)
+{
+    flushPointerMove();
+    const bool altBefore = state_.altHeld, shiftBefore = state_.shiftHeld, ctrlBefore = state_.ctrlHeld;
+    state_.altHeld = alt;
+    state_.shiftHeld = shift;
+    state_.ctrlHeld = ctrl;
+    modifierEvents(altBefore, shiftBefore, ctrlBefore);
+    if (state_.leftPressPoint != kNoPoint && (buttonsHeld & 1u) == 0)
+        dispatch(EVENT_LEFT_RELEASE);
+    if (state_.rightPressPoint != kNoPoint && (buttonsHeld & 4u) == 0)
+        dispatch(EVENT_RIGHT_RELEASE);
+    if (state_.middlePressPoint != kNoPoint && (buttonsHeld & 2u) == 0)
+        dispatch(EVENT_MIDDLE_RELEASE);
+    recordPointerMove(pointer);
+}
+
+void InputTranslator::setHoveredWidget(PointerClient* widget)
+{
+    if (widget == pointerTarget_)
+        return;
+    if (pointerTarget_ == nullptr && widget != nullptr)
+        ++state_.hoveredWindowCount;
+    else if (pointerTarget_ != nullptr && widget == nullptr)
+        --state_.hoveredWindowCount;
+    PointerClient* old = pointerTarget_;
+    pointerTarget_ = widget;
+    if (old != nullptr)
+        old->updateHoverState();
+    if (widget != nullptr)
+        widget->updateHoverState();
+}
+
+void InputTranslator::setCursorOwner(PointerClient* widget)
+{
+    if (widget == cursorOwner_)
+        return;
+    PointerClient* old = cursorOwner_;
+    cursorOwner_ = widget;
+    if (old != nullptr)
+        old->updateHoverState();
+    if (widget != nullptr)
+        widget->updateHoverState();
+    else
+        setCursorShape(CURSOR_ARROW);
+}
+
+bool InputTranslator::requestCapture(PointerClient* widget)
+{
+    if (captureHolder_ != nullptr && !captureHolder_->canReleaseCapture())
+        return captureHolder_ == widget;
+    captureHolder_ = widget;
+    return true;
+}
+
+void InputTranslator::setCursorShape(int32_t id)
+{
+    if (id == cursorId_)
+        return;
+    cursorId_ = id;
+    system_.setCursorShape(id);
+}
+
+void InputTranslator::releaseRoles()
+{
+    setCursorOwner(nullptr);
+    if (captureHolder_ != nullptr && captureHolder_->canReleaseCapture())
+        captureHolder_ = nullptr;
+}
+
+void InputTranslator::setCursorHidden(bool hidden)
+{
+    if (hidden == state_.cursorHiddenForDrag)
+        return;
+    state_.cursorHiddenForDrag = hidden;
+    if (state_.cursorHideAllowed)
+        system_.showCursor(!hidden);
+}
+
+void InputTranslator::endCursorDrag(Point& p)
+{
+    p = kNoPoint;
+    if (state_.cursorHiddenForDrag)
+        setCursorHidden(false);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gui/host/WindowEvents.h"
+
+#include <cstdint>
+
+class RootView;
+
+// What the input translation needs of the window system.
+class PointerSystem {
+public:
+    virtual ~PointerSystem() = default;
+    virtual void capturePointer(bool on) = 0;
+    // Moves the pointer to a client position; false when the system cannot.
+    virtual bool warpPointer(Point client) = 0;
+    virtual void showCursor(bool shown) = 0;
+    virtual void setCursorShape(int32_t id) = 0;
+    // Arms the hold timer with milliseconds, or disarms it with -1.
+    virtual void armHoldTimer(int32_t ms) = 0;
+};
+
+// Turns pointer, button and key input into window events for the root view and keeps the input
+// state (InputState) and the window's pointer roles: the pointer target of the current event,
+// the cursor owner and the capture holder. A left press arms the hold timer (1000 ms) whose
+// expiry becomes EVENT_LONG_PRESS; a pending move disarms it. A widget may hide the cursor for a
+// drag; the pointer is then put back to where the drag began after every move. GUI thread only.
+class InputTranslator {
+public:
+    static constexpr int32_t kHoldMs = 1000;
+
+    InputTranslator(InputState& state, PointerSystem& system) : state_(state), system_(system) {}
+
+    void setRoot(RootView* root) { root_ = root; }
+
+    // Notes a pointer position (client pixels; kNoPoint when it left the window).
+    void recordPointerMove(Point p);
+    // Dispatches the pending move as a drag or a move; false when none was pending.
+    bool flushPointerMove();
+    // The single entry of every window event; true when a widget took it.
+    bool dispatch(WindowEventKind kind);
+    // Key translation; key is an OsKey or an upper-case letter or digit.
+    void onKeyDown(int32_t key);
+    void onKeyUp(int32_t key);
+    // A typed character (32 or more, neither Alt nor Ctrl held) becomes EVENT_CHARACTER.
+    void onCharacter(int32_t codePoint);
+    // A wheel turn of notches {x, y} (x positive to the right): EVENT_SCROLL with the amount
+    // (-x, y), then the end-of-event step.
+    void onWheel(int32_t x, int32_t y);
+    // On activation: modifiers, buttons held (bit 0 left, 1 middle, 2 right) and the pointer
+    // (kNoPoint when outside) as the system reports them now.
+    void resync(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer);
+    // The hold timer ran out.
+    void onHoldTimer() { dispatch(EVENT_LONG_PRESS); }
+
+    // Pointer roles.
+    void setHoveredWidget(PointerClient* widget);
+    void setCursorOwner(PointerClient* widget);
+    bool requestCapture(PointerClient* widget);
+    void setCursorShape(int32_t id);
+    // Drops the cursor owner and the capture holder (when it lets go), as mode changes do.
+    void releaseRoles();
+    PointerClient* pointerTarget() const { return pointerTarget_; }
+    PointerClient* cursorOwner() const { return cursorOwner_; }
+    PointerClient* captureHolder() const { return captureHolder_; }
+    int32_t cursorId() const { return cursorId_; }
+    // Forgets the press point of every button (no drag survives a resize).
+    void forgetLeftPress() { state_.leftPressPoint = kNoPoint; }
+
+    // Cursor-hiding drag.
+    void setCursorHidden(bool hidden);
+    void endCursorDrag(Point& p);
+
+    bool movePending() const { return movePending_; }
+
+private:
+    void endOfEvent();
+    void modifierEvents(bool altBefore, bool shiftBefore, bool ctrlBefore);
+
+    InputState& state_;
+    PointerSystem& system_;
+    RootView* root_ = nullptr;
+    bool movePending_ = false;
+    PointerClient* pointerTarget_ = nullptr;
+    PointerClient* cursorOwner_ = nullptr;
+    PointerClient* captureHolder_ = nullptr;
+    int32_t cursorId_ = CURSOR_ARROW;
+};

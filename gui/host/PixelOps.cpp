@@ -1,0 +1,251 @@
+#include "gui/host/PixelOps.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint32_t channelOf(uint32_t colour, int shift)
+{
+    return (colour >> shift) & 0xFFu;
+}
+
+// Blends one row span [x0, x1) of row y with the premultiplied colour.
+void blendSpan(uint32_t* row, int32_t x0, int32_t x1, uint32_t premultiplied)
+{
+    for (int32_t x = x0; x < x1; ++x)
+        blendPixelOver(row + x, premultiplied);
+}
+
+// The clipped area of rect in clip, as bounds; false when empty.
+bool clippedBounds(const Rect& clip, const Rect& rect, Rect& out)
+{
+    out = Rect {std::max(rect.left, clip.left), std::min(rect.right, clip.right), std::max(rect.top, clip.top),
+                std::min(rect.bottom, clip.bottom)};
+    return !out.empty();
+}
+
+// Shared walk of the flat frames: calls span(row, x0, x1) once per frame span of each row.
+template <class SpanFn>
+void forEachFrameSpan(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& rect, const Rect& m, SpanFn span)
+{
+    Rect area;
+    if (!clippedBounds(clip, rect, area))
+        return;
+    // Band limits come from the unclipped rectangle; a margin of 0 or less gives no band.
+    const int64_t topEnd = static_cast<int64_t>(rect.top) + m.top;
+    const int64_t bottomStart = static_cast<int64_t>(rect.bottom) - m.bottom;
+    const int64_t leftEnd = static_cast<int64_t>(rect.left) + m.left;
+    const int64_t rightStart = static_cast<int64_t>(rect.right) - m.right;
+    const bool sides = m.left > 0 || m.right > 0;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
+        if ((m.top > 0 && y < topEnd) || (m.bottom > 0 && y >= bottomStart)) {
+            span(row, area.left, area.right);
+            continue;
+        }
+        if (!sides)
+            continue;
+        // Left band then right band; where they meet or overlap each pixel is taken once.
+        int32_t leftBandEnd = m.left > 0 ? static_cast<int32_t>(std::min<int64_t>(leftEnd, area.right)) : area.left;
+        leftBandEnd = std::max(leftBandEnd, area.left);
+        if (leftBandEnd > area.left)
+            span(row, area.left, leftBandEnd);
+        if (m.right > 0) {
+            int32_t rightBandStart = static_cast<int32_t>(std::max<int64_t>(rightStart, leftBandEnd));
+            if (rightBandStart < area.right)
+                span(row, rightBandStart, area.right);
+        }
+    }
+}
+
+// Region of an image blit: columns clip.left .. min(clip.right, x + w), rows likewise.
+bool imageRegion(const Rect& clip, Size size, Point at, Rect& out)
+{
+    out = Rect {clip.left, std::min<int32_t>(clip.right, at.x + size.width), clip.top,
+                std::min<int32_t>(clip.bottom, at.y + size.height)};
+    return !out.empty();
+}
+
+} // namespace
+
+uint32_t blendArgb(uint32_t bottom, uint32_t top)
+{
+    const float K = kInv255;
+    float t = static_cast<float>(channelOf(top, 24)) * K;
+    float f = static_cast<float>(channelOf(bottom, 24)) * K;
+    float u = 1.0f - t;
+    float a = u * f + t;
+    float inv = a == 0.0f ? 0.0f : 1.0f / a;
+    uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
+    uint32_t result = alpha << 24;
+    for (int shift : {16, 8, 0}) {
+        float bc = static_cast<float>(channelOf(bottom, shift));
+        float tc = static_cast<float>(channelOf(top, shift));
+        float v = (bc * f * u + tc * t) * K * inv * 255.0f + 0.5f;
+        result |= (static_cast<uint32_t>(v) & 0xFFu) << shift;
+    }
+    return result;
+}
+
+uint32_t coverageFor(float weight, uint32_t colour)
+{
+    float w = weight * (static_cast<float>(colour >> 24) * kInv255);
+    w = std::min(std::max(w, 0.0f), 1.0f);
+    return static_cast<uint32_t>(w * 255.0f);
+}
+
+void fillBounds(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                uint32_t colour)
+{
+    if (top >= bottom || right <= left)
+        return;
+    for (int32_t y = top; y < bottom; ++y)
+        std::fill_n(pixels + static_cast<int64_t>(y) * stride + left, right - left, colour);
+}
+
+void fillBoundsBlend(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                     uint32_t colour)
+{
+    if (top >= bottom || right <= left)
+        return;
+    uint32_t p = scaleArgbAlpha(colour, colour >> 24);
+    for (int32_t y = top; y < bottom; ++y)
+        blendSpan(pixels + static_cast<int64_t>(y) * stride, left, right, p);
+}
+
+void fillRect(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& rect, uint32_t colour)
+{
+    Rect a;
+    if (clippedBounds(clip, rect, a))
+        fillBounds(pixels, stride, a.left, a.right, a.top, a.bottom, colour);
+}
+
+void fillRectBlend(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& rect, uint32_t colour)
+{
+    Rect a;
+    if (clippedBounds(clip, rect, a))
+        fillBoundsBlend(pixels, stride, a.left, a.right, a.top, a.bottom, colour);
+}
+
+void fillFrame(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& rect, const Rect& margins,
+               uint32_t colour)
+{
+    if ((colour >> 24) == 0)
+        return;
+    if (margins.left == 0 && margins.right == 0 && margins.top == 0 && margins.bottom == 0)
+        return;
+    forEachFrameSpan(pixels, stride, clip, rect, margins, [colour](uint32_t* row, int32_t x0, int32_t x1) {
+        std::fill(row + x0, row + x1, colour);
+    });
+}
+
+void fillFrameBlend(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& outer, const Rect& margins,
+                    uint32_t colour)
+{
+    uint32_t a = colour >> 24;
+    if (a == 0)
+        return;
+    if (margins.left == 0 && margins.right == 0 && margins.top == 0 && margins.bottom == 0)
+        return;
+    uint32_t p = scaleArgbAlpha(colour, a);
+    forEachFrameSpan(pixels, stride, clip, outer, margins,
+                     [p](uint32_t* row, int32_t x0, int32_t x1) { blendSpan(row, x0, x1, p); });
+}
+
+void fillFrameShaded(uint32_t* pixels, int32_t stride, const Rect& clip, const Rect& outer, const Rect& widths,
+                     uint32_t colour)
+{
+    if ((colour >> 24) == 0)
+        return;
+    if (widths.left == 0 && widths.right == 0 && widths.top == 0 && widths.bottom == 0)
+        return;
+    Rect area;
+    if (!clippedBounds(clip, outer, area))
+        return;
+    const float opacity = static_cast<float>(colour >> 24) * kInv255;
+    const int32_t topEnd = outer.top + widths.top;
+    const int32_t bottomStart = outer.bottom - widths.bottom;
+    const int32_t leftEnd = outer.left + widths.left;
+    const int32_t rightStart = outer.right - widths.right;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const bool inTop = y < topEnd;
+        const bool inBottom = y >= bottomStart;
+        float rowWeight = 0.0f;
+        if (inTop && widths.top > 0)
+            rowWeight = static_cast<float>(topEnd - y) / static_cast<float>(widths.top);
+        if (inBottom && widths.bottom > 0)
+            rowWeight = std::max(rowWeight,
+                                 static_cast<float>(y - bottomStart) / static_cast<float>(widths.bottom));
+        uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
+        const bool rowInBand = inTop || inBottom;
+        for (int32_t x = area.left; x < area.right; ++x) {
+            const bool inLeft = x < leftEnd;
+            const bool inRight = x >= rightStart;
+            if (!rowInBand && !inLeft && !inRight)
+                continue; // interior: neither read nor written
+            float w = rowWeight;
+            if (inLeft && widths.left > 0)
+                w = std::max(w, static_cast<float>(leftEnd - x) / static_cast<float>(widths.left));
+            if (inRight && widths.right > 0)
+                w = std::max(w, static_cast<float>(x - rightStart) / static_cast<float>(widths.right));
+            w *= opacity;
+            w = std::min(std::max(w, 0.0f), 1.0f);
+            uint32_t c = static_cast<uint32_t>(w * 255.0f);
+            if (c != 0)
+                blendPixelOver(row + x, scaleArgbAlpha(colour, c));
+        }
+    }
+}
+
+void blitImage(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
+               Point position)
+{
+    Rect r;
+    if (!imageRegion(clip, imageSize, position, r))
+        return;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * sizeof(uint32_t);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const uint32_t* src = image + static_cast<int64_t>(y - position.y) * imageSize.width + (r.left - position.x);
+        std::memcpy(pixels + static_cast<int64_t>(y) * stride + r.left, src, bytes);
+    }
+}
+
+void compositeImageOver(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
+                        Point position)
+{
+    Rect r;
+    if (!imageRegion(clip, imageSize, position, r))
+        return;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const uint32_t* src = image + static_cast<int64_t>(y - position.y) * imageSize.width - position.x;
+        uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
+        for (int32_t x = r.left; x < r.right; ++x)
+            blendPixelOver(row + x, src[x]);
+    }
+}
+
+void drawCoverage(uint32_t* pixels, int32_t stride, const Rect& clip, const float* coverage, Size size,
+                  Point position, uint32_t colour)
+{
+    if (coverage == nullptr || (colour >> 24) == 0)
+        return;
+    Rect box {position.x, position.x + size.width, position.y, position.y + size.height};
+    Rect r;
+    if (!clippedBounds(clip, box, r))
+        return;
+    const float opacity = static_cast<float>(colour >> 24) * kInv255;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const float* src = coverage + static_cast<int64_t>(y - position.y) * size.width - position.x;
+        uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
+        for (int32_t x = r.left; x < r.right; ++x) {
+            float w = src[x] * opacity;
+            if (w <= 0.0f)
+                continue;
+            w = std::min(w, 1.0f);
+            uint32_t c = static_cast<uint32_t>(w * 255.0f);
+            if (c != 0)
+                blendPixelOver(row + x, scaleArgbAlpha(colour, c));
+        }
+    }
+}

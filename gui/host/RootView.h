@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gui/host/Rect.h"
+#include "gui/host/WindowEvents.h"
+
+class HostWindow;
+class ImageSurface;
+
+// The seam between the host window and what it shows: the widget tree's root (the screen)
+// implements it. Every call comes on the GUI thread, inside the window's frame step or its event
+// handling.
+class RootView {
+public:
+    virtual ~RootView() = default;
+
+    // Called once when the view is given to a window: the view may keep the window to reach its
+    // region set, theme, input roles and clipboard.
+    virtual void attach(HostWindow& window) { (void)window; }
+    // Lays the tree out for the client size; returns the size it takes, which the back buffer
+    // gets (normally the client size).
+    virtual Size layout(Size client) = 0;
+    // The smallest client size the content needs.
+    virtual Size minimumSize() const { return Size {0, 0}; }
+    // Draws what changed into the surface and records it with surface.addDamage; full: the
+    // surface was cleared (first frame, resize) and everything must be drawn.
+    virtual void draw(ImageSurface& surface, bool full) = 0;
+    // Delivers a window event to the tree; true when a widget took it.
+    virtual bool deliver(WindowEventKind kind) = 0;
+    // Whether the layout changed since the last call (read and clear); widgets under a still
+    // pointer then get a pointer move.
+    virtual bool takeLayoutChanged() { return false; }
+};

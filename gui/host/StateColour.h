@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One rule of a state colour: applies when the widget's first state word holds every bit of
+// firstMask and its second word every bit of secondMask. blend: composite the colour over the
+// colour found so far (blendArgb) instead of replacing it.
+struct StateColourRule {
+    uint32_t firstMask = 0;
+    uint32_t secondMask = 0;
+    uint32_t colour = 0;
+    bool blend = false;
+
+    // The sort key: second mask in the high 32 bits.
+    uint64_t key() const { return (static_cast<uint64_t>(secondMask) << 32) | firstMask; }
+};
+
+// A colour that depends on a widget's two state words (first word bits: 1 hover, 2 inactive,
+// 4 focus, 8 highlight, 16 disabled): a straight base colour and rules kept in descending key
+// order with unique keys, so a rule whose masks contain another's comes first and consumes the
+// shared bits. Not thread-safe: the widget thread changes and resolves it.
+class StateColour {
+public:
+    // Stores the base colour; true when it changed.
+    bool setBase(uint32_t colour);
+    uint32_t base() const { return base_; }
+
+    // Adds a rule, or replaces colour and blend flag of the rule with the same masks. Both masks
+    // zero is refused (it would match without consuming a bit): use setBase. True when changed.
+    bool addRule(uint32_t firstMask, uint32_t secondMask, uint32_t colour, bool blend);
+
+    // Takes other's base colour when it is not 0 and differs, and adds or replaces each of its
+    // rules. True when anything changed.
+    bool merge(const StateColour& other);
+
+    // The colour for the state words: one pass over the rules in order, applying each rule whose
+    // masks lie in the remaining state and removing its bits.
+    uint32_t resolve(uint32_t state0, uint32_t state1) const;
+
+    const std::vector<StateColourRule>& rules() const { return rules_; }
+
+private:
+    uint32_t base_ = 0;
+    std::vector<StateColourRule> rules_;
+};

@@ -1,0 +1,58 @@
+#include "gui/host/TimedEvents.h"
+
+#include <cstdio>
+
+TimedEvents::TimedEvents(std::function<bool(int slot)> post) : WorkerThread("TimedEvents"), post_(std::move(post)) {}
+
+TimedEvents::~TimedEvents()
+{
+    stop();
+}
+
+bool TimedEvents::startTimers()
+{
+    for (auto& slot : countdownMs_)
+        slot.store(-1);
+    stopping_.store(false);
+    return start(THREAD_PRIORITY_IDLE);
+}
+
+void TimedEvents::stop()
+{
+    stopping_.store(true);
+    if (!hasHandle())
+        return;
+    requestStop();
+    wake_.set();
+    join();
+}
+
+void TimedEvents::pass()
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        int32_t c = countdownMs_[slot].load();
+        if (c > 0) {
+            int32_t next = c > kPassMs ? c - kPassMs : 0;
+            // Only this thread counts down; an arm or disarm that came meanwhile wins.
+            if (!countdownMs_[slot].compare_exchange_strong(c, next))
+                continue;
+            c = next;
+        }
+        if (c != 0)
+            continue;
+        if (stopping_.load())
+            return;
+        if (!post_ || !post_(slot))
+            std::fprintf(stderr, "Check failed:\n\tAt: Posting timed message\n");
+        int32_t due = 0;
+        countdownMs_[slot].compare_exchange_strong(due, -1);
+    }
+}
+
+void TimedEvents::run()
+{
+    while (!stopRequested()) {
+        pass();
+        wake_.wait(kPassMs);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+// The window's timer thread: two countdown slots counted down by 100 ms per pass; when one runs
+// out the thread hands its slot index to the post function (which wakes the GUI thread) and
+// disarms it. Slot 0 is the hold timer of a left press. The GUI thread arms a slot by storing
+// milliseconds (0 = due now, negative = disarmed); the slots are atomics, so either thread may
+// touch them at any time.
+class TimedEvents : public WorkerThread {
+public:
+    static constexpr int kSlots = 2;
+    static constexpr int kPassMs = 100;
+
+    // post: called on the timer thread with the slot index; false when the message was lost.
+    explicit TimedEvents(std::function<bool(int slot)> post);
+    ~TimedEvents() override;
+
+    // Disarms both slots and starts the thread (idle priority).
+    bool startTimers();
+    // Raises the stop flag (a due slot then posts nothing), wakes the thread and joins it;
+    // harmless when not running.
+    void stop();
+    void arm(int slot, int32_t ms) { countdownMs_[slot].store(ms); }
+    int32_t remaining(int slot) const { return countdownMs_[slot].load(); }
+
+    // One pass of the loop without the wait (tests drive the countdown with it).
+    void pass();
+
+    void run() override;
+
+private:
+    std::function<bool(int slot)> post_;
+    std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
+    std::atomic<bool> stopping_ {false};
+    Event wake_;
+};

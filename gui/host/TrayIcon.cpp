@@ -1,0 +1,163 @@
+#include "gui/host/TrayIcon.h"
+
+#include "app/util/ProductInfo.h"
+#include "gui/host/PixelOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kN = TrayIcon::kSize;
+const Rect kAll {0, kN, 0, kN};
+
+std::vector<TrayService::MenuEntry> menuFor(bool bypassed)
+{
+    std::string product = kProductName;
+    return {
+        {TrayIcon::kCommandOpen, "Open " + product, false, false},
+        {1, "", false, false},
+        {TrayIcon::kCommandAbout, "About " + product, false, false},
+        {2, "", false, false},
+        {TrayIcon::kCommandBypass, "Bypass processing", true, bypassed},
+        {TrayIcon::kCommandExit, "Exit", false, false},
+    };
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(std::move(onRequest))
+{
+    // Base: a soft gradient from the light accent at the top left to the title-bar colour.
+    for (int y = 0; y < kN; ++y)
+        for (int x = 0; x < kN; ++x) {
+            const uint32_t a = static_cast<uint32_t>(std::min(1.0f, std::sqrt(static_cast<float>(x * y)) / 16.0f) * 255.0f);
+            uint32_t p = 0xFF00D2FFu;
+            blendPixelOver(&p, scaleArgbAlpha(0x821E82u, a));
+            base_[static_cast<size_t>(y * kN + x)] = p;
+        }
+    // Bypass: two red diagonals of 2 x 2 squares.
+    for (int i = 3; i <= 11; ++i) {
+        fillRect(bypassCross_.data(), kN, kAll, Rect {i, i + 2, i, i + 2}, 0xFFFF0000u);
+        fillRect(bypassCross_.data(), kN, kAll, Rect {14 - i, 16 - i, i, i + 2}, 0xFFFF0000u);
+    }
+    // Warning: a red sign, solid in the middle and translucent around it.
+    fillRect(warningMark_.data(), kN, kAll, Rect {0, 16, 0, 16}, 0x66FF0000u);
+    fillRect(warningMark_.data(), kN, kAll, Rect {2, 14, 2, 14}, 0xCCFF0000u);
+    fillRect(warningMark_.data(), kN, kAll, Rect {7, 9, 3, 10}, 0xFFFFFFFFu);
+    fillRect(warningMark_.data(), kN, kAll, Rect {7, 9, 11, 13}, 0xFFFFFFFFu);
+    // The marks are composited: premultiply them once.
+    for (auto* image : {&bypassCross_, &warningMark_})
+        for (uint32_t& p : *image)
+            p = scaleArgbAlpha(p, p >> 24);
+    pixels_ = base_;
+}
+
+TrayIcon::~TrayIcon()
+{
+    remove();
+}
+
+std::string TrayIcon::tooltipText(const std::string& extraInfo, const std::string& customName)
+{
+    const std::string standard = std::string(kProductName) + " " + kProductVersion;
+    std::string text;
+    if (!extraInfo.empty())
+        text = "[" + extraInfo.substr(0, 31) + "]    " + standard;
+    else if (!customName.empty() && customName.size() < 100)
+        text = customName;
+    else
+        text = standard;
+    return text.substr(0, 254);
+}
+
+uint32_t TrayIcon::columnColour(int x)
+{
+    const int i = 15 - x;
+    const int red = std::min(255, std::max(0, 51 * (11 - i)));
+    const int green = std::min(255, 51 * (i - 2));
+    const int blue = red / 2;
+    return 0xFF000000u | (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8)
+           | static_cast<uint32_t>(blue);
+}
+
+void TrayIcon::drawLevels(const Levels& levels)
+{
+    struct Band {
+        float value;
+        int top, bottom;
+        bool alarm;
+    } bands[4] = {
+        {levels.input[0], 2, 5, levels.inputAlarm},
+        {levels.input[1], 5, 7, levels.inputAlarm},
+        {levels.output[0], 9, 11, levels.outputAlarm},
+        {levels.output[1], 11, 14, levels.outputAlarm},
+    };
+    for (const Band& b : bands) {
+        const float v = std::isfinite(b.value) ? std::clamp(b.value, 0.0f, 1.0f) : 0.0f;
+        const int lit = static_cast<int>(std::lround(12.0f * v)); // halves away from zero
+        for (int x = 13; x >= 2; --x) {
+            const bool on = lit > 0 && x <= lit + 1;
+            const uint32_t colour = !on ? 0xFF000000u : (b.alarm ? 0xFFFF0000u : columnColour(x));
+            const Rect column {x, x + 1, b.top, b.bottom};
+            fillRect(pixels_.data(), kN, column, column, colour);
+        }
+    }
+}
+
+void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
+{
+    pixels_ = base_;
+    if (bypassed) {
+        compositeImageOver(pixels_.data(), kN, kAll, bypassCross_.data(), Size {kN, kN}, Point {0, 0});
+        return;
+    }
+    if (levels != nullptr)
+        drawLevels(*levels);
+    if (warning)
+        compositeImageOver(pixels_.data(), kN, kAll, warningMark_.data(), Size {kN, kN}, Point {0, 0});
+}
+
+bool TrayIcon::add(const std::string& tooltip, bool bypassed)
+{
+    if (added_)
+        return true;
+    if (!service_.running()) {
+        std::string reason;
+        if (!service_.start(kProductName, onRequest_, reason))
+            return false;
+    }
+    service_.setTooltip(tooltip);
+    menuBypassed_ = bypassed;
+    service_.setMenu(menuFor(bypassed));
+    render(bypassed, false, nullptr);
+    service_.setIcon(pixels_.data(), kN, kN);
+    sent_ = pixels_;
+    service_.setActive(true);
+    added_ = true;
+    return true;
+}
+
+void TrayIcon::remove()
+{
+    if (!added_)
+        return;
+    added_ = false;
+    service_.setActive(false);
+    service_.stop();
+}
+
+void TrayIcon::update(bool bypassed)
+{
+    if (!added_)
+        return;
+    if (bypassed != menuBypassed_) {
+        menuBypassed_ = bypassed;
+        service_.setMenu(menuFor(bypassed));
+    }
+    // Only a changed picture goes over the bus; meters at rest cost nothing.
+    if (pixels_ == sent_)
+        return;
+    sent_ = pixels_;
+    service_.setIcon(pixels_.data(), kN, kN);
+}

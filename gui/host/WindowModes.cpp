@@ -1,0 +1,197 @@
+#include "gui/host/WindowModes.h"
+
+#include <algorithm>
+
+void WindowModes::applyWindowMode(bool apply)
+{
+    if (open_)
+        target_.markShown();
+    const int32_t saved[4] = {saved_[0], saved_[1], saved_[2], saved_[3]};
+    int32_t target;
+    if (mode_ >= MODE_NORMAL) {
+        target = previousMode_;
+        previousMode_ = mode_;
+        mode_ = target;
+    } else {
+        target = restoreMode_;
+        mode_ = target;
+    }
+    if (target == MODE_MAXIMISED)
+        previousMode_ = MODE_NORMAL;
+    else if (target == MODE_NORMAL)
+        previousMode_ = MODE_MAXIMISED;
+
+    const bool borderless = target == MODE_FULL_HEIGHT || target == MODE_FULLSCREEN;
+    if (!borderless && !bordersPresent_) {
+        modeTransition_ = true;
+        bordersPresent_ = true;
+        target_.hide();
+        target_.releasePointerRoles();
+        target_.setBordered(true);
+        modeTransition_ = false;
+    }
+    if (apply) {
+        switch (target) {
+        case MODE_NORMAL:
+            target_.showNormal();
+            target_.raise();
+            target_.redraw();
+            target_.releasePointerRoles();
+            target_.setWindowRect(saved[0], saved[1], saved[2], saved[3]);
+            break;
+        case MODE_MAXIMISED:
+            target_.showMaximised();
+            target_.raise();
+            target_.redraw();
+            target_.releasePointerRoles();
+            break;
+        case MODE_FULL_HEIGHT:
+        case MODE_FULLSCREEN:
+            modeTransition_ = true;
+            bordersPresent_ = false;
+            removeBorders(target == MODE_FULL_HEIGHT);
+            modeTransition_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    target_.restoreFromTray();
+    target_.requestPaint();
+    if (target == MODE_MINIMISED || target == MODE_TRAY)
+        return;
+    target_.saveWindowState();
+}
+
+void WindowModes::removeBorders(bool keepWidth)
+{
+    target_.hide();
+    target_.releasePointerRoles();
+    target_.setBordered(false);
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    target_.monitorBounds(x, y, width, height);
+    if (keepWidth)
+        width = std::min(target_.clientWidth(), width);
+    target_.showNormal();
+    target_.setWindowRect(x, y, width, height);
+}
+
+bool WindowModes::syncModeWithOsState()
+{
+    if (!open_ || modeTransition_)
+        return true;
+    if (mode_ == MODE_MINIMISED || mode_ == MODE_TRAY)
+        return false;
+    if (target_.isIconic()) {
+        target_.onGuiHidden();
+        restoreMode_ = mode_;
+        mode_ = MODE_MINIMISED;
+        target_.hideToTray(false);
+        return true;
+    }
+    const bool zoomed = target_.isZoomed();
+    if (mode_ == MODE_MAXIMISED && !zoomed) {
+        applyWindowMode(false);
+        return true;
+    }
+    if (mode_ == MODE_FULLSCREEN || !zoomed)
+        return true;
+    target_.markShown();
+    previousMode_ = mode_;
+    mode_ = MODE_MAXIMISED;
+    target_.saveWindowState();
+    return true;
+}
+
+void WindowModes::minimiseFromSystem()
+{
+    if (open_)
+        target_.onGuiHidden();
+    if (mode_ != MODE_MINIMISED) {
+        restoreMode_ = mode_;
+        mode_ = MODE_MINIMISED;
+    }
+    target_.minimise();
+    target_.hideToTray(false);
+}
+
+void WindowModes::maximiseFromSystem()
+{
+    target_.markShown();
+    if (mode_ != MODE_MAXIMISED) {
+        previousMode_ = mode_;
+        mode_ = MODE_MAXIMISED;
+    }
+    target_.showMaximised();
+    target_.raise();
+    target_.redraw();
+    target_.releasePointerRoles();
+    target_.saveWindowState();
+}
+
+void WindowModes::applyStartupMode(int32_t startMode)
+{
+    target_.setWindowRect(saved_[0], saved_[1], saved_[2], saved_[3]);
+    switch (startMode) {
+    case MODE_MINIMISED:
+    case MODE_TRAY:
+        if (open_)
+            target_.onGuiHidden();
+        restoreMode_ = MODE_NORMAL;
+        mode_ = MODE_MINIMISED;
+        target_.minimise();
+        target_.hideToTray(startMode == MODE_TRAY);
+        break;
+    case MODE_MAXIMISED:
+        if (target_.isZoomed() && mode_ == MODE_MAXIMISED)
+            break;
+        target_.markShown();
+        // A window that starts maximised returns to normal, never to its hidden start state.
+        previousMode_ = MODE_NORMAL;
+        mode_ = MODE_MAXIMISED;
+        bordersPresent_ = true;
+        target_.setBordered(true);
+        target_.showMaximised();
+        target_.raise();
+        target_.redraw();
+        target_.releasePointerRoles();
+        target_.saveWindowState();
+        break;
+    case MODE_FULL_HEIGHT:
+    case MODE_FULLSCREEN:
+        target_.markShown();
+        previousMode_ = MODE_NORMAL;
+        mode_ = startMode;
+        modeTransition_ = true;
+        bordersPresent_ = false;
+        removeBorders(startMode == MODE_FULL_HEIGHT);
+        modeTransition_ = false;
+        target_.saveWindowState();
+        break;
+    default:
+        applyWindowMode(true);
+        break;
+    }
+}
+
+void WindowModes::reconcile(int32_t wantedBorderless)
+{
+    const bool borderless = mode_ == MODE_FULL_HEIGHT || mode_ == MODE_FULLSCREEN;
+    if (wantedBorderless == MODE_FULL_HEIGHT || wantedBorderless == MODE_FULLSCREEN) {
+        if (mode_ == wantedBorderless || mode_ < MODE_NORMAL)
+            return;
+        if (borderless) {
+            // From one borderless kind to the other: keep the framed mode to return to.
+            const int32_t framed = previousMode_;
+            previousMode_ = wantedBorderless;
+            applyWindowMode(true);
+            previousMode_ = framed;
+            return;
+        }
+        previousMode_ = wantedBorderless;
+        applyWindowMode(true);
+        return;
+    }
+    if (borderless)
+        applyWindowMode(true);
+}

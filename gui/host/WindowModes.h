@@ -1,0 +1,98 @@
+#pragma once
+
+#include "gui/host/Rect.h"
+
+#include <cstdint>
+
+// Window modes of the main window.
+enum WindowMode : int32_t {
+    MODE_MINIMISED = 0,
+    MODE_TRAY = 1,
+    MODE_NORMAL = 2,
+    MODE_MAXIMISED = 3,
+    MODE_FULL_HEIGHT = 4, // borderless, monitor height at the current width
+    MODE_FULLSCREEN = 5,  // borderless over the whole monitor
+};
+
+// What the mode logic does to the window; the host window implements it over the window system,
+// tests with a recorder.
+class ModeTarget {
+public:
+    virtual ~ModeTarget() = default;
+    virtual void showNormal() = 0;
+    virtual void showMaximised() = 0;
+    virtual void minimise() = 0;
+    virtual void hide() = 0;
+    virtual void raise() = 0;
+    virtual void redraw() = 0;
+    virtual void setBordered(bool bordered) = 0;
+    // Moves and sizes the window (outer rectangle {x, y, width, height} in Rect's left/top and
+    // right/bottom used as width/height); fields of -1000 are left as they are.
+    virtual void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // The monitor the window is on {x, y, width, height} and the current client width.
+    virtual void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
+    virtual int32_t clientWidth() = 0;
+    virtual bool isIconic() = 0;
+    virtual bool isZoomed() = 0;
+    // Drops the cursor owner and the capture holder.
+    virtual void releasePointerRoles() = 0;
+    // The instance is shown (the window is open in a visible mode) / hidden.
+    virtual void markShown() = 0;
+    virtual void onGuiHidden() = 0;
+    virtual void hideToTray(bool force) = 0;
+    virtual void restoreFromTray() = 0;
+    virtual void saveWindowState() = 0;
+    virtual void requestPaint() = 0;
+};
+
+// The six window modes and their transitions: normal and maximised toggle through the previous
+// mode, minimising and the tray remember the mode to return to, the borderless modes drop the
+// frame and cover the monitor (its height, or all of it). GUI thread only.
+class WindowModes {
+public:
+    explicit WindowModes(ModeTarget& target) : target_(target) {}
+
+    int32_t mode() const { return mode_; }
+    int32_t previousMode() const { return previousMode_; }
+    int32_t restoreMode() const { return restoreMode_; }
+    bool bordersPresent() const { return bordersPresent_; }
+    bool inTransition() const { return modeTransition_; }
+    void setOpen(bool open) { open_ = open; }
+    // The saved window rectangle {x, y, width, height} (-1000 unset) to which normal returns.
+    void setSavedRect(int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        saved_[0] = x;
+        saved_[1] = y;
+        saved_[2] = width;
+        saved_[3] = height;
+    }
+
+    // Swaps with the previous mode (from normal or above) or returns to the restore mode (from
+    // minimised or the tray); with apply the window is shown in the new mode.
+    void applyWindowMode(bool apply);
+    // Drops the frame and covers the monitor: its height at the current width (keepWidth) or all.
+    void removeBorders(bool keepWidth);
+    // After the system moved or sized the window: takes minimising and (un)maximising into the
+    // mode. False while minimised or in the tray (their size changes are not taken).
+    bool syncModeWithOsState();
+    // The mode the window opens in.
+    void applyStartupMode(int32_t startMode);
+    // Minimise through the title bar or the system: remember the mode, minimise, maybe to tray.
+    void minimiseFromSystem();
+    // Maximise through the title bar or the system.
+    void maximiseFromSystem();
+    // The window went to the tray (hidden); minimised and normal modes come back from there.
+    void enterTray() { mode_ = MODE_TRAY; }
+    // Brings the borderless modes in line with the settings: wanted 4 or 5, or 0 for framed.
+    void reconcile(int32_t wantedBorderless);
+
+private:
+    ModeTarget& target_;
+    int32_t mode_ = MODE_TRAY;
+    int32_t previousMode_ = MODE_MAXIMISED;
+    int32_t restoreMode_ = MODE_NORMAL;
+    bool bordersPresent_ = false;
+    bool modeTransition_ = false;
+    bool open_ = false;
+    int32_t saved_[4] = {-1000, -1000, -1000, -1000};
+};

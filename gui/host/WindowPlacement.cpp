@@ -1,0 +1,75 @@
+#include "gui/host/WindowPlacement.h"
+
+#include "platform/FileSync.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace WindowPlacement {
+
+int32_t roundHalfAway(float v)
+{
+    return static_cast<int32_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
+}
+
+int32_t toUnits96(int32_t pixels, int32_t dpi)
+{
+    const float factor = 96.0f / static_cast<float>(dpi > 0 ? dpi : 96);
+    return roundHalfAway(static_cast<float>(pixels) * factor);
+}
+
+int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi)
+{
+    const float to = static_cast<float>(toDpi > 0 ? toDpi : 96);
+    const float from = static_cast<float>(fromDpi > 0 ? fromDpi : 96);
+    return roundHalfAway(static_cast<float>(value) * (to / from));
+}
+
+Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int32_t contentWidth,
+                  int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight)
+{
+    Fit r = saved;
+    if (r.x == kUnset || r.y == kUnset) {
+        r.x = current.x;
+        r.y = current.y;
+    }
+    if (r.width == kUnset || r.height == kUnset) {
+        r.width = fw + contentWidth;
+        r.height = fh + contentHeight;
+    }
+    r.width = std::max(std::min(r.width, fw + std::max(work.width, minimumWidth)), fw + minimumWidth);
+    r.height = std::max(std::min(r.height, fh + std::max(work.height, minimumHeight)), fh + minimumHeight);
+    r.x = std::max(std::min(r.x, work.x + work.width + fw - r.width), work.x - fw);
+    r.y = std::max(std::min(r.y, work.y + work.height + fh - r.height), work.y - fh);
+    return r;
+}
+
+bool readStored(const std::string& path, Stored& out)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    Stored s;
+    int maximised = 0, fullscreen = 0, fullHeight = 0;
+    if (!(in >> s.x >> s.y >> s.width >> s.height >> maximised >> fullscreen >> fullHeight >> s.dpi))
+        return false;
+    s.maximised = maximised != 0;
+    s.fullscreen = fullscreen != 0;
+    s.fullHeight = fullHeight != 0;
+    out = s;
+    return true;
+}
+
+bool writeStored(const std::string& path, const Stored& p)
+{
+    std::ostringstream text;
+    text << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height << ' ' << (p.maximised ? 1 : 0) << ' '
+         << (p.fullscreen ? 1 : 0) << ' ' << (p.fullHeight ? 1 : 0) << ' ' << p.dpi << '\n';
+    // Written beside and renamed into place, so a crash never leaves half a file.
+    const std::string temporary = path + ".new";
+    return file_writeSynced(temporary, text.str()) && file_rename(temporary, path) && file_syncFolderOf(path);
+}
+
+} // namespace WindowPlacement

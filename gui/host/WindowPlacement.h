@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Lengths between pixels at a DPI and the 96-dpi units the settings keep.
+namespace WindowPlacement {
+
+inline constexpr int32_t kUnset = -1000;
+
+// Rounds half away from zero to an integer.
+int32_t roundHalfAway(float v);
+// pixels x (96 / dpi) in single precision, rounded half away from zero; dpi <= 0 counts as 96.
+int32_t toUnits96(int32_t pixels, int32_t dpi);
+// value x (toDpi / fromDpi), rounded half away from zero; each DPI <= 0 counts as 96.
+int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi);
+
+// Keeps a saved outer rectangle usable on a monitor's work area: unset position fields take the
+// current ones, unset size fields the frame plus the content; the size is at most the work area
+// plus the frame and at least the content minimum plus the frame; the position keeps the window
+// on the work area (overhanging by at most one frame).
+struct Fit {
+    int32_t x, y, width, height;
+};
+Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t frameWidth, int32_t frameHeight, int32_t contentWidth,
+                  int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight);
+
+// The placement the GUI keeps between runs when the settings tree has no window items: a small
+// text file in the user's folder ("x y width height maximised fullscreen fullheight dpi").
+struct Stored {
+    int32_t x = kUnset, y = kUnset, width = kUnset, height = kUnset;
+    bool maximised = false, fullscreen = false, fullHeight = false;
+    int32_t dpi = 96;
+};
+bool readStored(const std::string& path, Stored& out);
+bool writeStored(const std::string& path, const Stored& placement);
+
+} // namespace WindowPlacement

@@ -1,0 +1,516 @@
+#include "platform/OsWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<uint32_t> wakeEventType {0};
+
+SDL_Window* sdl(void* p)
+{
+    return static_cast<SDL_Window*>(p);
+}
+
+int32_t translateKey(SDL_Keycode sym)
+{
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<int32_t>('A' + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<int32_t>(sym);
+    switch (sym) {
+    case SDLK_LALT: case SDLK_RALT: return OsKeyAlt;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return OsKeyShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return OsKeyCtrl;
+    case SDLK_BACKSPACE: return OsKeyBackspace;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return OsKeyEnter;
+    case SDLK_ESCAPE: return OsKeyEscape;
+    case SDLK_SPACE: return OsKeySpace;
+    case SDLK_END: return OsKeyEnd;
+    case SDLK_HOME: return OsKeyHome;
+    case SDLK_LEFT: return OsKeyLeft;
+    case SDLK_UP: return OsKeyUp;
+    case SDLK_RIGHT: return OsKeyRight;
+    case SDLK_DOWN: return OsKeyDown;
+    case SDLK_DELETE: return OsKeyDelete;
+    case SDLK_F11: return OsKeyF11;
+    case SDLK_EQUALS: case SDLK_PLUS: return OsKeyPlus;
+    case SDLK_MINUS: return OsKeyMinus;
+    case SDLK_KP_PLUS: return OsKeyPadPlus;
+    case SDLK_KP_MINUS: return OsKeyPadMinus;
+    case SDLK_TAB: return OsKeyTab;
+    default: return OsKeyOther;
+    }
+}
+
+bool translate(const SDL_Event& e, OsEvent& out)
+{
+    out = OsEvent {};
+    switch (e.type) {
+    case SDL_QUIT:
+        out.type = OsEvent::Type::Quit;
+        return true;
+    case SDL_WINDOWEVENT:
+        out.x = e.window.data1;
+        out.y = e.window.data2;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.type = OsEvent::Type::CloseRequest; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: out.type = OsEvent::Type::Resized; return true;
+        case SDL_WINDOWEVENT_MOVED: out.type = OsEvent::Type::Moved; return true;
+        case SDL_WINDOWEVENT_SHOWN: out.type = OsEvent::Type::Shown; return true;
+        case SDL_WINDOWEVENT_HIDDEN: out.type = OsEvent::Type::Hidden; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.type = OsEvent::Type::Minimized; return true;
+        case SDL_WINDOWEVENT_MAXIMIZED: out.type = OsEvent::Type::Maximized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out.type = OsEvent::Type::Restored; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = OsEvent::Type::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = OsEvent::Type::FocusLost; return true;
+        case SDL_WINDOWEVENT_LEAVE: out.type = OsEvent::Type::PointerLeft; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.type = OsEvent::Type::Exposed; return true;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: out.type = OsEvent::Type::DisplayChanged; return true;
+        default: return false;
+        }
+    case SDL_MOUSEMOTION:
+        out.type = OsEvent::Type::PointerMove;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? OsEvent::Type::ButtonDown : OsEvent::Type::ButtonUp;
+        out.button = e.button.button;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        return true;
+    case SDL_MOUSEWHEEL: {
+        const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        out.type = OsEvent::Type::Wheel;
+        out.x = e.wheel.x * flip;
+        out.y = e.wheel.y * flip;
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.type = e.type == SDL_KEYDOWN ? OsEvent::Type::KeyDown : OsEvent::Type::KeyUp;
+        out.key = translateKey(e.key.keysym.sym);
+        return true;
+    case SDL_TEXTINPUT:
+        out.type = OsEvent::Type::Text;
+        out.text = e.text.text;
+        return true;
+    default:
+        if (wakeEventType.load() != 0 && e.type == wakeEventType.load()) {
+            out.type = OsEvent::Type::Wake;
+            out.code = e.user.code;
+            out.value = static_cast<int32_t>(reinterpret_cast<intptr_t>(e.user.data1));
+            return true;
+        }
+        return false;
+    }
+}
+
+// "Xft.dpi:\t<number>" of the X resource database, as desktops set it for scaled screens.
+bool xftDpi(SDL_Window* window, float& dpi)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    const char* resources = XResourceManagerString(info.info.x11.display);
+    if (resources == nullptr)
+        return false;
+    const char* at = std::strstr(resources, "Xft.dpi:");
+    if (at == nullptr)
+        return false;
+    char* end = nullptr;
+    float value = std::strtof(at + 8, &end);
+    if (end == at + 8 || !(value > 0.0f))
+        return false;
+    dpi = value;
+    return true;
+}
+
+} // namespace
+
+OsWindow::~OsWindow()
+{
+    destroy();
+}
+
+bool OsWindow::startVideo(std::string& reason)
+{
+    // The program handles SIGINT and SIGTERM itself; the window's close button asks the
+    // program instead of ending it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The program draws every pixel itself: the window system's own buffer (shared memory on
+    // X11) is all it needs, and no GL renderer has to recreate the window behind its back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only a desktop counts: without one SDL would fall back to an off-screen or console driver
+    // and show the window nowhere.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "wayland,x11" : "x11,wayland");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    if (wakeEventType.load() == 0) {
+        uint32_t type = SDL_RegisterEvents(1);
+        if (type != static_cast<uint32_t>(-1))
+            wakeEventType.store(type);
+    }
+    return true;
+}
+
+void OsWindow::stopVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool OsWindow::create(const std::string& title, OsRect placement, std::string& reason)
+{
+    destroy();
+    const int x = placement.x == kUnset ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : placement.x;
+    const int y = placement.y == kUnset ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : placement.y;
+    const int w = placement.width == kUnset || placement.width <= 0 ? 1302 : placement.width;
+    const int h = placement.height == kUnset || placement.height <= 0 ? 704 : placement.height;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        reason = SDL_GetError();
+        return false;
+    }
+    window_ = window;
+    return true;
+}
+
+void OsWindow::destroy()
+{
+    for (void*& c : cursors_) {
+        if (c != nullptr)
+            SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+        c = nullptr;
+    }
+    if (window_ != nullptr)
+        SDL_DestroyWindow(sdl(window_));
+    window_ = nullptr;
+}
+
+uint32_t OsWindow::id() const
+{
+    return window_ ? SDL_GetWindowID(sdl(window_)) : 0;
+}
+
+bool OsWindow::present(const uint32_t* pixels, int32_t width, int32_t height, const std::vector<OsRect>& rects)
+{
+    if (window_ == nullptr || pixels == nullptr)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl(window_));
+    if (surface == nullptr)
+        return false;
+    const int32_t w = std::min(width, surface->w);
+    const int32_t h = std::min(height, surface->h);
+    std::vector<SDL_Rect> shown;
+    shown.reserve(rects.size());
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const bool sameLayout = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            || surface->format->format == SDL_PIXELFORMAT_RGB888;
+    for (const OsRect& r : rects) {
+        const int32_t x0 = std::max(r.x, 0);
+        const int32_t y0 = std::max(r.y, 0);
+        const int32_t x1 = std::min(r.x + r.width, w);
+        const int32_t y1 = std::min(r.y + r.height, h);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        const uint32_t* src = pixels + static_cast<int64_t>(y0) * width + x0;
+        uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(y0) * surface->pitch
+                       + static_cast<int64_t>(x0) * surface->format->BytesPerPixel;
+        if (sameLayout) {
+            for (int32_t y = y0; y < y1; ++y)
+                std::memcpy(dst + static_cast<int64_t>(y - y0) * surface->pitch, src + static_cast<int64_t>(y - y0) * width,
+                            static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        } else {
+            SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, src, width * 4,
+                              surface->format->format, dst, surface->pitch);
+        }
+        shown.push_back(SDL_Rect {x0, y0, x1 - x0, y1 - y0});
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (shown.empty())
+        return true;
+    return SDL_UpdateWindowSurfaceRects(sdl(window_), shown.data(), static_cast<int>(shown.size())) == 0;
+}
+
+OsRect OsWindow::clientArea() const
+{
+    OsRect r;
+    if (window_ != nullptr) {
+        SDL_GetWindowPosition(sdl(window_), &r.x, &r.y);
+        SDL_GetWindowSize(sdl(window_), &r.width, &r.height);
+    }
+    return r;
+}
+
+OsRect OsWindow::outerArea() const
+{
+    OsRect r = clientArea();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window_ != nullptr && SDL_GetWindowBordersSize(sdl(window_), &top, &left, &bottom, &right) == 0) {
+        r.x -= left;
+        r.y -= top;
+        r.width += left + right;
+        r.height += top + bottom;
+    }
+    return r;
+}
+
+void OsWindow::setClientSize(int32_t width, int32_t height)
+{
+    if (window_ != nullptr)
+        SDL_SetWindowSize(sdl(window_), width, height);
+}
+
+void OsWindow::setPosition(int32_t x, int32_t y)
+{
+    if (window_ != nullptr)
+        SDL_SetWindowPosition(sdl(window_), x, y);
+}
+
+void OsWindow::setMinimumSize(int32_t width, int32_t height)
+{
+    if (window_ != nullptr)
+        SDL_SetWindowMinimumSize(sdl(window_), std::max(width, 1), std::max(height, 1));
+}
+
+void OsWindow::show()
+{
+    if (window_ != nullptr)
+        SDL_ShowWindow(sdl(window_));
+}
+
+void OsWindow::hide()
+{
+    if (window_ != nullptr)
+        SDL_HideWindow(sdl(window_));
+}
+
+void OsWindow::minimize()
+{
+    if (window_ != nullptr)
+        SDL_MinimizeWindow(sdl(window_));
+}
+
+void OsWindow::maximize()
+{
+    if (window_ != nullptr)
+        SDL_MaximizeWindow(sdl(window_));
+}
+
+void OsWindow::restore()
+{
+    if (window_ != nullptr)
+        SDL_RestoreWindow(sdl(window_));
+}
+
+bool OsWindow::raise()
+{
+    if (window_ == nullptr)
+        return false;
+    SDL_RaiseWindow(sdl(window_));
+    return true;
+}
+
+void OsWindow::setBordered(bool bordered)
+{
+    if (window_ != nullptr)
+        SDL_SetWindowBordered(sdl(window_), bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+bool OsWindow::isMinimized() const
+{
+    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool OsWindow::isMaximized() const
+{
+    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool OsWindow::isShown() const
+{
+    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool OsWindow::hasFocus() const
+{
+    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void OsWindow::setTitle(const std::string& title)
+{
+    if (window_ != nullptr)
+        SDL_SetWindowTitle(sdl(window_), title.c_str());
+}
+
+void OsWindow::setIcon(const uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (window_ == nullptr)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr)
+        return;
+    SDL_SetWindowIcon(sdl(window_), icon);
+    SDL_FreeSurface(icon);
+}
+
+int OsWindow::displayIndex() const
+{
+    if (window_ == nullptr)
+        return 0;
+    int index = SDL_GetWindowDisplayIndex(sdl(window_));
+    return index < 0 ? 0 : index;
+}
+
+int OsWindow::displayCount()
+{
+    int n = SDL_GetNumVideoDisplays();
+    return n < 0 ? 0 : n;
+}
+
+OsRect OsWindow::displayBounds(int display)
+{
+    SDL_Rect r {0, 0, 0, 0};
+    SDL_GetDisplayBounds(display, &r);
+    return OsRect {r.x, r.y, r.w, r.h};
+}
+
+OsRect OsWindow::displayWorkArea(int display)
+{
+    SDL_Rect r {0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0)
+        SDL_GetDisplayBounds(display, &r);
+    return OsRect {r.x, r.y, r.w, r.h};
+}
+
+bool OsWindow::queryDpi(float& dpi) const
+{
+    if (window_ != nullptr && xftDpi(sdl(window_), dpi))
+        return true;
+    float diagonal = 0.0f, horizontal = 0.0f, vertical = 0.0f;
+    if (SDL_GetDisplayDPI(displayIndex(), &diagonal, &horizontal, &vertical) == 0 && horizontal > 0.0f) {
+        dpi = horizontal;
+        return true;
+    }
+    return false;
+}
+
+void OsWindow::setCursor(OsCursor cursor)
+{
+    static const SDL_SystemCursor kShapes[7] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                                 SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
+                                                 SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+                                                 SDL_SYSTEM_CURSOR_WAIT};
+    const auto index = static_cast<size_t>(cursor);
+    if (cursors_[index] == nullptr)
+        cursors_[index] = SDL_CreateSystemCursor(kShapes[index]);
+    if (cursors_[index] != nullptr)
+        SDL_SetCursor(static_cast<SDL_Cursor*>(cursors_[index]));
+}
+
+void OsWindow::showCursor(bool shown)
+{
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool OsWindow::warpPointer(int32_t x, int32_t y)
+{
+    if (window_ == nullptr)
+        return false;
+    // Wayland does not let programs move the pointer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0)
+        return false;
+    SDL_WarpMouseInWindow(sdl(window_), x, y);
+    return true;
+}
+
+void OsWindow::capturePointer(bool on)
+{
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool OsWindow::pointerPosition(int32_t& x, int32_t& y) const
+{
+    if (window_ == nullptr || SDL_GetMouseFocus() != sdl(window_))
+        return false;
+    SDL_GetMouseState(&x, &y);
+    return true;
+}
+
+uint32_t OsWindow::buttonsHeld()
+{
+    uint32_t state = SDL_GetMouseState(nullptr, nullptr);
+    return (state & SDL_BUTTON_LMASK ? 1u : 0u) | (state & SDL_BUTTON_MMASK ? 2u : 0u)
+           | (state & SDL_BUTTON_RMASK ? 4u : 0u);
+}
+
+OsModifiers OsWindow::modifiersHeld()
+{
+    SDL_Keymod m = SDL_GetModState();
+    return OsModifiers {(m & KMOD_ALT) != 0, (m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0};
+}
+
+bool os_nextEvent(OsEvent& event, int timeoutMs)
+{
+    SDL_Event e;
+    for (;;) {
+        int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
+        if (got == 0)
+            return false;
+        if (translate(e, event))
+            return true;
+        timeoutMs = 0; // an event we do not use: look at what else is queued, without waiting
+    }
+}
+
+bool os_wakeGui(int32_t code, int32_t value)
+{
+    const uint32_t type = wakeEventType.load();
+    if (type == 0)
+        return false;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.user.code = code;
+    e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    return SDL_PushEvent(&e) == 1;
+}
+
+std::string os_clipboardText()
+{
+    if (SDL_HasClipboardText() != SDL_TRUE)
+        return {};
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+bool os_setClipboardText(const std::string& utf8)
+{
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
+}

@@ -1,0 +1,176 @@
+#include "app/ConsoleInstance.h"
+#include "app/InstanceRunner.h"
+#include "app/Model.h"
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
+#include "params/HexItem.h"
+#include "params/MeterReadout.h"
+#include "params/ParamIds.h"
+#include "params/StringItem.h"
+#include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
+#include "tests/settings/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The instance's user folders inside a scratch folder: HOME points there while the test runs.
+class ScratchHome {
+public:
+    ScratchHome()
+    {
+        save("HOME", home_);
+        save("XDG_CONFIG_HOME", config_);
+        ::setenv("HOME", dir.path().c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ~ScratchHome()
+    {
+        restore("HOME", home_);
+        restore("XDG_CONFIG_HOME", config_);
+    }
+    ScratchFolder dir;
+
+private:
+    struct Saved {
+        bool set = false;
+        std::string value;
+    };
+    static void save(const char* name, Saved& out)
+    {
+        const char* v = std::getenv(name);
+        out.set = v != nullptr;
+        out.value = v != nullptr ? v : "";
+    }
+    static void restore(const char* name, const Saved& saved)
+    {
+        if (saved.set)
+            ::setenv(name, saved.value.c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    Saved home_;
+    Saved config_;
+};
+
+// One block through framework B's Rurez sender, as the chain's RUREZ stage runs it: channel 0 a
+// cosine of the given amplitude (32768 full scale) on a bin of a 4096-point frame at 40,960 Hz,
+// where 1000 Hz falls on bin 100.
+void runSenderBlock(InstanceProcessor& processor, float amplitude)
+{
+    constexpr int kFrames = 4096;
+    std::vector<float> window(kFrames, 1.0f);
+    BlockDescriptor desc;
+    desc.frames = kFrames;
+    desc.order = 12;
+    desc.hop = kFrames / 2;
+    desc.overlap = desc.overlapCopy = kFrames / 2;
+    desc.sampleRate = 40960.0f;
+    desc.outputWindow = desc.captureWindow = window.data();
+    std::vector<float> block(2 * static_cast<std::size_t>(kBlockChannelStride), 0.0f);
+    for (int t = 0; t < kFrames; ++t)
+        block[t] = static_cast<float>(amplitude * std::cos(2.0 * M_PI * (100.0 * t / kFrames)));
+    processor.chainContextB().rdsSender()->processBlock(processor.fftContext(3), desc, block.data());
+}
+
+TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(instance.processor(), nullptr);
+        EXPECT_EQ(runner.attachedProcessor(), instance.processor()) << "the runner drives the instance";
+        InstanceProcessor& processor = *instance.processor();
+        SettingsTree& tree = *instance.model()->tree();
+
+        // The page's items feed setup B's record, which the chain's sender reads.
+        ASSERT_TRUE(tree.itemById(PARAM_RUREZ_PI_0)->setIntValue(0x5A01));
+        ASSERT_TRUE(tree.itemById(PARAM_RUREZ_PI_1)->setIntValue(0x5A02));
+        tree.refreshPageStates();
+        RurezSettings published;
+        ASSERT_TRUE(processor.setupB().rurez.tryRead(published));
+        EXPECT_EQ(published.piCode[0], 0x5A01);
+
+        auto& activePi = dynamic_cast<HexItem&>(*tree.itemById(NOSAVEPARAM_RUREZ_PI_ACTIVE));
+        auto& status = dynamic_cast<StringItem&>(*tree.itemById(NOSAVEPARAM_RurezStatus));
+        tree.refreshReadouts();
+        EXPECT_EQ(activePi.current(), 0xFFFF) << "nothing sent yet";
+        EXPECT_EQ(status.text(), "");
+
+        // A silent block: the rurez is open, the sender sends data set 0.
+        runSenderBlock(processor, 0.0f);
+        const VazurAzeRovede& sender = *processor.chainContextB().rdsSender();
+        ASSERT_EQ(sender.sentCount(), 1);
+        tree.refreshReadouts();
+        EXPECT_EQ(activePi.current(), 0x5A01);
+        EXPECT_EQ(status.text(), sender.statusText());
+        EXPECT_NE(status.text().find("PI=5A01"), std::string::npos) << status.text();
+
+        // A loud tone closes the rurez: data set 1 goes out, and the level history, which the
+        // per-block I/O exchange fills once per block, carries the detected level to the read-out.
+        auto& meter = dynamic_cast<MeterReadout&>(*tree.itemById(ID_Rurez_Level));
+        float a, g, bl, bg, m;
+        int32_t n;
+        for (int i = 0; i < 20 && sender.lastPiCode() != 0x5A02; ++i)
+            runSenderBlock(processor, 30000.0f);
+        EXPECT_EQ(sender.lastPiCode(), 0x5A02);
+        EXPECT_GT(sender.level(), 0.25f);
+        processor.recordRurezLevel(0.05f);
+        meter.updateView(0, 0.0f);
+        meter.read(0, a, g, bl, bg, m, n);
+        EXPECT_EQ(m, sender.level());
+        EXPECT_EQ(a, sender.level());
+        tree.refreshReadouts();
+        EXPECT_EQ(activePi.current(), 0x5A02);
+
+        // Quiet blocks: the level falls, and the read-out follows the history, not the sender.
+        for (int i = 0; i < 20; ++i)
+            runSenderBlock(processor, 0.0f);
+        const float quiet = sender.level();
+        EXPECT_LT(quiet, 0.25f);
+        processor.recordRurezLevel(0.05f);
+        meter.updateView(0, 0.0f);
+        meter.read(0, a, g, bl, bg, m, n);
+        EXPECT_EQ(m, quiet);
+        instance.close();
+        EXPECT_EQ(runner.attachedProcessor(), nullptr);
+        EXPECT_FALSE(runner.processingThreadRunning());
+    }
+    RealFft::releaseTables();
+}
+
+TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
+{
+    ScratchHome home;
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(20);
+    const bool started = instance.start();
+    fail_aligned_allocation_after(-1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(instance.model(), nullptr);
+    EXPECT_EQ(instance.processor(), nullptr);
+    EXPECT_FALSE(runner.processingThreadRunning());
+    EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << err;
+    EXPECT_NE(err.find("The processing instance could not be built: out of memory.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Could not start the processing instance.\n"), std::string::npos) << err;
+    // The next start works.
+    EXPECT_TRUE(instance.start());
+    instance.close();
+}
+
+} // namespace

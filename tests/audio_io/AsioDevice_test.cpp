@@ -1,0 +1,246 @@
+#include "FakeAsio.h"
+#include "FakeLinks.h"
+#include "app/util/MessageChannel.h"
+#include "audio_io/AsioDevice.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct AsioFixture : ::testing::Test {
+    AsioFixture()
+    {
+        registry.names = {"Fake ASIO", "Other driver"};
+        host = std::make_unique<AsioIO>(registry);
+        device = std::make_unique<AsioDevice>(*host);
+        device->driverSelection.setCommitted(0);
+    }
+    // Requests input channels and output channels (owned by the Normal output).
+    void request(std::initializer_list<int> inputs, std::initializer_list<int> outputs)
+    {
+        for (int c : inputs)
+            device->channelValues[c].setCommitted(1);
+        for (int c : outputs)
+            device->channels[c].setCommitted({0, 2, 0});
+    }
+
+    FakeAsioRegistry registry;
+    std::unique_ptr<AsioIO> host;
+    std::unique_ptr<AsioDevice> device;
+};
+
+} // namespace
+
+TEST(AsioIO, TheCatalogueHoldsDisplayNamesAndTheHostStartsUnset)
+{
+    FakeAsioRegistry registry;
+    registry.names = {"Short", std::string(40, 'x'), std::string(31, 'y')};
+    AsioIO host(registry);
+    ASSERT_EQ(host.catalog().count(), 3);
+    EXPECT_EQ(host.catalog().name(1), std::string(28, 'x') + "...");
+    EXPECT_EQ(host.catalog().name(2), std::string(31, 'y'));
+    EXPECT_EQ(host.catalog().name(3), "");
+    EXPECT_EQ(host.blockSize, -1);
+    EXPECT_EQ(host.driverInputCount, -1);
+    EXPECT_EQ(host.driverOutputCount, -1);
+    EXPECT_EQ(host.sampleRate, -1.0f);
+    EXPECT_FALSE(host.connected.load());
+    EXPECT_FALSE(host.driverListCreated());
+    EXPECT_EQ(AsioIO::process().catalog().count(), 0); // no ASIO drivers on this system
+}
+
+TEST_F(AsioFixture, WithoutADriverSelectedTheOpenFailsAndMarksTheDevice)
+{
+    for (int selection : {-1, 2}) {
+        device->driverSelection.setCommitted(selection);
+        device->openAttempts = 0;
+        EXPECT_FALSE(device->open());
+        EXPECT_EQ(device->errorText.get(), "No ASIO driver selected");
+        EXPECT_FALSE(host->driverListCreated());
+        EXPECT_TRUE(host->inputChannelOpen[0]); // flagged by every attempt past the running check
+        EXPECT_TRUE(device->restartFlag.current());
+        EXPECT_FALSE(device->runningFlag.committed());
+    }
+}
+
+TEST_F(AsioFixture, TheBlockSizeChoiceSelectsTheSizeAndTheRetrySpan)
+{
+    const struct {
+        int choice, size, span;
+    } cases[] = {{0, 256, 0}, {-3, 256, 0}, {15, 384, 64}, {40, 4096, 64}};
+    for (const auto& c : cases) {
+        device->blockSizeChoice.setCommitted(c.choice);
+        device->openAttempts = 0;
+        ASSERT_TRUE(device->open());
+        EXPECT_EQ(host->blockSize, c.size) << c.choice;
+        EXPECT_EQ(host->blockSizeRetrySpan, c.span);
+        EXPECT_EQ(device->blockSize.load(), c.size);
+    }
+}
+
+TEST_F(AsioFixture, OpenedChannelsAreListedInputsFirstAndMissingOutputsLoseTheirOwner)
+{
+    request({0, 1}, {3});
+    ASSERT_TRUE(device->open());
+    EXPECT_EQ(host->bufferChannels[0], 0);
+    EXPECT_EQ(host->bufferChannels[1], 1);
+    EXPECT_EQ(host->bufferChannels[2], -1);
+    EXPECT_EQ(host->inputBufferCount, 2);
+    EXPECT_EQ(host->outputBufferCount, 0);
+    EXPECT_EQ(device->channels[3].committed(), ChannelAssignment::unassigned());
+    EXPECT_TRUE(device->outputMissing);
+    EXPECT_FALSE(device->inputMissing);
+    EXPECT_EQ(host->driverInfo.driverVersion, 7);
+    EXPECT_STREQ(host->driverInfo.errorMessage, "No ASIO Driver Error");
+
+    registry.script.inputs = 8;
+    registry.script.outputs = 8;
+    host->openAllChannels = true;
+    device->openAttempts = 0;
+    ASSERT_TRUE(device->open());
+    EXPECT_EQ(host->inputBufferCount, 8);
+    EXPECT_EQ(host->outputBufferCount, 8);
+    EXPECT_EQ(host->bufferChannels[8], 0);
+    EXPECT_EQ(host->bufferChannels[15], 7);
+}
+
+TEST_F(AsioFixture, DriverFailuresAreToldAndReleaseTheDriver)
+{
+    const struct {
+        void (*arrange)(FakeAsioRegistry&);
+        const char* text;
+    } cases[] = {
+        {[](FakeAsioRegistry& r) { r.createFails = true; }, "Could not load ASIO driver"},
+        {[](FakeAsioRegistry& r) { r.script.initFails = true; }, "Could not initialize ASIO driver"},
+        {[](FakeAsioRegistry& r) { r.script.channelsFail = true; }, "Could not get ASIO supported channels info"},
+        {[](FakeAsioRegistry& r) { r.script.sizesFail = true; }, "Could not get ASIO perferred block size"},
+    };
+    for (const auto& c : cases) {
+        FakeAsioRegistry registry;
+        registry.names = {"Fake ASIO"};
+        c.arrange(registry);
+        AsioIO host(registry);
+        AsioDevice device(host);
+        device.driverSelection.setCommitted(0);
+        EXPECT_FALSE(device.open());
+        EXPECT_EQ(device.errorText.get(), c.text);
+        EXPECT_EQ(host.currentDriver(), nullptr);
+        EXPECT_EQ(device.driverInputChannels, 0);
+    }
+}
+
+TEST_F(AsioFixture, AnOpenWhileADriverRunsLeavesItAlone)
+{
+    request({0}, {0, 1});
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    const int before = registry.created;
+    device->openAttempts = 0;
+    EXPECT_FALSE(device->open());
+    EXPECT_TRUE(host->connected.load());
+    EXPECT_EQ(registry.created, before);
+    EXPECT_NE(host->currentDriver(), nullptr);
+}
+
+TEST_F(AsioFixture, BuffersAreCreatedWithinTheRetrySpan)
+{
+    request({0}, {0});
+    device->blockSizeChoice.setCommitted(14); // 256, retry span = the driver's minimum 64
+    registry.script.acceptedSizes = {300};
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    EXPECT_EQ(host->blockSize, 300);
+    EXPECT_EQ(registry.last->rate, 48000.0);
+
+    registry.script.acceptedSizes = {999};
+    device->stop();
+    device->openAttempts = 0;
+    ASSERT_TRUE(device->open());
+    EXPECT_FALSE(device->setupChannels(48000));
+    EXPECT_EQ(device->errorText.get(),
+              "ASIO channel not available (does not exist or is in use; creating buffer failed)");
+}
+
+TEST_F(AsioFixture, AFailedStartReleasesTheDriver)
+{
+    request({0}, {});
+    registry.script.startFails = true;
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    EXPECT_FALSE(device->start());
+    EXPECT_FALSE(host->connected.load());
+    EXPECT_EQ(device->errorText.get(), "Starting ASIO processing failed (settings were set correctly)");
+}
+
+TEST_F(AsioFixture, TheBufferSwitchPlaysRingsCapturesInputsAndCompletesThePeriod)
+{
+    FakeSyncHost sync;
+    device->syncHost = &sync;
+    AudioWakeEvent wake;
+    device->wakeEvent = &wake;
+    request({1}, {0, 1});
+    registry.script.preferred = 4;
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    FakeAsioDriver& driver = *registry.last;
+
+    OutputRing ring;
+    ring.size = 16;
+    ring.samples[0].prepare(16);
+    ring.samples[1].prepare(16);
+    ring.connected = true;
+    for (int k = 0; k < 16; ++k) {
+        ring.samples[0].data()[k] = 0.01f * float(k);
+        ring.samples[1].data()[k] = -0.01f * float(k);
+    }
+    device->bindRing(0, &ring, 0);
+    device->bindRing(1, &ring, 1);
+    device->captureFrames(nullptr, 0, 2); // synchronise the capture
+    // Buffers: input channel 1 first, then outputs 0 and 1.
+    for (int i = 0; i < 4; ++i)
+        driver.buffer(0, 1)[i] = 0.5f;
+
+    driver.runPeriod(1);
+
+    EXPECT_TRUE(ring.synced.load());
+    const float* left = driver.buffer(1, 1);
+    const float* right = driver.buffer(2, 1);
+    EXPECT_FLOAT_EQ(left[1], 0.01f);
+    EXPECT_FLOAT_EQ(right[3], -0.03f);
+    EXPECT_EQ(ring.samples[0].data()[2], 0.0f); // played, cleared
+    EXPECT_EQ(ring.readPos.load(), 4);
+    EXPECT_FLOAT_EQ(device->channelRing(1)[0], 16384.0f);
+    EXPECT_TRUE(wake.wait(0));
+    EXPECT_TRUE(host->switchEvent.wait(0));
+    EXPECT_TRUE(sync.lastRaw); // the engine's own device is placed by its raw input distance
+    EXPECT_EQ(device->msSinceCallback.load(), 0);
+
+    HeapCallCounter counter;
+    for (int i = 0; i < 8; ++i)
+        driver.runPeriod(i & 1);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls; // the buffer switch allocates nothing
+
+    device->stop();
+    const int before = MessageChannel::process().count();
+    host->bufferSwitch(0, true);
+    EXPECT_EQ(MessageChannel::process().count(), before + 1);
+    EXPECT_EQ(MessageChannel::process().text(), "AsioIO: BufferSwitch called with connected == false (driver error?).");
+}
+
+TEST_F(AsioFixture, TheDriversResetRequestsAreNoted)
+{
+    for (int selector : {3, 5, 6}) {
+        host->resetRequested = false;
+        host->asioMessage(selector, 0);
+        EXPECT_TRUE(host->resetRequested.load());
+    }
+    host->resetRequested = false;
+    host->asioMessage(1, 0);
+    EXPECT_FALSE(host->resetRequested.load());
+}

@@ -1,0 +1,158 @@
+#include "FakeLinks.h"
+#include "InputFixture.h"
+#include "audio_io/EngineInstance.h"
+#include "audio_io/EngineTargetList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An attached engine instance whose Input runs on a test device and whose runner is recorded.
+struct HandOverFixture : ::testing::Test {
+    HandOverFixture()
+    {
+        instance.slots[0].list = std::make_unique<EngineInputList>(0);
+        instance.slots[1].list = std::make_unique<EngineInputList>(1);
+        for (int s = 2; s < kIoSlotCount; ++s)
+            instance.slots[s].list = std::make_unique<EngineTargetList>(s);
+        instance.sink = &sink;
+        instance.processor = &processor;
+        for (int c = 0; c < 4; ++c)
+            device.channelValues[c].set(1);
+        device.prepareCapture(4, 8192);
+        device.markRunning();
+        device.captureFrames(nullptr, 0, 2);
+        for (int s = 0; s < 2; ++s) {
+            DeviceSlot& slot = instance.inputList(s)->record(0).deviceSlot;
+            slot.enabled.set(true);
+            slot.sampleRate.set(48000);
+            slot.leftChannel.set(2 * s);
+            slot.rightChannel.set(2 * s + 1);
+            slot.device = &device;
+            slot.open = true;
+        }
+        instance.slots[1].enabled.set(true);
+    }
+    // Captures frames of (l, r) on channels 0/1 and (l2, r2) on channels 2/3 (Input 2's).
+    void capture(float l, float r, int count, float l2 = 0.0f, float r2 = 0.0f)
+    {
+        std::vector<float> frames(4 * std::size_t(count));
+        for (int f = 0; f < count; ++f) {
+            frames[std::size_t(4 * f)] = l / 32768.0f;
+            frames[std::size_t(4 * f + 1)] = r / 32768.0f;
+            frames[std::size_t(4 * f + 2)] = l2 / 32768.0f;
+            frames[std::size_t(4 * f + 3)] = r2 / 32768.0f;
+        }
+        device.captureFrames(frames.data(), count, 4);
+    }
+
+    TestDevice device;
+    FakeSink sink;
+    FakeProcessor processor;
+    EngineInstance instance;
+};
+
+} // namespace
+
+TEST_F(HandOverFixture, AQuitRequestStopsEverything)
+{
+    sink.quit = true;
+    processor.gainLeft = 3.0f;
+    instance.handOver.run(instance, false, 4);
+    EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_EQ(instance.inputList(0)->record(0).deviceSlot.leftGain, 1.0f);
+    EXPECT_FALSE(processor.input1Active);
+}
+
+TEST_F(HandOverFixture, AStoppedProcessingGetsNoBlockButTheFlagsAreKept)
+{
+    sink.stopped = true;
+    instance.handOver.run(instance, false, 4);
+    EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_TRUE(processor.input1Active);
+}
+
+TEST_F(HandOverFixture, ChannelSelectionsOfInput)
+{
+    const struct {
+        int selection;
+        float left, right;
+    } cases[] = {{0, 1000.0f, -500.0f}, {1, 1000.0f, 1000.0f}, {2, -500.0f, -500.0f},
+                 {3, 250.0f, 250.0f},   {1000, -500.0f, 1000.0f}, {4, 1000.0f, -500.0f}};
+    for (const auto& c : cases) {
+        processor.selection = c.selection;
+        device.reader(0, 0, 0).readPosition = device.writePosition();
+        capture(1000.0f, -500.0f, 4);
+        instance.handOver.run(instance, false, 4);
+        ASSERT_FALSE(sink.blocks.empty());
+        EXPECT_FLOAT_EQ(sink.blocks.back().input[6], c.left) << c.selection;
+        EXPECT_FLOAT_EQ(sink.blocks.back().input[7], c.right) << c.selection;
+    }
+}
+
+TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
+{
+    processor.selection = 1000;
+    capture(1000.0f, -500.0f, 4);
+    instance.handOver.run(instance, false, 4);
+    ASSERT_EQ(sink.blocks.size(), 1u);
+    EXPECT_FLOAT_EQ(sink.blocks[0].input[0], -500.0f);
+    device.requestResync(0); // the capture no longer runs for the instance
+    instance.slots[0].ready = true;
+    instance.handOver.run(instance, false, 4);
+    ASSERT_EQ(sink.blocks.size(), 2u);
+    for (float sample : sink.blocks[1].input)
+        EXPECT_EQ(sample, 0.0f);
+    EXPECT_FALSE(instance.slots[0].ready.load());
+}
+
+TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)
+{
+    processor.input2Switch = true;
+    processor.gain2 = 2.0f;
+    capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
+    instance.handOver.run(instance, false, 4); // the gain set here applies from the next block
+    ASSERT_TRUE(sink.blocks.back().hasInput2);
+    EXPECT_FLOAT_EQ(sink.blocks.back().input2[0], 30.0f);
+    device.reader(0, 0, 0).readPosition = device.writePosition();
+    device.reader(0, 1, 0).readPosition = device.writePosition();
+    capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
+    instance.handOver.run(instance, false, 4);
+    EXPECT_FLOAT_EQ(sink.blocks.back().input2[1], 80.0f);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_FALSE(processor.input2Active);
+
+    // Input 2 added to Input: both active, no Input 2 with the block.
+    processor.add = true;
+    instance.input2Mixed = true;
+    instance.handOver.run(instance, false, 4);
+    EXPECT_FALSE(sink.blocks.back().hasInput2);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_TRUE(processor.input2Active);
+
+    // Input 2 not enabled in the hub: its gains stay, only Input is active.
+    processor.enabled[kKindInput2] = false;
+    processor.gain2 = 5.0f;
+    instance.handOver.run(instance, false, 4);
+    EXPECT_EQ(instance.inputList(1)->record(0).deviceSlot.leftGain, 2.0f);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_FALSE(processor.input2Active);
+}
+
+TEST_F(HandOverFixture, AnEngagedBackupSwitchesTheActiveInputAndTheReadouts)
+{
+    processor.add = true;
+    processor.asBackup = true;
+    instance.input2Backup = true;
+    instance.inputList(0)->backup.engaged = true;
+    instance.handOver.run(instance, false, 4);
+    EXPECT_FALSE(processor.input1Active);
+    EXPECT_TRUE(processor.input2Active);
+    EXPECT_TRUE(processor.readoutsOverridden);
+    EXPECT_FALSE(sink.blocks.back().hasInput2);
+    instance.inputList(0)->backup.engaged = false;
+    instance.handOver.run(instance, false, 4);
+    instance.handOver.run(instance, false, 4);
+    EXPECT_FALSE(processor.readoutsOverridden);
+    EXPECT_EQ(processor.readoutChanges, 2); // marked once on, once off
+}

@@ -1,0 +1,102 @@
+#include "FakePortAudio.h"
+#include "audio_io/DeviceDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DirectoryFixture : ::testing::Test {
+    DirectoryFixture() { api.isInitialized = true; }
+    FakePortAudio api;
+    AsioDriverCatalog catalog;
+    DeviceDirectory directory {api, catalog};
+};
+
+} // namespace
+
+TEST_F(DirectoryFixture, DisplayTextsNameTheHostApiAndTheRunsOfRates)
+{
+    const struct {
+        std::set<int> rates;
+        const char* display;
+    } cases[] = {
+        {{48000}, "system (JACK Audio Connection Kit 48 kHz)"},
+        {{44100, 48000}, "system (JACK Audio Connection Kit 44.1, 48 kHz)"},
+        {{32000, 44100, 48000, 96000}, "system (JACK Audio Connection Kit 32 - 48, 96 kHz)"},
+        {{}, "system (JACK Audio Connection Kit (UNSUPPORTED)"},
+    };
+    for (const auto& c : cases) {
+        api.devices.clear();
+        api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2, c.rates);
+        const DeviceDirectory::Names names = directory.outputDeviceNames(0);
+        EXPECT_EQ(names.identity, "system (JACK Audio Connection Kit)");
+        EXPECT_EQ(names.display, c.display);
+        EXPECT_EQ(names.usable, !c.rates.empty());
+    }
+}
+
+TEST_F(DirectoryFixture, AlsaDevicesAreNotProbedAndMmeShowsNoRates)
+{
+    api.addDevice("default", PortAudioApi::kHostAlsa, "ALSA", 2, 2, {});
+    api.addDevice("Line 1 - Output", PortAudioApi::kHostMme, "MME", 0, 2, {48000});
+    api.addDevice("Mic", PortAudioApi::kHostWasapi, "Windows WASAPI", 2, 0, {48000});
+    const DeviceDirectory::Names alsa = directory.outputDeviceNames(0);
+    EXPECT_TRUE(alsa.usable);
+    EXPECT_EQ(alsa.display, "default (ALSA)");
+    const DeviceDirectory::Names mme = directory.outputDeviceNames(1);
+    EXPECT_EQ(mme.identity, "Line 1 - Output");
+    EXPECT_EQ(mme.display, "Line 1 (MME)");
+    EXPECT_FALSE(directory.inputDeviceNames(1).usable); // no input channels
+    EXPECT_EQ(directory.inputDeviceNames(2).identity, "Mic (WASAPI)");
+}
+
+TEST_F(DirectoryFixture, TheWindowsLetterByteIsFoldedInDisplayTexts)
+{
+    std::string name = "Gla";
+    name += char(197);
+    name += ',';
+    name += "nik ";
+    name += char(197);
+    name += '>';
+    api.addDevice(name, PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    EXPECT_EQ(directory.outputDeviceNames(0).display, "Glalnik s (ALSA)");
+}
+
+TEST_F(DirectoryFixture, KindsFollowTheHostApis)
+{
+    const struct {
+        int host, kind;
+        const char* name;
+    } cases[] = {{PortAudioApi::kHostDirectSound, 0, "DirectSound"}, {PortAudioApi::kHostMme, 14, "MME"},
+                 {PortAudioApi::kHostAlsa, 5, "ALSA"},               {PortAudioApi::kHostJack, 9, "Jack"},
+                 {PortAudioApi::kHostWasapi, 10, "WASAPI"},          {PortAudioApi::kHostWdmKs, 8, "Kernel Streaming"},
+                 {99, 15, "Unknown device type"}};
+    for (const auto& c : cases) {
+        api.devices.clear();
+        api.addDevice("d", c.host, "h", 2, 2);
+        EXPECT_EQ(directory.deviceKind(DeviceDirectory::kOutput, 0), c.kind);
+        EXPECT_STREQ(DeviceDirectory::deviceKindName(c.kind), c.name);
+    }
+    EXPECT_EQ(directory.deviceKind(DeviceDirectory::kOutput, 5), 15);
+    EXPECT_EQ(directory.deviceKind(DeviceDirectory::kAsioDriver, 0), 1);
+}
+
+TEST_F(DirectoryFixture, AnInvalidIndexIsNoUsableDevice)
+{
+    api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    for (int index : {-2, 1, 7}) {
+        const DeviceDirectory::Description d = directory.describeOutputDevice(index);
+        EXPECT_FALSE(d.usable) << index;
+        EXPECT_EQ(d.identity, "Error: Invalid DeviceID");
+        EXPECT_FALSE(d.hasName);
+    }
+    const DeviceDirectory::Description none = directory.describeInputDevice(-1);
+    EXPECT_FALSE(none.usable);
+    EXPECT_EQ(none.name, "Error - could not read sound card information!");
+    const DeviceDirectory::Description found = directory.describeInputDevice(0);
+    EXPECT_TRUE(found.usable);
+    EXPECT_EQ(found.name, "system");
+    EXPECT_EQ(directory.findByIdentity("system (JACK Audio Connection Kit)", true), 0);
+    api.isInitialized = false;
+    EXPECT_EQ(directory.deviceCount(DeviceDirectory::kOutput), 0); // the library's error counts as none
+}

@@ -1,0 +1,136 @@
+#include "audio_io/DriftResampler.h"
+#include "platform/AlignedAlloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct DeleteResampler {
+    void operator()(DriftResampler* r) const { delete_aligned(r); }
+};
+using ResamplerPtr = std::unique_ptr<DriftResampler, DeleteResampler>;
+
+ResamplerPtr makeResampler()
+{
+    return ResamplerPtr(new_aligned<DriftResampler>());
+}
+
+} // namespace
+
+TEST(DriftControlBlock, StartsAtTheDriftDefaults)
+{
+    const DriftControlBlock block;
+    EXPECT_EQ(block.mode, 0);
+    EXPECT_EQ(block.step, 0.005f);
+    EXPECT_EQ(block.kernelLength, 16);
+    EXPECT_EQ(block.ratio, 1.0f);
+    EXPECT_EQ(block.measureSmoothing, 0.1f);
+    EXPECT_EQ(block.ratioSmoothing, 0.01f);
+    EXPECT_EQ(block.deadBand, 0.001f);
+    EXPECT_EQ(block.fillOffset, 0.0f);
+    for (float value : block.reported)
+        EXPECT_EQ(value, 1.0f);
+    EXPECT_FALSE(block.active);
+}
+
+TEST(DriftResampler, ANewResamplerWaitsForItsFirstKernel)
+{
+    ResamplerPtr r = makeResampler();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->rebuildPending());
+    EXPECT_EQ(r->writeIndex, 0);
+    EXPECT_EQ(r->readPosition, 0.0);
+    EXPECT_EQ(r->halfTaps, 0);
+    EXPECT_EQ(r->table[0], 0.0f);
+    EXPECT_EQ(r->table[1023], 0.0f);
+    EXPECT_EQ(r->table[1024], -1.0f);
+    EXPECT_EQ(r->table[265215], -1.0f);
+    EXPECT_EQ(r->table[265216], 0.0f);
+    EXPECT_EQ(r->table[DriftResampler::kTableEntries - 1], 0.0f);
+}
+
+TEST(DriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
+{
+    const struct {
+        float asked, kept;
+    } cases[] = {{1.0f, 1.0f}, {0.4f, 1.0f}, {2.5f, 1.0f}, {NAN, 1.0f}, {1.01f, 1.01f}};
+    for (const auto& c : cases) {
+        ResamplerPtr r = makeResampler();
+        r->writeIndex = 100;
+        r->setRatio(256.0f, 0.5f, 2.0f, c.asked);
+        EXPECT_FALSE(r->rebuildPending());
+        EXPECT_EQ(r->halfTaps, 16);
+        EXPECT_EQ(r->writeIndex, 0); // a rebuild starts the ring afresh
+        EXPECT_FLOAT_EQ(r->ratio, c.kept);
+        EXPECT_FLOAT_EQ(r->control.reported[0], c.kept);
+        EXPECT_FLOAT_EQ(r->blockLength(), 256.0f);
+    }
+}
+
+TEST(DriftResampler, FramesToTakeCountTheBacklog)
+{
+    ResamplerPtr r = makeResampler();
+    r->halfTaps = 16;
+    r->ratio = 1.0f;
+    r->writeIndex = 20000;
+    r->readPosition = 19980.5;
+    EXPECT_EQ(r->framesToTake(256), 254); // z = 3.5: 256 - 3.5 + 1.5
+    r->writeIndex = 10;
+    r->readPosition = 32700.0;
+    EXPECT_EQ(r->framesToTake(256), 256 - 62 + 1); // z = -32706 wraps to 62
+}
+
+TEST(DriftResampler, AppendWrapsAtTheRingEnd)
+{
+    ResamplerPtr r = makeResampler();
+    r->writeIndex = 32760;
+    std::vector<float> frames(2 * 20);
+    for (int f = 0; f < 20; ++f)
+        frames[std::size_t(2 * f)] = float(f);
+    r->append(frames.data(), 20);
+    EXPECT_EQ(r->writeIndex, 12);
+    EXPECT_EQ(r->ring[32767][0], 7.0f);
+    EXPECT_EQ(r->ring[0][0], 8.0f);
+}
+
+TEST(DriftResampler, NeverProducesFramesThatWereNotWritten)
+{
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+    // A reader that overtook the writer, and one whose backlog is within the taps: nothing.
+    r->writeIndex = 10;
+    r->readPosition = 20.0;
+    std::vector<float> out(2 * 64, 5.0f);
+    EXPECT_EQ(r->deliverable(), 0);
+    EXPECT_EQ(r->produce(out.data(), 64), 0);
+    r->readPosition = 0.0;
+    r->writeIndex = 16;
+    EXPECT_EQ(r->produce(out.data(), 64), 0);
+    // With 40 frames written, 40 - 16 - 1 frames have their taps fed.
+    r->writeIndex = 40;
+    EXPECT_EQ(r->deliverable(), 23);
+    EXPECT_EQ(r->produce(out.data(), 64), 24);
+    EXPECT_EQ(r->backlog(), 16);
+}
+
+TEST(DriftResampler, ConvertsAToneWithoutChangingItsLevel)
+{
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.001f);
+    const double w = 2.0 * 3.14159265358979 * 1000.0 / 48000.0;
+    std::vector<float> in(2 * 4096);
+    for (int f = 0; f < 4096; ++f)
+        in[std::size_t(2 * f)] = in[std::size_t(2 * f + 1)] = float(10000.0 * std::sin(w * f));
+    r->append(in.data(), 4096);
+    std::vector<float> out(2 * 4096);
+    const int produced = r->produce(out.data(), 4096);
+    ASSERT_GT(produced, 4000);
+    double peak = 0.0;
+    for (int f = 200; f < produced; ++f)
+        peak = std::max(peak, double(std::fabs(out[std::size_t(2 * f)])));
+    EXPECT_NEAR(peak, 10000.0, 100.0);
+}

@@ -1,0 +1,376 @@
+#include "FakeLinks.h"
+#include "tests/support/HeapCallCounter.h"
+#include "TestDevice.h"
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineInstance.h"
+#include "audio_io/EngineTargetList.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// An attached instance: Input on a capturing test device, the outputs' lists ready, the runner
+// and the processor recorded.
+struct InstanceFixture : ::testing::Test {
+    InstanceFixture()
+    {
+        FakeAttach attach;
+        attach.slotsB = 0;
+        EXPECT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+        input.channelValues[0].set(1);
+        input.channelValues[1].set(1);
+        input.prepareCapture(2, 8192);
+        input.markRunning();
+        input.captureFrames(nullptr, 0, 2);
+        DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
+        slot.enabled.set(true);
+        slot.sampleRate.set(48000);
+        slot.leftChannel.set(0);
+        slot.rightChannel.set(1);
+        slot.device = &input;
+        slot.open = true;
+        instance.slots[0].enabled.set(true);
+    }
+    void capture(int count)
+    {
+        std::vector<float> frames(2 * std::size_t(count), 0.25f);
+        input.captureFrames(frames.data(), count, 2);
+    }
+    // Makes record 0 of an output slot run on device with its channel 0 and a synchronised ring.
+    void runOutput(int slot, TestDevice& device, OutputRing& ring)
+    {
+        device.markRunning();
+        ring.size = 4096;
+        ring.targetFill = 1024;
+        ring.synced = true;
+        ring.samples[0].prepare(4096);
+        device.channels[0].set({0, slot, 0});
+        device.bindRing(0, &ring, 0);
+        DeviceSlot& record = instance.targetList(slot)->target(0).deviceSlot;
+        record.enabled.set(true);
+        record.leftChannel.set(0);
+        record.device = &device;
+        record.open = true;
+        instance.slots[slot].enabled.set(true);
+    }
+
+    TestDevice input;
+    FakeSink sink;
+    FakeProcessor processor;
+    EngineLocks locks;
+    EngineInstance instance;
+};
+
+} // namespace
+
+TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
+{
+    const struct {
+        int rate, blocks;
+    } cases[] = {{44100, 1}, {48000, 1}, {48001, 3}, {96000, 3}, {96001, 6}, {192000, 6}};
+    for (const auto& c : cases) {
+        EngineInstance instance;
+        FakeSink sink;
+        FakeProcessor processor;
+        FakeAttach attach;
+        attach.rate = c.rate;
+        attach.slotsB = 3;
+        attach.hop = 2048;
+        ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+        EXPECT_EQ(attach.blocks, c.blocks) << c.rate;
+        EXPECT_EQ(attach.inFlightB, c.blocks * 4096);
+        EXPECT_EQ(attach.preparedRate, float(c.rate));
+        EXPECT_TRUE(attach.reconfigure);
+        EXPECT_TRUE(attach.feeds.empty());
+        EXPECT_EQ(attach.inFlightA, 0);
+    }
+}
+
+TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
+{
+    EngineInstance instance;
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    attach.slotsB = 0;
+    attach.lowLatency = true;
+    attach.slotsA = 2;
+    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
+    EXPECT_EQ(attach.blocks, 0);
+    ASSERT_EQ(attach.feeds.size(), 512u);
+    EXPECT_TRUE(attach.feeds[0]);
+    EXPECT_FALSE(attach.feeds[1]);
+    EXPECT_EQ(attach.inFlightA, 512);
+    EXPECT_EQ(instance.state.load(), EngineInstance::kStartRequested);
+    EXPECT_TRUE(instance.handOver.primed);
+    EXPECT_EQ(instance.asioDriverChoice.committed(), -1);
+    EngineRecordList* first = instance.slots[0].list.get();
+    ASSERT_NE(instance.inputList(1), nullptr);
+    ASSERT_NE(instance.targetList(5), nullptr);
+
+    instance.state = EngineInstance::kDisabled;
+    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
+    EXPECT_EQ(instance.slots[0].list.get(), first); // a later attach keeps the lists
+}
+
+TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
+{
+    EngineInstance instance;
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    attach.throwOnStart = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(instance.attachRunner(attach, &sink, &processor, false));
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("no memory for the instance"), std::string::npos);
+    EXPECT_EQ(instance.state.load(), EngineInstance::kIdle);
+    EXPECT_EQ(instance.sink, nullptr);
+    EXPECT_FALSE(instance.handOver.primed);
+}
+
+TEST_F(InstanceFixture, HandsOverAtMost2048FramesAndAsksForMoreAtOnce)
+{
+    const struct {
+        int ready, handed;
+        bool pending;
+    } cases[] = {{5000, 2048, true}, {2048, 2048, false}, {300, 300, false}};
+    for (const auto& c : cases) {
+        locks.workPending = false;
+        sink.blocks.clear();
+        processor.queuedA = processor.queuedB = 0;
+        const int32_t before = input.reader(0, 0, 0).readPosition.load();
+        capture(c.ready);
+        instance.serviceStep(locks);
+        ASSERT_EQ(sink.blocks.size(), 1u);
+        EXPECT_EQ(sink.blocks[0].frames, c.handed);
+        EXPECT_FLOAT_EQ(sink.blocks[0].input[0], 0.25f * 32768.0f);
+        EXPECT_EQ(locks.workPending.load(), c.pending);
+        EXPECT_EQ(processor.queuedB, c.handed);
+        EXPECT_EQ(processor.queuedA, c.handed); // the Low latency output is enabled: A is fed too
+        EXPECT_EQ(input.reader(0, 0, 0).readPosition.load(), (before + c.handed) % 8192);
+        EXPECT_EQ(instance.inputList(0)->record(0).lastAvailable, -1);
+        // Take the rest, so that the next case starts from an empty ring.
+        input.reader(0, 0, 0).readPosition = input.writePosition();
+    }
+}
+
+TEST_F(InstanceFixture, WithoutFramesOutputsStillRestartAndNoFlushIsScheduled)
+{
+    instance.beginRunning();
+    instance.flushPending = true;
+    instance.serviceStep(locks);
+    EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_EQ(processor.restartedKinds, (std::vector<int> {kKindNormalOutput, kKindLowLatencyOutput,
+                                                           kKindFmOutput, kKindStreamingOutput}));
+    EXPECT_TRUE(instance.targetList(4)->target(7).restart);
+    EXPECT_TRUE(instance.flushPending);
+    EXPECT_FALSE(instance.flushNow);
+    EXPECT_EQ(processor.queuedB, 0);
+    processor.restartedKinds.clear();
+    instance.serviceStep(locks);
+    EXPECT_TRUE(processor.restartedKinds.empty()); // a restart is served once
+}
+
+TEST_F(InstanceFixture, ARestartRequestFlushesTheRingAfterTheNextBlock)
+{
+    instance.restartRequested = true;
+    capture(512);
+    instance.serviceStep(locks);
+    EXPECT_EQ(sink.blocks.size(), 1u); // the step that sees it still hands over
+    EXPECT_TRUE(instance.flushNow);
+    EXPECT_EQ(sink.flushCalls, 0);
+
+    sink.queuedFrames = 122;
+    sink.framesSinceMarkValue = 700;
+    instance.serviceStep(locks);
+    EXPECT_EQ(sink.flushCalls, 1);
+    ASSERT_EQ(sink.resyncs.size(), 1u);
+    EXPECT_EQ(sink.resyncs[0], std::make_pair(122, 700));
+    EXPECT_FALSE(input.instanceSynced(0)); // the input's readers are placed afresh
+    EXPECT_FALSE(instance.flushNow);
+    EXPECT_EQ(processor.restartedKinds.size(), 4u); // every output restarts after a flush
+}
+
+TEST_F(InstanceFixture, AFlushThatCannotHaveTheRingIsTriedAgain)
+{
+    instance.flushNow = true;
+    sink.flushSucceeds = false;
+    instance.serviceStep(locks);
+    EXPECT_TRUE(instance.flushNow);
+    EXPECT_TRUE(sink.resyncs.empty());
+    sink.flushSucceeds = true;
+    instance.serviceStep(locks);
+    EXPECT_FALSE(instance.flushNow);
+    EXPECT_EQ(sink.resyncs.size(), 1u);
+}
+
+TEST_F(InstanceFixture, ABusyDeviceMutexSkipsTheWholeStep)
+{
+    std::thread holder([&] {
+        ASSERT_TRUE(locks.deviceMutex.tryLock());
+        capture(1024);
+        instance.serviceStep(locks); // waits its second and gives up
+        locks.deviceMutex.unlock();
+    });
+    holder.join();
+    EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_TRUE(processor.restartedKinds.empty());
+    EXPECT_FALSE(locks.serviceMutex.isHeld());
+}
+
+TEST_F(InstanceFixture, AFailedInputIsTimedByItsSubstituteClock)
+{
+    DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
+    slot.open = false;
+    slot.setStatusText("Device in use");
+    EngineInputList& list = *instance.inputList(0);
+    list.clockRate = 48000;
+    list.clockRestart = false;
+    list.clockSeconds = 1.0f;
+    list.clockConsumed = 0.9f;
+    list.clockLastMs = 0;
+    list.msClock = [] { return int64_t(0); };
+    instance.serviceStep(locks);
+    ASSERT_EQ(sink.blocks.size(), 1u);
+    // 0.1 s due is 4608 frames in granules of 512; the step takes 2048 and comes back at once.
+    EXPECT_EQ(sink.blocks[0].frames, 2048);
+    EXPECT_TRUE(locks.workPending.load());
+    EXPECT_NEAR(list.clockConsumed, 0.9f + 2048.0f / 48000.0f, 1e-6f);
+}
+
+TEST_F(InstanceFixture, InputFramesReadyIsTheLeastOfTheInputs)
+{
+    TestDevice second;
+    second.channelValues[0].set(1);
+    second.prepareCapture(1, 8192);
+    second.markRunning();
+    second.captureFrames(nullptr, 0, 1);
+    DeviceSlot& slot2 = instance.inputList(1)->record(0).deviceSlot;
+    slot2.enabled.set(true);
+    slot2.leftChannel.set(0);
+    slot2.device = &second;
+    slot2.open = true;
+    capture(3000);
+    std::vector<float> frames(700, 0.0f);
+    second.captureFrames(frames.data(), 700, 1);
+    EXPECT_EQ(instance.inputFramesReady(false), 700);
+    slot2.enabled.set(false);
+    EXPECT_EQ(instance.inputFramesReady(false), 3000);
+    instance.inputList(0)->record(0).deviceSlot.enabled.set(false);
+    EXPECT_EQ(instance.inputFramesReady(false), 0);
+}
+
+TEST_F(InstanceFixture, DriftCorrectionFollowsTheClocksOfTheDevices)
+{
+    const struct {
+        int setting;
+        int inputKind, referenceKind;
+        bool referenceEnabled, refNegative;
+        bool resampling;
+    } cases[] = {
+        {0, 0, 0, true, false, false}, // two sound cards: one clock
+        {1, 0, 0, true, false, true},  // forced on
+        {0, 1, 0, true, false, true},  // ASIO against a sound card
+        {0, 1, 1, true, false, false}, // both on the ASIO driver
+        {0, 0, 1, true, true, false},  // different clocks, but the reference's rate is negative
+        {0, 0, 0, false, false, true}, // reference slot disabled: clocks count as different
+        {2, 1, 0, true, false, false}, // off
+    };
+    for (const auto& c : cases) {
+        TestDevice reference;
+        OutputRing ring;
+        runOutput(kSlotFmOutput, reference, ring);
+        reference.measuredRatio = 1.001;
+        input.measuredRatio = 0.999;
+        DeviceSlot& in = instance.inputList(0)->record(0).deviceSlot;
+        in.kindCode.set(c.inputKind);
+        EngineTargetRecord& refRecord = instance.targetList(kSlotFmOutput)->target(0);
+        refRecord.deviceSlot.kindCode.set(c.referenceKind);
+        refRecord.requestedRate = c.refNegative ? -1.0f : 0.0f;
+        instance.slots[kSlotFmOutput].enabled.set(c.referenceEnabled);
+        instance.slots[0].drift.mode = c.setting;
+        CaptureReader& reader = input.reader(0, 0, 0);
+        reader.resampling = !c.resampling;
+
+        instance.validateTargets();
+
+        EXPECT_EQ(reader.resampling, c.resampling) << c.setting << c.inputKind << c.referenceKind;
+        if (c.resampling) {
+            ASSERT_NE(reader.resampler, nullptr);
+            EXPECT_NEAR(reader.resampler->ratio, 1.0, 0.01); // 1.001 / 0.999, followed gradually
+        }
+        EXPECT_FALSE(reference.reader(0, kSlotFmOutput, 0).resampling); // the reference never corrects
+        instance.targetList(kSlotFmOutput)->target(0).deviceSlot.device = nullptr;
+        reader.resampler.reset();
+    }
+}
+
+TEST_F(InstanceFixture, NoDriftSetUpWithoutARunningReference)
+{
+    TestDevice reference;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, reference, ring);
+    reference.startedFlag.set(false);
+    instance.slots[0].drift.mode = 1;
+    instance.validateTargets();
+    EXPECT_FALSE(input.reader(0, 0, 0).resampling);
+    EXPECT_EQ(input.reader(0, 0, 0).resampler, nullptr);
+    EngineInstance::IoState state;
+    EXPECT_FALSE(instance.queryIoState(state));
+    EXPECT_EQ(state.refSlot, kSlotNormalOutput); // the FM output has no open device
+}
+
+TEST_F(InstanceFixture, TheServiceStepExchangesDriftSettingsAndReports)
+{
+    TestDevice reference;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, reference, ring);
+    processor.drift[0].mode = 1;
+    processor.drift[0].kernelLength = 8;
+    instance.serviceStep(locks); // creates the resampler
+    instance.serviceStep(locks); // from now on it reports
+    EXPECT_EQ(instance.slots[kSlotLowLatencyOutput].drift.mode, DriftControlBlock::kModeOff);
+    ASSERT_NE(input.reader(0, 0, 0).resampler, nullptr);
+    EXPECT_EQ(input.reader(0, 0, 0).resampler->halfTaps, 8);
+    EXPECT_TRUE(processor.reports[0].active);
+}
+
+namespace {
+
+// A runner that takes blocks without keeping them.
+class CountingSink : public FakeSink {
+public:
+    bool writeBlock(int frames, int, const float*, const float*) override
+    {
+        taken += frames;
+        return true;
+    }
+    int taken = 0;
+};
+
+} // namespace
+
+TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
+{
+    CountingSink counting;
+    instance.sink = &counting;
+    TestDevice reference;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, reference, ring);
+    processor.drift[0].mode = 1; // with drift correction, the heaviest path
+    capture(512);
+    instance.serviceStep(locks); // the first step creates the resampler
+    const std::vector<float> frames(2 * 512, 0.25f);
+    HeapCallCounter counter;
+    for (int i = 0; i < 20; ++i) {
+        input.captureFrames(frames.data(), 512, 2);
+        instance.serviceStep(locks);
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_GT(counting.taken, 0);
+}

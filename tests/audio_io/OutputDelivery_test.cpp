@@ -1,0 +1,157 @@
+#include "tests/support/HeapCallCounter.h"
+#include "TestDevice.h"
+#include "audio_io/EngineTargetList.h"
+#include "audio_io/OutputDelivery.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kStride = OutputDelivery::kChannelStride;
+
+struct DeliveryFixture : ::testing::Test {
+    // Target i plays on the device from ring 0 of size frames.
+    OutputRing& ready(int i, int size, bool marks = false)
+    {
+        EngineTargetRecord& target = list.target(i);
+        target.deviceSlot.device = &device;
+        target.deviceSlot.open = true;
+        OutputRing& ring = target.rings[0];
+        ring.size = size;
+        ring.samples[0].prepare(std::size_t(size));
+        ring.samples[1].prepare(std::size_t(size));
+        if (marks) {
+            ring.marksEnabled = true;
+            ring.marks[0].prepare(std::size_t(size));
+            ring.marks[1].prepare(std::size_t(size));
+        }
+        target.selector = 0;
+        return ring;
+    }
+    // A planar block whose channel 0 frame f is value(f) and channel 1 is -value(f).
+    template <class Value>
+    std::vector<float> block(int frames, Value value)
+    {
+        std::vector<float> samples(2 * kStride, 0.0f);
+        for (int f = 0; f < frames; ++f) {
+            samples[std::size_t(f)] = value(f);
+            samples[std::size_t(kStride + f)] = -value(f);
+        }
+        return samples;
+    }
+
+    TestDevice device;
+    EngineTargetList list {2};
+    const float unity[2] = {1.0f, 1.0f};
+};
+
+} // namespace
+
+TEST_F(DeliveryFixture, TargetsThatAreNotReadyAreLeftAlone)
+{
+    OutputRing& closed = ready(0, 64);
+    list.target(0).deviceSlot.open = false;
+    OutputRing& unselected = ready(1, 64);
+    list.target(1).selector = -1;
+    const auto samples = block(8, [](int) { return 16384.0f; });
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 8, 8, unity, 0);
+    for (OutputRing* ring : {&closed, &unselected}) {
+        EXPECT_FALSE(ring->connected.load());
+        EXPECT_EQ(ring->writePos.load(), 0);
+        EXPECT_EQ(ring->samples[0].data()[0], 0.0f);
+    }
+}
+
+TEST_F(DeliveryFixture, SamplesAreScaledLimitedAndWrittenAcrossTheRingEnd)
+{
+    OutputRing& ring = ready(0, 10);
+    ring.writePos = 7;
+    const float values[5] = {16384.0f, 65536.0f, -65536.0f, NAN, 3276.8f};
+    const auto samples = block(5, [&](int f) { return values[f]; });
+    const float gains[2] = {1.0f, 0.5f};
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 5, 5, gains, 0);
+    EXPECT_TRUE(ring.connected.load());
+    EXPECT_EQ(ring.writePos.load(), 2);
+    const float* left = ring.samples[0].data();
+    const float* right = ring.samples[1].data();
+    EXPECT_FLOAT_EQ(left[7], 0.5f);
+    EXPECT_FLOAT_EQ(left[8], 1.0f);  // limited
+    EXPECT_FLOAT_EQ(left[9], -1.0f); // limited
+    EXPECT_EQ(left[0], 0.0f);        // not a number: silence
+    EXPECT_FLOAT_EQ(left[1], 0.1f);  // continues at the ring's start
+    EXPECT_FLOAT_EQ(right[7], -0.25f);
+}
+
+TEST_F(DeliveryFixture, AnOffsetMovesTheSamplesButNotTheWritePosition)
+{
+    OutputRing& ring = ready(0, 10);
+    ring.writePos = 1;
+    const auto samples = block(3, [](int f) { return float(f + 1) * 3276.8f; });
+    OutputDelivery::deliverToTargets(list, 0, 2, 1, samples.data(), 3, 3, unity, -3);
+    EXPECT_EQ(ring.writePos.load(), 4);
+    EXPECT_FLOAT_EQ(ring.samples[0].data()[8], 0.1f); // (1 - 3) wraps to 8
+    EXPECT_FLOAT_EQ(ring.samples[0].data()[0], 0.3f);
+    EXPECT_EQ(ring.samples[1].data()[8], 0.0f); // one channel: channel 1 stays
+}
+
+TEST_F(DeliveryFixture, MarkedRingsGetFinalFramesAndAProvisionalTail)
+{
+    OutputRing& ring = ready(0, 100, true);
+    const auto samples = block(10, [](int f) { return float(f) * 100.0f; });
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 4, 10, unity, 0);
+    EXPECT_EQ(ring.writePos.load(), 4);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(ring.marks[0].data()[k], k < 4 ? 1 : 0) << k;
+        EXPECT_FLOAT_EQ(ring.samples[0].data()[k], float(k) * 100.0f / 32768.0f);
+    }
+    // With nothing committed the whole block up to the end frame goes in ahead.
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 0, 3, unity, 0);
+    EXPECT_EQ(ring.writePos.load(), 4);
+    EXPECT_EQ(ring.marks[0].data()[4], 0);
+    EXPECT_FLOAT_EQ(ring.samples[0].data()[5], 100.0f / 32768.0f);
+}
+
+TEST_F(DeliveryFixture, AFreshResamplerCommitsOnlyWhatItsTapsAllow)
+{
+    OutputRing& ring = ready(0, 4096);
+    CaptureReader& entry = device.reader(0, 2, 0);
+    device.setupReaderResampler(0, 2, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    ASSERT_NE(entry.resampler, nullptr);
+    const auto samples = block(100, [](int) { return 8192.0f; });
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 100, 100, unity, 0);
+    EXPECT_EQ(ring.writePos.load(), (100 - 16) - 1); // trunc((F - H) / step) - 1
+    EXPECT_NEAR(ring.samples[0].data()[40], 0.25f, 1e-3f);
+}
+
+TEST_F(DeliveryFixture, AStalledDeviceIsWaitedForOnceAndThenOverwritten)
+{
+    OutputRing& first = ready(0, 1000);
+    OutputRing& second = ready(1, 1000);
+    for (OutputRing* ring : {&first, &second}) {
+        ring->synced = true;
+        ring->waitForSpace = true;
+        ring->blockLength = 100;
+        ring->writePos = 900; // 900 frames waiting: no room for another 200
+    }
+    const auto samples = block(200, [](int) { return 100.0f; });
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
+    // Both written after the 50 waits on the first target; the second was not waited for.
+    EXPECT_EQ(first.writePos.load(), 100);
+    EXPECT_EQ(second.writePos.load(), 100);
+}
+
+TEST_F(DeliveryFixture, DeliveryAllocatesNothing)
+{
+    ready(0, 8192);
+    device.setupReaderResampler(0, 2, 1, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    ready(1, 8192);
+    const auto samples = block(512, [](int f) { return float(f); });
+    HeapCallCounter counter;
+    for (int i = 0; i < 8; ++i)
+        OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 512, 512, unity, 0);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}

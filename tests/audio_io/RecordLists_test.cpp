@@ -1,0 +1,160 @@
+#include "TestDevice.h"
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineTargetList.h"
+#include "audio_io/IoSlotRecord.h"
+
+#include <gtest/gtest.h>
+
+TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
+{
+    const IoSlotRecord slot;
+    EXPECT_EQ(slot.list, nullptr);
+    EXPECT_FALSE(slot.enabled.current());
+    EXPECT_FALSE(slot.enabled.committed());
+    EXPECT_FALSE(slot.ready.load());
+    EXPECT_FALSE(slot.restartPending);
+    EXPECT_EQ(slot.drift.kernelLength, 16);
+    EXPECT_EQ(slot.drift.step, 0.005f);
+}
+
+TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
+{
+    EngineInputList inputs(1);
+    EngineTargetList targets(4);
+    for (int i = 0; i < kRecordsPerSlot; ++i) {
+        for (RouteRecord* record : {&inputs.recordAt(i), &targets.recordAt(i)}) {
+            EXPECT_EQ(record->position, i);
+            EXPECT_EQ(record->claimedChannels[0], -1);
+            EXPECT_EQ(record->claimedChannels[1], -1);
+            EXPECT_TRUE(record->channelsValid);
+            EXPECT_EQ(record->reopenState, 0);
+            EXPECT_EQ(record->deviceSlot.primary, i == 0);
+        }
+        EXPECT_EQ(inputs.recordAt(i).slotIndex, 1);
+        EXPECT_EQ(targets.recordAt(i).slotIndex, 4);
+    }
+    EXPECT_EQ(inputs.asInputList(), &inputs);
+    EXPECT_EQ(inputs.asTargetList(), nullptr);
+    EXPECT_EQ(targets.asTargetList(), &targets);
+    EXPECT_EQ(targets.asInputList(), nullptr);
+}
+
+TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
+{
+    const struct {
+        bool current, committed;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        TestDevice device;
+        EngineTargetList list(2);
+        EngineTargetRecord& target = list.target(5);
+        DeviceSlot& slot = target.deviceSlot;
+        slot.enabled.set(true);
+        slot.sampleRate.set(48000);
+        slot.deviceNumber.set(3);
+        slot.kindCode.set(1);
+        slot.leftChannel.set(2);
+        slot.rightChannel.set(3);
+        slot.leftGain = 0.5f;
+        slot.device = &device;
+        slot.open = true;
+        slot.setStatusText("Device in use");
+        target.activeFlag = false;
+        target.claimed = true;
+        target.releasePending = true;
+        target.requestedBufferTime.set(0.2f);
+
+        list.resetRecords(c.current, c.committed);
+
+        EXPECT_FALSE(target.claimed);
+        EXPECT_FALSE(target.releasePending);
+        EXPECT_EQ(slot.open.load(), !c.current);
+        EXPECT_EQ(slot.deviceNow() == nullptr, c.current);
+        EXPECT_EQ(slot.enabled.current(), !c.current);
+        EXPECT_EQ(slot.sampleRate.current(), c.current ? -1 : 48000);
+        EXPECT_EQ(slot.kindCode.current(), c.current ? 0 : 1);
+        EXPECT_EQ(slot.leftChannel.current(), c.current ? -1 : 2);
+        EXPECT_EQ(slot.leftGain, c.current ? 1.0f : 0.5f);
+        EXPECT_EQ(target.activeFlag, c.current);
+        EXPECT_EQ(slot.enabled.committed(), !c.committed);
+        EXPECT_EQ(slot.deviceNumber.committed(), c.committed ? -1 : 3);
+        EXPECT_EQ(slot.rightChannel.committed(), c.committed ? -1 : 3);
+        EXPECT_EQ(slot.ownTextEmpty(), c.current || c.committed);
+        EXPECT_EQ(target.requestedBufferTime.current(), c.current ? 0.0f : 0.2f);
+        EXPECT_EQ(target.requestedBufferTime.committed(), c.committed ? 0.0f : 0.2f);
+    }
+}
+
+TEST(EngineInputList, ResettingTheValuesInEffectClearsGainsAndLinks)
+{
+    EngineInputList list(0);
+    EngineInputList other(1);
+    list.record(2).link = &other;
+    list.record(2).deviceSlot.rightGain = 3.0f;
+    list.resetRecords(true, false);
+    EXPECT_EQ(list.record(2).link, nullptr);
+    EXPECT_EQ(list.record(2).deviceSlot.rightGain, 1.0f);
+}
+
+TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
+{
+    TestDevice device;
+    EngineTargetList normal(2);
+    EngineTargetList fm(4);
+    auto request = [&](EngineTargetRecord& target, int left, int right) {
+        target.deviceSlot.device = &device;
+        target.deviceSlot.leftChannel.set(left);
+        target.deviceSlot.rightChannel.set(right);
+        target.deviceSlot.sampleRate.set(48000);
+    };
+    request(normal.target(0), 0, 1);
+    ASSERT_TRUE(normal.target(0).claimChannels(0));
+    EXPECT_EQ(device.channels[1].committed(), (ChannelAssignment {0, 2, 0}));
+    EXPECT_TRUE(normal.target(0).applyPending);
+
+    request(fm.target(3), 1, 0);
+    EXPECT_FALSE(fm.target(3).claimChannels(0));
+    EXPECT_TRUE(fm.target(3).deviceSlot.channelConflict);
+    EXPECT_EQ(fm.target(3).deviceSlot.statusText(),
+              "Channel 2 already in use in instance 1, target 2-0, channel 1 in instance 1, target 2-0");
+
+    // Claiming again what the record holds itself is no conflict; releasing frees the channels.
+    EXPECT_TRUE(normal.target(0).claimChannels(0));
+    EXPECT_TRUE(normal.target(0).releaseChannels(0));
+    EXPECT_EQ(device.channels[0].committed(), ChannelAssignment::unassigned());
+    EXPECT_TRUE(fm.target(3).claimChannels(0));
+}
+
+TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
+{
+    TestDevice device;
+    device.openFlag.set(true);
+    device.sampleRate = 44100;
+    EngineTargetList list(5);
+    DeviceSlot& slot = list.target(0).deviceSlot;
+    slot.device = &device;
+    slot.sampleRate.set(48000);
+    slot.leftChannel.set(0);
+    EXPECT_FALSE(list.target(0).claimChannels(0));
+    EXPECT_TRUE(slot.rateConflict);
+    EXPECT_EQ(slot.statusText(), "Can't set sample rate to 48.0 kHz, device already open at 44.1 kHz");
+}
+
+TEST(EngineInputRecord, ClaimsCountTheUsersOfEveryInputChannel)
+{
+    TestDevice device;
+    EngineInputList first(0);
+    EngineInputList second(1);
+    for (EngineInputList* list : {&first, &second}) {
+        DeviceSlot& slot = list->record(0).deviceSlot;
+        slot.device = &device;
+        slot.leftChannel.set(0);
+        slot.rightChannel.set(1);
+        ASSERT_TRUE(list->record(0).claimChannels(0));
+    }
+    EXPECT_EQ(device.channelValues[0].committed(), 2);
+    EXPECT_TRUE(first.record(0).releaseChannels(0));
+    EXPECT_EQ(device.channelValues[0].committed(), 1);
+    EXPECT_FALSE(first.record(0).releaseChannels(0)); // nothing held any more
+    EXPECT_EQ(device.channelValues[1].committed(), 1);
+}

@@ -1,0 +1,330 @@
+#include "FakeAsio.h"
+#include "FakeLinks.h"
+#include "FakePortAudio.h"
+#include "audio_io/AsioDevice.h"
+#include "audio_io/EngineInputList.h"
+#include "audio_io/EngineTargetList.h"
+#include "audio_io/OutputDelivery.h"
+#include "audio_io/SoundCardEngine.h"
+#include "platform/PerfCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int64_t gClockMs = 0;
+int64_t testClock()
+{
+    return gClockMs;
+}
+
+IoConfig stereo(int device)
+{
+    IoConfig config;
+    config.enabled = true;
+    config.device = device;
+    config.leftChannel = 0;
+    config.rightChannel = 1;
+    config.sampleRate = 48000;
+    config.latencyMode = 2;
+    config.framesPerBuffer = 256;
+    config.bufferSeconds = 0.05f;
+    return config;
+}
+
+// The engine without its threads: the test runs the passes of both threads in turn.
+struct EngineFixture : ::testing::Test {
+    EngineFixture()
+    {
+        api.initialize();
+        engine.createAsioDevice();
+        attach.slotsB = 0;
+        EXPECT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+    }
+    void passes(int count = 2)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine.processingPass();
+            engine.overseerPass(10);
+        }
+        engine.processingPass();
+    }
+    // Input and Normal output on device index.
+    void route(int input, int output)
+    {
+        IoSettings settings;
+        settings.io[kKindInput] = stereo(input);
+        settings.io[kKindNormalOutput] = stereo(output);
+        engine.applyIoSettings(settings);
+    }
+    std::vector<float> frames(int count, float value)
+    {
+        return std::vector<float>(2 * std::size_t(count), value);
+    }
+
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+};
+
+} // namespace
+
+TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(card, card);
+    passes();
+    ASSERT_EQ(engine.deviceCount(), 2); // the engine's own device and one shared stream device
+    ASSERT_TRUE(api.running());
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "");
+
+    std::vector<float> out(2 * 256);
+    api.runOutput(out.data(), 256); // the first callback lets the target bind its ring
+    const auto in = frames(256, 0.25f);
+    api.runInput(in.data(), 256);   // places the readers
+    api.runInput(in.data(), 256);
+    passes(1);
+    ASSERT_FALSE(sink.blocks.empty());
+    EXPECT_EQ(sink.blocks.back().frames, 256);
+    EXPECT_FLOAT_EQ(sink.blocks.back().input[0], 8192.0f);
+    EXPECT_EQ(processor.queuedB, 256);
+
+    std::vector<float> block(2 * OutputDelivery::kChannelStride, 16384.0f);
+    const float gains[2] = {1.0f, 1.0f};
+    ASSERT_TRUE(engine.deliverBlock(kKindNormalOutput, 2, block.data(), 256, 256, gains, 0));
+    api.runOutput(out.data(), 256);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[511], 0.5f);
+}
+
+TEST_F(EngineFixture, WithoutAnySoundCardTheInputsSaySoAndNothingIsProcessed)
+{
+    route(-1, -1);
+    passes();
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "No sound cards found");
+    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "No sound cards found");
+    EXPECT_TRUE(api.streams.empty());
+    EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_EQ(engine.deviceCount(), 1);
+}
+
+TEST_F(EngineFixture, AnInvalidDeviceIsReportedAndTheInputSoundsTheWarningTone)
+{
+    api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(7, -1);
+    engine.engineInstance()->inputList(0)->msClock = &testClock;
+    gClockMs = 1000;
+    passes();
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "Could not fetch PortAudio device information");
+    EXPECT_TRUE(api.streams.empty());
+    gClockMs += 2000 / 48 + 1; // a little more than 2048 frames' worth
+    for (int i = 0; i < 200; ++i) // let the tone start (silent for its first 1.6 s)
+        passes(1), gClockMs += 43;
+    ASSERT_FALSE(sink.blocks.empty()); // the processing keeps its pace
+    float peak = 0.0f;
+    for (const FakeSink::Block& b : sink.blocks)
+        for (float v : b.input)
+            peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 500.0f);
+    EXPECT_LE(peak, 1024.0f);
+}
+
+TEST_F(EngineFixture, DevicesAreSharedByTheirSixParameters)
+{
+    api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    StreamDevice::OpenParameters p;
+    p.deviceIndex = 0;
+    p.latencyFactor = 1.0f;
+    EXPECT_EQ(engine.acquireDevice(false, 1, p), 0); // mode 1: the engine's own device
+    EXPECT_EQ(engine.acquireDevice(true, 3, p), -1);
+    EXPECT_EQ(engine.acquireDevice(false, 0, p), -1); // no such device and none may be made
+    const int first = engine.acquireDevice(true, 0, p);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(engine.acquireDevice(true, 0, p), first);
+    p.latencyFactor = 1.0001f;
+    EXPECT_EQ(engine.acquireDevice(true, 0, p), 2);
+    EXPECT_EQ(engine.deviceCount(), 3);
+
+    // Unused devices are released after two recovery passes, and their entries used again.
+    engine.overseerPass(10);
+    EXPECT_EQ(engine.closableDevices(), 2);
+    EXPECT_NE(engine.device(1), nullptr);
+    engine.overseerPass(10);
+    EXPECT_EQ(engine.device(1), nullptr);
+    EXPECT_EQ(engine.acquireDevice(true, 0, p), 1);
+    EXPECT_EQ(engine.deviceCount(), 3);
+}
+
+TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
+{
+    const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    route(card, card);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    ASSERT_NE(device, nullptr);
+    const std::size_t opened = api.streams.size();
+    device->timeoutMs = 100;
+    engine.overseerPass(1000);
+    EXPECT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
+    EXPECT_GT(api.streams.size(), opened); // closed and opened again at once
+    EXPECT_TRUE(api.running());
+}
+
+TEST_F(EngineFixture, AJackServerThatStoppedLeavesItsStreamsAndAsksForANewProcess)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(jack, jack);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    device->timeoutMs = 100;
+    engine.overseerPass(1000);
+    // Stopping or closing the streams would hang the library and then abort the process.
+    EXPECT_EQ(api.abandonedCount, 2);
+    for (const FakePortAudio::Stream& stream : api.streams)
+        EXPECT_FALSE(stream.closed);
+    EXPECT_TRUE(engine.needsProcessRestart());
+    const int terminated = api.terminateCount;
+    for (int i = 0; i < 3; ++i)
+        engine.overseerPass(10000);
+    EXPECT_EQ(api.terminateCount, terminated); // no re-reading of the devices either
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "Device timed out - reopen attempt 1");
+}
+
+TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDevices)
+{
+    const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
+    const int jack = api.addDevice("USB Audio (hw:2,0)", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    const FakePortAudio::Device server = api.devices[std::size_t(jack)];
+    route(jack, jack);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    device->msClock = &testClock;
+    engine.msClock = &testClock;
+    gClockMs = 0;
+
+    // The card is unplugged: the device times out and cannot be opened again ...
+    api.openError = PortAudioApi::kInvalidDevice;
+    api.devicesAfterInitialize = {alsa};
+    api.replaceOnInitialize = true;
+    device->timeoutMs = 100;
+    engine.overseerPass(1000);
+    EXPECT_FALSE(device->openFlag.current());
+    EXPECT_FALSE(device->errorText.empty());
+    EXPECT_EQ(engine.ioStatusText(kKindInput), device->errorText.get());
+    // ... and PortAudio, asked for its devices again, does not list it.
+    const int initialized = api.initializeCount;
+    engine.overseerPass(10);
+    EXPECT_EQ(api.initializeCount, initialized + 1);
+    EXPECT_EQ(device->asStreamDevice()->deviceIndex(), -1);
+
+    // It is plugged in again, in another place of the list; the next allowed attempts find and open it.
+    api.openError = PortAudioApi::kNoError;
+    api.devicesAfterInitialize = {server, alsa};
+    api.replaceOnInitialize = true;
+    gClockMs += 5000;
+    engine.overseerPass(10);
+    EXPECT_EQ(api.initializeCount, initialized + 2);
+    EXPECT_EQ(device->asStreamDevice()->deviceIndex(), 0);
+    ASSERT_TRUE(api.running());
+    EXPECT_EQ(api.openStreamOf(true)->request.device, 0);
+    EXPECT_TRUE(device->errorText.empty());
+}
+
+TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    std::thread holder([&] {
+        ASSERT_TRUE(engine.instanceMutex().tryLock());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine.attachRunner(attach, &sink, &processor, false));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not attach"), std::string::npos);
+        engine.instanceMutex().unlock();
+    });
+    holder.join();
+    EXPECT_EQ(attach.started, 0);
+    EXPECT_EQ(engine.attachedRunners(), 0);
+    EXPECT_EQ(engine.engineInstance(), nullptr); // the record was not touched
+}
+
+TEST_F(EngineFixture, TheAsioPathRunsOnTheEnginesOwnDevice)
+{
+    registry.names = {"Fake ASIO"};
+    AsioIO host(registry);
+    SoundCardEngine asioEngine(api, host);
+    asioEngine.createAsioDevice();
+    FakeSink asioSink;
+    FakeProcessor asioProcessor;
+    ASSERT_TRUE(asioEngine.attachRunner(attach, &asioSink, &asioProcessor, false));
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(IoConfig::kAsioDevice);
+    settings.asioDriver = 0;
+    asioEngine.applyIoSettings(settings);
+    for (int i = 0; i < 2; ++i) {
+        asioEngine.processingPass();
+        asioEngine.overseerPass(10);
+    }
+    ASSERT_NE(registry.last, nullptr);
+    EXPECT_TRUE(registry.last->started);
+    EXPECT_TRUE(host.connected.load());
+    asioEngine.asioDevice()->stop();
+}
+
+TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
+{
+    FakePortAudio api;
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    attach.slotsB = 0;
+    {
+        SoundCardEngine engine(api, asio);
+        ASSERT_TRUE(engine.setUp(false));
+        EXPECT_TRUE(api.isInitialized.load()); // initialised by the overseer before the set-up returned
+        EXPECT_EQ(engine.deviceCount(), 1);
+        EXPECT_EQ(engine.fixedDeviceCount(), 1);
+        EXPECT_NE(engine.asioDevice(), nullptr);
+        EXPECT_EQ(engine.attachedRunners(), 0);
+        ASSERT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+        EXPECT_EQ(engine.attachedRunners(), 1);
+
+        IoSettings settings;
+        settings.io[kKindInput] = stereo(card);
+        engine.applyIoSettings(settings);
+        const int64_t deadline = processClockMs() + 10000;
+        while (!api.running(true) && processClockMs() < deadline)
+            engine.overseerRoundEvent().wait(100);
+        ASSERT_TRUE(api.running(true));
+        const std::vector<float> in(2 * 512, 0.5f);
+        while (sink.written.load() == 0 && processClockMs() < deadline) {
+            api.runInput(in.data(), 512);
+            Sleep(5);
+        }
+        EXPECT_GT(sink.written.load(), 0);
+
+        EXPECT_TRUE(engine.detachRunner());
+        EXPECT_EQ(engine.engineInstance()->state.load(), EngineInstance::kDisabled);
+        EXPECT_EQ(engine.attachedRunners(), 0);
+        engine.shutdown();
+        EXPECT_FALSE(api.isInitialized.load());
+    }
+}

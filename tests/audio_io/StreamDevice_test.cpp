@@ -1,0 +1,220 @@
+#include "FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
+#include "audio_io/StreamDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct StreamFixture : ::testing::Test {
+    StreamFixture()
+    {
+        api.isInitialized = true;
+        api.addDevice("Line 1 (Sound Card X)", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 4, 6);
+    }
+    StreamDevice::OpenParameters parameters(int index, int mode = 2, int frames = 256)
+    {
+        StreamDevice::OpenParameters p;
+        p.deviceIndex = index;
+        p.latencyMode = mode;
+        p.framesPerBuffer = frames;
+        p.latencyFactor = 1.5f;
+        return p;
+    }
+    // Requests input channels 0/1 and output channels 2/3 and opens the streams at rate.
+    bool openStreams(StreamDevice& device, int rate)
+    {
+        device.channelValues[0].setCommitted(1);
+        device.channelValues[1].setCommitted(1);
+        device.channels[2].setCommitted({0, 2, 0});
+        device.channels[3].setCommitted({0, 2, 0});
+        device.requestedRate = rate;
+        return device.open() && device.setupChannels(rate) && device.start();
+    }
+
+    FakePortAudio api;
+    AsioDriverCatalog catalog;
+    DeviceDirectory directory {api, catalog};
+};
+
+} // namespace
+
+TEST_F(StreamFixture, TheFirstOpenRecordsTheParametersAndTheChannelsOfBothSides)
+{
+    StreamDevice device(api, directory);
+    EXPECT_EQ(device.inputChannels(), -1);
+    device.open(parameters(0));
+    EXPECT_EQ(device.inputChannels(), 4);
+    EXPECT_EQ(device.outputChannels(), 6);
+    ASSERT_NE(device.inputArea(), nullptr);
+    ASSERT_NE(device.outputArea(), nullptr);
+    EXPECT_FALSE(device.inputArea()->running.load());
+    EXPECT_FALSE(device.inputArea()->opened.load());
+    EXPECT_EQ(device.inputArea()->sampleRate, 1);
+    EXPECT_EQ(device.inputArea()->channelCount, 0);
+    EXPECT_EQ(device.outputArea()->display, "Line 1 (Sound Card X) (JACK Audio Connection Kit 48 kHz)");
+    EXPECT_TRUE(device.errorText.empty());
+    EXPECT_EQ(device.timeoutMs, SoundCardDevice::kCallbackTimeoutMs);
+    EXPECT_TRUE(device.isOpenedWith(parameters(0)));
+    StreamDevice::OpenParameters other = parameters(0);
+    other.latencyFactor = 1.5000001f;
+    EXPECT_FALSE(device.isOpenedWith(other)); // the factor is compared as a float
+}
+
+TEST_F(StreamFixture, AnUnknownDeviceKeepsItsErrorAfterTheOpen)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(9));
+    EXPECT_EQ(device.inputChannels(), 0);
+    EXPECT_EQ(device.outputChannels(), 0);
+    ASSERT_NE(device.inputArea(), nullptr);
+    EXPECT_EQ(device.inputArea()->identity, "Error: Invalid DeviceID");
+    EXPECT_FALSE(device.inputArea()->usable);
+    EXPECT_EQ(device.errorText.get(), "Could not fetch PortAudio device information");
+}
+
+TEST_F(StreamFixture, StreamsOpenWithTheRequestedChannelsLatencyAndBufferSize)
+{
+    const struct {
+        int mode, rate;
+        double latency;
+        int frames;
+    } cases[] = {
+        {0, 48000, 1.5 * 0.05, 0}, {1, 96000, 512.0 / 96000.0, 0}, {2, 48000, 0.005, 256},
+        {2, 128000, 0.005, 1024},  {3, 64000, 1.5 * 0.05, 512},
+    };
+    for (const auto& c : cases) {
+        api.streams.clear();
+        StreamDevice device(api, directory);
+        device.open(parameters(0, c.mode));
+        ASSERT_TRUE(openStreams(device, c.rate));
+        const FakePortAudio::Stream* in = api.openStreamOf(true);
+        const FakePortAudio::Stream* out = api.openStreamOf(false);
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(in->request.channels, 2);
+        EXPECT_EQ(out->request.channels, 4); // up to the highest assigned channel
+        EXPECT_DOUBLE_EQ(out->request.suggestedLatency, c.latency) << c.mode;
+        EXPECT_EQ(out->request.framesPerBuffer, c.frames) << c.mode;
+        EXPECT_TRUE(in->started && out->started);
+        EXPECT_TRUE(device.startedFlag.current());
+        EXPECT_TRUE(device.channelInStream[3].load());
+        EXPECT_EQ(device.channels[2].current(), (ChannelAssignment {0, 2, 0}));
+        device.stop();
+        EXPECT_TRUE(api.streams[0].closed);
+    }
+}
+
+TEST_F(StreamFixture, OpenFailuresAreToldInTheUsersTerms)
+{
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {PortAudioApi::kDeviceUnavailable, "Device in use"},
+        {PortAudioApi::kInvalidSampleRate, "Unsupported sample rate 44100 Hz"},
+        {PortAudioApi::kUnanticipatedHostError, "Device in use or doesn't support sample rate 44100 Hz"},
+        {-9993, "Error opening (ID 0, 2 ch, srate 44100): error -9993"},
+    };
+    for (const auto& c : cases) {
+        api.openError = c.error;
+        StreamDevice device(api, directory);
+        device.open(parameters(0));
+        EXPECT_FALSE(openStreams(device, 44100));
+        EXPECT_EQ(device.errorText.get(), c.text);
+    }
+}
+
+TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_TRUE(openStreams(device, 48000));
+    std::vector<float> in(2 * 64, 0.5f);
+    ASSERT_TRUE(api.runInput(in.data(), 64));
+    ASSERT_TRUE(api.runInput(in.data(), 64));
+    EXPECT_TRUE(device.instanceSynced(0));
+    EXPECT_EQ(device.writePosition(), 128);
+    EXPECT_FLOAT_EQ(device.channelRing(1)[100], 16384.0f);
+
+    std::vector<float> out(4 * 64, 7.0f);
+    ASSERT_TRUE(api.runOutput(out.data(), 64, PortAudioApi::kOutputUnderflow));
+    for (float sample : out)
+        EXPECT_EQ(sample, 0.0f); // nothing bound yet: silence on every channel
+    EXPECT_EQ(device.framesLastCallback.load(), 64);
+    EXPECT_EQ(device.outputArea()->underflows.load(), 1);
+    EXPECT_TRUE(device.callbackActive.load());
+}
+
+TEST_F(StreamFixture, RingsAreSizedAfterTheCallbackPeriod)
+{
+    StreamDevice device(api, directory);
+    device.framesLastCallback = 256;
+    OutputRing ring;
+    device.prepareRing(48000, 0.1f, 0.0f, ring);
+    EXPECT_EQ(ring.targetFill, 4864 + 256); // 4800 raised to a multiple of 256, one period more
+    EXPECT_EQ(ring.size, 50176);
+    EXPECT_FALSE(ring.marksEnabled.load());
+    device.prepareRing(192000, 0.1f, 2.0f, ring); // the FM output's extra two seconds
+    EXPECT_EQ(ring.size, (96000 + 2 * ring.targetFill + 384000 + 255) / 256 * 256);
+}
+
+TEST_F(StreamFixture, TheNameCodePacksFourCharactersAfterTheParenthesis)
+{
+    const struct {
+        const char* name;
+        int32_t code;
+    } cases[] = {{"Line 1 (Sound Card X)", 0x536F756E}, {"hw", 0x6877}, {"USB Audio", 0x55534220}};
+    for (const auto& c : cases) {
+        api.devices.clear();
+        api.addDevice(c.name, PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+        StreamDevice device(api, directory);
+        device.open(parameters(0));
+        EXPECT_EQ(device.nameCode(), c.code) << c.name;
+    }
+}
+
+TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    device.requestedRate = 48000;
+    api.openError = PortAudioApi::kDeviceUnavailable;
+    device.channelValues[0].setCommitted(1);
+    EXPECT_FALSE(device.open());
+    EXPECT_EQ(device.errorText.get(), "Device in use");
+
+    device.channelValues[0].setCommitted(0);
+    device.channels[0].setCommitted({0, 2, 0});
+    api.openError = PortAudioApi::kInvalidSampleRate;
+    device.openAttempts = 0;
+    EXPECT_FALSE(device.open());
+    EXPECT_EQ(device.errorText.get(), "Unsupported sample rate 48000 Hz - Device in use");
+
+    api.openError = PortAudioApi::kNoError;
+    device.openAttempts = 0;
+    ASSERT_TRUE(device.open() && device.setupChannels(48000) && device.start());
+    std::vector<float> out(64, 1.0f);
+    ASSERT_TRUE(api.runOutput(out.data(), 64));
+    EXPECT_EQ(device.streamErrorText(), "Device in use"); // the output's error is gone once it plays
+}
+
+TEST_F(StreamFixture, TheStreamCallbacksAllocateNothing)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_TRUE(openStreams(device, 48000));
+    std::vector<float> in(2 * 256, 0.5f);
+    std::vector<float> out(4 * 256);
+    api.runInput(in.data(), 256);
+    api.runOutput(out.data(), 256);
+    HeapCallCounter counter;
+    for (int i = 0; i < 16; ++i) {
+        api.runInput(in.data(), 256, PortAudioApi::kInputOverflow);
+        api.runOutput(out.data(), 256);
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}

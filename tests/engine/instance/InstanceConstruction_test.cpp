@@ -1,0 +1,394 @@
+#include "app/util/UserPaths.h"
+#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/TiltFilter.h"
+#include "dsp/chain/VazurAzeRovede.h"
+#include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/TableBlock.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/DriftResampler.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/NetworkAdapterList.h"
+#include "engine/instance/ProcessingState.h"
+#include "engine/instance/RunningPowerMeter.h"
+#include "platform/AlignedAlloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Threads of this process now.
+int threadCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A start record whose user paths come from a folder of the test's own, so that no test reads
+// the user's real folders.
+struct TestStart {
+    TestStart(int32_t instance = 0)
+    {
+        sources.profileSet = true;
+        sources.profileFolder = "/tmp/zr-instance-test/profile";
+        sources.appDataFolder = "/tmp/zr-instance-test/appdata";
+        sources.modulePath = "/opt/zorvikrurez/zorvikrurez";
+        start.instanceNumber = instance;
+        start.pathSources = &sources;
+    }
+    UserPathSources sources;
+    InstanceStartInfo start;
+};
+
+// The block configuration of framework B for blocks of 4096 frames at an input rate: the rate
+// halved until it is below 63,000 Hz.
+BlockConfiguration configurationFor(int32_t rate)
+{
+    BlockConfiguration c;
+    c.decimation = 1;
+    while (rate / c.decimation >= 63000)
+        c.decimation *= 2;
+    c.order = 12;
+    c.blockFrames = c.outputBlockFrames = 4096;
+    c.overlapFrames = c.outputOverlapFrames = 2048;
+    c.inputBlockFrames = 4096 * c.decimation;
+    c.inputOverlapFrames = 2048 * c.decimation;
+    c.outputFactor = c.decimation;
+    c.inputRate = c.firstStageRate = static_cast<float>(rate);
+    c.secondStageRate = c.thirdStageRate = static_cast<float>(rate / c.decimation);
+    return c;
+}
+
+TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
+{
+    const int threadsBefore = threadCount();
+    for (int32_t rate : {44100, 48000, 96000, 192000}) {
+        TestStart start;
+        {
+            InstanceProcessor p(nullptr, &start.start);
+            EXPECT_GE(threadCount(), threadsBefore + 3) << "framework B's collect and chain threads, slot 0's second";
+            p.inputSampleRate = rate;
+            p.commitSettings();
+            const BlockConfiguration c = configurationFor(rate);
+            ASSERT_TRUE(p.frameworkB().setRequestedConfig(c)) << rate;
+            // Three hops of a ramp; the pass-through chain brings it back one block later.
+            const int32_t frames = 3 * c.inputHop() + c.inputBlockFrames;
+            std::vector<float> block(2 * static_cast<std::size_t>(frames));
+            for (int32_t i = 0; i < frames; ++i)
+                block[2 * i] = block[2 * i + 1] = static_cast<float>(i % 1000 + 1);
+            p.runSamples(block.data(), static_cast<float>(rate), true, frames, nullptr);
+            EXPECT_GE(p.frameworkB().launches(), 3) << rate;
+            bool heard = false;
+            for (float v : block)
+                heard = heard || v != 0.0f;
+            EXPECT_TRUE(heard) << "processed frames come back at " << rate;
+            // The capture covers four seconds at the working rate once a block has run.
+            p.planWorkingRate = static_cast<float>(rate);
+            p.updateCaptureLength();
+            EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
+        }
+        EXPECT_EQ(threadCount(), threadsBefore) << "every thread joined at " << rate;
+    }
+}
+
+TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+
+    EXPECT_STREQ(p.webServerWhitelist, "127.0.0.1/32");
+    EXPECT_EQ(p.webserverPort, 8080);
+    EXPECT_FALSE(p.webserverEnable);
+    for (const auto& name : p.viewUserNames)
+        ASSERT_TRUE(name.empty());
+    for (const auto& account : p.accessAccounts) {
+        ASSERT_FALSE(account.enabled.value());
+        ASSERT_TRUE(account.password.empty());
+    }
+
+    // Every placement "any core" over the lower 32 processors; only the device service and the
+    // GUI entry forced; the settings and the placements in force equal.
+    const TargetSlots active = p.activePlacements();
+    for (int i = 0; i < TargetSlots::kEntries; ++i) {
+        EXPECT_EQ(p.placementSettings.entries[i].core, 1022) << i;
+        EXPECT_EQ(p.placementSettings.entries[i].mask, 0xFFFFFFFFull) << i;
+        EXPECT_EQ(p.placementSettings.entries[i].forced, i == 20 || i == 21) << i;
+        EXPECT_EQ(active.entries[i].core, p.placementSettings.entries[i].core) << i;
+        EXPECT_EQ(active.entries[i].forced, p.placementSettings.entries[i].forced) << i;
+    }
+    EXPECT_EQ(p.ioHub().inputPlacement, &p) << "the hub watches the placements in force";
+
+    struct IntCase {
+        const char* name;
+        int32_t value, expected;
+    };
+    for (const IntCase& c : {IntCase{"inputSampleRate", p.inputSampleRate, 44100},
+                             IntCase{"blockSizeSetting", p.blockSizeSetting, 12},
+                             IntCase{"processAt38kTarget", p.processAt38kTarget, 19000},
+                             IntCase{"input2Mode", p.input2Mode, 2}, IntCase{"quality", p.quality, 1},
+                             IntCase{"chainSlotsB", p.chainSlotsB, 1}, IntCase{"cpuPreset", p.cpuPreset, 0},
+                             IntCase{"cpuPreferences", p.cpuPreferences, 2},
+                             IntCase{"frameworkABlockExponent", p.frameworkABlockExponent, 8},
+                             IntCase{"latencySamples", p.latencySamples, 2}, IntCase{"snapshotValue", p.snapshotValue, 6},
+                             IntCase{"lastBlockSizeExponent", p.lastBlockSizeExponent, -1},
+                             IntCase{"planRateFrames", p.planRateFrames, -1},
+                             IntCase{"mpxDecodeInput", p.mpxDecodeInput, 1},
+                             IntCase{"mpxDecode2Input", p.mpxDecode2Input, 2},
+                             IntCase{"lastScheduledEntry", p.lastScheduledEntry.load(), -1},
+                             IntCase{"captureProgress", p.captureProgress.load(), 1920001},
+                             IntCase{"captureLength", p.captureLength.load(), 1920000}}) {
+        EXPECT_EQ(c.value, c.expected) << c.name;
+    }
+    EXPECT_EQ(p.coreRate, 44100.0f);
+    EXPECT_EQ(p.handOverFaultLimit, 30.0f);
+    EXPECT_EQ(p.lastQuality, -1.0f);
+    EXPECT_EQ(p.planRate, -1.0f);
+    EXPECT_TRUE(p.restartRequested.load());
+    EXPECT_TRUE(p.blockSetupPending.load());
+    EXPECT_TRUE(p.avoidScreenTearing.load());
+    EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
+    EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
+    EXPECT_EQ(p.activeChainSlotsB.load(), 1);
+    EXPECT_EQ(p.frameworkA(), nullptr);
+    EXPECT_EQ(p.chainContextA(), nullptr);
+    EXPECT_EQ(p.geometryA(), nullptr);
+    EXPECT_EQ(p.blockGeometry().frameLength, -1);
+    EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
+
+    // The two drift resampler controls.
+    for (ResamplerControl* control : {&p.resamplerControl(), &p.input2ResamplerControl()}) {
+        EXPECT_EQ(control->mode.load(), 0);
+        EXPECT_EQ(control->kernelLength.load(), 16);
+        EXPECT_EQ(control->correctionGain.load(), 0.005f);
+        EXPECT_EQ(control->ratioEstimate.load(), 1.0f);
+        EXPECT_EQ(control->appliedRatio.load(), 0.0f);
+        EXPECT_EQ(control->active.load(), 0);
+    }
+    EXPECT_EQ(p.driftResampler().rebuildKernel, 1);
+    EXPECT_EQ(p.driftResampler().ring.kernelTables, p.driftResampler().window());
+    EXPECT_EQ(p.driftResampler().sincTable(), p.driftResampler().ring.kernelTables + 1024);
+    for (int i = 0; i < InstanceProcessor::kFrameExchangeValues; ++i)
+        ASSERT_EQ(p.frameExchange()[i], 0.0f);
+}
+
+TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    struct Band {
+        FftBandFilter* filter;
+        float lower, upper;
+    };
+    for (const Band& b : {Band{p.bandFilter(0), 54500.0f, 59500.0f}, Band{p.bandFilter(1), 2175.0f, 2575.0f},
+                          Band{p.bandFilter(2), 2175.0f, 2575.0f}, Band{p.bandFilter(3), 0.0f, 4750.0f},
+                          Band{p.fifthBandFilter(), 0.0f, 4750.0f}}) {
+        ASSERT_NE(b.filter, nullptr);
+        EXPECT_EQ(b.filter->lowEdge, b.lower);
+        EXPECT_EQ(b.filter->highEdge, b.upper);
+        EXPECT_EQ(b.filter->bandSampleRate, -1.0f) << "no rate until the block set-up gives one";
+        EXPECT_EQ(b.filter->transformWork, p.fftContext(0).transformWork);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(p.scaBandFilter(i)->scratchArea, p.fftContext(0).scratchArea);
+        EXPECT_NE(p.scaAudioFilter(i), nullptr);
+    }
+    EXPECT_EQ(p.powerMeter().sampleRate, -1.0f);
+    EXPECT_EQ(p.powerMeter().windowSteps, 0);
+    EXPECT_EQ(p.tiltFilter(0).rc(), 5.0f);
+    EXPECT_EQ(p.tiltFilter(2).slope(), 5.0f);
+}
+
+TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
+{
+    TestStart start;
+    start.start.frameworkBOption = 7;
+    InstanceProcessor p(nullptr, &start.start);
+    FrameworkB& b = p.frameworkB();
+    InstanceProcessingSetupB& setup = p.setupB();
+    EXPECT_EQ(b.setupBLink, &setup);
+    EXPECT_EQ(b.delivery(), &p.ioHub());
+    EXPECT_EQ(b.blocksOption, 7);
+    ASSERT_NE(b.bandShaper(), nullptr);
+    EXPECT_EQ(b.bandShaper()->settings, &setup.bandShaper);
+    EXPECT_EQ(b.bandShaper()->transformWork, p.fftContext(2).transformWork);
+    EXPECT_EQ(b.bandShaper()->scratchArea, nullptr) << "the third pair has no scratch area";
+    EXPECT_EQ(b.firstCurve()->settings, static_cast<const EmphasisSettings*>(&setup.emphasisTable));
+    EXPECT_EQ(b.secondCurve()->settings, static_cast<const EmphasisSettings*>(b.equaliserRecord()));
+    for (EmphasisCurve* curve : {b.firstCurve(), b.secondCurve()}) {
+        EXPECT_TRUE(curve->useCustomTau);
+        EXPECT_TRUE(curve->useFilterResponse);
+        EXPECT_EQ(curve->timeConstant, 0.0f);
+        EXPECT_EQ(curve->frameLength, 2048);
+    }
+
+    ChainContext& context = p.chainContextB();
+    EXPECT_EQ(context.lowpassSettings, &setup.lowpassSettings);
+    EXPECT_EQ(context.stageControl, &setup.stageControl);
+    ASSERT_NE(context.rdsSender(), nullptr);
+    EXPECT_EQ(context.rdsSender()->lastPiCode(), 0xFFFF) << "a sender that sent nothing yet";
+    EXPECT_EQ(context.effectiveCutoff.load(), 100000.0f);
+    EXPECT_EQ(context.passOneLevel.load(), 1.0f);
+    DisplayCapture& capture = p.displayCapture();
+    EXPECT_EQ(context.ndTap, capture.setSlot(2));
+    EXPECT_EQ(context.outputTaps[1], capture.setSlot(17));
+    EXPECT_EQ(context.inputTaps[0], capture.setSlot(20));
+    EXPECT_EQ(context.lowpassTaps[2][1], capture.slot(29));
+    for (FftLowpass* shared : {context.prEtcLowpass(), context.lpEtcLowpass(), context.lpEtcLowpass2(),
+                               context.lp2EtcLowpass()})
+        EXPECT_NE(shared, nullptr);
+    EXPECT_TRUE(context.slotReady(0));
+    EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
+}
+
+TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
+{
+    DisplayCapture capture;
+    for (int i = 0; i < DisplayCapture::kSlots; ++i) {
+        const DisplayCapture::SlotSpec& s = DisplayCapture::kSlotSpecs[i];
+        CaptureBlock* block = capture.slot(i);
+        if (i == DisplayCapture::kEmptySlot) {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr) << i;
+        // rate x oversampling / 8 (/ 16 compact) and the spare entries.
+        const int32_t expected = s.nominalRate * s.oversampling / (s.compact ? 16 : 8) + 28672;
+        EXPECT_EQ(block->ringLength.load(), expected) << "slot " << i;
+        EXPECT_EQ(block->oversampling, (i == 10 || i == 16 || i == 20 || i == 22) ? 4 : 1) << i;
+        EXPECT_EQ(s.compact, i >= 20 && i <= 23) << i;
+    }
+    // Worked lengths: the x4 output scope, a compact x4 analysis ring, a chain tap.
+    EXPECT_EQ(capture.slot(16)->ringLength.load(), 124672);
+    EXPECT_EQ(capture.slot(20)->ringLength.load(), 76672);
+    EXPECT_EQ(capture.slot(24)->ringLength.load(), 34672);
+    EXPECT_EQ(capture.slot(6)->ringLength.load(), 31072);
+    int setBlocks = 0;
+    for (int i = 0; i < DisplayCapture::kSetSlots; ++i) {
+        CaptureBlock* block = capture.setSlot(i);
+        EXPECT_EQ(block != nullptr, i < 4 || i >= 8) << i;
+        if (block != nullptr) {
+            ++setBlocks;
+            EXPECT_EQ(block->ringLength.load(), 34672);
+        }
+    }
+    EXPECT_EQ(setBlocks, 18);
+    EXPECT_EQ(capture.windowX, -1000.0f);
+    EXPECT_EQ(capture.windowWidth, 1302.0f);
+    EXPECT_EQ(capture.frameRate.load(), 60.0f);
+    capture.setTitleExtraText("0123456789012345678901234567890123456789");
+    EXPECT_STREQ(capture.titleExtraText, "0123456789012345678901234567890");
+    capture.releaseIdleBuffers(-1);
+    capture.releaseIdleBuffers(30);
+    capture.releaseIdleBuffers(31);
+}
+
+TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    EXPECT_FALSE(p.networkAdapters().listed()) << "the system is asked on the first count only";
+    const int32_t count = p.networkAdapterCount();
+    EXPECT_GE(count, 0);
+    EXPECT_TRUE(p.networkAdapters().listed());
+    for (int32_t index : {-1, count}) {
+        const NetworkAdapterAddress e = p.networkAdapterEntry(index);
+        EXPECT_EQ(e.name, "Invalid index");
+        EXPECT_EQ(e.ipv4, "0.0.0.0");
+        EXPECT_EQ(e.ipv6, "::0");
+        EXPECT_EQ(e.index, -1);
+    }
+    p.emptyHook();
+    p.prepareRedraw(0);
+}
+
+TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
+{
+    struct Case {
+        std::string folder, name, data, upload, tls;
+    };
+    const std::string long254(254, 'f');
+    const std::string long253(253, 'f');
+    for (const Case& c : {
+             Case{"", "", "ZorvikRurez", "ZorvikRurez.upload/", "ZorvikRurez.tls"},
+             Case{"C:\\users\\x", "Name", "C:\\users\\x/Name", "C:\\users\\x/Name.upload/", "C:\\users\\x/Name.tls"},
+             Case{long254, "Name", long254, long254, long254},
+             Case{long253, "Name", long253 + "/", long253 + "/", long253 + "/"},
+         }) {
+        EXPECT_EQ(InstanceProcessor::dataFolderPath(c.folder, c.name, ""), c.data) << c.folder.size();
+        EXPECT_EQ(InstanceProcessor::dataFolderPath(c.folder, c.name, ".upload/"), c.upload) << c.folder.size();
+    }
+    TestStart start(1);
+    InstanceProcessor p(nullptr, &start.start);
+    EXPECT_EQ(p.dataPath, "/tmp/zr-instance-test/profile/ZorvikRurez");
+    EXPECT_EQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
+    EXPECT_EQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
+    EXPECT_EQ(p.instanceNumber, 1);
+    EXPECT_EQ(p.ioHub().instanceNumber, 1);
+    EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
+}
+
+// Every allocation of the construction checked: whichever of them fails, the start ends with the
+// allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked.
+TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
+{
+    TestStart start;
+    const int threadsBefore = threadCount();
+    fail_aligned_allocation_after(-1);
+    { InstanceProcessor p(nullptr, &start.start); }
+    const long total = aligned_allocations_counted();
+    ASSERT_GT(total, 100) << "every block of the instance is an aligned allocation";
+    std::vector<long> failAt;
+    for (long n = 0; n < total; n += std::max(1L, total / 40))
+        failAt.push_back(n);
+    failAt.push_back(total - 1);
+    for (long n : failAt) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        bool threw = false;
+        try {
+            InstanceProcessor p(nullptr, &start.start);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(threw) << "allocation " << n << " of " << total;
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
+        EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
+        EXPECT_EQ(threadCount(), threadsBefore) << "allocation " << n << " left a thread running";
+    }
+}
+
+TEST(RunningPowerMeter, SixtySecondsOfStepsAtTheRate)
+{
+    auto meter = std::make_unique<RunningPowerMeter>();
+    EXPECT_EQ(meter->fill(), -1.0f);
+    meter->setSampleRate(48000.0f);
+    EXPECT_EQ(meter->windowSteps, 2813) << "(48000 x 60 + 512) / 1024";
+    meter->setSampleRate(1.0e6f);
+    EXPECT_EQ(meter->windowSteps, RunningPowerMeter::kMaxSteps);
+    meter->setSampleRate(48000.0f);
+    for (int i = 0; i < 4 * 1024; ++i)
+        meter->pushSample(i % 2 == 0 ? 40000.0f : -100.0f);
+    EXPECT_EQ(meter->stepCount, 4);
+    // Half the samples clamp to 32767, half are -100.
+    const double expected = std::sqrt((32767.0 * 32767.0 + 100.0 * 100.0) / 2.0);
+    EXPECT_NEAR(meter->level(), expected, expected * 1e-4);
+    EXPECT_NEAR(meter->fill(), 4.0f / 2813.0f, 1e-7f);
+    meter->reset();
+    EXPECT_EQ(meter->stepCount, 0);
+    EXPECT_EQ(meter->sampleRate, 48000.0f) << "the rate stays";
+}
+
+} // namespace

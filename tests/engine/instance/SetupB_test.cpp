@@ -1,0 +1,380 @@
+#include "engine/instance/InstanceProcessingSetupB.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Setup B as an instance starts with it: constructed, then the defaults routine.
+struct SetupRig {
+    SetupRig() { setup->restoreDefaults(1); }
+    InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+    InstanceProcessingSetupB& s = *setup;
+};
+
+TEST(SetupB, LeadingMembersAndTheirExactValues)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    EXPECT_EQ(fresh->leadValueA, 1.0f) << "the constructor's value";
+    SetupRig rig;
+    EXPECT_EQ(rig.s.leadValueA, 0.0f) << "the defaults routine's value";
+    const float eleven[11] = {1000, 6270, 7290, 7290, 7120, 7120, 6780, 5420, 3560, 2200, 1190};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(rig.s.elevenBandFrequency[i], eleven[i]) << i;
+    const float octaves[8] = {43.06640625f, 86.1328125f, 172.265625f, 344.53125f,
+                              689.0625f,    1378.125f,   2756.25f,    5512.5f};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(rig.s.octaveFrequency[i], octaves[i]) << i;
+    EXPECT_EQ(rig.s.leadLimit, 32767);
+    EXPECT_EQ(rig.s.leadCoefD, 0.000539601f);
+    EXPECT_FALSE(rig.s.pendingSwitchA || rig.s.pendingSwitchB) << "read per block, never set";
+    ASSERT_NE(rig.s.heapTable, nullptr);
+    EXPECT_EQ(rig.s.heapTable->curve.binCount, 256);
+    EXPECT_EQ(rig.s.tableUnit.table.curve.binCount, 64);
+    EXPECT_EQ(rig.s.tableUnit.table.curve.combineMode, -1);
+    EXPECT_EQ(rig.s.tableUnit.mode, 15);
+}
+
+TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
+{
+    SetupRig rig;
+    const LowpassSettings& l = rig.s.lowpassSettings;
+    EXPECT_EQ(l.cutoffHz, 20000.0f);
+    EXPECT_EQ(l.secondCutoffHz, 16400.0f);
+    EXPECT_EQ(l.thirdCutoffHz, 4500.0f);
+    EXPECT_EQ(l.rampStartHz, -1.0f);
+    EXPECT_EQ(l.highpassHz, 30.0f);
+    EXPECT_FALSE(l.highpassOn);
+    EXPECT_TRUE(l.highpassHalfBin);
+    struct Case {
+        bool enabled;
+        float amount;
+        bool active;
+    };
+    for (const Case& c : {Case{true, 0.00005f, false}, Case{true, -0.00005f, false}, Case{true, 0.0001f, true},
+                          Case{true, -0.0001f, true}, Case{false, 1.0f, false}}) {
+        rig.s.amountSwitch.enabled = c.enabled;
+        rig.s.amountSwitch.amount = c.amount;
+        EXPECT_EQ(rig.s.amountSwitch.active(), c.active) << c.amount;
+    }
+    // The pre-emphasis choice of the mode table: 50 us, and the block cleared once more.
+    EXPECT_EQ(rig.s.modeTable.emphasisStandard, 0);
+    EXPECT_EQ(rig.s.modeTable.curve.revision, 2);
+    EXPECT_EQ(InstanceProcessingSetupB::create()->modeTable.curve.revision, 1);
+    EXPECT_TRUE(rig.s.preEmphasisInForce());
+    EXPECT_EQ(rig.s.emphasisTable.emphasisStandard, 0);
+    EXPECT_FALSE(rig.s.emphasisTable.eqEnabled);
+    EXPECT_EQ(rig.s.emphasisTable.eq, &rig.s.emphasisTable);
+}
+
+TEST(SetupB, BandRecordsTakeTheirDerivedValues)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    for (float v : fresh->bandRecordA.bandParamA)
+        EXPECT_EQ(v, 32.768f);
+    SetupRig rig;
+    EXPECT_EQ(rig.s.bandRecordA.bandParamA[0], 32.768f);
+    EXPECT_EQ(rig.s.bandRecordB.bandParamA[0], 32.768f);
+    for (int i = 1; i < 8; ++i) {
+        EXPECT_EQ(rig.s.bandRecordA.bandParamA[i], 40.96f) << i;
+        EXPECT_EQ(rig.s.bandRecordB.bandParamA[i], 0.1f) << "master 0: held at 0.1";
+        EXPECT_EQ(rig.s.bandRecordC.bandParamA[i], 40.96f) << i;
+    }
+    EXPECT_EQ(rig.s.bandScaleB.master, 0.0f);
+    EXPECT_EQ(rig.s.bandScaleC.master, 1.0f);
+    EXPECT_EQ(fresh->bandScaleC.master, 2.0f) << "the construction sequence's value";
+    EXPECT_EQ(rig.s.bandRecordA.bandParamB[1], 0.00015f * (1.0f / 12.0f));
+    EXPECT_EQ(rig.s.bandRecordA.bandParamC[1], 0.025f);
+    const float edges[7] = {175, 350, 700, 1400, 2750, 5500, 11000};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(rig.s.bandRecordA.edgeFrequencies[i], edges[i]);
+}
+
+TEST(SetupB, DelayStageSourceTablesAndLevelSets)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    EXPECT_EQ(fresh->delayStageTable.curve.ownerValue, 60);
+    EXPECT_EQ(fresh->delayStageTable.curve.revision, 1);
+    EXPECT_EQ(fresh->delayStageTable.curve.combineMode, 0);
+    EXPECT_TRUE(fresh->delayStageTable.curve.ownerFlag);
+    SetupRig rig;
+    const HistoryTable& d = rig.s.delayStageTable;
+    EXPECT_EQ(d.curve.revision, 2);
+    EXPECT_EQ(d.curve.ownerValue, 60);
+    EXPECT_EQ(d.trailingGains[0], 1.0f);
+    EXPECT_EQ(d.trailingGains[1], 0.5f);
+    EXPECT_FALSE(d.enabled);
+    EXPECT_TRUE(rig.s.highLatencyStage.delayCounted);
+    EXPECT_FALSE(rig.s.highLatencyStage.enabled);
+
+    struct Kind {
+        const NineBandBand& table;
+        float range, span, level, switchValue;
+    };
+    for (const Kind& k : {Kind{rig.s.sourceTableB, 1.5f, 3.0f, 50.0f, 0.0f},
+                          Kind{rig.s.sourceTableA, 16384.0f, 6.0f, 250.0f, 1.0f}}) {
+        EXPECT_EQ(k.table.range, k.range);
+        EXPECT_EQ(k.table.span, k.span);
+        EXPECT_EQ(k.table.level, k.level);
+        EXPECT_EQ(k.table.switchValue, k.switchValue);
+        EXPECT_EQ(k.table.modeA, 2);
+        EXPECT_EQ(k.table.modeB, 2);
+        EXPECT_FALSE(k.table.enabledByte);
+        EXPECT_TRUE(k.table.headerSwitchB);
+        EXPECT_EQ(k.table.tailValue, 512.0f);
+        EXPECT_EQ(k.table.coefB, 10.0f);
+    }
+    EXPECT_EQ(rig.s.kindParamsA.target, &rig.s.sourceTableA);
+    EXPECT_EQ(rig.s.kindParamsB.target, &rig.s.sourceTableB);
+
+    const float a[12] = {10.0f, 1.0f, 60.0f, 12.0f, 30.0f, 18.0f, 80.0f, 12.0f, 0.3548f, 0.5f, 4.0f, 1.0f};
+    const float b[12] = {10.0f, 1.0f, 65.0f, 32.0f, 70.0f, 18.0f, 120.0f, 12.0f, 1.0f, 0.5f, 4.0f, 1.0f};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(rig.s.levelSetA.params[i], a[i]) << i;
+        EXPECT_EQ(rig.s.levelSetB.params[i], b[i]) << i;
+    }
+    EXPECT_EQ(rig.s.pairParams.sets[0].index, 0);
+    EXPECT_EQ(rig.s.pairParams.sets[1].index, 1);
+    EXPECT_EQ(rig.s.pairParams.sets[1].p[2], 85.0f);
+    EXPECT_EQ(LevelParamSet{}.index, -1);
+    EXPECT_EQ(LevelParamSet{}.p[3], 24.0f);
+    EXPECT_EQ(rig.s.nineStepSet.stepLevels[3], -54.0f) << "not sorted";
+    EXPECT_NEAR(rig.s.fmSettings.combinedLevel(), 0.100623f, 1e-6f);
+    EXPECT_EQ(rig.s.fmSettings.valueA, 0.91f);
+    EXPECT_FALSE(rig.s.fmSettings.fmMode);
+    for (int i = 1; i < 20; ++i) {
+        EXPECT_EQ(rig.s.bandShaper.gain[i], 1.0f);
+        EXPECT_EQ(rig.s.bandShaper.phase[i], 0.0f);
+    }
+    EXPECT_EQ(rig.s.bandShaper.testMode, 0);
+}
+
+TEST(SetupB, ChannelMatricesAndTheStageControl)
+{
+    SetupRig rig;
+    const ChannelMatrix* m = rig.s.channelMatrix;
+    EXPECT_EQ(m[0].mode, 0);
+    EXPECT_EQ(m[0].weightC, 0.6666667f) << "the defaults routine's coefficients";
+    EXPECT_EQ(m[0].weightD, 0.7777778f);
+    EXPECT_EQ(m[1].weightC, 1.0f);
+    EXPECT_EQ(m[2].mode, 2);
+    EXPECT_EQ(m[2].weightC, 0.5f);
+    EXPECT_EQ(m[3].weightA, 0.5f);
+    EXPECT_EQ(m[3].weightC, 0.8888889f);
+    EXPECT_EQ(m[3].edgeLow, 1000.0f);
+    EXPECT_EQ(m[3].edgeHigh, 1400.0f);
+    EXPECT_EQ(m[2].edgeLow, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(m[i].modeApplied);
+        EXPECT_EQ(m[i].gain, 1.2589254f);
+    }
+    const ChainStageControl& c = rig.s.stageControl;
+    EXPECT_EQ(c.stageLimit, 99);
+    EXPECT_EQ(c.chosenStage, 99);
+    EXPECT_TRUE(c.limitActive);
+    struct Case {
+        int32_t stage, resolved;
+    };
+    for (const Case& r : {Case{15, 42}, Case{27, 28}, Case{30, 31}, Case{32, 33}, Case{46, 46}, Case{57, 62},
+                          Case{35, 35}}) {
+        const auto got = c.resolveStage(r.stage);
+        EXPECT_EQ(got.element, r.resolved) << r.stage;
+        EXPECT_TRUE(got.runs) << r.stage;
+    }
+}
+
+TEST(SetupB, NineBandBlocksAsTheSequenceConfiguresThem)
+{
+    SetupRig rig;
+    struct Case {
+        const NineBandBlock& block;
+        int32_t bandCount;
+        float firstFrequency;
+        bool kinds, sourced;
+        int32_t mode;
+    };
+    const InstanceProcessingSetupB& s = rig.s;
+    for (const Case& c : {Case{s.nineBandA, 5, 68.0f, false, true, 2}, Case{s.nineBandB, 3, 59.0f, false, true, 2},
+                          Case{s.nineBandC, 1, 30.0f, false, true, 2}, Case{s.nineBandD, 5, 60.0f, true, true, 2},
+                          Case{s.nineBandE, 7, 40.0f, false, true, 2}, Case{s.nineBandF, 9, 26.0f, true, false, 1},
+                          Case{s.nineBandG, 4, 52.0f, false, true, 2}}) {
+        EXPECT_TRUE(c.block.created);
+        EXPECT_EQ(c.block.bandCount, c.bandCount);
+        EXPECT_EQ(c.block.bandFrequency[0], c.firstFrequency);
+        EXPECT_EQ(c.block.mode, c.mode);
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            ASSERT_NE(c.block.bands[j], nullptr);
+            EXPECT_EQ(c.block.kindParams[j] != nullptr, c.kinds);
+            EXPECT_EQ(c.block.sourced[j] != nullptr, c.sourced);
+            if (c.sourced) {
+                EXPECT_EQ(c.block.sourced[j]->kindRecord, c.block.bands[j]);
+            }
+        }
+    }
+    // The alternative family (block 1) and its per-band ranges.
+    EXPECT_EQ(s.nineBandA.scaleA, 16384.0f);
+    EXPECT_EQ(s.nineBandA.levelF, 0.0f);
+    EXPECT_EQ(s.nineBandA.bands[4]->range, 8520.0f);
+    EXPECT_EQ(s.nineBandA.paramRunE[3], 1000.0f);
+    // The nine-band block's kind records and targets.
+    EXPECT_EQ(s.nineBandF.bandFrequency[8], 14765.0f);
+    EXPECT_EQ(s.nineBandF.kindParams[0]->scale, 4.0f);
+    EXPECT_EQ(s.nineBandF.kindParams[8]->scale, 0.5f);
+    EXPECT_EQ(s.nineBandF.kindParams[5]->quadC[3], 0.86f);
+    EXPECT_EQ(s.nineBandF.bands[3]->blend, 0.0f);
+    EXPECT_EQ(s.nineBandF.paramRunF[0], 0.61f);
+    EXPECT_EQ(s.nineBandF.levelA, 0.44f);
+    // The seven-band writes into block 5's band objects.
+    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.8000001f);
+    EXPECT_EQ(s.nineBandE.bands[0]->level, 5.625f);
+    EXPECT_EQ(s.nineBandE.bands[8]->level, 1.875f);
+    // Block 7's four bands.
+    const float four[9] = {52, 355, 1160, 8800, 15000, 16000, 17000, 18000, 19000};
+    for (int j = 0; j < 9; ++j)
+        EXPECT_EQ(s.nineBandG.bandFrequency[j], four[j]);
+    EXPECT_EQ(s.nineBandG.levelB, 0.0f);
+    EXPECT_EQ(s.nineBandG.scaleB, 2.0f);
+    const float rates[9] = {35000, 46000, 46000, 48000, 2050000, 2050000, 2050000, 2050000, 2050000};
+    for (int j = 0; j < 9; ++j) {
+        EXPECT_EQ(s.nineBandG.bands[j]->rate, rates[j]) << j;
+        EXPECT_EQ(s.nineBandG.bands[j]->selector, 9);
+        EXPECT_TRUE(s.nineBandG.sourced[j]->anySwitch);
+    }
+    EXPECT_EQ(s.nineBandG.sourced[3]->paramE, 2.0f);
+}
+
+TEST(SetupB, TheSourcedBlocksTheirVariantsAndTheOverrides)
+{
+    SetupRig rig;
+    const InstanceProcessingSetupB& s = rig.s;
+    ASSERT_NE(s.sourceBand, nullptr);
+    EXPECT_EQ(s.sourceBand, s.nineBandC.bands[1]);
+    EXPECT_EQ(s.sourcedBlock1.kindRecord, s.sourceBand);
+    EXPECT_EQ(s.sourceBand->range, 21344.451171875f);
+    EXPECT_EQ(s.sourceBand->selector, 9);
+    EXPECT_TRUE(s.sourcedBlock1.firstOption);
+    EXPECT_EQ(s.sourcedBlock1.pairP[0], 20.0f);
+    EXPECT_EQ(s.sourcedBlock1.pairP[1], 4.0f);
+    EXPECT_TRUE(s.sourcedBlockC.secondOption && s.sourcedBlockC.thirdOption);
+    EXPECT_EQ(s.sourcedBlockC.paramQuad[0], 30.0f);
+    EXPECT_EQ(s.sourceTableC.rate, 13045.0f);
+    EXPECT_EQ(s.sourceTableC.range, 3276.8f);
+    EXPECT_FALSE(s.sourceTableC.headerSwitchB);
+    EXPECT_TRUE(s.sourceTableC.headerFlags[2]);
+    EXPECT_EQ(s.sourceTableE.range, 21344.451171875f);
+    EXPECT_EQ(s.sourceTableE.unitRun[4], 24.0f);
+    EXPECT_EQ(s.sourcedBlockE.levelP, 32.0f);
+    EXPECT_EQ(s.sourceTableF.rate, 20000.0f);
+    EXPECT_EQ(s.sourcedBlockF.paramQuad[0], 10.0f);
+    EXPECT_TRUE(s.sourcedBlockD.combinedVariant);
+    EXPECT_EQ(s.sourceTableD.span, 2.0f) << "the combined variant's header";
+    EXPECT_EQ(s.sourceTableD.range, 8192.0f) << "the combined variant leaves the range";
+    EXPECT_FALSE(s.sourceTableD.enabledByte);
+    const EqBandSet& pair = *s.pairTable.curve.bands;
+    EXPECT_EQ(pair.on, 1);
+    EXPECT_EQ(pair.gainDb[0], 6.0f);
+    EXPECT_EQ(pair.frequencyHz[0], 75.0f);
+    EXPECT_EQ(pair.q[0], 2.0f);
+}
+
+TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
+{
+    struct Case {
+        bool first, second;
+        float range, coefB, span, tail;
+        int32_t selector;
+        float levelP;
+    };
+    for (const Case& c : {Case{true, false, 32768.0f, 4.0f, 1000.0f, 0.0f, 5, 32.0f},
+                          Case{false, true, 21344.451171875f, 1680.0f, 1000.0f, 512.0f, 9, 2.0f},
+                          Case{true, true, 8192.0f, 1680.0f, 2.0f, 32.0f, 9, 2.0f},
+                          Case{false, false, 8192.0f, 30.0f, 1000.0f, 512.0f, 0, 32.0f}}) {
+        NineBandBand record;
+        record.initPart10();
+        SourcedBlock block;
+        block.initPart02(&record, c.first, c.second);
+        EXPECT_EQ(record.range, c.range) << c.first << c.second;
+        EXPECT_EQ(record.coefB, c.coefB) << c.first << c.second;
+        EXPECT_EQ(record.span, c.span) << c.first << c.second;
+        EXPECT_EQ(record.tailValue, c.tail) << c.first << c.second;
+        EXPECT_EQ(record.selector, c.selector) << c.first << c.second;
+        EXPECT_EQ(block.levelP, c.levelP) << c.first << c.second;
+        EXPECT_EQ(block.anySwitch, c.first || c.second);
+        // A second application changes nothing.
+        const NineBandBand before = record;
+        block.initPart05();
+        EXPECT_EQ(record.range, before.range);
+        EXPECT_EQ(record.span, before.span);
+    }
+}
+
+TEST(SetupB, LevelBlocksByTheirVariants)
+{
+    SetupRig rig;
+    const LevelParamBlock& a = rig.s.levelBlockA;
+    const LevelParamBlock& b = rig.s.levelBlockB;
+    const LevelParamBlock& c = rig.s.levelBlockC;
+    EXPECT_FALSE(a.enabled);
+    EXPECT_EQ(a.p[0], 1.0f);
+    EXPECT_EQ(a.valueI, 11025.0f);
+    EXPECT_EQ(a.valueJ, 9200.0f);
+    EXPECT_EQ(a.countB, 2) << "the stage sits after the multibands";
+    EXPECT_TRUE(b.enabled);
+    EXPECT_EQ(b.p[0], 1.41f);
+    EXPECT_EQ(b.valueA, 0.25f);
+    EXPECT_EQ(b.valueI, 800.0f);
+    EXPECT_EQ(b.valueJ, 600.0f);
+    EXPECT_FALSE(c.enabled);
+    EXPECT_EQ(c.valueI, 0.0f);
+    EXPECT_EQ(c.valueK, 0.5f);
+    LevelParamBlock both;
+    both.initPart11(true, true);
+    EXPECT_TRUE(both.enabled);
+    EXPECT_EQ(both.valueI, 0.0f);
+    EXPECT_EQ(both.valueK, 0.5f);
+    EXPECT_EQ(both.valueA, 0.25f);
+}
+
+TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
+{
+    NineBandBlock block;
+    block.initPart04(false, 1, 0, false, false, false, 0, false);
+    EXPECT_EQ(block.bandCount, 5);
+    EXPECT_EQ(block.mode, 1) << "without sourced records the configured mode";
+    const float hz[9] = {60, 150, 500, 2000, 10000, 12000, 15000, 20000, 22000};
+    for (int j = 0; j < 9; ++j) {
+        EXPECT_EQ(block.bandFrequency[j], hz[j]);
+        EXPECT_EQ(block.kindParams[j], nullptr);
+        EXPECT_EQ(block.sourced[j], nullptr);
+    }
+    EXPECT_EQ(block.levelF, 512.0f);
+    EXPECT_EQ(block.levelA, 0.54f);
+    EXPECT_EQ(block.levelB, 0.4f);
+    block.enabled = true;
+    block.initPart10();
+    EXPECT_FALSE(block.enabled);
+    EXPECT_EQ(block.bandCount, 5);
+    EXPECT_EQ(block.bandMatrix[4][4], 1.0f);
+    EXPECT_EQ(block.bandMatrix[4][3], 0.0f);
+    EXPECT_EQ(block.bandParamL[5], -4.0f);
+}
+
+TEST(SetupB, RurezDefaults)
+{
+    SetupRig rig;
+    RurezSettings r;
+    ASSERT_TRUE(rig.s.rurez.tryRead(r));
+    EXPECT_EQ(r.enabled, 1);
+    EXPECT_EQ(r.toneFrequency, 1000.0f);
+    EXPECT_EQ(r.threshold, 0.25f);
+    EXPECT_EQ(r.piCode[0], 0xFFFF);
+    EXPECT_EQ(r.piCode[1], 0xFFFF);
+    EXPECT_EQ(r.afMethod[1], 2);
+    EXPECT_STREQ(r.host, "127.0.0.1");
+    EXPECT_EQ(r.port, 4001);
+    EXPECT_EQ(r.repeatInterval, 60.0f);
+    EXPECT_STREQ(r.radioText[0], "");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "gui/host/FrameTicker.h"
+#include "gui/host/ImageSurface.h"
+#include "PaintedSurface.h"
+#include "gui/host/PaintRuns.h"
+#include "gui/host/TimedEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(PaintRuns, RunSizes)
+{
+    PaintPolicy rows;
+    rows.avoidTearing = false;
+    EXPECT_EQ(rowsPerRun(1920, rows), 34);
+    EXPECT_EQ(rowsPerRun(70000, rows), 1);
+    PaintPolicy safe = rows;
+    safe.safeDrawing = true;
+    EXPECT_EQ(rowsPerRun(1920, safe), 4);
+    safe.drawingSpeed = 0;
+    EXPECT_EQ(rowsPerRun(1920, safe), 1);
+}
+
+TEST(PaintRuns, WholeModeCopiesTheDamagedRangeAtFullWidth)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {200, 100}));
+    markAllPainted(s);
+    s.addDamage(Rect {5, 9, 10, 12});
+    s.addDamage(Rect {50, 60, 40, 40});
+    std::vector<Rect> runs = collectPaintRuns(s, false, PaintPolicy {});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], (Rect {0, 200, 10, 41}));
+    EXPECT_TRUE(s.rowDirty(11)) << "whole mode leaves the rows' records";
+    EXPECT_EQ(s.dirtyRowStart(), 100);
+    EXPECT_EQ(s.dirtyRowEnd(), 0);
+    EXPECT_TRUE(collectPaintRuns(s, false, PaintPolicy {}).empty());
+}
+
+TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {1000, 100}));
+    markAllPainted(s);
+    s.addDamage(Rect {100, 199, 10, 12});
+    s.addDamage(Rect {500, 599, 20, 21});
+    PaintPolicy rows;
+    rows.avoidTearing = false;
+    std::vector<Rect> runs = collectPaintRuns(s, false, rows);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (Rect {100, 200, 10, 13}));
+    EXPECT_EQ(runs[1], (Rect {100, 600, 20, 22}));
+    EXPECT_FALSE(s.rowDirty(11));
+    EXPECT_EQ(s.rowSpanStart(11), 1000);
+
+    // A full copy takes every row in runs of rowsPerRun rows (65 for 1000 pixels).
+    std::vector<Rect> full = collectPaintRuns(s, true, rows);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(full[0], (Rect {0, 1000, 0, 65}));
+    EXPECT_EQ(full[1], (Rect {0, 1000, 65, 100}));
+
+    ImageSurface empty;
+    EXPECT_TRUE(collectPaintRuns(empty, true, rows).empty());
+}
+
+TEST(TimedEvents, CountdownPostsOnTheRightPass)
+{
+    std::vector<int> posted;
+    TimedEvents timers([&](int slot) {
+        posted.push_back(slot);
+        return true;
+    });
+    timers.arm(0, 1000);
+    timers.arm(1, -1);
+    int passes = 0;
+    while (posted.empty() && passes < 20) {
+        timers.pass();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 10);
+    EXPECT_EQ(timers.remaining(0), -1) << "disarmed after posting";
+    posted.clear();
+    timers.arm(1, 50);
+    timers.pass();
+    EXPECT_EQ(posted, (std::vector<int> {1}));
+    timers.pass();
+    EXPECT_EQ(posted.size(), 1u) << "a disarmed slot never posts";
+
+    timers.arm(0, 0);
+    timers.stop();
+    posted.clear();
+    timers.pass();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(timers.remaining(0), 0) << "a due slot keeps 0 while stopping";
+}
+
+TEST(FrameTicker, IntervalFollowsTheUpdateRate)
+{
+    struct Case {
+        float rate;
+        int ms;
+    } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {1000.0f, 4}, {25.0f, 40}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameTicker::intervalMs(c.rate), c.ms) << c.rate;
+}

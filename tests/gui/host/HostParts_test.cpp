@@ -1,0 +1,292 @@
+#include "gui/host/Clipboard.h"
+#include "gui/host/GuiOverrideFile.h"
+#include "gui/host/TrayIcon.h"
+#include "gui/host/Utf8.h"
+#include "gui/host/WindowModes.h"
+#include "gui/host/WindowPlacement.h"
+#include "tests/settings/ScratchFolder.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> cps(const std::string& s)
+{
+    return std::vector<int32_t>(s.begin(), s.end());
+}
+
+// Records what the mode logic does to the window.
+struct FakeModeWindow : ModeTarget {
+    std::string log;
+    bool iconic = false, zoomed = false;
+    void showNormal() override { log += "N"; }
+    void showMaximised() override { log += "M"; }
+    void minimise() override { log += "m"; }
+    void hide() override { log += "h"; }
+    void raise() override {}
+    void redraw() override {}
+    void setBordered(bool b) override { log += b ? "B" : "b"; }
+    void setWindowRect(int32_t, int32_t, int32_t, int32_t) override { log += "R"; }
+    void monitorBounds(int32_t& x, int32_t& y, int32_t& w, int32_t& h) override
+    {
+        x = 0;
+        y = 0;
+        w = 1920;
+        h = 1080;
+    }
+    int32_t clientWidth() override { return 800; }
+    bool isIconic() override { return iconic; }
+    bool isZoomed() override { return zoomed; }
+    void releasePointerRoles() override {}
+    void markShown() override {}
+    void onGuiHidden() override { log += "H"; }
+    void hideToTray(bool force) override { log += force ? "T" : "t"; }
+    void restoreFromTray() override {}
+    void saveWindowState() override { log += "S"; }
+    void requestPaint() override {}
+};
+
+using I = TreeTestItems;
+
+} // namespace
+
+TEST(Utf8Text, FullUnicodeBothWays)
+{
+    const std::vector<int32_t> text = {'a', 0xE9, 0x20AC, 0x1F600};
+    const std::string utf8 = codePointsToUtf8(text);
+    EXPECT_EQ(utf8, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8ToCodePoints(utf8), text);
+    EXPECT_EQ(utf8ToCodePoints("A\xC3"), (std::vector<int32_t> {'A', 0xFFFD}));
+    EXPECT_EQ(utf8ToCodePoints("\xED\xA0\x80"), (std::vector<int32_t> {0xFFFD, 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(codePointsToUtf8({0xD800}), "\xEF\xBF\xBD");
+}
+
+TEST(ClipboardText, LineEndsLimitsAndFullVectors)
+{
+    struct Case {
+        std::string clip;
+        std::string before;
+        size_t capacity;
+        int32_t limit, start;
+        std::string after;
+        int32_t inserted;
+    } cases[] = {
+        {"a\r\nb", "", 100, 100, 0, "a\nb", 3},
+        {"a\rb", "", 100, 100, 0, "a\nb", 3},
+        {"ab\r", "", 100, 100, 0, "ab", 2},
+        {"abcdef", "XY", 100, 3, 1, "XabY", 2},
+        {"ab", "1234", 4, 100, 1, "1ab2", 2},
+        {"ab", "1234", 4, 100, 4, "123b", 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> text = cps(c.before);
+        int32_t n = insertClipboardText(c.clip, text, c.capacity, c.limit, c.start);
+        std::string got;
+        for (int32_t v : text)
+            got += static_cast<char>(v);
+        EXPECT_EQ(got, c.after) << c.clip;
+        EXPECT_EQ(n, c.inserted) << c.clip;
+    }
+    std::vector<int32_t> emoji;
+    EXPECT_EQ(insertClipboardText("\xF0\x9F\x98\x80", emoji, 10, 10, 0), 1);
+    EXPECT_EQ(emoji, (std::vector<int32_t> {0x1F600}));
+}
+
+TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
+{
+    EXPECT_EQ(WindowPlacement::toUnits96(301, 144), 201);
+    EXPECT_EQ(WindowPlacement::toUnits96(300, 0), 300);
+    EXPECT_EQ(WindowPlacement::toUnits96(-3, 192), -2);
+    EXPECT_EQ(WindowPlacement::rescale(100, 144, 96), 150);
+    EXPECT_EQ(WindowPlacement::rescale(101, 96, 192), 51);
+
+    using F = WindowPlacement::Fit;
+    // Unset position keeps the current one; a too wide size is cut to the work area.
+    F r = WindowPlacement::fitToWorkArea(F {-1000, -1000, 3000, 500}, F {10, 20, 0, 0}, F {0, 0, 1920, 1040}, 0, 0,
+                                         800, 600, 400, 300);
+    EXPECT_EQ(r.width, 1920);
+    EXPECT_EQ(r.height, 500);
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 20);
+    // Too small is raised to the content minimum; off the right edge comes back.
+    r = WindowPlacement::fitToWorkArea(F {5000, 10, 100, 100}, F {}, F {0, 0, 1920, 1040}, 0, 0, 800, 600, 400, 300);
+    EXPECT_EQ(r.width, 400);
+    EXPECT_EQ(r.height, 300);
+    EXPECT_EQ(r.x, 1520);
+}
+
+TEST(WindowPlacementFile, WrittenAndReadBack)
+{
+    ScratchFolder dir;
+    const std::string path = dir.path() + "/ZorvikRurez.window";
+    WindowPlacement::Stored s;
+    s.x = 100;
+    s.y = -20;
+    s.width = 900;
+    s.height = 600;
+    s.fullscreen = true;
+    s.dpi = 144;
+    ASSERT_TRUE(WindowPlacement::writeStored(path, s));
+    WindowPlacement::Stored back;
+    ASSERT_TRUE(WindowPlacement::readStored(path, back));
+    EXPECT_EQ(back.x, 100);
+    EXPECT_EQ(back.y, -20);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_FALSE(back.maximised);
+    EXPECT_EQ(back.dpi, 144);
+    std::ofstream(path) << "garbage";
+    EXPECT_FALSE(WindowPlacement::readStored(path, back));
+    EXPECT_FALSE(WindowPlacement::readStored(dir.path() + "/none", back));
+}
+
+TEST(WindowModeLogic, NormalAndMaximisedToggle)
+{
+    FakeModeWindow w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_NORMAL);
+    EXPECT_EQ(modes.mode(), MODE_NORMAL);
+    EXPECT_TRUE(modes.bordersPresent());
+    modes.applyWindowMode(true);
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    modes.applyWindowMode(true);
+    EXPECT_EQ(modes.mode(), MODE_NORMAL);
+
+    // The system minimised the window: remembered, and back to normal from there.
+    w.iconic = true;
+    w.log.clear();
+    EXPECT_TRUE(modes.syncModeWithOsState());
+    EXPECT_EQ(modes.mode(), MODE_MINIMISED);
+    EXPECT_EQ(w.log, "Ht");
+    w.iconic = false;
+    EXPECT_FALSE(modes.syncModeWithOsState()) << "size changes of a minimised window are not taken";
+    modes.applyWindowMode(true);
+    EXPECT_EQ(modes.mode(), MODE_NORMAL);
+
+    // Maximised by the system, then restored by it.
+    w.zoomed = true;
+    modes.syncModeWithOsState();
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    w.zoomed = false;
+    modes.syncModeWithOsState();
+    EXPECT_EQ(modes.mode(), MODE_NORMAL);
+}
+
+TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
+{
+    FakeModeWindow w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_MAXIMISED);
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    w.log.clear();
+    modes.reconcile(MODE_FULLSCREEN);
+    EXPECT_EQ(modes.mode(), MODE_FULLSCREEN);
+    EXPECT_FALSE(modes.bordersPresent());
+    EXPECT_NE(w.log.find('b'), std::string::npos);
+    w.log.clear();
+    modes.reconcile(0);
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED) << "back to the framed mode it came from";
+    EXPECT_TRUE(modes.bordersPresent());
+    // The frame comes back before the window is shown again.
+    EXPECT_LT(w.log.find('B'), w.log.find('M'));
+
+    FakeModeWindow tray;
+    WindowModes fromTray(tray);
+    fromTray.setOpen(true);
+    fromTray.applyStartupMode(MODE_TRAY);
+    EXPECT_EQ(tray.log.find('T') != std::string::npos, true) << "start mode 1 hides to the tray by force";
+    fromTray.applyWindowMode(true);
+    EXPECT_EQ(fromTray.mode(), MODE_NORMAL);
+}
+
+TEST(GuiOverride, HidesLocksAndRestoresItems)
+{
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::number(t, f, 237, "S", "Bypass");
+        I::number(t, f, 500, "S", "Rate");
+        I::number(t, f, 12, "S", "Twelve");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ScratchFolder dir;
+    const std::string path = dir.path() + "/.kp.gui_override";
+    std::ofstream(path) << "237 hide block\n"
+                           "  +500block\n"
+                           "12 # do not hide\n"
+                           "hide 237\n"
+                           "# 500\n"
+                           "0 hide\n"
+                           "14639 hide\n";
+    EXPECT_EQ(readGuiOverrideFile(tree, path), 3);
+    EXPECT_FALSE(tree.itemById(237)->overrideVisible());
+    EXPECT_FALSE(tree.itemById(237)->overrideEditable());
+    EXPECT_TRUE(tree.itemById(500)->overrideVisible());
+    EXPECT_FALSE(tree.itemById(500)->overrideEditable());
+    EXPECT_FALSE(tree.itemById(12)->overrideVisible()) << "no comments: the line hides 12";
+
+    std::ofstream(path) << "237\n500 Hide\n";
+    readGuiOverrideFile(tree, path);
+    EXPECT_TRUE(tree.itemById(237)->overrideVisible());
+    EXPECT_TRUE(tree.itemById(237)->overrideEditable());
+    EXPECT_TRUE(tree.itemById(500)->overrideVisible()) << "the words are case-sensitive";
+    EXPECT_TRUE(tree.itemById(500)->overrideEditable());
+
+    // A 200-character line is two pieces; the second counts only with a leading number.
+    std::ofstream(path) << "237 " << std::string(123, 'x') << "500 hide" << std::string(65, 'y') << "\n";
+    readGuiOverrideFile(tree, path);
+    EXPECT_TRUE(tree.itemById(237)->overrideVisible());
+    EXPECT_FALSE(tree.itemById(500)->overrideVisible());
+    EXPECT_EQ(readGuiOverrideFile(tree, dir.path() + "/missing"), 0);
+}
+
+TEST(TrayPicture, TooltipAndMeters)
+{
+    EXPECT_EQ(TrayIcon::tooltipText("", ""), "Zorvik Rurez 10.11 BETA003");
+    EXPECT_EQ(TrayIcon::tooltipText("Studio A", "x"), "[Studio A]    Zorvik Rurez 10.11 BETA003");
+    EXPECT_EQ(TrayIcon::tooltipText("", std::string(99, 'n')), std::string(99, 'n'));
+    EXPECT_EQ(TrayIcon::tooltipText("", std::string(100, 'n')), "Zorvik Rurez 10.11 BETA003");
+
+    EXPECT_EQ(TrayIcon::columnColour(2), 0xFF00FF00u);
+    EXPECT_EQ(TrayIcon::columnColour(5), 0xFF33FF19u);
+    EXPECT_EQ(TrayIcon::columnColour(13), 0xFFFF007Fu);
+
+    TrayIcon icon([](int32_t) {});
+    auto litColumns = [&](int row) {
+        int n = 0;
+        for (int x = 2; x <= 13; ++x)
+            n += icon.pixels()[row * 16 + x] != 0xFF000000u;
+        return n;
+    };
+    struct Case {
+        float level;
+        int lit;
+    } cases[] = {{0.0f, 0}, {1.0f / 24.0f, 1}, {1.0f, 12}, {2.0f, 12}, {-1.0f, 0}, {0.5f, 6}};
+    for (const Case& c : cases) {
+        TrayIcon::Levels levels;
+        levels.input[0] = c.level;
+        icon.render(false, false, &levels);
+        EXPECT_EQ(litColumns(3), c.lit) << c.level;
+        EXPECT_EQ(litColumns(12), 0);
+    }
+    TrayIcon::Levels alarm;
+    alarm.output[1] = 1.0f;
+    alarm.outputAlarm = true;
+    icon.render(false, false, &alarm);
+    EXPECT_EQ(icon.pixels()[12 * 16 + 2], 0xFFFF0000u);
+    EXPECT_EQ(icon.pixels()[12 * 16 + 13], 0xFFFF0000u);
+
+    // Bypassed: the red cross and no meters.
+    icon.render(true, false, &alarm);
+    EXPECT_EQ(icon.pixels()[3 * 16 + 3], 0xFFFF0000u);
+    EXPECT_EQ(icon.pixels()[3 * 16 + 12], 0xFFFF0000u);
+    EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
+}

@@ -1,0 +1,216 @@
+#include "gui/host/InputTranslator.h"
+#include "gui/host/RootView.h"
+#include "platform/OsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records what the window system is asked to do.
+struct FakeSystem : PointerSystem {
+    std::vector<int32_t> holdTimer;
+    std::vector<Point> warps;
+    int captures = 0, releases = 0, cursorShows = 0, cursorHides = 0;
+    std::vector<int32_t> shapes;
+    bool warpWorks = true;
+    void capturePointer(bool on) override { (on ? captures : releases)++; }
+    bool warpPointer(Point p) override
+    {
+        warps.push_back(p);
+        return warpWorks;
+    }
+    void showCursor(bool shown) override { (shown ? cursorShows : cursorHides)++; }
+    void setCursorShape(int32_t id) override { shapes.push_back(id); }
+    void armHoldTimer(int32_t ms) override { holdTimer.push_back(ms); }
+};
+
+// A root that records the events it gets and takes those listed.
+struct FakeRoot : RootView {
+    std::vector<WindowEventKind> got;
+    std::vector<WindowEventKind> takes;
+    Size layout(Size c) override { return c; }
+    void draw(ImageSurface&, bool) override {}
+    bool deliver(WindowEventKind kind) override
+    {
+        got.push_back(kind);
+        for (WindowEventKind k : takes)
+            if (k == kind)
+                return true;
+        return false;
+    }
+};
+
+struct Client : PointerClient {
+    int told = 0;
+    bool letsGo = true;
+    void updateHoverState() override { ++told; }
+    bool canReleaseCapture() override { return letsGo; }
+};
+
+class InputFixture : public testing::Test {
+protected:
+    InputState state;
+    FakeSystem system;
+    FakeRoot root;
+    InputTranslator input {state, system};
+    void SetUp() override { input.setRoot(&root); }
+};
+
+} // namespace
+
+TEST_F(InputFixture, KeysBecomeTheirEvents)
+{
+    struct Case {
+        std::vector<int32_t> held;
+        int32_t key;
+        std::vector<WindowEventKind> expected;
+    } cases[] = {
+        {{OsKeyCtrl}, OsKeyLeft, {EVENT_ARROW_LEFT}},
+        {{OsKeyCtrl, OsKeyAlt}, 'A', {}},
+        {{OsKeyCtrl}, 'K', {}},
+        {{OsKeyCtrl}, 'V', {EVENT_PASTE}},
+        {{OsKeyCtrl, OsKeyAlt}, 'S', {EVENT_CTRL_ALT_S}},
+        {{OsKeyCtrl, OsKeyShift}, OsKeyPadPlus, {EVENT_CTRL_SHIFT_PLUS}},
+        {{OsKeyCtrl, OsKeyShift}, OsKeyMinus, {EVENT_CTRL_SHIFT_MINUS}},
+        {{OsKeyAlt}, OsKeyEnter, {EVENT_TOGGLE_FULLSCREEN}},
+        {{OsKeyAlt}, OsKeyRight, {EVENT_FORWARD}},
+        {{OsKeyAlt}, OsKeyHome, {}},
+        {{}, OsKeyF11, {EVENT_TOGGLE_FULLSCREEN}},
+        {{}, OsKeyEscape, {EVENT_ESCAPE}},
+        {{}, 'Q', {}},
+    };
+    for (const Case& c : cases) {
+        InputState s;
+        FakeSystem sys;
+        FakeRoot r;
+        InputTranslator in(s, sys);
+        in.setRoot(&r);
+        for (int32_t k : c.held)
+            in.onKeyDown(k);
+        r.got.clear();
+        in.onKeyDown(c.key);
+        std::vector<WindowEventKind> keyEvents;
+        for (WindowEventKind k : r.got)
+            if (k != EVENT_POINTER_MOVE)
+                keyEvents.push_back(k);
+        EXPECT_EQ(keyEvents, c.expected) << "key " << c.key;
+    }
+}
+
+TEST_F(InputFixture, ModifiersReportChangesOnly)
+{
+    input.onKeyDown(OsKeyShift);
+    input.onKeyDown(OsKeyShift); // repeat: no second down
+    input.onKeyUp(OsKeyShift);
+    input.onKeyUp(OsKeyShift);
+    EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_SHIFT_DOWN, EVENT_SHIFT_UP}));
+    input.onCharacter('a');
+    EXPECT_EQ(state.typedCharacter, 'a');
+    input.onKeyDown(OsKeyCtrl);
+    root.got.clear();
+    input.onCharacter('b'); // Ctrl held: no character
+    input.onCharacter(0x1F600); // and above U+FFFF the character is whole
+    EXPECT_TRUE(root.got.empty());
+    input.onKeyUp(OsKeyCtrl);
+    input.onCharacter(0x1F600);
+    EXPECT_EQ(state.typedCharacter, 0x1F600);
+}
+
+TEST_F(InputFixture, PressesDragsAndReleases)
+{
+    input.recordPointerMove(Point {10, 10});
+    input.dispatch(EVENT_LEFT_PRESS);
+    EXPECT_EQ(state.leftPressPoint, (Point {10, 10}));
+    EXPECT_EQ(state.lastLeftPressPoint, (Point {10, 10}));
+    EXPECT_EQ(system.captures, 1);
+    input.dispatch(EVENT_RIGHT_PRESS); // both held: the drag stays a left drag
+    input.recordPointerMove(Point {12, 10});
+    root.got.clear();
+    input.flushPointerMove();
+    EXPECT_EQ(root.got.front(), EVENT_LEFT_DRAG);
+    EXPECT_FALSE(input.dispatch(EVENT_LEFT_PRESS)) << "a second press of a held button is dropped";
+
+    root.got.clear();
+    input.dispatch(EVENT_RIGHT_RELEASE);
+    input.dispatch(EVENT_LEFT_RELEASE);
+    // The last release sends a pointer move before the release itself.
+    EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_RIGHT_RELEASE, EVENT_POINTER_MOVE, EVENT_LEFT_RELEASE}));
+    EXPECT_EQ(system.releases, 1);
+    EXPECT_FALSE(input.dispatch(EVENT_MIDDLE_RELEASE)) << "a release never pressed is dropped";
+}
+
+TEST_F(InputFixture, HoldTimerArmsOnPressAndAMoveDisarmsIt)
+{
+    input.recordPointerMove(Point {5, 5});
+    input.flushPointerMove();
+    system.holdTimer.clear();
+    input.dispatch(EVENT_LEFT_PRESS);
+    EXPECT_EQ(system.holdTimer, (std::vector<int32_t> {1000}));
+    input.dispatch(EVENT_LEFT_RELEASE); // a release does not disarm
+    EXPECT_EQ(system.holdTimer.back(), 1000);
+    input.recordPointerMove(Point {6, 5});
+    input.dispatch(EVENT_LEFT_PRESS); // moved then pressed: the move disarms after the arm
+    EXPECT_EQ(system.holdTimer.back(), -1);
+}
+
+TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
+{
+    input.recordPointerMove(Point {50, 50});
+    input.flushPointerMove();
+    input.dispatch(EVENT_LEFT_PRESS);
+    input.setCursorHidden(true);
+    EXPECT_EQ(system.cursorHides, 1);
+    input.recordPointerMove(Point {60, 50});
+    EXPECT_EQ(state.dragAnchor, (Point {50, 50}));
+    EXPECT_EQ(state.pointerForWidgets(), (Point {50, 50}));
+    input.flushPointerMove();
+    ASSERT_EQ(system.warps.size(), 1u);
+    EXPECT_EQ(system.warps[0], (Point {50, 50}));
+    root.got.clear();
+    input.recordPointerMove(Point {50, 50}); // the warp's own move is not dispatched
+    input.flushPointerMove();
+    EXPECT_TRUE(root.got.empty());
+    input.dispatch(EVENT_LEFT_RELEASE);
+    EXPECT_FALSE(state.cursorHiddenForDrag);
+    EXPECT_EQ(system.cursorShows, 1);
+}
+
+TEST_F(InputFixture, PointerRoles)
+{
+    Client a, b;
+    input.setHoveredWidget(&a);
+    input.setHoveredWidget(&a);
+    EXPECT_EQ(state.hoveredWindowCount, 1);
+    EXPECT_EQ(a.told, 1);
+
+    input.setCursorOwner(&a);
+    input.setCursorShape(CURSOR_HAND);
+    input.setCursorOwner(nullptr);
+    EXPECT_EQ(system.shapes.back(), CURSOR_ARROW);
+    system.shapes.clear();
+    input.setCursorOwner(nullptr);
+    EXPECT_TRUE(system.shapes.empty()) << "the arrow is not set again";
+
+    b.letsGo = false;
+    EXPECT_TRUE(input.requestCapture(&b));
+    EXPECT_FALSE(input.requestCapture(&a));
+    EXPECT_TRUE(input.requestCapture(&b));
+    EXPECT_EQ(input.captureHolder(), &b);
+}
+
+TEST_F(InputFixture, WheelAndActivation)
+{
+    input.onWheel(0, -1);
+    EXPECT_EQ(state.scrollAmount, (Point {0, -1}));
+    input.onWheel(1, 0);
+    EXPECT_EQ(state.scrollAmount, (Point {-1, 0}));
+
+    input.recordPointerMove(Point {1, 1});
+    input.dispatch(EVENT_LEFT_PRESS);
+    root.got.clear();
+    input.resync(false, true, false, 0u, Point {3, 3}); // came back with the button up
+    EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_SHIFT_DOWN, EVENT_POINTER_MOVE, EVENT_LEFT_RELEASE}));
+    EXPECT_TRUE(state.shiftHeld);
+}

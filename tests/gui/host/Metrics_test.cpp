@@ -1,0 +1,311 @@
+#include "FakeGuiSettings.h"
+#include "TestFonts.h"
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/FontFace.h"
+#include "gui/host/LayoutRegion.h"
+#include "gui/host/NumberLabelCache.h"
+#include "gui/host/RegionSet.h"
+#include "gui/host/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct RecordingMember : RegionMember {
+    std::string log;
+    void onSizeChanged() override { log += "S"; }
+    void refresh(bool frame) override { log += frame ? "F" : "f"; }
+    void requestLayout() override { log += "L"; }
+    void layoutParamChanged() override { log += "P"; }
+    void propagateLayoutChange() override { log += "H"; }
+};
+
+struct StyleRecorder : StyleMember {
+    std::string log;
+    void updateFillColour(bool, bool zeroCrossing) override { log += zeroCrossing ? "Z" : "f"; }
+    void updateContentColour(bool, bool zeroCrossing) override { log += zeroCrossing ? "Y" : "c"; }
+    void colourChanged(bool) override { log += "t"; }
+};
+
+// A region set over the test font folder (DejaVu Sans for the regular face).
+class RegionSetFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestFontFolder::available())
+            GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed; run scripts/install-deps.sh";
+        for (uint32_t i = 0; i < 7; ++i) {
+            files[i] = std::make_unique<FontFile>(i, folder.path());
+            filePointers[i] = files[i].get();
+        }
+        set = std::make_unique<RegionSet>(filePointers);
+    }
+    TestFontFolder folder;
+    std::unique_ptr<FontFile> files[7];
+    const FontFile* filePointers[7] {};
+    std::unique_ptr<RegionSet> set;
+};
+
+} // namespace
+
+TEST(LayoutRegions, NewRegionAndSetterNotifications)
+{
+    LayoutRegion r;
+    EXPECT_EQ(r.size(), (Size {0, 0}));
+    EXPECT_EQ(r.sizeHint(), (Size {-1000, -1000}));
+    EXPECT_FALSE(r.sizeSet() || r.paddingSet() || r.marginsSet() || r.sizeHintSet() || r.spacingSet()
+                 || r.layoutParamSet());
+
+    RecordingMember a, b;
+    r.addWidget(&a);
+    r.addWidget(&b);
+    r.setSize(Size {10, 20});
+    r.setSizeComponent(1, 40);
+    EXPECT_EQ(r.size(), (Size {10, 40}));
+    r.setMargins(Insets {1, 0, 0, 0});
+    r.setMargins(Insets {2, 0, 0, 0});
+    r.setPaddingComponent(1, 0, 3);
+    r.setSizeHintComponent(0, 5);
+    r.setUniformSpacing(4);
+    r.setLayoutParam(9);
+    r.setLayoutParam(9); // unchanged: flag only
+    EXPECT_EQ(a.log, "SSFffHLP");
+    EXPECT_EQ(b.log, a.log);
+
+    LayoutRegion same;
+    RecordingMember quiet;
+    same.addWidget(&quiet);
+    same.setUniformSpacing(0);
+    EXPECT_TRUE(same.spacingSet());
+    EXPECT_EQ(quiet.log, "");
+
+    r.removeWidget(&quiet); // not a member
+    RecordingMember c;
+    r.addWidget(&c);
+    r.removeWidget(&b);
+    ASSERT_EQ(r.members().size(), 2u);
+    EXPECT_EQ(r.members()[0], &a);
+    EXPECT_EQ(r.members()[1], &c);
+}
+
+TEST(LayoutRegions, MergeCopiesOnlySetGroupsAndLaterSourcesWin)
+{
+    LayoutRegion empty, b, c, target;
+    RecordingMember m;
+    target.addWidget(&m);
+    target.mergeFrom(empty);
+    EXPECT_EQ(m.log, "");
+    b.setPadding(Insets::uniform(3));
+    b.setUniformSpacing(2);
+    c.setUniformSpacing(7);
+    c.setSize(Size {0, 0}); // set to its current value: still copied
+    target.mergeFrom(b).mergeFrom(c);
+    EXPECT_EQ(target.padding(), Insets::uniform(3));
+    EXPECT_EQ(target.spacing(), (Size {7, 7}));
+    EXPECT_TRUE(target.sizeSet());
+    EXPECT_EQ(target.insets().left, 3);
+}
+
+TEST_F(RegionSetFixture, DefaultMeasuresAndHigherDpi)
+{
+    const RegionSet::Measures& m = set->measures();
+    EXPECT_FLOAT_EQ(m.scale, 1.0f);
+    EXPECT_EQ(m.gap, 7);
+    EXPECT_EQ(m.u1, 1);
+    EXPECT_EQ(m.u2, 2);
+    EXPECT_EQ(m.u5, 5);
+    EXPECT_EQ(m.u7, 7);
+    EXPECT_EQ(m.wide, 200);
+    EXPECT_EQ(m.extra, 0);
+    EXPECT_EQ(m.tall, 7 + 2 * m.rowH);
+    EXPECT_EQ((m.rowH & 1), (set->font(14)->lineHeight() & 1));
+    EXPECT_EQ(set->region(RegionId::gapSpaced).spacing(), (Size {7, 7}));
+    EXPECT_EQ(set->region(RegionId::blockGrid).layoutParam(), 3);
+    EXPECT_EQ(set->region(RegionId::popupBody).size().width, 200);
+    EXPECT_EQ(set->region(RegionId::popupBody).margins(), Insets::uniform(1)); // from framed
+    const int32_t rowH96 = m.rowH;
+
+    RecordingMember watcher;
+    set->region(RegionId::gapSpaced).addWidget(&watcher);
+    set->setDpi(96);
+    EXPECT_EQ(watcher.log, "");
+    set->setDpi(144);
+    EXPECT_FLOAT_EQ(set->measures().scale, 1.5f);
+    EXPECT_EQ(set->measures().wide, 300);
+    EXPECT_EQ(set->measures().gap, 11);
+    EXPECT_GT(set->measures().rowH, rowH96);
+    EXPECT_EQ(set->region(RegionId::scrollBar).padding(), Insets::uniform(2)); // 11 / 4
+    EXPECT_EQ(watcher.log, "L");
+    set->region(RegionId::gapSpaced).removeWidget(&watcher);
+}
+
+TEST_F(RegionSetFixture, SettingsPassThePlausibilityTest)
+{
+    FakeGuiSettings s;
+    s.floats[RegionSet::kZoomId] = {0.1f, 0.5f, 4.0f, 1.0f};   // below half the minimum: default
+    s.floats[RegionSet::kCompactId] = {0.25f, 0.5f, 2.0f, 1.0f}; // exactly half: accepted
+    s.ints[RegionSet::kBlocksPerLineId] = 6;
+    set->update(&s);
+    EXPECT_FLOAT_EQ(set->zoom(), 1.0f);
+    EXPECT_FLOAT_EQ(set->compact(), 0.25f);
+    EXPECT_EQ(set->region(RegionId::blockGrid).layoutParam(), 0);
+    s.ints[RegionSet::kBlocksPerLineId] = 5;
+    set->update(&s);
+    EXPECT_EQ(set->region(RegionId::blockGrid).layoutParam(), 5);
+
+    RecordingMember watcher;
+    for (int i = 0; i < RegionSet::kRegionCount; ++i)
+        set->region(static_cast<RegionId>(i)).addWidget(&watcher);
+    set->update(&s);
+    EXPECT_EQ(watcher.log, ""); // same settings: no region tells anyone
+    for (int i = 0; i < RegionSet::kRegionCount; ++i)
+        set->region(static_cast<RegionId>(i)).removeWidget(&watcher);
+}
+
+TEST_F(RegionSetFixture, NumberLabelsAreMadeOncePerValueAndKind)
+{
+    NumberLabelCache& cache = set->numberLabels();
+    auto text = [](TextLayout* l) {
+        std::string s;
+        for (const PlacedGlyph& g : l->glyphs())
+            s += static_cast<char>(g.codePoint);
+        return s;
+    };
+    TextLayout* percent = cache.get(50, 2);
+    EXPECT_EQ(text(percent), "50%");
+    EXPECT_EQ(text(cache.get(50, 0)), "50");
+    EXPECT_NE(cache.get(50, 0), percent);
+    EXPECT_EQ(cache.get(50, 2), percent);
+    EXPECT_EQ(text(cache.get(-3, 1)), "-3");
+    EXPECT_EQ(text(cache.get(0, 2)), "0%");
+    EXPECT_EQ(cache.get(7, 0), cache.get(7, 3));
+    EXPECT_EQ(text(cache.get(INT32_MIN, 0)), "-2147483648");
+    EXPECT_EQ(cache.layoutCount(), 6u);
+}
+
+TEST(ColourThemes, LightnessThreshold)
+{
+    struct Case {
+        uint32_t colour;
+        bool light;
+    } cases[] = {{0xFF757575, false}, {0xFF767676, true}, {0xFFFF0000, true}, {0x0000FF00, true},
+                 {0xFF0000FF, false}, {0xFF000000, false}, {0x00FFFFFF, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isLightColour(c.colour), c.light) << std::hex << c.colour;
+}
+
+TEST(ColourThemes, StyleSettersAndMerge)
+{
+    WidgetStyle style;
+    StyleRecorder r;
+    style.addWidget(&r);
+    struct Alpha {
+        float x;
+        uint8_t byte;
+    } alphas[] = {{0.5f, 127}, {0.8f, 204}, {0.2f, 51}, {-1.0f, 0}, {2.0f, 255}};
+    for (const Alpha& a : alphas) {
+        style.setAlpha(a.x);
+        EXPECT_EQ(style.fillAlpha(), a.byte);
+    }
+    EXPECT_EQ(r.log, "fffZZ"); // to 0 and from 0 are zero crossings
+    style.setAlpha(1.0f);
+    EXPECT_EQ(r.log, "fffZZ"); // unchanged: nobody told
+    style.setColour(0xFF112233, 0, 0, false);
+    EXPECT_TRUE(style.fill().rules().empty());
+    style.setColour(0xFF000001, 8, 0, false);
+    style.setColour(0xFF000002, 8, 0, false);
+    ASSERT_EQ(style.fill().rules().size(), 1u);
+    EXPECT_EQ(style.fill().rules()[0].colour, 0xFF000002u);
+
+    WidgetStyle noBase, transparent;
+    transparent.setAlpha(0.0f);
+    style.mergeFrom(noBase);
+    EXPECT_EQ(style.fill().base(), 0xFF112233u);
+    EXPECT_EQ(style.fillAlpha(), 255);
+    style.mergeFrom(transparent);
+    EXPECT_EQ(style.fillAlpha(), 0);
+    style.removeWidget(&r);
+    style.removeWidget(&r);
+    EXPECT_TRUE(style.members().empty());
+}
+
+TEST(ColourThemes, InitialColoursGiveLightInkOnDarkPanel)
+{
+    ColourTheme theme;
+    const ColourTheme::Terms& t = theme.terms();
+    EXPECT_EQ(t.blockFaded >> 24, 38u);
+    EXPECT_EQ(t.panel, 0xFF262626u);
+    EXPECT_FALSE(t.panelLight);
+    EXPECT_FALSE(t.darkLight);
+    EXPECT_EQ(theme.style(23).text().base(), 0xFFFFFFFFu);
+    ASSERT_FALSE(theme.style(23).text().rules().empty());
+    EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33FFFFFFu);
+    EXPECT_EQ(theme.style(28).text().base(), 0xFFFFFFFFu);
+    ASSERT_EQ(theme.style(19).fill().rules().size(), 1u);
+    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33FFFFFFu);
+    EXPECT_TRUE(theme.style(19).fill().rules()[0].blend);
+    // Entry 131 keeps its initial state.
+    EXPECT_EQ(theme.style(131).fillAlpha(), 255);
+    EXPECT_EQ(theme.style(131).fill().base(), 0u);
+    EXPECT_TRUE(theme.style(131).text().rules().empty());
+    EXPECT_EQ(theme.colour(5), theme.colour(9));
+    for (int i : {10, 16, 20})
+        EXPECT_EQ(theme.colour(i), 0xFF00D2FFu);
+    EXPECT_EQ(theme.colour(0), 0x4C808080u);
+    EXPECT_EQ(theme.colour(27), 0xCC999999u);
+    // Style 4's text shows the table's values, not the zeros it held before the first application.
+    EXPECT_EQ(theme.style(4).text().base(), 0x7FFFFFFFu);
+    EXPECT_EQ(theme.style(74).fillAlpha(), 204);
+}
+
+TEST(ColourThemes, SettingsChangeInkAndComplement)
+{
+    ColourTheme theme;
+    FakeGuiSettings s;
+    s.ints[8586] = 0xFFFFFF; // white background
+    s.floats[8588] = {0.0f, 0.0f, 1.0f, 0.15f};
+    theme.applySettings(&s);
+    EXPECT_EQ(theme.terms().panel, 0xFFFFFFFFu);
+    EXPECT_EQ(theme.style(23).text().base(), 0xFF000000u);
+    EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33000000u);
+    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33000000u);
+
+    s.ints[8586] = 0x123456;
+    theme.applySettings(&s);
+    EXPECT_EQ(theme.style(44).content().base(), 0xFFEDCBA9u);
+    EXPECT_EQ(theme.style(44).text().base(), 0xFFEDCBA9u);
+
+    s.floats[8588] = {1.5f, 0.0f, 1.0f, 0.15f};
+    s.ints[8587] = 0x00FF00;
+    theme.applySettings(&s);
+    EXPECT_EQ(theme.terms().panel, 0xFF00FF00u);
+
+    // Entry 65: text ink(panel), fill red with the inactive rule blockFaded, entry 22 over it,
+    // content red.
+    EXPECT_EQ(theme.style(65).content().base(), 0xFFFF0000u);
+    EXPECT_EQ(theme.style(65).fill().base(), 0xFFFF0000u);
+    EXPECT_EQ(theme.style(65).fill().resolve(2, 0), theme.terms().blockFaded);
+}
+
+TEST(ColourThemes, ProgramTranscription)
+{
+    EXPECT_EQ(ColourTheme::kProgramSize, 346u);
+    // Every inherit names an earlier entry; no step targets 131 or entries 0 .. 4.
+    for (size_t i = 0; i < ColourTheme::kProgramSize; ++i) {
+        const ThemeStep& s = ColourTheme::kProgram[i];
+        EXPECT_GE(s.entry, 5);
+        EXPECT_NE(s.entry, 131);
+        if (s.op == ThemeOp::Inherit || s.op == ThemeOp::InheritIfLight) {
+            EXPECT_LT(s.source, s.entry);
+        }
+        if (i > 0) {
+            EXPECT_LE(ColourTheme::kProgram[i - 1].entry, s.entry);
+        }
+    }
+    const ThemeStep& last = ColourTheme::kProgram[ColourTheme::kProgramSize - 1];
+    EXPECT_EQ(last.entry, 141);
+    EXPECT_EQ(last.term, ThemeTerm::Panel);
+}

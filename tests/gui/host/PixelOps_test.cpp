@@ -1,0 +1,238 @@
+#include "gui/host/PixelOps.h"
+#include "gui/host/StateColour.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A small canvas filled with one word, with a helper to count changed pixels.
+struct Canvas {
+    int32_t w;
+    int32_t h;
+    std::vector<uint32_t> px;
+    Canvas(int32_t width, int32_t height, uint32_t fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
+    uint32_t& at(int x, int y) { return px[static_cast<size_t>(y * w + x)]; }
+    Rect all() const { return Rect {0, w, 0, h}; }
+    int countNot(uint32_t word) const
+    {
+        int n = 0;
+        for (uint32_t p : px)
+            n += p != word;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(PixelBlend, BlendArgbMatchesWorkedColours)
+{
+    struct Case {
+        uint32_t bottom, top, expected;
+    } cases[] = {
+        {0xFF000000, 0x80FFFFFF, 0xFF808080},
+        {0x80000000, 0x80FFFFFF, 0xC0AAAAAA},
+        {0xFFFF0000, 0x400000FF, 0xFFBF0040},
+        {0x80123456, 0x00FFFFFF, 0x80123456}, // top alpha 0 keeps the bottom
+        {0x80123456, 0xFF654321, 0xFF654321}, // top alpha 255 gives the top
+        {0x00123456, 0x00654321, 0x00000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blendArgb(c.bottom, c.top), c.expected) << std::hex << c.bottom << " " << c.top;
+}
+
+TEST(PixelBlend, ScaleAndBlendPixelOverMatchWorkedColours)
+{
+    EXPECT_EQ(scaleArgbAlpha(0x12804020, 127), 0x7F402010u);
+    EXPECT_EQ(scaleArgbAlpha(0x00804020, 255), 0xFF804020u);
+    EXPECT_EQ(scaleArgbAlpha(0xFF804020, 0), 0u);
+
+    uint32_t white = 0xFFFFFFFF;
+    blendPixelOver(&white, 0x7F402010);
+    EXPECT_EQ(white, 0xFFC0A090u);
+    uint32_t any = 0x5A3C2D1E;
+    blendPixelOver(&any, 0);
+    EXPECT_EQ(any, 0x5A3C2D1Eu);
+    blendPixelOver(&any, 0xFF010203);
+    EXPECT_EQ(any, 0xFF010203u);
+}
+
+TEST(StateColourResolve, RulesApplyInKeyOrderAndConsumeBits)
+{
+    StateColour plain;
+    plain.setBase(0xFF111111);
+    EXPECT_EQ(plain.resolve(12, 0), 0xFF111111u); // empty chain
+    plain.addRule(8, 0, 0xFF0000FF, false);
+    EXPECT_EQ(plain.resolve(0, 0), 0xFF111111u); // no state bits
+
+    StateColour disjoint;
+    disjoint.setBase(0xFF111111);
+    disjoint.addRule(8, 0, 0xFF0000FF, false);
+    disjoint.addRule(4, 0, 0xFFFF0000, false);
+    EXPECT_EQ(disjoint.resolve(12, 0), 0xFFFF0000u); // 8 first, then 4 decides
+
+    StateColour containing;
+    containing.setBase(0xFF111111);
+    containing.addRule(4, 0, 0xFFFF0000, false);
+    containing.addRule(12, 0, 0xFF00FF00, false);
+    EXPECT_EQ(containing.resolve(12, 0), 0xFF00FF00u); // 12 consumes bit 4
+
+    StateColour blended;
+    blended.setBase(0xFF204060);
+    blended.addRule(1, 0, 0x00FFFFFF, true);
+    EXPECT_EQ(blended.resolve(1, 0), 0xFF204060u);
+    blended.addRule(1, 0, 0xFF654321, true);
+    EXPECT_EQ(blended.resolve(1, 0), 0xFF654321u);
+}
+
+TEST(StateColourRules, StayUniqueAndSortedDescending)
+{
+    StateColour c;
+    EXPECT_TRUE(c.addRule(8, 0, 1, false));
+    EXPECT_TRUE(c.addRule(8, 0, 2, false));
+    EXPECT_FALSE(c.addRule(8, 0, 2, false));
+    EXPECT_TRUE(c.addRule(2, 1, 3, false));
+    EXPECT_TRUE(c.addRule(16, 0, 4, false));
+    EXPECT_FALSE(c.addRule(0, 0, 5, false)); // a zero key would never consume a bit
+    ASSERT_EQ(c.rules().size(), 3u);
+    EXPECT_EQ(c.rules()[0].key(), (1ull << 32) | 2);
+    EXPECT_EQ(c.rules()[1].firstMask, 16u);
+    EXPECT_EQ(c.rules()[2].colour, 2u);
+}
+
+TEST(Fills, BoundsAndRectsWriteOnlyInsideTheClippedArea)
+{
+    struct Case {
+        Rect clip, rect;
+        int changed;
+    } cases[] = {
+        {{0, 10, 0, 10}, {20, 30, 0, 10}, 0},  // does not meet the clip
+        {{0, 10, 0, 10}, {5, 5, 0, 10}, 0},    // right <= left
+        {{0, 10, 0, 10}, {0, 10, 6, 3}, 0},    // bottom <= top
+        {{4, 2, 0, 10}, {0, 10, 0, 10}, 0},    // empty clip
+        {{0, 10, 0, 10}, {0, 1, 0, 1}, 1},     // exactly one pixel
+        {{2, 8, 0, 10}, {0, 10, 3, 5}, 12},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(10, 10, 0xFF000000);
+        fillRect(canvas.px.data(), canvas.w, c.clip, c.rect, 0xFF123456);
+        EXPECT_EQ(canvas.countNot(0xFF000000), c.changed);
+    }
+    Canvas transparent(4, 4, 0xFFFFFFFF);
+    fillRect(transparent.px.data(), 4, transparent.all(), transparent.all(), 0);
+    EXPECT_EQ(transparent.countNot(0), 0);
+}
+
+TEST(Fills, RectBlendMatchesWorkedPixels)
+{
+    struct Case {
+        uint32_t under, colour, expected;
+    } cases[] = {
+        {0xFF0000FF, 0x80FF0000, 0xFF80007F},
+        {0x00000000, 0x40FFFFFF, 0x40404040},
+        {0xFF336699, 0x00FFFFFF, 0xFF336699},
+        {0xFF336699, 0xFFABCDEF, 0xFFABCDEF},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(3, 3, c.under);
+        fillRectBlend(canvas.px.data(), 3, canvas.all(), canvas.all(), c.colour);
+        EXPECT_EQ(canvas.countNot(c.expected), 0) << std::hex << c.colour;
+    }
+}
+
+TEST(Fills, FrameBandsFollowMarginsAndClip)
+{
+    struct Case {
+        Rect clip, rect, margins;
+        int written;
+    } cases[] = {
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {1, 1, 1, 1}, 36},
+        {{0, 5, 0, 10}, {0, 10, 0, 10}, {1, 1, 1, 1}, 18},
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {2, 0, 0, 0}, 20},
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {0, 0, 20, 0}, 100},
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {-1, -1, -1, -1}, 0},
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {0, 0, 0, 0}, 0},
+        {{0, 10, 0, 10}, {-5, 15, -5, 15}, {6, 6, 6, 6}, 36},
+        {{0, 10, 0, 10}, {0, 10, 0, 10}, {6, 6, 0, 0}, 100},
+    };
+    for (const Case& c : cases) {
+        Canvas opaque(10, 10, 0xFF000000);
+        fillFrame(opaque.px.data(), 10, c.clip, c.rect, c.margins, 0x80FF0000);
+        EXPECT_EQ(opaque.countNot(0xFF000000), c.written);
+        // The blended frame touches the same pixels, each exactly once.
+        Canvas blended(10, 10, 0xFF000000);
+        fillFrameBlend(blended.px.data(), 10, c.clip, c.rect, c.margins, 0x80FF0000);
+        EXPECT_EQ(blended.countNot(0xFF000000), c.written);
+        for (uint32_t p : blended.px)
+            EXPECT_TRUE(p == 0xFF000000 || p == 0xFF800000) << std::hex << p;
+    }
+    Canvas ring(10, 10, 0xFF000000);
+    fillFrame(ring.px.data(), 10, ring.all(), Rect {-5, 15, -5, 15}, Rect {6, 6, 6, 6}, 0xFFFFFFFF);
+    EXPECT_EQ(ring.at(0, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(ring.at(9, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(ring.at(1, 5), 0xFF000000u);
+    Canvas none(10, 10, 0xFF000000);
+    fillFrame(none.px.data(), 10, none.all(), none.all(), Rect {1, 1, 1, 1}, 0x00FFFFFF);
+    fillFrameBlend(none.px.data(), 10, none.all(), none.all(), Rect {1, 1, 1, 1}, 0x00FFFFFF);
+    EXPECT_EQ(none.countNot(0xFF000000), 0);
+}
+
+TEST(ShadedFrame, RampsFallInwardOneStepApart)
+{
+    auto greyRows = [](Rect widths) {
+        Canvas c(8, 8, 0xFF000000);
+        fillFrameShaded(c.px.data(), 8, c.all(), c.all(), widths, 0xFFFFFFFF);
+        std::vector<uint32_t> column;
+        for (int y = 0; y < 8; ++y)
+            column.push_back(c.at(4, y) & 0xFF);
+        return column;
+    };
+    EXPECT_EQ(greyRows({0, 0, 4, 0}), (std::vector<uint32_t> {255, 191, 127, 63, 0, 0, 0, 0}));
+    EXPECT_EQ(greyRows({0, 0, 0, 4}), (std::vector<uint32_t> {0, 0, 0, 0, 0, 63, 127, 191}));
+    EXPECT_EQ(greyRows({0, 0, 0, 1}), (std::vector<uint32_t>(8, 0)));
+
+    // Clipping cuts the ramp without shifting it.
+    Canvas clipped(8, 8, 0xFF000000);
+    fillFrameShaded(clipped.px.data(), 8, Rect {0, 8, 2, 8}, clipped.all(), Rect {0, 0, 4, 0}, 0xFFFFFFFF);
+    EXPECT_EQ(clipped.at(4, 1), 0xFF000000u);
+    EXPECT_EQ(clipped.at(4, 2), 0xFF7F7F7Fu);
+
+    // Top-left corner weight 1: coverage equals the colour's alpha.
+    Canvas corner(8, 8, 0xFF000000);
+    fillFrameShaded(corner.px.data(), 8, corner.all(), corner.all(), Rect {3, 0, 0, 3}, 0xFFFFFFFF);
+    EXPECT_EQ(corner.at(0, 0), 0xFFFFFFFFu);       // left band weight 1
+    EXPECT_EQ(corner.at(1, 7), 0xFFAAAAAAu);       // left and bottom both weigh 2/3
+    EXPECT_EQ(corner.at(2, 7), 0xFFAAAAAAu);       // bottom 2/3 beats left 1/3
+
+    Canvas untouched(8, 8, 0xFF000000);
+    fillFrameShaded(untouched.px.data(), 8, untouched.all(), untouched.all(), Rect {2, 2, 2, 2}, 0x00FFFFFF);
+    fillFrameShaded(untouched.px.data(), 8, untouched.all(), Rect {20, 30, 0, 8}, Rect {2, 2, 2, 2}, 0xFFFFFFFF);
+    EXPECT_EQ(untouched.countNot(0xFF000000), 0);
+}
+
+TEST(Images, BlitCopiesWordsAndCompositeBlendsPremultiplied)
+{
+    Canvas canvas(4, 4, 0xFF000000);
+    const uint32_t image[4] = {0x00FFFFFF, 0x80402010, 0x00000000, 0xFF0A0B0C};
+    blitImage(canvas.px.data(), 4, Rect {0, 2, 0, 2}, image, Size {2, 2}, Point {0, 0});
+    EXPECT_EQ(canvas.at(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(canvas.at(1, 0), 0x80402010u);
+
+    Canvas black(2, 2, 0xFF000000);
+    compositeImageOver(black.px.data(), 2, black.all(), image, Size {2, 2}, Point {0, 0});
+    EXPECT_EQ(black.at(1, 0), 0xFF402010u);
+    EXPECT_EQ(black.at(0, 1), 0xFF000000u);
+    EXPECT_EQ(black.at(1, 1), 0xFF0A0B0Cu);
+    Canvas white(2, 2, 0xFFFFFFFF);
+    compositeImageOver(white.px.data(), 2, white.all(), image, Size {2, 2}, Point {0, 0});
+    EXPECT_EQ(white.at(1, 0), 0xFFBF9F8Fu);
+
+    // Odd sizes: every pixel gets the formula, last row and column included.
+    for (Size s : {Size {1, 1}, Size {1, 5}, Size {5, 1}, Size {3, 3}}) {
+        std::vector<uint32_t> img(static_cast<size_t>(s.width * s.height), 0x80402010);
+        Canvas c(s.width, s.height, 0xFFFFFFFF);
+        compositeImageOver(c.px.data(), s.width, c.all(), img.data(), s, Point {0, 0});
+        EXPECT_EQ(c.countNot(0xFFBF9F8F), 0);
+    }
+}

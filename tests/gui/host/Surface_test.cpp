@@ -1,0 +1,177 @@
+#include "gui/host/DrawingTables.h"
+#include "gui/host/ImageSurface.h"
+#include "PaintedSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(ImageSurface, FirstResizeClearsMarksAndClips)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {800, 600}));
+    EXPECT_EQ(s.capacity(), 480000u);
+    EXPECT_EQ(s.rowCapacity(), 600u);
+    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.dirtyRowEnd(), 600);
+    EXPECT_EQ(s.clip(), (Rect {0, 800, 0, 600}));
+    EXPECT_EQ(s.pixels()[479999], 0u);
+    EXPECT_TRUE(s.rowDirty(599));
+    EXPECT_EQ(s.rowSpanEnd(599), 800);
+}
+
+TEST(ImageSurface, ResizeReusesBuffersAndOnlyChangedSizesClear)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {800, 600}));
+    markAllPainted(s);
+    s.pixels()[0] = 0xFFFFFFFF;
+    s.clipTo(Rect {10, 20, 10, 20});
+
+    ASSERT_TRUE(s.resize(Size {800, 600})); // same size: nothing cleared or marked
+    EXPECT_EQ(s.pixels()[0], 0xFFFFFFFFu);
+    EXPECT_FALSE(s.rowDirty(0));
+    EXPECT_EQ(s.clip(), (Rect {0, 800, 0, 600}));
+
+    const uint32_t* before = s.pixels();
+    ASSERT_TRUE(s.resize(Size {400, 300}));
+    EXPECT_EQ(s.pixels(), before);
+    EXPECT_EQ(s.pixels()[0], 0u);
+    EXPECT_TRUE(s.rowDirty(299));
+    EXPECT_EQ(s.rowSpanEnd(299), 400);
+    EXPECT_FALSE(s.rowDirty(300));
+    EXPECT_EQ(s.dirtyRowStart(), 600); // the range keeps its values
+    EXPECT_EQ(s.dirtyRowEnd(), 0);
+
+    ASSERT_TRUE(s.resize(Size {600, 800}));
+    EXPECT_EQ(s.capacity(), 480000u);
+    EXPECT_EQ(s.rowCapacity(), 800u);
+    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.dirtyRowEnd(), 800);
+
+    ASSERT_TRUE(s.resize(Size {0, 5}));
+    EXPECT_EQ(s.rowSpanEnd(4), 0);
+    EXPECT_EQ(s.clip(), (Rect {0, 0, 0, 5}));
+}
+
+TEST(ImageSurface, FailedGrowthKeepsTheOldBuffersAndSize)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {64, 32}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.resize(Size {1 << 20, 1 << 14}));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Memory allocation of size"), std::string::npos);
+    EXPECT_EQ(s.width(), 64);
+    EXPECT_EQ(s.height(), 32);
+    EXPECT_EQ(s.capacity(), 64u * 32u);
+    s.fillClip(0xFF00FF00); // drawing stays inside the buffer it has
+    EXPECT_EQ(s.pixels()[64 * 32 - 1], 0xFF00FF00u);
+}
+
+TEST(ImageSurface, DamageIsInclusiveAndCutToTheImage)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {100, 50}));
+    markAllPainted(s);
+    EXPECT_TRUE(s.addDamage(Rect {10, 20, 5, 7}));
+    EXPECT_EQ(s.dirtyRowStart(), 5);
+    EXPECT_EQ(s.dirtyRowEnd(), 8);
+    EXPECT_EQ(s.rowSpanStart(6), 10);
+    EXPECT_EQ(s.rowSpanEnd(6), 21);
+    EXPECT_FALSE(s.rowDirty(8));
+    EXPECT_TRUE(s.addDamage(Rect {-5, 500, 48, 90}));
+    EXPECT_EQ(s.rowSpanStart(49), 0);
+    EXPECT_EQ(s.rowSpanEnd(49), 100);
+    EXPECT_EQ(s.dirtyRowEnd(), 50);
+    EXPECT_FALSE(s.addDamage(Rect {200, 300, 0, 3}));
+}
+
+TEST(ImageSurface, DrawImageClipsToImageAndCanvas)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {100, 100}));
+    uint32_t image[12];
+    for (int i = 0; i < 12; ++i)
+        image[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    s.drawImage(image, Size {4, 3}, Point {-2, 5});
+    EXPECT_EQ(s.pixels()[5 * 100 + 0], 0xFF000002u);
+    EXPECT_EQ(s.pixels()[7 * 100 + 1], 0xFF00000Bu);
+    EXPECT_EQ(s.pixels()[5 * 100 + 2], 0u);
+    s.drawImage(image, Size {4, 3}, Point {98, 0});
+    EXPECT_EQ(s.pixels()[2 * 100 + 99], 0xFF000009u);
+    EXPECT_EQ(s.clip(), (Rect {0, 100, 0, 100}));
+}
+
+TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)
+{
+    ImageSurface s;
+    EXPECT_TRUE(s.reserveFloats(1000, true));
+    ASSERT_NE(s.floatsA(), nullptr);
+    ASSERT_NE(s.floatsB(), nullptr);
+    EXPECT_FALSE(s.reserveFloats(ImageSurface::kMaxScratchFloats + 1, false));
+    EXPECT_TRUE(s.reserveFloats(ImageSurface::kMaxScratchFloats, false));
+    SpanEntry* spans = s.reserveSpans(3, 10, true);
+    ASSERT_NE(spans, nullptr);
+    EXPECT_EQ(s.tables()->spanCapacity, 48);
+    EXPECT_EQ(spans[2].end, 0);
+}
+
+TEST(DrawingTables, MatchReferenceValues)
+{
+    DrawingTables t;
+    t.init();
+    EXPECT_EQ(t.spanCapacity, 0);
+    EXPECT_EQ(t.spansA, nullptr);
+    struct Level {
+        int i;
+        float v;
+    } levels[] = {{0, -1.7777778f},   {1, -0.93653774f},  {2, -0.80274665f},     {16, -0.40137333f},
+                  {32, -0.26758221f}, {64, -0.13379110f}, {96, -0.055528328f},   {127, -0.0015138884f},
+                  {128, 0.0f},        {129, 0.0015021069f}};
+    for (const Level& l : levels)
+        EXPECT_FLOAT_EQ(t.amplitudeLevels[l.i], l.v) << l.i;
+    EXPECT_EQ(t.amplitudeLevels[128], 0.0f);
+
+    struct Row {
+        int i;
+        uint32_t a, b, ramp, aFade, bFade, comp;
+    } rows[] = {
+        {0, 0xFF000000, 0xFF000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000},
+        {1, 0xFF000001, 0xFF010000, 0x00000100, 0x00000001, 0x01010000, 0x00010000},
+        {2, 0xFF000003, 0xFF030000, 0x00000200, 0x01000003, 0x02030000, 0x00030100},
+        {21, 0xFF00011A, 0xFF1A0000, 0x00001500, 0x1400011A, 0x151A0000, 0x001A0C00},
+        {100, 0xFF005A7B, 0xFF7B0000, 0x00006400, 0x63005A7B, 0x647B0000, 0x007B1000},
+        {101, 0xFF015B7D, 0xFF7D0000, 0x00006500, 0x64015B7D, 0x657D0000, 0x007C1100},
+        {128, 0xFF17799E, 0xFF9E0000, 0x00008000, 0x7F17799E, 0x809E0000, 0x00871200},
+        {160, 0xFF329DC5, 0xFFC50000, 0x00008000, 0x9F329DC5, 0xA0C50000, 0x00931400},
+        {192, 0xFF00C1ED, 0xFFED0000, 0x00008000, 0xBF00C1ED, 0xC0ED0000, 0x00ED1600},
+        {207, 0xFF00D2FF, 0xFFFF0000, 0x00008000, 0xCE00D2FF, 0xCFFF0000, 0x00FF1600},
+        {255, 0xFF00FFFF, 0xFFFF0000, 0x00008000, 0xFE00FFFF, 0xFFFF0000, 0x00FF0000},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(t.paletteA[r.i], r.a) << r.i;
+        EXPECT_EQ(t.paletteB[r.i], r.b) << r.i;
+        EXPECT_EQ(t.rampColours[r.i], r.ramp) << r.i;
+        EXPECT_EQ(t.paletteAFade[r.i], r.aFade) << r.i;
+        EXPECT_EQ(t.paletteBFade[r.i], r.bFade) << r.i;
+        EXPECT_EQ(t.paletteAComplement[r.i], r.comp) << r.i;
+    }
+
+    const uint8_t row0[8][4] = {{207, 0, 0, 0},   {207, 30, 0, 0},  {207, 69, 0, 0}, {199, 119, 0, 0},
+                                {188, 188, 0, 0}, {119, 199, 0, 0}, {69, 207, 0, 0}, {30, 207, 0, 0}};
+    const uint8_t row4[8][4] = {{188, 0, 188, 0},     {182, 26, 182, 26},   {175, 58, 175, 58},
+                                {167, 100, 167, 100}, {158, 158, 158, 158}, {100, 167, 100, 167},
+                                {58, 175, 58, 175},   {26, 182, 26, 182}};
+    for (int x = 0; x < 8; ++x)
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(t.dotWeights[0][x][k], row0[x][k]) << x << "," << k;
+            EXPECT_EQ(t.dotWeights[4][x][k], row4[x][k]) << x << "," << k;
+        }
+    const uint8_t cell11[4] = {207, 29, 29, 4};
+    const uint8_t cell77[4] = {4, 29, 29, 207};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(t.dotWeights[1][1][k], cell11[k]);
+        EXPECT_EQ(t.dotWeights[7][7][k], cell77[k]);
+    }
+}

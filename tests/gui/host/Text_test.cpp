@@ -1,0 +1,318 @@
+#include "TestFonts.h"
+
+#include "gui/host/FontFace.h"
+#include "gui/host/FontFile.h"
+#include "gui/host/FontUser.h"
+#include "gui/host/IconNameTable.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/TextLayout.h"
+#include "platform/FontLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::vector<int32_t> cps(const std::string& s)
+{
+    return std::vector<int32_t>(s.begin(), s.end());
+}
+
+std::string textOf(const TextLayout& layout)
+{
+    std::string s;
+    for (const PlacedGlyph& g : layout.glyphs())
+        s += g.codePoint == 10 ? '|' : static_cast<char>(g.codePoint);
+    return s;
+}
+
+struct CountingUser : FontUser {
+    int calls = 0;
+    void fontChanged() override { ++calls; }
+};
+
+class TextFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestFontFolder::available())
+            GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed; run scripts/install-deps.sh";
+        file = std::make_unique<FontFile>(0, folder.path());
+        face = std::make_unique<FontFace>(&library);
+        face->setSize(*file, 12.0f, 1.0f, 96.0f, 1.0f);
+    }
+    int32_t advance(char c) { return face->glyph(c)->advance(); }
+
+    FontLibrary library;
+    TestFontFolder folder;
+    std::unique_ptr<FontFile> file;
+    std::unique_ptr<FontFace> face;
+};
+
+} // namespace
+
+TEST(FontFiles, IndexesNamesAndFolderOverride)
+{
+    EXPECT_EQ(FontFile::fileName(0), "segoeui.ttf");
+    EXPECT_EQ(FontFile::fileName(5), "Consolas.ttf");
+    EXPECT_EQ(FontFile::fileName(7), "segoeui.ttf");
+    EXPECT_EQ(FontFile::fileName(65535), "segoeui.ttf");
+
+    TestFontFolder folder;
+    std::filesystem::create_directory(folder.dir() / "fas.otf"); // a folder does not count
+    FontFile regular(0, folder.path());
+    FontFile icons(2, folder.path());
+    FontFile odd(9, folder.path());
+    EXPECT_EQ(regular.path(), folder.path() + "segoeui.ttf");
+    EXPECT_TRUE(regular.fromFolder());
+    EXPECT_EQ(regular.data(), nullptr);
+    EXPECT_FALSE(icons.fromFolder());
+    EXPECT_EQ(odd.path(), folder.path() + "segoeui.ttf");
+}
+
+TEST(FontFiles, UnreadableFolderFileFallsBackToTheBuiltInCopyAndSaysSoOnce)
+{
+    TestFontFolder folder;
+    std::ofstream(folder.dir() / "lcd.ttf") << "not a font";
+    FontFile broken(6, folder.path());
+    ASSERT_TRUE(broken.fromFolder());
+    FontLibrary library;
+    FontHandle a;
+    FontHandle b;
+    testing::internal::CaptureStderr();
+    bool openedA = broken.openFace(library, a);
+    bool openedB = broken.openFace(library, b);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Could not open the font file " + folder.path() + "lcd.ttf"), std::string::npos);
+    EXPECT_EQ(err.find("lcd.ttf", err.find("lcd.ttf") + 7 + folder.path().size()), std::string::npos) << err;
+    // Some face is open whenever the system has any of the program's fonts, and a face that
+    // could not be opened is closed, never half open.
+    EXPECT_EQ(openedA, a.isOpen());
+    EXPECT_EQ(openedB, b.isOpen());
+}
+
+TEST_F(TextFixture, SizeChangesRebuildAndTellUsersOnlyOnChange)
+{
+    EXPECT_EQ(face->charWidth(), 768);
+    CountingUser user;
+    face->addUser(&user);
+    EXPECT_EQ(user.calls, 1); // told at once
+    face->setSize(*file, 12.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_EQ(user.calls, 1);
+
+    struct Case {
+        float p, s, d, v;
+        int32_t charWidth;
+        uint32_t h, vres;
+    } cases[] = {
+        {10.0f, 1.0f, 96.0f, 1.0f, 640, 96, 96},
+        {10.3f, 1.1f, 96.0f, 1.0f, 725, 96, 96},
+        {10.0f, 1.0f, 120.7f, 1.0f, 640, 120, 121},
+        {10.0f, 1.0f, 143.9f, 1.0f, 640, 143, 144},
+    };
+    int expectedCalls = 1;
+    for (const Case& c : cases) {
+        face->setSize(*file, c.p, c.s, c.d, c.v);
+        EXPECT_EQ(face->charWidth(), c.charWidth);
+        EXPECT_EQ(face->horizontalDpi(), c.h);
+        EXPECT_EQ(face->verticalDpi(), c.vres);
+        EXPECT_EQ(face->lineHeight() % 2, 0);
+        EXPECT_EQ(user.calls, ++expectedCalls);
+    }
+    face->setSize(*file, 10.0f, 1.0f, 143.9f, 1.01f); // only the stretch
+    EXPECT_EQ(user.calls, ++expectedCalls);
+    face->setSize(*file, NAN, 1.0f, 96.0f, 1.0f);
+    face->setSize(*file, NAN, 1.0f, 96.0f, 1.0f); // a NaN never equals
+    EXPECT_EQ(user.calls, expectedCalls + 2);
+    face->removeUser(&user);
+}
+
+TEST_F(TextFixture, GlyphCacheKeepsMappedCodePointsAcrossSizes)
+{
+    GlyphEntry* e127 = face->glyph(127);
+    EXPECT_EQ(face->glyph(127), e127);
+    GlyphEntry* eAcute = face->glyph(0xE9);
+    GlyphEntry* negative = face->glyph(-1);
+    EXPECT_EQ(face->glyph(0xE9), eAcute);
+    EXPECT_EQ(face->glyph(-1), negative);
+    EXPECT_EQ(negative->glyphIndex(), 0u);
+    int32_t small = eAcute->advance();
+    face->setSize(*file, 24.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_GT(face->glyph(0xE9)->advance(), small);
+
+    const GlyphEntry* space = face->glyph(' ');
+    EXPECT_EQ(space->bitmap().width, 0);
+    EXPECT_EQ(space->bitmap().coverage, nullptr);
+    EXPECT_GT(space->advance(), 0);
+    EXPECT_EQ(face->ellipsisWidth(), 3 * face->glyph('.')->advance());
+    const GlyphBitmap& o = face->glyph('O')->bitmap();
+    EXPECT_EQ(face->baseline(), static_cast<int32_t>(std::floor(0.5f * (face->lineHeight() - o.height))) + o.top);
+    EXPECT_EQ(space->kerningAfter(5000), 0);
+}
+
+TEST_F(TextFixture, SingleLinePlacementAndLineFeeds)
+{
+    TextLayout empty(face.get(), {});
+    EXPECT_TRUE(empty.glyphs().empty());
+    EXPECT_EQ(empty.size(), (Size {0, face->lineHeight()}));
+    LayoutCursor again = empty.freshCursor();
+    empty.addGlyphs(nullptr, 0, again);
+    EXPECT_FALSE(empty.finishLayout(again));
+
+    TextLayout twoLines(face.get(), cps("A\nB"));
+    ASSERT_EQ(twoLines.glyphs().size(), 3u);
+    EXPECT_EQ(twoLines.glyphs()[2].lineTop, face->lineAdvance());
+    EXPECT_EQ(twoLines.glyphs()[1].x, 0);
+    EXPECT_EQ(twoLines.height(), face->lineAdvance() + face->lineHeight());
+    EXPECT_EQ(twoLines.width(), std::max(advance('A'), advance('B')));
+}
+
+TEST_F(TextFixture, PassesAreIncremental)
+{
+    std::vector<int32_t> text = cps("Hello");
+    TextLayout layout(face.get(), text);
+    LayoutCursor same = layout.freshCursor();
+    layout.addGlyphs(text.data(), 5, same);
+    EXPECT_FALSE(layout.finishLayout(same));
+
+    LayoutCursor prefix = layout.freshCursor();
+    layout.addGlyphs(text.data(), 3, prefix);
+    EXPECT_TRUE(layout.finishLayout(prefix));
+    EXPECT_EQ(textOf(layout), "Hel");
+
+    std::vector<int32_t> changed = cps("HeXlo");
+    LayoutCursor middle = layout.freshCursor();
+    layout.addGlyphs(changed.data(), 5, middle);
+    EXPECT_TRUE(layout.finishLayout(middle));
+    EXPECT_EQ(textOf(layout), "HeXlo");
+    EXPECT_EQ(layout.glyphs()[4].x, layout.width());
+}
+
+TEST_F(TextFixture, WrappingBreaksBetweenUnitsAndDropsBlankRuns)
+{
+    const int32_t a3 = 3 * advance('a');
+    const int32_t space = advance(' ');
+    struct Case {
+        std::string text;
+        std::vector<TextSpan> units;
+        int32_t width;
+        std::string expected;
+    } cases[] = {
+        {"aaa bbb", {{0, 3}, {4, 7}}, a3, "aaa|bbb"},
+        {"aaa bbb", {{0, 3}, {4, 7}}, a3 + space, "aaa |bbb"},
+        {"aaa-bbb", {{0, 4}, {4, 7}}, a3 + advance('-'), "aaa-|bbb"},
+        {"  aa", {{2, 4}}, 1000, "  aa"},
+        {"aaaaaaaa b c", {{0, 8}, {9, 10}, {11, 12}}, a3, "aaaaaaaa|b|c"},
+        {"aaa bbb", {}, a3, "aaa bbb"},
+    };
+    for (const Case& c : cases) {
+        TextLayout layout(face.get(), {});
+        LayoutCursor cursor = layout.freshCursor();
+        layout.layoutWrapped(cps(c.text), c.units, cursor, Size {c.width, 1000});
+        layout.finishLayout(cursor);
+        EXPECT_EQ(textOf(layout), c.expected) << c.text << " at " << c.width;
+    }
+}
+
+TEST_F(TextFixture, ElidingKeepsAPrefixAndAddsThreeStops)
+{
+    std::vector<int32_t> text = cps("abcdefgh");
+    TextLayout whole(face.get(), {});
+    LayoutCursor keepAll = whole.freshCursor();
+    whole.layoutElided(text, keepAll, Size {0, 0}, 8);
+    whole.finishLayout(keepAll);
+    EXPECT_EQ(textOf(whole), "abcdefgh");
+
+    TextLayout cut(face.get(), {});
+    LayoutCursor keep2 = cut.freshCursor();
+    cut.layoutElided(text, keep2, Size {0, 0}, 2);
+    cut.finishLayout(keep2);
+    EXPECT_EQ(textOf(cut), "ab...");
+
+    // The last character fits the width but not the width less the ellipsis: it is replaced.
+    std::vector<int32_t> ab = cps("ab");
+    TextLayout last(face.get(), {});
+    LayoutCursor tight = last.freshCursor();
+    last.layoutElided(ab, tight, Size {advance('a') + advance('b'), 1000}, 0);
+    last.finishLayout(tight);
+    EXPECT_NE(textOf(last), "ab");
+    EXPECT_EQ(textOf(last).substr(textOf(last).size() - 3), "...");
+}
+
+TEST_F(TextFixture, MaskedLayoutsHoldBulletsAndDrawingHonoursAlpha)
+{
+    TextLayout secret(face.get(), {});
+    secret.setMasked(true);
+    std::vector<int32_t> abc = cps("abc");
+    LayoutCursor cursor = secret.freshCursor();
+    secret.addGlyphs(abc.data(), 3, cursor);
+    secret.finishLayout(cursor);
+    ASSERT_EQ(secret.glyphs().size(), 3u);
+    for (const PlacedGlyph& g : secret.glyphs())
+        EXPECT_EQ(g.codePoint, TextLayout::kBullet);
+
+    TextLayout word(face.get(), cps("Hg"));
+    ImageSurface surface;
+    ASSERT_TRUE(surface.resize(Size {64, 32}));
+    word.drawAt(surface, Point {2, 2}, 0x00FFFFFF);
+    int lit = 0;
+    for (int i = 0; i < 64 * 32; ++i)
+        lit += surface.pixels()[i] != 0;
+    EXPECT_EQ(lit, 0);
+    word.drawAt(surface, Point {2, 2}, 0xFFFFFFFF);
+    for (int i = 0; i < 64 * 32; ++i)
+        lit += surface.pixels()[i] != 0;
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(surface.clip(), (Rect {0, 64, 0, 32}));
+}
+
+TEST_F(TextFixture, LayoutsFollowTheirFaceWithoutAPass)
+{
+    TextLayout layout(face.get(), cps("Wide text"));
+    const int32_t before = layout.width();
+    face->setSize(*file, 24.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_GT(layout.width(), before);
+    EXPECT_EQ(layout.glyphs().back().x, layout.width());
+    EXPECT_EQ(layout.height(), face->lineHeight());
+}
+
+TEST_F(TextFixture, IconGlyphTopLeftLandsOnItsPosition)
+{
+    IconGlyph icon(face.get(), 'H');
+    const GlyphBitmap& b = face->glyph('H')->bitmap();
+    EXPECT_EQ(icon.size(), (Size {b.width, b.height}));
+    ImageSurface surface;
+    ASSERT_TRUE(surface.resize(Size {40, 40}));
+    icon.drawAt(surface, Point {10, 12}, 0xFFFFFFFF);
+    int minX = 40, minY = 40;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (surface.pixels()[y * 40 + x] != 0) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+    EXPECT_EQ(minX, 10);
+    EXPECT_EQ(minY, 12);
+}
+
+TEST(IconNames, LookUpByStyleAndName)
+{
+    const IconNameTable& t = IconNameTable::instance();
+    struct Case {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"fas fa-headphones", 0xF025}, {"fas headphones", 0xF025}, {"far square", 0xF0C8},
+        {"fas square", 0xF0C8},        {"fas eraser", -1},         {"fab square-twitter", 0xF081},
+        {"xyz fa-headphones", -1},     {"fas Headphones", -1},     {"fas", -1},
+        {"", -1},                      {"fas 7", 0x37},            {"fas fa-xmark", 0xF00D},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.lookUpIconText(c.text), c.expected) << c.text;
+    EXPECT_EQ(std::size(IconNameTable::kSolidRows), 106u);
+    EXPECT_STREQ(IconNameTable::kSolidRows[0].name, "0");
+    EXPECT_STREQ(IconNameTable::kSolidRows[105].name, "xmark");
+}

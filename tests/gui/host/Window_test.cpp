@@ -1,0 +1,451 @@
+// Starts the real program under a virtual X server and uses its window as a person would: the
+// frame it shows, a key and a click, moving and sizing it, the close button; then checks that the
+// placement was kept and that the program ended cleanly. One screenshot is kept under the build
+// folder (gui-test/window.png).
+
+#include "PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kProgram = std::string(ZR_BINARY_DIR) + "/zorvikrurez";
+// A start under the sanitizers on a loaded machine takes many seconds (every font face renders
+// its glyphs); the waits are generous and end as soon as the program is there.
+constexpr int kStartMs = 90000;
+
+std::string findXvfb()
+{
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        std::string p = std::string(dir) + "/Xvfb";
+        if (::access(p.c_str(), X_OK) == 0)
+            return p;
+    }
+    return {};
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A child process with its stdout read through a pipe.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> a = argv;
+        std::vector<std::string> e = env;
+        std::vector<char*> av, ev;
+        for (auto& s : a)
+            av.push_back(s.data());
+        av.push_back(nullptr);
+        for (auto& s : e)
+            ev.push_back(s.data());
+        ev.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            if (keepFd >= 0)
+                ::fcntl(keepFd, F_SETFD, 0);
+            ::execve(av[0], av.data(), ev.data());
+            ::_exit(126);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+        ::fcntl(out_, F_SETFL, O_NONBLOCK);
+    }
+    ~Child()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Reads what is there; true when text appeared in the output within the time.
+    bool waitForOutput(const std::string& text, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            drain();
+            if (output_.find(text) != std::string::npos)
+                return true;
+            sleepMs(20);
+        }
+        drain();
+        return output_.find(text) != std::string::npos;
+    }
+    // Waits for the end; the exit code, or -1 on a signal or time-out.
+    int waitExit(int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            drain();
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                drain();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            sleepMs(20);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    void drain()
+    {
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            output_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool ended_ = false;
+    std::string output_;
+};
+
+// A virtual X server on a free display number (it tells the number through a pipe).
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& xvfb)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        server_ = std::make_unique<Child>(
+            std::vector<std::string> {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+                                      "-nolisten", "tcp", "-noreset"},
+            std::vector<std::string> {"PATH=/usr/bin:/bin"}, fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p {fds[0], POLLIN, 0};
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < end && number.find('\n') == std::string::npos) {
+            if (::poll(&p, 1, 200) > 0) {
+                char c = 0;
+                if (::read(fds[0], &c, 1) != 1)
+                    break;
+                number += c;
+            }
+        }
+        ::close(fds[0]);
+        if (!number.empty() && number.back() == '\n')
+            name_ = ":" + number.substr(0, number.size() - 1);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string name_;
+};
+
+// The program's environment: this one without the user's folders and displays, with its own home.
+std::vector<std::string> programEnvironment(const fs::path& home, const char* display)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string v = *e;
+        bool drop = false;
+        for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_",
+                                 "DBUS_SESSION_BUS_ADDRESS="})
+            drop = drop || v.rfind(name, 0) == 0;
+        if (!drop)
+            env.push_back(v);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
+    // No session bus: the tray is not offered, as on a desktop without one.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
+    if (display != nullptr)
+        env.push_back(std::string("DISPLAY=") + display);
+    return env;
+}
+
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    size_t distinctColours() const { return std::set<uint32_t>(pixels.begin(), pixels.end()).size(); }
+    size_t differingPixels(const Capture& other) const
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size() && i < other.pixels.size(); ++i)
+            n += pixels[i] != other.pixels[i];
+        return n;
+    }
+};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        xvfb_ = findXvfb();
+        if (xvfb_.empty())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs the xvfb package); "
+                            "the window test did not run";
+        home_ = fs::temp_directory_path() / ("zr_window_" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+    }
+    void TearDown() override
+    {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+
+    std::unique_ptr<Child> startProgram(const std::string& displayName)
+    {
+        return std::make_unique<Child>(std::vector<std::string> {kProgram},
+                                       programEnvironment(home_, displayName.c_str()));
+    }
+
+    // The program's top-level window, once it is shown.
+    Window findWindow(int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+            unsigned n = 0;
+            Window found = 0;
+            if (XQueryTree(display_, root, &root, &parent, &children, &n)) {
+                for (unsigned i = 0; i < n && found == 0; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes attributes;
+                    if (XFetchName(display_, children[i], &name) && name != nullptr) {
+                        if (std::strncmp(name, "Zorvik Rurez", 12) == 0
+                            && XGetWindowAttributes(display_, children[i], &attributes)
+                            && attributes.map_state == IsViewable)
+                            found = children[i];
+                        XFree(name);
+                    }
+                }
+                if (children != nullptr)
+                    XFree(children);
+            }
+            if (found != 0)
+                return found;
+            sleepMs(50);
+        }
+        return 0;
+    }
+
+    XWindowAttributes geometry(Window w)
+    {
+        XWindowAttributes a {};
+        XGetWindowAttributes(display_, w, &a);
+        return a;
+    }
+
+    // The window's part of the screen (a window reaching past the screen edge is cut there).
+    Capture capture(Window w)
+    {
+        Capture c;
+        XWindowAttributes a = geometry(w);
+        Window root = DefaultRootWindow(display_), child = 0;
+        int x0 = 0, y0 = 0;
+        XTranslateCoordinates(display_, w, root, 0, 0, &x0, &y0, &child);
+        const int screenW = DisplayWidth(display_, DefaultScreen(display_));
+        const int screenH = DisplayHeight(display_, DefaultScreen(display_));
+        const int left = std::max(x0, 0), top = std::max(y0, 0);
+        const int right = std::min(x0 + a.width, screenW), bottom = std::min(y0 + a.height, screenH);
+        if (right <= left || bottom <= top)
+            return c;
+        XImage* image = XGetImage(display_, root, left, top, static_cast<unsigned>(right - left),
+                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return c;
+        c.width = right - left;
+        c.height = bottom - top;
+        c.pixels.resize(static_cast<size_t>(c.width * c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                c.pixels[static_cast<size_t>(y * c.width + x)] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return c;
+    }
+
+    // Captures until the picture differs from before in at least minPixels pixels.
+    Capture captureChanged(Window w, const Capture& before, size_t minPixels, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        Capture now = capture(w);
+        while (Clock::now() < end && now.differingPixels(before) < minPixels) {
+            sleepMs(50);
+            now = capture(w);
+        }
+        return now;
+    }
+
+    std::string xvfb_;
+    fs::path home_;
+    // Ends after TearDown has closed the connection to it.
+    std::unique_ptr<VirtualDisplay> screen_;
+    Display* display_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly)
+{
+    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
+    const VirtualDisplay& screen = *screen_;
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(screen.name().c_str());
+    ASSERT_NE(display_, nullptr);
+    // Windows come and go while the program starts (the video system probes with short-lived
+    // ones): a query about a window that is already gone is no failure here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+    std::unique_ptr<Child> program = startProgram(screen.name());
+    ASSERT_TRUE(program->started());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+
+    // A real frame: the theme's background, title bar, panel and text, not one flat colour.
+    Capture first = capture(window);
+    for (int i = 0; i < 600 && first.distinctColours() < 8; ++i) {
+        sleepMs(50);
+        first = capture(window);
+    }
+    EXPECT_GE(first.distinctColours(), 8u) << "the frame is blank";
+    const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
+    fs::create_directories(artefacts);
+    EXPECT_TRUE(writePng((artefacts / "window.png").string(), first.pixels, first.width, first.height));
+
+    // A key: the status view names the last input, so the picture changes.
+    XWindowAttributes where = geometry(window);
+    XTestFakeMotionEvent(display_, -1, where.x + where.width - 20, where.y + where.height - 20, CurrentTime);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+
+    sleepMs(200);
+    Capture beforeKey = capture(window);
+    const KeyCode enter = XKeysymToKeycode(display_, XK_Return);
+    XTestFakeKeyEvent(display_, enter, True, CurrentTime);
+    XTestFakeKeyEvent(display_, enter, False, CurrentTime);
+    XSync(display_, False);
+    Capture afterKey = captureChanged(window, beforeKey, 20, 30000);
+    EXPECT_GE(afterKey.differingPixels(beforeKey), 20u) << "the key changed nothing";
+
+    // A click: pressing and releasing the left button changes the named input again.
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    Capture afterClick = captureChanged(window, afterKey, 20, 30000);
+    EXPECT_GE(afterClick.differingPixels(afterKey), 20u) << "the click changed nothing";
+
+    // Move and size the window the way a window manager would; the program keeps the placement.
+    XMoveResizeWindow(display_, window, 100, 120, 900, 600);
+    XSync(display_, False);
+    for (int i = 0; i < 100; ++i) {
+        XWindowAttributes a = geometry(window);
+        if (a.width == 900 && a.height == 600)
+            break;
+        sleepMs(50);
+    }
+    sleepMs(500);
+
+    // The close button: with no close warning to ask, the program ends normally.
+    Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    XEvent close {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = protocols;
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &close);
+    XSync(display_, False);
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+
+    // The placement file holds position and size in 96-dpi units (the virtual screen has 96).
+    const fs::path placement = home_ / ".config" / "zorvikrurez" / "ZorvikRurez.window";
+    std::ifstream in(placement);
+    ASSERT_TRUE(in) << "no placement was saved at " << placement;
+    int x = 0, y = 0, w = 0, h = 0;
+    in >> x >> y >> w >> h;
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
+    EXPECT_EQ(w, 900);
+    EXPECT_EQ(h, 600);
+
+    // The next start opens the window where it was left.
+    std::unique_ptr<Child> again = startProgram(screen.name());
+    ASSERT_TRUE(again->waitForOutput("is running with its window", kStartMs)) << again->output();
+    Window reopened = findWindow(kStartMs);
+    ASSERT_NE(reopened, 0u);
+    XWindowAttributes a = geometry(reopened);
+    EXPECT_EQ(a.width, 900);
+    EXPECT_EQ(a.height, 600);
+    ::kill(again->pid(), SIGTERM);
+    EXPECT_EQ(again->waitExit(kStartMs), 0) << again->output();
+}
+
+TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
+{
+    struct Case {
+        const char* display; // null: none at all
+        const char* said;
+    } cases[] = {
+        {nullptr, "No display is available"},
+        {":98765", "The window could not be opened"},
+    };
+    for (const Case& c : cases) {
+        const fs::path home = fs::temp_directory_path() / ("zr_headless_" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        Child program({kProgram}, programEnvironment(home, c.display));
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(program.waitForOutput("as a console program", kStartMs)) << program.output();
+        EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+        fs::remove_all(home);
+    }
+}
