@@ -199,6 +199,25 @@ TEST(CollectOutputStage, PassThroughReproducesALongInputOnEveryOutput)
     }
 }
 
+TEST(CollectOutputStage, PassThroughCarriesAnInputLongerThanTheRingsAcrossTheirEnd)
+{
+    // 200,000 frames: the collect rings (175,616 frames) wrap once, in the middle of a block's
+    // overlap for some blocks and of its new frames for others.
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads);
+        StageRig s(threads);
+        s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput});
+        s.feed(1, 200000);
+        s.fw().stop();
+        for (int kind : {0, 4}) {
+            const std::vector<float> left = s.recorder.stream(kind, 0);
+            ASSERT_GT(left.size(), static_cast<std::size_t>(kRing + 1000));
+            expectRampFrom(left, 1.0f, "left");
+            expectRampFrom(s.recorder.stream(kind, 1), -1.0f, "right");
+        }
+    }
+}
+
 TEST(CollectOutputStage, NothingEnabledDeliversNothingButStillSetsTheReturnGain)
 {
     StageRig s;
