@@ -112,7 +112,7 @@ bool CollectOutputStage::collectsFmRings(const Framework& framework) const
     const bool requested = context != nullptr
         && (context->fmRingRequests[0].load(std::memory_order_relaxed)
             || context->fmRingRequests[1].load(std::memory_order_relaxed));
-    return requested || fw_.outputHub.enabled[kFm].load(std::memory_order_relaxed);
+    return requested || fw_.hub().enabled[kFm].load(std::memory_order_relaxed);
 }
 
 float* CollectOutputStage::scratch(int c) const
@@ -155,7 +155,7 @@ void CollectOutputStage::afterSlot(Framework& /*framework*/, const CollectedSubB
 void CollectOutputStage::prepareSubBlock()
 {
     const CollectedSubBlock& sb = *sub_;
-    const OutputHubState& hub = fw_.outputHub;
+    const OutputHubState& hub = fw_.hub();
     Figures f;
     f.fmOutputOn = hub.enabled[kFm].load(std::memory_order_relaxed);
     f.normalOutputsOn =
@@ -186,7 +186,7 @@ void CollectOutputStage::watchOutputBuffer(int32_t kind, float elapsedSeconds)
     // leaves the episode as it was.
     if ((status & ~1) != -2)
         return;
-    OutputHubState& hub = fw_.outputHub;
+    OutputHubState& hub = fw_.hub();
     const float lower = hub.restartBelow[kind].load(std::memory_order_relaxed);
     const float upper = hub.restartAbove[kind].load(std::memory_order_relaxed);
     const bool below = lower > fill2;
@@ -300,7 +300,7 @@ void CollectOutputStage::applyOutputTilt()
     const CollectedSubBlock& sb = *sub_;
     TiltFilter& f = *filter;
     f.sampleRate = sb.geometry[4].rate;
-    const float s = fw_.outputHub.tiltDisplayScale.load(std::memory_order_relaxed);
+    const float s = fw_.hub().tiltDisplayScale.load(std::memory_order_relaxed);
     f.updateCoefficients();
     // The filter's own guard is off in its single-precision mode: a value it must not take is
     // reported and silenced here in that mode too.
@@ -342,7 +342,7 @@ void CollectOutputStage::deliverFmBlock()
         return;
     const CollectedSubBlock& sb = *sub_;
     int32_t shift = 0;
-    if (fw_.outputHub.fmDecimation.load(std::memory_order_relaxed))
+    if (fw_.hub().fmDecimation.load(std::memory_order_relaxed))
         shift = std::max(std::min(sb.geometry[4].order - sb.geometry[2].order, 2), 0);
     delivery->deliverBlock(kFm, sb.subChannels, scratch(0), figures_.fmDue, figures_.fmTotal, sb.geometry[4].hop, 0,
                            shift);
@@ -395,7 +395,7 @@ void CollectOutputStage::deliverNormalOutputs()
     if (!figures_.normalOutputsOn || delivery == nullptr)
         return;
     const CollectedSubBlock& sb = *sub_;
-    const OutputHubState& hub = fw_.outputHub;
+    const OutputHubState& hub = fw_.hub();
     const int32_t hop = sb.geometry[2].hop;
     // Each switch is read again here: an output switched off during the sub-block gets nothing.
     // The streaming output takes the block as the normal output's delivery left it.

@@ -87,8 +87,12 @@ public:
 
     // --- the I/O hub's side ---
 
-    // Output switches, watchdog settings and state, FM decimation, tilt display scale.
+    // Output switches, watchdog settings and state, FM decimation, tilt display scale: the
+    // framework's own record until the instance points hubState at its I/O hub's (which must
+    // then outlive the framework). The output stage reads them through hub().
     OutputHubState outputHub;
+    std::atomic<OutputHubState*> hubState{&outputHub};
+    OutputHubState& hub() const { return *hubState.load(std::memory_order_acquire); }
     // The output devices the watchdogs measure and restart (null: no watchdog measures).
     std::atomic<IoSlotTable*> ioSlots{nullptr};
 
