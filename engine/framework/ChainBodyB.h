@@ -38,6 +38,8 @@ public:
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
     bool slotTapAValid(int slot) const { return slots_[slot].tapAValid; }
     bool slotTapBValid(int slot) const { return slots_[slot].tapBValid; }
+    // The settings the slot's current block runs with.
+    const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
 
 private:
     struct Slot {

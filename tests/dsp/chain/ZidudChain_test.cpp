@@ -403,6 +403,23 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     EXPECT_EQ(host.setsInUse(), 1);
 }
 
+TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
+{
+    // More frames than a channel holds and more channels than the buffers have: the stages,
+    // the input copy and the difference monitor stay inside two channels of 4224 frames.
+    samples.assign(2 * kStride, 1.0f);
+    block.frames = 9000;
+    block.channelCount = 5;
+    settings.inputCopyRequest[1] = true;
+    settings.diffListening = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.listenLowpassDifference = true;
+    run();
+    EXPECT_TRUE(entry.inputCopyWanted);
+    EXPECT_EQ(host.setsInUse(), 0);
+    EXPECT_EQ(host.stages.size(), 14u);
+}
+
 TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
 {
     RecordingHost host;
