@@ -162,6 +162,14 @@ public:
     ChainStageControl* stageControl = nullptr;
     bool limitSwitch = true;
 
+    // Written once per block by the block configuration snapshot, read by the chain and collect
+    // steps: either request keeps framework B's FM-rate rings (0 and 1) gathered while the FM
+    // output is off (they feed the meter and the displays).
+    std::atomic<bool> fmRingRequests[2] = {};
+    // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
+    std::atomic<bool> auxStageActive{false};
+    std::atomic<int32_t> auxStageLatency{0};
+
     // --- framework B's links, shared blocks and published values ---
 
     // Links the context to processing setup B's records and the display capture's taps, and

@@ -89,6 +89,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     links.outputs = outputs;
     links.delivery = ioHub_.get();
     frameworkB_ = std::make_unique<FrameworkB>(links);
+    // The output stage reads the switches and keeps the watchdogs in the hub itself.
+    frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
