@@ -5,6 +5,7 @@
 //   (block entry, launcher, chain body, collect step, delivery to an I/O hub without engine).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -92,13 +93,12 @@ void BM_ZidudStages(benchmark::State& state)
         block.tapB = tapB.get();
         block.frames = kBlock;
         block.descriptor = &desc;
-        float phase = 0.0f;
+        std::vector<float> input(kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            input[static_cast<size_t>(i)] = 10000.0f * std::sin(0.13f * static_cast<float>(i));
         for (auto _ : state) {
-            for (int i = 0; i < kBlock; ++i) {
-                samples[i] = 10000.0f * std::sin(phase);
-                samples[kBlockChannelStride + i] = samples[i];
-                phase += 0.13f;
-            }
+            std::copy(input.begin(), input.end(), samples.get());
+            std::copy(input.begin(), input.end(), samples.get() + kBlockChannelStride);
             pool->reset();
             ZidudChain chain(host, shared, slot, settings, block);
             benchmark::DoNotOptimize(chain.run());
@@ -141,14 +141,15 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         framework->setRequestedConfig(c);
         framework->setThreadsInUse(threads);
 
-        float phase = 0.0f;
+        // The input, one hop of a sine made beforehand, so that the figure is the framework's.
+        std::vector<float> hop(kHop);
+        for (int32_t f = 0; f < kHop; ++f)
+            hop[static_cast<size_t>(f)] = 10000.0f * std::sin(0.13f * static_cast<float>(f));
         auto feedHop = [&] {
-            for (int32_t f = 0; f < kHop; ++f) {
-                const float v = 10000.0f * std::sin(phase);
+            for (float v : hop) {
                 float frame[2] = {v, -v};
                 const float side[2] = {};
                 framework->submitFrames(frame, side);
-                phase += 0.13f;
             }
         };
         for (int i = 0; i < 3 * threads + 4; ++i)

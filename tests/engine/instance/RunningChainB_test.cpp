@@ -23,6 +23,18 @@ namespace {
 constexpr float kRate = 48000.0f;
 constexpr int kChunk = 1024;
 
+// Blocks of 4096 frames at 48 kHz with hop 2048, straight from the input to the chain body.
+BlockConfiguration directBlocks()
+{
+    BlockConfiguration c;
+    c.order = 12;
+    c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
+    c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
+    c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
+    c.decimation = c.outputFactor = 1;
+    return c;
+}
+
 // An instance whose framework B runs 48 kHz blocks of 4096 frames (hop 2048) straight through
 // the chain body, fed by a test block source through the per-block step.
 class RunningChainB : public ::testing::Test {
@@ -30,15 +42,15 @@ protected:
     RunningChainB()
     {
         EXPECT_TRUE(RealFft::acquireTables().ok());
+        startInstance();
+    }
+
+    void startInstance()
+    {
         processor_ = std::make_unique<InstanceProcessor>();
-        BlockConfiguration c;
-        c.order = 12;
-        c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
-        c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
-        c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
-        c.decimation = c.outputFactor = 1;
-        EXPECT_TRUE(processor_->frameworkB().setRequestedConfig(c));
+        EXPECT_TRUE(processor_->frameworkB().setRequestedConfig(directBlocks()));
         processor_->inputChannels = 2;
+        played_ = 0;
     }
     ~RunningChainB() override
     {
@@ -88,18 +100,9 @@ TEST_F(RunningChainB, OneAndThreeChainThreadsGiveBitIdenticalOutput)
     std::vector<float> results[2];
     const int threads[2] = {1, 3};
     for (int r = 0; r < 2; ++r) {
-        processor_ = std::make_unique<InstanceProcessor>();
-        BlockConfiguration c;
-        c.order = 12;
-        c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
-        c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
-        c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
-        c.decimation = c.outputFactor = 1;
-        ASSERT_TRUE(processor_->frameworkB().setRequestedConfig(c));
-        processor_->inputChannels = 2;
+        startInstance();
         processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
         useChainThreads(threads[r]);
-        played_ = 0;
         results[r] = withoutLeadingSilence(play(20 * 4096, [](int64_t t) {
             return t < 40000 ? tone(t) : 0.001f * static_cast<float>(t % 97);
         }));
