@@ -203,6 +203,12 @@ TEST(FftLowpassPrepare, TakesTheDescriptorsGeometry)
     EXPECT_EQ(block.innerLength, 0);
     EXPECT_EQ(block.runValueA, 0);
     EXPECT_EQ(block.runValueB, 8);
+
+    // A hop of a quarter frame: the history ring holds twice the frame less the hop, and two.
+    block.hopShift = 1;
+    block.prepareForBlock(descriptor(12, 44100.0f));
+    EXPECT_EQ(block.hopLength, 1024);
+    EXPECT_EQ(block.historyRingLength, 6146);
 }
 
 TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)
