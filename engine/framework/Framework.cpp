@@ -326,6 +326,7 @@ bool Framework::launchBlock()
         return false;
 
     cs.config = active_;
+    links_.body->launched(s, *links_.context);
     if (s == 0) {
         if (threadsInUse_ == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);

@@ -6,6 +6,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -73,6 +74,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
     links.context = chainContextB_.get();
+    if (body == nullptr) {
+        ownBody_ = std::make_unique<ChainBodyB>();
+        body = ownBody_.get();
+    }
     links.body = body;
     links.outputs = outputs;
     links.delivery = ioHub_.get();
