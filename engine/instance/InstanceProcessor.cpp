@@ -5,6 +5,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "dsp/spectral/SelfTest.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
@@ -111,6 +112,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
+    selfTest_ = std::make_unique<SelfTest>();
+    frameworkB_->attachSelfTestCheck(selfTest_.get());
 
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);

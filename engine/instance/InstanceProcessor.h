@@ -56,6 +56,7 @@ class Model;
 class NetworkAdapterList;
 class ProcessingState;
 class RunningPowerMeter;
+class SelfTest;
 class TiltFilter;
 class UserPaths;
 struct ResamplerControl;
@@ -199,6 +200,9 @@ public:
     // Framework A's geometry: never built.
     StftGeometry* geometryA() { return nullptr; }
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
+    // The automatic self-test (its switches, test type, threshold and report folder come with
+    // the settings commit); framework B's chain step runs its check.
+    SelfTest& selfTest() { return *selfTest_; }
 
     // --- the per-block step's side (processing thread) ---
 
@@ -517,6 +521,8 @@ private:
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
+    // Framework B's chain step checks the blocks against it: it goes after framework B.
+    std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;
