@@ -68,14 +68,16 @@ DftBlock::~DftBlock()
     free_aligned(spectrum_);
 }
 
-bool DftBlock::bind(const FftContext& context, DftSetupCache* setups)
+bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
 {
     attachContext(context);
-    if (setups != nullptr && setups != setups_) {
-        setups_ = setups;
+    if (shared != nullptr && shared != setups_) {
+        setups_ = shared;
         dft_ = nullptr;
         dftLength_ = 0;
     }
+    // Without a shared cache the block keeps its own, made here rather than in a block's call.
+    setups();
     context_ = context;
     if (scratch_ == nullptr)
         scratch_ = static_cast<float*>(malloc_aligned(sizeof(float) * kScratchFloats));

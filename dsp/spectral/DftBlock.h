@@ -81,10 +81,10 @@ public:
     ~DftBlock() override;
 
     // Binds the block to the slot's context and makes its scratch areas when it has none. False
-    // when they could not be had; the block then converts nothing but silence. setups: the
-    // chain's shared set-up cache, which must outlive the block (null: the block's own). Not on
-    // the audio path.
-    bool bind(const FftContext& context, DftSetupCache* setups = nullptr);
+    // when they could not be had; the block then converts nothing but silence. shared: the
+    // chain's set-up cache, which must outlive the block (null: the block's own). Not on the
+    // audio path.
+    bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
 
     // Makes the DFT set-up for length ahead of use (in the block's cache) and makes it the
     // current one, so that the first block at a new geometry plans nothing. A failed set-up
