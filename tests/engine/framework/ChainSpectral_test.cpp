@@ -63,8 +63,12 @@ protected:
         record.frameOrder = 10;
         std::vector<float> signal(static_cast<size_t>(SelfTest::kPlanes) * SelfTest::kPlaneFloats);
         const float side[2] = {0.0f, 0.0f};
-        while (more(sender)) {
+        for (int32_t hops = 1; more(sender); ++hops) {
             ASSERT_TRUE(sender.processBlock(record, 3, 2, kHop, signal.data()));
+            // The writer thread keeps pace with audio in real time; this loop runs much faster,
+            // so it writes the report as it goes.
+            if (hops % 64 == 0)
+                selfTest.writeQueued();
             for (int32_t i = 0; i < kHop; ++i) {
                 float frame[2] = {signal[static_cast<size_t>(i)], signal[SelfTest::kPlaneFloats + static_cast<size_t>(i)]};
                 ASSERT_FALSE(rig.framework->submitFrames(frame, side));
