@@ -1,5 +1,6 @@
 #include "app/PageValueCommit.h"
 
+#include "dsp/spectral/SelfTest.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/PageLiveValues.h"
@@ -117,6 +118,11 @@ void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
     setup.paramRecordF.collectLock = v.setupBBlockProcessing[2];
 }
 
+void commitSelfTest(const SelfTestValues& v, SelfTest& selfTest)
+{
+    selfTest.apply(v.sendAudio, v.checkAudio, v.type, v.glitchThreshold, v.folder);
+}
+
 } // namespace
 
 void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor)
@@ -124,5 +130,6 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
     commitDisplay(values.display, processor.displayCapture());
     commitProcessor(values, processor);
     commitSetupB(values, processor.setupB());
+    commitSelfTest(values.selfTest, processor.selfTest());
     processor.commitSettings();
 }

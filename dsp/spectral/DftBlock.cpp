@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/util/MessageChannel.h"
 #include "app/util/RunTimeCheckLogger.h"
+#include "dsp/spectral/DftSetupCache.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/SpectralBigfBlock.h"
@@ -68,9 +68,16 @@ DftBlock::~DftBlock()
     free_aligned(spectrum_);
 }
 
-bool DftBlock::bind(const FftContext& context)
+bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
 {
     attachContext(context);
+    if (shared != nullptr && shared != setups_) {
+        setups_ = shared;
+        dft_ = nullptr;
+        dftLength_ = 0;
+    }
+    // Without a shared cache the block keeps its own, made here rather than in a block's call.
+    setups();
     context_ = context;
     if (scratch_ == nullptr)
         scratch_ = static_cast<float*>(malloc_aligned(sizeof(float) * kScratchFloats));
@@ -91,15 +98,26 @@ bool DftBlock::prepareDft(int32_t length)
     return dft_ != nullptr;
 }
 
+DftSetupCache& DftBlock::setups()
+{
+    if (setups_ == nullptr) {
+        ownSetups_ = std::make_unique<DftSetupCache>();
+        setups_ = ownSetups_.get();
+    }
+    return *setups_;
+}
+
 void DftBlock::rebuildDft(int32_t length)
 {
-    dft_.reset();
-    // Set before the attempt: a failed set-up is not tried (or reported) again until the length
-    // changes.
+    // Set before the attempt: a failed set-up is not tried again until the length changes, and
+    // the cache reports it once.
     dftLength_ = length;
-    dft_ = Dft::create(length);
-    if (dft_ == nullptr)
-        post_error_message(Dft::kInitFailedText);
+    DftSetupCache& cache = setups();
+    dft_ = cache.find(length);
+    if (dft_ == nullptr && !cache.tried(length)) {
+        cache.prepare(length);
+        dft_ = cache.find(length);
+    }
 }
 
 void DftBlock::silence(float* frames, int32_t stride, int32_t channels, int32_t count) const

@@ -6,6 +6,7 @@
 #include "dsp/chain/FftFrameBlock.h"
 
 class Dft;
+class DftSetupCache;
 class EmphasisCurve;
 class MpxBandShaper;
 struct StftGeometry;
@@ -54,13 +55,16 @@ struct OutputConversion {
 // inverse DFT, emphasis filters, the composite band shaper and test tone, synthesis window).
 // A slot keeps one block for the input conversion and four for its output conversions.
 //
-// The transforms of orders 1 to 16 are the process-wide set-ups; the block keeps one real-DFT
-// set-up of its own, made for the last length it met. Frames that the block cannot convert
-// (a missing transform, a geometry beyond its areas) come out silent, never as a spectrum, and
-// are reported once through the run-time check logger.
+// The transforms of orders 1 to 16 are the process-wide set-ups; the real-DFT set-ups of other
+// lengths come from a set-up cache (the chain's shared one, or the block's own), and the block
+// uses the one of the last length it met. Frames that the block cannot convert (a missing
+// transform, a geometry beyond its areas) come out silent, never as a spectrum, and are reported
+// once through the run-time check logger.
 //
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
-// slot's thread only. The per-block calls allocate nothing while the DFT length stays the same.
+// slot's thread only. The per-block calls allocate nothing for a length the cache holds; a length
+// it does not hold is set up in the call (planning and allocating), so the block set-up prepares
+// every length of a new geometry in the cache beforehand.
 class DftBlock : public FftFrameBlock {
 public:
     // Floats per channel of the chain's frames, and of the frameworks' frame areas.
@@ -77,12 +81,14 @@ public:
     ~DftBlock() override;
 
     // Binds the block to the slot's context and makes its scratch areas when it has none. False
-    // when they could not be had; the block then converts nothing but silence. Not on the audio
-    // path.
-    bool bind(const FftContext& context);
+    // when they could not be had; the block then converts nothing but silence. shared: the
+    // chain's set-up cache, which must outlive the block (null: the block's own). Not on the
+    // audio path.
+    bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
 
-    // Makes the DFT set-up for length ahead of use, so that the first block at a new geometry
-    // plans nothing. A failed set-up posts its message once. Not on the audio path.
+    // Makes the DFT set-up for length ahead of use (in the block's cache) and makes it the
+    // current one, so that the first block at a new geometry plans nothing. A failed set-up
+    // posts its message once per length. Not on the audio path.
     bool prepareDft(int32_t length);
 
     // Converts K channels of input frames (frames: channel k at k x kFrameStride, windowed and
@@ -110,7 +116,9 @@ public:
 private:
     struct ConversionPlan;
 
+    // Makes the set-up of length the current one, setting it up when the cache lacks it.
     void rebuildDft(int32_t length);
+    DftSetupCache& setups();
     bool transformFits(const StftGeometry& source, int32_t L, int32_t M, int32_t c2, int32_t K) const;
     bool planConversion(const OutputConversion& job, ConversionPlan& plan) const;
     void silence(float* frames, int32_t stride, int32_t channels, int32_t count) const;
@@ -122,7 +130,9 @@ private:
     FftContext context_;
     float* scratch_ = nullptr;
     float* spectrum_ = nullptr;
-    std::unique_ptr<Dft> dft_;
+    std::unique_ptr<DftSetupCache> ownSetups_;
+    DftSetupCache* setups_ = nullptr;
+    const Dft* dft_ = nullptr;
     int32_t dftLength_ = 0;
     int32_t firstCleared_ = 0;
     int32_t lastCleared_ = 0;

@@ -43,8 +43,22 @@ const char* const SelfTestReport::kRule =
 
 SelfTestReport::SelfTestReport(std::string outputFolder) : outputFolder_(std::move(outputFolder))
 {
-    if (outputFolder_.empty())
+    usesDefaultFolder_ = outputFolder_.empty();
+    if (usesDefaultFolder_)
         outputFolder_ = defaultOutputFolder();
+}
+
+void SelfTestReport::setOutputFolder(const std::string& outputFolder)
+{
+    if (outputFolder.empty()) {
+        // The user data folder is looked up once, not at every settings commit.
+        if (!usesDefaultFolder_)
+            outputFolder_ = defaultOutputFolder();
+        usesDefaultFolder_ = true;
+        return;
+    }
+    outputFolder_ = outputFolder;
+    usesDefaultFolder_ = false;
 }
 
 std::string SelfTestReport::defaultOutputFolder()

@@ -27,6 +27,10 @@ public:
     // The user data folder of this user.
     static std::string defaultOutputFolder();
 
+    // Reports from the next one on go into outputFolder (empty: the user data folder).
+    void setOutputFolder(const std::string& outputFolder);
+    const std::string& outputFolder() const { return outputFolder_; }
+
     // Names a new report file from the local time now and begins the text with the title lines.
     void startReport(std::time_t now);
 
@@ -59,6 +63,7 @@ private:
     bool writeOut();
 
     std::string outputFolder_;
+    bool usesDefaultFolder_ = false;
     std::string reportPath_;
     std::string reportText_;
     // The report file that line logging writes to, and whether it could be written.

@@ -3,6 +3,7 @@
 #include "app/util/MessageChannel.h"
 #include "app/util/RunTimeCheckLogger.h"
 #include "app/util/StageGuard.h"
+#include "dsp/spectral/SelfTest.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
@@ -146,10 +147,23 @@ bool Framework::setRequestedConfig(const BlockConfiguration& config)
         }
         return false;
     }
+    // The block set-up offers its configuration with every block: only a new one is prepared.
+    if (std::memcmp(&requested_, &config, sizeof(config)) != 0)
+        prepareTransforms(config);
     requested_ = config;
     if (fillCount_.load(std::memory_order_relaxed) == 0)
         active_ = config;
     return true;
+}
+
+void Framework::prepareTransforms(const BlockConfiguration& config)
+{
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, geometry);
+    for (const FrameGeometry& g : geometry) {
+        if (g.frameSize > 0 && (g.frameSize & (g.frameSize - 1)) != 0)
+            transformSetups_.prepare(g.frameSize);
+    }
 }
 
 void Framework::setCollectPlacement(const CpuPlacement& placement)
@@ -481,6 +495,7 @@ void Framework::runChainBlock(int slot, bool threaded)
 
     context.setBlockSlot(slot, cs.runningSequence);
     context.publishStage(slot, 1);
+    checkSelfTest(slot, config, w);
     cs.timing.start();
     CpuPlacement placement;
     if (context.mainPlacement(slot, placement)) {
@@ -547,6 +562,26 @@ void Framework::runChainBlock(int slot, bool threaded)
         cs.outputReady.set();
     else
         collectStep(false);
+}
+
+void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker)
+{
+    SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
+    if (selfTest == nullptr)
+        return;
+    const float* input = worker.input1.get();
+    const int32_t frames = config.inputBlockFrames;
+    const float rate = worker.geometry[2].rate;
+    if (!selfTest->settings().check.load(std::memory_order_relaxed)) {
+        // Lets the check see it was off, so that its next run starts a new report.
+        selfTest->checkBlock(nullptr, 0, 0, 0, rate);
+        return;
+    }
+    // The check follows the test sequence from block to block: the blocks pass it in order.
+    ChainContext& context = *links_.context;
+    context.waitThenPublish(slot, kStageSelfTestCheck);
+    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate);
+    context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 
 void Framework::releaseFailedBlock(int slot, bool threaded)

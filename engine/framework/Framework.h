@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/spectral/DftSetupCache.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainWorker.h"
@@ -19,6 +20,9 @@ class BlockDelivery;
 class ChainBody;
 class ChainContext;
 class SelfTestAnalyser;
+class CollectOutputs;
+class DelayBank;
+class SelfTest;
 
 // The block engine of a processing instance. Frames gathered into the two input rings are cut
 // into overlapping blocks; each block goes, round robin, to one of the chain slots, each served
@@ -71,6 +75,8 @@ public:
 
     static constexpr const char* kChainThreadText = "ProcessingChain Thread";
     static constexpr const char* kCollectThreadText = "Framework<LQLL>::Collect thread";
+    // The stage a block publishes while the self-test checks it (the next one when done).
+    static constexpr int kStageSelfTestCheck = 2;
 
     virtual ~Framework();
     Framework(const Framework&) = delete;
@@ -135,6 +141,20 @@ public:
     bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
+
+    // --- transform set-ups and the self-test's check (set-up threads) ---
+
+    // The real-DFT set-ups of the frame lengths the chain's spectral blocks meet; their blocks
+    // bind to it.
+    DftSetupCache& transformSetups() { return transformSetups_; }
+    // Sets up every frame length of config's geometries that is not a power of two, so that no
+    // chain block plans a transform. setRequestedConfig does it for each new configuration; a
+    // set-up that knows the next configuration earlier may call it first. Not on a chain thread.
+    void prepareTransforms(const BlockConfiguration& config);
+    // The self-test whose checking side the chain step runs over every block's input, in block
+    // order, between stages 2 and 3 while its check switch is on (null: none). It must outlive
+    // the framework. Any thread.
+    void attachSelfTestCheck(SelfTest* selfTest) { selfTestCheck_.store(selfTest, std::memory_order_release); }
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
     float* outputRing(int k) { return outputRing_[k].get(); }
@@ -291,6 +311,8 @@ private:
     // One block of slot s (threaded: loops, one block per slotWork, until stop).
     void chainStep(int slot, bool threaded);
     void runChainBlock(int slot, bool threaded);
+    // The self-test's check of the block's input (stages 2 and 3) when a self-test is attached.
+    void checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker);
     // Keeps the stage ring, the launcher and the collect step going after a block failed.
     void releaseFailedBlock(int slot, bool threaded);
     // Records a failure of slot s; true when it is to count as an error.
@@ -319,6 +341,8 @@ private:
     Links links_;
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<CollectOutputs> ownOutputs_;
+    DftSetupCache transformSetups_;
+    std::atomic<SelfTest*> selfTestCheck_{nullptr};
 
     ChainSlot slot_[kMaxSlots];
     BlockConfiguration requested_;

@@ -7,6 +7,7 @@
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainBodyB.h"
+#include "dsp/spectral/SelfTest.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -112,6 +113,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
+    selfTest_ = std::make_unique<SelfTest>();
+    frameworkB_->attachSelfTestCheck(selfTest_.get());
+    // The collect pass puts the self-test's signal in place of the input while sending is on.
+    frameworkB_->attachSelfTest(&selfTest_->analyser(), selfTest_->signalBuffer());
 
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);

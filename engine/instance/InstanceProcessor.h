@@ -55,6 +55,7 @@ class Model;
 class NetworkAdapterList;
 class ProcessingState;
 class RunningPowerMeter;
+class SelfTest;
 class TiltFilter;
 class UserPaths;
 struct ResamplerControl;
@@ -204,6 +205,9 @@ public:
     StftGeometry& planGeometry() { return *planGeometry_; }
     StftGeometry* geometryA() { return geometryA_.get(); }
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
+    // The automatic self-test (its switches, test type, threshold and report folder come with
+    // the settings commit); framework B's chain step runs its check.
+    SelfTest& selfTest() { return *selfTest_; }
 
     // --- the per-block step's side (processing thread) ---
 
@@ -535,6 +539,8 @@ private:
     };
     OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
     std::unique_ptr<StftGeometry> geometryA_;
+    // Framework B's chain step checks the blocks against it: it goes after framework B.
+    std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "dsp/spectral/SelfTest.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestReport.h"
@@ -232,6 +234,93 @@ TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
     EXPECT_NE(r.find("Step 9: \nTT"), std::string::npos) << "the square-wave sweep";
     EXPECT_GT(settings.loggedLines.load(), 0);
     std::filesystem::remove_all(folder);
+}
+
+
+// The self-test as the instance holds it: both sides, the report and its writer thread.
+class SelfTestObject : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { transforms = new TransformTables(); }
+    static void TearDownTestSuite() { delete transforms; }
+    static TransformTables* transforms;
+    const ScratchFolder scratch;
+};
+
+TransformTables* SelfTestObject::transforms = nullptr;
+
+TEST_F(SelfTestObject, WriterStartsWithTheFirstSwitchAndWritesWhatIsQueuedAtTheEnd)
+{
+    std::string path;
+    {
+        SelfTest selfTest(scratch.path());
+        selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+        EXPECT_FALSE(selfTest.writerRunning());
+        selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+        EXPECT_TRUE(selfTest.writerRunning());
+        SelfTestEvent event;
+        event.kind = SelfTestEvent::Kind::StepStart;
+        event.step = 3;
+        event.time = std::time(nullptr);
+        ASSERT_TRUE(selfTest.events().push(event));
+        event.kind = SelfTestEvent::Kind::Flush;
+        ASSERT_TRUE(selfTest.events().push(event));
+        selfTest.writeQueued();
+        path = selfTest.reportPath();
+    }
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(scratch.path()));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nStep 3: "), std::string::npos) << text.str();
+}
+
+TEST_F(SelfTestObject, CheckMeasuresTheNewestPowerOfTwoFramesOnlyWhileOn)
+{
+    SelfTest selfTest(scratch.path());
+    // 3000 frames: 952 of a 3000 Hz tone, then 2048 of a tone on bin 43 (1007.8125 Hz); only
+    // the latter count.
+    std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
+    for (int32_t i = 0; i < 3000; ++i) {
+        const double f = i < 952 ? 3000.0 : 1007.8125;
+        planes[static_cast<size_t>(i)] = static_cast<float>(8000.0 * std::sin(6.283185307179586 * f * i / 48000.0));
+        planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = planes[static_cast<size_t>(i)];
+    }
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 3000, 48000.0f);
+    EXPECT_EQ(selfTest.runner().lastMeasurement().count, 0) << "checking is off";
+    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 3000, 48000.0f);
+    const SelfTestRunner::Measurement& m = selfTest.runner().lastMeasurement();
+    ASSERT_EQ(m.count, 2);
+    EXPECT_FLOAT_EQ(m.frequency[0], 1007.8125f);
+    EXPECT_LT(m.harmonics[0], 0.01f * m.fundamental[0]) << "no trace of the older tone";
+}
+
+TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)
+{
+    SelfTest selfTest(scratch.path());
+    std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
+    SelfTestEvent step;
+    step.kind = SelfTestEvent::Kind::StepStart;
+    step.step = 1;
+    step.time = std::time(nullptr);
+    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    ASSERT_TRUE(selfTest.events().push(step));
+    selfTest.writeQueued();
+    EXPECT_FALSE(selfTest.reportPath().empty());
+
+    // Still on: the same report goes on.
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.writeQueued();
+    EXPECT_FALSE(selfTest.reportPath().empty());
+
+    selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(nullptr, 0, 0, 0, 48000.0f);
+    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.writeQueued();
+    EXPECT_TRUE(selfTest.reportPath().empty()) << "the next step names a new report file";
 }
 
 }  // namespace

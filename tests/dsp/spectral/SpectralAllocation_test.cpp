@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "dsp/spectral/DftSetupCache.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
@@ -103,6 +104,32 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
         runBlock();
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+TEST_F(SpectralAllocation, LengthsPreparedAheadNeedNoSetUpWhenTheGeometrySwitches)
+{
+    SKIP_WHILE_THE_FFT_LAYER_ALLOCATES();
+    // The block set-up prepares the lengths of both geometries; the chain block then switches
+    // between them (and back) without planning a transform. (Lengths of the factors 2, 3, 5 and
+    // 7, which the FFT library runs on its own plans.)
+    DftSetupCache shared;
+    ASSERT_TRUE(shared.prepare(4410));
+    ASSERT_TRUE(shared.prepare(4320));
+    DftBlock chainBlock;
+    ASSERT_TRUE(chainBlock.bind(context, &shared));
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    Format first(4410, 2205, 12, 48000.0f, pool);
+    Format second(4320, 2160, 12, 48000.0f, pool);
+    fill(frames.data(), DftBlock::kFrameStride, 0, randomSignal(4410, 1000.0f, 3));
+    HeapCallCounter counter;
+    for (const Format* source : {&first, &second, &first})
+        chainBlock.transformFrames(source->geometry, source->geometry, chain.geometry, frames.data(), 1,
+                                   chainFrames.data());
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(chainBlock.dftLength(), 4410);
+    EXPECT_TRUE(chainBlock.hasDft());
+    EXPECT_EQ(shared.size(), 2) << "the block made no set-up of its own";
 }
 
 TEST_F(SpectralAllocation, EmphasisRecomputationAllocatesNothing)

@@ -1,0 +1,191 @@
+// What framework B's chain step does for the spectral blocks and the self-test: the transform
+// set-ups of a new configuration are made before any block needs them, and the self-test's check
+// measures the blocks that come in over a loopback and writes its report.
+#include "FrameworkFixture.h"
+
+#include "dsp/spectral/SelfTest.h"
+#include "platform/Dft.h"
+#include "platform/RealFft.h"
+#include "tests/app/util/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ChainTransforms, NewConfigurationPreparesItsLengthsThatAreNotPowersOfTwo)
+{
+    FrameworkRig rig;
+    DftSetupCache& setups = rig.framework->transformSetups();
+    BlockConfiguration c = smallBlocks(256);
+    c.blockFrames = 4458;
+    c.overlapFrames = 2229;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    ASSERT_NE(setups.find(4458), nullptr);
+    EXPECT_EQ(setups.find(4458)->length(), 4458);
+    EXPECT_FALSE(setups.tried(256)) << "powers of two use the process-wide transforms";
+    EXPECT_EQ(setups.size(), 1);
+
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    EXPECT_EQ(setups.size(), 1);
+
+    BlockConfiguration tooLong = c;
+    tooLong.blockFrames = 30002;
+    tooLong.overlapFrames = 15001;
+    EXPECT_FALSE(rig.framework->setRequestedConfig(tooLong));
+    EXPECT_FALSE(setups.tried(30002)) << "a refused configuration prepares nothing";
+}
+
+// The self-test over a loopback: the sending side plays output path 3's test sequence, the
+// "cable" carries it frame by frame into framework B's input, and the chain step checks every
+// block (pass-through chain, one chain thread).
+class ChainSelfTestLoopback : public ::testing::Test {
+protected:
+    static constexpr float kRate = 16000.0f;
+    static constexpr int32_t kBlock = 1024;
+    static constexpr int32_t kHop = kBlock / 2;
+
+    // Plays path 3's script into the framework for as long as more says so.
+    template <class More>
+    void play(More more)
+    {
+        SelfTestAnalyser& sender = selfTest.analyser();
+        SelfTestAnalyser::PathRecord record;
+        record.frameCount = kHop;
+        record.sampleRate = kRate;
+        record.frameOrder = 10;
+        std::vector<float> signal(static_cast<size_t>(SelfTest::kPlanes) * SelfTest::kPlaneFloats);
+        const float side[2] = {0.0f, 0.0f};
+        for (int32_t hops = 1; more(sender); ++hops) {
+            ASSERT_TRUE(sender.processBlock(record, 3, 2, kHop, signal.data()));
+            // The writer thread keeps pace with audio in real time; this loop runs much faster,
+            // so it writes the report as it goes.
+            if (hops % 64 == 0)
+                selfTest.writeQueued();
+            for (int32_t i = 0; i < kHop; ++i) {
+                float frame[2] = {signal[static_cast<size_t>(i)], signal[SelfTest::kPlaneFloats + static_cast<size_t>(i)]};
+                ASSERT_FALSE(rig.framework->submitFrames(frame, side));
+            }
+        }
+    }
+
+    std::string report() const { return readWholeFile(selfTest.reportPath()); }
+
+    // The check measures through the process-wide transforms.
+    static void SetUpTestSuite() { RealFft::acquireTables(); }
+    static void TearDownTestSuite() { RealFft::releaseTables(); }
+
+    TempFolder folder;
+    SelfTest selfTest{folder.path()};
+    FrameworkRig rig;
+};
+
+TEST_F(ChainSelfTestLoopback, ReportLinesFollowTheirFormats)
+{
+    BlockConfiguration c = smallBlocks(kBlock);
+    c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    rig.framework->attachSelfTestCheck(&selfTest);
+    // Every measured block of a test step is reported: its distortion is above 0 %.
+    selfTest.apply(true, true, SelfTestSettings::kStandard, 0.0f, folder.path());
+    EXPECT_TRUE(selfTest.writerRunning());
+    play([](const SelfTestAnalyser& a) { return a.cursorEntry[3] >= 1 && a.cursorEntry[3] <= 3; });
+    rig.framework->stop();
+    selfTest.writeQueued();
+
+    const std::filesystem::path path = selfTest.reportPath();
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(folder.path()));
+    EXPECT_TRUE(std::regex_match(path.filename().string(), std::regex(R"(SelfTest_\d{4}-\d{2}-\d{2}_\d{2}-\d{2}\.txt)")))
+        << path;
+    const std::string text = report();
+    const std::string header = "TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2";
+    const std::string rule(79, '-');
+    // Entry 2 announces step 1 (a 1000 Hz tone at 16384), entry 3 step 2 (the same at 32767).
+    const size_t step1 = text.find("\nStep 1: \n" + header + "\n" + rule + "\n");
+    const size_t step2 = text.find("\nStep 2: \n" + header + "\n" + rule + "\n");
+    ASSERT_NE(step1, std::string::npos) << text;
+    ASSERT_NE(step2, std::string::npos) << text;
+    EXPECT_LT(step1, step2);
+
+    const std::regex valueLine(
+        R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}([ \d]{7}\.\d){2}([ \d]{2}\d\.\d{6}%){2}([ \d]{7}\.\d{2}){2})");
+    std::istringstream lines(text.substr(step1));
+    int32_t values = 0;
+    float expectedPeak = 16384.0f;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Step 2: ", 0) == 0)
+            expectedPeak = 32767.0f;
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
+            continue;
+        ++values;
+        ASSERT_TRUE(std::regex_match(line, valueLine)) << line;
+        EXPECT_EQ(line.size(), 79u) << line;
+        const float frequency = std::stof(line.substr(19, 9));
+        EXPECT_NEAR(frequency, 1000.0f, kRate / kBlock) << line;
+        const float peak = std::stof(line.substr(59, 10));
+        EXPECT_NEAR(peak, expectedPeak, 0.01f * expectedPeak) << line;
+    }
+    // Both 20 s tones, less the blocks that reach into the silences around them.
+    EXPECT_GT(values, 2 * 500);
+    EXPECT_EQ(selfTest.settings().loggedLines.load(), values);
+    EXPECT_EQ(selfTest.events().dropped(), 0u);
+}
+
+TEST_F(ChainSelfTestLoopback, MeasurementAtExactlyTheThresholdLogsNoLine)
+{
+    BlockConfiguration c = smallBlocks(kBlock);
+    c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    rig.framework->attachSelfTestCheck(&selfTest);
+    // No line while the threshold is out of reach. The loopback stops two seconds into the
+    // test tone of entry 2 (step 1).
+    selfTest.apply(true, true, SelfTestSettings::kStandard, 1.0e9f, folder.path());
+    play([](const SelfTestAnalyser& a) {
+        return !(a.cursorEntry[3] == 2 && a.cursorPosition[3] == 3 && a.cursorElapsed[3] > 2.0f);
+    });
+    rig.framework->stop();
+    selfTest.writeQueued();
+    EXPECT_EQ(selfTest.settings().loggedLines.load(), 0);
+
+    // The last block the chain measured, reported again at a threshold equal to its distortion,
+    // then just below it.
+    const SelfTestRunner::Measurement& m = selfTest.runner().lastMeasurement();
+    ASSERT_EQ(m.count, 2);
+    float distortion = 0.0f;
+    for (int32_t j = 0; j < m.count; ++j)
+        distortion = std::max(distortion, m.harmonics[j] * 100.0f / std::max(0.000001f, m.fundamental[j]));
+    ASSERT_GT(distortion, 0.0f);
+    SelfTestEvent event;
+    event.kind = SelfTestEvent::Kind::Measurement;
+    event.count = m.count;
+    for (int32_t j = 0; j < m.count; ++j) {
+        event.frequency[j] = m.frequency[j];
+        event.fundamental[j] = m.fundamental[j];
+        event.harmonics[j] = m.harmonics[j];
+        event.peak[j] = m.peak[j];
+    }
+    const std::string before = std::filesystem::exists(selfTest.reportPath()) ? report() : std::string();
+    selfTest.settings().thresholdPercent = distortion;
+    ASSERT_TRUE(selfTest.events().push(event));
+    selfTest.writeQueued();
+    EXPECT_EQ(selfTest.settings().loggedLines.load(), 0);
+    EXPECT_EQ(std::filesystem::exists(selfTest.reportPath()) ? report() : std::string(), before);
+
+    selfTest.settings().thresholdPercent = std::nextafter(distortion, 0.0f);
+    ASSERT_TRUE(selfTest.events().push(event));
+    selfTest.writeQueued();
+    EXPECT_EQ(selfTest.settings().loggedLines.load(), 1);
+    const std::string text = report();
+    const size_t step1 = text.find("\nStep 1: \nTT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2\n");
+    ASSERT_NE(step1, std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin() + static_cast<std::ptrdiff_t>(step1), text.end(), '%'), 2) << "one value line";
+}
+
+}  // namespace
