@@ -1,4 +1,4 @@
-#include "audio_io/DriftResampler.h"
+#include "audio_io/DeviceDriftResampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ float clampUnit(float value)
 
 } // namespace
 
-DriftResampler::DriftResampler()
+DeviceDriftResampler::DeviceDriftResampler()
 {
     std::memset(ring, 0, sizeof(ring));
     std::fill(table, table + kKernelStart, 0.0f);
@@ -23,7 +23,7 @@ DriftResampler::DriftResampler()
     std::fill(table + kKernelStart + kKernelCentre, table + kTableEntries, 0.0f);
 }
 
-void DriftResampler::rebuildKernel()
+void DeviceDriftResampler::rebuildKernel()
 {
     halfTaps = std::clamp<int32_t>(control.kernelLength, 1, kMaxHalfTaps);
     // The kernel's argument is counted in input frames; a ratio above 1 (fewer output frames)
@@ -46,7 +46,7 @@ void DriftResampler::rebuildKernel()
     rebuildPending_ = false;
 }
 
-void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue)
+void DeviceDriftResampler::setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue)
 {
     blockLength_ = blockLength;
     if (!(ratioValue >= 0.5f && ratioValue <= 2.0f))
@@ -75,7 +75,7 @@ void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillBa
     control.reported[3] = correction_;
 }
 
-void DriftResampler::append(const float* frames, int count)
+void DeviceDriftResampler::append(const float* frames, int count)
 {
     const int first = std::min(kRingFrames - writeIndex, count);
     std::memcpy(ring[writeIndex], frames, sizeof(float) * 2 * std::size_t(first));
@@ -84,7 +84,7 @@ void DriftResampler::append(const float* frames, int count)
     writeIndex = (writeIndex + count) & kRingMask;
 }
 
-void DriftResampler::appendPlanar(const float* left, const float* right, int count)
+void DeviceDriftResampler::appendPlanar(const float* left, const float* right, int count)
 {
     for (int f = 0; f < count; ++f) {
         float* frame = ring[(writeIndex + f) & kRingMask];
@@ -94,7 +94,7 @@ void DriftResampler::appendPlanar(const float* left, const float* right, int cou
     writeIndex = (writeIndex + count) & kRingMask;
 }
 
-int DriftResampler::backlog() const
+int DeviceDriftResampler::backlog() const
 {
     int distance = (writeIndex - int(readPosition)) & kRingMask;
     if (distance > kRingFrames / 2)
@@ -102,7 +102,7 @@ int DriftResampler::backlog() const
     return distance;
 }
 
-int DriftResampler::deliverable() const
+int DeviceDriftResampler::deliverable() const
 {
     // A frame needs halfTaps frames after its read position; the signed backlog keeps a reader
     // that overtook the writer at 0 instead of wrapping into a full ring of stale frames.
@@ -113,7 +113,7 @@ int DriftResampler::deliverable() const
     return count > 0 ? count : 0;
 }
 
-double DriftResampler::backlogBeyondTaps() const
+double DeviceDriftResampler::backlogBeyondTaps() const
 {
     double z = double(writeIndex) - readPosition - double(halfTaps);
     if (z < -16384.0)
@@ -123,20 +123,20 @@ double DriftResampler::backlogBeyondTaps() const
     return z;
 }
 
-int DriftResampler::framesToTake(int n) const
+int DeviceDriftResampler::framesToTake(int n) const
 {
     const double z = backlogBeyondTaps();
     return int(double(ratio) * (double(n) - z / double(ratio)) + 1.5);
 }
 
-int DriftResampler::deliverableWith(int available) const
+int DeviceDriftResampler::deliverableWith(int available) const
 {
     const double z = backlogBeyondTaps();
     const double count = std::floor((double(available) + z - 1.5) / double(ratio));
     return count > 0.0 ? int(count) : 0;
 }
 
-void DriftResampler::produceFrame(float& left, float& right)
+void DeviceDriftResampler::produceFrame(float& left, float& right)
 {
     const int p = int(readPosition);
     const float fraction = float(readPosition) - float(p);
@@ -164,7 +164,7 @@ void DriftResampler::produceFrame(float& left, float& right)
         readPosition -= double(kRingFrames);
 }
 
-int DriftResampler::produce(float* out, int n)
+int DeviceDriftResampler::produce(float* out, int n)
 {
     int produced = 0;
     while (produced < n && backlog() > halfTaps) {
