@@ -37,6 +37,12 @@ InstanceHooks ConsoleInstance::hooks()
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
+    hooks.mainLoop.takeIoError = [this](int kind, std::string& text) { return takeIoError(kind, text); };
+    // The console shows what the sound cards say on its output.
+    hooks.mainLoop.addIoErrorMessage = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    };
     return hooks;
 }
 
@@ -208,6 +214,21 @@ void ConsoleInstance::commitSettings()
     if (road_)
         road_->applySettings(pages_->env().live());
     applyShellSettings();
+}
+
+bool ConsoleInstance::takeIoError(int kind, std::string& text)
+{
+    if (!road_ || !processing_ || kind < 0 || kind >= 6)
+        return false;
+    std::string now = road_->engine().ioStatusText(kind);
+    if (now == ioTexts_[kind])
+        return false;
+    ioTexts_[kind] = now;
+    // A text that cleared is no error to report.
+    if (now.empty())
+        return false;
+    text = std::move(now);
+    return true;
 }
 
 void ConsoleInstance::applyDeviceSettings()

@@ -79,6 +79,8 @@ private:
     void tick();
     // The device configuration of the settings into the engine (under the tree lock).
     void applyDeviceSettings();
+    // The main loop's I/O error report: the engine's text of I/O kind when it changed.
+    bool takeIoError(int kind, std::string& text);
 
     InstanceRunner& runner_;
     SoundCardEngine* engine_;
@@ -96,4 +98,6 @@ private:
     bool whitelistApplied_ = false;
     std::string settingsFile_;
     bool processing_ = false;
+    // The I/O texts last reported, by I/O kind (main thread).
+    std::string ioTexts_[6];
 };
