@@ -196,7 +196,7 @@ bool AsioDevice::setupChannels(int rate)
         for (int a = side.first; a < side.first + side.count; ++a)
             for (int b = a + 1; b < side.first + side.count; ++b)
                 if (host_.bufferChannels[a] == host_.bufferChannels[b]) {
-                    char text[DeviceStatusText::kCapacity];
+                    char text[DeviceText::kCapacity];
                     std::snprintf(text, sizeof text, side.text, host_.bufferChannels[a] + 1);
                     return failSetup(text);
                 }

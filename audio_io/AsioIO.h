@@ -4,7 +4,7 @@
 #include "audio_io/AsioDriverCatalog.h"
 #include "audio_io/AsioDriverRegistry.h"
 #include "audio_io/AudioWakeEvent.h"
-#include "audio_io/DeviceStatusText.h"
+#include "audio_io/DeviceText.h"
 #include "audio_io/RateMeter.h"
 
 #include <atomic>
@@ -83,7 +83,7 @@ public:
         void* systemReference = nullptr;
     } driverInfo;
     // Text of the last failing ASIO step.
-    DeviceStatusText errorText;
+    DeviceText errorText;
     // The device the driver's channels serve (set by the engine's own device).
     AsioDevice* device = nullptr;
 

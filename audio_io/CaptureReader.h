@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio_io/DeviceDriftResampler.h"
+#include "audio_io/DriftResampler.h"
 #include "platform/AlignedAlloc.h"
 
 #include <atomic>
@@ -19,7 +19,7 @@ struct CaptureReader {
     CaptureReader& operator=(const CaptureReader&) = delete;
 
     struct DeleteResampler {
-        void operator()(DeviceDriftResampler* resampler) const { delete_aligned(resampler); }
+        void operator()(DriftResampler* resampler) const { delete_aligned(resampler); }
     };
 
     // The frames pass through the resampler.
@@ -29,7 +29,7 @@ struct CaptureReader {
     // Frames of the rings that belong to this block; negative means blockFrames.
     int32_t framesToTake = -1;
     // Created on the first set-up that asks for resampling; kept from then on.
-    std::unique_ptr<DeviceDriftResampler, DeleteResampler> resampler;
+    std::unique_ptr<DriftResampler, DeleteResampler> resampler;
     // Index in the capture rings of the first frame to take.
     std::atomic<int32_t> readPosition {0};
     // Set by the availability query when it found frames to deliver; the service step clears them

@@ -116,7 +116,7 @@ void DeviceInput::readChannels(int instance, int ioSlot, int n, const int channe
     int32_t g = entry.takeFor(n);
     g = std::clamp<int32_t>(g, 0, std::min<int32_t>(length, kMaxBlockFrames));
     const int32_t r = entry.readPosition.load(std::memory_order_acquire);
-    DeviceDriftResampler* resampler = entry.resampling ? entry.resampler.get() : nullptr;
+    DriftResampler* resampler = entry.resampling ? entry.resampler.get() : nullptr;
 
     float* destination = resampler != nullptr && accumulate ? scratch_ : block;
     const bool add = resampler == nullptr && accumulate;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio_io/DeviceInterface.h"
-#include "audio_io/DeviceStatusText.h"
+#include "audio_io/DeviceText.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,5 +70,5 @@ struct DeviceSlot {
     SoundCardDevice* deviceNow() const { return device.load(std::memory_order_acquire); }
 
 private:
-    DeviceStatusText ownText_;
+    DeviceText ownText_;
 };

@@ -490,7 +490,7 @@ void EngineInstance::validateTargets()
             const double deviceRate = device->rateRatio();
             const double ratio = reference.refRate > 0.0 && deviceRate > 0.0 ? reference.refRate / deviceRate : 1.0;
             CaptureReader& reader = device->reader(instanceNumber, s, i);
-            DeviceDriftResampler* before = reader.resampler.get();
+            DriftResampler* before = reader.resampler.get();
             const int32_t setting = slot.drift.mode;
             int mode = 0;
             if (setting == DriftControlBlock::kModeOn)

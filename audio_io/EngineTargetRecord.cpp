@@ -25,7 +25,7 @@ bool EngineTargetRecord::claimChannels(int instanceNumber)
     const int32_t rate = deviceSlot.sampleRate.current();
     const int32_t openRate = device->sampleRate.load(std::memory_order_acquire);
     if (device->openFlag.current() && openRate > 0 && rate > 0 && rate != openRate) {
-        char text[DeviceStatusText::kCapacity];
+        char text[DeviceText::kCapacity];
         std::snprintf(text, sizeof text, "Can't set sample rate to %.1f kHz, device already open at %.1f kHz",
                       rate / 1000.0, openRate / 1000.0);
         deviceSlot.setStatusText(text);

@@ -53,7 +53,7 @@ void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber
             continue;
         const int32_t size = ring->size;
 
-        DeviceDriftResampler* resampler = nullptr;
+        DriftResampler* resampler = nullptr;
         if (instanceNumber >= 0 && instanceNumber < kEngineInstances && slot >= 0 && slot < kIoSlotCount) {
             CaptureReader& entry = device->reader(instanceNumber, slot, i);
             if (entry.resampling && entry.resampler != nullptr)

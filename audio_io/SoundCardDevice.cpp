@@ -67,7 +67,7 @@ void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, i
     if (!entry.resampling)
         return;
     if (entry.resampler == nullptr) {
-        entry.resampler.reset(new_aligned<DeviceDriftResampler>());
+        entry.resampler.reset(new_aligned<DriftResampler>());
         if (entry.resampler == nullptr) {
             entry.resampling = false;
             return;
@@ -92,7 +92,7 @@ bool SoundCardDevice::watchdogTick(int elapsedMs)
     if (timeoutMs <= 0 || total <= timeoutMs)
         return false;
     ++timeoutAttempts;
-    char text[DeviceStatusText::kCapacity];
+    char text[DeviceText::kCapacity];
     std::snprintf(text, sizeof text, "Device timed out - reopen attempt %d", timeoutAttempts);
     setError(text);
     msSinceCallback.store(0, std::memory_order_release);

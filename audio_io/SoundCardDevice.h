@@ -2,7 +2,7 @@
 
 #include "audio_io/CaptureReader.h"
 #include "audio_io/DeviceInterface.h"
-#include "audio_io/DeviceStatusText.h"
+#include "audio_io/DeviceText.h"
 #include "audio_io/EngineLayout.h"
 
 #include <atomic>
@@ -39,9 +39,9 @@ public:
     // The device runs its channels.
     DeviceInterface<bool> runningFlag;
     // What the user sees while the device fails; empty while it works.
-    DeviceStatusText errorText;
+    DeviceText errorText;
     // The last error, kept for display after the error clears.
-    DeviceStatusText lastErrorText;
+    DeviceText lastErrorText;
     // Frames of one device buffer as the driver reported it, and the block length used for fill
     // figures (1 when unknown).
     std::atomic<int32_t> blockSize {0};

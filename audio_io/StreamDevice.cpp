@@ -167,7 +167,7 @@ bool StreamDevice::openStream(bool input, int rate)
                           ? api_.openStream(request, input ? &inputCallback : &outputCallback, this, stream)
                           : int(PortAudioApi::kInvalidChannelCount);
     if (error != PortAudioApi::kNoError) {
-        char text[DeviceStatusText::kCapacity];
+        char text[DeviceText::kCapacity];
         if (error == PortAudioApi::kDeviceUnavailable)
             std::snprintf(text, sizeof text, "Device in use");
         else if (error == PortAudioApi::kInvalidSampleRate)
@@ -243,7 +243,7 @@ bool StreamDevice::setupChannels(int rate)
                            ? inputArea_->channelCount
                            : 0;
     if (!prepareCapture(inputs, kCaptureRingFrames)) {
-        char text[DeviceStatusText::kCapacity];
+        char text[DeviceText::kCapacity];
         std::snprintf(text, sizeof text, "Memory allocation of size %d failed.",
                       int(kCaptureRingFrames * sizeof(float)));
         setError(text);
@@ -280,7 +280,7 @@ bool StreamDevice::start()
         area->rateWindow.reset();
         const int error = api_.startStream(area->stream);
         if (error != PortAudioApi::kNoError) {
-            char text[DeviceStatusText::kCapacity];
+            char text[DeviceText::kCapacity];
             std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
                           area->sampleRate, api_.errorText(error).c_str(), api_.hostErrorText().c_str());
             area->errorText.set(text);
@@ -329,7 +329,7 @@ std::string StreamDevice::streamErrorText() const
         return first;
     if (!first.empty())
         text += " - " + first;
-    return text.substr(0, DeviceStatusText::kCapacity - 1);
+    return text.substr(0, DeviceText::kCapacity - 1);
 }
 
 bool StreamDevice::updateStatusText()

@@ -29,7 +29,7 @@ struct StreamArea {
     // Channels of the opened stream.
     int32_t channelCount = 0;
     // The stream's last open or start error; once the stream calls back it no longer shows.
-    DeviceStatusText errorText;
+    DeviceText errorText;
     std::atomic<bool> flowing {false};
     void* stream = nullptr;
     std::atomic<int32_t> underflows {0};

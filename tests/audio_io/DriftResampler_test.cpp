@@ -1,4 +1,4 @@
-#include "audio_io/DeviceDriftResampler.h"
+#include "audio_io/DriftResampler.h"
 #include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 namespace {
 
 struct DeleteResampler {
-    void operator()(DeviceDriftResampler* r) const { delete_aligned(r); }
+    void operator()(DriftResampler* r) const { delete_aligned(r); }
 };
-using ResamplerPtr = std::unique_ptr<DeviceDriftResampler, DeleteResampler>;
+using ResamplerPtr = std::unique_ptr<DriftResampler, DeleteResampler>;
 
 ResamplerPtr makeResampler()
 {
-    return ResamplerPtr(new_aligned<DeviceDriftResampler>());
+    return ResamplerPtr(new_aligned<DriftResampler>());
 }
 
 } // namespace
@@ -37,7 +37,7 @@ TEST(DriftControlBlock, StartsAtTheDriftDefaults)
     EXPECT_FALSE(block.active);
 }
 
-TEST(DeviceDriftResampler, ANewResamplerWaitsForItsFirstKernel)
+TEST(DriftResampler, ANewResamplerWaitsForItsFirstKernel)
 {
     ResamplerPtr r = makeResampler();
     ASSERT_NE(r, nullptr);
@@ -50,10 +50,10 @@ TEST(DeviceDriftResampler, ANewResamplerWaitsForItsFirstKernel)
     EXPECT_EQ(r->table[1024], -1.0f);
     EXPECT_EQ(r->table[265215], -1.0f);
     EXPECT_EQ(r->table[265216], 0.0f);
-    EXPECT_EQ(r->table[DeviceDriftResampler::kTableEntries - 1], 0.0f);
+    EXPECT_EQ(r->table[DriftResampler::kTableEntries - 1], 0.0f);
 }
 
-TEST(DeviceDriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
+TEST(DriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
 {
     const struct {
         float asked, kept;
@@ -71,7 +71,7 @@ TEST(DeviceDriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
     }
 }
 
-TEST(DeviceDriftResampler, FramesToTakeCountTheBacklog)
+TEST(DriftResampler, FramesToTakeCountTheBacklog)
 {
     ResamplerPtr r = makeResampler();
     r->halfTaps = 16;
@@ -84,7 +84,7 @@ TEST(DeviceDriftResampler, FramesToTakeCountTheBacklog)
     EXPECT_EQ(r->framesToTake(256), 256 - 62 + 1); // z = -32706 wraps to 62
 }
 
-TEST(DeviceDriftResampler, AppendWrapsAtTheRingEnd)
+TEST(DriftResampler, AppendWrapsAtTheRingEnd)
 {
     ResamplerPtr r = makeResampler();
     r->writeIndex = 32760;
@@ -97,7 +97,7 @@ TEST(DeviceDriftResampler, AppendWrapsAtTheRingEnd)
     EXPECT_EQ(r->ring[0][0], 8.0f);
 }
 
-TEST(DeviceDriftResampler, NeverProducesFramesThatWereNotWritten)
+TEST(DriftResampler, NeverProducesFramesThatWereNotWritten)
 {
     ResamplerPtr r = makeResampler();
     r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
@@ -117,7 +117,7 @@ TEST(DeviceDriftResampler, NeverProducesFramesThatWereNotWritten)
     EXPECT_EQ(r->backlog(), 16);
 }
 
-TEST(DeviceDriftResampler, ConvertsAToneWithoutChangingItsLevel)
+TEST(DriftResampler, ConvertsAToneWithoutChangingItsLevel)
 {
     ResamplerPtr r = makeResampler();
     r->setRatio(256.0f, 0.5f, 1.0f, 1.001f);

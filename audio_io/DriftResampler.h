@@ -10,7 +10,7 @@
 // of 2 x halfTaps + 1 ring frames around the read position (a windowed sinc, looked up in a table
 // with linear interpolation). One resampler belongs to one reader of one device and is used on one
 // thread at a time. It is large (about 2.4 MB): create it with new_aligned, off the steady path.
-class DeviceDriftResampler {
+class DriftResampler {
 public:
     static constexpr int kRingFrames = 32768;
     static constexpr int kRingMask = kRingFrames - 1;
@@ -26,7 +26,7 @@ public:
 
     // The initial state: control block at its defaults, ring clear, positions 0, no kernel yet
     // (window 0.0, kernel -1.0 over its first half and 0.0 after), rebuild pending.
-    DeviceDriftResampler();
+    DriftResampler();
 
     // The control block: settings copied in by the engine, reports read back.
     DriftControlBlock control;

@@ -9,13 +9,13 @@
 // A text of the device path shown to the user (a device's error text, a record's status text):
 // at most 127 characters. Written and read in full on the engine's and the user interface's
 // threads; whether it is empty is a lock-free read, which is all the audio path ever asks.
-class DeviceStatusText {
+class DeviceText {
 public:
     static constexpr std::size_t kCapacity = 128;
 
-    DeviceStatusText() = default;
-    DeviceStatusText(const DeviceStatusText&) = delete;
-    DeviceStatusText& operator=(const DeviceStatusText&) = delete;
+    DeviceText() = default;
+    DeviceText(const DeviceText&) = delete;
+    DeviceText& operator=(const DeviceText&) = delete;
 
     // Replaces the text (cut to 127 characters); true when it changed. Not for real-time threads.
     bool set(std::string_view text)

@@ -1,4 +1,4 @@
-#include "audio_io/DeviceDriftResampler.h"
+#include "audio_io/DriftResampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ float clampUnit(float value)
 
 } // namespace
 
-DeviceDriftResampler::DeviceDriftResampler()
+DriftResampler::DriftResampler()
 {
     std::memset(ring, 0, sizeof(ring));
     std::fill(table, table + kKernelStart, 0.0f);
@@ -23,7 +23,7 @@ DeviceDriftResampler::DeviceDriftResampler()
     std::fill(table + kKernelStart + kKernelCentre, table + kTableEntries, 0.0f);
 }
 
-void DeviceDriftResampler::rebuildKernel()
+void DriftResampler::rebuildKernel()
 {
     halfTaps = std::clamp<int32_t>(control.kernelLength, 1, kMaxHalfTaps);
     // The kernel's argument is counted in input frames; a ratio above 1 (fewer output frames)
@@ -46,7 +46,7 @@ void DeviceDriftResampler::rebuildKernel()
     rebuildPending_ = false;
 }
 
-void DeviceDriftResampler::setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue)
+void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue)
 {
     blockLength_ = blockLength;
     if (!(ratioValue >= 0.5f && ratioValue <= 2.0f))
@@ -75,7 +75,7 @@ void DeviceDriftResampler::setRatio(float blockLength, float fillMeasure, float 
     control.reported[3] = correction_;
 }
 
-void DeviceDriftResampler::append(const float* frames, int count)
+void DriftResampler::append(const float* frames, int count)
 {
     const int first = std::min(kRingFrames - writeIndex, count);
     std::memcpy(ring[writeIndex], frames, sizeof(float) * 2 * std::size_t(first));
@@ -84,7 +84,7 @@ void DeviceDriftResampler::append(const float* frames, int count)
     writeIndex = (writeIndex + count) & kRingMask;
 }
 
-void DeviceDriftResampler::appendPlanar(const float* left, const float* right, int count)
+void DriftResampler::appendPlanar(const float* left, const float* right, int count)
 {
     for (int f = 0; f < count; ++f) {
         float* frame = ring[(writeIndex + f) & kRingMask];
@@ -94,7 +94,7 @@ void DeviceDriftResampler::appendPlanar(const float* left, const float* right, i
     writeIndex = (writeIndex + count) & kRingMask;
 }
 
-int DeviceDriftResampler::backlog() const
+int DriftResampler::backlog() const
 {
     int distance = (writeIndex - int(readPosition)) & kRingMask;
     if (distance > kRingFrames / 2)
@@ -102,7 +102,7 @@ int DeviceDriftResampler::backlog() const
     return distance;
 }
 
-int DeviceDriftResampler::deliverable() const
+int DriftResampler::deliverable() const
 {
     // A frame needs halfTaps frames after its read position; the signed backlog keeps a reader
     // that overtook the writer at 0 instead of wrapping into a full ring of stale frames.
@@ -113,7 +113,7 @@ int DeviceDriftResampler::deliverable() const
     return count > 0 ? count : 0;
 }
 
-double DeviceDriftResampler::backlogBeyondTaps() const
+double DriftResampler::backlogBeyondTaps() const
 {
     double z = double(writeIndex) - readPosition - double(halfTaps);
     if (z < -16384.0)
@@ -123,20 +123,20 @@ double DeviceDriftResampler::backlogBeyondTaps() const
     return z;
 }
 
-int DeviceDriftResampler::framesToTake(int n) const
+int DriftResampler::framesToTake(int n) const
 {
     const double z = backlogBeyondTaps();
     return int(double(ratio) * (double(n) - z / double(ratio)) + 1.5);
 }
 
-int DeviceDriftResampler::deliverableWith(int available) const
+int DriftResampler::deliverableWith(int available) const
 {
     const double z = backlogBeyondTaps();
     const double count = std::floor((double(available) + z - 1.5) / double(ratio));
     return count > 0.0 ? int(count) : 0;
 }
 
-void DeviceDriftResampler::produceFrame(float& left, float& right)
+void DriftResampler::produceFrame(float& left, float& right)
 {
     const int p = int(readPosition);
     const float fraction = float(readPosition) - float(p);
@@ -164,7 +164,7 @@ void DeviceDriftResampler::produceFrame(float& left, float& right)
         readPosition -= double(kRingFrames);
 }
 
-int DeviceDriftResampler::produce(float* out, int n)
+int DriftResampler::produce(float* out, int n)
 {
     int produced = 0;
     while (produced < n && backlog() > halfTaps) {
