@@ -229,10 +229,11 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
     ::_exit(127);
 }
 
+[[noreturn]]
 #if defined(__clang__) || defined(__GNUC__)
 __attribute__((no_sanitize("undefined")))
 #endif
-[[noreturn]] void os_crashWithAccessViolation()
+void os_crashWithAccessViolation()
 {
     // Both the pointer and the store are volatile: the compiler can neither see that the
     // pointer is null nor drop the store.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/instance/DeviceValue.h"
+#include "audio_io/DeviceInterface.h"
+#include "engine/instance/SecretText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +13,11 @@
 struct AccessAccount {
     static constexpr int kAreas = 9;
 
-    DeviceValue<bool> enabled;
+    DeviceInterface<bool> enabled;
     SecretText<33> userName;
     SecretText<65> password;
     char passwordHash[65] = {};
-    DeviceValue<int32_t> permissionMasks[kAreas];
+    DeviceInterface<int32_t> permissionMasks[kAreas];
 
     AccessAccount() = default;
     AccessAccount(const AccessAccount&) = delete;

@@ -1,27 +1,11 @@
 #include "engine/instance/InstanceProcessingSetupB.h"
 
-#include "platform/AlignedAlloc.h"
+#include "engine/instance/RecordHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <new>
-
-namespace {
-
-template <class T, std::size_t N>
-void fillAll(T (&array)[N], T value)
-{
-    std::fill(std::begin(array), std::end(array), value);
-}
-
-template <class T, std::size_t N>
-void copyAll(T (&to)[N], const T (&from)[N])
-{
-    std::copy(std::begin(from), std::end(from), std::begin(to));
-}
-
-} // namespace
 
 void InstanceProcessingSetupB::Free::operator()(InstanceProcessingSetupB* setup) const
 {

@@ -1,18 +1,21 @@
 #include "engine/instance/InstanceProcessor.h"
 
 #include "app/util/UserPaths.h"
+#include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DisplayCapture.h"
-#include "engine/instance/DriftResampler.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
+#include "engine/instance/RecordHelpers.h"
+#include "engine/instance/ResamplerControl.h"
 #include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
@@ -24,16 +27,6 @@
 #include <new>
 
 namespace {
-
-// T on 64-byte aligned storage; throws after the allocation message when none can be had.
-template <class T, class... Args>
-T* newAligned(Args&&... args)
-{
-    T* object = new_aligned<T>(std::forward<Args>(args)...);
-    if (object == nullptr)
-        throw std::bad_alloc();
-    return object;
-}
 
 // Appends piece to text while the text holds fewer than 254 characters.
 void appendBounded(std::string& text, const std::string& piece)
@@ -87,7 +80,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_ = std::make_unique<DriftResampler>();
+    driftResampler_.reset(newAlignedOrThrow<DriftResampler>());
+    resamplerControl_ = std::make_unique<ResamplerControl>();
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloats(kFrameExchangeValues, true);
@@ -131,6 +125,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     networkAdapters_ = std::make_unique<NetworkAdapterList>();
     updateDataPaths();
     linkChainContext();
+    if (frameworkAEnabled && !restrictedIo)
+        createFrameworkA();
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -218,8 +214,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(newAligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+    fifthBandFilter_.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
     struct PassBand {
         float lower, upper;
     };
@@ -238,9 +234,9 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(newAligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
     for (auto& filter : scaBandFilters_) {
-        filter.reset(newAligned<FftLowpass>(14, 0, 0, 0, 0));
+        filter.reset(newAlignedOrThrow<FftLowpass>(14, 0, 0, 0, 0));
         // A low-pass whose buffers could not be had (each reported) must not reach a user.
         const FftLowpass& f = *filter;
         const float* const buffers[] = {f.spectrum,   f.inputHalf,  f.output,     f.historySource, f.historyRing,
@@ -251,9 +247,9 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
-    powerMeter_.reset(newAligned<RunningPowerMeter>());
+    powerMeter_.reset(newAlignedOrThrow<RunningPowerMeter>());
     for (auto& filter : tiltFilters_)
-        filter.reset(newAligned<TiltFilter>());
+        filter.reset(newAlignedOrThrow<TiltFilter>());
 }
 
 void InstanceProcessor::updateDataPaths()
@@ -282,6 +278,27 @@ std::string InstanceProcessor::dataFolderPath(const std::string& userFolder, con
     return text;
 }
 
+void InstanceProcessor::createFrameworkA()
+{
+    if (frameworkA_)
+        return;
+    try {
+        chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
+        chainContextA_->stageControl = &setupB_->stageControl;
+        chainContextA_->lowpassSettings = &setupB_->lowpassSettings;
+        Framework::Links links;
+        links.context = chainContextA_.get();
+        links.delivery = ioHub_.get();
+        frameworkA_ = std::make_unique<FrameworkA>(links);
+        geometryA_ = std::make_unique<StftGeometry>();
+    } catch (...) {
+        frameworkA_.reset();
+        chainContextA_.reset();
+        geometryA_.reset();
+        throw;
+    }
+}
+
 void InstanceProcessor::linkChainContext()
 {
     ChainContext::FrameworkBLinks links;
@@ -305,8 +322,10 @@ void InstanceProcessor::linkChainContext()
 
 InstanceProcessor::~InstanceProcessor()
 {
-    // No thread may use an object when it goes: framework B stops first.
+    // No thread may use an object when it goes: framework B stops first, then framework A.
     frameworkB_->stop();
+    if (frameworkA_)
+        frameworkA_->stop();
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
@@ -317,11 +336,14 @@ InstanceProcessor::~InstanceProcessor()
     // The chain context's second threads end with it; framework B no longer runs a block.
     frameworkB_.reset();
     chainContextB_.reset();
+    frameworkA_.reset();
+    chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
     blockGeometry_.reset();
     planGeometry_.reset();
+    geometryA_.reset();
     for (auto& filter : bandFilters_)
         filter.reset();
     fifthBandFilter_.reset();
@@ -335,6 +357,7 @@ InstanceProcessor::~InstanceProcessor()
     frameExchange_.reset();
     setupB_.reset();
     input2ResamplerControl_.reset();
+    resamplerControl_.reset();
     driftResampler_.reset();
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
@@ -358,11 +381,6 @@ NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 void InstanceProcessor::prepareRedraw(int view)
 {
     displayCapture_->releaseIdleBuffers(view);
-}
-
-ResamplerControl& InstanceProcessor::resamplerControl()
-{
-    return driftResampler_->control;
 }
 
 // --- per-block step --------------------------------------------------------------------------
@@ -456,8 +474,8 @@ bool InstanceProcessor::commitSettings()
     hub.connectionBufferMs[1].store(nonNegative(lowLatencyOutputBufferMs), std::memory_order_relaxed);
     hub.connectionEnabled[3].store(input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(normalOutputEnabled, std::memory_order_relaxed);
-    // Framework A never exists: nothing may ask the engine for the low-latency output.
-    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkAEnabled,
+    // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
+    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);
     hub.connectionEnabled[0].store(fmOutputEnabled, std::memory_order_relaxed);
 

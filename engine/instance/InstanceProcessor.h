@@ -29,7 +29,6 @@
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
-#include "engine/instance/DeviceValue.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/TargetSlots.h"
@@ -133,6 +132,11 @@ public:
     NetworkAdapterAddress networkAdapterEntry(int32_t index);
     // A view's redraw preparation: the display capture frees idle rings for the view.
     void prepareRedraw(int view);
+    // Builds framework A (three chain slots, its threads started), its chain context (placements
+    // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
+    // while frameworkAEnabled is set and restrictedIo is clear, which never happens in this
+    // edition. Throws as the constructor does; nothing is left then. Not twice.
+    void createFrameworkA();
     // Does nothing.
     void emptyHook() {}
 
@@ -150,7 +154,7 @@ public:
     // never shown in the clear.
     SecretText<32> viewUserNames[kViewSlots];
     SecretText<64> viewPasswords[kViewSlots];
-    DeviceValue<bool> protectionSwitches[2];
+    DeviceInterface<bool> protectionSwitches[2];
     AccessAccount accessAccounts[kAccounts];
 
     // --- first members ---
@@ -168,15 +172,17 @@ public:
     ProcessingState* processingState() { return processingState_.get(); }
     IoHub& ioHub() { return *ioHub_; }
     FrameworkB& frameworkB() { return *frameworkB_; }
-    // Framework A is never built: always null.
-    FrameworkA* frameworkA() { return nullptr; }
+    // Framework A, its chain context and geometry: null unless createFrameworkA ran (never in
+    // this edition).
+    FrameworkA* frameworkA() { return frameworkA_.get(); }
     ChainContext& chainContextB() { return *chainContextB_; }
-    ChainContext* chainContextA() { return nullptr; }
+    ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
     DriftResampler& driftResampler() { return *driftResampler_; }
-    // The first input's resampler control (inside the drift resampler) and the second input's.
-    ResamplerControl& resamplerControl();
+    // The first input's drift resampler (built, never run in this edition: the block front end
+    // does not resample) and the drift controls of the first and second input.
+    ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
     // framework B (channel c: value c in, 32 + c second value, 16 + c out).
@@ -196,8 +202,7 @@ public:
     TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
     StftGeometry& blockGeometry() { return *blockGeometry_; }
     StftGeometry& planGeometry() { return *planGeometry_; }
-    // Framework A's geometry: never built.
-    StftGeometry* geometryA() { return nullptr; }
+    StftGeometry* geometryA() { return geometryA_.get(); }
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
 
     // --- the per-block step's side (processing thread) ---
@@ -500,7 +505,8 @@ private:
     SeqlockValue<TargetSlots> activePlacements_;
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
-    std::unique_ptr<DriftResampler> driftResampler_;
+    AlignedPtr<DriftResampler> driftResampler_;
+    std::unique_ptr<ResamplerControl> resamplerControl_;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingRing> frameTiming_;
@@ -517,8 +523,22 @@ private:
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
+    // Framework A's chain context reads the placements from entry 14 on.
+    class OffsetPlacements : public PlacementSource {
+    public:
+        OffsetPlacements(const PlacementSource& table, int first) : table_(table), first_(first) {}
+        bool placement(int entry, CpuPlacement& out) const override { return table_.placement(first_ + entry, out); }
+
+    private:
+        const PlacementSource& table_;
+        int first_;
+    };
+    OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
+    std::unique_ptr<StftGeometry> geometryA_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;
     std::unique_ptr<FrameworkB> frameworkB_;
+    std::unique_ptr<ChainContext> chainContextA_;
+    std::unique_ptr<FrameworkA> frameworkA_;
 };

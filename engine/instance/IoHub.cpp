@@ -22,12 +22,10 @@ IoHub::IoHub(int32_t instanceNumber)
 
 void IoHub::init(int32_t number)
 {
-    // The output resampler starts from its construction defaults: off, statistics restarted at
-    // the first update, tables rebuilt then.
-    outputResampler.control.mode.store(0, std::memory_order_relaxed);
-    outputResampler.control.active.store(0, std::memory_order_relaxed);
-    outputResampler.rebuildKernel = 1;
-    outputResampler.lastUpdateTime = 0;
+    // The output resampler starts from its construction defaults: automatic mode, not active, its
+    // kernel built at the first ratio update.
+    outputResampler.control.mode = DriftControlBlock::kModeAutomatic;
+    outputResampler.control.active = false;
 
     closing.store(false, std::memory_order_relaxed);
     stereoRdsWarning.store(false, std::memory_order_relaxed);
@@ -69,7 +67,7 @@ void IoHub::init(int32_t number)
     streamChain[5][0] = '\0';
 
     resetConnections();
-    outputResampler.control.kernelLength.store(IoHubDefaults::kOutputResamplerKernel, std::memory_order_relaxed);
+    outputResampler.control.kernelLength = IoHubDefaults::kOutputResamplerKernel;
 }
 
 void IoHub::resetConnections()

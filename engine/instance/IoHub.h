@@ -3,7 +3,7 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/PlacementSource.h"
-#include "engine/instance/DriftResampler.h"
+#include "audio_io/DriftResampler.h"
 #include "platform/ThreadPlacement.h"
 
 #include <atomic>

@@ -1,38 +1,11 @@
 #include "engine/instance/SetupBRecords.h"
 
-#include "platform/AlignedAlloc.h"
+#include "engine/instance/RecordHelpers.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <new>
-
-namespace {
-
-template <class T, std::size_t N>
-void fillAll(T (&array)[N], T value)
-{
-    std::fill(std::begin(array), std::end(array), value);
-}
-
-template <class T, std::size_t N>
-void copyAll(T (&to)[N], const T (&from)[N])
-{
-    std::copy(std::begin(from), std::end(from), std::begin(to));
-}
-
-// A record on its own 64-byte aligned storage; throws after the allocation message when the
-// storage cannot be had.
-template <class T>
-T* newRecord()
-{
-    T* record = new_aligned<T>();
-    if (record == nullptr)
-        throw std::bad_alloc();
-    return record;
-}
-
-} // namespace
 
 void beginCurveReset(EqResponseCurve& curve)
 {
@@ -101,11 +74,7 @@ void GainTable::initPart08()
 {
     beginCurveReset(curve);
     curve.combineMode = 1;
-    enabled = option = false;
-    count = 0;
-    gains[0] = gains[1] = gains[2] = 1.0f;
-    clearCurveHistory(curve);
-    gains[3] = 1.0f;
+    resetHead();
 }
 
 void GainTable::resetHead()
@@ -321,18 +290,18 @@ void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags,
     highThreeBandLayout = false;
     created = true;
     for (int j = 0; j < kBands; ++j) {
-        bands[j] = newRecord<NineBandBand>();
+        bands[j] = newAlignedOrThrow<NineBandBand>();
         bands[j]->initPart10();
     }
     if ((flags & 1) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            kindParams[j] = newRecord<KindParamBlock>();
+            kindParams[j] = newAlignedOrThrow<KindParamBlock>();
             kindParams[j]->initPart03(nineBandLayout ? -1 : 2, bands[j]);
         }
     }
     if ((flags & 2) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            sourced[j] = newRecord<SourcedBlock>();
+            sourced[j] = newAlignedOrThrow<SourcedBlock>();
             sourced[j]->initPart02(bands[j], alternativeLayout, singleBandLayout);
         }
     }

@@ -1,4 +1,5 @@
 #include "app/util/UserPaths.h"
+#include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
@@ -7,13 +8,14 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
-#include "engine/instance/DriftResampler.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
+#include "engine/instance/ResamplerControl.h"
 #include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 
@@ -113,7 +115,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     for (const auto& name : p.viewUserNames)
         ASSERT_TRUE(name.empty());
     for (const auto& account : p.accessAccounts) {
-        ASSERT_FALSE(account.enabled.value());
+        ASSERT_FALSE(account.enabled.current());
         ASSERT_TRUE(account.password.empty());
     }
 
@@ -175,9 +177,22 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(control->appliedRatio.load(), 0.0f);
         EXPECT_EQ(control->active.load(), 0);
     }
-    EXPECT_EQ(p.driftResampler().rebuildKernel, 1);
-    EXPECT_EQ(p.driftResampler().ring.kernelTables, p.driftResampler().window());
-    EXPECT_EQ(p.driftResampler().sincTable(), p.driftResampler().ring.kernelTables + 1024);
+    EXPECT_TRUE(p.driftResampler().rebuildPending());
+    EXPECT_EQ(p.driftResampler().writeIndex, 0);
+    // What the engine takes from a control and hands back, in field order.
+    DriftControlBlock block;
+    p.input2ResamplerControl().kernelLength.store(24);
+    p.input2ResamplerControl().readSettings(block);
+    EXPECT_EQ(block.mode, DriftControlBlock::kModeAutomatic);
+    EXPECT_EQ(block.step, 0.005f);
+    EXPECT_EQ(block.kernelLength, 24);
+    EXPECT_EQ(block.measureSmoothing, 0.1f);
+    EXPECT_EQ(block.deadBand, 0.001f);
+    block.reported[2] = 0.75f;
+    block.active = true;
+    p.input2ResamplerControl().takeReport(block);
+    EXPECT_EQ(p.input2ResamplerControl().inputRatio.load(), 0.75f);
+    EXPECT_EQ(p.input2ResamplerControl().active.load(), 1);
     for (int i = 0; i < InstanceProcessor::kFrameExchangeValues; ++i)
         ASSERT_EQ(p.frameExchange()[i], 0.0f);
 }
@@ -249,6 +264,33 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
         EXPECT_NE(shared, nullptr);
     EXPECT_TRUE(context.slotReady(0));
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
+}
+
+TEST(InstanceConstruction, FrameworkAWhenItIsBuiltServesTheLowLatencyOutput)
+{
+    TestStart start;
+    const int threadsBefore = threadCount();
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        ASSERT_EQ(p.frameworkA(), nullptr) << "nothing enables framework A";
+        p.lowLatencyOutputEnabled = true;
+        p.commitSettings();
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load());
+        p.createFrameworkA();
+        ASSERT_NE(p.frameworkA(), nullptr);
+        EXPECT_EQ(p.frameworkA()->slots(), 3);
+        ASSERT_NE(p.chainContextA(), nullptr);
+        EXPECT_EQ(p.chainContextA()->ringSize(), 4);
+        EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
+        ASSERT_NE(p.geometryA(), nullptr);
+        p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
+        p.commitSettings();
+        EXPECT_TRUE(p.ioHub().connectionEnabled[1].load());
+        CpuPlacement first;
+        ASSERT_TRUE(p.chainContextA()->mainPlacement(0, first));
+        EXPECT_EQ(first.core, 3) << "framework A's placements start at entry 14";
+    }
+    EXPECT_EQ(threadCount(), threadsBefore);
 }
 
 TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)

@@ -339,7 +339,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         EXPECT_TRUE(hub.stream[5].flagA);
         EXPECT_EQ(hub.stream[4].params[0], -1);
         EXPECT_EQ(hub.streamUntouchedA[5], 320);
-        EXPECT_EQ(hub.outputResampler.control.kernelLength.load(), 6) << "set after the resampler's own reset";
+        EXPECT_EQ(hub.outputResampler.control.kernelLength, 6) << "set after the resampler's own reset";
         EXPECT_EQ(hub.instanceNumber, instance);
     }
 }
