@@ -1,9 +1,11 @@
 // The whole audio road for one hour of audio at 48 kHz: a sound card in memory whose input and
 // output callbacks the benchmark drives, the engine's overseer and hand-over threads, the
 // runner's block ring and processing thread, the block driver, framework B with its chain and
-// collect threads, the I/O hub's delivery and the output ring. Each input period goes in as soon
-// as the processing took the previous one, so the figure is the road's own speed; a period whose
-// block the processing never took counts as lost.
+// collect threads, the I/O hub's delivery and the output ring. The card's periods go in as fast as
+// the road takes them, at most kLead periods ahead of the block driver (a card's buffers are no
+// deeper), and its output is played after each one, so the figure is the road's own throughput.
+// A period whose frames never reached the driver counts as lost; the largest block time is the
+// longest the driver went without finishing a period.
 #include <benchmark/benchmark.h>
 
 #include "app/AudioRoad.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kPeriod = 1024;
 constexpr int kRate = 48000;
+constexpr int64_t kLead = 16;
 
 void BM_AudioRoadOneHour(benchmark::State& state)
 {
@@ -71,26 +74,39 @@ void BM_AudioRoadOneHour(benchmark::State& state)
     double total = 0.0;
     for (auto _ : state) {
         const int64_t start = driver.framesSubmitted();
+        const int64_t t0 = perfCounter();
+        int64_t lastDone = 0;
+        int64_t lastTick = t0;
         for (int64_t p = 0; p < periods; ++p) {
-            const int64_t t0 = perfCounter();
-            api.runInput(tone.data(), kPeriod);
-            // The period's block is through the driver once its frames are submitted.
-            const int64_t target = start + (p + 1) * kPeriod;
-            const int64_t giveUp = t0 + perfFrequency();
-            while (driver.framesSubmitted() < target && perfCounter() < giveUp)
+            // Wait while the road is kLead periods behind (at most a second).
+            const int64_t giveUp = perfCounter() + perfFrequency();
+            for (;;) {
+                const int64_t done = (driver.framesSubmitted() - start) / kPeriod;
+                const int64_t now = perfCounter();
+                if (done != lastDone) {
+                    largest = std::max(largest, static_cast<double>(now - lastTick) * tickSeconds);
+                    lastDone = done;
+                    lastTick = now;
+                }
+                if (p - done < kLead || now > giveUp)
+                    break;
                 std::this_thread::yield();
+            }
+            api.runInput(tone.data(), kPeriod);
             api.runOutput(out.data(), kPeriod);
-            const double seconds = static_cast<double>(perfCounter() - t0) * tickSeconds;
-            largest = std::max(largest, seconds);
-            total += seconds;
         }
+        // The last periods drain (at most a second).
+        const int64_t drain = perfCounter() + perfFrequency();
+        while (driver.framesSubmitted() - start < periods * kPeriod && perfCounter() < drain)
+            std::this_thread::yield();
+        total = static_cast<double>(perfCounter() - t0) * tickSeconds;
         lost = periods - (driver.framesSubmitted() - start) / kPeriod;
     }
     const double audioSeconds = static_cast<double>(periods) * kPeriod / kRate;
     state.counters["rt_factor"] = audioSeconds / std::max(total, 1e-9);
     state.counters["lost_blocks"] = static_cast<double>(std::max<int64_t>(lost, 0));
     state.counters["largest_block_us"] = largest * 1e6;
-    state.counters["mean_block_us"] = total / static_cast<double>(periods) * 1e6;
+    state.counters["mean_period_us"] = total / static_cast<double>(periods) * 1e6;
     road.stop();
     engine.shutdown();
 }
