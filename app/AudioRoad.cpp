@@ -140,6 +140,8 @@ void AudioRoad::applySettings(PageLiveValues& live)
         live.io.restartRequest = false;
         restartRequest_.store(true, std::memory_order_release);
     }
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        BlockDriver::publishOutputSwitches(*p);
     if (engineReady_)
         engine_.applyIoSettings(ioSettingsFrom(live));
 }

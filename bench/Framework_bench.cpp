@@ -1,13 +1,23 @@
 // One framework B block end to end: the block entry queues one hop of frames, the launcher hands
 // the block to a chain slot, the pass-through chain runs on its chain thread, the collect thread
-// adds it into the collect rings and delivers the normal output to the I/O hub (which scrubs and
-// then drops it: no engine is attached). Blocks of 4096 frames with hop 2048, as at 48 kHz.
+// adds it into the collect rings and runs the output stage, which delivers to the I/O hub (which
+// scrubs and then drops the blocks: no engine is attached). Blocks of 4096 frames with hop 2048,
+// as at 48 kHz.
+//
+// outputs 0: the normal output only (no FM rings, no delay bank).
+// outputs 1: the whole collect step: FM, normal and streaming outputs with provisional tails,
+//            the FM rings, the delay bank with its four-times history rings, the one-minute meter,
+//            the tilt stage and the display alignment.
+// threads 0 runs every block on the submitting thread (no hand-off between threads at all).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
+#include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/IoHub.h"
 
@@ -17,6 +27,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     const float rate = static_cast<float>(state.range(1));
+    const bool everything = state.range(2) != 0;
     constexpr int32_t kBlock = 4096;
     constexpr int32_t kHop = 2048;
 
@@ -27,6 +38,24 @@ void BM_FrameworkBBlock(benchmark::State& state)
     links.delivery = &hub;
     auto framework = std::make_unique<FrameworkB>(links);
     framework->outputGain = 1.0f;
+    framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
+    DelayBank bank;
+    CaptureBufferTable table;
+    TiltFilter tilt;
+    if (everything) {
+        tilt.setRc(0.05f);
+        const float rates[5] = {rate, rate, rate, rate, rate};
+        bank.setRates(rates);
+        framework->delayBank = &bank;
+        framework->processingState = &table;
+        framework->tiltFilter = &tilt;
+        framework->tiltEnabled = true;
+        framework->provisionalTail = true;
+        framework->meterGates.mpxMeterOn = true;
+        framework->mpxPowerMeter.sampleRate = rate;
+        framework->outputHub.enabled[OutputHubState::kFmOutput] = true;
+        framework->outputHub.enabled[OutputHubState::kStreamingOutput] = true;
+    }
     BlockConfiguration c;
     c.order = 12;
     c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = kBlock;
@@ -52,8 +81,10 @@ void BM_FrameworkBBlock(benchmark::State& state)
     for (int i = 0; i < 3 * threads + 4; ++i)
         feedHop();
     const int64_t before = framework->launches();
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state)
         feedHop();
+    const std::clock_t cpuAfter = std::clock();
     const int64_t blocks = framework->launches() - before;
     framework->stop();
 
@@ -63,14 +94,23 @@ void BM_FrameworkBBlock(benchmark::State& state)
     // 46.4 ms at 44.1 kHz); the figure is how many times faster than real time the framework runs.
     state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kHop) / rate,
                                                       benchmark::Counter::kIsIterationInvariantRate);
+    // Processor time of every thread of the process per block: what the machine spends on a block
+    // whatever the waits between the threads cost in wall time.
+    if (blocks > 0)
+        state.counters["cpu_us_per_block"] = 1e6 * static_cast<double>(cpuAfter - cpuBefore)
+            / static_cast<double>(CLOCKS_PER_SEC) / static_cast<double>(blocks);
 }
 
 BENCHMARK(BM_FrameworkBBlock)
-    ->ArgNames({"threads", "rate"})
-    ->Args({1, 44100})
-    ->Args({1, 48000})
-    ->Args({3, 44100})
-    ->Args({3, 48000})
+    ->ArgNames({"threads", "rate", "outputs"})
+    ->Args({0, 48000, 0})
+    ->Args({0, 48000, 1})
+    ->Args({1, 44100, 0})
+    ->Args({1, 48000, 0})
+    ->Args({1, 48000, 1})
+    ->Args({3, 44100, 0})
+    ->Args({3, 48000, 0})
+    ->Args({3, 48000, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -22,6 +22,15 @@ int32_t CaptureBlock::write(const BlockDescriptor& desc, const float* samples, i
     return write(desc.frames, desc.overlap, desc.captureWindow, samples, ringPosition);
 }
 
+bool CaptureBlock::writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)
+{
+    if (writerInside_.exchange(true, std::memory_order_acquire))
+        return false;
+    write(desc, samples, ringPosition);
+    writerInside_.store(false, std::memory_order_release);
+    return true;
+}
+
 int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
                             int32_t ringPosition)
 {

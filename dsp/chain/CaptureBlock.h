@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
@@ -29,6 +30,10 @@ public:
                   int32_t ringPosition);
     // The same with the frame geometry and capture window of the block a descriptor describes.
     int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
+    // write, for a capture that two chain threads may feed at once (the block in which its feeding
+    // point moves): while another writer is inside, this frame is left out (false) rather than
+    // mixed into the other's. Never waits.
+    bool writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
 
     // Entries of a new ring for the constructor's arguments.
     static int32_t capacityFor(int32_t samples, int32_t channels, bool compact);
@@ -41,4 +46,5 @@ public:
 
 private:
     int32_t sampleCount_;
+    std::atomic<bool> writerInside_{false};
 };

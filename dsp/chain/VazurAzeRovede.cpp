@@ -172,7 +172,11 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float inverseRate = 1.0f / fs;
     const float keep = 1.0f - inverseRate * static_cast<float>(hop);
     const float alpha = std::min(0.5f, 1.0f - keep * keep);
-    const float oldLevel = level_.load(std::memory_order_relaxed);
+    // A block of NaNs or infinities shows in its own level (and closes the switch for that block)
+    // but must not hold the smoothing for ever: the next block starts again from silence.
+    float oldLevel = level_.load(std::memory_order_relaxed);
+    if (!std::isfinite(oldLevel))
+        oldLevel = 0.0f;
     const float newLevel = alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 

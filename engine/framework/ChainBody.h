@@ -57,6 +57,14 @@ public:
     // A slot's first use, on the thread that builds the slot's worker, before the slot's first
     // block: the place to allocate what the slot's blocks need.
     virtual void prepareSlot(int slot) { (void)slot; }
+    // The launcher hands the slot its next block (on the launching thread, after the slot has
+    // taken its previous block's input): the place to copy what the block must keep of the
+    // context's per-block settings, which later blocks may rewrite while this one runs.
+    virtual void launched(int slot, ChainContext& context)
+    {
+        (void)slot;
+        (void)context;
+    }
     // Takes what the block needs out of the slot's input planes; once it returns the launcher may
     // refill them with the slot's next block.
     virtual void takeInput(ChainBlock& block) = 0;

@@ -93,6 +93,20 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
         for (int p = 0; p < 3; ++p)
             lowpassTaps[p][c] = links.lowpassTaps[p][c];
     }
+    ZidudShared& z = zidudShared_;
+    z.prEtcLowpass = prEtcLowpass_.get();
+    z.lpEtcLowpass = lpEtcLowpass_.get();
+    z.lpEtcSecondLowpass = lpEtcLowpass2_.get();
+    z.lp2EtcLowpass = lp2EtcLowpass_.get();
+    z.rurezSender = rdsSender_.get();
+    z.ndCapture = ndTap;
+    for (int c = 0; c < 2; ++c) {
+        z.inputCapture[c] = inputTaps[c];
+        z.outputCapture[c] = outputTaps[c];
+        for (int p = 0; p < 3; ++p)
+            z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
+    }
+    z.endWithHandOff = true;
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)

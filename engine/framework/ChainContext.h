@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/chain/ChainBlockSettings.h"
 #include "dsp/chain/SeqlockValue.h"
+#include "dsp/chain/ZidudChain.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
@@ -84,37 +86,10 @@ public:
         CaptureBlock* lowpassTaps[3][2] = {};
     };
 
-    // The chain's settings for a block, which the configuration snapshot publishes before the
-    // block runs and the chain step reads once per block (one whole snapshot, never a mix).
-    struct ChainSettings {
-        bool hearAndDifferenceEnabled = true;
-        bool bypass = false;
-        bool tapInputAtEntry = false;
-        float inputGain = 1.0f;
-        bool tapInputAfterPrEtc = false;
-        bool prEtcLowpassOn = false;
-        int32_t biyfMode = 0;
-        bool secondLowpassOn = false;
-        bool rollOffVariant = false;
-        bool secondLowpassAllowed = false;
-        bool secondLowpassOptionA = false;
-        bool secondLowpassOptionB = false;
-        bool secondLowpassLate = false;
-        bool secondLowpassEarly = false;
-        bool tapInputAfterLp2Etc = false;
-        bool midSideOutput = false;
-        bool cutoffSource1On = false;
-        bool cutoffSource2On = false;
-        bool cutoffSource3On = false;
-        bool clFinalLowpassOn = false;
-        float outputGain = 1.0f;
-        bool modeSixExtension = false;
-        bool modeThreeSwitch = false;
-        bool endRoutingSwitch = false;
-        float passOneReduction = 0.0f;
-        int32_t processingMode = 0;
-        int32_t channelCount = 2;
-    };
+    // The chain's settings for a block: the configuration snapshot publishes them before the
+    // block is launched, the launcher copies them into the block's slot (one whole snapshot,
+    // never a mix).
+    using ChainSettings = ChainBlockSettings;
 
     // ringSize: R (2..8); slots: chain slots (1..7); placements: the instance's committed table
     // (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be null
@@ -187,6 +162,14 @@ public:
     ChainStageControl* stageControl = nullptr;
     bool limitSwitch = true;
 
+    // Written once per block by the block configuration snapshot, read by the chain and collect
+    // steps: either request keeps framework B's FM-rate rings (0 and 1) gathered while the FM
+    // output is off (they feed the meter and the displays).
+    std::atomic<bool> fmRingRequests[2] = {};
+    // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
+    std::atomic<bool> auxStageActive{false};
+    std::atomic<int32_t> auxStageLatency{0};
+
     // --- framework B's links, shared blocks and published values ---
 
     // Links the context to processing setup B's records and the display capture's taps, and
@@ -205,23 +188,30 @@ public:
     // The Rurez switch's tone detector and RDS sender, run by the stage RUREZ; its read-outs
     // (level, last PI code, status) may be read from any thread. Null before initFrameworkB.
     VazurAzeRovede* rdsSender() const { return rdsSender_.get(); }
+    // What every slot's chain body shares: the four stage low-passes, the sender and the capture
+    // taps (filled by initFrameworkB; all null before).
+    const ZidudShared& zidudShared() const { return zidudShared_; }
     // The capture taps the chain writes (null: no tap).
     CaptureBlock* ndTap = nullptr;
     CaptureBlock* outputTaps[2] = {};
     CaptureBlock* inputTaps[2] = {};
     CaptureBlock* lowpassTaps[3][2] = {};
 
-    // The snapshot side publishes the chain settings of the next blocks; the chain step takes a
-    // copy at the start of a block (false, out unchanged, in the rare case that publishes kept
+    // The snapshot side publishes the chain settings of the next blocks; the launcher takes a
+    // copy when it hands a block over (false, out unchanged, in the rare case that publishes kept
     // overlapping the copy: the step keeps its last copy).
     void publishSettings(const ChainSettings& settings) { settings_.store(settings); }
     bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
 
     // Values the chain publishes for the rest of the instance (written by the chain step,
     // read without a lock by the block set-up, the I/O exchange and the settings pages).
+    // The last block's overall low-pass cutoff (100000: none).
     std::atomic<float> effectiveCutoff{100000.0f};
     std::atomic<bool> modeSixActive{false};
+    // The last block ran two passes; and more than one output pass.
     std::atomic<bool> twoPassActive{false};
+    std::atomic<bool> multiPass{false};
+    // The output share of the last block's first C/L pass.
     std::atomic<float> passOneLevel{1.0f};
 
 private:
@@ -252,6 +242,7 @@ private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
     std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
     SeqlockValue<ChainSettings> settings_;
+    ZidudShared zidudShared_;
 
     std::atomic<bool> secondStop_{false};
     std::atomic<bool> slotReady_[kMaxSlots];

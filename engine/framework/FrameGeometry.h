@@ -14,6 +14,11 @@ class GeometryWindows {
 public:
     virtual ~GeometryWindows() = default;
     virtual void updateWindows(const FrameGeometry& geometry) = 0;
+    // The overlap normalisation of the last rebuild: frameSize floats, 1.0 over the first hop
+    // frames and, over the overlap tail, the factor that brings a tail frame that only this block
+    // (and the earlier ones) has reached to an estimate of its final value. Null when the object
+    // keeps none: the tail is then taken as it is. Valid until the next rebuild.
+    virtual const float* overlapNormalisation() const { return nullptr; }
 };
 
 // One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),

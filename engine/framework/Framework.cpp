@@ -10,14 +10,21 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
+#include "dsp/spectral/SelfTestAnalyser.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +34,56 @@ int32_t wrapFrame(int64_t position, int32_t ringFrames)
 {
     const int64_t r = position % ringFrames;
     return static_cast<int32_t>(r < 0 ? r + ringFrames : r);
+}
+
+// The calling thread's handle, asked of the system once per thread: the chain and collect steps
+// apply their placement at every block.
+const ThreadHandle& currentThread()
+{
+    thread_local const ThreadHandle self = ThreadHandle::current();
+    return self;
+}
+
+// A chain output that is not a number or infinite enters the collect rings as silence: from
+// there it would reach every output, delay buffer and meter of the following blocks.
+inline float finiteOrSilence(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] made
+// finite, for i < n; four frames per step where the processor has SSE2. Each sum is the same
+// single addition either way.
+template <bool Add>
+void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128 largest = _mm_set1_ps(FLT_MAX);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    auto finite = [&](__m128 x) { return _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitude), largest)); };
+    for (; i + 4 <= n; i += 4) {
+        const __m128 l = finite(_mm_loadu_ps(left + i));
+        const __m128 r = finite(_mm_loadu_ps(right + i));
+        __m128 lo = _mm_unpacklo_ps(l, r);
+        __m128 hi = _mm_unpackhi_ps(l, r);
+        if constexpr (Add) {
+            lo = _mm_add_ps(_mm_loadu_ps(to + 2 * i), lo);
+            hi = _mm_add_ps(_mm_loadu_ps(to + 2 * i + 4), hi);
+        }
+        _mm_storeu_ps(to + 2 * i, lo);
+        _mm_storeu_ps(to + 2 * i + 4, hi);
+    }
+#endif
+    for (; i < n; ++i) {
+        if constexpr (Add) {
+            to[2 * i] += finiteOrSilence(left[i]);
+            to[2 * i + 1] += finiteOrSilence(right[i]);
+        } else {
+            to[2 * i] = finiteOrSilence(left[i]);
+            to[2 * i + 1] = finiteOrSilence(right[i]);
+        }
+    }
 }
 
 } // namespace
@@ -42,6 +99,7 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
         ownBody_ = std::make_unique<PassThroughBody>();
         links_.body = ownBody_.get();
     }
+    userOutputs_ = links_.outputs != nullptr;
     if (links_.outputs == nullptr) {
         ownOutputs_ = std::make_unique<NormalOutputCollect>();
         links_.outputs = ownOutputs_.get();
@@ -115,6 +173,22 @@ void Framework::setThreadsInUse(int threads)
     threadsInUse_ = std::clamp(threads, 0, shape_.slots);
 }
 
+void Framework::useDefaultOutputs(CollectOutputs* outputs)
+{
+    if (userOutputs_ || outputs == nullptr)
+        return;
+    links_.outputs = outputs;
+    ownOutputs_.reset();
+}
+
+void Framework::attachSelfTest(SelfTestAnalyser* analyser, float* buffer)
+{
+    if (analyser == nullptr || buffer == nullptr)
+        return;
+    selfTestBuffer_.store(buffer, std::memory_order_release);
+    selfTestAnalyser_.store(analyser, std::memory_order_release);
+}
+
 const FrameGeometry* Framework::slotGeometry(int slot) const
 {
     return slot_[slot].worker ? slot_[slot].worker->geometry : nullptr;
@@ -171,29 +245,15 @@ bool Framework::takeCollected(int32_t& frames)
 
 // --- block entry and launcher (submitting thread) -----------------------------------------
 
-bool Framework::queueFrame(const float* frame, const float* side, int channels)
+void Framework::restartGathering()
 {
-    // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
-    if (positionResetRequested_.load(std::memory_order_relaxed)
-        && positionResetRequested_.exchange(false, std::memory_order_acq_rel)) {
-        ringWrite_ = 0;
-        fillCount_.store(0, std::memory_order_relaxed);
-    }
-    float* r1 = inputRing1_.get() + 2 * static_cast<std::size_t>(ringWrite_);
-    float* r2 = inputRing2_.get() + 2 * static_cast<std::size_t>(ringWrite_);
-    r1[0] = frame[0];
-    r2[0] = side[0];
-    if (channels == 2) {
-        r1[1] = frame[1];
-        r2[1] = side[1];
-    }
-    const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
-    fillCount_.store(fill, std::memory_order_relaxed);
-    ringWrite_ = ringWrite_ + 1 == shape_.ringFrames ? 0 : ringWrite_ + 1;
-    if (fill < active_.inputHop())
-        return false;
+    ringWrite_ = 0;
+    fillCount_.store(0, std::memory_order_relaxed);
+}
+
+void Framework::markBlockStart()
+{
     blockStart_ = wrapFrame(int64_t{ringWrite_} - active_.inputBlockFrames, shape_.ringFrames);
-    return true;
 }
 
 bool Framework::waitUnlessStopped(Event& event)
@@ -266,6 +326,7 @@ bool Framework::launchBlock()
         return false;
 
     cs.config = active_;
+    links_.body->launched(s, *links_.context);
     if (s == 0) {
         if (threadsInUse_ == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);
@@ -403,11 +464,16 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
 
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
-    // holds while its output work reads the records of the slot's previous block.
+    // holds while its output work reads the records (and the window tables behind them) of the
+    // slot's previous block. Any change counts, not only one of the transform order: every change
+    // rebuilds the window tables. The wait is made in bounded steps and ends only on a stop, so a
+    // rebuild never runs beside the output work.
     FrameGeometry next[FrameGeometry::kPerSlot];
     FrameGeometry::fromConfiguration(config, next);
     if (FrameGeometry::differ(w.geometry, next)) {
-        const bool locked = threaded && cs.lock.acquire(1000);
+        bool locked = false;
+        while (threaded && !(locked = cs.lock.acquire(1000)) && !stop_.load(std::memory_order_acquire)) {
+        }
         FrameGeometry::assign(w.geometry, next);
         if (locked)
             cs.lock.release();
@@ -418,8 +484,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     cs.timing.start();
     CpuPlacement placement;
     if (context.mainPlacement(slot, placement)) {
-        const ThreadHandle self = ThreadHandle::current();
-        applyThreadCpuPlacement(&self, placement, context.mainPlacementState(slot));
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
     }
     if (context.secondaryPlacement(slot, placement)) {
         const ThreadHandle second = context.secondThreadHandle(slot);
@@ -459,6 +524,14 @@ void Framework::runChainBlock(int slot, bool threaded)
     links_.body->process(block);
     cs.timing.stop();
     cs.processing.store(false, std::memory_order_release);
+    // While the FM rings are produced the block's alternate composite output is valid when a
+    // spectral option is on and the block keeps its length through the chain.
+    if (block.fmRingsWanted) {
+        const bool option = spectralOptions[0].load(std::memory_order_relaxed)
+            || spectralOptions[1].load(std::memory_order_relaxed);
+        cs.fmAltPending.store(option && w.geometry[1].frameSize == w.geometry[0].frameSize,
+                              std::memory_order_relaxed);
+    }
 
     if (threaded) {
         if (!waitUnlessStopped(cs.outputFree))
@@ -466,6 +539,7 @@ void Framework::runChainBlock(int slot, bool threaded)
         cs.outputHeld = true;
     }
     links_.body->writeOutputs(block);
+    cs.fmAltReady.store(cs.fmAltPending.load(std::memory_order_relaxed), std::memory_order_release);
     if (!cs.donePublished)
         block.publishDone();
     cs.outputHeld = false;
@@ -563,9 +637,8 @@ void Framework::collectStep(bool threaded)
         collectStopped_.store(true, std::memory_order_release);
         return;
     }
-    const ThreadHandle self = ThreadHandle::current();
     for (;;) {
-        applyThreadCpuPlacement(&self, collectPlacement(), placementState_[1]);
+        applyThreadCpuPlacement(&currentThread(), collectPlacement(), placementState_[1]);
         if (stop_.load(std::memory_order_acquire))
             break;
         collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);
@@ -576,7 +649,13 @@ void Framework::collectStep(bool threaded)
                 stopped = true;
                 break;
             }
+            if (threaded)
+                collectThreadBusy_.store(true, std::memory_order_release);
             collectSlot(i, threaded);
+            if (threaded) {
+                collectThreadBusy_.store(false, std::memory_order_release);
+                collectThreadIdle_.set();
+            }
         }
         if (stopped || !threaded || stop_.load(std::memory_order_acquire))
             break;
@@ -587,10 +666,30 @@ void Framework::collectStep(bool threaded)
         collectStopped_.store(true, std::memory_order_release);
 }
 
+void Framework::waitForCollectThreadIdle()
+{
+    while (collectThreadBusy_.load(std::memory_order_acquire) && !stop_.load(std::memory_order_acquire))
+        collectThreadIdle_.wait(10);
+}
+
 void Framework::collectSlot(int slot, bool threaded)
 {
     ChainSlot& cs = slot_[slot];
     ChainWorker& w = *cs.worker;
+    // The collect thread hands a slot back before its output work: after a switch to inline
+    // collection that work may still run for the last block it took.
+    if (!threaded)
+        waitForCollectThreadIdle();
+
+    // What the output work needs of the block and that the launcher or the chain slot may
+    // rewrite once the slot is handed back.
+    CollectedSubBlock& sb = subBlock_;
+    sb.slot = slot;
+    sb.ownThread = threaded;
+    sb.subChannels = std::clamp(cs.config.samplesPerFrame, 0, 2);
+    sb.slotIndex = cs.sequence;
+    sb.dryStart = cs.blockStart;
+    sb.fmAltReady = cs.fmAltReady.load(std::memory_order_acquire);
 
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
     // 100 ms to take it first.
@@ -612,15 +711,15 @@ void Framework::collectSlot(int slot, bool threaded)
         held = collectMutex_.tryLock();
     }
 
-    // The launcher may give the slot its next block once the slot is handed back below: take
-    // what the output work needs of this block first.
-    const int channels = cs.config.samplesPerFrame;
+    const int channels = sb.subChannels;
     lowerQueuedFrames(w.geometry[2].hop);
-    const int firstRing = links_.outputs->collectsFmRings(*this) ? 0 : 2;
-    for (int k = firstRing; k < kRings; ++k)
+    sb.fmRingsActive = links_.outputs->collectsFmRings(*this);
+    for (int k = sb.fmRingsActive ? 0 : 2; k < kRings; ++k)
         ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.blockBuffers[k].get(), channels);
     for (int k = 0; k < kRings; ++k)
         cs.outputStart[k] = cs.collectReadPos[k];
+    for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
+        sb.geometry[g] = w.geometry[g];
 
     bool locked = false;
     if (threaded) {
@@ -628,12 +727,12 @@ void Framework::collectSlot(int slot, bool threaded)
         cs.outputFree.set();
         cs.turn.set();
     }
-    links_.outputs->deliverSlot(*this, slot);
+    links_.outputs->deliverSlot(*this, sb);
     if (locked)
         cs.lock.release();
     if (held)
         collectMutex_.unlock();
-    links_.outputs->afterSlot(*this, slot);
+    links_.outputs->afterSlot(*this, sb);
 }
 
 void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels)
@@ -648,23 +747,23 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
     const float* right = source + kPlane;
     const int32_t start = outputWrite_[ring];
     int32_t position = start;
-    for (int32_t f = 0; f < frames;) {
+    const int32_t fromFrame = substituteSelfTest(ring, g, channels, start) ? frames : 0;
+    for (int32_t f = fromFrame; f < frames;) {
         // One run up to the ring's end or the end of the overlap, whichever comes first.
         const int32_t runEnd = f < overlap ? overlap : frames;
         const int32_t n = std::min(runEnd - f, shape_.ringFrames - position);
         float* to = out + 2 * static_cast<std::size_t>(position);
-        if (f < overlap) {
+        if (channels == 2) {
+            if (f < overlap)
+                stereoIntoRing<true>(to, left + f, right + f, n);
+            else
+                stereoIntoRing<false>(to, left + f, right + f, n);
+        } else if (f < overlap) {
             for (int32_t i = 0; i < n; ++i)
-                to[2 * i] += left[f + i];
-            if (channels == 2)
-                for (int32_t i = 0; i < n; ++i)
-                    to[2 * i + 1] += right[f + i];
+                to[2 * i] += finiteOrSilence(left[f + i]);
         } else {
             for (int32_t i = 0; i < n; ++i)
-                to[2 * i] = left[f + i];
-            if (channels == 2)
-                for (int32_t i = 0; i < n; ++i)
-                    to[2 * i + 1] = right[f + i];
+                to[2 * i] = finiteOrSilence(left[f + i]);
         }
         f += n;
         position += n;
@@ -674,6 +773,35 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
     outputWrite_[ring] = wrapFrame(int64_t{start} + frames - overlap, shape_.ringFrames);
     slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{outputWrite_[ring]} - g.hop, shape_.ringFrames);
     collectHop_[ring] = g.hop;
+}
+
+bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channels, int32_t start)
+{
+    SelfTestAnalyser* analyser = selfTestAnalyser_.load(std::memory_order_acquire);
+    if (analyser == nullptr)
+        return false;
+    float* signal = selfTestBuffer_.load(std::memory_order_acquire);
+    SelfTestAnalyser::PathRecord record;
+    record.frameCount = g.frameSize;
+    record.sampleRate = g.rate;
+    record.frameOrder = g.order;
+    const int32_t newFrames = g.frameSize - g.overlap;
+    if (!analyser->processBlock(record, ring, channels, newFrames, signal))
+        return false;
+    // The test frames take the block's new frames, and silence its overlap tail, so that the next
+    // block adds its leading frames onto silence; nothing is added to what the ring held.
+    float* out = outputRing_[ring].get();
+    int32_t position = start;
+    for (int32_t i = 0; i < newFrames + g.overlap; ++i) {
+        const bool test = i < newFrames;
+        if (channels >= 1)
+            out[2 * position] = test ? signal[i] : 0.0f;
+        if (channels >= 2)
+            out[2 * position + 1] = test ? signal[kPlane + i] : 0.0f;
+        if (++position == shape_.ringFrames)
+            position = 0;
+    }
+    return true;
 }
 
 // --- stop ---------------------------------------------------------------------------------

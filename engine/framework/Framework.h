@@ -3,6 +3,7 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainWorker.h"
+#include "engine/framework/CollectOutputs.h"
 #include "engine/framework/TimingRing.h"
 #include "platform/BinarySemaphore.h"
 #include "platform/CSimpleMutex.h"
@@ -17,8 +18,7 @@
 class BlockDelivery;
 class ChainBody;
 class ChainContext;
-class CollectOutputs;
-class DelayBank;
+class SelfTestAnalyser;
 
 // The block engine of a processing instance. Frames gathered into the two input rings are cut
 // into overlapping blocks; each block goes, round robin, to one of the chain slots, each served
@@ -147,11 +147,24 @@ public:
     // The collect step's planar delivery block (two planes of 25,088 floats).
     float* deliveryBlock() { return deliveryBlock_.get(); }
     BlockDelivery* delivery() const { return links_.delivery; }
+    // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
+    const float* inputRing() const { return inputRing1_.get(); }
 
-    // Gain of every delivered sample; a framework delivers silence until its block set-up sets it.
-    std::atomic<float> outputGain{0.0f};
-    // Scale the collect step sets per block (1.0 or 0.99).
-    float collectScale = 1.0f;
+    // Gain of the normal output's feed (and of the processed frames the block entry hands back):
+    // the post amplifier, 1.0 while bypassed. Written once per block by the block preparation.
+    std::atomic<float> outputGain{1.0f};
+    // Framework B's two per-block spectral options of the composite block: while either is on the
+    // chain's alternate composite output (ring 1) counts as valid. Written once per block.
+    std::atomic<bool> spectralOptions[2] = {};
+    // The alternate composite output of slot s was valid for its last collected block.
+    bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
+
+    // The self-test sender: once attached, every ring of every gathered block is offered to the
+    // analyser, which may replace it by its test signal (written into buffer, two planes of
+    // 25,088 floats). Both are published together, the buffer first, so the collect step never
+    // sees the analyser without its buffer; a null buffer attaches nothing. Both must outlive
+    // the framework. Any thread.
+    void attachSelfTest(SelfTestAnalyser* analyser, float* buffer);
     // The placement the collect thread applies to itself at every pass (the block set-up copies
     // it from the instance's table). Each field is one atomic value: a pass may see a change half
     // made and applies the whole of it at the next pass.
@@ -185,10 +198,36 @@ protected:
     bool awaitNextSlot();
     // Records the delay-line positions of the block with this sequence number.
     virtual void recordDelayPositions(int32_t sequence);
+    // The framework's own output work in place of the default one, when the links named none.
+    // Only from a subclass constructor, before the first block.
+    void useDefaultOutputs(CollectOutputs* outputs);
 
     // Writes one frame into both input rings at the ring position (channels: 1 or 2, as every
-    // configuration that fits has), honouring a position reset; true when a block is due.
-    bool queueFrame(const float* frame, const float* side, int channels);
+    // configuration that fits has), honouring a position reset; true when a block is due. Inline:
+    // the block entry runs it for every frame.
+    bool queueFrame(const float* frame, const float* side, int channels)
+    {
+        // A plain read first: the exchange, a locked instruction, only when a reset is asked for.
+        if (positionResetRequested_.load(std::memory_order_relaxed)
+            && positionResetRequested_.exchange(false, std::memory_order_acq_rel))
+            restartGathering();
+        const std::size_t at = 2 * static_cast<std::size_t>(ringWrite_);
+        float* r1 = inputRing1_.get() + at;
+        float* r2 = inputRing2_.get() + at;
+        r1[0] = frame[0];
+        r2[0] = side[0];
+        if (channels == 2) {
+            r1[1] = frame[1];
+            r2[1] = side[1];
+        }
+        const int32_t fill = fillCount_.load(std::memory_order_relaxed) + 1;
+        fillCount_.store(fill, std::memory_order_relaxed);
+        ringWrite_ = ringWrite_ + 1 == shape_.ringFrames ? 0 : ringWrite_ + 1;
+        if (fill < active_.inputHop())
+            return false;
+        markBlockStart();
+        return true;
+    }
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
@@ -218,6 +257,10 @@ private:
         std::atomic<bool> processing{false};
         std::atomic<bool> stopSlot{false};
         std::atomic<bool> threadNeedsStart{false};
+        // The chain step's alternate composite flag of the block it works on, and the copy it
+        // hands to the collect step with the block.
+        std::atomic<bool> fmAltPending{false};
+        std::atomic<bool> fmAltReady{false};
         bool ready = false;
         bool startFlag = false;
         BlockConfiguration config;
@@ -241,6 +284,8 @@ private:
         CpuPlacementState placementState;
     };
 
+    void restartGathering();
+    void markBlockStart();
     void createChainThread(int slot);
     void processingChainThread(int slot);
     // One block of slot s (threaded: loops, one block per slotWork, until stop).
@@ -255,6 +300,12 @@ private:
     void collectStep(bool threaded);
     void collectSlot(int slot, bool threaded);
     void ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels);
+    // The self-test's replacement of ring k's block (test frames, then overlap silent frames);
+    // false when the analyser keeps the ring's own block.
+    bool substituteSelfTest(int ring, const FrameGeometry& g, int channels, int32_t start);
+    // Before the submitting thread collects inline: lets the collect thread finish the output work
+    // of a block it collected before the switch.
+    void waitForCollectThreadIdle();
     // After the collect thread failed: hands every slot back without delivering, until stop.
     void releaseSlotsAfterCollectFailure();
     // Before the submitting thread runs a block itself after chain threads were in use: waits
@@ -284,6 +335,7 @@ private:
     int32_t nextSequence_ = 0;
     std::atomic<int64_t> launches_{0};
     bool launchRefused_ = false;
+    bool userOutputs_ = false;
     int32_t currentOutputStart_[kRings] = {};
 
     AlignedFloats inputRing1_;
@@ -311,5 +363,11 @@ private:
     std::atomic<bool> collectForced_{false};
     CSimpleThread collectThread_;
     const char* collectStageText_ = nullptr;
+    // The sub-block being collected (the collecting thread's alone).
+    CollectedSubBlock subBlock_;
+    std::atomic<bool> collectThreadBusy_{false};
+    Event collectThreadIdle_;
+    std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
+    std::atomic<float*> selfTestBuffer_{nullptr};
     CpuPlacementState placementState_[2];
 };

@@ -37,9 +37,10 @@ void FrameworkB::BlockFree::operator()(TableBlock* block) const
     delete_aligned(block);
 }
 
-FrameworkB::FrameworkB(Links links) : Framework(kShape, links)
+FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*this)
 {
     try {
+        useDefaultOutputs(&outputStage_);
         startChainWorker(0);
         markSlotReady(0);
         startCollectThread();
@@ -70,8 +71,8 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
 
 void FrameworkB::recordDelayPositions(int32_t sequence)
 {
-    if (delayBank != nullptr)
-        delayBank->recordBlockPositions(sequence);
+    if (DelayBank* bank = delayBank.load(std::memory_order_acquire))
+        bank->recordBlockPositions(sequence);
 }
 
 bool FrameworkB::submitFrames(float* frame, const float* side)
@@ -87,13 +88,15 @@ bool FrameworkB::submitFrames(float* frame, const float* side)
             return true;
         }
     }
-    if (collectMode == kReturnSilence) {
+    const int32_t source = normalSource.load(std::memory_order_relaxed);
+    if (source == kSourceSilence) {
         for (int j = 0; j < channels; ++j)
             frame[j] = 0.0f;
-    } else if (collectMode == kReturnProcessed) {
+    } else if (source == kSourceProcessed) {
+        const float gain = outputGain.load(std::memory_order_relaxed);
         const float* ring = outputRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
         for (int j = 0; j < channels; ++j)
-            frame[j] = ring[j] * returnGain;
+            frame[j] = ring[j] * gain;
         advanceOutputStart(3);
     }
     return false;

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "engine/framework/CollectOutputStage.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/Framework.h"
+#include "engine/framework/MpxPowerMeter.h"
+#include "engine/framework/OutputHubState.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 class EmphasisCurve;
 class InstanceProcessingSetupB;
+class IoSlotTable;
 class MpxBandShaper;
 class TableBlock;
+class TiltFilter;
 struct EmphasisSettings;
 struct FftContext;
 struct MpxBandSettings;
@@ -16,13 +24,21 @@ struct MpxBandSettings;
 // frames; every block the per-block step processes goes through it. Slot 0's worker and chain
 // thread exist from construction, the collect thread too; further slots get theirs one launch
 // before the rotation first reaches them.
+//
+// Its collect step ends in the output stage (CollectOutputStage) unless the links name other
+// output work: the FM, normal and streaming outputs with their gains, tail, tilt stage and
+// watchdogs, the delay bank's history rings, the one-minute meter and the display alignment.
+// The public fields below are what the instance fills for it (the block preparation once per
+// block on the processing thread, the settings side and the sound-card engine as stated), and
+// what it reads back; each is one atomic value, taken once per block or sub-block.
 class FrameworkB : public Framework {
 public:
     static constexpr Shape kShape{7, 175616, 8};
 
-    // What submitFrames returns to its caller.
-    static constexpr int32_t kReturnSilence = 1;
-    static constexpr int32_t kReturnProcessed = 2;
+    // The normal feed's sources (normalSource).
+    static constexpr int32_t kSourceDry = 0;
+    static constexpr int32_t kSourceSilence = 1;
+    static constexpr int32_t kSourceProcessed = 2;
 
     // links.context must outlive the framework (and so must the body, outputs and delivery).
     // Throws when the slot-0 worker or a thread cannot be had; nothing is left running then.
@@ -34,11 +50,54 @@ public:
     // frames is queued, launches the block of the newest input-block-length frames and waits until
     // the slot that takes the next block is collected (not when that is slot 0 without chain
     // threads), then takes the requested configuration. Returns true (leaving frame as it was)
-    // when the framework is stopping; otherwise frame becomes, by collectMode, silence (1), the
-    // next frame of ring 3 times returnGain (2), or stays as it was (any other mode).
+    // when the framework is stopping; otherwise frame becomes, by normalSource, silence (1), the
+    // next frame of ring 3 times outputGain (2), or stays as it was (any other value).
     bool submitFrames(float* frame, const float* side);
     // One launch; false when nothing was launched (stopping, or a block that does not fit).
     bool launchChains() { return launchBlock(); }
+
+    // --- per block, from the block preparation ---
+
+    // 2: the normal and streaming outputs carry the processed signal (ring 3); any other value:
+    // the dry input. Also what submitFrames hands back (see there). OutputSourceOverride gives it.
+    std::atomic<int32_t> normalSource{kSourceProcessed};
+    // The FM and normal feeds also deliver the not yet final overlap tail of each block.
+    std::atomic<bool> provisionalTail{false};
+    // The output tilt stage runs on the FM feed, with this filter (null: no tilt stage). The filter
+    // must outlive the framework; only the collect thread runs it.
+    std::atomic<bool> tiltEnabled{false};
+    std::atomic<TiltFilter*> tiltFilter{nullptr};
+    // The delay bank the output stage writes and aligns (null: no history rings), and the table of
+    // thirteen buffers it refreshes after every sub-block (null: no display alignment either).
+    std::atomic<DelayBank*> delayBank{nullptr};
+    std::atomic<CaptureBufferTable*> processingState{nullptr};
+    // The auxiliary stage's latency counts in the display delay (with the chain context's
+    // auxStageActive).
+    std::atomic<bool> auxStageDelayCounted{true};
+
+    // --- written by the output stage ---
+
+    // Gain of the processed samples the block driver writes back in the 8-, 16- and 24-bit device
+    // formats: 1.0, or 0.99 when the last sub-block's input and output geometries differ in length.
+    std::atomic<float> returnGain{1.0f};
+    // The one-minute mean-square meter of the composite output; the block preparation sets its
+    // sampleRate, the instance reads its level.
+    MpxPowerMeter mpxPowerMeter;
+    MpxMeterGates meterGates;
+
+    // --- the I/O hub's side ---
+
+    // Output switches, watchdog settings and state, FM decimation, tilt display scale: the
+    // framework's own record until the instance points hubState at its I/O hub's (which must
+    // then outlive the framework). The output stage reads them through hub().
+    OutputHubState outputHub;
+    std::atomic<OutputHubState*> hubState{&outputHub};
+    OutputHubState& hub() const { return *hubState.load(std::memory_order_acquire); }
+    // The output devices the watchdogs measure and restart (null: no watchdog measures).
+    std::atomic<IoSlotTable*> ioSlots{nullptr};
+
+    // The output stage (also when the links named other output work).
+    CollectOutputStage& outputStage() { return outputStage_; }
 
     // Equips framework B with the blocks its chain step hands to the composite-signal spectral
     // block every block: the band shaper (order 13, bound to pair, reading bandShaperSettings),
@@ -60,15 +119,12 @@ public:
     // owned; the I/O hub is the framework's delivery link).
     InstanceProcessingSetupB* setupBLink = nullptr;
 
-    int32_t collectMode = kReturnProcessed;
-    float returnGain = 1.0f;
-    // The collect step's delay buffers, whose positions each launch records (may be null).
-    DelayBank* delayBank = nullptr;
-
 protected:
     void recordDelayPositions(int32_t sequence) override;
 
 private:
+    CollectOutputStage outputStage_;
+
     struct BlockFree {
         void operator()(MpxBandShaper* block) const;
         void operator()(EmphasisCurve* block) const;

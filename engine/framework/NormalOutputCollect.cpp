@@ -4,8 +4,9 @@
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/Framework.h"
 
-void NormalOutputCollect::deliverSlot(Framework& framework, int slot)
+void NormalOutputCollect::deliverSlot(Framework& framework, const CollectedSubBlock& subBlock)
 {
+    const int slot = subBlock.slot;
     BlockDelivery* delivery = framework.delivery();
     const int32_t hop = framework.collectHop(3);
     if (delivery == nullptr || hop < 1 || hop > static_cast<int32_t>(ChainWorker::kPlaneFloats))

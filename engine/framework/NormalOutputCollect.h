@@ -9,5 +9,5 @@ class NormalOutputCollect : public CollectOutputs {
 public:
     static constexpr int kNormalOutput = 4;
 
-    void deliverSlot(Framework& framework, int slot) override;
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
 };

@@ -27,12 +27,19 @@ BlockDriver::BlockDriver() : frequency_(static_cast<double>(perfFrequency())) {}
 int32_t BlockDriver::returnModeFor(bool targetSet, int32_t target)
 {
     if (!targetSet)
-        return FrameworkB::kReturnProcessed;
+        return FrameworkB::kSourceProcessed;
     if (target == 2)
         return 0;
     if (target >= 3 && target <= 6)
-        return FrameworkB::kReturnProcessed;
-    return FrameworkB::kReturnSilence;
+        return FrameworkB::kSourceProcessed;
+    return FrameworkB::kSourceSilence;
+}
+
+void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
+{
+    IoHub& hub = processor.ioHub();
+    for (int kind : {IoHub::kFmOutput, IoHub::kNormalOutput, IoHub::kStreamingOutput})
+        hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
@@ -77,11 +84,12 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
 {
     prepareBlock(processor, rate);
     FrameworkB& framework = processor.frameworkB();
-    framework.collectMode = returnModeFor(processor.winampOutputOverrule, processor.winampOutputOverruleTarget);
+    framework.normalSource.store(returnModeFor(processor.winampOutputOverrule, processor.winampOutputOverruleTarget),
+                                 std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
+    publishOutputSwitches(processor);
     framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
     // The post-amplifier is the chain's output gain: the collect step delivers at unity.
-    framework.returnGain = 1.0f;
     framework.outputGain.store(1.0f, std::memory_order_relaxed);
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();

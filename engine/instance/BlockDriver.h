@@ -15,7 +15,7 @@ class ProcessingState;
 // the input tilt filter when it is on; it is parked in the frame and the caller gets back the
 // sample of the frame before (one frame late). The frame's last channel submits the frame to
 // framework B. The first channel of a frame runs the block set-up when one is pending or asked
-// for: the block plan for the block's rate (BlockPlan), framework B's return mode, block
+// for: the block plan for the block's rate (BlockPlan), framework B's output source, block
 // configuration, thread count, gains and the chain settings snapshot that the chain threads read
 // once per block. After each block framework B finishes, once a hop of frames has gone in, the
 // driver measures the chain threads' loads and records the meter histories (at most one record
@@ -50,9 +50,13 @@ public:
     // The whole set-up step as the first sample of a block runs it.
     void setUpBlock(InstanceProcessor& processor, float rate);
 
-    // Framework B's return mode for the host return target: 2 (processed) while no target is
-    // set; targets 0 "Silence" and 1 "Nothing" 1 (silence), 2 "Unprocessed input" 0 (the frame
-    // as submitted), 3..6 2, anything else 1.
+    // The output switches framework B's output stage reads (FM, normal and streaming outputs)
+    // from the connections the settings want. Any thread.
+    static void publishOutputSwitches(InstanceProcessor& processor);
+    // Framework B's output source (what the host gets back and the normal output carries) for
+    // the host return target: 2 (processed) while no target is set; targets 0 "Silence" and
+    // 1 "Nothing" 1 (silence), 2 "Unprocessed input" 0 (the frame as submitted), 3..6 2,
+    // anything else 1.
     static int32_t returnModeFor(bool targetSet, int32_t target);
 
     const BlockPlan& plan() const { return plan_; }

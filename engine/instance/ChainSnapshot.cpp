@@ -9,36 +9,39 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
 {
     // The chain reads these once per block; each comes from the setting that names it.
     ChainContext::ChainSettings s;
-    const InstanceProcessingSetupB& setupB = const_cast<InstanceProcessor&>(p).setupB();
-    const LowpassSettings& lowpass = setupB.lowpassSettings;
-    s.hearAndDifferenceEnabled = p.hearDifferenceEnabled;
+    const LowpassSettings& lowpass = const_cast<InstanceProcessor&>(p).setupB().lowpassSettings;
     s.bypass = p.bypass;
-    // The input is captured where it enters the chain; the later capture points stay for the
-    // display's own choices.
-    s.tapInputAtEntry = true;
-    s.tapInputAfterPrEtc = false;
-    s.tapInputAfterLp2Etc = false;
-    // The pre-amplifier (a factor) and the post-amplifier as the output gain; the bypass plays
-    // the input untouched.
-    s.inputGain = p.bypass ? 1.0f : p.preAmpGain;
-    s.outputGain = p.bypass ? 1.0f : p.postAmpGain;
-    // The user's low-pass is in use while its cutoff lies below the processing band's top.
+    // The chain's two-pass mode 6 is its own default and what the bypass selects; no setting of
+    // this edition asks for another mode.
+    s.chainMode = 6;
+    s.allowTwoPassMode45 = false;
+    // The user's low-pass is in force while its cutoff lies below the top of the band the input
+    // rate carries; the FM cutoff while the FM output is in use; there is no AM output.
     const float nyquist = 0.5f * std::max(p.planWorkingRate.load(std::memory_order_relaxed), 0.0f);
-    s.prEtcLowpassOn = !p.bypass && nyquist > 0.0f && lowpass.cutoffHz < nyquist;
-    s.cutoffSource1On = s.prEtcLowpassOn;
-    s.cutoffSource2On = !p.bypass && lowpass.secondCutoffOn;
-    s.cutoffSource3On = !p.bypass && lowpass.thirdCutoffOn;
-    s.secondLowpassAllowed = lowpass.secondCutoffOn;
-    s.secondLowpassOn = !p.bypass && lowpass.secondCutoffOn;
-    s.clFinalLowpassOn = s.prEtcLowpassOn;
-    s.rollOffVariant = !lowpass.brickWall;
-    s.biyfMode = 0;
+    s.lowpassEnabled = !p.bypass && nyquist > 0.0f && lowpass.cutoffHz < nyquist;
+    s.prEtcLowpassOn = s.lowpassEnabled;
+    s.fmCutoffActive = !p.bypass && p.fmOutputEnabled;
+    s.amCutoffActive = false;
+    s.overallLowpassWithoutDifference = false;
     s.midSideOutput = false;
-    // Mode 6 is the chain's "processing off" mode, which the bypass selects; otherwise the
-    // operating mode.
-    s.processingMode = p.bypass ? 6 : p.operatingMode;
-    s.channelCount = std::clamp(p.inputChannels, 1, 2);
-    s.passOneReduction = 0.0f;
+    // Listening to what the low-pass or the high-pass removes.
+    s.diffListening = !p.bypass && (lowpass.listenLowpassDifference || lowpass.listenHighpassDifference);
+    // The high-pass runs as the block pass of the FFT low-pass when the user switched it on.
+    s.highpassActive = !p.bypass && lowpass.highpassOn;
+    s.fftHighpassOn = s.highpassActive;
+    s.secondPassOn = false;
+    s.deferSecondPass = false;
+    s.secondPassInLpEtc = false;
+    s.highpassHalfBinEdge = lowpass.highpassHalfBin;
+    s.highpassLowerEdgeBin = lowpass.highpassEdgeDown;
+    s.tapBEnabled = false;
+    s.biyfPlace = 0;
+    // The input is captured where it enters the chain.
+    s.capturePoint = InputCapturePoint::Input;
+    // The pre-amplifier and the post-amplifier (factors); the bypass plays the input untouched.
+    s.preAmplifier = p.bypass ? 1.0f : p.preAmpGain;
+    s.outputGain = p.bypass ? 1.0f : p.postAmpGain;
+    s.outputReserve = 0.0f;
+    s.lowpass = lowpass;
     return s;
 }
-

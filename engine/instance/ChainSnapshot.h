@@ -6,7 +6,7 @@ class InstanceProcessor;
 
 // The chain settings of the next blocks, as the block set-up publishes them to framework B's
 // chain threads: each comes from the processor's setting that names it (bypass, pre- and
-// post-amplifier, operating mode, the user's low-pass record, the channel count). The bypass
-// selects the chain's "processing off" mode 6 with unity gains and no low-pass. The processing
-// thread; reads the settings without a lock, as the block set-up does.
+// post-amplifier, the user's low-pass record, the FM output switch). The bypass plays the input
+// with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
+// the block set-up does.
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor);

@@ -6,6 +6,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -73,10 +74,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
     links.context = chainContextB_.get();
+    if (body == nullptr) {
+        ownBody_ = std::make_unique<ChainBodyB>();
+        body = ownBody_.get();
+    }
     links.body = body;
     links.outputs = outputs;
     links.delivery = ioHub_.get();
     frameworkB_ = std::make_unique<FrameworkB>(links);
+    // The output stage reads the switches and keeps the watchdogs in the hub itself.
+    frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.

@@ -111,7 +111,7 @@ public:
 
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
-    // collect outputs (null: the pass-through chain, normal output only). All must outlive the
+    // collect outputs (null: the Zidud_OZ chain body B, normal output only). All must outlive the
     // processor. Throws std::bad_alloc or std::system_error when a part cannot be had; nothing is
     // left running or allocated then.
     explicit InstanceProcessor(Model* owner = nullptr, const InstanceStartInfo* start = nullptr,
@@ -538,6 +538,8 @@ private:
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;
+    // The chain body framework B runs when the owner gives none.
+    std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<ChainContext> chainContextA_;
     std::unique_ptr<FrameworkA> frameworkA_;

@@ -61,7 +61,7 @@ void IoHub::init(int32_t number)
     }
     appliedAsioDevice = -1;
     appliedAsioBlockSize = -1;
-    fmDecimation.store(0, std::memory_order_relaxed);
+    fmDecimation.store(false, std::memory_order_relaxed);
     std::snprintf(streamChain[4], sizeof streamChain[4], "%s", IoHubDefaults::kStreamChain);
     std::snprintf(streamChain[0], sizeof streamChain[0], "%s", IoHubDefaults::kStreamChain);
     streamChain[5][0] = '\0';

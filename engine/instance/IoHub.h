@@ -2,6 +2,7 @@
 
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockDelivery.h"
+#include "engine/framework/OutputHubState.h"
 #include "engine/framework/PlacementSource.h"
 #include "audio_io/DriftResampler.h"
 #include "platform/ThreadPlacement.h"
@@ -24,11 +25,14 @@ class IoTargetRecord;
 // deliverBlock and asks bufferFill for the fill of a device's buffer. The hub also embeds the
 // normal output's drift resampler and the FM output's delay line.
 //
+// The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
+// tilt display scale are the OutputHubState part, which framework B's output stage reads.
+//
 // Threads: fields that change while the instance runs and are read by another thread than their
 // writer are atomics (commit -> engine, engine -> processing and collect, collect -> GUI); the
 // other wanted values are written by the settings side between the engine's comparison passes.
 // Construction and the resets run on the thread that builds the instance.
-class IoHub : public BlockDelivery {
+class IoHub : public BlockDelivery, public OutputHubState {
 public:
     static constexpr int kKinds = 6;
     static constexpr int kEngineSlotOfKind[kKinds] = {4, 3, 0, 1, 2, 5};
@@ -146,11 +150,6 @@ public:
     bool connectionOpen[kKinds] = {};
     // The stream-output chains (VLC --sout strings).
     char streamChain[kKinds][kChainChars + 1] = {};
-    // Automatic restart of a connection whose buffer fill stays out of range: switch, lower and
-    // upper fill limits (an upper limit of 1.9995 or more is off).
-    std::atomic<bool> autoRestart[kKinds];
-    std::atomic<float> restartBelow[kKinds];
-    std::atomic<float> restartAbove[kKinds];
     // The ASIO driver in use (0 when the driver list has one, else -1) and the ASIO block size
     // the commit copies in.
     int32_t asioDevice = -1;
@@ -168,8 +167,6 @@ public:
     int32_t appliedAsioBlockSize = -1;
     // The class with which the engine last opened each connection (bufferFill's status code).
     std::atomic<int32_t> ioState[kKinds];
-    // The buffer size the engine applied (-1.0: never).
-    std::atomic<float> appliedBufferSize[kKinds];
     float appliedLevel[kKinds] = {};
     int32_t appliedDeviceId[kKinds] = {};
     int32_t appliedSampleRate[kKinds] = {};
@@ -180,16 +177,6 @@ public:
     char appliedStreamChain[kKinds][kChainChars + 1] = {};
     // Set by the defaults: the engine's next pass has every open device republish its error.
     std::atomic<bool> deviceRefreshRequest{false};
-
-    // The automatic restart's bookkeeping (the collect loops): out-of-range episodes seen below
-    // and above, seconds out of range, progress (seconds / (applied buffer + 10), above 1 the
-    // device is restarted) and which limit caused the last restart.
-    std::atomic<bool> belowEpisode[kKinds];
-    std::atomic<bool> aboveEpisode[kKinds];
-    std::atomic<float> outOfRangeSeconds[kKinds];
-    std::atomic<float> restartProgress[kKinds];
-    std::atomic<bool> restartedAbove[kKinds];
-    std::atomic<bool> restartedBelow[kKinds];
 
     // The normal output's drift resampler (kept in step with the FM output by the engine).
     DriftResampler outputResampler;
@@ -212,10 +199,6 @@ public:
     uint8_t runBytes[12] = {};
     int64_t runCounters[4] = {};
     float runFactors[4] = {};
-    // Decimation of the FM output (the collect step's).
-    std::atomic<uint8_t> fmDecimation{0};
-    // Scale of the tilt stage's display captures (refreshed every block by the snapshots).
-    std::atomic<float> tiltDisplayScale{1.0f};
 
     // --- links and status ---
 

@@ -23,14 +23,6 @@
 
 namespace {
 
-// The data sets are sent by the chain's RUREZ stage, which comes with the Zidud chain body; a
-// build whose chain is the pass-through body carries the audio but sends nothing.
-#if __has_include("dsp/chain/ZidudChain.h")
-constexpr bool kChainSendsDataSets = true;
-#else
-constexpr bool kChainSendsDataSets = false;
-#endif
-
 // The PI codes of the two data sets: the settings file stores them in decimal, the datagrams in
 // hexadecimal.
 constexpr int kOpenPi = 0x1A01;
@@ -242,18 +234,13 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
     EXPECT_GT(peak, 0.05f) << "no audio on the program's output ports";
 
     // The Rurez: the closed data set while the tone plays, the open one in silence.
-    if (kChainSendsDataSets) {
-        EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log();
-        client.setTone(false);
-        EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log();
-    }
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log();
+    client.setTone(false);
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log();
 
     client.close();
     run.signal(SIGTERM);
     const int status = run.wait();
     ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
-    if (!kChainSendsDataSets)
-        GTEST_SKIP() << "The audio went through; the data-set switching is not checked: this build's chain has "
-                        "no RUREZ stage yet.";
 }

@@ -146,6 +146,26 @@ TEST(FftLowpassConstruction, ArgumentsOutOfRangeAreRefusedAndShortWindowsKeepThe
     EXPECT_EQ(small.fadeWindow[7], 0.0f);
 }
 
+TEST(FftLowpassConstruction, FadeRampOfEightValuesForBothShapes)
+{
+    struct Case {
+        int32_t shape;
+        float values[8];
+    };
+    const Case cases[] = {
+        {0, {0.0f, 0.002408f, 0.084265f, 0.264302f, 0.5f, 0.735698f, 0.915735f, 0.997592f}},
+        {1, {0.0f, 0.0f, 0.0f, 0.146447f, 0.5f, 0.853553f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        FftLowpass block(4, 0, 0);
+        block.hopLength = 8;
+        block.fadeShapeFlag = static_cast<uint8_t>(c.shape);
+        block.buildFadeWindow();
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(block.fadeWindow[i], c.values[i], 1e-6f) << "shape " << c.shape << " element " << i;
+    }
+}
+
 TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)
 {
     FftLowpass block(14, 0, 0);
@@ -183,6 +203,12 @@ TEST(FftLowpassPrepare, TakesTheDescriptorsGeometry)
     EXPECT_EQ(block.innerLength, 0);
     EXPECT_EQ(block.runValueA, 0);
     EXPECT_EQ(block.runValueB, 8);
+
+    // A hop of a quarter frame: the history ring holds twice the frame less the hop, and two.
+    block.hopShift = 1;
+    block.prepareForBlock(descriptor(12, 44100.0f));
+    EXPECT_EQ(block.hopLength, 1024);
+    EXPECT_EQ(block.historyRingLength, 6146);
 }
 
 TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)

@@ -104,6 +104,7 @@ struct FrameworkRig {
         links.outputs = outputs;
         framework = std::make_unique<FrameworkB>(links);
         framework->outputGain.store(1.0f);
+        framework->outputHub.enabled[OutputHubState::kNormalOutput].store(true);
     }
     // Submits frames of a ramp (left = n, right = -n) starting at `first`; the returned frames
     // go to `returned` (two values per frame) when given.

@@ -80,6 +80,7 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(rig.framework->launches(), 0);
     ASSERT_TRUE(rig.feedRamp(8192, 1));
     EXPECT_EQ(rig.framework->launches(), 1);
+    EXPECT_EQ(rig.framework->outputWrite(3), 8192);
     // The submit that launched returned only after that block was collected; the collect thread
     // hands the slot back before it delivers, so the delivery itself may follow a moment later.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -277,13 +278,13 @@ class HeldOutputs : public NormalOutputCollect {
 public:
     Event release;
     std::atomic<bool> first{true};
-    void deliverSlot(Framework& framework, int slot) override
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
     {
         if (first.exchange(false)) {
             while (!release.wait(5) && !framework.stopRequested()) {
             }
         }
-        NormalOutputCollect::deliverSlot(framework, slot);
+        NormalOutputCollect::deliverSlot(framework, subBlock);
     }
 };
 
@@ -385,7 +386,7 @@ class ContendedOutputs : public NormalOutputCollect {
 public:
     std::atomic<bool> once{true};
     std::atomic<bool> engineGotIt{true};
-    void deliverSlot(Framework& framework, int slot) override
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
     {
         if (once.exchange(false)) {
             std::thread engine([&] {
@@ -394,7 +395,7 @@ public:
             });
             engine.join();
         }
-        NormalOutputCollect::deliverSlot(framework, slot);
+        NormalOutputCollect::deliverSlot(framework, subBlock);
     }
 };
 

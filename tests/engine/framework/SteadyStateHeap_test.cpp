@@ -1,5 +1,7 @@
+#include "dsp/chain/TiltFilter.h"
 #include "engine/framework/ChainBody.h"
-#include "engine/framework/NormalOutputCollect.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/PassThroughBody.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
@@ -46,13 +48,20 @@ public:
     BlockToBlockCount count;
 };
 
-class CountingOutputs : public NormalOutputCollect {
+// Framework B's own output stage, every part of it switched on, with a count around it.
+class CountingOutputs : public CollectOutputs {
 public:
-    void deliverSlot(Framework& framework, int slot) override
+    bool collectsFmRings(const Framework& framework) const override { return stage->collectsFmRings(framework); }
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
     {
-        NormalOutputCollect::deliverSlot(framework, slot);
+        stage->deliverSlot(framework, subBlock);
+    }
+    void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        stage->afterSlot(framework, subBlock);
         count.mark(0);
     }
+    CollectOutputs* stage = nullptr;
     BlockToBlockCount count;
 };
 
@@ -64,6 +73,22 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         CountingOutputs outputs;
         RecordingDelivery delivery;
         FrameworkRig rig(&body, &delivery, &outputs);
+        FrameworkB& fw = *rig.framework;
+        outputs.stage = &fw.outputStage();
+        DelayBank bank;
+        CaptureBufferTable table;
+        TiltFilter tilt;
+        tilt.setRc(0.05f);
+        fw.delayBank = &bank;
+        fw.processingState = &table;
+        fw.tiltFilter = &tilt;
+        fw.tiltEnabled = true;
+        fw.provisionalTail = true;
+        fw.meterGates.mpxMeterOn = true;
+        fw.mpxPowerMeter.sampleRate = 48000.0f;
+        for (int k : {OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput})
+            fw.outputHub.enabled[k] = true;
+        fw.spectralOptions[0] = true;
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024)));
         rig.framework->setThreadsInUse(threads);
         // Warm-up: every worker built, every thread through its first block.

@@ -52,7 +52,7 @@ TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
         BlockDriver driver;
         p.setSampleStep(&driver);
         const std::vector<float> out = runFrames(driver, p, 64, channels, 1.0f);
-        EXPECT_EQ(p.frameworkB().collectMode, 0);
+        EXPECT_EQ(p.frameworkB().normalSource.load(), 0);
         for (int c = 0; c < channels; ++c) {
             EXPECT_EQ(out[static_cast<std::size_t>(c)], 0.0f) << "nothing before the first frame";
             for (int f = 1; f < 64; ++f)
@@ -72,16 +72,16 @@ TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
     driver.runBlock(p, &s, 48000.0f, true, 0, 0.0f);
     driver.runBlock(p, &s, 48000.0f, false, 1, 0.0f);
     EXPECT_FALSE(p.blockSetupPending.load());
-    EXPECT_EQ(p.frameworkB().collectMode, FrameworkB::kReturnProcessed);
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed);
 
     p.winampOutputOverrule = true;
     p.winampOutputOverruleTarget = 0;
     driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
     driver.runBlock(p, &s, 48000.0f, true, 1, 0.0f);
-    EXPECT_EQ(p.frameworkB().collectMode, FrameworkB::kReturnProcessed) << "no set-up on channel 1";
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed) << "no set-up on channel 1";
     driver.runBlock(p, &s, 48000.0f, true, 0, 0.0f);
     driver.runBlock(p, &s, 48000.0f, false, 1, 0.0f);
-    EXPECT_EQ(p.frameworkB().collectMode, FrameworkB::kReturnSilence);
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceSilence);
     p.setSampleStep(nullptr);
 }
 
@@ -101,17 +101,19 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 1.0f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.inputGain, 2.0f);
+    EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
     EXPECT_FLOAT_EQ(s.outputGain, 0.5f);
-    EXPECT_EQ(s.processingMode, p.operatingMode);
-    EXPECT_EQ(s.channelCount, 2);
+    EXPECT_EQ(s.chainMode, 6);
+    // The default cutoff lies below 48 kHz, the top of a 96 kHz input: the low-pass is on.
+    EXPECT_TRUE(s.lowpassEnabled);
+    EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
     p.bypass = true;
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
-    EXPECT_EQ(bypassed.processingMode, 6);
-    EXPECT_FLOAT_EQ(bypassed.inputGain, 1.0f);
+    EXPECT_TRUE(bypassed.bypass);
+    EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
     EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
-    EXPECT_FALSE(bypassed.prEtcLowpassOn);
+    EXPECT_FALSE(bypassed.lowpassEnabled);
     p.setSampleStep(nullptr);
 }
 

@@ -233,6 +233,8 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     InstanceProcessingSetupB& setup = p.setupB();
     EXPECT_EQ(b.setupBLink, &setup);
     EXPECT_EQ(b.delivery(), &p.ioHub());
+    EXPECT_EQ(&b.hub(), static_cast<OutputHubState*>(&p.ioHub()))
+        << "the output stage's switches and watchdogs are the hub's";
     EXPECT_EQ(b.blocksOption, 7);
     ASSERT_NE(b.bandShaper(), nullptr);
     EXPECT_EQ(b.bandShaper()->settings, &setup.bandShaper);

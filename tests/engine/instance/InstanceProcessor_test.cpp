@@ -1,6 +1,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DenormalNoise.h"
+#include "engine/framework/PassThroughBody.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/DisplayCapture.h"
@@ -287,7 +288,8 @@ TEST(PerBlockSamples, EverySampleInOrderWithItsChannelAndPartner)
 
 TEST(DirectFrameStep, FeedsFrameworkBAndReturnsItsFramesOneFrameLate)
 {
-    InstanceProcessor p;
+    PassThroughBody passThrough;
+    InstanceProcessor p(nullptr, nullptr, &passThrough);
     BlockConfiguration c;
     c.order = 8;
     c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 256;

@@ -1,0 +1,172 @@
+// Chain body B at 48 kHz, stereo, default settings (mode 6: two passes, no band limit), blocks of
+// 4096 frames with hop 2048 (42.7 ms of audio per block).
+// - BM_ZidudStages: the stages alone on one thread, with a stage ring that never waits.
+// - BM_FrameworkBWithChainB: framework B end to end with the chain body on 1 or 3 chain threads
+//   (block entry, launcher, chain body, collect step, delivery to an I/O hub without engine).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/DiffMonitor.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/LowpassSettings.h"
+#include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/chain/VazurAzeRovede.h"
+#include "dsp/chain/ZidudChain.h"
+#include "engine/framework/AlignedBuffer.h"
+#include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainBodyB.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/framework/SampleSetPool.h"
+#include "engine/instance/IoHub.h"
+#include "platform/RealFft.h"
+
+namespace {
+
+constexpr int32_t kBlock = 4096;
+constexpr int32_t kHop = 2048;
+constexpr float kRate = 48000.0f;
+
+class FreeRunningHost : public ChainStageHost {
+public:
+    explicit FreeRunningHost(SampleSetPool* pool) : pool_(pool) {}
+    void handOff(int32_t) override {}
+    void publish(int32_t) override {}
+    float* claimSet(const char* name) override { return claim_ss(pool_, name); }
+    void releaseSet(float* set) override
+    {
+        if (set != nullptr)
+            release_ss(pool_, set);
+    }
+    bool stageRuns(int32_t) override { return true; }
+
+private:
+    SampleSetPool* pool_;
+};
+
+void BM_ZidudStages(benchmark::State& state)
+{
+    RealFft::acquireTables();
+    {
+        SharedRurezSettings rurez;
+        rurez.update([](RurezSettings& s) { s.enabled = 0; });
+        VazurAzeRovede sender(rurez);
+        std::unique_ptr<SampleSetPool, void (*)(SampleSetPool*)> pool(SampleSetPool::create(), SampleSetPool::destroy);
+        AlignedFloats samples = allocateFloats(2 * kBlockChannelStride, true);
+        AlignedFloats tapA = allocateFloats(2 * kBlockChannelStride, true);
+        AlignedFloats tapB = allocateFloats(2 * kBlockChannelStride, true);
+        AlignedFloats window = allocateFloats(kBlock, true);
+        AlignedFloats work = allocateFloats(RealFft::largestWorkBytes() / sizeof(float) + 16, true);
+        AlignedBytes scratch = allocateBytes(FftContext::kScratchBytes, true);
+        for (int i = 0; i < kBlock; ++i)
+            window[i] = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / kBlock);
+        BlockDescriptor desc;
+        desc.frames = kBlock;
+        desc.order = 12;
+        desc.overlap = desc.overlapCopy = kBlock - kHop;
+        desc.hop = kHop;
+        desc.sampleRate = kRate;
+        desc.outputWindow = window.get();
+        desc.captureWindow = window.get();
+        FftLowpass pass(0, 0, 0), overall(0, 0, 0);
+        DiffMonitor monitor;
+        ZidudShared shared;
+        shared.rurezSender = &sender;
+        ZidudSlot slot;
+        slot.fftContext = {scratch.get(), work.get()};
+        slot.spareFftContext = {nullptr, work.get()};
+        slot.passLowpass = &pass;
+        slot.overallLowpass = &overall;
+        slot.diffMonitor = &monitor;
+        ChainBlockSettings settings;
+        FreeRunningHost host(pool.get());
+        ZidudBlock block;
+        block.samples = samples.get();
+        block.tapA = tapA.get();
+        block.tapB = tapB.get();
+        block.frames = kBlock;
+        block.descriptor = &desc;
+        std::vector<float> input(kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            input[static_cast<size_t>(i)] = 10000.0f * std::sin(0.13f * static_cast<float>(i));
+        for (auto _ : state) {
+            std::copy(input.begin(), input.end(), samples.get());
+            std::copy(input.begin(), input.end(), samples.get() + kBlockChannelStride);
+            pool->reset();
+            ZidudChain chain(host, shared, slot, settings, block);
+            benchmark::DoNotOptimize(chain.run());
+        }
+        state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kHop) / kRate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+    }
+    RealFft::releaseTables();
+}
+
+void BM_FrameworkBWithChainB(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    RealFft::acquireTables();
+    {
+        SharedRurezSettings rurez;
+        rurez.update([](RurezSettings& s) { s.enabled = 0; });
+        LowpassSettings lowpass;
+        ChainStageControl control;
+        IoHub hub;
+        ChainBodyB body;
+        auto context = ChainContext::forFrameworkB(nullptr);
+        ChainContext::FrameworkBLinks blinks;
+        blinks.rurez = &rurez;
+        blinks.lowpassSettings = &lowpass;
+        blinks.stageControl = &control;
+        context->initFrameworkB(blinks);
+        Framework::Links links;
+        links.context = context.get();
+        links.delivery = &hub;
+        links.body = &body;
+        auto framework = std::make_unique<FrameworkB>(links);
+        BlockConfiguration c;
+        c.order = 12;
+        c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = kBlock;
+        c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = kBlock - kHop;
+        c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
+        c.decimation = c.outputFactor = 1;
+        c.samplesPerFrame = 2;
+        framework->setRequestedConfig(c);
+        framework->setThreadsInUse(threads);
+
+        // The input, one hop of a sine made beforehand, so that the figure is the framework's.
+        std::vector<float> hop(kHop);
+        for (int32_t f = 0; f < kHop; ++f)
+            hop[static_cast<size_t>(f)] = 10000.0f * std::sin(0.13f * static_cast<float>(f));
+        auto feedHop = [&] {
+            for (float v : hop) {
+                float frame[2] = {v, -v};
+                const float side[2] = {};
+                framework->submitFrames(frame, side);
+            }
+        };
+        for (int i = 0; i < 3 * threads + 4; ++i)
+            feedHop();
+        const int64_t before = framework->launches();
+        for (auto _ : state)
+            feedHop();
+        const int64_t blocks = framework->launches() - before;
+        framework->stop();
+        state.SetItemsProcessed(blocks);
+        state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kHop) / kRate,
+                                                          benchmark::Counter::kIsIterationInvariantRate);
+    }
+    RealFft::releaseTables();
+}
+
+BENCHMARK(BM_ZidudStages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameworkBWithChainB)->ArgName("threads")->Arg(1)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

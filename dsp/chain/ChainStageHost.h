@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// What a chain body needs of the framework that runs it, for one block: the stage ring that keeps
+// consecutive blocks in order, the slot's named scratch sets and the stage selection. Each
+// framework gives its chain bodies its own host; the stages never reach a framework directly, so
+// one set of stage functions serves every framework.
+//
+// Threads: the calling chain thread only, for the block it runs.
+class ChainStageHost {
+public:
+    virtual ~ChainStageHost() = default;
+
+    // Waits until the previous block has published a stage above stage, then publishes stage for
+    // this block. May throw to abandon the block when the framework stops.
+    virtual void handOff(int32_t stage) = 0;
+    // Publishes stage for this block without waiting.
+    virtual void publish(int32_t stage) = 0;
+    // A scratch set of 8768 floats from the slot's pool, labelled name; null when none is free.
+    virtual float* claimSet(const char* name) = 0;
+    // Gives back a set from claimSet (null: nothing).
+    virtual void releaseSet(float* set) = 0;
+    // Whether the chain element runs under the stage selection's limit.
+    virtual bool stageRuns(int32_t element) = 0;
+};

@@ -1,0 +1,523 @@
+#include "dsp/chain/ZidudChain.h"
+
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/CaptureBlock.h"
+#include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/DiffMonitor.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/SampleMath.h"
+#include "dsp/chain/StereoFrameLayout.h"
+#include "dsp/chain/VazurAzeRovede.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kStride = kBlockChannelStride;
+constexpr float kNoiseScale = 1.5258789e-14f;
+constexpr float kInputCopyGain = 1.125f;
+
+constexpr const char* kLabelPrEtc = "Zidud_OZ PC PR ETC";
+constexpr const char* kLabelRurez = "Zidud_OZ PC RUREZ";
+constexpr const char* kLabelNd = "Zidud_OZ PC ND";
+constexpr const char* kLabelPe = "Zidud_OZ PC PE";
+constexpr const char* kLabelIcn1 = "Zidud_OZ PC ICN1";
+constexpr const char* kLabelAgc = "Zidud_OZ PC AG-C";
+constexpr const char* kLabelBiyf0 = "Zidud_OZ PC BIYF0";
+constexpr const char* kLabelHiyf0 = "Zidud_OZ PC HIYF0";
+constexpr const char* kLabelMb3 = "Zidud_OZ PC MB3";
+constexpr const char* kLabelBiyf2 = "Zidud_OZ PC BIYF2";
+constexpr const char* kLabelHiyf2 = "Zidud_OZ PC HIYF2";
+constexpr const char* kLabelLpEtc = "Zidud_OZ PC LP ETC";
+constexpr const char* kLabelIldp = "Zidud_OZ PC ILDP";
+constexpr const char* kLabelIcn3 = "Zidud_OZ PC ICN3";
+constexpr const char* kLabelLp2Etc = "Zidud_OZ PC LP2 ETC";
+constexpr const char* kLabelFc = "Zidud_OZ PC FC";
+constexpr const char* kLabelCl = "Zidud_OZ PC C/L";
+constexpr const char* kLabelEnd = "Zidud_OZ PC END";
+
+// The noise generator of the input stage: one sequence per thread, from state 1.
+thread_local uint32_t noiseState = 1;
+
+int32_t nextNoiseValue()
+{
+    noiseState = noiseState * 214013u + 2531011u;
+    return static_cast<int32_t>((noiseState >> 16) & 0x7FFF);
+}
+
+} // namespace
+
+ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
+{
+    ZidudEntry e;
+    const LowpassSettings& lp = s.lowpass;
+    e.mode = s.bypass ? 6 : s.chainMode;
+    e.twoPass = s.bypass || s.chainMode == 6
+        || ((s.chainMode == 4 || s.chainMode == 5) && s.allowTwoPassMode45);
+    e.passes = e.twoPass ? 2 : 1;
+    e.copyToTapAAtEnd = e.mode == 5 || (e.mode == 3 && !s.tapBEnabled);
+
+    e.lowpassActive = s.lowpassEnabled;
+    e.lowpassCutoff = s.lowpassEnabled ? lp.cutoffHz : ZidudChain::kNoCutoff;
+    // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
+    // applies its own.
+    if (s.fmCutoffActive && lp.secondCutoffOn) {
+        e.lowpassCutoff = e.passes == 1 ? lp.secondCutoffHz : std::max(e.lowpassCutoff, lp.secondCutoffHz);
+        e.lowpassActive = true;
+    }
+    if (s.amCutoffActive && lp.thirdCutoffOn) {
+        e.lowpassCutoff = e.passes == 1 ? lp.thirdCutoffHz : std::max(e.lowpassCutoff, lp.thirdCutoffHz);
+        e.lowpassActive = true;
+    }
+    e.overallCutoff = std::min(e.lowpassCutoff + 100.0f, 0.5f * sampleRate);
+
+    bool requested = s.deferSecondPass;
+    for (bool r : s.inputCopyRequest)
+        requested = requested || r;
+    if (s.bypass)
+        e.inputCopyWanted = false;
+    else if (requested)
+        e.inputCopyWanted = true;
+    else
+        e.inputCopyWanted = e.lowpassActive && e.lowpassCutoff < ZidudChain::kNoCutoff && s.fftHighpassOn;
+
+    e.lowpassDifferenceWanted = lp.listenLowpassDifference && e.lowpassCutoff < ZidudChain::kNoCutoff;
+    e.highpassDifferenceWanted = lp.listenHighpassDifference && lp.highpassOn && s.lowpassEnabled;
+    e.differenceWanted = e.lowpassDifferenceWanted || e.highpassDifferenceWanted;
+    return e;
+}
+
+ZidudChain::ZidudChain(ChainStageHost& host, const ZidudShared& shared, const ZidudSlot& slot,
+                       const ChainBlockSettings& settings, ZidudBlock& block)
+    : host_(host), shared_(shared), slot_(slot), settings_(settings), block_(block)
+{
+    // The block never reaches beyond its buffers, whatever its record says.
+    frames_ = std::clamp(block.frames, 0, kStride);
+    channels_ = std::clamp(block.channelCount, 0, 2);
+}
+
+ZidudResults ZidudChain::run()
+{
+    entry();
+    inputStage();
+    prEtcStage();
+    rurezStages();
+    icn1Stage();
+    labelStages();
+    lpEtcStage();
+    ildpIcn3Stages();
+    lp2EtcStage();
+    fcStage();
+    clStage();
+    endStage();
+    return results_;
+}
+
+void ZidudChain::label(const char* text)
+{
+    if (block_.stageText != nullptr)
+        *block_.stageText = text;
+}
+
+bool ZidudChain::sweepDown()
+{
+    const bool down = toggle_;
+    toggle_ = !toggle_;
+    return down;
+}
+
+void ZidudChain::scaleChannels(float* buffer, float gain)
+{
+    const bool down = sweepDown();
+    for (int32_t k = 0; k < channels_; ++k) {
+        float* s = buffer + (down ? channels_ - 1 - k : k) * kStride;
+        for (int32_t i = 0; i < frames_; ++i)
+            s[i] *= gain;
+    }
+}
+
+void ZidudChain::copyChannels(const float* from, float* to, float* second)
+{
+    const bool down = sweepDown();
+    for (int32_t k = 0; k < channels_; ++k) {
+        const int32_t c = down ? channels_ - 1 - k : k;
+        const float* src = from + c * kStride;
+        std::memcpy(to + c * kStride, src, static_cast<std::size_t>(frames_) * sizeof(float));
+        if (second != nullptr)
+            std::memcpy(second + c * kStride, src, static_cast<std::size_t>(frames_) * sizeof(float));
+    }
+}
+
+// --- entry and input stage ---------------------------------------------------------------------
+
+void ZidudChain::entry()
+{
+    const float rate = block_.descriptor != nullptr ? block_.descriptor->sampleRate : 48000.0f;
+    entry_ = ZidudEntry::decide(settings_, rate);
+    results_.twoPass = entry_.twoPass;
+    results_.lastLowpassCutoff = entry_.lowpassCutoff;
+    block_.tapBValid = false;
+    block_.tapAValid = false;
+    toggle_ = false;
+    if (slot_.overallLowpass != nullptr)
+        slot_.overallLowpass->settings.cutoffHz = entry_.overallCutoff;
+    if (slot_.diffMonitor != nullptr) {
+        slot_.diffMonitor->length = frames_;
+        slot_.diffMonitor->channels = channels_;
+        slot_.diffMonitor->enabled = settings_.diffListening;
+        slot_.diffMonitor->drop();
+    }
+    incoming_ = host_.claimSet("incoming");
+    // A missing set (never with a freshly reset pool) costs the block its input copy and leaves
+    // the block unconverted at ICN1, which is an identity anyway.
+    if (incoming_ == nullptr)
+        entry_.inputCopyWanted = false;
+}
+
+void ZidudChain::feedInputCaptures()
+{
+    if (block_.descriptor == nullptr)
+        return;
+    for (CaptureBlock* capture : shared_.inputCapture) {
+        if (capture != nullptr)
+            capture->writeExclusive(*block_.descriptor, block_.samples, block_.ringEntry);
+    }
+}
+
+void ZidudChain::inputStage()
+{
+    if (settings_.capturePoint == InputCapturePoint::Input && block_.descriptor != nullptr) {
+        // Bypass keeps the first capture from being fed here, not the second.
+        if (shared_.inputCapture[0] != nullptr && !settings_.bypass)
+            shared_.inputCapture[0]->writeExclusive(*block_.descriptor, block_.samples, block_.ringEntry);
+        if (shared_.inputCapture[1] != nullptr)
+            shared_.inputCapture[1]->writeExclusive(*block_.descriptor, block_.samples, block_.ringEntry);
+    }
+    // A tiny positive value per frame, the same on every channel, keeps the filters out of the
+    // denormal range without reaching a channel difference.
+    float* left = block_.samples;
+    float* right = block_.samples + kStride;
+    for (int32_t f = 0; f < frames_; ++f) {
+        const float v = static_cast<float>(nextNoiseValue() & 0xFFFF) * kNoiseScale;
+        left[f] += v;
+        if (channels_ == 2)
+            right[f] += v;
+    }
+    host_.handOff(14);
+}
+
+// --- PR ETC, RUREZ, ND, PE -----------------------------------------------------------------------
+
+void ZidudChain::prEtcStage()
+{
+    label(kLabelPrEtc);
+    if (settings_.capturePoint == InputCapturePoint::PrEtc)
+        feedInputCaptures();
+    FftLowpass* lowpass = shared_.prEtcLowpass;
+    if (lowpass != nullptr && settings_.prEtcLowpassOn && host_.stageRuns(kLowpassElement)
+        && !settings_.lowpass.listenLowpassDifference && !settings_.bypass && block_.descriptor != nullptr) {
+        lowpass->prepareForBlock(*block_.descriptor);
+        lowpass->settings.cutoffHz = std::max(16000.0f, entry_.lowpassCutoff + 250.0f);
+        lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
+    }
+    if (block_.descriptor != nullptr) {
+        for (auto& pair : shared_.prEtcCapturePair) {
+            if (pair[0] == nullptr)
+                continue;
+            pair[0]->write(*block_.descriptor, block_.samples, block_.ringEntry);
+            if (pair[1] != nullptr)
+                pair[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
+        }
+    }
+    const float gain = settings_.preAmplifier;
+    if (!(gain == 1.0f) && !settings_.bypass)
+        scaleChannels(block_.samples, gain);
+    host_.handOff(15);
+}
+
+void ZidudChain::rurezStages()
+{
+    label(kLabelRurez);
+    // Every block, bypassed or not: the tone switch follows the input all the time.
+    if (shared_.rurezSender != nullptr && block_.descriptor != nullptr)
+        shared_.rurezSender->processBlock(slot_.spareFftContext, *block_.descriptor, block_.samples);
+    label(kLabelNd);
+    if (shared_.ndCapture != nullptr && block_.descriptor != nullptr)
+        shared_.ndCapture->write(*block_.descriptor, block_.samples, block_.ringEntry);
+    host_.handOff(16);
+    label(kLabelPe);
+    host_.handOff(17);
+}
+
+// --- ICN1 and the label stages ------------------------------------------------------------------
+
+void ZidudChain::icn1Stage()
+{
+    if (incoming_ != nullptr)
+        join_stereo_frames(block_.samples, incoming_, 2, channels_, frames_);
+    label(kLabelIcn1);
+    if (entry_.inputCopyWanted) {
+        inputCopy_ = host_.claimSet("incoming_copy");
+        if (inputCopy_ == nullptr) {
+            // Nothing later may write through a copy that was never had.
+            entry_.inputCopyWanted = false;
+        } else {
+            float* left = inputCopy_;
+            float* right = inputCopy_ + kStride;
+            for (int32_t i = 0; i < frames_; ++i) {
+                left[i] = kInputCopyGain * incoming_[2 * i];
+                right[i] = kInputCopyGain * incoming_[2 * i + 1];
+            }
+            toggle_ = false;
+        }
+    }
+    if (incoming_ != nullptr)
+        split_stereo_frames(incoming_, block_.samples, 2, channels_, frames_);
+}
+
+void ZidudChain::labelStages()
+{
+    label(kLabelAgc);
+    host_.handOff(20);
+    if (settings_.biyfPlace == 0)
+        label(kLabelBiyf0);
+    label(kLabelHiyf0);
+    host_.handOff(21);
+    label(kLabelMb3);
+    host_.handOff(25);
+    if (settings_.biyfPlace == 2)
+        label(kLabelBiyf2);
+    label(kLabelHiyf2);
+    host_.publish(26);
+    host_.handOff(27);
+}
+
+// --- LP ETC, ILDP, ICN3, LP2 ETC ----------------------------------------------------------------
+
+void ZidudChain::lpEtcStage()
+{
+    label(kLabelLpEtc);
+    const LowpassSettings& user = settings_.lowpass;
+    const ZidudEntry& e = entry_;
+    const bool lowpassWanted = e.lowpassActive && e.lowpassCutoff < kNoCutoff;
+    const BlockDescriptor* desc = block_.descriptor;
+
+    FftLowpass* first = shared_.lpEtcLowpass;
+    if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.bypass && first != nullptr
+        && desc != nullptr) {
+        if (slot_.diffMonitor != nullptr)
+            slot_.diffMonitor->capture(host_, block_.samples, e.differenceWanted);
+        first->prepareForBlock(*desc);
+        LowpassSettings& s = first->settings;
+        s.cutoffHz = e.differenceWanted && !e.lowpassDifferenceWanted ? kNoCutoff : e.lowpassCutoff;
+        s.highpassHz = user.highpassHz;
+        s.highpassOn = settings_.lowpassEnabled && user.highpassOn
+            && (!e.differenceWanted || e.highpassDifferenceWanted);
+        s.highpassHalfBin = settings_.highpassHalfBinEdge;
+        first->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
+        if (e.inputCopyWanted && !e.differenceWanted) {
+            s.highpassOn = false;
+            bool ascending = false;
+            first->processFrames(slot_.fftContext, inputCopy_, 2, &ascending);
+        }
+        if (slot_.diffMonitor != nullptr)
+            slot_.diffMonitor->apply(host_, block_.samples);
+    }
+
+    secondPassPending_ = false;
+    FftLowpass* second = shared_.lpEtcSecondLowpass;
+    if (e.lowpassActive && settings_.highpassActive && settings_.secondPassOn && e.lowpassCutoff < kNoCutoff
+        && host_.stageRuns(kLowpassElement) && !settings_.bypass && second != nullptr && desc != nullptr) {
+        second->prepareForBlock(*desc);
+        LowpassSettings& s = second->settings;
+        s.highpassOn = true;
+        s.highpassHz = user.highpassHz;
+        s.highpassHalfBin = settings_.highpassHalfBinEdge;
+        s.highpassExactEdge = !settings_.fftHighpassOn;
+        s.highpassEdgeDown = settings_.highpassLowerEdgeBin;
+        s.cutoffHz = e.lowpassCutoff + 500.0f;
+        if (settings_.secondPassInLpEtc && !settings_.deferSecondPass) {
+            second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
+            if (e.inputCopyWanted) {
+                bool ascending = false;
+                second->processFrames(slot_.fftContext, inputCopy_, 2, &ascending);
+            }
+        } else {
+            secondPassPending_ = true;
+        }
+    }
+    host_.handOff(28);
+}
+
+void ZidudChain::ildpIcn3Stages()
+{
+    label(kLabelIldp);
+    host_.releaseSet(host_.claimSet("outgoing"));
+    if (!entry_.inputCopyWanted)
+        return;
+    label(kLabelIcn3);
+    if (!host_.stageRuns(kInputCopyElement))
+        return;
+    toggle_ = false;
+    host_.releaseSet(inputCopy_);
+    inputCopy_ = nullptr;
+}
+
+void ZidudChain::lp2EtcStage()
+{
+    label(kLabelLp2Etc);
+    FftLowpass* lowpass = shared_.lp2EtcLowpass;
+    const BlockDescriptor* desc = block_.descriptor;
+    if (secondPassPending_ && !entry_.differenceWanted && host_.stageRuns(kLowpassElement) && !settings_.bypass
+        && lowpass != nullptr && desc != nullptr) {
+        lowpass->prepareForBlock(*desc);
+        LowpassSettings& s = lowpass->settings;
+        s.cutoffHz = entry_.lowpassCutoff + 500.0f;
+        s.highpassHz = settings_.lowpass.highpassHz;
+        s.highpassOn = settings_.highpassActive && settings_.secondPassOn;
+        s.highpassHalfBin = settings_.highpassHalfBinEdge;
+        s.highpassExactEdge = !settings_.fftHighpassOn;
+        s.highpassEdgeDown = settings_.highpassLowerEdgeBin;
+        lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
+    }
+    if (settings_.capturePoint == InputCapturePoint::Lp2Etc)
+        feedInputCaptures();
+    host_.handOff(29);
+}
+
+// --- FC, C/L, END -------------------------------------------------------------------------------
+
+void ZidudChain::fcStage()
+{
+    if (entry_.passes == 1)
+        return;
+    const bool down = sweepDown();
+    if (channels_ == 0)
+        return;
+    label(kLabelFc);
+    tapAFilled_ = true;
+    for (int32_t k = 0; k < channels_; ++k) {
+        const int32_t c = down ? channels_ - 1 - k : k;
+        std::memcpy(block_.tapA + c * kStride, block_.samples + c * kStride,
+                    static_cast<std::size_t>(frames_) * sizeof(float));
+    }
+}
+
+void ZidudChain::clStage()
+{
+    label(kLabelCl);
+    // The block's own decision, never a context value a later block may have rewritten; and
+    // only when FC filled the tap.
+    block_.tapAValid = entry_.twoPass && tapAFilled_;
+    results_.multiPass = entry_.passes > 1;
+    host_.publish(30);
+    if (host_.stageRuns(kOutputPassElement)) {
+        for (int32_t pass = 0; pass < entry_.passes; ++pass)
+            outputPass(pass);
+    }
+    host_.handOff(34);
+}
+
+void ZidudChain::outputPass(int32_t pass)
+{
+    const LowpassSettings& user = settings_.lowpass;
+    const float fmCutoff = user.secondCutoffOn ? user.secondCutoffHz : kNoCutoff;
+    const float amCutoff = user.thirdCutoffOn ? user.thirdCutoffHz : kNoCutoff;
+    const float blockCutoff = settings_.lowpassEnabled ? user.cutoffHz : kNoCutoff;
+    float* buffer = pass == 0 ? block_.samples : block_.tapA;
+    float cutoff = blockCutoff;
+    bool fromFmAm = false;
+    bool midSide = false;
+    if (pass == 0) {
+        if (settings_.fmCutoffActive) {
+            cutoff = fmCutoff;
+            fromFmAm = true;
+        } else if (settings_.amCutoffActive) {
+            cutoff = amCutoff;
+            fromFmAm = true;
+        }
+        midSide = settings_.midSideOutput && channels_ == 2;
+    } else if ((settings_.chainMode == 4 || settings_.chainMode == 5) && settings_.fmCutoffActive) {
+        cutoff = fmCutoff;
+        fromFmAm = true;
+    }
+    const BlockDescriptor* desc = block_.descriptor;
+    const float blockLimit = entry_.lowpassCutoff;
+
+    if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
+        slot_.passLowpass->prepareForBlock(*desc);
+        slot_.passLowpass->settings.cutoffHz = cutoff;
+        slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
+    }
+    const bool w = settings_.overallLowpassWithoutDifference && !entry_.differenceWanted;
+    const bool stepB = (w || (fromFmAm && blockLimit >= cutoff)) && (!settings_.bypass || fromFmAm);
+    if (stepB && slot_.overallLowpass != nullptr && desc != nullptr) {
+        FftLowpass& overall = *slot_.overallLowpass;
+        overall.prepareForBlock(*desc);
+        overall.settings.rampStartHz = fromFmAm ? cutoff : overall.settings.cutoffHz;
+        overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
+    }
+    if (pass == 0) {
+        results_.outputShare = settings_.allowTwoPassMode45 ? 1.0f : 1.0f - settings_.outputReserve;
+        results_.outputShareSet = true;
+    }
+    if (midSide) {
+        float* l = buffer;
+        float* r = buffer + kStride;
+        for (int32_t i = 0; i < frames_; ++i) {
+            const float a = l[i];
+            const float b = r[i];
+            l[i] = (a + b) * 0.5f;
+            r[i] = (a - b) * 0.5f;
+        }
+    }
+    sanitize(buffer);
+}
+
+void ZidudChain::sanitize(float* buffer)
+{
+    const bool down = sweepDown();
+    for (int32_t k = 0; k < channels_; ++k) {
+        float* s = buffer + (down ? channels_ - 1 - k : k) * kStride;
+        for (int32_t i = 0; i < frames_; ++i)
+            s[i] = sanitizeSample(s[i]);
+    }
+}
+
+void ZidudChain::endStage()
+{
+    label(kLabelEnd);
+    const float gain = settings_.outputGain;
+    if (!(gain == 1.0f))
+        scaleChannels(block_.samples, gain);
+    if (block_.descriptor != nullptr) {
+        if (shared_.outputCapture[0] != nullptr)
+            shared_.outputCapture[0]->write(*block_.descriptor, block_.samples, block_.ringEntry);
+        if (shared_.outputCapture[1] != nullptr)
+            shared_.outputCapture[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
+    }
+    // A tap is marked valid only when this block wrote it.
+    if (settings_.tapBEnabled) {
+        if (entry_.twoPass) {
+            block_.tapAValid = tapAFilled_;
+            block_.tapBValid = true;
+            copyChannels(block_.samples, block_.tapB, nullptr);
+        } else if (entry_.mode == 4) {
+            block_.tapBValid = true;
+            copyChannels(block_.samples, block_.tapA, block_.tapB);
+            block_.tapAValid = true;
+        } else {
+            block_.tapAValid = false;
+            block_.tapBValid = true;
+            copyChannels(block_.samples, block_.tapB, nullptr);
+        }
+    } else if (entry_.copyToTapAAtEnd && !block_.tapAValid) {
+        copyChannels(block_.samples, block_.tapA, nullptr);
+        block_.tapAValid = true;
+    }
+    host_.releaseSet(incoming_);
+    incoming_ = nullptr;
+    if (shared_.endWithHandOff)
+        host_.handOff(35);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/chain/ChainBlockSettings.h"
+#include "dsp/chain/FftContext.h"
+
+class CaptureBlock;
+class ChainStageHost;
+class DiffMonitor;
+class FftLowpass;
+class VazurAzeRovede;
+struct BlockDescriptor;
+
+// The objects of a framework's chain context that every slot's body shares. The stage hand-offs
+// serialise their users: each is touched by one block at a time, in block order. Null blocks and
+// captures are skipped.
+struct ZidudShared {
+    FftLowpass* prEtcLowpass = nullptr;
+    FftLowpass* lpEtcLowpass = nullptr;
+    FftLowpass* lpEtcSecondLowpass = nullptr;
+    FftLowpass* lp2EtcLowpass = nullptr;
+    // The tone detector and RDS sender of the stage RUREZ.
+    VazurAzeRovede* rurezSender = nullptr;
+    // Display captures: the input pair, three stereo pairs after the PR ETC low-pass, the ND
+    // stage's, and END's pair of outputs.
+    CaptureBlock* inputCapture[2] = {};
+    CaptureBlock* prEtcCapturePair[3][2] = {};
+    CaptureBlock* ndCapture = nullptr;
+    CaptureBlock* outputCapture[2] = {};
+    // True for a body whose last stage waits for the previous block to be done (hand-off 35);
+    // false for one that only publishes its end.
+    bool endWithHandOff = true;
+};
+
+// The objects of one chain slot, used only by the slot's thread.
+struct ZidudSlot {
+    // The transform context of the slot's low-pass passes, and the one of the tone detector.
+    FftContext fftContext;
+    FftContext spareFftContext;
+    // The C/L stage's two low-pass blocks.
+    FftLowpass* passLowpass = nullptr;
+    FftLowpass* overallLowpass = nullptr;
+    DiffMonitor* diffMonitor = nullptr;
+};
+
+// One block as the body sees it: planar channels 4224 floats apart, processed in place.
+struct ZidudBlock {
+    float* samples = nullptr;
+    // The first tap (same layout) and the second tap (channel stride 4224 floats as well).
+    float* tapA = nullptr;
+    float* tapB = nullptr;
+    // Frames 0..frames - 1 of channels 0..channelCount - 1 are valid (frames <= 4224, 1 or 2
+    // channels; the body clamps anything else).
+    int32_t frames = 0;
+    int32_t channelCount = 2;
+    // The block's geometry and windows (its frames, order, rate, hop and windows), and the
+    // block's entry of the stage ring (the capture rings record their positions by it).
+    const BlockDescriptor* descriptor = nullptr;
+    int32_t ringEntry = 0;
+    // Receives the label of each stage as it starts (may be null).
+    const char** stageText = nullptr;
+    // On return: the taps hold the signal their user takes instead of samples.
+    bool tapAValid = false;
+    bool tapBValid = false;
+};
+
+// What a block leaves for the rest of the instance.
+struct ZidudResults {
+    // The block's overall low-pass cutoff (100000: none); the next block's set-up reads it.
+    float lastLowpassCutoff = 100000.0f;
+    bool twoPass = false;
+    bool multiPass = false;
+    // Share of the output (1 - reserve unless two-pass mode 4/5 is allowed); set when the C/L
+    // stage ran its passes.
+    float outputShare = 1.0f;
+    bool outputShareSet = false;
+};
+
+// The decisions the body takes at its entry, from the block's own settings.
+struct ZidudEntry {
+    int32_t mode = 6;
+    bool twoPass = true;
+    int32_t passes = 2;
+    bool copyToTapAAtEnd = false;
+    float lowpassCutoff = 100000.0f;
+    bool lowpassActive = false;
+    // Cutoff of the C/L stage's overall low-pass: min(lowpassCutoff + 100, rate / 2).
+    float overallCutoff = 50000.0f;
+    bool inputCopyWanted = false;
+    bool lowpassDifferenceWanted = false;
+    bool highpassDifferenceWanted = false;
+    bool differenceWanted = false;
+
+    static ZidudEntry decide(const ChainBlockSettings& s, float sampleRate);
+};
+
+// The Zidud_OZ chain body: carries one block through the stages "Zidud_OZ PC IN" (its tail)
+// to "END" in a fixed order, with the stage hand-offs between them (14, 15, 16, 17, 20, 21, 25,
+// 26, 27, 28, 29, 30, 34, 35). After RUREZ the first two channels hold the sender's regenerated
+// tone; every later stage, capture and tap carries that signal.
+//
+// The body knows its framework only through the host (stage ring, sets, stage selection) and the
+// records it is given, so each framework runs the same stages with its own context.
+//
+// Threads: one object per block run, on the slot's chain thread; allocates nothing, takes no lock.
+class ZidudChain {
+public:
+    // Stage numbers the body asks the stage selection about.
+    static constexpr int32_t kLowpassElement = 56;
+    static constexpr int32_t kInputCopyElement = 61;
+    static constexpr int32_t kOutputPassElement = 63;
+    // A cutoff that means "no low-pass".
+    static constexpr float kNoCutoff = 100000.0f;
+
+    ZidudChain(ChainStageHost& host, const ZidudShared& shared, const ZidudSlot& slot,
+               const ChainBlockSettings& settings, ZidudBlock& block);
+
+    // Runs every stage; the results of the block.
+    ZidudResults run();
+
+    // The stages, in their order (run() calls them; a second body may call them one by one).
+    void entry();
+    void inputStage();
+    void prEtcStage();
+    void rurezStages();
+    void icn1Stage();
+    void labelStages();
+    void lpEtcStage();
+    void ildpIcn3Stages();
+    void lp2EtcStage();
+    void fcStage();
+    void clStage();
+    void endStage();
+
+    const ZidudEntry& decisions() const { return entry_; }
+    const ZidudResults& results() const { return results_; }
+    // The capture point this block feeds the input captures at.
+    InputCapturePoint capturePoint() const { return settings_.capturePoint; }
+
+private:
+    void label(const char* text);
+    void feedInputCaptures();
+    // The next per-channel sweep's direction (true: last channel first); flips the toggle.
+    bool sweepDown();
+    void scaleChannels(float* buffer, float gain);
+    void copyChannels(const float* from, float* to, float* second);
+    void outputPass(int32_t pass);
+    void sanitize(float* buffer);
+
+    ChainStageHost& host_;
+    const ZidudShared& shared_;
+    const ZidudSlot& slot_;
+    const ChainBlockSettings& settings_;
+    ZidudBlock& block_;
+    ZidudEntry entry_;
+    ZidudResults results_;
+    int32_t frames_ = 0;
+    int32_t channels_ = 0;
+    bool toggle_ = false;
+    float* incoming_ = nullptr;
+    float* inputCopy_ = nullptr;
+    bool secondPassPending_ = false;
+    bool tapAFilled_ = false;
+};

@@ -1,0 +1,265 @@
+#include "engine/framework/BlockDelayBuffer.h"
+
+#include "engine/framework/AppendSamples.h"
+#include "platform/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kForwardOrder = 8;
+constexpr int32_t kInverseOrder = 10;
+constexpr int32_t kEdge = 32;
+
+struct CompletionTables {
+    float edge[kEdge];
+    float fadeIn[BlockDelayBuffer::kFadeSamples];
+    float fadeOut[BlockDelayBuffer::kFadeSamples];
+
+    CompletionTables()
+    {
+        const double pi = std::numbers::pi;
+        for (int k = 0; k < kEdge; ++k)
+            edge[k] = static_cast<float>(std::sqrt(0.5 - 0.5 * std::cos((k + 0.5) * pi / 32.0)));
+        for (int k = 0; k < BlockDelayBuffer::kFadeSamples; ++k) {
+            const double rise = 0.5 - 0.5 * std::cos((k + 0.5) * pi / 128.0);
+            fadeIn[k] = static_cast<float>(std::sqrt(rise));
+            fadeOut[k] = static_cast<float>(std::sqrt(1.0 - rise));
+        }
+    }
+};
+
+const CompletionTables& tables()
+{
+    static const CompletionTables t;
+    return t;
+}
+
+} // namespace
+
+BlockDelayBuffer::BlockDelayBuffer(int32_t samples, int32_t factor, bool compact)
+    : CaptureBlock(samples, factor, compact)
+{
+    (void)tables();
+    if (factor <= 1)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        staging_[i] = allocateFloats(kStagingFloats, true);
+        transform_[i] = allocateFloats(kTransformFloats, true);
+    }
+    work_ = allocateFloats(kTransformFloats, true);
+    forward_ = RealFft::create(kForwardOrder);
+    inverse_ = RealFft::create(kInverseOrder);
+    if (!forward_ || !inverse_)
+        throw std::bad_alloc();
+}
+
+BlockDelayBuffer::~BlockDelayBuffer() = default;
+
+float BlockDelayBuffer::edgeWindow(int32_t k)
+{
+    return k < kEdge ? tables().edge[k] : tables().edge[kStagingFrames - 1 - k];
+}
+
+float BlockDelayBuffer::fadeInGain(int32_t k)
+{
+    return tables().fadeIn[k];
+}
+
+float BlockDelayBuffer::fadeOutGain(int32_t k)
+{
+    return tables().fadeOut[k];
+}
+
+void BlockDelayBuffer::setKind(int32_t kind)
+{
+    decimation.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
+    setFrameRate(frameRate());
+}
+
+void BlockDelayBuffer::setFrameRate(float rate)
+{
+    frameRate_.store(rate, std::memory_order_relaxed);
+    setRingRate(rate * static_cast<float>(kind()));
+}
+
+void BlockDelayBuffer::writeBlock(const float* source, int32_t count)
+{
+    if (kind() > 1)
+        stage(source, count);
+    else
+        writeBlockDirect(source, count);
+}
+
+void BlockDelayBuffer::writeBlockDirect(const float* source, int32_t count)
+{
+    AccessMark mark(*this);
+    if (!mark.usable() || count <= 0)
+        return;
+    int32_t position = writePosition.load(std::memory_order_relaxed);
+    int32_t wraps = 0;
+    for (int32_t done = 0; done < count;) {
+        // The storage and its length are read again for every run: a growth may have put a larger
+        // array in place meanwhile (the length it brings is adopted only while nothing writes).
+        CaptureStorage* s = storage.load(std::memory_order_acquire);
+        const int32_t length = s != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), s->capacity) : 0;
+        if (length <= 0)
+            return;
+        if (position >= length)
+            position = 0;
+        const int32_t run = std::min(count - done, length - position);
+        appendSamples(run, done, &position, source, s->samples);
+        done += run;
+        if (position >= length) {
+            position = 0;
+            ++wraps;
+        }
+    }
+    writePosition.store(position, std::memory_order_relaxed);
+    if (wraps > 0)
+        wrapCount.fetch_add(wraps, std::memory_order_relaxed);
+}
+
+void BlockDelayBuffer::snapshotPosition(int32_t slot)
+{
+    const int32_t position = writePosition.load(std::memory_order_relaxed);
+    if (slot < 0) {
+        for (auto& entry : blockEnd)
+            entry.store(position, std::memory_order_relaxed);
+    } else if (slot < kRingPositions) {
+        blockEnd[slot].store(position, std::memory_order_relaxed);
+    }
+}
+
+void BlockDelayBuffer::pushSamples(const float* source, int32_t count)
+{
+    if (count <= 0)
+        return;
+    AccessMark mark(*this);
+    CaptureStorage* s = storage.load(std::memory_order_acquire);
+    const int32_t length = s != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), s->capacity) : 0;
+    if (length <= 0)
+        return;
+    int32_t position = std::min(writePosition.load(std::memory_order_relaxed), length - 1);
+    int32_t wraps = 0;
+    // A frozen ring stores nothing, but the position still moves on sample by sample.
+    const bool store = mark.usable();
+    for (int32_t i = 0; i < count; ++i) {
+        if (store)
+            s->samples[position] = source[i];
+        if (++position == length) {
+            position = 0;
+            ++wraps;
+        }
+    }
+    writePosition.store(position, std::memory_order_relaxed);
+    if (wraps > 0)
+        wrapCount.fetch_add(wraps, std::memory_order_relaxed);
+}
+
+void BlockDelayBuffer::pushSample(float x)
+{
+    pushSamples(&x, 1);
+}
+
+void BlockDelayBuffer::writeSample(float x)
+{
+    if (kind() > 1)
+        stage(&x, 1);
+    else
+        pushSample(x);
+}
+
+void BlockDelayBuffer::stage(const float* source, int32_t count)
+{
+    for (int32_t done = 0; done < count;) {
+        const int32_t fill = stagingFill_.load(std::memory_order_relaxed);
+        const int32_t chunk = std::min(count - done, kStagingFrames - fill);
+        float* target = staging_[stagingIndex_].get() + fill;
+        for (int32_t i = 0; i < chunk; ++i) {
+            const float x = source[done + i];
+            // A NaN satisfies neither test and counts as in range.
+            if (x <= kRangeLow || x >= kRangeHigh)
+                rangeRunCount_ = 0;
+            target[i] = x;
+            ++rangeRunCount_;
+        }
+        stagingFill_.store(fill + chunk, std::memory_order_relaxed);
+        done += chunk;
+        if (fill + chunk >= kStagingFrames)
+            completeStagedBlock();
+    }
+}
+
+template <class Value>
+void BlockDelayBuffer::writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps,
+                                Value value)
+{
+    for (int32_t k = 0; k < n;) {
+        const int32_t run = std::min(n - k, length - position);
+        value(k, run, position, s->samples);
+        k += run;
+        if (position >= length) {
+            position = 0;
+            ++wraps;
+        }
+    }
+}
+
+void BlockDelayBuffer::completeStagedBlock()
+{
+    const int s = stagingIndex_;
+    float* S = staging_[s].get();
+    float* next = staging_[1 - s].get();
+    float* T = transform_[s].get();
+    const float* P = transform_[1 - s].get();
+    const CompletionTables& t = tables();
+
+    // The next block starts with this block's last 32 raw samples.
+    std::copy(S + kStagingFrames - kCarriedFrames, S + kStagingFrames, next);
+    for (int32_t k = 0; k < kEdge; ++k) {
+        S[k] *= t.edge[k];
+        S[kStagingFrames - 1 - k] *= t.edge[k];
+    }
+    forward_->forward(S, T, work_.get());
+    // Bins 127 up to the padded length's Nyquist bin are cleared: the interpolated signal keeps
+    // only the staged band below its top bins.
+    T[254] = T[255] = 0.0f;
+    std::fill(T + 256, T + 1026, 0.0f);
+    inverse_->inverse(T, work_.get());
+
+    {
+        AccessMark mark(*this);
+        CaptureStorage* st = storage.load(std::memory_order_acquire);
+        const int32_t length =
+            st != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), st->capacity) : 0;
+        if (mark.usable() && length > 0) {
+            int32_t position = std::min(writePosition.load(std::memory_order_relaxed), length - 1);
+            int32_t wraps = 0;
+            writeRun(st, length, kFadeSamples, position, wraps, [&](int32_t k0, int32_t run, int32_t& p, float* ring) {
+                for (int32_t j = 0; j < run; ++j) {
+                    const int32_t k = k0 + j;
+                    ring[p + j] = T[k] * t.fadeIn[k] + P[kAppendedSamples + k] * t.fadeOut[k];
+                }
+                p += run;
+            });
+            writeRun(st, length, kAppendedSamples - kFadeSamples, position, wraps,
+                     [&](int32_t k0, int32_t run, int32_t& p, float* ring) {
+                         appendSamples(run, kFadeSamples + k0, &p, T, ring);
+                     });
+            writePosition.store(position, std::memory_order_relaxed);
+            if (wraps > 0)
+                wrapCount.fetch_add(wraps, std::memory_order_relaxed);
+        }
+    }
+    stagingIndex_ = 1 - s;
+    stagingFill_.store(kCarriedFrames, std::memory_order_relaxed);
+}
+
+void BlockDelayBuffer::updateReadPosition(int32_t slot)
+{
+    publishReadPosition(slot, kind() > 1 ? stagingFill() : 0);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "dsp/chain/CaptureBlock.h"
+#include "engine/framework/AlignedBuffer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class RealFft;
+
+// One history ring of the delay bank: a capture ring that the output paths and the block driver
+// append to block by block or sample by sample, and from which the displays and the delayed
+// readers take the signal a set time behind the live output.
+//
+// A direct buffer (kind 1) stores every sample as it comes. A four-times buffer (kind 4) gathers
+// its samples in a staging block of 256; each full staging block is interpolated to four times
+// the rate (a zero-padded transform, so at a quarter of the amplitude; readers multiply by the
+// kind) and cross-faded into the ring, 896 new ring samples per 224 new samples.
+//
+// The storage, its growth and release, the readers and the per-slot position snapshots
+// (blockEnd, one per position slot 0..16) are the CaptureRing's; publishedPosition is the read
+// index and delay the display delay. Writers mark every access to the storage (AccessMark) and
+// write nothing while a release freezes the ring; they never allocate, lock or wait.
+//
+// Threads: one writer per buffer (the collect thread for the output buffers, the processing
+// thread for the buffers fed sample by sample); the staging state is that writer's. The read
+// index is set by the collect thread (updateReadPosition). Construction and setKind: any thread
+// but the audio path.
+class BlockDelayBuffer : public CaptureBlock {
+public:
+    static constexpr int32_t kStagingFrames = 256;
+    static constexpr int32_t kStagingFloats = 288;
+    static constexpr int32_t kTransformFloats = 1056;
+    // Staged samples carried from one staging block into the next.
+    static constexpr int32_t kCarriedFrames = 32;
+    // Interpolated samples cross-faded with the previous block, and appended per completion.
+    static constexpr int32_t kFadeSamples = 128;
+    static constexpr int32_t kAppendedSamples = 896;
+    // A staged value at or beyond these restarts rangeRunCount.
+    static constexpr float kRangeLow = -32769.0f;
+    static constexpr float kRangeHigh = 32768.0f;
+
+    // A ring of samples x factor / 8 entries (/ 16 when compact) plus the spare entries. A factor
+    // above 1 also gives the staging and transform blocks and the transforms that a four-times
+    // buffer needs; the kind stays 1 until setKind. Throws std::bad_alloc (after the allocation
+    // message) when a block or transform cannot be had.
+    BlockDelayBuffer(int32_t samples, int32_t factor, bool compact);
+    ~BlockDelayBuffer() override;
+
+    // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
+    // stay direct). Before the buffer is written.
+    void setKind(int32_t kind);
+    int32_t kind() const { return decimation.load(std::memory_order_relaxed); }
+    bool hasStaging() const { return staging_[0] != nullptr; }
+
+    // Ring length in samples (changes only when a growth is put into service).
+    int32_t length() const { return ringLength.load(std::memory_order_relaxed); }
+    int32_t writeIndex() const { return writePosition.load(std::memory_order_relaxed); }
+
+    // The frame rate of the signal written (Hz); the ring rate becomes rate x kind. Once per block,
+    // by the block preparation.
+    void setFrameRate(float rate);
+    float frameRate() const { return frameRate_.load(std::memory_order_relaxed); }
+
+    // Seconds by which the read index stays behind the position recorded under a slot.
+    float displayDelay() const { return delay.load(std::memory_order_relaxed); }
+    void setDisplayDelay(float seconds) { delay.store(seconds, std::memory_order_relaxed); }
+    // The read index of the last updateReadPosition.
+    int32_t readIndex() const { return publishedPosition.load(std::memory_order_relaxed); }
+    // The write position recorded under position slot 0..16.
+    int32_t positionSnapshot(int32_t slot) const { return blockEnd[slot].load(std::memory_order_relaxed); }
+
+    // count samples of one channel: staged (kind above 1) or straight into the ring.
+    void writeBlock(const float* source, int32_t count);
+    // count samples straight into the ring, whatever the kind. Split only at the ring's end; while
+    // the ring is frozen the block is dropped and the position stays.
+    void writeBlockDirect(const float* source, int32_t count);
+    // Records the write position under a position slot 0..16; a negative slot records it under all
+    // 17. Larger slots are ignored.
+    void snapshotPosition(int32_t slot);
+    // One sample straight into the ring; the position moves on also while the ring is frozen.
+    void pushSample(float x);
+    // count samples as count pushSample calls would store them, with one access mark.
+    void pushSamples(const float* source, int32_t count);
+    // One sample of the block driver: staged on a four-times buffer, else pushSample.
+    void writeSample(float x);
+    // Turns the full staging block into ring samples (see the class comment); leaves
+    // stagingFill() at 32 with the other staging block current. Precondition: hasStaging() and a
+    // full staging block.
+    void completeStagedBlock();
+
+    // Sets the read index for position slot 0..16: the recorded position less
+    // trunc(ringRate x displayDelay + 0.5), plus 4 per staged sample on a four-times buffer,
+    // brought into the ring. A delay that gives no finite number publishes no lag.
+    void updateReadPosition(int32_t slot);
+
+    int32_t stagingFill() const { return stagingFill_.load(std::memory_order_relaxed); }
+    int32_t stagingIndex() const { return stagingIndex_; }
+    // Frames staged since, and including, the last staged frame at or beyond the range limits.
+    int32_t rangeRunCount() const { return rangeRunCount_; }
+    const float* stagingBlock(int i) const { return staging_[i].get(); }
+    const float* transformBlock(int i) const { return transform_[i].get(); }
+
+    // The gain tables of the completion: edgeWindow(k) for k 0..31 and 224..255 (mirrored),
+    // fadeInGain(k) and fadeOutGain(k) for k 0..127.
+    static float edgeWindow(int32_t k);
+    static float fadeInGain(int32_t k);
+    static float fadeOutGain(int32_t k);
+
+private:
+    void stage(const float* source, int32_t count);
+    // Ring writes of the completion: values from a function of k (0 .. n - 1) or a run copy.
+    template <class Value>
+    void writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps, Value value);
+
+    AlignedFloats staging_[2];
+    AlignedFloats transform_[2];
+    AlignedFloats work_;
+    std::unique_ptr<RealFft> forward_;
+    std::unique_ptr<RealFft> inverse_;
+    std::atomic<int32_t> stagingFill_{0};
+    int32_t stagingIndex_ = 0;
+    int32_t rangeRunCount_ = 0;
+    std::atomic<float> frameRate_{0.0f};
+};

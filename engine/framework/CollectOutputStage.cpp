@@ -1,0 +1,454 @@
+#include "engine/framework/CollectOutputStage.h"
+
+#include "app/util/MessageChannel.h"
+#include "dsp/chain/TiltFilter.h"
+#include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/BlockDelivery.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kPlane = static_cast<int32_t>(ChainWorker::kPlaneFloats);
+constexpr int kFm = OutputHubState::kFmOutput;
+constexpr int kNormal = OutputHubState::kNormalOutput;
+constexpr int kStreaming = OutputHubState::kStreamingOutput;
+
+// Clip of the weighted tail in the two-channel layout; a NaN fails both tests and passes.
+inline float clipTail(float p)
+{
+    if (p > 32768.0f)
+        return 32768.0f;
+    if (p < -32768.0f)
+        return -32768.0f;
+    return p;
+}
+
+// The one transfer behind the four ring-to-scratch copies; value(x, o) gives the scratch value of
+// ring sample x at scratch offset o.
+template <class Value>
+int32_t transfer(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch, int32_t offset,
+                 int32_t channels, Value value)
+{
+    int32_t position = start;
+    float* left = scratch;
+    float* right = scratch + kPlane;
+    for (int32_t remaining = count; remaining > 0;) {
+        // A run never crosses the ring's end, so the copy loops need no wrap test.
+        const int32_t run = std::min(ringFrames - position, remaining);
+        const float* from = ring + 2 * static_cast<std::size_t>(position);
+        if (channels == 1) {
+            for (int32_t j = 0; j < run; ++j)
+                left[offset + j] = value(from[2 * j], offset + j);
+        } else if (channels >= 2) {
+            for (int32_t j = 0; j < run; ++j) {
+                left[offset + j] = value(from[2 * j], offset + j);
+                right[offset + j] = value(from[2 * j + 1], offset + j);
+            }
+        }
+        position += run;
+        if (position >= ringFrames)
+            position = 0;
+        remaining -= run;
+        offset += run;
+    }
+    return position;
+}
+
+} // namespace
+
+CollectOutputStage::CollectOutputStage(FrameworkB& framework)
+    : fw_(framework), tiltDisplay_(allocateFloats(ChainWorker::kTwoPlaneFloats, true))
+{
+}
+
+// --- ring transfers -----------------------------------------------------------------------
+
+int32_t CollectOutputStage::copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                         float* scratch, int32_t offset, int32_t channels)
+{
+    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [](float x, int32_t) { return x; });
+}
+
+int32_t CollectOutputStage::copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                               float* scratch, int32_t offset, int32_t channels, float gain)
+{
+    return transfer(ring, ringFrames, start, count, scratch, offset, channels,
+                    [gain](float x, int32_t) { return x * gain; });
+}
+
+int32_t CollectOutputStage::copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                                 float* scratch, int32_t offset, int32_t channels, const float* weights)
+{
+    const bool clip = channels >= 2;
+    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [=](float x, int32_t o) {
+        const float p = weights != nullptr ? x * weights[o] : x;
+        return clip ? clipTail(p) : p;
+    });
+}
+
+int32_t CollectOutputStage::copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start,
+                                                       int32_t count, float* scratch, int32_t offset,
+                                                       int32_t channels, float gain, const float* weights)
+{
+    const bool clip = channels >= 2;
+    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [=](float x, int32_t o) {
+        const float scaled = x * gain;
+        const float p = weights != nullptr ? scaled * weights[o] : scaled;
+        return clip ? clipTail(p) : p;
+    });
+}
+
+// --- the stage ----------------------------------------------------------------------------
+
+bool CollectOutputStage::collectsFmRings(const Framework& framework) const
+{
+    const ChainContext* context = framework.chainContext();
+    const bool requested = context != nullptr
+        && (context->fmRingRequests[0].load(std::memory_order_relaxed)
+            || context->fmRingRequests[1].load(std::memory_order_relaxed));
+    return requested || fw_.hub().enabled[kFm].load(std::memory_order_relaxed);
+}
+
+float* CollectOutputStage::scratch(int c) const
+{
+    return fw_.deliveryBlock() + static_cast<std::size_t>(c) * kPlane;
+}
+
+const float* CollectOutputStage::curveOf(const FrameGeometry& g) const
+{
+    return g.windowObject != nullptr ? g.windowObject->overlapNormalisation() : nullptr;
+}
+
+void CollectOutputStage::deliverSlot(Framework& /*framework*/, const CollectedSubBlock& subBlock)
+{
+    sub_ = &subBlock;
+    prepareSubBlock();
+    if (subBlock.fmRingsActive) {
+        feedFm();
+        feedFmDelays();
+        measureFmFeed();
+        applyFmAlternate();
+        if (fw_.tiltEnabled.load(std::memory_order_relaxed))
+            applyOutputTilt();
+        if (figures_.fmOutputOn)
+            deliverFmBlock();
+    }
+    feedNormal();
+    feedNormalDelays();
+    deliverNormalOutputs();
+    streamingFeed();
+    feedStreamingDelays();
+}
+
+void CollectOutputStage::afterSlot(Framework& /*framework*/, const CollectedSubBlock& subBlock)
+{
+    sub_ = &subBlock;
+    publishDisplayState();
+}
+
+void CollectOutputStage::prepareSubBlock()
+{
+    const CollectedSubBlock& sb = *sub_;
+    const OutputHubState& hub = fw_.hub();
+    Figures f;
+    f.fmOutputOn = hub.enabled[kFm].load(std::memory_order_relaxed);
+    f.normalOutputsOn =
+        hub.enabled[kNormal].load(std::memory_order_relaxed) || hub.enabled[kStreaming].load(std::memory_order_relaxed);
+    fw_.returnGain.store(sb.geometry[1].frameSize == sb.geometry[0].frameSize ? 1.0f : kReturnGainResized,
+                         std::memory_order_relaxed);
+    // A rate below 1.0 (or one that is not a number) counts as 1.0: no division by zero.
+    const FrameGeometry& normal = sb.geometry[2];
+    f.elapsedSeconds = static_cast<float>(normal.hop) / std::max(1.0f, normal.rate);
+    f.outputChannels = std::min(sb.subChannels, 2);
+    figures_ = f;
+    if (f.fmOutputOn && hub.autoRestart[kFm].load(std::memory_order_relaxed))
+        watchOutputBuffer(kFm, f.elapsedSeconds);
+    if (f.normalOutputsOn && hub.autoRestart[kNormal].load(std::memory_order_relaxed))
+        watchOutputBuffer(kNormal, f.elapsedSeconds);
+}
+
+void CollectOutputStage::watchOutputBuffer(int32_t kind, float elapsedSeconds)
+{
+    IoSlotTable* table = fw_.ioSlots.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return;
+    float fill = 0.0f;
+    int32_t status = 0;
+    (void)table->bufferFill(kind, fill, status);
+    const float fill2 = fill + fill;
+    // Only a device that answered for a running connection (-1, -2) is measured; any other status
+    // leaves the episode as it was.
+    if ((status & ~1) != -2)
+        return;
+    OutputHubState& hub = fw_.hub();
+    const float lower = hub.restartBelow[kind].load(std::memory_order_relaxed);
+    const float upper = hub.restartAbove[kind].load(std::memory_order_relaxed);
+    const bool below = lower > fill2;
+    const bool above = fill2 > upper && kAboveLimit > upper;
+    float seconds = hub.outOfRangeSeconds[kind].load(std::memory_order_relaxed);
+    float ratio = 0.0f;
+    if (below || above) {
+        // The episode flags keep the condition seen while no time was counted yet: normally the
+        // one that began the episode.
+        if (below && seconds == 0.0f)
+            hub.belowEpisode[kind].store(true, std::memory_order_relaxed);
+        if (above && seconds == 0.0f)
+            hub.aboveEpisode[kind].store(true, std::memory_order_relaxed);
+        seconds = seconds + elapsedSeconds;
+        hub.outOfRangeSeconds[kind].store(seconds, std::memory_order_relaxed);
+        ratio = seconds / (hub.appliedBufferSize[kind].load(std::memory_order_relaxed) + kRestartMargin);
+    } else {
+        hub.outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
+        hub.belowEpisode[kind].store(false, std::memory_order_relaxed);
+        hub.aboveEpisode[kind].store(false, std::memory_order_relaxed);
+    }
+    if (ratio > 1.0f) {
+        table->requestRestart(kind);
+        hub.restartedBelow[kind].store(hub.belowEpisode[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        hub.outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
+        hub.belowEpisode[kind].store(false, std::memory_order_relaxed);
+        hub.restartedAbove[kind].store(hub.aboveEpisode[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        hub.aboveEpisode[kind].store(false, std::memory_order_relaxed);
+    }
+    hub.restartProgress[kind].store(ratio, std::memory_order_relaxed);
+}
+
+void CollectOutputStage::feedFm()
+{
+    const CollectedSubBlock& sb = *sub_;
+    const FrameGeometry& g = sb.geometry[4];
+    const int32_t start = fw_.collectReadPos(sb.slot, 0);
+    const int32_t due = fw_.collectHop(0);
+    figures_.fmDue = due;
+    figures_.fmTotal =
+        figures_.fmOutputOn && fw_.provisionalTail.load(std::memory_order_relaxed) ? g.frameSize : due;
+    const float* ring = fw_.outputRing(0);
+    const int32_t R = fw_.ringFrames();
+    const int32_t p = copyFromRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
+    const int32_t from = std::max(due, 0);
+    const int32_t tail = std::clamp(figures_.fmTotal - due, 0, kPlane - from);
+    copyFromRingWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, curveOf(g));
+}
+
+void CollectOutputStage::writeDelay(BlockDelayBuffer& buffer, int c, int32_t count, bool direct)
+{
+    if (direct)
+        buffer.writeBlockDirect(scratch(c), count);
+    else
+        buffer.writeBlock(scratch(c), count);
+    buffer.snapshotPosition(sub_->slotIndex);
+}
+
+void CollectOutputStage::feedFmDelays()
+{
+    DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
+    if (bank == nullptr)
+        return;
+    for (int c = 0; c < figures_.outputChannels; ++c)
+        writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
+    writeDelay(bank->fmOutput(), 0, figures_.fmDue, false);
+}
+
+void CollectOutputStage::measureFmFeed()
+{
+    MpxMeterGates& gates = fw_.meterGates;
+    MpxPowerMeter& meter = fw_.mpxPowerMeter;
+    if (!gates.mpxMeterOn.load(std::memory_order_relaxed)) {
+        gates.mpxMeterAltRateLatch.store(gates.mpxMeterAltRate.load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+        meter.clear();
+        return;
+    }
+    if (!gates.streamMeterBlocked.load(std::memory_order_relaxed) && gates.streamMeterSelect.load(std::memory_order_relaxed)
+        && gates.streamMeterIndex.load(std::memory_order_relaxed) >= 0) {
+        figures_.meterDeferred = true;
+        return;
+    }
+    meter.addSamples(scratch(0), figures_.fmDue);
+}
+
+void CollectOutputStage::applyFmAlternate()
+{
+    const CollectedSubBlock& sb = *sub_;
+    int32_t& count = fmAltCount_[sb.slot];
+    if (!sb.fmAltReady) {
+        count = 0;
+        return;
+    }
+    if (count + 1 <= 2) {
+        ++count;
+        return;
+    }
+    count = 2;
+    // The final frames switch to the alternate ring; the weighted tail stays ring 0's.
+    if (figures_.fmDue > 0)
+        copyFromRing(fw_.outputRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
+                     sb.subChannels);
+}
+
+void CollectOutputStage::applyOutputTilt()
+{
+    TiltFilter* filter = fw_.tiltFilter.load(std::memory_order_acquire);
+    if (filter == nullptr)
+        return;
+    const CollectedSubBlock& sb = *sub_;
+    TiltFilter& f = *filter;
+    f.sampleRate = sb.geometry[4].rate;
+    const float s = fw_.hub().tiltDisplayScale.load(std::memory_order_relaxed);
+    f.updateCoefficients();
+    // The filter's own guard is off in its single-precision mode: a value it must not take is
+    // reported and silenced here in that mode too.
+    auto filtered = [&f](float x, int32_t c) {
+        if (f.simpleMode && !std::isfinite(x)) {
+            MessageChannel::process().postNotice(TiltFilter::kNanInputText);
+            return 0.0f;
+        }
+        return f.processSample(x, c);
+    };
+    const int32_t due = std::max(figures_.fmDue, 0);
+    float* x0 = scratch(0);
+    float* before = tiltDisplay_.get();
+    float* after = before + kPlane;
+    for (int32_t k = 0; k < due; ++k) {
+        const float x = x0[k];
+        before[k] = s * x;
+        const float y = filtered(x, 0);
+        after[k] = s * y;
+        x0[k] = y;
+    }
+    if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
+        bank->tiltInputDisplay().pushSamples(before, due);
+        bank->tiltOutputDisplay().pushSamples(after, due);
+        bank->tiltInputDisplay().snapshotPosition(sb.slotIndex);
+        bank->tiltOutputDisplay().snapshotPosition(sb.slotIndex);
+    }
+    for (int c = 1; c < sb.subChannels; ++c) {
+        float* xc = scratch(c);
+        for (int32_t k = 0; k < due; ++k)
+            xc[k] = filtered(xc[k], c);
+    }
+}
+
+void CollectOutputStage::deliverFmBlock()
+{
+    BlockDelivery* delivery = fw_.delivery();
+    if (delivery == nullptr)
+        return;
+    const CollectedSubBlock& sb = *sub_;
+    int32_t shift = 0;
+    if (fw_.hub().fmDecimation.load(std::memory_order_relaxed))
+        shift = std::max(std::min(sb.geometry[4].order - sb.geometry[2].order, 2), 0);
+    delivery->deliverBlock(kFm, sb.subChannels, scratch(0), figures_.fmDue, figures_.fmTotal, sb.geometry[4].hop, 0,
+                           shift);
+}
+
+void CollectOutputStage::feedNormal()
+{
+    const CollectedSubBlock& sb = *sub_;
+    const int32_t source = fw_.normalSource.load(std::memory_order_relaxed);
+    const float gain = fw_.outputGain.load(std::memory_order_relaxed);
+    const int32_t R = fw_.ringFrames();
+    if (source == FrameworkB::kSourceProcessed) {
+        const FrameGeometry& g = sb.geometry[2];
+        const int32_t due = fw_.collectHop(3);
+        figures_.normalDue = due;
+        figures_.normalTotal = figures_.normalOutputsOn && fw_.provisionalTail.load(std::memory_order_relaxed)
+            ? g.frameSize
+            : due;
+        const float* ring = fw_.outputRing(3);
+        const int32_t p =
+            copyFromRingScaled(ring, R, fw_.collectReadPos(sb.slot, 3), due, scratch(0), 0, sb.subChannels, gain);
+        const int32_t from = std::max(due, 0);
+        const int32_t tail = std::clamp(figures_.normalTotal - due, 0, kPlane - from);
+        copyFromRingScaledWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, gain, curveOf(g));
+    } else {
+        // The dry input has no overlap: no tail, and the deliveries carry no provisional frames.
+        figures_.normalDue = fw_.collectHop(2);
+        figures_.normalTotal = 0;
+        copyFromRingScaled(fw_.inputRing(), R, sb.dryStart, figures_.normalDue, scratch(0), 0, sb.subChannels, gain);
+    }
+}
+
+void CollectOutputStage::feedNormalDelays()
+{
+    DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
+    if (bank == nullptr)
+        return;
+    for (int c = 0; c < figures_.outputChannels; ++c)
+        writeDelay(bank->normalOutput(c), c, figures_.normalDue, true);
+    // The main output pair carries the FM output while the FM rings are gathered.
+    if (!sub_->fmRingsActive) {
+        for (int c = 0; c < figures_.outputChannels; ++c)
+            writeDelay(bank->mainOutput(c), c, figures_.normalDue, false);
+    }
+}
+
+void CollectOutputStage::deliverNormalOutputs()
+{
+    BlockDelivery* delivery = fw_.delivery();
+    if (!figures_.normalOutputsOn || delivery == nullptr)
+        return;
+    const CollectedSubBlock& sb = *sub_;
+    const OutputHubState& hub = fw_.hub();
+    const int32_t hop = sb.geometry[2].hop;
+    // Each switch is read again here: an output switched off during the sub-block gets nothing.
+    // The streaming output takes the block as the normal output's delivery left it.
+    if (hub.enabled[kNormal].load(std::memory_order_relaxed))
+        delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, figures_.normalTotal, hop, 0, 0);
+    if (hub.enabled[kStreaming].load(std::memory_order_relaxed))
+        delivery->deliverBlock(kStreaming, sb.subChannels, scratch(0), figures_.normalDue, figures_.normalTotal, hop, 0,
+                               0);
+}
+
+void CollectOutputStage::streamingFeed()
+{
+    const CollectedSubBlock& sb = *sub_;
+    const int32_t due = fw_.collectHop(2);
+    figures_.streamingDue = due;
+    if (due <= 0)
+        return;
+    copyFromRing(fw_.outputRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
+                 sb.subChannels);
+    if (figures_.meterDeferred)
+        fw_.mpxPowerMeter.addSamples(scratch(0), due);
+}
+
+void CollectOutputStage::feedStreamingDelays()
+{
+    DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
+    if (bank == nullptr)
+        return;
+    for (int c = 0; c < figures_.outputChannels; ++c)
+        writeDelay(bank->streamingOutput(c), c, figures_.streamingDue, true);
+}
+
+void CollectOutputStage::publishDisplayState()
+{
+    CaptureBufferTable* table = fw_.processingState.load(std::memory_order_acquire);
+    DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
+    if (table == nullptr || bank == nullptr)
+        return;
+    const CollectedSubBlock& sb = *sub_;
+    bank->fillCaptureTable(*table);
+    int32_t auxLatency = 0;
+    const ChainContext* context = fw_.chainContext();
+    if (context != nullptr && context->auxStageActive.load(std::memory_order_relaxed)
+        && fw_.auxStageDelayCounted.load(std::memory_order_relaxed))
+        auxLatency = context->auxStageLatency.load(std::memory_order_relaxed);
+    // The processing delay: the overlap tail of a block waits for the next block, and the
+    // auxiliary stage delays the signal further. A rate below 1.0, or not a number, counts as 1.0.
+    const FrameGeometry& g = sb.geometry[1];
+    const float delayScale = 1.0f / std::max(1.0f, g.rate);
+    const float d = static_cast<float>(auxLatency + g.overlap) * delayScale;
+    for (int k = 0; k < 6; ++k)
+        bank->inputBuffers(k).setDisplayDelay(d);
+    const float d2 = static_cast<float>(auxLatency + g.overlap / 2) * delayScale;
+    bank->delayedChainBuffer().setDisplayDelay(d2);
+    bank->updateReadPositions(sb.slotIndex);
+}

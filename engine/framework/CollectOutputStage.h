@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/framework/AlignedBuffer.h"
+#include "engine/framework/CollectOutputs.h"
+
+#include <cstdint>
+
+class BlockDelayBuffer;
+class FrameworkB;
+
+// The output stage of framework B's collect step: for every sub-block (the block one chain slot
+// has just finished, already added into the four collect rings) it
+//   B  takes the output switches, sets the return gain and runs the buffer-fill watchdogs;
+//   C  FM feed: ring 0's final frames, and with a provisional tail the overlap tail weighted by
+//      the geometry's overlap normalisation (clipped to +-32768 in stereo), into the scratch;
+//   D  writes the FM frames into the delay bank (main output pair, FM output);
+//   E  runs the one-minute meter on them (or defers it to the streaming feed);
+//   E' switches to the alternate composite ring 1 on the third consecutive valid block;
+//   F  runs the output tilt stage (with its two display buffers);
+//   K  delivers the FM block, thinned to the normal rate when the hub asks for it;
+//   G  normal feed: ring 3 (or the dry input) times the output gain, with the weighted tail;
+//   H  writes it into the delay bank and delivers it to the normal and streaming outputs;
+//   I  streaming feed: ring 2's final frames, with the deferred meter, into the delay bank;
+//   J  (after the framework gave the slot's lock back and released the collect mutex) publishes
+//      the delay buffers, the display delays and every buffer's read index.
+// Steps C to K run only when the FM rings were gathered. The scratch is the framework's planar
+// delivery block (channel c at float c x 25,088).
+//
+// Threads: the collect thread, or inline the submitting thread; one sub-block at a time. No
+// allocation, no lock, no wait beyond the I/O hub's own engine mutex in its deliveries.
+class CollectOutputStage : public CollectOutputs {
+public:
+    static constexpr float kReturnGainResized = 0.99f;
+    // The upper fill threshold counts only below this.
+    static constexpr float kAboveLimit = 1.9995f;
+    // Seconds added to the applied buffer size before a restart.
+    static constexpr float kRestartMargin = 10.0f;
+
+    // The stage of this framework (it reads the framework's fields as the class comment says).
+    // Allocates its two display work blocks: not on the audio path.
+    explicit CollectOutputStage(FrameworkB& framework);
+
+    bool collectsFmRings(const Framework& framework) const override;
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
+    void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
+
+    // --- the ring transfers ---
+    // Each moves count frames of an interleaved stereo ring of ringFrames frames, from start on
+    // (split at the ring's end), to scratch offsets offset.. of the planar scratch (channel c at
+    // float c x 25,088), in the layout of channels (1: the first sample to channel 0 only; 2: both;
+    // 0 or less: nothing written, the position still moves on; more than 2 counts as 2), and
+    // returns the ring position after the last frame (0 at the ring's end). The weighted forms
+    // multiply by weights[scratch offset] (none: by 1) and, in the two-channel layout only, clip
+    // to -32768..32768, a NaN passing unchanged; the scaled forms multiply by gain first.
+    static int32_t copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
+                                int32_t offset, int32_t channels);
+    static int32_t copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                      float* scratch, int32_t offset, int32_t channels, float gain);
+    static int32_t copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                        float* scratch, int32_t offset, int32_t channels, const float* weights);
+    static int32_t copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                              float* scratch, int32_t offset, int32_t channels, float gain,
+                                              const float* weights);
+
+    // One buffer-fill watchdog step of I/O kind 0 or 4 (step B).
+    void watchOutputBuffer(int32_t kind, float elapsedSeconds);
+
+    // The figures of the last sub-block (for read-outs and tests).
+    struct Figures {
+        bool fmOutputOn = false;
+        bool normalOutputsOn = false;
+        float elapsedSeconds = 0.0f;
+        bool meterDeferred = false;
+        int32_t fmDue = 0;
+        int32_t fmTotal = 0;
+        int32_t outputChannels = 0;
+        int32_t normalDue = 0;
+        int32_t normalTotal = 0;
+        int32_t streamingDue = 0;
+    };
+    const Figures& figures() const { return figures_; }
+    // Consecutive FM passes of sub-block i that found its alternate output valid (0..2).
+    int32_t fmAltCount(int i) const { return fmAltCount_[i]; }
+
+private:
+    void prepareSubBlock();
+    void feedFm();
+    void feedFmDelays();
+    void measureFmFeed();
+    void applyFmAlternate();
+    void applyOutputTilt();
+    void deliverFmBlock();
+    void feedNormal();
+    void feedNormalDelays();
+    void deliverNormalOutputs();
+    void streamingFeed();
+    void feedStreamingDelays();
+    void publishDisplayState();
+
+    // count frames of scratch channel c into a delay buffer (staged or direct), then its snapshot.
+    void writeDelay(BlockDelayBuffer& buffer, int c, int32_t count, bool direct);
+    const float* curveOf(const FrameGeometry& g) const;
+    float* scratch(int c) const;
+
+    FrameworkB& fw_;
+    const CollectedSubBlock* sub_ = nullptr;
+    Figures figures_;
+    int32_t fmAltCount_[7] = {};
+    // The tilt stage's display samples of one sub-block (before and after the filter).
+    AlignedFloats tiltDisplay_;
+};

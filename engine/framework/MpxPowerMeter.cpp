@@ -1,0 +1,96 @@
+#include "engine/framework/MpxPowerMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+MpxPowerMeter::MpxPowerMeter() = default;
+
+int32_t MpxPowerMeter::ringLengthFor(float rate)
+{
+    const float blocks = (rate * 60.0f + 512.0f) * 0.0009765625f;
+    // A rate that gives no finite number, or one below zero, measures with an empty ring.
+    if (!(blocks > 0.0f))
+        return 0;
+    if (blocks >= static_cast<float>(kRingCapacity))
+        return kRingCapacity;
+    return static_cast<int32_t>(blocks);
+}
+
+void MpxPowerMeter::clear()
+{
+    runningSum_.store(0, std::memory_order_relaxed);
+    ringLength_.store(0, std::memory_order_relaxed);
+    ringIndex_ = 0;
+    blockSamples_ = 0;
+    blockAccumulator_ = 0.0f;
+    blocksFilled_.store(0, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The clipped square of one sample; a sample that is not finite counts as silence.
+inline float clippedSquare(float x)
+{
+    const float c = std::isfinite(x) ? std::min(32767.0f, std::max(-32768.0f, x)) : 0.0f;
+    return c * c;
+}
+
+} // namespace
+
+void MpxPowerMeter::addSample(float x)
+{
+    addSamples(&x, 1);
+}
+
+void MpxPowerMeter::addSamples(const float* x, int32_t n)
+{
+    // The block's running sum stays in a register: the samples may not alias the meter's fields.
+    float a = blockAccumulator_;
+    int32_t count = blockSamples_;
+    for (int32_t i = 0; i < n; ++i) {
+        a = a + clippedSquare(x[i]);
+        if (++count == kBlockSamples) {
+            completeBlock(a);
+            a = 0.0f;
+            count = 0;
+        }
+    }
+    blockAccumulator_ = a;
+    blockSamples_ = count;
+}
+
+void MpxPowerMeter::completeBlock(float total)
+{
+    const int32_t length = ringLengthFor(sampleRate.load(std::memory_order_relaxed));
+    if (length != ringLength_.load(std::memory_order_relaxed)) {
+        // A new ring length (a rate change, or the first block after a clear): the minute starts
+        // again and the block that completes here enters it as 0.
+        blocksFilled_.store(0, std::memory_order_relaxed);
+        ringIndex_ = 0;
+        ringLength_.store(length, std::memory_order_relaxed);
+        runningSum_.store(0, std::memory_order_relaxed);
+        std::fill(blockTotals_, blockTotals_ + length, 0);
+        total = 0.0f;
+    }
+    const auto v = static_cast<int64_t>(total);
+    const auto sum = static_cast<int64_t>(static_cast<uint64_t>(runningSum_.load(std::memory_order_relaxed))
+                                          - static_cast<uint64_t>(blockTotals_[ringIndex_]) + static_cast<uint64_t>(v));
+    runningSum_.store(sum, std::memory_order_relaxed);
+    blockTotals_[ringIndex_] = v;
+    ++ringIndex_;
+    if (ringIndex_ >= length)
+        ringIndex_ = 0;
+    blocksFilled_.store(std::min(blocksFilled_.load(std::memory_order_relaxed) + 1, length),
+                        std::memory_order_relaxed);
+}
+
+float MpxPowerMeter::level() const
+{
+    const double filled = std::max(blocksFilled(), 1);
+    return static_cast<float>(std::sqrt(static_cast<double>(runningSum()) / (filled * kBlockSamples))) * kLevelScale;
+}
+
+float MpxPowerMeter::filledShare() const
+{
+    return static_cast<float>(blocksFilled()) / static_cast<float>(std::max(ringLength(), 1));
+}

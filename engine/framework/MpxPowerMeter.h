@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The one-minute mean-square meter of the composite (FM multiplex) output, the quantity the
+// ITU-R BS.412 multiplex power rule limits. Samples, clipped to -32768..32767 and squared, are
+// summed in single precision in blocks of 1024; each block total enters a ring that spans one
+// minute at the meter's rate (at most 11,250 blocks: a minute at 192 kHz), with a 64-bit running
+// sum of the ring that stays exact however long the meter runs. A sample that is not finite
+// counts as silence: it must never turn a block total into garbage for a whole minute.
+//
+// Threads: addSample and clear run on the thread of framework B's output stage (the collect
+// thread); sampleRate is written by the block preparation; the read-outs may be taken on any
+// thread while the meter runs (each is one atomic value).
+class MpxPowerMeter {
+public:
+    static constexpr int32_t kRingCapacity = 11250;
+    static constexpr int32_t kBlockSamples = 1024;
+    // Level of a full-scale reading: 75 x sqrt(2) / (19 x 32768), 32768 standing for 75 kHz
+    // deviation and the reference a sine of 19 kHz deviation.
+    static constexpr float kLevelScale = 0.000170362f;
+
+    MpxPowerMeter();
+
+    // The per-sample step, and the same for n samples in order.
+    void addSample(float x);
+    void addSamples(const float* x, int32_t n);
+    // Back to empty: sum, ring length, index, block count and accumulator 0 (the ring entries are
+    // cleared at the first block boundary, which finds a changed ring length).
+    void clear();
+
+    // Rate of the measured samples in Hz (-1.0 until the block preparation sets it).
+    std::atomic<float> sampleRate{-1.0f};
+
+    // Ring length for a rate: trunc((rate x 60 + 512) / 1024) in single precision, at most 11,250
+    // (0 below about 8.53 Hz).
+    static int32_t ringLengthFor(float rate);
+
+    int64_t runningSum() const { return runningSum_.load(std::memory_order_relaxed); }
+    int32_t blocksFilled() const { return blocksFilled_.load(std::memory_order_relaxed); }
+    int32_t ringLength() const { return ringLength_.load(std::memory_order_relaxed); }
+    int32_t ringIndex() const { return ringIndex_; }
+    int32_t blockSamples() const { return blockSamples_; }
+    int64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
+
+    // The published level: sqrt(runningSum / (max(blocksFilled, 1) x 1024)) x kLevelScale, and
+    // the filled share of the minute, blocksFilled / max(ringLength, 1).
+    float level() const;
+    float filledShare() const;
+
+private:
+    // The 1024th sample of a block: its total enters the ring (as 0 when the ring length changed).
+    void completeBlock(float total);
+
+    std::atomic<int64_t> runningSum_{0};
+    int64_t blockTotals_[kRingCapacity] = {};
+    std::atomic<int32_t> ringLength_{0};
+    int32_t ringIndex_ = 0;
+    int32_t blockSamples_ = 0;
+    float blockAccumulator_ = 0.0f;
+    std::atomic<int32_t> blocksFilled_{0};
+};
+
+// The switches that decide whether, and on which feed, the output stage runs the meter. The
+// block preparation writes them from the processor's mode flags and output settings.
+struct MpxMeterGates {
+    // The meter runs; while it is off every FM sub-block clears it and copies altRate into
+    // altRateLatch, which chooses the meter's rate (so the choice changes only while it is off).
+    std::atomic<bool> mpxMeterOn{false};
+    std::atomic<bool> mpxMeterAltRate{false};
+    std::atomic<bool> mpxMeterAltRateLatch{false};
+    // The streaming feed is measured instead of the FM feed while streamMeterBlocked is clear,
+    // streamMeterSelect is set and streamMeterIndex is 0 or more.
+    std::atomic<bool> streamMeterBlocked{false};
+    std::atomic<bool> streamMeterSelect{false};
+    std::atomic<int32_t> streamMeterIndex{-1};
+};

@@ -1,0 +1,57 @@
+#include "engine/framework/OutputHubState.h"
+
+OutputHubState::OutputHubState()
+{
+    for (int k = 0; k < kKinds; ++k) {
+        enabled[k].store(false, std::memory_order_relaxed);
+        belowEpisode[k].store(false, std::memory_order_relaxed);
+        aboveEpisode[k].store(false, std::memory_order_relaxed);
+        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
+        restartProgress[k].store(0.0f, std::memory_order_relaxed);
+        restartedAbove[k].store(false, std::memory_order_relaxed);
+        restartedBelow[k].store(false, std::memory_order_relaxed);
+        appliedBufferSize[k].store(-1.0f, std::memory_order_relaxed);
+    }
+    resetConnections();
+}
+
+void OutputHubState::resetConnections()
+{
+    for (int k = 0; k < kKinds; ++k) {
+        autoRestart[k].store(false, std::memory_order_relaxed);
+        restartBelow[k].store(0.0f, std::memory_order_relaxed);
+        restartAbove[k].store(2.0f, std::memory_order_relaxed);
+    }
+}
+
+void OutputHubState::clearWatchdog(int kind)
+{
+    if (kind < 0 || kind >= kKinds)
+        return;
+    outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
+    restartProgress[kind].store(0.0f, std::memory_order_relaxed);
+    belowEpisode[kind].store(false, std::memory_order_relaxed);
+    aboveEpisode[kind].store(false, std::memory_order_relaxed);
+    restartedAbove[kind].store(false, std::memory_order_relaxed);
+    restartedBelow[kind].store(false, std::memory_order_relaxed);
+}
+
+void OutputHubState::clearAfterReconfiguration(int kind)
+{
+    if (kind < 0 || kind >= kKinds)
+        return;
+    outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
+    restartedAbove[kind].store(false, std::memory_order_relaxed);
+    restartedBelow[kind].store(false, std::memory_order_relaxed);
+}
+
+const char* OutputHubState::restartText(int kind) const
+{
+    if (kind < 0 || kind >= kKinds)
+        return nullptr;
+    if (restartedAbove[kind].load(std::memory_order_relaxed))
+        return kOverflowText;
+    if (restartedBelow[kind].load(std::memory_order_relaxed))
+        return kUnderflowText;
+    return nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// What framework B's output stage reads and keeps of the instance's I/O hub, by I/O kind (0 FM
+// output, 1 low latency output, 2 input, 3 input 2, 4 normal output, 5 streaming output): the
+// output switches, the buffer-fill watchdogs with their settings and state, and the FM output's
+// decimation and tilt display scale. The framework holds it; the instance and the sound-card
+// engine fill and clear its inputs, the output stage keeps the watchdog state.
+//
+// Threads: every field is one atomic value read and written without a lock. The settings side
+// writes the switches and watchdog settings, the engine writes appliedBufferSize and clears the
+// watchdog state of an output it resets, the collect thread keeps the watchdog state, the main
+// thread reads the restart flags for the status text. A stale value costs at most one sub-block's
+// decision.
+struct OutputHubState {
+    static constexpr int kKinds = 6;
+    static constexpr int kFmOutput = 0;
+    static constexpr int kNormalOutput = 4;
+    static constexpr int kStreamingOutput = 5;
+
+    static constexpr const char* kOverflowText = "Stream restarted after BUFFER OVERFLOW";
+    static constexpr const char* kUnderflowText = "Stream restarted after BUFFER UNDERFLOW";
+
+    // Every switch off, every watchdog at its reset values and idle, no buffer size applied yet
+    // (-1.0), no decimation, tilt display scale 1.0.
+    OutputHubState();
+
+    // The output is on.
+    std::atomic<bool> enabled[kKinds];
+
+    // Watchdog settings (the settings tree's page pass writes kind 4; kind 0 keeps its reset
+    // values): the watchdog runs; lower and upper thresholds of the doubled fill (1.0 = 100 %);
+    // the upper one counts only below 1.9995.
+    std::atomic<bool> autoRestart[kKinds];
+    std::atomic<float> restartBelow[kKinds];
+    std::atomic<float> restartAbove[kKinds];
+    // Watchdog state (the output stage): the episode began too empty / too full; audio seconds out
+    // of range in this episode; the published ratio of that time to appliedBufferSize + 10 s; what
+    // the last requested restart came from.
+    std::atomic<bool> belowEpisode[kKinds];
+    std::atomic<bool> aboveEpisode[kKinds];
+    std::atomic<float> outOfRangeSeconds[kKinds];
+    std::atomic<float> restartProgress[kKinds];
+    std::atomic<bool> restartedAbove[kKinds];
+    std::atomic<bool> restartedBelow[kKinds];
+    // Seconds of the output's buffer as the engine applied it (-1.0 until it has).
+    std::atomic<float> appliedBufferSize[kKinds];
+
+    // Thin the FM output block to the normal output's rate (the block preparation sets it).
+    std::atomic<bool> fmDecimation{false};
+    // Factor of the samples written to the tilt stage's two display buffers.
+    std::atomic<float> tiltDisplayScale{1.0f};
+
+    // The connection reset: every watchdog off, thresholds 0.0 and 2.0.
+    void resetConnections();
+    // The engine reset an output's stream: its episode, time, progress and restart flags cleared.
+    void clearWatchdog(int kind);
+    // The output's connection configuration changed: its time and restart flags cleared.
+    void clearAfterReconfiguration(int kind);
+    // The restart part of the output's status text: the overflow text when the last restart came
+    // from an above-episode, else the underflow text when it came from a below-episode, else null.
+    const char* restartText(int kind) const;
+};

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ChainBlockSupport.h"
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/DiffMonitor.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/ZidudChain.h"
+
+namespace {
+
+constexpr int kStride = kBlockChannelStride;
+
+// A host that records the stage numbers and hands out sets from a small pool of its own.
+class RecordingHost : public ChainStageHost {
+public:
+    explicit RecordingHost(int sets = 6) : storage_(static_cast<size_t>(sets) * 8768), used_(static_cast<size_t>(sets)) {}
+
+    void handOff(int32_t stage) override { stages.push_back(stage); }
+    void publish(int32_t stage) override { stages.push_back(-stage); }
+    float* claimSet(const char* name) override
+    {
+        claims.emplace_back(name);
+        for (size_t i = 0; i < used_.size(); ++i) {
+            if (!used_[i]) {
+                used_[i] = true;
+                return storage_.data() + i * 8768;
+            }
+        }
+        return nullptr;
+    }
+    void releaseSet(float* set) override
+    {
+        if (set == nullptr)
+            return;
+        ++releases;
+        used_[static_cast<size_t>(set - storage_.data()) / 8768] = false;
+    }
+    bool stageRuns(int32_t element) override { return element <= limit; }
+    int setsInUse() const
+    {
+        int n = 0;
+        for (bool u : used_)
+            n += u ? 1 : 0;
+        return n;
+    }
+
+    std::vector<int32_t> stages;
+    std::vector<std::string> claims;
+    int releases = 0;
+    int32_t limit = 99;
+
+private:
+    std::vector<float> storage_;
+    std::vector<bool> used_;
+};
+
+// One block of 256 frames at 48 kHz with its taps, run through the stages with a recording host.
+class ZidudChainTest : public ::testing::Test {
+protected:
+    ZidudChainTest() : samples(2 * kStride), tapA(2 * kStride), tapB(2 * kStride), window(kStride, 1.0f)
+    {
+        desc.frames = 256;
+        desc.order = 8;
+        desc.overlap = desc.overlapCopy = 128;
+        desc.hop = 128;
+        desc.sampleRate = 48000.0f;
+        desc.outputWindow = window.data();
+        desc.captureWindow = window.data();
+        block.samples = samples.data();
+        block.tapA = tapA.data();
+        block.tapB = tapB.data();
+        block.frames = 256;
+        block.channelCount = 2;
+        block.descriptor = &desc;
+        block.stageText = &label;
+        slot.diffMonitor = &monitor;
+    }
+
+    ZidudResults run()
+    {
+        ZidudChain chain(host, shared, slot, settings, block);
+        const ZidudResults r = chain.run();
+        entry = chain.decisions();
+        return r;
+    }
+
+    void fill(float left, float right)
+    {
+        for (int i = 0; i < 256; ++i) {
+            samples[static_cast<size_t>(i)] = left;
+            samples[static_cast<size_t>(kStride + i)] = right;
+        }
+    }
+
+    RecordingHost host;
+    ZidudShared shared;
+    ZidudSlot slot;
+    DiffMonitor monitor;
+    ChainBlockSettings settings;
+    BlockDescriptor desc;
+    ZidudBlock block;
+    ZidudEntry entry;
+    std::vector<float> samples, tapA, tapB, window;
+    const char* label = nullptr;
+};
+
+TEST(ZidudEntryDecisions, ModesPassesAndTheEndCopyFollowTheTable)
+{
+    struct Case {
+        int32_t chainMode;
+        bool bypass, allow45, tapB;
+        int32_t mode;
+        bool twoPass, copyToTapA;
+    };
+    const Case cases[] = {
+        {1, false, false, false, 1, false, false}, {2, false, true, false, 2, false, false},
+        {3, false, false, false, 3, false, true},  {3, false, false, true, 3, false, false},
+        {4, false, false, false, 4, false, false}, {4, false, true, false, 4, true, false},
+        {5, false, false, false, 5, false, true},  {5, false, true, true, 5, true, true},
+        {6, false, false, false, 6, true, false},  {1, true, false, false, 6, true, false},
+        {3, true, false, false, 6, true, false},
+    };
+    for (const Case& c : cases) {
+        ChainBlockSettings s;
+        s.chainMode = c.chainMode;
+        s.bypass = c.bypass;
+        s.allowTwoPassMode45 = c.allow45;
+        s.tapBEnabled = c.tapB;
+        const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
+        SCOPED_TRACE(testing::Message() << "mode " << c.chainMode << " bypass " << c.bypass);
+        EXPECT_EQ(e.mode, c.mode);
+        EXPECT_EQ(e.twoPass, c.twoPass);
+        EXPECT_EQ(e.passes, c.twoPass ? 2 : 1);
+        EXPECT_EQ(e.copyToTapAAtEnd, c.copyToTapA);
+    }
+}
+
+TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
+{
+    struct Case {
+        const char* name;
+        bool lowpass, fm, fmOn, am, amOn;
+        int32_t chainMode;
+        float rate;
+        float cutoff, overall;
+        bool active;
+    };
+    const Case cases[] = {
+        {"block and FM, one pass", true, true, true, false, true, 1, 48000.0f, 16400.0f, 16500.0f, true},
+        {"block and FM, two passes", true, true, true, false, true, 6, 48000.0f, 20000.0f, 20100.0f, true},
+        {"FM without its switch", true, true, false, false, true, 1, 48000.0f, 20000.0f, 20100.0f, true},
+        {"FM and AM, one pass", true, true, true, true, true, 1, 48000.0f, 4500.0f, 4600.0f, true},
+        {"FM and AM, two passes, block low-pass off", false, true, true, true, true, 6, 48000.0f, 100000.0f, 24000.0f,
+         true},
+        {"none in force at 44.1 kHz", false, false, true, false, true, 1, 44100.0f, 100000.0f, 22050.0f, false},
+        {"none in force at 192 kHz", false, false, true, false, true, 1, 192000.0f, 100000.0f, 96000.0f, false},
+    };
+    for (const Case& c : cases) {
+        ChainBlockSettings s;
+        s.chainMode = c.chainMode;
+        s.lowpassEnabled = c.lowpass;
+        s.fmCutoffActive = c.fm;
+        s.lowpass.secondCutoffOn = c.fmOn;
+        s.amCutoffActive = c.am;
+        s.lowpass.thirdCutoffOn = c.amOn;
+        const ZidudEntry e = ZidudEntry::decide(s, c.rate);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e.lowpassCutoff, c.cutoff);
+        EXPECT_EQ(e.overallCutoff, c.overall);
+        EXPECT_EQ(e.lowpassActive, c.active);
+    }
+    // At 44.1 kHz: 22000 gives 22050 (half the rate), 20000 gives 20100.
+    ChainBlockSettings s;
+    s.lowpassEnabled = true;
+    s.lowpass.cutoffHz = 22000.0f;
+    EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 22050.0f);
+    s.lowpass.cutoffHz = 20000.0f;
+    EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 20100.0f);
+}
+
+TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
+{
+    ChainBlockSettings s;
+    s.lowpass.listenLowpassDifference = true;
+    EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f).lowpassDifferenceWanted) << "no cutoff, nothing to listen to";
+    s.lowpassEnabled = true;
+    EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).differenceWanted);
+
+    ChainBlockSettings h;
+    h.lowpass.listenHighpassDifference = true;
+    h.lowpass.highpassOn = true;
+    h.fmCutoffActive = true;
+    EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).highpassDifferenceWanted) << "asks for the block low-pass itself";
+    h.lowpassEnabled = true;
+    EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).highpassDifferenceWanted);
+
+    ChainBlockSettings c;
+    c.lowpassEnabled = true;
+    c.fftHighpassOn = true;
+    c.lowpass.cutoffHz = 100000.0f;
+    EXPECT_FALSE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted) << "the test is strictly below";
+    c.lowpass.cutoffHz = 99999.0f;
+    EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
+    c.bypass = true;
+    EXPECT_FALSE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
+    c.bypass = false;
+    c.lowpassEnabled = false;
+    c.inputCopyRequest[5] = true;
+    EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
+}
+
+TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
+{
+    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34, 35};
+    struct Case {
+        int32_t place;
+        bool biyf0, biyf2;
+    };
+    for (const Case c : {Case{0, true, false}, Case{2, false, true}, Case{1, false, false}}) {
+        host.stages.clear();
+        settings.biyfPlace = c.place;
+        // Labels as they are stored: record them through a host that looks at the cell.
+        struct LabelHost : RecordingHost {
+            const char** cell = nullptr;
+            std::vector<std::string> seen;
+            void handOff(int32_t stage) override
+            {
+                seen.emplace_back(*cell);
+                RecordingHost::handOff(stage);
+            }
+        } labels;
+        labels.cell = &label;
+        label = "Zidud_OZ PC IN";
+        ZidudChain chain(labels, shared, slot, settings, block);
+        chain.run();
+        EXPECT_EQ(labels.stages, expected);
+        const std::vector<std::string> atHandOff = {
+            "Zidud_OZ PC IN",     "Zidud_OZ PC PR ETC", "Zidud_OZ PC ND",      "Zidud_OZ PC PE",
+            "Zidud_OZ PC AG-C",   "Zidud_OZ PC HIYF0",  "Zidud_OZ PC MB3",     "Zidud_OZ PC HIYF2",
+            "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC END"};
+        EXPECT_EQ(labels.seen, atHandOff);
+        EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
+        EXPECT_EQ(labels.setsInUse(), 0) << "every set back in the pool, place " << c.place;
+    }
+}
+
+TEST_F(ZidudChainTest, ZeroFramesStillPassEveryHandOffAndReturnTheIncomingSet)
+{
+    block.frames = 0;
+    desc.frames = 0;
+    run();
+    EXPECT_EQ(host.stages.size(), 14u);
+    EXPECT_EQ(host.claims.front(), "incoming");
+    EXPECT_EQ(host.setsInUse(), 0);
+}
+
+TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.prEtcLowpass = &lowpass;
+    slot.fftContext = fft.context();
+    settings.prEtcLowpassOn = true;
+    settings.lowpassEnabled = true;
+    struct Case {
+        float cutoff, expected;
+    };
+    for (const Case c : {Case{15750.0f, 16000.0f}, Case{15751.0f, 16001.0f}, Case{17000.0f, 17250.0f},
+                         Case{100000.0f, 100250.0f}}) {
+        settings.lowpass.cutoffHz = c.cutoff;
+        run();
+        EXPECT_EQ(lowpass.settings.cutoffHz, c.expected) << c.cutoff;
+    }
+    // A stage limit below 56 leaves the low-pass out, the rest runs.
+    lowpass.settings.cutoffHz = 1.0f;
+    host.limit = 55;
+    run();
+    EXPECT_EQ(lowpass.settings.cutoffHz, 1.0f);
+}
+
+TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
+{
+    struct Case {
+        bool tapB;
+        int32_t mode;
+        bool allow45;
+        bool aValid, bValid;
+        bool aHoldsCopy;
+    };
+    const Case cases[] = {
+        {true, 6, false, true, true, false},   // two passes: tap A keeps the second pass
+        {true, 4, false, true, true, true},    // mode 4, one pass: both taps copied
+        {true, 3, false, false, true, false},  // one pass, other modes: only tap B
+        {false, 6, false, true, false, false}, // two passes without tap B
+        {false, 3, false, true, false, true},  // mode 3 or 5: copy into tap A
+        {false, 5, false, true, false, true},
+        {false, 1, false, false, false, false},
+        {false, 4, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        settings.tapBEnabled = c.tapB;
+        settings.chainMode = c.mode;
+        settings.allowTwoPassMode45 = c.allow45;
+        settings.outputGain = 0.5f;
+        fill(1000.0f, -1000.0f);
+        std::fill(tapA.begin(), tapA.end(), 7.0f);
+        std::fill(tapB.begin(), tapB.end(), 7.0f);
+        run();
+        SCOPED_TRACE(testing::Message() << "tapB " << c.tapB << " mode " << c.mode);
+        EXPECT_EQ(block.tapAValid, c.aValid);
+        EXPECT_EQ(block.tapBValid, c.bValid);
+        EXPECT_NEAR(samples[0], 500.0f, 1e-3f) << "the final gain halves the block";
+        EXPECT_NEAR(samples[kStride], -500.0f, 1e-3f);
+        if (c.aHoldsCopy) {
+            EXPECT_EQ(tapA[5], samples[5]);
+        }
+        if (!c.aValid) {
+            EXPECT_EQ(tapA[5], 7.0f) << "an invalid tap is never written";
+        }
+        if (c.bValid) {
+            EXPECT_EQ(tapB[kStride + 5], samples[kStride + 5]);
+        } else {
+            EXPECT_EQ(tapB[5], 7.0f);
+        }
+    }
+}
+
+TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
+{
+    settings.chainMode = 1;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float in, out;
+    };
+    // Zero at or beyond +-4e27 and for NaN; values just above -4e27 raised to -3.9e27; no upper
+    // limit below 4e27.
+    const Case cases[] = {
+        {nan, 0.0f}, {inf, 0.0f}, {-inf, 0.0f}, {-5e27f, 0.0f}, {4e27f, 0.0f},
+        {-3.95e27f, -3.9e27f}, {3.95e27f, 3.95e27f}, {12.5f, 12.5f},
+    };
+    for (const Case& c : cases) {
+        fill(c.in, c.in);
+        run();
+        SCOPED_TRACE(c.in);
+        EXPECT_NEAR(samples[3], c.out, std::fabs(c.out) * 1e-6f);
+        EXPECT_NEAR(samples[kStride + 3], c.out, std::fabs(c.out) * 1e-6f);
+    }
+    settings.midSideOutput = true;
+    fill(1.0f, 0.5f);
+    run();
+    EXPECT_NEAR(samples[0], 0.75f, 1e-6f);
+    EXPECT_NEAR(samples[kStride], 0.25f, 1e-6f);
+}
+
+TEST_F(ZidudChainTest, AFullPoolCostsTheBlockItsSetsButNothingElse)
+{
+    RecordingHost empty(0);
+    settings.inputCopyRequest[0] = true;
+    settings.chainMode = 1;
+    fill(3.0f, 4.0f);
+    ZidudChain chain(empty, shared, slot, settings, block);
+    chain.run();
+    EXPECT_FALSE(chain.decisions().inputCopyWanted);
+    EXPECT_EQ(empty.stages.size(), 14u);
+    EXPECT_NEAR(samples[10], 3.0f, 1e-6f);
+    EXPECT_NEAR(samples[kStride + 10], 4.0f, 1e-6f);
+}
+
+TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
+{
+    settings.chainMode = 1;
+    fill(0.0f, 0.0f);
+    run();
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_GE(samples[static_cast<size_t>(i)], 0.0f);
+        ASSERT_LE(samples[static_cast<size_t>(i)], 4.9999e-10f);
+        ASSERT_EQ(samples[static_cast<size_t>(i)], samples[static_cast<size_t>(kStride + i)]);
+    }
+    EXPECT_EQ(samples[256], 0.0f) << "frames beyond the block untouched";
+}
+
+TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
+{
+    settings.chainMode = 1;
+    settings.inputCopyRequest[2] = true;
+    fill(2.0f, -2.0f);
+    run();
+    EXPECT_TRUE(entry.inputCopyWanted);
+    ASSERT_GE(host.claims.size(), 3u);
+    EXPECT_EQ(host.claims[1], "incoming_copy");
+    EXPECT_EQ(host.setsInUse(), 0);
+    // With the limit below 61 the copy stays claimed until the pool's reset.
+    host.limit = 60;
+    run();
+    EXPECT_EQ(host.setsInUse(), 1);
+}
+
+TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
+{
+    // More frames than a channel holds and more channels than the buffers have: the stages,
+    // the input copy and the difference monitor stay inside two channels of 4224 frames.
+    samples.assign(2 * kStride, 1.0f);
+    block.frames = 9000;
+    block.channelCount = 5;
+    settings.inputCopyRequest[1] = true;
+    settings.diffListening = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.listenLowpassDifference = true;
+    run();
+    EXPECT_TRUE(entry.inputCopyWanted);
+    EXPECT_EQ(host.setsInUse(), 0);
+    EXPECT_EQ(host.stages.size(), 14u);
+}
+
+TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
+{
+    RecordingHost host;
+    DiffMonitor m;
+    std::vector<float> block(2 * kStride, 5.0f);
+    m.length = 8;
+    m.channels = 2;
+    m.capture(host, block.data(), true);
+    ASSERT_TRUE(m.holding());
+    for (float& v : block)
+        v = 2.0f;
+    m.apply(host, block.data());
+    EXPECT_EQ(block[0], 3.0f);
+    EXPECT_EQ(block[kStride + 7], 3.0f);
+    EXPECT_EQ(block[8], 2.0f);
+    EXPECT_EQ(host.setsInUse(), 0);
+
+    // Not enabled, not wanted, or more channels than a set holds: nothing kept.
+    m.enabled = false;
+    m.capture(host, block.data(), true);
+    EXPECT_FALSE(m.holding());
+    m.enabled = true;
+    m.capture(host, block.data(), false);
+    EXPECT_FALSE(m.holding());
+    m.channels = 3;
+    m.capture(host, block.data(), true);
+    EXPECT_FALSE(m.holding());
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+#include "engine/framework/AppendSamples.h"
+#include "engine/framework/BlockDelayBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A direct buffer of 52,672 samples and a four-times one of 124,672, as the delay bank builds them.
+constexpr int32_t kDirectLength = 52672;
+
+std::vector<float> ramp(int32_t n, float from = 1.0f)
+{
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] = from + static_cast<float>(i);
+    return v;
+}
+
+float ringAt(const BlockDelayBuffer& b, int32_t i)
+{
+    return b.storage.load()->samples[i];
+}
+
+TEST(BlockDelayBuffer, RingLengthsFollowTheNominalSamplesAndFactor)
+{
+    struct Case {
+        int32_t samples, factor;
+        bool compact;
+        int32_t length;
+    };
+    for (const Case& c : {Case{192000, 1, false, 52672}, Case{192000, 4, false, 124672}, Case{19200, 1, false, 31072},
+                          Case{48000, 1, false, 34672}, Case{192000, 4, true, 76672}, Case{192000, 1, true, 40672}}) {
+        BlockDelayBuffer b(c.samples, c.factor, c.compact);
+        EXPECT_EQ(b.length(), c.length) << c.samples << " x" << c.factor;
+        EXPECT_EQ(b.hasStaging(), c.factor > 1);
+        EXPECT_EQ(b.kind(), 1) << "the builder sets the kind";
+        EXPECT_EQ(ringAt(b, c.length - 1), 1e-11f);
+    }
+    BlockDelayBuffer direct(192000, 1, false);
+    direct.setKind(4);
+    EXPECT_EQ(direct.kind(), 1) << "a buffer without staging blocks stays direct";
+}
+
+TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)
+{
+    struct Case {
+        int32_t start, count, endPosition, wraps;
+    };
+    // 1,024 at 52,600: 72 up to the end, 952 from 0. A block ending exactly at the end leaves 0.
+    // A block longer than the ring wraps once per pass over its end.
+    for (const Case& c : {Case{52600, 1024, 952, 1}, Case{52600, 72, 0, 1}, Case{0, 100, 100, 0},
+                          Case{10, 2 * kDirectLength + 5, 15, 2}}) {
+        BlockDelayBuffer b(192000, 1, false);
+        b.writePosition.store(c.start);
+        const std::vector<float> v = ramp(c.count);
+        b.writeBlock(v.data(), c.count);
+        EXPECT_EQ(b.writeIndex(), c.endPosition) << c.start << "+" << c.count;
+        EXPECT_EQ(b.wrapCount.load(), c.wraps) << c.start << "+" << c.count;
+        EXPECT_EQ(ringAt(b, (c.endPosition + kDirectLength - 1) % kDirectLength), v.back());
+    }
+    BlockDelayBuffer b(192000, 1, false);
+    b.writePosition.store(52600);
+    const std::vector<float> v = ramp(1024);
+    b.writeBlockDirect(v.data(), 1024);
+    EXPECT_EQ(ringAt(b, 52671), 72.0f);
+    EXPECT_EQ(ringAt(b, 0), 73.0f);
+    EXPECT_EQ(ringAt(b, 951), 1024.0f);
+}
+
+TEST(BlockDelayBuffer, SnapshotsRecordUnderTheSlotOrAllSlots)
+{
+    BlockDelayBuffer b(192000, 1, false);
+    const std::vector<float> v = ramp(300);
+    b.writeBlock(v.data(), 300);
+    b.snapshotPosition(3);
+    EXPECT_EQ(b.positionSnapshot(3), 300);
+    EXPECT_EQ(b.positionSnapshot(4), 0);
+    b.writeBlock(v.data(), 0);
+    b.snapshotPosition(4);
+    EXPECT_EQ(b.positionSnapshot(4), 300) << "a count of 0 still records the position";
+    b.snapshotPosition(-1);
+    for (int s = 0; s < 17; ++s)
+        EXPECT_EQ(b.positionSnapshot(s), 300) << s;
+}
+
+TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
+{
+    BlockDelayBuffer b(192000, 1, false);
+    b.frozen.store(true);
+    const std::vector<float> v = ramp(100);
+    b.writeBlockDirect(v.data(), 100);
+    EXPECT_EQ(b.writeIndex(), 0);
+    EXPECT_EQ(ringAt(b, 0), 1e-11f);
+    b.pushSample(5.0f);
+    EXPECT_EQ(b.writeIndex(), 1) << "a sample write moves on while nothing is stored";
+    EXPECT_EQ(ringAt(b, 0), 1e-11f);
+
+    BlockDelayBuffer four(192000, 4, false);
+    four.setKind(4);
+    four.frozen.store(true);
+    four.writeBlock(v.data(), 100);
+    EXPECT_EQ(four.stagingFill(), 100) << "the staged path goes on staging";
+}
+
+TEST(BlockDelayBuffer, StagedWritesCompleteEvery256AndCarry32)
+{
+    BlockDelayBuffer b(192000, 4, false);
+    b.setKind(4);
+    const std::vector<float> first = ramp(256);
+    b.writeBlock(first.data(), 255);
+    EXPECT_EQ(b.writeIndex(), 0) << "255 staged samples leave the ring alone";
+    b.writeBlock(first.data() + 255, 1);
+    EXPECT_EQ(b.writeIndex(), 896);
+    EXPECT_EQ(b.stagingFill(), 32);
+    EXPECT_EQ(b.stagingIndex(), 1);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(b.stagingBlock(1)[k], first[static_cast<std::size_t>(224 + k)]) << "raw, before the taper";
+    // 300 at a fill of 32: 224 complete the block, 76 go to the other one.
+    const std::vector<float> more = ramp(300, 1000.0f);
+    b.writeBlock(more.data(), 300);
+    EXPECT_EQ(b.stagingFill(), 108);
+    EXPECT_EQ(b.stagingIndex(), 0);
+    EXPECT_EQ(b.writeIndex(), 2 * 896);
+    EXPECT_EQ(b.stagingBlock(0)[107], more.back());
+}
+
+TEST(BlockDelayBuffer, OutOfRangeStagedValuesRestartTheRunCount)
+{
+    struct Case {
+        float last;
+        int32_t run;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{32768.0f, 1}, Case{-32769.0f, 1}, Case{32767.5f, 4}, Case{-32768.5f, 4}, Case{nan, 4}}) {
+        BlockDelayBuffer b(192000, 4, false);
+        b.setKind(4);
+        const float v[4] = {1.0f, 2.0f, 3.0f, c.last};
+        b.writeBlock(v, 4);
+        EXPECT_EQ(b.rangeRunCount(), c.run) << c.last;
+    }
+    BlockDelayBuffer b(192000, 4, false);
+    b.setKind(4);
+    for (float x : {0.0f, 40000.0f, 0.0f, 0.0f})
+        b.writeSample(x);
+    EXPECT_EQ(b.rangeRunCount(), 3);
+}
+
+TEST(BlockDelayBuffer, CompletionTablesArePowerComplementary)
+{
+    EXPECT_NEAR(BlockDelayBuffer::edgeWindow(0), 0.024541f, 1e-6f);
+    EXPECT_NEAR(BlockDelayBuffer::edgeWindow(31), 0.999699f, 1e-6f);
+    EXPECT_EQ(BlockDelayBuffer::edgeWindow(255), BlockDelayBuffer::edgeWindow(0));
+    EXPECT_EQ(BlockDelayBuffer::edgeWindow(224), BlockDelayBuffer::edgeWindow(31));
+    EXPECT_NEAR(BlockDelayBuffer::fadeInGain(0), 0.006136f, 1e-6f);
+    EXPECT_NEAR(BlockDelayBuffer::fadeInGain(127), 0.999981f, 1e-6f);
+    EXPECT_NEAR(BlockDelayBuffer::fadeOutGain(0), 0.999981f, 1e-6f);
+    for (int k = 0; k < 128; ++k) {
+        const float in = BlockDelayBuffer::fadeInGain(k);
+        const float out = BlockDelayBuffer::fadeOutGain(k);
+        EXPECT_NEAR(in * in + out * out, 1.0f, 1e-6f) << k;
+    }
+}
+
+TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)
+{
+    BlockDelayBuffer b(192000, 4, false);
+    b.setKind(4);
+    const std::vector<float> constant(224 * 12 + 32, 1000.0f);
+    b.writeBlock(constant.data(), static_cast<int32_t>(constant.size()));
+    ASSERT_EQ(b.writeIndex(), 12 * 896);
+    // Away from the first block, across the joins too.
+    for (int32_t i = 3 * 896; i < 12 * 896; ++i)
+        ASSERT_NEAR(ringAt(b, i), 250.0f, 2.0f) << i;
+    // The first completion fades in against a previous block of zeros.
+    BlockDelayBuffer fresh(192000, 4, false);
+    fresh.setKind(4);
+    fresh.writeBlock(constant.data(), 256);
+    const float* T = fresh.transformBlock(0);
+    for (int k = 0; k < 128; ++k)
+        EXPECT_EQ(ringAt(fresh, k), T[k] * BlockDelayBuffer::fadeInGain(k) + 0.0f * BlockDelayBuffer::fadeOutGain(k));
+    for (int k = 128; k < 896; ++k)
+        EXPECT_EQ(ringAt(fresh, k), T[k]);
+}
+
+TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
+{
+    BlockDelayBuffer b(192000, 4, false);
+    b.setKind(4);
+    const int32_t length = b.length();
+    b.writePosition.store(length - 100);
+    const std::vector<float> v = ramp(256);
+    b.writeBlock(v.data(), 256);
+    EXPECT_EQ(b.writeIndex(), 796) << "the fade itself crosses the end";
+    EXPECT_EQ(b.wrapCount.load(), 1);
+    EXPECT_EQ(ringAt(b, 0), b.transformBlock(0)[100] * BlockDelayBuffer::fadeInGain(100));
+
+    BlockDelayBuffer frozen(192000, 4, false);
+    frozen.setKind(4);
+    frozen.frozen.store(true);
+    frozen.writeBlock(v.data(), 256);
+    EXPECT_EQ(frozen.writeIndex(), 0);
+    EXPECT_EQ(frozen.wrapCount.load(), 0);
+    EXPECT_EQ(frozen.stagingIndex(), 1);
+    EXPECT_EQ(frozen.stagingFill(), 32);
+    // The next completion fades against the skipped block's last interpolated samples.
+    frozen.frozen.store(false);
+    frozen.writeBlock(v.data(), 224);
+    const float* previous = frozen.transformBlock(0);
+    const float* current = frozen.transformBlock(1);
+    EXPECT_EQ(ringAt(frozen, 5),
+              current[5] * BlockDelayBuffer::fadeInGain(5) + previous[896 + 5] * BlockDelayBuffer::fadeOutGain(5));
+}
+
+TEST(BlockDelayBuffer, ReadIndexSitsTheDisplayDelayBehindTheRecordedPosition)
+{
+    struct Case {
+        float ringRate, delay;
+        int32_t recorded, stagingFill, kind, readIndex;
+    };
+    // 0.046439908 s: 2,229.12 samples at 48 kHz (2,229), exactly 2,048 at 44.1 kHz; a lag of
+    // 2.5 rounds to 3, 2.4 to 2, -0.7 to 0; a four-times buffer adds 4 per staged sample.
+    for (const Case& c : {Case{48000.0f, 0.046439908f, 10000, 0, 1, 10000 - 2229},
+                          Case{44100.0f, 0.046439908f, 10000, 0, 1, 10000 - 2048}, Case{1.0f, 2.5f, 100, 0, 1, 97},
+                          Case{1.0f, 2.4f, 100, 0, 1, 98}, Case{1.0f, -0.7f, 100, 0, 1, 100},
+                          Case{48000.0f, 0.046439908f, 1000, 0, 1, 1000 - 2229 + kDirectLength},
+                          Case{4.0f, 0.0f, 100, 32, 4, 228}}) {
+        BlockDelayBuffer b(192000, c.kind, false);
+        b.setKind(c.kind);
+        b.setFrameRate(c.ringRate / static_cast<float>(c.kind));
+        if (c.stagingFill > 0) {
+            const std::vector<float> v = ramp(256 + c.stagingFill - 32);
+            b.writeBlock(v.data(), static_cast<int32_t>(v.size()));
+            ASSERT_EQ(b.stagingFill(), c.stagingFill);
+        }
+        b.blockEnd[5].store(c.recorded);
+        b.setDisplayDelay(c.delay);
+        b.updateReadPosition(5);
+        EXPECT_EQ(b.readIndex(), c.readIndex) << c.ringRate << " x " << c.delay;
+    }
+    BlockDelayBuffer b(192000, 1, false);
+    b.setFrameRate(48000.0f);
+    b.blockEnd[2].store(777);
+    b.setDisplayDelay(std::numeric_limits<float>::quiet_NaN());
+    b.updateReadPosition(2);
+    EXPECT_EQ(b.readIndex(), 777) << "a delay that is not a number publishes no lag";
+}
+
+TEST(BlockDelayBuffer, PositionsComeIntoTheRingByWholeRingLengths)
+{
+    CaptureRing ring(1000);
+    struct Case {
+        int64_t p;
+        int32_t wrapped;
+    };
+    for (const Case& c : {Case{1000, 0}, Case{2999, 999}, Case{-1, 999}, Case{-1000, 0}, Case{-1001, 999},
+                          Case{INT32_MIN, static_cast<int32_t>((int64_t{INT32_MIN} % 1000 + 1000) % 1000)}})
+        EXPECT_EQ(ring.wrap(c.p), c.wrapped) << c.p;
+}
+
+TEST(BlockDelayBuffer, GrowthWaitsForTheDisplayAndFreesOnlyStorageNobodyHolds)
+{
+    BlockDelayBuffer b(192000, 1, false);
+    const std::vector<float> v = ramp(100);
+    b.writeBlock(v.data(), 100);
+    b.requestLength(100000);
+    b.releaseIfIdle(0);
+    EXPECT_EQ(b.length(), kDirectLength) << "the writers keep the old length until the release";
+    EXPECT_EQ(b.storage.load()->capacity, 128688);
+    EXPECT_EQ(b.storage.load()->samples[99], 100.0f) << "the old samples are copied";
+    EXPECT_EQ(b.storage.load()->samples[kDirectLength + 10], 1e-11f);
+    CaptureStorage* retired = b.retiredStorage.load();
+    ASSERT_NE(retired, nullptr);
+
+    // A reader holding the retired storage keeps it alive: the release does not even wait.
+    retired->readers[3].fetch_add(1);
+    b.releaseIfIdle(0);
+    EXPECT_EQ(b.retiredStorage.load(), retired);
+    EXPECT_EQ(b.length(), kDirectLength);
+    retired->readers[3].fetch_sub(1);
+
+    // A writer inside its access mark keeps it too, however long it stays.
+    {
+        BlockDelayBuffer::AccessMark writer(b);
+        std::thread display([&] { b.releaseIfIdle(0); });
+        display.join();
+        EXPECT_EQ(b.retiredStorage.load(), retired) << "never freed after a time-out";
+        EXPECT_FALSE(b.frozen.load());
+    }
+    b.releaseIfIdle(0);
+    EXPECT_EQ(b.retiredStorage.load(), nullptr);
+    EXPECT_EQ(b.length(), 128688);
+    b.writePosition.store(128600);
+    b.writeBlock(v.data(), 100);
+    EXPECT_EQ(b.writeIndex(), 12) << "the writers wrap at the new length";
+}
+
+TEST(AppendSamples, BothKernelsStoreTheSameAndNothingBeyondTheRun)
+{
+    alignas(16) float source[64];
+    for (int i = 0; i < 64; ++i)
+        source[i] = static_cast<float>(i) + 0.25f;
+    for (int32_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32}) {
+        for (int32_t sourceIndex : {0, 1, 4, 8}) {
+            for (int32_t start : {0, 3, 4, 8}) {
+                for (int32_t shift : {0, 1}) {
+                    alignas(16) float plain[80];
+                    alignas(16) float vector[80];
+                    for (int i = 0; i < 80; ++i)
+                        plain[i] = vector[i] = -1.0f;
+                    int32_t p1 = start;
+                    int32_t p2 = start;
+                    append_samples(count, sourceIndex, &p1, source + shift, plain);
+                    append_samples_sse2(count, sourceIndex, &p2, source + shift, vector);
+                    ASSERT_EQ(p1, start + count);
+                    ASSERT_EQ(p2, start + count);
+                    for (int i = 0; i < 80; ++i) {
+                        const bool inRun = i >= start && i < start + count;
+                        ASSERT_EQ(vector[i], plain[i]) << count << "/" << sourceIndex << "/" << start << " @" << i;
+                        ASSERT_EQ(plain[i], inRun ? source[shift + sourceIndex + i - start] : -1.0f) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,907 @@
+#include "dsp/chain/TiltFilter.h"
+#include "dsp/spectral/SelfTestAnalyser.h"
+#include "dsp/spectral/SelfTestSettings.h"
+#include "engine/framework/ChainBody.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/CollectOutputStage.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
+#include "engine/framework/OutputSourceOverride.h"
+#include "engine/framework/PassThroughBody.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRing = 175616;
+constexpr std::size_t kPlane = ChainWorker::kPlaneFloats;
+
+// --- ring transfers -----------------------------------------------------------------------
+
+// A ring whose frame n holds (n, -n - 0.5).
+std::vector<float> numberedRing()
+{
+    std::vector<float> ring(2 * static_cast<std::size_t>(kRing));
+    for (int32_t n = 0; n < kRing; ++n) {
+        ring[2 * static_cast<std::size_t>(n)] = static_cast<float>(n);
+        ring[2 * static_cast<std::size_t>(n) + 1] = -static_cast<float>(n) - 0.5f;
+    }
+    return ring;
+}
+
+TEST(RingTransfer, RunsSplitAtTheRingEndAndReturnTheNextPosition)
+{
+    const std::vector<float> ring = numberedRing();
+    struct Case {
+        int32_t start, count, returned;
+    };
+    // 1,000 from 175,000: 616 up to the end, 384 from 0. A run that ends at the end returns 0.
+    for (const Case& c : {Case{175000, 1000, 384}, Case{175000, 1024, 408}, Case{175566, 50, 0}, Case{175615, 3, 2}, Case{1000, 40, 1040},
+                          Case{175613, 8, 5}, Case{500, 0, 500}}) {
+        std::vector<float> scratch(2 * kPlane, -7.0f);
+        const int32_t p = CollectOutputStage::copyFromRing(ring.data(), kRing, c.start, c.count, scratch.data(), 0, 2);
+        EXPECT_EQ(p, c.returned) << c.start << "+" << c.count;
+        for (int32_t j = 0; j < c.count; ++j) {
+            const int32_t n = (c.start + j) % kRing;
+            ASSERT_EQ(scratch[static_cast<std::size_t>(j)], static_cast<float>(n));
+            ASSERT_EQ(scratch[kPlane + static_cast<std::size_t>(j)], -static_cast<float>(n) - 0.5f);
+        }
+        EXPECT_EQ(scratch[static_cast<std::size_t>(c.count)], -7.0f) << "nothing beyond the run";
+    }
+}
+
+TEST(RingTransfer, ChannelLayoutsWriteOnlyTheirChannels)
+{
+    const std::vector<float> ring = numberedRing();
+    std::vector<float> scratch(2 * kPlane, -7.0f);
+    EXPECT_EQ(CollectOutputStage::copyFromRingScaled(ring.data(), kRing, 175600, 50, scratch.data(), 10, 1, 2.0f), 34);
+    EXPECT_EQ(scratch[10], 2.0f * 175600.0f);
+    EXPECT_EQ(scratch[59], 2.0f * 33.0f);
+    EXPECT_EQ(scratch[kPlane + 10], -7.0f) << "one channel leaves the second alone";
+    EXPECT_EQ(scratch[9], -7.0f);
+    std::vector<float> untouched(2 * kPlane, -7.0f);
+    EXPECT_EQ(CollectOutputStage::copyFromRing(ring.data(), kRing, 175610, 10, untouched.data(), 0, 0), 4)
+        << "no channel: nothing written, the position still moves on";
+    EXPECT_EQ(untouched, std::vector<float>(2 * kPlane, -7.0f));
+}
+
+TEST(RingTransfer, WeightedTailsClipOnlyInStereoAndLetNaNThrough)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float sample, gain, weight;
+        int32_t channels;
+        float expected;
+    };
+    for (const Case& c : {Case{40000.0f, 1.0f, 1.0f, 2, 32768.0f}, Case{-50000.0f, 1.0f, 1.0f, 2, -32768.0f},
+                          Case{32767.5f, 1.0f, 1.0f, 2, 32767.5f}, Case{40000.0f, 1.0f, 1.0f, 1, 40000.0f},
+                          Case{40000.0f, 1.0f, 1.5f, 2, 32768.0f}, Case{40000.0f, 1.0f, 1.5f, 1, 60000.0f},
+                          Case{20000.0f, 2.0f, 1.0f, 2, 32768.0f}, Case{20000.0f, 2.0f, 1.0f, 1, 40000.0f},
+                          Case{nan, 1.0f, 1.0f, 2, nan}}) {
+        std::vector<float> ring(2 * 16, c.sample);
+        std::vector<float> weights(8, c.weight);
+        std::vector<float> scratch(2 * kPlane, 0.0f);
+        CollectOutputStage::copyFromRingScaledWeighted(ring.data(), 16, 3, 4, scratch.data(), 4, c.channels, c.gain,
+                                                       weights.data());
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(scratch[5]));
+        else
+            EXPECT_EQ(scratch[5], c.expected) << c.sample << " x" << c.gain << " x" << c.weight << " ch" << c.channels;
+        // The final-frame copies never clip.
+        CollectOutputStage::copyFromRingScaled(ring.data(), 16, 3, 1, scratch.data(), 0, c.channels, c.gain);
+        if (!std::isnan(c.sample)) {
+            EXPECT_EQ(scratch[0], c.sample * c.gain);
+        }
+    }
+}
+
+// --- a framework with recorded deliveries -------------------------------------------------
+
+struct DeliveredBlock {
+    int32_t kind, channels, count, total, offset, shift;
+    std::vector<float> left, right;
+};
+
+class BlockRecorder : public BlockDelivery {
+public:
+    void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t count, int32_t total, int32_t offset,
+                      int32_t, int32_t shift) override
+    {
+        DeliveredBlock b{kind, channels, count, total, offset, shift, {}, {}};
+        const int32_t n = std::max(count, total);
+        b.left.assign(block, block + n);
+        b.right.assign(block + kPlane, block + kPlane + n);
+        blocks.push_back(std::move(b));
+    }
+    // The committed frames of one kind, in order (channel 0, or 1).
+    std::vector<float> stream(int32_t kind, int channel = 0) const
+    {
+        std::vector<float> out;
+        for (const DeliveredBlock& b : blocks) {
+            if (b.kind != kind)
+                continue;
+            const std::vector<float>& v = channel == 0 ? b.left : b.right;
+            out.insert(out.end(), v.begin(), v.begin() + b.count);
+        }
+        return out;
+    }
+    std::vector<const DeliveredBlock*> ofKind(int32_t kind) const
+    {
+        std::vector<const DeliveredBlock*> out;
+        for (const DeliveredBlock& b : blocks)
+            if (b.kind == kind)
+                out.push_back(&b);
+        return out;
+    }
+    std::vector<DeliveredBlock> blocks;
+};
+
+// Framework B with its output stage, recorded deliveries and the outputs switched on as given.
+struct StageRig {
+    explicit StageRig(int threads = 0, ChainBody* body = nullptr, BlockConfiguration config = smallBlocks(256))
+        : rig(body, &recorder)
+    {
+        fw().outputHub.enabled[OutputHubState::kNormalOutput] = false;
+        EXPECT_TRUE(fw().setRequestedConfig(config));
+        fw().setThreadsInUse(threads);
+    }
+    FrameworkB& fw() { return *rig.framework; }
+    void enable(std::initializer_list<int> kinds)
+    {
+        for (int k : kinds)
+            fw().outputHub.enabled[k] = true;
+    }
+    // Frames of a ramp (left n, right -n), from first on.
+    void feed(int64_t first, int64_t count) { ASSERT_TRUE(rig.feedRamp(first, count)); }
+
+    BlockRecorder recorder;
+    FrameworkRig rig;
+};
+
+// The committed stream starts with the silence of the first blocks, then carries the ramp on.
+void expectRampFrom(const std::vector<float>& stream, float sign, const char* what)
+{
+    std::size_t first = 0;
+    while (first < stream.size() && stream[first] == 0.0f)
+        ++first;
+    ASSERT_LT(first + 100, stream.size()) << what;
+    const float start = stream[first] * sign;
+    for (std::size_t i = first; i < stream.size(); ++i)
+        ASSERT_EQ(stream[i], sign * (start + static_cast<float>(i - first))) << what << " @" << i;
+}
+
+TEST(CollectOutputStage, PassThroughReproducesALongInputOnEveryOutput)
+{
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        StageRig s(threads);
+        s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
+        s.feed(1, 128 * 60);
+        s.fw().stop();
+        for (int kind : {0, 4, 5}) {
+            expectRampFrom(s.recorder.stream(kind, 0), 1.0f, "left");
+            expectRampFrom(s.recorder.stream(kind, 1), -1.0f, "right");
+        }
+        for (const DeliveredBlock& b : s.recorder.blocks) {
+            EXPECT_EQ(b.count, 128);
+            EXPECT_EQ(b.total, 128) << "no provisional tail unless asked for";
+            EXPECT_EQ(b.offset, 128);
+            EXPECT_EQ(b.shift, 0);
+        }
+    }
+}
+
+TEST(CollectOutputStage, PassThroughCarriesAnInputLongerThanTheRingsAcrossTheirEnd)
+{
+    // 200,000 frames: the collect rings (175,616 frames) wrap once, in the middle of a block's
+    // overlap for some blocks and of its new frames for others.
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads);
+        StageRig s(threads);
+        s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput});
+        s.feed(1, 200000);
+        s.fw().stop();
+        for (int kind : {0, 4}) {
+            const std::vector<float> left = s.recorder.stream(kind, 0);
+            ASSERT_GT(left.size(), static_cast<std::size_t>(kRing + 1000));
+            expectRampFrom(left, 1.0f, "left");
+            expectRampFrom(s.recorder.stream(kind, 1), -1.0f, "right");
+        }
+    }
+}
+
+TEST(CollectOutputStage, NothingEnabledDeliversNothingButStillSetsTheReturnGain)
+{
+    StageRig s;
+    s.fw().returnGain = 0.5f;
+    s.feed(1, 128 * 4);
+    EXPECT_TRUE(s.recorder.blocks.empty());
+    EXPECT_EQ(s.fw().returnGain.load(), 1.0f);
+    EXPECT_EQ(s.fw().outputStage().figures().fmDue, 0) << "no FM feed";
+}
+
+// Window tables whose overlap normalisation is `head` over the hop and `tail` over the overlap.
+class CurveWindows : public GeometryWindows {
+public:
+    CurveWindows(float head, float tail) : curve_(kPlane, tail) { std::fill(curve_.begin(), curve_.begin() + 128, head); }
+    void updateWindows(const FrameGeometry&) override {}
+    const float* overlapNormalisation() const override { return curve_.data(); }
+
+private:
+    std::vector<float> curve_;
+};
+
+// The pass-through chain with a given window object on every geometry record.
+class WindowedBody : public PassThroughBody {
+public:
+    explicit WindowedBody(GeometryWindows* windows) : windows_(windows) {}
+    void process(ChainBlock& block) override
+    {
+        for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
+            block.geometry[g].windowObject = windows_;
+    }
+
+private:
+    GeometryWindows* windows_;
+};
+
+TEST(CollectOutputStage, ProvisionalTailIsWeightedByTheCurveAndClippedInStereo)
+{
+    CurveWindows windows(1.0f, 2.0f);
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        WindowedBody body(&windows);
+        StageRig s(0, &body, smallBlocks(256, channels));
+        s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput});
+        s.fw().provisionalTail = true;
+        s.fw().outputGain = 0.5f;
+        s.feed(20000, 128 * 10);
+        const DeliveredBlock& fm = *s.recorder.ofKind(0).back();
+        const DeliveredBlock& normal = *s.recorder.ofKind(4).back();
+        EXPECT_EQ(fm.count, 128);
+        EXPECT_EQ(fm.total, 256);
+        EXPECT_EQ(normal.total, 256);
+        const float x0 = fm.left[0];
+        for (int32_t f = 0; f < 128; ++f) {
+            const auto i = static_cast<std::size_t>(f);
+            ASSERT_EQ(fm.left[i], x0 + static_cast<float>(f)) << "final frames as they are";
+            // The tail holds the frames the next block still adds onto, times the curve.
+            const float next = x0 + 128.0f + static_cast<float>(f);
+            ASSERT_EQ(fm.left[128 + i], channels == 2 ? std::min(32768.0f, 2.0f * next) : 2.0f * next);
+            ASSERT_EQ(normal.left[128 + i], (next * 0.5f) * 2.0f) << "gain first, then the curve";
+            if (channels == 2) {
+                ASSERT_EQ(fm.right[128 + i], std::max(-32768.0f, -2.0f * next));
+            }
+        }
+    }
+}
+
+TEST(CollectOutputStage, TailsNeedTheirOutputsSwitchedOn)
+{
+    CurveWindows windows(1.0f, 2.0f);
+    WindowedBody body(&windows);
+    StageRig s(0, &body);
+    s.fw().provisionalTail = true;
+    s.rig.context->fmRingRequests[1] = true;
+    s.feed(1, 128 * 4);
+    const CollectOutputStage::Figures& f = s.fw().outputStage().figures();
+    EXPECT_EQ(f.fmDue, 128) << "the FM rings are gathered for the request";
+    EXPECT_EQ(f.fmTotal, 128) << "no tail without the FM output";
+    EXPECT_EQ(f.normalTotal, 128);
+    EXPECT_TRUE(s.recorder.blocks.empty());
+    s.enable({OutputHubState::kStreamingOutput});
+    s.feed(1 + 128 * 4, 128);
+    ASSERT_EQ(s.recorder.blocks.size(), 1u) << "only the streaming output";
+    EXPECT_EQ(s.recorder.blocks[0].kind, 5);
+    EXPECT_EQ(s.recorder.blocks[0].total, 256);
+}
+
+TEST(CollectOutputStage, DrySourceDeliversTheInputTimesTheGainWithoutTail)
+{
+    StageRig s;
+    s.enable({OutputHubState::kNormalOutput});
+    s.fw().provisionalTail = true;
+    s.fw().outputGain = 2.0f;
+    s.fw().normalSource = FrameworkB::kSourceDry;
+    s.feed(1, 128 * 8);
+    for (const DeliveredBlock* b : s.recorder.ofKind(4))
+        EXPECT_EQ(b->total, 0);
+    const std::vector<float> stream = s.recorder.stream(4);
+    // Each block's frames are the input it was made from: the launched block's first hop.
+    ASSERT_EQ(stream.size(), 8u * 128);
+    for (std::size_t i = 128; i < stream.size(); ++i)
+        ASSERT_EQ(stream[i], 2.0f * static_cast<float>(i - 127)) << i;
+}
+
+TEST(CollectOutputStage, OverrideSwitchedOffBringsTheProcessedSignalBack)
+{
+    StageRig s;
+    OutputSourceOverride override;
+    std::vector<float> returned;
+    auto feedBlock = [&](int64_t first) {
+        override.update();
+        s.fw().normalSource = override.normalSource();
+        returned.clear();
+        ASSERT_TRUE(s.rig.feedRamp(first, 128, &returned));
+    };
+    override.switchOn = true;
+    override.target = OutputSourceOverride::kSilence;
+    for (int b = 0; b < 4; ++b)
+        feedBlock(1 + 128 * b);
+    for (float v : returned)
+        EXPECT_EQ(v, 0.0f);
+    override.switchOn = false;
+    feedBlock(1 + 128 * 4);
+    EXPECT_NE(returned[0], 0.0f) << "the processed ring comes back with the switch off";
+    EXPECT_EQ(returned[2], returned[0] + 1.0f);
+    override.switchOn = true;
+    override.target = OutputSourceOverride::kUnprocessedInput;
+    feedBlock(1 + 128 * 5);
+    EXPECT_EQ(returned[0], static_cast<float>(1 + 128 * 5)) << "the frame as it came";
+}
+
+// The pass-through chain that writes non-finite values into every output of its fifth block.
+class PoisonedBody : public PassThroughBody {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        if (++blocks_ != 5)
+            return;
+        const float bad[3] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+        for (float* out : block.outputs)
+            for (std::size_t i = 0; i < 2 * kPlane; ++i)
+                out[i] = bad[i % 3];
+    }
+
+private:
+    int blocks_ = 0;
+};
+
+TEST(CollectOutputStage, ANonFiniteBlockComesOutAsSilenceAndLeavesTheMeterIntact)
+{
+    PoisonedBody body;
+    StageRig s(0, &body);
+    DelayBank bank;
+    s.fw().delayBank = &bank;
+    s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
+    s.fw().meterGates.mpxMeterOn = true;
+    s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+    s.fw().provisionalTail = true;
+    s.feed(1, 128 * 40);
+    MpxPowerMeter reference;
+    reference.sampleRate = 48000.0f;
+    int silentFrames = 0;
+    for (const DeliveredBlock& b : s.recorder.blocks) {
+        for (std::size_t i = 0; i < b.left.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(b.left[i]) && std::isfinite(b.right[i])) << "kind " << b.kind;
+            silentFrames += b.kind == 4 && b.left[i] == 0.0f && i < 128 ? 1 : 0;
+        }
+        if (b.kind == 0)
+            for (int32_t i = 0; i < b.count; ++i)
+                reference.addSample(b.left[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_GE(silentFrames, 2 * 128) << "the poisoned block and the tail it left";
+    EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
+    EXPECT_GT(s.fw().mpxPowerMeter.runningSum(), 0);
+    // The delay bank holds silence where the poisoned block was, never a NaN.
+    const CaptureStorage* ring = bank.normalOutput(0).storage.load();
+    for (int32_t i = 0; i < bank.normalOutput(0).writeIndex(); ++i)
+        ASSERT_TRUE(std::isfinite(ring->samples[i])) << i;
+}
+
+// The pass-through chain whose alternate composite ring carries the regular one plus 1000.
+class AlternateBody : public PassThroughBody {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        if (!block.fmRingsWanted)
+            return;
+        for (std::size_t i = 0; i < 2 * kPlane; ++i)
+            block.outputs[1][i] = block.outputs[0][i] + ((i % kPlane) >= 128 && (i % kPlane) < 256 ? 1000.0f : 0.0f);
+    }
+};
+
+TEST(CollectOutputStage, AlternateRingTakesOverOnTheThirdConsecutiveValidPass)
+{
+    AlternateBody body;
+    StageRig s(0, &body);
+    s.enable({OutputHubState::kFmOutput});
+    s.feed(1, 128 * 4);
+    const bool flags[8] = {true, true, true, true, false, true, true, true};
+    const int32_t counts[8] = {1, 2, 2, 2, 0, 1, 2, 2};
+    const bool alternate[8] = {false, false, true, true, false, false, false, true};
+    for (int pass = 0; pass < 8; ++pass) {
+        s.fw().spectralOptions[pass % 2] = flags[pass];
+        s.fw().spectralOptions[1 - pass % 2] = false;
+        const int64_t first = 1 + 128 * (4 + pass);
+        s.feed(first, 128);
+        EXPECT_EQ(s.fw().outputStage().fmAltCount(0), counts[pass]) << "pass " << pass + 1;
+        const DeliveredBlock& fm = *s.recorder.ofKind(0).back();
+        const float regular = static_cast<float>(first - 128);
+        EXPECT_EQ(fm.left[0], regular + (alternate[pass] ? 1000.0f : 0.0f)) << "pass " << pass + 1;
+    }
+}
+
+TEST(CollectOutputStage, FmDeliveryIsThinnedByTheRateExponentDifference)
+{
+    struct Case {
+        int32_t outputFactor, decimation;
+        bool decimate;
+        int32_t shift;
+    };
+    for (const Case& c : {Case{4, 1, true, 2}, Case{2, 1, true, 1}, Case{1, 1, true, 0}, Case{1, 4, true, 0},
+                          Case{4, 1, false, 0}}) {
+        BlockConfiguration config = smallBlocks(256);
+        config.outputFactor = c.outputFactor;
+        config.decimation = c.decimation;
+        StageRig s(0, nullptr, config);
+        s.enable({OutputHubState::kFmOutput});
+        s.fw().outputHub.fmDecimation = c.decimate;
+        s.feed(1, 128 * 3);
+        const DeliveredBlock& fm = *s.recorder.ofKind(0).back();
+        EXPECT_EQ(fm.shift, c.shift) << c.outputFactor << "/" << c.decimation << " " << c.decimate;
+        EXPECT_EQ(fm.count, 128 * c.outputFactor);
+        EXPECT_EQ(fm.offset, 128 * c.outputFactor);
+    }
+}
+
+TEST(CollectOutputStage, ReturnGainDropsWhenTheChainChangesTheBlockLength)
+{
+    StageRig same;
+    same.feed(1, 128 * 2);
+    EXPECT_EQ(same.fw().returnGain.load(), 1.0f);
+    BlockConfiguration config = smallBlocks(256);
+    config.outputBlockFrames = 512;
+    config.outputOverlapFrames = 384;
+    StageRig resized(0, nullptr, config);
+    resized.feed(1, 128 * 2);
+    EXPECT_EQ(std::bit_cast<uint32_t>(resized.fw().returnGain.load()), 0x3F7D70A4u);
+}
+
+// --- buffer-fill watchdogs ------------------------------------------------------------------
+
+class FakeSlots : public IoSlotTable {
+public:
+    bool bufferFill(int32_t kind, float& fill, int32_t& status) override
+    {
+        queried.push_back(kind);
+        fill = reportedFill;
+        status = reportedStatus;
+        return true;
+    }
+    void requestRestart(int32_t kind) override { restarts.push_back(kind); }
+    float reportedFill = 0.5f;
+    int32_t reportedStatus = -1;
+    std::vector<int32_t> queried;
+    std::vector<int32_t> restarts;
+};
+
+struct WatchRig {
+    WatchRig() : s(0) { s.fw().ioSlots = &slots; }
+    OutputHubState& hub() { return s.fw().outputHub; }
+    void step(int kind, float elapsed) { s.fw().outputStage().watchOutputBuffer(kind, elapsed); }
+    StageRig s;
+    FakeSlots slots;
+};
+
+TEST(OutputWatchdog, RestartsOnceTheTimeOutOfRangeExceedsTheBufferPlusTenSeconds)
+{
+    struct Case {
+        const char* name;
+        float below, above, applied, elapsed, fill;
+        int restartBlock;
+        float progressAtRestart;
+    };
+    // The figures of the several descriptions of the watchdog.
+    const Case cases[] = {
+        {"0.125 s, buffer 0.5 s", 0.5f, 2.0f, 0.5f, 0.125f, 0.2f, 85, 10.625f / 10.5f},
+        {"8,192 frames at 176.4 kHz, buffer 1 s", 0.5f, 2.0f, 1.0f, 8192.0f / 176400.0f, 0.2f, 237, 1.000572f},
+        {"0.5 s, buffer 1 s", 0.5f, 2.0f, 1.0f, 0.5f, 0.2f, 23, 11.5f / 11.0f},
+        {"4,096 frames at 48 kHz", 0.5f, 2.0f, 1.0f, 4096.0f / 48000.0f, 0.2f, 129, 1.0007f},
+        {"never applied: 9 s", 0.5f, 2.0f, -1.0f, 1.0f, 0.2f, 10, 10.0f / 9.0f},
+        {"too full", 0.0f, 1.5f, 0.5f, 0.125f, 0.8f, 85, 10.625f / 10.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchRig w;
+        w.hub().restartBelow[4] = c.below;
+        w.hub().restartAbove[4] = c.above;
+        w.hub().appliedBufferSize[4] = c.applied;
+        w.slots.reportedFill = c.fill;
+        for (int block = 1; block < c.restartBlock; ++block)
+            w.step(4, c.elapsed);
+        EXPECT_TRUE(w.slots.restarts.empty());
+        EXPECT_LE(w.hub().restartProgress[4].load(), 1.0f);
+        w.step(4, c.elapsed);
+        ASSERT_EQ(w.slots.restarts.size(), 1u);
+        EXPECT_NEAR(w.hub().restartProgress[4].load(), c.progressAtRestart, 5e-5f);
+        EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 0.0f);
+        EXPECT_EQ(w.hub().restartedBelow[4].load(), c.fill * 2 < c.below);
+        EXPECT_EQ(w.hub().restartedAbove[4].load(), c.fill * 2 > c.above);
+        w.step(4, c.elapsed);
+        EXPECT_NEAR(w.hub().restartProgress[4].load(), c.elapsed / (c.applied + 10.0f), 1e-6f)
+            << "the next episode starts from zero";
+    }
+    // 84 blocks reach the limit exactly: a ratio of exactly 1.0 does not restart.
+    WatchRig w;
+    w.hub().restartBelow[4] = 0.5f;
+    w.hub().appliedBufferSize[4] = 0.5f;
+    w.slots.reportedFill = 0.2f;
+    for (int block = 0; block < 84; ++block)
+        w.step(4, 0.125f);
+    EXPECT_EQ(w.hub().restartProgress[4].load(), 1.0f);
+    EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 10.5f);
+    EXPECT_TRUE(w.slots.restarts.empty());
+}
+
+TEST(OutputWatchdog, RangeEdgesAndTheUpperLimitSwitch)
+{
+    struct Case {
+        float below, above, fill;
+        bool outOfRange;
+    };
+    for (const Case& c : {Case{0.5f, 2.0f, 0.25f, false}, Case{0.5f, 1.5f, 0.75f, false}, Case{0.0f, 2.0f, 1.0f, false},
+                          Case{0.0f, 1.9995f, 1.0f, false}, Case{0.0f, 1.999f, 1.0f, true},
+                          Case{0.5f, 2.0f, std::numeric_limits<float>::quiet_NaN(), false}}) {
+        WatchRig w;
+        w.hub().restartBelow[4] = c.below;
+        w.hub().restartAbove[4] = c.above;
+        w.slots.reportedFill = c.fill;
+        w.step(4, 0.5f);
+        EXPECT_EQ(w.hub().outOfRangeSeconds[4].load() > 0.0f, c.outOfRange) << c.below << "/" << c.above << "/" << c.fill;
+    }
+}
+
+TEST(OutputWatchdog, EpisodesKeepTheConditionTheyBeganWithAndFreezeWhileUnmeasured)
+{
+    WatchRig w;
+    w.hub().restartBelow[4] = 0.5f;
+    w.hub().restartAbove[4] = 1.5f;
+    w.hub().appliedBufferSize[4] = 0.0f;
+    // Too full first, then too empty: the restart reports an overflow.
+    w.slots.reportedFill = 0.8f;
+    w.step(4, 4.0f);
+    w.slots.reportedFill = 0.15f;
+    w.step(4, 4.0f);
+    // The device cannot be measured for a while: nothing changes.
+    for (int32_t status : {0, -3, -7, -5}) {
+        w.slots.reportedStatus = status;
+        w.step(4, 4.0f);
+        EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 8.0f) << status;
+        EXPECT_NEAR(w.hub().restartProgress[4].load(), 0.8f, 1e-6f) << status;
+    }
+    w.slots.reportedStatus = -2;
+    w.step(4, 4.0f);
+    ASSERT_EQ(w.slots.restarts.size(), 1u);
+    EXPECT_TRUE(w.hub().restartedAbove[4].load());
+    EXPECT_FALSE(w.hub().restartedBelow[4].load());
+    EXPECT_STREQ(w.hub().restartText(4), "Stream restarted after BUFFER OVERFLOW");
+
+    // Too empty first, then too full: an underflow.
+    w.slots.reportedFill = 0.15f;
+    w.step(4, 4.0f);
+    w.slots.reportedFill = 0.8f;
+    w.step(4, 4.0f);
+    w.step(4, 4.0f);
+    EXPECT_FALSE(w.hub().restartedAbove[4].load());
+    EXPECT_TRUE(w.hub().restartedBelow[4].load());
+    EXPECT_STREQ(w.hub().restartText(4), "Stream restarted after BUFFER UNDERFLOW");
+    // One block in range ends an episode.
+    w.step(4, 4.0f);
+    w.slots.reportedFill = 0.5f;
+    w.step(4, 4.0f);
+    EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 0.0f);
+    EXPECT_FALSE(w.hub().aboveEpisode[4].load());
+    EXPECT_EQ(w.hub().restartProgress[4].load(), 0.0f);
+    w.hub().clearWatchdog(4);
+    EXPECT_EQ(w.hub().restartText(4), nullptr);
+}
+
+TEST(OutputWatchdog, RunsForEnabledOutputsWithAutoRestartOnly)
+{
+    struct Case {
+        bool fm, normal, streaming, autoFm, autoNormal;
+        std::vector<int32_t> queried;
+    };
+    const Case cases[] = {
+        {true, true, false, false, true, {4}},
+        {true, true, false, true, true, {0, 4}},
+        {false, false, true, false, true, {4}},
+        {true, false, false, true, true, {0}},
+        {false, false, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        WatchRig w;
+        w.s.fw().outputHub.enabled[0] = c.fm;
+        w.s.fw().outputHub.enabled[4] = c.normal;
+        w.s.fw().outputHub.enabled[5] = c.streaming;
+        w.hub().autoRestart[0] = c.autoFm;
+        w.hub().autoRestart[4] = c.autoNormal;
+        w.s.feed(1, 128);
+        EXPECT_EQ(w.slots.queried, c.queried) << c.fm << c.normal << c.streaming << c.autoFm << c.autoNormal;
+    }
+}
+
+// --- delay bank, tilt stage, meter, display alignment --------------------------------------
+
+TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRingsRun)
+{
+    for (bool fm : {true, false}) {
+        for (int channels : {2, 1}) {
+            SCOPED_TRACE(std::to_string(fm) + " " + std::to_string(channels));
+            StageRig s(0, nullptr, smallBlocks(256, channels));
+            DelayBank bank;
+            s.fw().delayBank = &bank;
+            if (fm)
+                s.enable({OutputHubState::kFmOutput});
+            s.fw().outputGain = 2.0f;
+            s.feed(1, 128 * 20);
+            EXPECT_EQ(bank.normalOutput(0).writeIndex(), 20 * 128);
+            EXPECT_EQ(bank.normalOutput(1).writeIndex(), channels == 2 ? 20 * 128 : 0);
+            EXPECT_EQ(bank.streamingOutput(0).writeIndex(), 20 * 128);
+            // The four-times buffers append 896 per 224 staged frames.
+            const int32_t staged = 20 * 128;
+            const int32_t four = staged < 256 ? 0 : (1 + (staged - 256) / 224) * 896;
+            EXPECT_EQ(bank.mainOutput(0).writeIndex(), four);
+            EXPECT_EQ(bank.fmOutput().writeIndex(), fm ? four : 0);
+            // The main pair's direct channel carries the FM feed (gain 1) or the normal feed (2).
+            const CaptureStorage* main1 = bank.mainOutput(1).storage.load();
+            const CaptureStorage* normal1 = bank.normalOutput(1).storage.load();
+            if (channels == 2) {
+                const int32_t at = 20 * 128 - 1;
+                EXPECT_EQ(main1->samples[at], fm ? normal1->samples[at] / 2.0f : normal1->samples[at]);
+            }
+            // Every buffer recorded its position under the position slot of the last sub-block.
+            const int32_t slot = (20 - 1) % 8;
+            EXPECT_EQ(bank.normalOutput(0).positionSnapshot(slot), 20 * 128);
+            EXPECT_EQ(bank.mainOutput(0).positionSnapshot(slot), four);
+        }
+    }
+}
+
+TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
+{
+    for (bool on : {true, false}) {
+        StageRig s;
+        DelayBank bank;
+        TiltFilter tilt;
+        tilt.setRc(0.05f);
+        s.fw().delayBank = &bank;
+        s.fw().tiltFilter = &tilt;
+        s.fw().tiltEnabled = on;
+        s.fw().outputHub.tiltDisplayScale = 0.5f;
+        s.enable({OutputHubState::kFmOutput});
+        s.feed(1, 128 * 6);
+        if (!on) {
+            EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), 0);
+            EXPECT_EQ(bank.tiltOutputDisplay().writeIndex(), 0);
+            expectRampFrom(s.recorder.stream(0), 1.0f, "unfiltered");
+            continue;
+        }
+        EXPECT_EQ(tilt.sampleRate, 48000.0f);
+        EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), 6 * 128);
+        EXPECT_EQ(bank.tiltOutputDisplay().writeIndex(), 6 * 128);
+        EXPECT_EQ(bank.tiltInputDisplay().positionSnapshot(5), 6 * 128);
+        const std::vector<float> fm = s.recorder.stream(0);
+        const float* before = bank.tiltInputDisplay().storage.load()->samples;
+        const float* after = bank.tiltOutputDisplay().storage.load()->samples;
+        bool changed = false;
+        for (std::size_t i = 0; i < fm.size(); ++i) {
+            ASSERT_EQ(after[i], 0.5f * fm[i]) << "the output display holds the delivered FM frames, scaled";
+            changed = changed || after[i] != before[i];
+        }
+        EXPECT_TRUE(changed) << "the filter changed the signal";
+        EXPECT_EQ(before[6 * 128 - 1], 0.5f * static_cast<float>(6 * 128 - 128)) << "the input before the filter";
+    }
+}
+
+TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileOff)
+{
+    for (bool deferred : {false, true}) {
+        StageRig s;
+        s.enable({OutputHubState::kFmOutput});
+        s.fw().meterGates.mpxMeterOn = true;
+        s.fw().meterGates.streamMeterSelect = deferred;
+        s.fw().meterGates.streamMeterIndex = 0;
+        s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+        s.feed(1, 128 * 24);
+        EXPECT_EQ(s.fw().outputStage().figures().meterDeferred, deferred);
+        MpxPowerMeter reference;
+        reference.sampleRate = 48000.0f;
+        // Rings 0 and 2 carry the same pass-through signal: either feed gives the same reading.
+        for (float x : s.recorder.stream(0))
+            reference.addSample(x);
+        EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
+        EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 3);
+
+        s.fw().meterGates.mpxMeterOn = false;
+        s.fw().meterGates.mpxMeterAltRate = true;
+        s.feed(1 + 128 * 24, 128);
+        EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), 0);
+        EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 0);
+        EXPECT_TRUE(s.fw().meterGates.mpxMeterAltRateLatch.load());
+    }
+    // Without an FM feed the meter is neither run nor cleared.
+    StageRig s;
+    s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+    for (int i = 0; i < 2048; ++i)
+        s.fw().mpxPowerMeter.addSample(100.0f);
+    s.feed(1, 128 * 4);
+    EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 2);
+}
+
+TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
+{
+    struct Case {
+        int32_t overlap;
+        float rate;
+        bool auxActive, auxCounted;
+        float delay, halfDelay;
+    };
+    const Case cases[] = {
+        {2048, 44100.0f, false, true, 0.046439908f, 0.023219954f},
+        {2048, 44100.0f, true, true, 0.058049887f, 0.034829929f},
+        {2048, 44100.0f, true, false, 0.046439908f, 0.023219954f},
+        {2047, 44100.0f, false, true, 2047.0f / 44100.0f, 0.023197278f},
+        {2048, -1.0f, false, true, 2048.0f, 1024.0f},
+    };
+    for (const Case& c : cases) {
+        BlockConfiguration config = smallBlocks(4096);
+        config.overlapFrames = c.overlap;
+        config.secondStageRate = c.rate;
+        StageRig s(0, nullptr, config);
+        DelayBank bank;
+        const float rates[5] = {48000.0f, 48000.0f, 48000.0f, 48000.0f, 48000.0f};
+        bank.setRates(rates);
+        CaptureBufferTable table;
+        s.fw().delayBank = &bank;
+        s.fw().processingState = &table;
+        s.rig.context->auxStageActive = c.auxActive;
+        s.rig.context->auxStageLatency = 512;
+        s.fw().auxStageDelayCounted = c.auxCounted;
+        s.feed(1, 2048);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_FLOAT_EQ(bank.inputBuffers(k).displayDelay(), c.delay) << c.overlap << " " << c.rate;
+        EXPECT_FLOAT_EQ(bank.delayedChainBuffer().displayDelay(), c.halfDelay);
+        EXPECT_EQ(table.captureBuffers[12].load(), &bank.fmOutput());
+        if (c.delay < 1.0f) {
+            // Input buffer 0 recorded position 0 at the launch: the read index lies the delay behind.
+            const int32_t lag = static_cast<int32_t>(48000.0f * c.delay + 0.5f);
+            EXPECT_EQ(bank.inputBuffers(0).readIndex(), bank.inputBuffers(0).length() - lag);
+        }
+    }
+    EXPECT_EQ(static_cast<int32_t>(48000.0f * 0.046439908f + 0.5f), 2229);
+    // Without the exchange table nothing is published.
+    StageRig s;
+    DelayBank bank;
+    s.fw().delayBank = &bank;
+    s.feed(1, 256);
+    EXPECT_EQ(bank.inputBuffers(0).displayDelay(), 0.0f);
+}
+
+// --- the self-test sender ------------------------------------------------------------------
+
+TEST(CollectOutputStage, SelfTestSignalReplacesTheRingsWithSilenceOverTheOverlap)
+{
+    SelfTestSettings settings;
+    settings.testType = SelfTestSettings::kGlitch;
+    SelfTestAnalyser analyser(&settings, nullptr);
+    std::vector<float> signal(2 * kPlane, 0.0f);
+    StageRig s;
+    s.enable({OutputHubState::kNormalOutput});
+    s.fw().attachSelfTest(&analyser, signal.data());
+    s.feed(1, 128 * 3);
+    // Sending off: every path takes the chain's output.
+    expectRampFrom(s.recorder.stream(4), 1.0f, "processed");
+
+    settings.send = true;
+    s.feed(1 + 128 * 3, 128);
+    const float* ring3 = s.fw().outputRing(3);
+    const int32_t read = s.fw().collectReadPos(0, 3);
+    const int32_t write = s.fw().outputWrite(3);
+    const DeliveredBlock& block = *s.recorder.ofKind(4).back();
+    bool nonZero = false;
+    for (int32_t f = 0; f < 128; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        ASSERT_EQ(ring3[2 * (read + f)], signal[i]);
+        ASSERT_EQ(ring3[2 * (read + f) + 1], signal[kPlane + i]);
+        ASSERT_EQ(block.left[i], signal[i]);
+        ASSERT_EQ(ring3[2 * (write + f)], 0.0f) << "the overlap tail is silence";
+        nonZero = nonZero || signal[i] != 0.0f;
+    }
+    EXPECT_TRUE(nonZero);
+    EXPECT_EQ(s.fw().outputWrite(0), 0) << "rings 0 and 1 are not gathered without the FM path";
+}
+
+TEST(CollectOutputStage, SelfTestBlockEndingAtTheRingEndLeavesItsSilenceAtTheStart)
+{
+    // Blocks of 6 frames with 2 of overlap move the rings on by 4: after 43,903 blocks the next
+    // block starts at 175,612.
+    BlockConfiguration config = smallBlocks(6);
+    config.inputOverlapFrames = config.overlapFrames = config.outputOverlapFrames = 2;
+    SelfTestSettings settings;
+    settings.testType = SelfTestSettings::kGlitch;
+    SelfTestAnalyser analyser(&settings, nullptr);
+    std::vector<float> signal(2 * kPlane, 0.0f);
+    StageRig s(0, nullptr, config);
+    s.fw().attachSelfTest(&analyser, signal.data());
+    s.feed(1, 4 * 43903);
+    ASSERT_EQ(s.fw().outputWrite(3), 175612);
+    settings.send = true;
+    s.feed(1 + 4 * 43903, 4);
+    const float* ring3 = s.fw().outputRing(3);
+    EXPECT_EQ(s.fw().outputWrite(3), 0);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(ring3[2 * (175612 + f)], signal[static_cast<std::size_t>(f)]);
+        EXPECT_EQ(ring3[2 * (175612 + f) + 1], signal[kPlane + static_cast<std::size_t>(f)]);
+    }
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(ring3[2 * f], 0.0f) << "the silent overlap continues at the ring's start";
+    EXPECT_NE(ring3[2 * 2], 0.0f) << "nothing beyond the block";
+}
+
+// --- the geometry lock ----------------------------------------------------------------------
+
+// Output work that can be held inside its output work for a while, saying when it is inside.
+class HeldOutputWork : public CollectOutputs {
+public:
+    void deliverSlot(Framework&, const CollectedSubBlock&) override
+    {
+        inWork = true;
+        if (hold.exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        inWork = false;
+    }
+    std::atomic<bool> hold{false};
+    std::atomic<bool> inWork{false};
+};
+
+class RebuildProbe : public GeometryWindows {
+public:
+    explicit RebuildProbe(const std::atomic<bool>& inWork) : inWork_(inWork) {}
+    void updateWindows(const FrameGeometry&) override
+    {
+        ++rebuilds;
+        if (inWork_)
+            ++rebuildsDuringOutputWork;
+    }
+    std::atomic<int> rebuilds{0};
+    std::atomic<int> rebuildsDuringOutputWork{0};
+
+private:
+    const std::atomic<bool>& inWork_;
+};
+
+TEST(CollectOutputStage, EveryWindowRebuildWaitsForTheOutputWorkOfTheSlotsLastBlock)
+{
+    HeldOutputWork outputs;
+    RebuildProbe probe(outputs.inWork);
+    WindowedBody body(&probe);
+    FrameworkRig rig(&body, nullptr, &outputs);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 3));
+    // The next block changes only an overlap (same transform order) while the collect step is held
+    // in the output work of the block before it, longer than one lock wait.
+    outputs.hold = true;
+    ASSERT_TRUE(rig.feedRamp(1 + 128 * 3, 128));
+    BlockConfiguration changed = smallBlocks(256);
+    changed.overlapFrames = 64;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(changed));
+    ASSERT_TRUE(rig.feedRamp(1 + 128 * 4, 128 * 3));
+    rig.framework->stop();
+    EXPECT_GE(probe.rebuilds.load(), 5);
+    EXPECT_EQ(probe.rebuildsDuringOutputWork.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "engine/framework/MpxPowerMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+void feed(MpxPowerMeter& meter, float x, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        meter.addSample(x);
+}
+
+TEST(MpxPowerMeter, RingSpansAMinuteAtTheRateUpTo192kHz)
+{
+    struct Case {
+        float rate;
+        int32_t length;
+    };
+    for (const Case& c : {Case{44100.0f, 2584}, Case{48000.0f, 2813}, Case{88200.0f, 5168}, Case{96000.0f, 5625},
+                          Case{176400.0f, 10336}, Case{192000.0f, 11250}, Case{200000.0f, 11250}, Case{8.0f, 0},
+                          Case{-1.0f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0}})
+        EXPECT_EQ(MpxPowerMeter::ringLengthFor(c.rate), c.length) << c.rate;
+}
+
+TEST(MpxPowerMeter, FullScaleBlocksAreExactAndTheFirstBlockAfterAChangeCountsZero)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 48000.0f;
+    feed(meter, 40000.0f, 1024);
+    EXPECT_EQ(meter.ringLength(), 2813);
+    EXPECT_EQ(meter.blocksFilled(), 1);
+    EXPECT_EQ(meter.runningSum(), 0) << "the block that sets the ring length enters it as 0";
+    feed(meter, 32767.0f, 1024);
+    EXPECT_EQ(meter.runningSum(), 1099444518912LL);
+    // -40,000 is held at -32,768, a little more than the positive limit.
+    feed(meter, -40000.0f, 1024);
+    EXPECT_EQ(meter.blockTotal(2), 1024LL * 32768 * 32768);
+    EXPECT_EQ(meter.blocksFilled(), 3);
+    EXPECT_NEAR(meter.filledShare(), 3.0f / 2813.0f, 1e-9f);
+}
+
+TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 9000.0f; // 527 blocks
+    const int32_t length = MpxPowerMeter::ringLengthFor(9000.0f);
+    feed(meter, 1000.0f, 1024);
+    for (int32_t b = 0; b < 3 * length; ++b)
+        feed(meter, static_cast<float>(b % 7) * 100.0f, 1024);
+    int64_t sum = 0;
+    for (int32_t e = 0; e < length; ++e)
+        sum += meter.blockTotal(e);
+    EXPECT_EQ(meter.runningSum(), sum);
+    EXPECT_EQ(meter.blocksFilled(), length);
+}
+
+TEST(MpxPowerMeter, ARateChangeThatChangesTheLengthStartsTheMinuteAgain)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 44100.0f;
+    feed(meter, 1000.0f, 3 * 1024);
+    EXPECT_EQ(meter.blocksFilled(), 3);
+    meter.sampleRate = 48000.0f;
+    feed(meter, 1000.0f, 1000);
+    EXPECT_EQ(meter.blockSamples(), 1000) << "the block in progress carries on";
+    feed(meter, 1000.0f, 24);
+    EXPECT_EQ(meter.ringLength(), 2813);
+    EXPECT_EQ(meter.blocksFilled(), 1);
+    EXPECT_EQ(meter.runningSum(), 0) << "the block completing at the change is dropped";
+    meter.sampleRate = 48000.1f; // the same length: the ring stays
+    feed(meter, 1000.0f, 1024);
+    EXPECT_EQ(meter.blocksFilled(), 2);
+}
+
+TEST(MpxPowerMeter, NonFiniteSamplesCountAsSilence)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 48000.0f;
+    feed(meter, 0.0f, 1024);
+    feed(meter, std::numeric_limits<float>::quiet_NaN(), 512);
+    feed(meter, std::numeric_limits<float>::infinity(), 256);
+    feed(meter, -std::numeric_limits<float>::infinity(), 255);
+    feed(meter, 100.0f, 1);
+    EXPECT_EQ(meter.runningSum(), 10000);
+    EXPECT_GT(meter.level(), 0.0f);
+    EXPECT_LT(meter.level(), 1e-3f);
+}
+
+TEST(MpxPowerMeter, ClearEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 48000.0f;
+    feed(meter, 1000.0f, 5 * 1024 + 7);
+    meter.clear();
+    EXPECT_EQ(meter.runningSum(), 0);
+    EXPECT_EQ(meter.ringLength(), 0);
+    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.blockSamples(), 0);
+    EXPECT_EQ(meter.level(), 0.0f);
+    meter.sampleRate = -1.0f;
+    feed(meter, 1000.0f, 2048);
+    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.blockTotal(0), 1024LL * 1000 * 1000);
+}
+
+} // namespace

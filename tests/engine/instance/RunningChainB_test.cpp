@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "platform/RealFft.h"
+#include "platform/UdpSocket.h"
+
+namespace {
+
+constexpr float kRate = 48000.0f;
+constexpr int kChunk = 1024;
+
+// Blocks of 4096 frames at 48 kHz with hop 2048, straight from the input to the chain body.
+BlockConfiguration directBlocks()
+{
+    BlockConfiguration c;
+    c.order = 12;
+    c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
+    c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
+    c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
+    c.decimation = c.outputFactor = 1;
+    return c;
+}
+
+// An instance whose framework B runs 48 kHz blocks of 4096 frames (hop 2048) straight through
+// the chain body, fed by a test block source through the per-block step.
+class RunningChainB : public ::testing::Test {
+protected:
+    RunningChainB()
+    {
+        EXPECT_TRUE(RealFft::acquireTables().ok());
+        startInstance();
+    }
+
+    void startInstance()
+    {
+        processor_ = std::make_unique<InstanceProcessor>();
+        EXPECT_TRUE(processor_->frameworkB().setRequestedConfig(directBlocks()));
+        processor_->inputChannels = 2;
+        played_ = 0;
+    }
+    ~RunningChainB() override
+    {
+        processor_.reset();
+        RealFft::releaseTables();
+    }
+
+    void useChainThreads(int n) { processor_->activeChainSlotsB.store(n, std::memory_order_relaxed); }
+
+    // Runs frames frames of source(t) (both channels) through the instance; returns channel 0 of
+    // what comes back.
+    template <class Source>
+    std::vector<float> play(int frames, Source&& source)
+    {
+        std::vector<float> out;
+        out.reserve(static_cast<size_t>(frames));
+        std::vector<float> chunk(2 * kChunk);
+        for (int start = 0; start < frames; start += kChunk) {
+            const int n = std::min(kChunk, frames - start);
+            for (int i = 0; i < n; ++i) {
+                const float v = source(played_ + i);
+                chunk[2 * static_cast<size_t>(i)] = v;
+                chunk[2 * static_cast<size_t>(i) + 1] = v;
+            }
+            processor_->runSamples(chunk.data(), kRate, true, n, nullptr);
+            for (int i = 0; i < n; ++i)
+                out.push_back(chunk[2 * static_cast<size_t>(i)]);
+            played_ += n;
+        }
+        return out;
+    }
+
+    static float tone(int64_t t) { return 16384.0f * std::sin(2.0f * 3.14159265f * 1000.0f * static_cast<float>(t) / kRate); }
+
+    std::unique_ptr<InstanceProcessor> processor_;
+    int64_t played_ = 0;
+};
+
+std::vector<float> withoutLeadingSilence(const std::vector<float>& v)
+{
+    auto first = std::find_if(v.begin(), v.end(), [](float x) { return x != 0.0f; });
+    return {first, v.end()};
+}
+
+TEST_F(RunningChainB, OneAndThreeChainThreadsGiveBitIdenticalOutput)
+{
+    std::vector<float> results[2];
+    const int threads[2] = {1, 3};
+    for (int r = 0; r < 2; ++r) {
+        startInstance();
+        processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
+        useChainThreads(threads[r]);
+        results[r] = withoutLeadingSilence(play(20 * 4096, [](int64_t t) {
+            return t < 40000 ? tone(t) : 0.001f * static_cast<float>(t % 97);
+        }));
+    }
+    // More chain threads hold more blocks in flight: the output starts later, by whole hops (the
+    // framework's start-up may repeat the first block's leading half within them). From there on
+    // every frame must be the same bits.
+    bool matched = false;
+    for (size_t delay = 0; delay <= 3 * 2048 && !matched; delay += 2048) {
+        if (results[1].size() < delay)
+            break;
+        const size_t n = std::min(results[0].size(), results[1].size() - delay);
+        if (n < 10u * 4096u)
+            break;
+        matched = std::equal(results[0].begin(), results[0].begin() + static_cast<std::ptrdiff_t>(n),
+                             results[1].begin() + static_cast<std::ptrdiff_t>(delay));
+    }
+    EXPECT_TRUE(matched);
+}
+
+TEST_F(RunningChainB, ToneSwitchesTheRdsDataSetAndTheOutputCarriesTheSynthesisedTone)
+{
+    UdpSocket receiver;
+    ASSERT_EQ(receiver.open(), 0);
+    ASSERT_EQ(receiver.bind({UdpSocket::kLoopback, 0}), 0);
+    const int port = receiver.localEndpoint().port;
+    processor_->setupB().rurez.update([port](RurezSettings& s) {
+        s.port = port;
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+        s.repeatInterval = 3600.0f;
+    });
+    useChainThreads(3);
+
+    // The latest datagram that arrived (within timeoutMs of waiting for the first).
+    auto lastDatagram = [&receiver](int timeoutMs) -> std::optional<std::string> {
+        std::optional<std::string> last;
+        char buffer[2048];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            const long n = receiver.receive(buffer, sizeof buffer, last ? 0 : 20);
+            if (n > 0)
+                last = std::string(buffer, static_cast<size_t>(n));
+            else if (last)
+                break;
+        }
+        return last;
+    };
+
+    play(48000, [](int64_t) { return 0.0f; });
+    auto open = lastDatagram(2000);
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->rfind("PI=1111\n", 0), 0u) << *open;
+
+    const std::vector<float> out = play(2 * 48000, [](int64_t t) { return tone(t); });
+    auto closed = lastDatagram(2000);
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->rfind("PI=2222\n", 0), 0u) << *closed;
+    EXPECT_EQ(processor_->chainContextB().rdsSender()->lastPiCode(), 0x2222);
+
+    // The second half of the tone stretch: a steady 1000 Hz sine of full amplitude.
+    float peak = 0.0f;
+    int crossings = 0;
+    for (size_t i = 48000; i < 96000; ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        crossings += (out[i - 1] < 0.0f) != (out[i] < 0.0f) ? 1 : 0;
+    }
+    EXPECT_NEAR(peak, 32767.0f, 40.0f);
+    EXPECT_NEAR(crossings, 2000, 4);
+
+    play(2 * 48000, [](int64_t) { return 0.0f; });
+    auto reopened = lastDatagram(2000);
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ(reopened->rfind("PI=1111\n", 0), 0u) << *reopened;
+}
+
+TEST_F(RunningChainB, NaNsAndHugeValuesLeaveTheChainFinite)
+{
+    processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
+    useChainThreads(2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> out = play(8 * 4096, [nan](int64_t t) {
+        switch (t % 4) {
+        case 0: return nan;
+        case 1: return 3.0e38f;
+        case 2: return -std::numeric_limits<float>::infinity();
+        default: return 1.0e30f;
+        }
+    });
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_TRUE(std::isfinite(out[i])) << i;
+    // The tone detector comes back once the input is clean again.
+    play(4 * 4096, [](int64_t) { return 0.0f; });
+    const float level = processor_->chainContextB().rdsSender()->level();
+    EXPECT_TRUE(std::isfinite(level));
+    EXPECT_LT(level, 0.01f);
+}
+
+} // namespace
