@@ -158,8 +158,7 @@ bool AudioRoad::startRunner(bool)
 
 int AudioRoad::sampleRate() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->inputSampleRate : 48000;
+    return fromProcessor(48000, [](const InstanceProcessor& p) { return p.inputSampleRate; });
 }
 
 int AudioRoad::chainSlotsB() const
@@ -239,60 +238,43 @@ void AudioRoad::resyncAfterFlush(int, int)
 
 // --- ProcessorLink -----------------------------------------------------------------------------
 
-float AudioRoad::inputGainLeft() const
+float AudioRoad::inputGain(int side) const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr)
-        return 1.0f;
-    float gains[2];
-    inputGainsFor(p->input1Gain, p->input1GainBalance, gains);
-    return gains[0];
-}
-
-float AudioRoad::inputGainRight() const
-{
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr)
-        return 1.0f;
-    float gains[2];
-    inputGainsFor(p->input1Gain, p->input1GainBalance, gains);
-    return gains[1];
+    return fromProcessor(1.0f, [side](const InstanceProcessor& p) {
+        float gains[2];
+        inputGainsFor(p.input1Gain, p.input1GainBalance, gains);
+        return gains[side];
+    });
 }
 
 float AudioRoad::input2Gain() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->input2Gain : 1.0f;
+    return fromProcessor(1.0f, [](const InstanceProcessor& p) { return p.input2Gain; });
 }
 
 int AudioRoad::channelSelection() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->channelSelection : 0;
+    return fromProcessor(0, [](const InstanceProcessor& p) { return p.channelSelection; });
 }
 
 bool AudioRoad::addToInput1() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr && p->input2AddToInput1;
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AddToInput1; });
 }
 
 bool AudioRoad::addToInput1AsBackup() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr && p->input2AsBackup;
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AsBackup; });
 }
 
 float AudioRoad::backupLevel() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->input2BackupLevel : 0.25f;
+    return fromProcessor(0.25f, [](const InstanceProcessor& p) { return p.input2BackupLevel; });
 }
 
 float AudioRoad::backupSeconds() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->input2BackupTime : 65.0f;
+    return fromProcessor(65.0f, [](const InstanceProcessor& p) { return p.input2BackupTime; });
 }
 
 bool AudioRoad::ioEnabled(int kind) const
@@ -307,8 +289,7 @@ bool AudioRoad::ioEnabled(int kind) const
 
 bool AudioRoad::input2On() const
 {
-    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr && p->input2Enabled;
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2Enabled; });
 }
 
 void AudioRoad::setInputsActive(bool input1, bool input2)

@@ -91,8 +91,8 @@ public:
     void resyncAfterFlush(int droppedFrames, int framesSinceMark) override;
 
     // --- ProcessorLink ---
-    float inputGainLeft() const override;
-    float inputGainRight() const override;
+    float inputGainLeft() const override { return inputGain(0); }
+    float inputGainRight() const override { return inputGain(1); }
     float input2Gain() const override;
     int channelSelection() const override;
     bool addToInput1() const override;
@@ -133,6 +133,15 @@ public:
     bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
 
 private:
+    // A value of the attached processor, or the fallback while none is attached.
+    template <class T, class Read>
+    T fromProcessor(T fallback, Read read) const
+    {
+        const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+        return p != nullptr ? static_cast<T>(read(*p)) : fallback;
+    }
+    float inputGain(int side) const;
+
     InstanceRunner& runner_;
     SoundCardEngine& engine_;
     BlockDriver driver_;

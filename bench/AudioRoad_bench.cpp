@@ -72,6 +72,16 @@ void BM_AudioRoadOneHour(benchmark::State& state)
     int64_t lost = 0;
     double largest = 0.0;
     double total = 0.0;
+    // Warm-up: the engine's first service steps realign the input and may drop what came before.
+    for (int i = 0; i < 64; ++i) {
+        api.runInput(tone.data(), kPeriod);
+        api.runOutput(out.data(), kPeriod);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int64_t before = -1; before != driver.framesSubmitted();) {
+        before = driver.framesSubmitted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     for (auto _ : state) {
         const int64_t start = driver.framesSubmitted();
         const int64_t t0 = perfCounter();
