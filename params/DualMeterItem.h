@@ -80,7 +80,6 @@ private:
     uint8_t peakMode_;
     int32_t mode_;
     char name_[10] = {};
-    int32_t secondSelection_ = -1;
     int32_t last_;
     // Per slot: the current values (tables 0 to 5) and the reference values at the last update.
     std::array<SlotValues, kSlotCount> values_;

@@ -59,6 +59,7 @@ public:
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The value part and the text (empty when masked), when the slot changed.
     void exportState(ViewContext& view, StateWords& out) override;
+    using ItemTextInterface::exportState;
     // The six words of the text side.
     void exportInfo(StateWords& out) override { ItemTextInterface::exportState(out); }
     std::string settingsText(int index) const override { (void)index; return current(); }
