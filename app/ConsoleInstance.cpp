@@ -1,5 +1,7 @@
 #include "app/ConsoleInstance.h"
 
+#include "app/AudioRoad.h"
+#include "audio_io/SoundCardEngine.h"
 #include "app/CrashHandler.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
@@ -16,7 +18,8 @@
 
 #include <cstdio>
 
-ConsoleInstance::ConsoleInstance(InstanceRunner* runner) : runner_(runner != nullptr ? *runner : InstanceRunner::process())
+ConsoleInstance::ConsoleInstance(InstanceRunner* runner, SoundCardEngine* engine)
+    : runner_(runner != nullptr ? *runner : InstanceRunner::process()), engine_(engine)
 {
 }
 
@@ -34,6 +37,12 @@ InstanceHooks ConsoleInstance::hooks()
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
+    hooks.mainLoop.takeIoError = [this](int kind, std::string& text) { return takeIoError(kind, text); };
+    // The console shows what the sound cards say on its output.
+    hooks.mainLoop.addIoErrorMessage = [](const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    };
     return hooks;
 }
 
@@ -43,6 +52,15 @@ bool ConsoleInstance::start()
         return true;
     UserPaths paths;
     paths.resolve(0, 0);
+    // The engine's overseer reads the sound cards before the settings pages list them.
+    if (engine_ != nullptr && !road_) {
+        road_ = std::make_unique<AudioRoad>(runner_, *engine_);
+        if (!road_->prepareEngine(false)) {
+            std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
+            road_->engine().shutdown();
+            road_.reset();
+        }
+    }
 
     InstanceSetup setup;
     setup.pagesFor = [this](InstanceProcessor& processor) { return buildPages(processor); };
@@ -79,6 +97,10 @@ bool ConsoleInstance::start()
         model.reset();
         levelSource_.reset();
         pages_.reset();
+        if (road_) {
+            road_->engine().shutdown();
+            road_.reset();
+        }
         return false;
     }
     // A missing settings file is a first start: the defaults stay.
@@ -88,12 +110,15 @@ bool ConsoleInstance::start()
     settingsFile_ = processor.userPaths->userFile();
     scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
     model_ = std::move(model);
-    if (!runner_.start(&processor)) {
+    const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
+    if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
         close();
         return false;
     }
     processing_ = true;
+    // The engine has the instance's I/O records only after the attach: the devices now.
+    applyDeviceSettings();
     tick();
     return true;
 }
@@ -109,7 +134,7 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     rurez.activePi = [sender] { return sender != nullptr ? sender->lastPiCode() : 0xFFFF; };
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = levelSource_.get();
-    pages_ = std::make_unique<InstancePages>(nullptr, nullptr, std::move(rurez));
+    pages_ = std::make_unique<InstancePages>(nullptr, road_.get(), std::move(rurez));
     if (starting_ != nullptr)
         pages_->setScheduler(&starting_->scheduleTable());
     return pages_->treePages();
@@ -127,8 +152,10 @@ void ConsoleInstance::stopProcessing()
     if (!processing_)
         return;
     processing_ = false;
-    // No device is attached in this program: nothing to detach from.
-    runner_.stop();
+    if (road_)
+        road_->stop();
+    else
+        runner_.stop();
 }
 
 void ConsoleInstance::close()
@@ -144,6 +171,10 @@ void ConsoleInstance::close()
     starting_ = nullptr;
     levelSource_.reset();
     pages_.reset();
+    if (road_) {
+        road_->engine().shutdown();
+        road_.reset();
+    }
 }
 
 void ConsoleInstance::attachConsole(CTcpConsole* console)
@@ -180,7 +211,32 @@ void ConsoleInstance::commitSettings()
         return;
     if (InstanceProcessor* p = processor())
         commitPageValues(pages_->env().live(), *p);
+    if (road_)
+        road_->applySettings(pages_->env().live());
     applyShellSettings();
+}
+
+bool ConsoleInstance::takeIoError(int kind, std::string& text)
+{
+    if (!road_ || !processing_ || kind < 0 || kind >= 6)
+        return false;
+    std::string now = road_->engine().ioStatusText(kind);
+    if (now == ioTexts_[kind])
+        return false;
+    ioTexts_[kind] = now;
+    // A text that cleared is no error to report.
+    if (now.empty())
+        return false;
+    text = std::move(now);
+    return true;
+}
+
+void ConsoleInstance::applyDeviceSettings()
+{
+    if (!road_ || !model_ || !pages_ || model_->tree() == nullptr || !model_->tree()->lockTree())
+        return;
+    road_->applySettings(pages_->env().live());
+    model_->tree()->unlockTree();
 }
 
 void ConsoleInstance::applyShellSettings()

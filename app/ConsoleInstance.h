@@ -8,18 +8,22 @@
 #include <mutex>
 #include <string>
 
+class AudioRoad;
 class CTcpConsole;
 class HistoryReadout;
 class InstanceProcessor;
 class InstanceRunner;
 class Model;
+class SoundCardEngine;
 
 // The processing instance as the console program runs it: the model with its processing object
 // and its settings tree, loaded from the user's settings file at start and saved to it on a
 // clean stop, and the process-wide runner that drives the processing object. Every page of the
 // tree is built; the Rurez page feeds processing setup B's Rurez record, which framework B's RDS
-// sender reads, and shows the sender's active PI code, last result and detected level. Without
-// an audio device nothing reaches the runner: the instance runs and processes nothing.
+// sender reads, and shows the sender's active PI code, last result and detected level. With a
+// sound-card engine the instance's runner is attached to it (the audio road): the devices the
+// settings choose feed the processing and play its output; without a device nothing reaches the
+// runner and the instance processes nothing.
 //
 // The shell follows the settings whenever they are committed: "Restart on unsolvable crashes"
 // switches the crash handler's restart, the whitelist goes to the TCP console, the polled
@@ -27,8 +31,10 @@ class Model;
 // schedule is on.
 class ConsoleInstance {
 public:
-    // runner: the runner that drives the processing object (null: the process-wide one).
-    explicit ConsoleInstance(InstanceRunner* runner = nullptr);
+    // runner: the runner that drives the processing object (null: the process-wide one);
+    // engine: the sound-card engine the runner is attached to (null: none, the runner runs
+    // without devices).
+    explicit ConsoleInstance(InstanceRunner* runner = nullptr, SoundCardEngine* engine = nullptr);
     ~ConsoleInstance();
     ConsoleInstance(const ConsoleInstance&) = delete;
     ConsoleInstance& operator=(const ConsoleInstance&) = delete;
@@ -57,6 +63,8 @@ public:
     InstanceProcessor* processor();
     // The instance's pages while the instance runs, else null.
     InstancePages* pages() { return pages_.get(); }
+    // The audio road (null without a sound-card engine).
+    AudioRoad* audioRoad() { return road_.get(); }
 
 private:
     // A commit of the settings (under the tree lock, on the thread that committed them): the
@@ -69,8 +77,14 @@ private:
     // scheduler thread may itself commit settings, so it is never started or stopped from a
     // commit.
     void tick();
+    // The device configuration of the settings into the engine (under the tree lock).
+    void applyDeviceSettings();
+    // The main loop's I/O error report: the engine's text of I/O kind when it changed.
+    bool takeIoError(int kind, std::string& text);
 
     InstanceRunner& runner_;
+    SoundCardEngine* engine_;
+    std::unique_ptr<AudioRoad> road_;
     std::unique_ptr<InstancePages> pages_;
     std::unique_ptr<HistoryReadout> levelSource_;
     SystemSchedulerClock clock_;
@@ -84,4 +98,6 @@ private:
     bool whitelistApplied_ = false;
     std::string settingsFile_;
     bool processing_ = false;
+    // The I/O texts last reported, by I/O kind (main thread).
+    std::string ioTexts_[6];
 };

@@ -73,6 +73,13 @@ int PortAudioSystem::terminate()
     // Terminating closes every open stream, the abandoned ones too: the library stays as it is.
     if (abandoned_.load(std::memory_order_acquire) > 0)
         return paTimedOut;
+    // The library's JACK host API aborts the process when it closes its client after the JACK
+    // server has gone, and nothing tells whether the server is still there: while the host API
+    // holds a client, the library is left as it is (the server drops the client with the
+    // process).
+    const bool jackClient = gate_.call([] { return int(Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0); }) != 0;
+    if (jackClient)
+        return paTimedOut;
     return gate_.callBounded([this] {
         initialized_.store(false, std::memory_order_release);
         return int(Pa_Terminate());

@@ -15,4 +15,8 @@ $SUDO apt-get install -y --no-install-recommends \
   libdbus-1-dev libx11-dev libxtst-dev \
   fonts-open-sans fonts-dejavu-core fonts-inconsolata fonts-dseg \
   xvfb xauth ca-certificates
+# JACK: the server (its dummy backend drives the end-to-end test) and the client library the test
+# client links; the realtime-priority question is answered "no" before the package asks it.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
+$SUDO apt-get install -y --no-install-recommends jackd2 libjack-jackd2-dev
 bash "$(dirname "$0")/install-icon-fonts.sh"

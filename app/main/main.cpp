@@ -1,13 +1,14 @@
 #include "app/Application.h"
 #include "app/ConsoleInstance.h"
 #include "app/GuiProgram.h"
+#include "audio_io/SoundCardEngine.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     Application application;
-    ConsoleInstance instance;
+    ConsoleInstance instance(nullptr, &SoundCardEngine::instance());
     application.setInstanceHooks(instance.hooks());
     application.setGuiMain([&instance](bool crashTest) {
         GuiProgram gui(instance, crashTest, std::cout);

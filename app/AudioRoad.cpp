@@ -1,0 +1,410 @@
+#include "app/AudioRoad.h"
+
+#include "app/InstanceRunner.h"
+#include "audio_io/DeviceOptionLists.h"
+#include "audio_io/EngineLayout.h"
+#include "audio_io/SoundCardEngine.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "settings/PageLiveValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A device choice of the settings as the engine takes it: unset (below -1 but not the ASIO
+// entry) is no device.
+int32_t engineDevice(int32_t value)
+{
+    if (value == IoConfig::kAsioDevice)
+        return value;
+    return value < -1 ? -1 : value;
+}
+
+} // namespace
+
+AudioRoad::AudioRoad(InstanceRunner& runner, SoundCardEngine& engine) : runner_(runner), engine_(engine) {}
+
+AudioRoad::~AudioRoad()
+{
+    stop();
+}
+
+bool AudioRoad::prepareEngine(bool runningAsService)
+{
+    if (engineReady_)
+        return true;
+    engineReady_ = engine_.setUp(runningAsService);
+    return engineReady_;
+}
+
+bool AudioRoad::start(InstanceProcessor& processor)
+{
+    if (processor_.load(std::memory_order_acquire) != nullptr)
+        return true;
+    if (!prepareEngine(false))
+        return false;
+    processor.setSampleStep(&driver_);
+    processor.ioHub().setEngine(this);
+    processor_.store(&processor, std::memory_order_release);
+    if (!engine_.attachRunner(*this, this, this, false)) {
+        std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
+        runner_.stop();
+        processor.ioHub().setEngine(nullptr);
+        processor.setSampleStep(nullptr);
+        processor_.store(nullptr, std::memory_order_release);
+        return false;
+    }
+    return true;
+}
+
+void AudioRoad::stop()
+{
+    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
+    if (processor == nullptr)
+        return;
+    runner_.stop([this] { engine_.detachRunner(); });
+    processor->ioHub().setEngine(nullptr);
+    processor->setSampleStep(nullptr);
+    processor_.store(nullptr, std::memory_order_release);
+}
+
+void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
+{
+    out[0] = gain;
+    out[1] = gain;
+    if (balance > 1.0f)
+        out[1] *= std::min(2.0f, balance);
+    else if (balance < 1.0f)
+        out[0] /= std::max(0.5f, balance);
+}
+
+IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
+{
+    IoSettings s;
+    const int32_t rate = live.processor.sampleRate;
+    for (int kind = 0; kind < 6; ++kind) {
+        IoConfig& c = s.io[kind];
+        c.sampleRate = rate;
+        c.latencyMode = 2;
+        c.framesPerBuffer = kDefaultFramesPerBuffer;
+    }
+    const auto& io = live.io;
+
+    IoConfig& input = s.io[kKindInput];
+    input.enabled = true;
+    input.device = engineDevice(io.input1Device);
+    if (io.input1BlockMode != 0 && io.input1BlockSize > 0)
+        input.framesPerBuffer = io.input1BlockSize;
+    if (input.device == IoConfig::kAsioDevice) {
+        input.leftChannel = io.asioChannels[0];
+        input.rightChannel = io.asioChannels[1];
+    }
+
+    IoConfig& input2 = s.io[kKindInput2];
+    input2.enabled = live.processor.input2Enabled;
+    input2.device = engineDevice(io.input2Device);
+    if (input2.device == IoConfig::kAsioDevice) {
+        input2.leftChannel = io.asioChannels[2];
+        input2.rightChannel = io.asioChannels[3];
+    }
+
+    IoConfig& normal = s.io[kKindNormalOutput];
+    normal.enabled = live.processor.normalOutputEnabled;
+    normal.device = engineDevice(io.normalOutputDevice);
+    if (io.normalOutputBlockMode != 0 && io.normalOutputBlockSize > 0)
+        normal.framesPerBuffer = io.normalOutputBlockSize;
+    // The buffer setting is in seconds (0 .. 12.5); nothing sensible plays from an empty buffer.
+    const float buffer = live.processor.normalOutputBuffer;
+    normal.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
+                                                                    : kDefaultOutputBufferSeconds;
+    normal.requestedRate = -1.0f;
+    if (normal.device == IoConfig::kAsioDevice) {
+        normal.leftChannel = io.asioChannels[4];
+        normal.rightChannel = io.asioChannels[5];
+    }
+
+    // The FM, low-latency and streaming outputs need the composite path and framework A, which
+    // this edition does not build: they stay off.
+    s.asioDriver = io.asioDevice;
+    s.asioBlockSize = live.processor.asioBlockSize;
+    return s;
+}
+
+void AudioRoad::applySettings(PageLiveValues& live)
+{
+    if (live.io.restartRequest) {
+        live.io.restartRequest = false;
+        restartRequest_.store(true, std::memory_order_release);
+    }
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        BlockDriver::publishOutputSwitches(*p);
+    if (engineReady_)
+        engine_.applyIoSettings(ioSettingsFrom(live));
+}
+
+// --- RunnerAttach ------------------------------------------------------------------------------
+
+bool AudioRoad::startRunner(bool)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr)
+        return false;
+    return runner_.start(p) && runner_.attachedProcessor() == p;
+}
+
+int AudioRoad::sampleRate() const
+{
+    return fromProcessor(48000, [](const InstanceProcessor& p) { return p.inputSampleRate; });
+}
+
+int AudioRoad::chainSlotsB() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? std::clamp(p->activeChainSlotsB.load(std::memory_order_relaxed), 0, 7) : 1;
+}
+
+int AudioRoad::baseHop() const
+{
+    return driver_.plan().baseHop;
+}
+
+void AudioRoad::prepareBlock(float rate)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        driver_.prepareBlock(*p, rate);
+}
+
+void AudioRoad::requestReconfigure()
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->blockSetupPending.store(true, std::memory_order_release);
+}
+
+void AudioRoad::addFramesInFlight(bool frameworkA, int frames)
+{
+    addQueuedFrames(frameworkA, frames);
+}
+
+void AudioRoad::processBlock(float* frames, int frameCount, int rate)
+{
+    runner_.modifySamples(frames, frames, frameCount, 32, 2, rate, nullptr);
+}
+
+// --- InputBlockSink ----------------------------------------------------------------------------
+
+bool AudioRoad::quitRequested() const
+{
+    return runner_.runnerStopping();
+}
+
+bool AudioRoad::processingStopped() const
+{
+    return runner_.runnerStopped() || processor_.load(std::memory_order_acquire) == nullptr;
+}
+
+bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2)
+{
+    return runner_.writeBlock(frames, rate, input, input2);
+}
+
+bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
+{
+    // The runner's flush waits for the processing's pass itself and takes the dropped frames
+    // off framework B's queued frames.
+    droppedFrames = runner_.flushBlockRing();
+    framesSinceMark = 0;
+    return true;
+}
+
+bool AudioRoad::ringEmpty() const
+{
+    return runner_.readIndex() == runner_.writeIndex();
+}
+
+bool AudioRoad::waitTurnDone(int timeoutMs)
+{
+    return runner_.event(InstanceRunner::kPassDone).wait(timeoutMs);
+}
+
+void AudioRoad::resyncAfterFlush(int, int)
+{
+    // The dropped frames already left the queued frames; the next block starts a new phase.
+    requestReconfigure();
+}
+
+// --- ProcessorLink -----------------------------------------------------------------------------
+
+float AudioRoad::inputGain(int side) const
+{
+    return fromProcessor(1.0f, [side](const InstanceProcessor& p) {
+        float gains[2];
+        inputGainsFor(p.input1Gain, p.input1GainBalance, gains);
+        return gains[side];
+    });
+}
+
+float AudioRoad::input2Gain() const
+{
+    return fromProcessor(1.0f, [](const InstanceProcessor& p) { return p.input2Gain; });
+}
+
+int AudioRoad::channelSelection() const
+{
+    return fromProcessor(0, [](const InstanceProcessor& p) { return p.channelSelection; });
+}
+
+bool AudioRoad::addToInput1() const
+{
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AddToInput1; });
+}
+
+bool AudioRoad::addToInput1AsBackup() const
+{
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AsBackup; });
+}
+
+float AudioRoad::backupLevel() const
+{
+    return fromProcessor(0.25f, [](const InstanceProcessor& p) { return p.input2BackupLevel; });
+}
+
+float AudioRoad::backupSeconds() const
+{
+    return fromProcessor(65.0f, [](const InstanceProcessor& p) { return p.input2BackupTime; });
+}
+
+bool AudioRoad::ioEnabled(int kind) const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr || kind < 0 || kind >= IoHub::kKinds)
+        return false;
+    if (kind == kKindInput)
+        return true;
+    return const_cast<InstanceProcessor*>(p)->ioHub().connectionEnabled[kind].load(std::memory_order_relaxed);
+}
+
+bool AudioRoad::input2On() const
+{
+    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2Enabled; });
+}
+
+void AudioRoad::setInputsActive(bool input1, bool input2)
+{
+    inputsActive_[0].store(input1, std::memory_order_relaxed);
+    inputsActive_[1].store(input2, std::memory_order_relaxed);
+}
+
+void AudioRoad::showBackupOnInputReadouts(bool engaged)
+{
+    backupShown_.store(engaged, std::memory_order_relaxed);
+}
+
+void AudioRoad::readDriftSettings(int, DriftControlBlock& settings) const
+{
+    // Automatic correction: only between devices on different clocks.
+    settings = DriftControlBlock{};
+}
+
+void AudioRoad::writeDriftReport(int slot, const DriftControlBlock& report)
+{
+    if (slot >= 0 && slot < 3)
+        driftReports_[slot] = report;
+}
+
+void AudioRoad::restartOutput(int kind)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->ioHub().startFadeIn(kind, static_cast<float>(p->inputSampleRate));
+}
+
+bool AudioRoad::takeRestartRequest()
+{
+    return restartRequest_.exchange(false, std::memory_order_acq_rel);
+}
+
+void AudioRoad::addQueuedFrames(bool frameworkA, int frames)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p != nullptr && !frameworkA)
+        p->frameworkB().addQueuedFrames(frames);
+}
+
+bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr || frameworkA)
+        return false;
+    int32_t frames = 0;
+    if (!p->frameworkB().takeCollected(frames))
+        return false;
+    bufferedFrames = frames;
+    return true;
+}
+
+// --- EnginePort --------------------------------------------------------------------------------
+
+bool AudioRoad::lockEngine(int timeoutMs)
+{
+    return engine_.lockEngine(timeoutMs);
+}
+
+void AudioRoad::unlockEngine()
+{
+    engine_.unlockEngine();
+}
+
+int32_t AudioRoad::instanceNumber() const
+{
+    return engine_.instanceNumber();
+}
+
+void AudioRoad::deliverToTargets(int32_t instance, int32_t slot, int32_t channels, const float* block, int32_t frames,
+                                 int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved)
+{
+    engine_.deliverToTargets(instance, slot, channels, block, frames, blockFrames, gains, writeOffset, reserved);
+}
+
+// --- DeviceOptionSource ------------------------------------------------------------------------
+
+int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
+                                           int32_t& pair1, int32_t& pair2)
+{
+    DeviceOptionLists::Input lists = DeviceOptionLists::buildInputDeviceOptions(engine_.directory());
+    input1 = std::move(lists.input1Options);
+    input2 = std::move(lists.input2Options);
+    pair1 = lists.pair1;
+    pair2 = lists.pair2;
+    return DeviceOptionLists::systemDefaultDevice(engine_.directory(), true, lists.defaultDevice);
+}
+
+int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
+                                            int32_t& output192)
+{
+    DeviceOptionLists::Output lists = DeviceOptionLists::buildOutputDeviceOptions(engine_.directory());
+    output = std::move(lists.options);
+    pair1 = lists.pair1;
+    pair2 = lists.pair2;
+    output192 = lists.output192;
+    return DeviceOptionLists::systemDefaultDevice(engine_.directory(), false, lists.defaultDevice);
+}
+
+void AudioRoad::buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver)
+{
+    DeviceOptionLists::Asio lists = DeviceOptionLists::buildAsioDriverOptions(engine_.directory());
+    drivers = std::move(lists.options);
+    knownDriver = lists.knownDriver;
+}
+
+int32_t AudioRoad::deviceHostApiType(int32_t deviceValue)
+{
+    if (deviceValue < 0)
+        return 0;
+    PortAudioApi::DeviceFacts facts;
+    if (!engine_.portAudio().deviceFacts(deviceValue, facts))
+        return 0;
+    return facts.hostApiType;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "audio_io/InputBlockSink.h"
+#include "audio_io/IoSettings.h"
+#include "audio_io/ProcessorLink.h"
+#include "audio_io/RunnerAttach.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/EnginePort.h"
+#include "settings/DeviceOptionSource.h"
+
+#include <atomic>
+#include <memory>
+
+class InstanceProcessor;
+class InstanceRunner;
+class SoundCardEngine;
+struct PageLiveValues;
+
+// The audio road of a running instance: the sound-card engine's input callbacks wake its
+// hand-over thread, which writes input blocks into the runner's block ring; the runner's
+// processing thread feeds them sample by sample through the block driver into framework B; the
+// collect thread hands the processed blocks to the I/O hub, which delivers them through the
+// engine into the output devices' rings. This object joins the parts: it is the runner and the
+// processor as the engine sees them (RunnerAttach, InputBlockSink, ProcessorLink), the engine as
+// the hub sees it (EnginePort), and the device lists as the settings pages see them.
+//
+// Threads: start, stop and applySettings on the thread that starts and stops the instance (the
+// settings commit for applySettings); the engine's service thread calls the sink and link
+// operations; the device callbacks the framework hand-over; the collect thread the engine port.
+class AudioRoad final : public RunnerAttach,
+                        public InputBlockSink,
+                        public ProcessorLink,
+                        public EnginePort,
+                        public DeviceOptionSource {
+public:
+    // Frames per buffer of the device streams when the settings do not overrule it.
+    static constexpr int32_t kDefaultFramesPerBuffer = 1024;
+    // The buffer of the HD output, seconds, when its setting is out of range.
+    static constexpr float kDefaultOutputBufferSeconds = 0.2f;
+
+    AudioRoad(InstanceRunner& runner, SoundCardEngine& engine);
+    ~AudioRoad() override;
+    AudioRoad(const AudioRoad&) = delete;
+    AudioRoad& operator=(const AudioRoad&) = delete;
+
+    // Sets the engine up (its overseer initialises the sound-card library, so the device lists
+    // are complete afterwards); false when its threads could not be started. Before the settings
+    // tree is built. Safe to call again.
+    bool prepareEngine(bool runningAsService);
+    // Plugs the processor into the road and attaches the runner to the engine: the engine
+    // starts the runner, prepares the first block and primes the pipeline with silence. False
+    // (after a message on standard error) when the attach failed; the runner is then stopped.
+    bool start(InstanceProcessor& processor);
+    // The runner's stop with the engine's detach, then the processor leaves the road. Nothing
+    // when not started.
+    void stop();
+    bool started() const { return processor_ != nullptr; }
+
+    // The device configuration of the settings into the engine (the settings commit, under the
+    // tree lock); a "Restart sound cards" request is taken (and cleared) for the engine.
+    void applySettings(PageLiveValues& live);
+    // The engine's configuration of the six I/Os for the settings' values.
+    static IoSettings ioSettingsFrom(const PageLiveValues& live);
+    // The input gains for a gain and a balance: both the gain; a balance above 1 raises the
+    // second (at most twice), one below 1 raises the first (at most twice); NaN changes nothing.
+    static void inputGainsFor(float gain, float balance, float out[2]);
+
+    BlockDriver& driver() { return driver_; }
+    SoundCardEngine& engine() { return engine_; }
+
+    // --- RunnerAttach ---
+    bool startRunner(bool withGui) override;
+    int sampleRate() const override;
+    int chainSlotsB() const override;
+    int baseHop() const override;
+    int chainSlotsA() const override { return 0; }
+    bool lowLatencyConfigured() const override { return false; }
+    void prepareBlock(float sampleRate) override;
+    void requestReconfigure() override;
+    void addFramesInFlight(bool frameworkA, int frames) override;
+    void processBlock(float* frames, int frameCount, int sampleRate) override;
+    void feedFrameworkA(float, bool) override {}
+
+    // --- InputBlockSink ---
+    bool quitRequested() const override;
+    bool processingStopped() const override;
+    bool writeBlock(int frames, int sampleRate, const float* input, const float* input2) override;
+    bool flushQueued(int timeoutMs, int& droppedFrames, int& framesSinceMark) override;
+    bool ringEmpty() const override;
+    bool waitTurnDone(int timeoutMs) override;
+    void resyncAfterFlush(int droppedFrames, int framesSinceMark) override;
+
+    // --- ProcessorLink ---
+    float inputGainLeft() const override { return inputGain(0); }
+    float inputGainRight() const override { return inputGain(1); }
+    float input2Gain() const override;
+    int channelSelection() const override;
+    bool addToInput1() const override;
+    bool addToInput1AsBackup() const override;
+    float backupLevel() const override;
+    float backupSeconds() const override;
+    bool ioEnabled(int kind) const override;
+    bool input2On() const override;
+    void setInputsActive(bool input1, bool input2) override;
+    void showBackupOnInputReadouts(bool engaged) override;
+    void readDriftSettings(int slot, DriftControlBlock& settings) const override;
+    void writeDriftReport(int slot, const DriftControlBlock& report) override;
+    void restartOutput(int kind) override;
+    bool takeRestartRequest() override;
+    void addQueuedFrames(bool frameworkA, int frames) override;
+    bool hasFrameworkA() const override { return false; }
+    bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;
+    void giveFrameworkBack(bool) override {}
+
+    // --- EnginePort ---
+    bool lockEngine(int timeoutMs) override;
+    void unlockEngine() override;
+    int32_t instanceNumber() const override;
+    void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
+                          int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
+
+    // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
+    // JACK server runs, else ALSA's default device ---
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
+                                    int32_t& pair1, int32_t& pair2) override;
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
+                                     int32_t& output192) override;
+    void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver) override;
+    int32_t deviceHostApiType(int32_t deviceValue) override;
+
+    // Which inputs fed the processing at the engine's last service step.
+    bool input1Active() const { return inputsActive_[0].load(std::memory_order_relaxed); }
+    bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
+
+private:
+    // A value of the attached processor, or the fallback while none is attached.
+    template <class T, class Read>
+    T fromProcessor(T fallback, Read read) const
+    {
+        const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+        return p != nullptr ? static_cast<T>(read(*p)) : fallback;
+    }
+    float inputGain(int side) const;
+
+    InstanceRunner& runner_;
+    SoundCardEngine& engine_;
+    BlockDriver driver_;
+    std::atomic<InstanceProcessor*> processor_{nullptr};
+    bool engineReady_ = false;
+    std::atomic<bool> restartRequest_{false};
+    std::atomic<bool> inputsActive_[2] = {};
+    std::atomic<bool> backupShown_{false};
+    DriftControlBlock driftReports_[3];
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/instance/BlockPlan.h"
+#include "engine/instance/InstanceProcessor.h"
+
+#include <atomic>
+#include <cstdint>
+
+class FrameworkB;
+class ProcessingState;
+
+// The processor's per-sample driver on framework B's road (InstanceProcessor::runBlock): the
+// processing thread hands it every sample of every block, channel after channel within a frame,
+// frame after frame. Each sample gets the frame's denormal noise and, on the first two channels,
+// the input tilt filter when it is on; it is parked in the frame and the caller gets back the
+// sample of the frame before (one frame late). The frame's last channel submits the frame to
+// framework B. The first channel of a frame runs the block set-up when one is pending or asked
+// for: the block plan for the block's rate (BlockPlan), framework B's output source, block
+// configuration, thread count, gains and the chain settings snapshot that the chain threads read
+// once per block. After each block framework B finishes, once a hop of frames has gone in, the
+// driver measures the chain threads' loads and records the meter histories (at most one record
+// per 512 processing frames).
+//
+// Threads: every call on the processing thread (or the attaching thread for the pre-roll, before
+// the processing thread runs). Allocates nothing, takes no lock; the only wait is framework B's
+// own, inside the submission.
+class BlockDriver : public SampleStep {
+public:
+    // A frame holds at most this many channels; samples of further channels return 0 and never
+    // reach framework B (which itself takes one or two).
+    static constexpr int32_t kMaxChannels = 16;
+    // Histories are recorded at most once per this many processing frames.
+    static constexpr int32_t kRecordPeriodFrames = 512;
+    // The history indices the recording writes.
+    static constexpr int kMpxPowerHistory = 23;
+    static constexpr int kCpuHistory = 34;
+    static constexpr int kThreadHistory = 35;
+    static constexpr int kGuiHistory = 47;
+
+    BlockDriver();
+
+    // One sample; see the class comment. setUp asks for the block set-up (it runs with the next
+    // channel-0 sample); tag travels with the sample into framework B as its side value.
+    void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
+                  float tag) override;
+
+    // The block set-up's plan part for a rate: the tilt filters' rate, the plan, the capture
+    // length's working rate. The engine's attach runs it before the pre-roll.
+    void prepareBlock(InstanceProcessor& processor, float rate);
+    // The whole set-up step as the first sample of a block runs it.
+    void setUpBlock(InstanceProcessor& processor, float rate);
+
+    // The output switches framework B's output stage reads (FM, normal and streaming outputs)
+    // from the connections the settings want. Any thread.
+    static void publishOutputSwitches(InstanceProcessor& processor);
+    // Framework B's output source (what the host gets back and the normal output carries) for
+    // the host return target: 2 (processed) while no target is set; targets 0 "Silence" and
+    // 1 "Nothing" 1 (silence), 2 "Unprocessed input" 0 (the frame as submitted), 3..6 2,
+    // anything else 1.
+    static int32_t returnModeFor(bool targetSet, int32_t target);
+
+    const BlockPlan& plan() const { return plan_; }
+    // The shown and history loads of framework B's seven chain slots as last recorded, and
+    // their means over the slots in use.
+    const float* threadLoads() const { return threadLoads_; }
+    const float* threadLoadHistories() const { return threadLoadHistories_; }
+    float cpuTotal() const { return cpuTotal_; }
+    // Recordings so far and the frames counted toward the next one.
+    int64_t recordings() const { return recordings_.load(std::memory_order_relaxed); }
+    int32_t framesSinceRecording() const { return framesSinceRecording_; }
+    // Frames handed to framework B so far (any thread).
+    int64_t framesSubmitted() const { return framesSubmitted_.load(std::memory_order_relaxed); }
+
+    // Loads of the slots in use (slots at or above chainSlots read 0) from their timing rings,
+    // and their means; frequency in ticks per second.
+    void measureLoads(const FrameworkB& framework, int32_t chainSlots, double frequency);
+    // The history recording of a period of frames (input frames; decimation divides them):
+    // nothing until 512 processing frames are pending; then the CPU histories with the high-load
+    // watch, the GUI thread's load, the composite power and the Rurez level.
+    void recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation);
+
+private:
+    void completeFrame(InstanceProcessor& processor, int32_t channels);
+    // Whether a chain slot finished a block since the last look (its timing ring moved on).
+    bool blockCompleted(const FrameworkB& framework);
+
+    BlockPlan plan_;
+    float values_[kMaxChannels] = {};
+    float outputValues_[kMaxChannels] = {};
+    float sideValues_[kMaxChannels] = {};
+    float frameNoise_ = 0.0f;
+    int32_t framesSinceRecording_ = 0;
+    int32_t completionMarks_[7] = {};
+    float threadLoads_[7] = {};
+    float threadLoadHistories_[7] = {};
+    float cpuTotal_ = 0.0f;
+    float cpuTotalHistory_ = 0.0f;
+    std::atomic<int64_t> recordings_{0};
+    std::atomic<int64_t> framesSubmitted_{0};
+    double frequency_ = 1e9;
+};

@@ -1,0 +1,170 @@
+#include "engine/instance/BlockPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// NaN never equals anything: a NaN input counts as a change every time.
+bool differs(float a, float b)
+{
+    return !(a == b);
+}
+
+// The frame lengths the processing can hold: 2^6 .. 2^14 frames.
+constexpr int32_t kMinOrder = 6;
+constexpr int32_t kMaxOrder = 14;
+
+} // namespace
+
+float BlockPlan::searchReducedRate(int32_t order, float p, float target, bool standardRates, int32_t& baseBlockOut)
+{
+    const int64_t frames = int64_t{1} << order;
+    const int64_t whole = static_cast<int64_t>(p);
+    const int64_t m = frames * whole;
+    int64_t r = static_cast<int64_t>(std::max(target, 0.6666667f * p));
+    if (r < 1)
+        r = 1;
+    for (;;) {
+        const bool divides = m % r == 0 && (m / r) % 32 == 0;
+        const bool standard = !standardRates || r == 38400 || r == 44100 || r == 48000;
+        if ((divides && standard) || r >= whole + 1)
+            break;
+        ++r;
+    }
+    const float reduced = std::min(static_cast<float>(r), p);
+    baseBlockOut = static_cast<int32_t>(static_cast<float>(frames) * p / reduced + 0.5f);
+    return reduced;
+}
+
+int32_t BlockPlan::searchOverlap(int32_t auxBlock, int32_t baseBlockFrames, float quality)
+{
+    const int32_t h0 = 16 * static_cast<int32_t>(static_cast<float>(auxBlock / 32) * quality);
+    int64_t h = std::max(h0, 0);
+    // Ends within 8 x N / 16 steps: h = 8 x N always divides.
+    while ((int64_t{baseBlockFrames} * h) % (int64_t{8} * auxBlock) != 0)
+        h += 16;
+    return static_cast<int32_t>(h);
+}
+
+bool BlockPlan::prepare(const Inputs& in)
+{
+    const float rate = in.rate;
+    // Raised rate of the high-rate path: the least power of two that takes the input to
+    // 120 kHz, but never more than four times.
+    rateRaise = 1;
+    if (in.highRatePath && rate > 0.0f && rate < 120000.0f) {
+        int32_t raise = 2;
+        while (static_cast<float>(raise) * rate < 120000.0f)
+            raise *= 2;
+        rateRaise = raise > 4 ? 1 : raise;
+    }
+    raisedRate = static_cast<float>(rateRaise) * rate;
+
+    // Decimation to keep the processing rate below 63 kHz (at most a quarter).
+    if (rate < 63000.0f)
+        rateDivisor = 1;
+    else if (rate * 0.5f < 63000.0f)
+        rateDivisor = 2;
+    else
+        rateDivisor = 4;
+    const float p = rate / static_cast<float>(rateDivisor);
+    processingRate = p;
+    rateMultiplier = std::min(rateRaise * rateDivisor, 4);
+    scaledRate = static_cast<float>(rateMultiplier) * p;
+
+    // The chain slots' planes hold 25,088 frames: a block size they cannot hold at this rate
+    // (decimated input, scaled outputs, the longer frames of a reduced rate) is made smaller.
+    order = std::clamp(in.order, kMinOrder, kMaxOrder);
+    const int64_t widest = std::max(rateDivisor, rateMultiplier) * int64_t{in.reducedRateEnabled ? 3 : 2};
+    while (order > kMinOrder && ((int64_t{1} << order) * widest) / 2 > BlockConfiguration::kPlaneFrames)
+        --order;
+    shortBlocks = order < 12;
+    inputRate = rate;
+    channels = in.channels;
+
+    // Reduced-rate target bandwidth and the least reduced rate.
+    const int32_t bandwidth = in.reducedRateAutoTarget
+        ? std::max(static_cast<int32_t>(1000.0f + in.measuredBandwidth), in.compositeTarget ? 19200 : 16000)
+        : in.reducedRateTarget;
+    const float target = static_cast<float>(2 * bandwidth);
+
+    const bool changed = differs(in.quality, lastQuality_) || order != lastOrder_ || in.channels != lastChannels_
+        || in.reducedRateEnabled != cachedReduced_ || (in.reducedRateEnabled && differs(target, cachedTarget_))
+        || differs(rate, lastInputRate_);
+    if (changed) {
+        lastOrder_ = order;
+        lastQuality_ = in.quality;
+        lastInputRate_ = rate;
+        lastChannels_ = in.channels;
+    }
+
+    // Reduced-rate plan, searched only when its inputs change.
+    if (in.reducedRateEnabled != cachedReduced_ || order != cachedOrder_ || differs(p, cachedProcessingRate_)
+        || differs(target, cachedTarget_) || in.standardReducedRates != cachedStandard_) {
+        cachedReduced_ = in.reducedRateEnabled;
+        cachedOrder_ = order;
+        cachedProcessingRate_ = p;
+        cachedTarget_ = target;
+        cachedStandard_ = in.standardReducedRates;
+        if (!in.reducedRateEnabled) {
+            cachedBaseBlock_ = int32_t{1} << order;
+            cachedReducedRate_ = p;
+        } else {
+            cachedReducedRate_ = searchReducedRate(order, p, target, in.standardReducedRates, cachedBaseBlock_);
+        }
+    }
+    reducedRate = cachedReducedRate_;
+
+    // Overlap plan: the aux overlap is a multiple of 16 that maps onto whole frames at the
+    // processing rate.
+    const int32_t l = cachedBaseBlock_;
+    const int32_t n = int32_t{1} << order;
+    baseBlock = l;
+    auxBlock = n;
+    noRateReduction = n == l;
+    const int32_t h0 = 16 * static_cast<int32_t>(static_cast<float>(n / 32) * in.quality);
+    if (h0 != cachedOverlapStart_ || l != cachedOverlapBlock_ || n != cachedOverlapAuxBlock_) {
+        cachedOverlapStart_ = h0;
+        cachedOverlapBlock_ = l;
+        cachedOverlapAuxBlock_ = n;
+        auxOverlap = searchOverlap(n, l, in.quality);
+    }
+    auxHop = n - auxOverlap;
+    baseOverlap = static_cast<int32_t>(int64_t{l} * auxOverlap / n);
+    baseHop = l - baseOverlap;
+
+    // Latency: two frames of the base geometry plus the stage delays; every further chain slot
+    // holds one more block of two hops.
+    int64_t b = int64_t{in.stageDelay} + 2 * int64_t{l} + 2 * int64_t{in.longBlockDelay} + 2 * int64_t{in.delayStageDelay};
+    const int64_t extraSlots = std::max(in.chainSlots - 1, 0);
+    int64_t total = 2 * int64_t{baseHop} * extraSlots + b;
+    if (rateDivisor > 1) {
+        b *= rateDivisor;
+        total *= rateDivisor;
+    }
+    latencySamples = static_cast<int32_t>(b);
+    totalLatency = static_cast<int32_t>(std::max<int64_t>(total, 2));
+    blockLatency = static_cast<int32_t>(std::max<int64_t>(b, 2));
+    return changed;
+}
+
+BlockConfiguration BlockPlan::configuration() const
+{
+    BlockConfiguration c;
+    c.order = order;
+    c.inputBlockFrames = baseBlock * rateDivisor;
+    c.inputOverlapFrames = rateDivisor * baseOverlap;
+    c.blockFrames = baseBlock;
+    c.overlapFrames = baseOverlap;
+    c.outputBlockFrames = auxBlock;
+    c.outputOverlapFrames = auxOverlap;
+    c.inputRate = inputRate;
+    c.firstStageRate = scaledRate;
+    c.secondStageRate = processingRate;
+    c.thirdStageRate = reducedRate;
+    c.decimation = rateDivisor;
+    c.outputFactor = rateMultiplier;
+    c.samplesPerFrame = std::clamp(channels, 1, 2);
+    return c;
+}

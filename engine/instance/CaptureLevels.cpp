@@ -1,0 +1,55 @@
+#include "engine/instance/CaptureLevels.h"
+
+#include "params/CaptureRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+void resetTapEnds(CaptureRing& ring, int32_t tap)
+{
+    if (tap >= CaptureRing::kRingPositions)
+        return;
+    const int32_t position = ring.writePosition.load(std::memory_order_relaxed);
+    if (tap >= 0) {
+        ring.blockEnd[tap].store(position, std::memory_order_relaxed);
+        return;
+    }
+    for (auto& end : ring.blockEnd)
+        end.store(position, std::memory_order_relaxed);
+}
+
+float peakLevel(CaptureRing& ring, const PeakScan& scan)
+{
+    if (scan.frames <= 0)
+        return 0.0f;
+    CaptureRing::AccessMark mark(ring);
+    CaptureStorage* storage = ring.storage.load(std::memory_order_acquire);
+    const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
+    if (!mark.usable() || storage == nullptr || length <= 0)
+        return 0.0f;
+    const int32_t channels = std::max(scan.channels, 1);
+    const int64_t step = static_cast<int64_t>(ring.ringRate() / std::max(1.0f, scan.rate) + 0.5f);
+    int64_t p = int64_t{ring.publishedPosition.load(std::memory_order_relaxed)} - step * scan.frames
+        - 256 * int64_t{channels};
+    p &= ~int64_t{channels - 1};
+    p %= length;
+    if (p < 0)
+        p += length;
+    int64_t d = (int64_t{ring.writePosition.load(std::memory_order_relaxed)} - p) % length;
+    if (d < 0)
+        d += length;
+    const bool clamp = !scan.skipClamp && d / channels <= scan.samplesSinceOverload && channels != 1;
+
+    float peak = 0.0f;
+    const float* samples = storage->samples;
+    for (int32_t i = 0; i < scan.frames; ++i) {
+        peak = std::max(peak, std::fabs(samples[p]));
+        p += channels;
+        if (p >= length)
+            p -= length;
+    }
+    float result = static_cast<float>(channels) * peak;
+    if (clamp)
+        result = std::clamp(result, -32768.0f, 32767.0f);
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+class CaptureRing;
+
+// What the processing reads of and does to the display capture's rings outside the chain: the
+// end markers of the taps, and the peak of a ring's most recent stretch for the level meters.
+// The processing thread, while the chain and collect threads write the same rings; no lock is
+// taken, every position and sample is one whole 32-bit value.
+
+// Moves tap marker `tap` (0..16) to the ring's write position, or every marker for a negative
+// tap, so that the readers of those taps see the ring up to its newest sample. A tap of 17 or
+// more names no marker: nothing changes.
+void resetTapEnds(CaptureRing& ring, int32_t tap);
+
+// How the peak scan reads a ring.
+struct PeakScan {
+    // Processing frames to scan and the processing rate (Hz; below 1 counts as 1).
+    int32_t frames = 0;
+    float rate = 48000.0f;
+    // Interleaved channels of the ring (a power of two); only the first is read.
+    int32_t channels = 1;
+    // Values the ring's writer stored since, and including, the last one at or beyond full scale.
+    int32_t samplesSinceOverload = 0x7fffffff;
+    // Return the true peak even when the ring overloaded recently.
+    bool skipClamp = false;
+};
+
+// The largest magnitude of the ring's first channel over `frames` frames, starting
+// step x frames + 256 x channels entries before the ring's published position (step: ring
+// entries per processing frame, rounded), times the channel count. A multi-channel ring that
+// overloaded within the scanned stretch is limited to -32768..32767 unless skipClamp. 0 for no
+// frames or a ring without storage.
+float peakLevel(CaptureRing& ring, const PeakScan& scan);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/framework/ChainContext.h"
+
+class InstanceProcessor;
+
+// The chain settings of the next blocks, as the block set-up publishes them to framework B's
+// chain threads: each comes from the processor's setting that names it (bypass, pre- and
+// post-amplifier, the user's low-pass record, the FM output switch). The bypass plays the input
+// with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
+// the block set-up does.
+ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor);

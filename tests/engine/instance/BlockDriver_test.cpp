@@ -1,0 +1,191 @@
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/ChainSnapshot.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Frames through the driver: frame f carries value base + f on channel c (+ 1000 c); the host's
+// values come back in the same place.
+std::vector<float> runFrames(BlockDriver& driver, InstanceProcessor& p, int frames, int channels, float base)
+{
+    std::vector<float> samples;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            float s = base + static_cast<float>(f) + 1000.0f * static_cast<float>(c);
+            driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.0f);
+            samples.push_back(s);
+        }
+    return samples;
+}
+
+} // namespace
+
+TEST(BlockDriver, ReturnModeFollowsTheHostReturnTarget)
+{
+    struct Case {
+        bool set;
+        int32_t target;
+        int32_t mode;
+    };
+    const Case cases[] = {{false, 0, 2}, {false, 2, 2}, {true, 0, 1}, {true, 1, 1}, {true, 2, 0},
+                          {true, 3, 2},  {true, 6, 2},  {true, 7, 1}, {true, -1, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BlockDriver::returnModeFor(c.set, c.target), c.mode) << c.set << " " << c.target;
+}
+
+TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
+{
+    for (int channels : {1, 2}) {
+        InstanceProcessor p;
+        p.inputChannels = channels;
+        // "Unprocessed input": the framework hands the frame back as submitted.
+        p.winampOutputOverrule = true;
+        p.winampOutputOverruleTarget = 2;
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        const std::vector<float> out = runFrames(driver, p, 64, channels, 1.0f);
+        EXPECT_EQ(p.frameworkB().normalSource.load(), 0);
+        for (int c = 0; c < channels; ++c) {
+            EXPECT_EQ(out[static_cast<std::size_t>(c)], 0.0f) << "nothing before the first frame";
+            for (int f = 1; f < 64; ++f)
+                EXPECT_NEAR(out[static_cast<std::size_t>(f * channels + c)], 1.0f + (f - 1) + 1000.0f * c, 1e-6)
+                    << "channels " << channels << " frame " << f;
+        }
+        p.setSampleStep(nullptr);
+    }
+}
+
+TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    float s = 0.0f;
+    driver.runBlock(p, &s, 48000.0f, true, 0, 0.0f);
+    driver.runBlock(p, &s, 48000.0f, false, 1, 0.0f);
+    EXPECT_FALSE(p.blockSetupPending.load());
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed);
+
+    p.winampOutputOverrule = true;
+    p.winampOutputOverruleTarget = 0;
+    driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
+    driver.runBlock(p, &s, 48000.0f, true, 1, 0.0f);
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed) << "no set-up on channel 1";
+    driver.runBlock(p, &s, 48000.0f, true, 0, 0.0f);
+    driver.runBlock(p, &s, 48000.0f, false, 1, 0.0f);
+    EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceSilence);
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
+{
+    InstanceProcessor p;
+    p.preAmpGain = 2.0f;
+    p.postAmpGain = 0.5f;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    driver.setUpBlock(p, 96000.0f);
+    EXPECT_EQ(driver.plan().rateDivisor, 2);
+    const BlockConfiguration& c = p.frameworkB().requestedConfig();
+    EXPECT_FLOAT_EQ(c.inputRate, 96000.0f);
+    EXPECT_EQ(c.decimation, 2);
+    EXPECT_EQ(c.inputHop(), driver.plan().inputHop());
+    EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 1.0f);
+    ChainContext::ChainSettings s;
+    ASSERT_TRUE(p.chainContextB().readSettings(s));
+    EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
+    EXPECT_FLOAT_EQ(s.outputGain, 0.5f);
+    EXPECT_EQ(s.chainMode, 6);
+    // The default cutoff lies below 48 kHz, the top of a 96 kHz input: the low-pass is on.
+    EXPECT_TRUE(s.lowpassEnabled);
+    EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
+
+    p.bypass = true;
+    const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
+    EXPECT_TRUE(bypassed.bypass);
+    EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
+    EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
+    EXPECT_FALSE(bypassed.lowpassEnabled);
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
+{
+    InstanceProcessor p;
+    p.inputChannels = 20;
+    p.winampOutputOverrule = true;
+    p.winampOutputOverruleTarget = 2;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 20; ++c) {
+            float s = 7.0f;
+            driver.runBlock(p, &s, 48000.0f, false, c, 0.0f);
+            if (c >= BlockDriver::kMaxChannels) {
+                EXPECT_EQ(s, 0.0f);
+            } else if (f > 0 && c < 2) {
+                EXPECT_NEAR(s, 7.0f, 1e-6);
+            }
+        }
+    EXPECT_EQ(driver.framesSinceRecording(), 3);
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    ProcessingState& state = *p.processingState();
+    state.inputs.sampleRate = 48000.0f;
+    driver.recordHistories(p, 511, 1);
+    EXPECT_EQ(driver.recordings(), 0);
+    EXPECT_EQ(state.monitor.pendingFrames, 511);
+    driver.recordHistories(p, 1, 1);
+    EXPECT_EQ(driver.recordings(), 1);
+    EXPECT_EQ(state.monitor.pendingFrames, 0);
+    // Decimation 4: six input frames count one.
+    driver.recordHistories(p, 6, 4);
+    EXPECT_EQ(state.monitor.pendingFrames, 1);
+}
+
+TEST(BlockDriver, NoChainSlotsReadsNoLoadAndHighLoadWarnsAfterFiveSeconds)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    driver.measureLoads(p.frameworkB(), 0, 1e9);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(driver.threadLoads()[i], 0.0f);
+        EXPECT_EQ(driver.threadLoadHistories()[i], 0.0f);
+    }
+    EXPECT_EQ(driver.cpuTotal(), 0.0f);
+    // Slot 0 with an empty timing ring reads half.
+    driver.measureLoads(p.frameworkB(), 1, 1e9);
+    EXPECT_FLOAT_EQ(driver.threadLoads()[0], 0.5f);
+    EXPECT_FLOAT_EQ(driver.cpuTotal(), 0.5f);
+}
+
+TEST(BlockDriver, SteadyStateAllocatesNothing)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    std::vector<float> block(2 * 4096, 100.0f);
+    p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+    for (int i = 0; i < 4; ++i)
+        p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
+    HeapCallCounter counter;
+    for (int i = 0; i < 8; ++i)
+        p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_GT(driver.recordings(), 0) << "a block completed and was recorded";
+    p.setSampleStep(nullptr);
+}

@@ -1,0 +1,120 @@
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BlockPlan::Inputs at(float rate, bool highRatePath = false, int32_t order = 12, float quality = 1.0f)
+{
+    BlockPlan::Inputs in;
+    in.rate = rate;
+    in.highRatePath = highRatePath;
+    in.order = order;
+    in.quality = quality;
+    return in;
+}
+
+} // namespace
+
+TEST(BlockPlan, RatesFollowTheInputRate)
+{
+    struct Case {
+        float rate;
+        bool highRatePath;
+        int32_t raise;
+        int32_t divisor;
+        float processing;
+        int32_t multiplier;
+    };
+    const Case cases[] = {
+        {44100.0f, false, 1, 1, 44100.0f, 1},  {48000.0f, false, 1, 1, 48000.0f, 1},
+        {62999.0f, false, 1, 1, 62999.0f, 1},  {63000.0f, false, 1, 2, 31500.0f, 2},
+        {126000.0f, false, 1, 4, 31500.0f, 4}, {44100.0f, true, 4, 1, 44100.0f, 4},
+        {48000.0f, true, 4, 1, 48000.0f, 4},   {96000.0f, true, 2, 2, 48000.0f, 4},
+        {192000.0f, true, 1, 4, 48000.0f, 4},  {29000.0f, true, 1, 1, 29000.0f, 1},
+    };
+    for (const Case& c : cases) {
+        BlockPlan plan;
+        plan.prepare(at(c.rate, c.highRatePath));
+        EXPECT_EQ(plan.rateRaise, c.raise) << c.rate << " " << c.highRatePath;
+        EXPECT_EQ(plan.rateDivisor, c.divisor) << c.rate;
+        EXPECT_FLOAT_EQ(plan.processingRate, c.processing) << c.rate;
+        EXPECT_EQ(plan.rateMultiplier, c.multiplier) << c.rate << " " << c.highRatePath;
+        EXPECT_FLOAT_EQ(plan.scaledRate, c.multiplier * c.processing) << c.rate;
+    }
+}
+
+TEST(BlockPlan, WorkedExampleAt48kWithTheHighRatePath)
+{
+    BlockPlan plan;
+    plan.prepare(at(48000.0f, true, 11, 1.0f));
+    EXPECT_FLOAT_EQ(plan.raisedRate, 192000.0f);
+    EXPECT_EQ(plan.baseBlock, 2048);
+    EXPECT_EQ(plan.auxBlock, 2048);
+    EXPECT_EQ(plan.auxOverlap, 1024);
+    EXPECT_EQ(plan.baseOverlap, 1024);
+    EXPECT_EQ(plan.baseHop, 1024);
+    EXPECT_TRUE(plan.noRateReduction);
+}
+
+TEST(BlockPlan, ReducedRateSearchAndOverlapPlan)
+{
+    BlockPlan::Inputs in = at(48000.0f, false, 11);
+    in.reducedRateEnabled = true;
+    in.reducedRateAutoTarget = false;
+    in.reducedRateTarget = 16000;
+    BlockPlan plan;
+    plan.prepare(in);
+    EXPECT_FLOAT_EQ(plan.reducedRate, 32000.0f);
+    EXPECT_EQ(plan.baseBlock, 3072);
+    EXPECT_EQ(plan.auxBlock, 2048);
+    EXPECT_FALSE(plan.noRateReduction);
+    // The base overlap maps the aux overlap onto whole frames at the processing rate.
+    EXPECT_EQ(plan.baseOverlap * plan.auxBlock, plan.auxOverlap * plan.baseBlock);
+
+    // 75 % overlap at quality 1.5.
+    BlockPlan wide;
+    wide.prepare(at(48000.0f, false, 12, 1.5f));
+    EXPECT_EQ(wide.auxOverlap, 3072);
+    EXPECT_EQ(wide.baseHop, 1024);
+
+    // A search that finds nothing ends at the processing rate.
+    int32_t base = 0;
+    EXPECT_FLOAT_EQ(BlockPlan::searchReducedRate(11, 48000.0f, 47990.0f, true, base), 48000.0f);
+    EXPECT_EQ(base, 2048);
+}
+
+TEST(BlockPlan, ARepeatedPlanIsNoChangeAndEachFurtherSlotAddsTwoHops)
+{
+    BlockPlan plan;
+    EXPECT_TRUE(plan.prepare(at(48000.0f)));
+    EXPECT_FALSE(plan.prepare(at(48000.0f)));
+    EXPECT_TRUE(plan.prepare(at(44100.0f)));
+
+    BlockPlan::Inputs in = at(96000.0f);
+    for (int32_t slots : {0, 1, 3}) {
+        in.chainSlots = slots;
+        BlockPlan p;
+        p.prepare(in);
+        const int32_t block = (2 * p.baseBlock) * p.rateDivisor;
+        EXPECT_EQ(p.blockLatency, block);
+        EXPECT_EQ(p.totalLatency, block + 2 * p.baseHop * std::max(slots - 1, 0) * p.rateDivisor) << slots;
+    }
+}
+
+TEST(BlockPlan, ConfigurationsFitFrameworkBAtEveryRate)
+{
+    for (float rate : {32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
+        for (int32_t order : {9, 11, 12, 13}) {
+            BlockPlan plan;
+            BlockPlan::Inputs in = at(rate, false, order);
+            plan.prepare(in);
+            const BlockConfiguration c = plan.configuration();
+            EXPECT_TRUE(c.fits(FrameworkB::kShape.ringFrames)) << rate << " order " << order;
+            EXPECT_EQ(c.inputHop(), plan.inputHop());
+            EXPECT_EQ(c.decimation, plan.rateDivisor);
+            EXPECT_FLOAT_EQ(c.inputRate, rate);
+        }
+    }
+}

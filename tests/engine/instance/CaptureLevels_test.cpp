@@ -1,0 +1,94 @@
+#include "engine/instance/CaptureLevels.h"
+#include "params/CaptureRing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kLength = 4096;
+
+// A ring of kLength entries, all `fill`, at 48,000 entries per second.
+void prepare(CaptureRing& ring, float fill)
+{
+    CaptureStorage* storage = ring.storage.load();
+    ASSERT_NE(storage, nullptr);
+    for (int32_t i = 0; i < kLength; ++i)
+        storage->samples[i] = fill;
+    ring.ringLength.store(kLength);
+    ring.setRingRate(48000.0f);
+}
+
+} // namespace
+
+TEST(CaptureLevels, TapMarkersMoveToTheWritePosition)
+{
+    CaptureRing ring(kLength);
+    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
+        ring.blockEnd[i].store(100 + i);
+    ring.writePosition.store(0);
+    resetTapEnds(ring, 5);
+    EXPECT_EQ(ring.blockEnd[5].load(), 0);
+    EXPECT_EQ(ring.blockEnd[4].load(), 104);
+    resetTapEnds(ring, 17);
+    EXPECT_EQ(ring.blockEnd[16].load(), 116) << "no marker 17";
+    resetTapEnds(ring, -1);
+    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
+        EXPECT_EQ(ring.blockEnd[i].load(), 0) << i;
+}
+
+TEST(CaptureLevels, PeakScanAndItsClamp)
+{
+    CaptureRing ring(kLength);
+    prepare(ring, 100.0f);
+    ring.publishedPosition.store(2000);
+    ring.writePosition.store(2100);
+    CaptureStorage* storage = ring.storage.load();
+    // The scan of 10 frames at one entry per frame starts 10 + 256 before the published position.
+    storage->samples[2000 - 266 + 3] = -40000.0f;
+
+    struct Case {
+        int32_t frames;
+        int32_t channels;
+        int32_t sinceOverload;
+        bool skipClamp;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false, 0.0f},                     // nothing to scan
+        {10, 1, 0x7fffffff, false, 40000.0f},       // one channel: never clamped
+    };
+    for (const Case& c : cases) {
+        PeakScan scan;
+        scan.frames = c.frames;
+        scan.rate = 48000.0f;
+        scan.channels = c.channels;
+        scan.samplesSinceOverload = c.sinceOverload;
+        scan.skipClamp = c.skipClamp;
+        EXPECT_FLOAT_EQ(peakLevel(ring, scan), c.expected) << c.frames << " " << c.channels;
+    }
+
+    // Four channels: the scan reads every fourth entry from an aligned start and multiplies by 4.
+    prepare(ring, 1000.0f);
+    PeakScan four;
+    four.frames = 8;
+    four.channels = 4;
+    four.samplesSinceOverload = 0;
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 4000.0f) << "no overload within the stretch: true peak";
+    storage->samples[(2000 - 8 - 1024) & ~3] = 9000.0f;
+    four.samplesSinceOverload = 0x7fffffff;
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 32767.0f) << "recent overload: clamped";
+    four.skipClamp = true;
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 36000.0f);
+}
+
+TEST(CaptureLevels, ARateBelowOneStepsTheWholeRingRatePerFrameAndStaysInTheRing)
+{
+    CaptureRing ring(kLength);
+    prepare(ring, 5.0f);
+    ring.setRingRate(192000.0f);
+    ring.publishedPosition.store(10);
+    PeakScan scan;
+    scan.frames = 3;
+    scan.rate = 0.0f;
+    EXPECT_FLOAT_EQ(peakLevel(ring, scan), 5.0f);
+}

@@ -1,0 +1,246 @@
+// The audio road end to end: a JACK server of the test's own (dummy backend, no sound card
+// needed), the program in console mode with its own settings, the test's JACK client playing a
+// 1000 Hz tone on and off into the program's inputs, and a UDP listener at the Rurez port.
+
+#include "tests/app/ProgramRun.h"
+#include "tests/app/util/TempFolder.h"
+#include "tests/jack/JackToneClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The PI codes of the two data sets: the settings file stores them in decimal, the datagrams in
+// hexadecimal.
+constexpr int kOpenPi = 0x1A01;
+constexpr int kClosedPi = 0x2B02;
+constexpr const char* kOpenPiText = "PI=1A01";
+constexpr const char* kClosedPiText = "PI=2B02";
+constexpr int kServerStartMs = 15000;
+constexpr int kSwitchMs = 20000;
+
+using Clock = std::chrono::steady_clock;
+
+// A JACK server with the dummy backend under a name of its own; stopped (and, when it does not
+// go, killed) at the end of the test, whatever the test's outcome.
+class JackServer {
+public:
+    explicit JackServer(std::string name) : name_(std::move(name))
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            ::execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p",
+                     "1024", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~JackServer() { stop(); }
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Whether the server process still runs.
+    bool running()
+    {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    void stop()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+// A UDP socket on the loopback address at a free port, collecting the datagrams' texts.
+class UdpListener {
+public:
+    UdpListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~UdpListener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+    // Waits for a datagram that holds text; everything received meanwhile is kept in log().
+    bool waitFor(const std::string& text, int timeoutMs)
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < until) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[8192];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                continue;
+            const std::string datagram(buffer, static_cast<std::size_t>(n));
+            log_ += datagram + "--\n";
+            if (datagram.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    const std::string& log() const { return log_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::string log_;
+};
+
+// Sets key=value in [section] of a settings text (CR LF lines), adding the entry when missing.
+void setEntry(std::string& text, const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string header = "[" + section + "]\r\n";
+    std::size_t at = text.find(header);
+    if (at == std::string::npos) {
+        text += header + key + "=" + value + "\r\n";
+        return;
+    }
+    at += header.size();
+    const std::size_t end = text.find("\r\n[", at);
+    const std::size_t stop = end == std::string::npos ? text.size() : end + 2;
+    const std::string line = key + "=";
+    for (std::size_t pos = at; pos < stop;) {
+        const std::size_t next = text.find("\r\n", pos);
+        if (next == std::string::npos || next >= stop)
+            break;
+        if (text.compare(pos, line.size(), line) == 0) {
+            text.replace(pos, next - pos, line + value);
+            return;
+        }
+        pos = next + 2;
+    }
+    text.insert(stop, line + value + "\r\n");
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrroad" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+
+    JackServer jack(server);
+    JackToneClient client;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy -r 48000 -p 1024 "
+                     << (jack.running() ? "did not answer" : "ended at once") << "): " << client.error();
+
+    TempFolder home;
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+    // A first run writes the settings file of this program's version; the test sets its values.
+    {
+        ProgramRun first({}, home.path(), env);
+        ASSERT_TRUE(first.waitForOutput("Press Ctrl+C to stop.")) << first.output() << first.errors();
+        first.signal(SIGTERM);
+        ASSERT_NE(first.wait(), -1) << "the program did not end after SIGTERM";
+    }
+    UdpListener udp;
+    ASSERT_GT(udp.port(), 0);
+    std::string text = readFile(settings);
+    ASSERT_FALSE(text.empty()) << settings;
+    setEntry(text, "Rurez", "Enabled", "1");
+    setEntry(text, "Rurez", "Port", std::to_string(udp.port()));
+    setEntry(text, "Rurez", "Rurez OFF PI", std::to_string(kOpenPi));
+    setEntry(text, "Rurez", "Rurez ON PI", std::to_string(kClosedPi));
+    setEntry(text, "Soundcard - Input", "Sample rate", "48000");
+    {
+        std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    const auto portsUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+    bool connected = false;
+    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+
+    // The output ports carry the processed tone.
+    client.setTone(true);
+    float peak = 0.0f;
+    const auto audioUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+    while (peak < 0.05f && Clock::now() < audioUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        peak = std::max(peak, client.takeInputPeak());
+    }
+    EXPECT_GT(peak, 0.05f) << "no audio on the program's output ports";
+
+    // The Rurez: the closed data set while the tone plays, the open one in silence.
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log();
+    client.setTone(false);
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log();
+
+    client.close();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
+}

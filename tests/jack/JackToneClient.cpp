@@ -1,0 +1,101 @@
+#include "tests/jack/JackToneClient.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <cmath>
+
+JackToneClient::~JackToneClient()
+{
+    close();
+}
+
+bool JackToneClient::open(const std::string& name)
+{
+    jack_status_t status{};
+    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    if (client_ == nullptr) {
+        error_ = "no JACK server answered (status " + std::to_string(static_cast<int>(status)) + ")";
+        return false;
+    }
+    sampleRate_ = static_cast<int>(jack_get_sample_rate(client_));
+    const char* names[2][2] = {{"tone_1", "tone_2"}, {"listen_1", "listen_2"}};
+    for (int c = 0; c < 2; ++c) {
+        out_[c] = jack_port_register(client_, names[0][c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in_[c] = jack_port_register(client_, names[1][c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        if (out_[c] == nullptr || in_[c] == nullptr) {
+            error_ = "could not register the test client's ports";
+            close();
+            return false;
+        }
+    }
+    jack_set_process_callback(client_, &JackToneClient::process, this);
+    if (jack_activate(client_) != 0) {
+        error_ = "could not activate the test client";
+        close();
+        return false;
+    }
+    return true;
+}
+
+void JackToneClient::close()
+{
+    if (client_ == nullptr)
+        return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+    client_ = nullptr;
+}
+
+bool JackToneClient::connectTo(const std::string& program)
+{
+    if (client_ == nullptr)
+        return false;
+    const std::string pattern = "^" + program + ":";
+    const char** inputs = jack_get_ports(client_, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+    const char** outputs = jack_get_ports(client_, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    const bool complete = inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr && outputs != nullptr
+        && outputs[0] != nullptr && outputs[1] != nullptr;
+    if (complete) {
+        for (int c = 0; c < 2; ++c) {
+            // An existing connection is no failure.
+            jack_connect(client_, jack_port_name(out_[c]), inputs[c]);
+            jack_connect(client_, outputs[c], jack_port_name(in_[c]));
+        }
+    }
+    jack_free(inputs);
+    jack_free(outputs);
+    return complete;
+}
+
+int JackToneClient::process(unsigned frames, void* self)
+{
+    return static_cast<JackToneClient*>(self)->run(frames);
+}
+
+int JackToneClient::run(unsigned frames)
+{
+    const bool on = toneOn_.load(std::memory_order_relaxed);
+    const double step = 2.0 * M_PI * 1000.0 / sampleRate_;
+    auto* left = static_cast<float*>(jack_port_get_buffer(out_[0], frames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(out_[1], frames));
+    for (unsigned i = 0; i < frames; ++i) {
+        const float v = on ? 0.5f * static_cast<float>(std::sin(phase_)) : 0.0f;
+        phase_ += step;
+        if (phase_ > 2.0 * M_PI)
+            phase_ -= 2.0 * M_PI;
+        left[i] = v;
+        right[i] = v;
+    }
+    float peak = 0.0f;
+    for (int c = 0; c < 2; ++c) {
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(in_[c], frames));
+        for (unsigned i = 0; i < frames; ++i)
+            peak = std::max(peak, std::fabs(in[i]));
+    }
+    // The reader resets the peak at any time: only ever raise it.
+    float held = inputPeak_.load(std::memory_order_relaxed);
+    while (peak > held && !inputPeak_.compare_exchange_weak(held, peak, std::memory_order_relaxed)) {
+    }
+    return 0;
+}

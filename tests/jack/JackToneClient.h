@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+typedef struct _jack_client jack_client_t;
+typedef struct _jack_port jack_port_t;
+
+// A small JACK client for the end-to-end test: two output ports that play a 1000 Hz tone (half
+// of full scale) or silence, and two input ports whose peak it measures. It talks to the server
+// that JACK_DEFAULT_SERVER names and never starts one itself.
+class JackToneClient {
+public:
+    JackToneClient() = default;
+    ~JackToneClient();
+    JackToneClient(const JackToneClient&) = delete;
+    JackToneClient& operator=(const JackToneClient&) = delete;
+
+    // Opens and activates the client; false (with the reason in error()) when no server answers.
+    bool open(const std::string& name);
+    void close();
+    // Connects the tone ports to the input ports of `program` and its output ports to the
+    // measuring ports; false while the program has no such ports yet.
+    bool connectTo(const std::string& program);
+    // The tone on or off (from the next period on).
+    void setTone(bool on) { toneOn_.store(on, std::memory_order_relaxed); }
+    // The largest magnitude on the measuring ports since the last call (which resets it).
+    float takeInputPeak() { return inputPeak_.exchange(0.0f, std::memory_order_relaxed); }
+    int sampleRate() const { return sampleRate_; }
+    const std::string& error() const { return error_; }
+
+private:
+    static int process(unsigned frames, void* self);
+    int run(unsigned frames);
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* out_[2] = {};
+    jack_port_t* in_[2] = {};
+    int sampleRate_ = 48000;
+    double phase_ = 0.0;
+    std::atomic<bool> toneOn_{false};
+    std::atomic<float> inputPeak_{0.0f};
+    std::string error_;
+};
