@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: plain (GCC) and under AddressSanitizer and UBSan; the threaded
-# modules' tests under ThreadSanitizer; and the whole tree once more built with clang, warnings
-# as errors on both compilers.
+# Builds and runs every test: plain (GCC); built with clang under AddressSanitizer and UBSan (so
+# the whole tree is also checked by the second compiler, warnings as errors on both, without a
+# fourth build); and the threaded modules' tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 bash scripts/build.sh build/test RelWithDebInfo
 ctest --test-dir build/test --output-on-failure -j "$jobs"
-bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
+CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
@@ -30,7 +30,3 @@ while read -r name _; do
   excluded="$excluded|^$name\$|^$name "  # a parameterised test's name goes on after a space
 done < <(grep -v -e '^#' -e '^[[:space:]]*$' scripts/tsan-excluded.txt)
 TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "$excluded"
-
-# clang: every file compiles warning-free; the tests run too (fast in an optimised build).
-CC=clang CXX=clang++ bash scripts/build.sh build/clang RelWithDebInfo -DZR_BUILD_BENCHMARKS=OFF
-ctest --test-dir build/clang --output-on-failure -j "$jobs"
