@@ -8,4 +8,7 @@ class BoolItemBinding : public ItemBinding {
 public:
     using ItemBinding::ItemBinding;
     SettingsItem* item() const override;
+    // The value the control shows: a popup button's shown state or the on/off value; off while
+    // no item of the kind is bound.
+    bool shownValue() const;
 };

@@ -93,12 +93,7 @@ CheckBoxControl::~CheckBoxControl()
 
 bool CheckBoxControl::shownValue() const
 {
-    SettingsItem* item = binding_ ? binding_->item() : nullptr;
-    if (auto* button = dynamic_cast<PopupButtonItem*>(item))
-        return button->shownValue();
-    if (auto* value = dynamic_cast<BoolValueItem*>(item))
-        return value->current();
-    return false;
+    return binding_ && binding_->shownValue();
 }
 
 void CheckBoxControl::update()

@@ -479,17 +479,23 @@ bool TextEntryField::insertTypedChar()
     return true;
 }
 
+bool TextEntryField::deleteSelection()
+{
+    if (!hasSelection())
+        return false;
+    const CharRange sel = selection();
+    setSelection(0, 0);
+    deleteRun(sel.start, sel.end - sel.start);
+    return true;
+}
+
 bool TextEntryField::backspace()
 {
     if (!inEditMode())
         return false;
     if (!enabled_)
         return true;
-    if (hasSelection()) {
-        const CharRange sel = selection();
-        setSelection(0, 0);
-        deleteRun(sel.start, sel.end - sel.start);
-    } else if (caret_ > 0) {
+    if (!deleteSelection() && caret_ > 0) {
         const int32_t start = ctrlHeld() ? previousWordStart(caret_ - 1) : caret_ - 1;
         deleteRun(start, caret_ - start);
     }
@@ -502,11 +508,7 @@ bool TextEntryField::deleteForward()
         return false;
     if (!enabled_)
         return true;
-    if (hasSelection()) {
-        const CharRange sel = selection();
-        setSelection(0, 0);
-        deleteRun(sel.start, sel.end - sel.start);
-    } else if (caret_ < length()) {
+    if (!deleteSelection() && caret_ < length()) {
         deleteRun(caret_, 1);
     }
     return true;

@@ -124,6 +124,8 @@ private:
     void commonExit();
     void tellOwner();
     void deleteRun(int32_t start, int32_t count);
+    // Deletes the selected run, if any; false when nothing was selected.
+    bool deleteSelection();
     int32_t caretWidth() const;
     bool onBeginEditEvent(HostWindow* window) { return beginEdit(window); }
     bool onEscapeKey() { return leaveEditMode(); }
