@@ -121,6 +121,8 @@ public:
     Size layout(Size client) override;
     Size minimumSize() const override;
     void draw(ImageSurface& surface, bool full) override;
+    // The widget's own draw stays callable beside the root's.
+    using Widget::draw;
     bool deliver(WindowEventKind kind) override;
     bool takeLayoutChanged() override;
     void updateLayout() override;
