@@ -3,6 +3,7 @@
 #include "platform/AlignedAlloc.h"
 
 #include <algorithm>
+#include <iterator>
 
 void FmAnalyserState::setup(std::size_t workBytes)
 {
