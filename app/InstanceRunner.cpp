@@ -6,6 +6,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/TargetSlots.h"
+#include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,6 +66,9 @@ bool InstanceRunner::start(InstanceProcessor* processor)
         if (!thread_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL))
             return false;
     }
+    // Complete before the processor is published: the processing thread's step reads the state
+    // without a lock as soon as it sees an attached instance.
+    fmAnalysers_.setup(RealFft::largestWorkBytes());
     attached_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
     if (starts_++ > 0)
@@ -90,6 +94,9 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     stopSchedulerThread();
     runnerStopping_.store(true, std::memory_order_release);
     attached_.store(nullptr, std::memory_order_release);
+    // Only once no processing thread can run the step that uses it.
+    if (!thread_.isStarted())
+        fmAnalysers_.release();
 }
 
 // --- block ring ---------------------------------------------------------------------------

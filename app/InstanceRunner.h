@@ -12,6 +12,7 @@
 // writer each and are published with release and read with acquire ordering, so neither side
 // takes a lock to read the other's index.
 
+#include "app/FmAnalyserState.h"
 #include "engine/framework/SchedulerThread.h"
 #include "platform/CSimpleMutex.h"
 #include "platform/CSimpleThread.h"
@@ -88,14 +89,17 @@ public:
     // and the processing thread is started at above-normal priority (a refused priority is
     // printed); then the processor is attached. A start while an instance is attached changes
     // nothing. Every start but the first updates the scheduler thread. False when the processing
-    // thread cannot be started.
+    // thread cannot be started. A start without an attached instance also makes the FM analysers'
+    // state (once; a later start keeps it) before the processor is attached, so the processing
+    // thread never sees it half made.
     bool start(InstanceProcessor* processor);
     // The quit path's processing side: detachFromEngine runs under runnerStopMutex (taken for at
     // most 1000 ms; on a time-out it runs unlocked and nothing is released); then, unless already
     // stopped, the stop flags are raised, every event is signalled (waking the processing thread,
     // the producer and the flush), a resync is requested and the processing thread is joined; the
     // scheduler thread is stopped and joined (before the settings are saved); the per-block step
-    // is told the runner stops, and the processor is detached.
+    // is told the runner stops, and the processor is detached; once the processing thread has
+    // ended the FM analysers' state is released.
     void stop(const std::function<void()>& detachFromEngine = {});
 
     // --- producer (the engine's hand-over thread) ---
@@ -163,6 +167,10 @@ public:
     CSimpleMutex& processingMutex() { return processingMutex_; }
     // Blocks the processing thread took since the runner was built.
     int64_t blocksTaken() const { return blocksTaken_.load(std::memory_order_acquire); }
+    // The FM analysers' demodulator state: the per-block step's, from the start on (see
+    // FmAnalyserState for who may touch it when).
+    FmAnalyserState& fmAnalysers() { return fmAnalysers_; }
+    const FmAnalyserState& fmAnalysers() const { return fmAnalysers_; }
     // The block buffer of the block being processed (valid on the processing thread).
     const float* blockBuffer() const { return blockBuffer_.get(); }
 
@@ -194,6 +202,7 @@ private:
     CSimpleThread thread_;
     CpuPlacementState processingPlacementState_;
     StepHooks hooks_;
+    FmAnalyserState fmAnalysers_;
 
     std::unique_ptr<SchedulerThread> scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};

@@ -229,6 +229,29 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
     }
 }
 
+TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
+{
+    RunnerRig rig;
+    EXPECT_FALSE(rig.runner.fmAnalysers().isSetUp());
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    FmAnalyserState& fm = rig.runner.fmAnalysers();
+    ASSERT_TRUE(fm.isSetUp());
+    EXPECT_TRUE(fm.ready(0) && fm.ready(1));
+    EXPECT_NE(fm.fmFftContext.transformWork, nullptr);
+    // What the per-block step made of the state survives a start while the instance is attached.
+    fm.fmPilotDrift[0] = 1e-6;
+    fm.fmSumFilter[1]->bandSampleRate = 176400.0f;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    EXPECT_EQ(fm.fmPilotDrift[0], 1e-6);
+    EXPECT_EQ(fm.fmSumFilter[1]->bandSampleRate, 176400.0f);
+    rig.runner.stop();
+    EXPECT_FALSE(fm.isSetUp());
+    EXPECT_EQ(fm.fmPilotFilter[0], nullptr);
+    EXPECT_EQ(fm.fmFftContext.transformWork, nullptr);
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    EXPECT_TRUE(fm.ready(0) && fm.ready(1)) << "a start after a stop makes them again";
+}
+
 TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)
 {
     RunnerRig rig;

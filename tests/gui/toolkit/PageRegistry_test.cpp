@@ -92,3 +92,32 @@ TEST_F(PageHistory, AddressesOpenTheirPagesAndAnUnknownOneIsReported)
     EXPECT_FALSE(registry_->isUrlEnabled("/nowhere"));
     EXPECT_TRUE(registry_->isUrlEnabled("/rurez"));
 }
+
+TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
+{
+    const auto idOf = [](const Page* p) { return p->item() != nullptr ? p->item()->id() : -1; };
+    const int32_t second = idOf(pages_[1]);
+    ASSERT_NE(second, -1);
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+
+    EXPECT_FALSE(registry_->showPageById(-1)) << "no item has the identifier -1";
+    EXPECT_EQ(registry_->requestedId(), -1);
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
+
+    EXPECT_TRUE(registry_->showPageById(second));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
+    EXPECT_EQ(registry_->requestedPage(), pages_[1]);
+    ASSERT_FALSE(registry_->history().empty());
+    EXPECT_EQ(registry_->history().back(), pages_[1]);
+
+    // Already current: true, and the history is left alone.
+    const std::vector<Page*> before = registry_->history();
+    EXPECT_TRUE(registry_->showPageById(second));
+    EXPECT_EQ(registry_->history(), before);
+
+    // An identifier no page has: false, the request is kept for a page registered later.
+    EXPECT_FALSE(registry_->showPageById(99999));
+    EXPECT_EQ(registry_->requestedId(), 99999);
+    EXPECT_EQ(registry_->requestedPage(), pages_[1]) << "the last page found stays";
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
+}
