@@ -22,7 +22,7 @@ public:
     void stepSizes(int32_t& s, int32_t& m, int32_t& l) override
     {
         ++computed;
-        s = static_cast<int32_t>(count) / 10;
+        s = std::isnan(count) ? 0 : static_cast<int32_t>(count) / 10;
         m = 2;
         l = 3;
     }

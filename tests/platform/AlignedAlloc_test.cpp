@@ -34,7 +34,7 @@ TEST(AlignedAlloc, FailureIsReportedWithTheSize)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's allocator ends the process on an impossible size";
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
     GTEST_SKIP() << "a sanitizer's allocator ends the process on an impossible size";
 #endif
 #endif
