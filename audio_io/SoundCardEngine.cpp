@@ -38,7 +38,7 @@ SoundCardEngine::~SoundCardEngine()
 {
     if (overseerThread_.isStarted() || handoverThread_.isStarted())
         shutdown();
-    for (int i = 0; i < deviceCount_; ++i)
+    for (int i = 0; i < deviceCount(); ++i)
         deleteDevice(i);
 }
 
@@ -61,20 +61,24 @@ EngineInstance* SoundCardEngine::ensureInstance()
     return instance_.get();
 }
 
-int SoundCardEngine::registerDevice(SoundCardDevice* device)
+int SoundCardEngine::registerDevice(SoundCardDevice* added)
 {
+    // Devices are added only under the device mutex, so the count cannot change under this step;
+    // the overseer's device pass reads the table without it, so the entry is published first and
+    // the count after it.
+    const int count = deviceCount_.load(std::memory_order_relaxed);
     int free = -1;
-    for (int i = fixedDeviceCount_; i < deviceCount_ && free < 0; ++i)
-        if (devices_[i] == nullptr)
+    for (int i = fixedDeviceCount_; i < count && free < 0; ++i)
+        if (device(i) == nullptr)
             free = i;
-    if (free < 0) {
-        if (deviceCount_ >= kMaxDevices)
-            return -1;
-        free = deviceCount_++;
-    }
-    devices_[free] = device;
-    idlePasses_[free] = 0;
-    return free;
+    if (free < 0 && count >= kMaxDevices)
+        return -1;
+    const int at = free < 0 ? count : free;
+    idlePasses_[at] = 0;
+    devices_[at].store(added, std::memory_order_release);
+    if (free < 0)
+        deviceCount_.store(count + 1, std::memory_order_release);
+    return at;
 }
 
 void SoundCardEngine::createAsioDevice()
@@ -90,8 +94,10 @@ void SoundCardEngine::createAsioDevice()
     device->syncHost = this;
     device->wakeEvent = &processingEvent_;
     asioDevice_ = device;
-    asioDeviceIndex_ = deviceCount_;
-    devices_[deviceCount_++] = device;
+    const int count = deviceCount_.load(std::memory_order_relaxed);
+    asioDeviceIndex_ = count;
+    devices_[count].store(device, std::memory_order_release);
+    deviceCount_.store(count + 1, std::memory_order_release);
     ++fixedDeviceCount_;
     device->resetState();
 }
@@ -204,10 +210,10 @@ void SoundCardEngine::shutdown()
         }
         overseerThread_.join();
     }
-    for (int i = 0; i < deviceCount_; ++i)
+    for (int i = 0; i < deviceCount(); ++i)
         deleteDevice(i);
     asioDevice_ = nullptr;
-    deviceCount_ = 0;
+    deviceCount_.store(0, std::memory_order_release);
     fixedDeviceCount_ = 0;
     instance_.reset();
 }
@@ -246,9 +252,9 @@ void SoundCardEngine::overseerMain()
     }
     {
         AudioMutexGuard guard(instanceMutex_, kEngineMutexWaitMs);
-        for (int i = 0; i < deviceCount_; ++i)
-            if (devices_[i] != nullptr)
-                devices_[i]->stop();
+        for (int i = 0; i < deviceCount(); ++i)
+            if (SoundCardDevice* d = device(i); d != nullptr)
+                d->stop();
     }
     api_.terminate();
     overseerExited_.store(true, std::memory_order_release);
@@ -332,8 +338,8 @@ void SoundCardEngine::overseerPass(int elapsedMs)
 void SoundCardEngine::devicePass(int elapsedMs)
 {
     EngineInstance* record = instance_.get();
-    for (int i = 0; i < deviceCount_; ++i) {
-        SoundCardDevice* d = devices_[i];
+    for (int i = 0; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
         if (d == nullptr)
             continue;
         if (d->watchdogTick(elapsedMs))
@@ -403,11 +409,11 @@ bool SoundCardEngine::deviceInUse(const SoundCardDevice* device) const
 
 void SoundCardEngine::deleteDevice(int index)
 {
-    SoundCardDevice* d = devices_[index];
+    SoundCardDevice* d = device(index);
     if (d == nullptr)
         return;
     d->stop();
-    devices_[index] = nullptr;
+    devices_[index].store(nullptr, std::memory_order_release);
     if (d == asioDevice_)
         asioDevice_ = nullptr;
     delete d;
@@ -419,8 +425,8 @@ void SoundCardEngine::releaseUnusedDevices()
     if (!devices)
         return;
     int counted = 0;
-    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
-        SoundCardDevice* d = devices_[i];
+    for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
         if (d == nullptr)
             continue;
         if (d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d)) {
@@ -439,8 +445,8 @@ void SoundCardEngine::recoverPortAudio()
 {
     bool anyOpen = false;
     bool wanting = false;
-    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
-        SoundCardDevice* d = devices_[i];
+    for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
         if (d == nullptr)
             continue;
         if (d->hostLost())
@@ -461,8 +467,9 @@ void SoundCardEngine::recoverPortAudio()
     api_.terminate();
     if (api_.initialize() != PortAudioApi::kNoError)
         return;
-    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
-        StreamDevice* stream = devices_[i] != nullptr ? devices_[i]->asStreamDevice() : nullptr;
+    for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
+        StreamDevice* stream = d != nullptr ? d->asStreamDevice() : nullptr;
         if (stream == nullptr)
             continue;
         const bool input = stream->hasRequestedInputs();
@@ -497,18 +504,19 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
         return asioDevice_ != nullptr ? asioDeviceIndex_ : -1;
     if (mode != 0)
         return -1;
-    for (int i = fixedDeviceCount_; i < deviceCount_; ++i) {
-        StreamDevice* stream = devices_[i] != nullptr ? devices_[i]->asStreamDevice() : nullptr;
+    for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
+        StreamDevice* stream = d != nullptr ? d->asStreamDevice() : nullptr;
         if (stream != nullptr && stream->isOpenedWith(parameters))
             return i;
     }
     if (!create)
         return -1;
     int free = -1;
-    for (int i = fixedDeviceCount_; i < deviceCount_ && free < 0; ++i)
-        if (devices_[i] == nullptr)
+    for (int i = fixedDeviceCount_; i < deviceCount() && free < 0; ++i)
+        if (device(i) == nullptr)
             free = i;
-    if (free < 0 && deviceCount_ >= kMaxDevices)
+    if (free < 0 && deviceCount() >= kMaxDevices)
         return -1;
     std::unique_ptr<StreamDevice> stream(new StreamDevice(api_, directory_));
     stream->syncHost = this;
@@ -625,8 +633,8 @@ bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* bloc
 
 bool SoundCardEngine::needsProcessRestart() const
 {
-    for (int i = fixedDeviceCount_; i < deviceCount_; ++i)
-        if (devices_[i] != nullptr && devices_[i]->hostLost())
+    for (int i = fixedDeviceCount_; i < deviceCount(); ++i)
+        if (SoundCardDevice* d = device(i); d != nullptr && d->hostLost())
             return true;
     return false;
 }

@@ -119,8 +119,11 @@ public:
     AsioIO& asio() { return asio_; }
     PortAudioApi& portAudio() { return api_; }
     const DeviceDirectory& directory() const { return directory_; }
-    SoundCardDevice* device(int index) const { return index >= 0 && index < kMaxDevices ? devices_[index] : nullptr; }
-    int deviceCount() const { return deviceCount_; }
+    SoundCardDevice* device(int index) const
+    {
+        return index >= 0 && index < kMaxDevices ? devices_[index].load(std::memory_order_acquire) : nullptr;
+    }
+    int deviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
     int fixedDeviceCount() const { return fixedDeviceCount_; }
     int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
     int closableDevices() const { return closableDevices_; }
@@ -137,7 +140,7 @@ public:
     // The instance record, created when missing (the set-up and the attach use it).
     EngineInstance* ensureInstance();
     // Registers a device in the first free table entry from the fixed devices on; its index, or
-    // -1 when the table is full.
+    // -1 when the table is full. While the engine's threads run, only under the device mutex.
     int registerDevice(SoundCardDevice* device);
     // Creates the engine's own ASIO device in table entry 0 (once).
     void createAsioDevice();
@@ -170,8 +173,13 @@ private:
     AsioDevice* asioDevice_ = nullptr;
     int asioDeviceIndex_ = 0;
     int fixedDeviceCount_ = 0;
-    int deviceCount_ = 0;
-    SoundCardDevice* devices_[kMaxDevices] = {};
+    // The device table. Devices are added under the device mutex while the overseer's device
+    // pass walks the table without it, so an entry is stored, then the count raised, both
+    // with release: the overseer, reading them with acquire, meets only whole devices. Only the
+    // overseer (and the teardown, after it) removes devices, so an entry it read stays alive for
+    // its pass.
+    std::atomic<int> deviceCount_ {0};
+    std::atomic<SoundCardDevice*> devices_[kMaxDevices] = {};
     int idlePasses_[kMaxDevices] = {};
     std::unique_ptr<EngineInstance> instance_;
     std::atomic<int> attachedRunners_ {0};

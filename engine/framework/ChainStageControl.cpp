@@ -36,6 +36,6 @@ ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element) con
     }
     Resolved result;
     result.element = resolved;
-    result.runs = !(limitActive && resolved > stageLimit);
+    result.runs = !(limitIsActive() && resolved > stageLimit);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The chain's stage selection, one per instance (held by processing setup B and reached by both
@@ -22,6 +23,14 @@ public:
     // variants; any other element, or a selector value without a variant, keeps its number) and
     // says whether it runs: not while the limit is active and the resolved number lies above it.
     Resolved resolveStage(int32_t element) const;
+
+    // The limit switch as the chain threads see it: every chain thread of the instance stores it
+    // at the start of its block while others resolve stages, so both go through atomic access.
+    void setLimitActive(bool active) { std::atomic_ref<bool>(limitActive).store(active, std::memory_order_relaxed); }
+    bool limitIsActive() const
+    {
+        return std::atomic_ref<bool>(const_cast<bool&>(limitActive)).load(std::memory_order_relaxed);
+    }
 
     // One switch per chain stage; the settings side keeps at most one generic stage on and
     // derives the variant stages' switches.

@@ -377,6 +377,7 @@ bool Framework::launchBlock()
     }
     cs.blockStart = blockStart_;
     cs.sequence = nextSequence_;
+    cs.launchNumber = launches_.load(std::memory_order_relaxed);
     recordDelayPositions(nextSequence_);
     nextSequence_ = (nextSequence_ + 1) % shape_.sequences;
     cs.inputPending.store(true, std::memory_order_release);
@@ -405,8 +406,18 @@ bool Framework::awaitNextSlot()
         return false;
     if (stop_.load(std::memory_order_acquire))
         return false;
-    for (int k = 0; k < kRings; ++k)
-        currentOutputStart_[k] = next.outputStart[k];
+    // The turn alone does not say the slot's block is the one to read: until a rotation has gone
+    // round once the slot holds no block (or an old one from before the rotation grew), while the
+    // collect thread may be adding the first blocks into the very frames its stale position
+    // names. Only a newer block than the last read one, and one the collect step has finished,
+    // is read.
+    const int64_t launch = next.launchNumber;
+    outputReady_ = launch > readLaunch_ && next.collectedLaunch.load(std::memory_order_acquire) == launch;
+    if (outputReady_) {
+        readLaunch_ = launch;
+        for (int k = 0; k < kRings; ++k)
+            currentOutputStart_[k] = next.outputStart[k];
+    }
     active_ = requested_;
     return true;
 }
@@ -534,7 +545,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.setThreadPool(slot, w.pool.get());
     w.pool->reset();
     if (context.stageControl != nullptr)
-        context.stageControl->limitActive = context.limitSwitch;
+        context.stageControl->setLimitActive(context.limitSwitch);
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();
@@ -753,6 +764,7 @@ void Framework::collectSlot(int slot, bool threaded)
         ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.blockBuffers[k].get(), channels);
     for (int k = 0; k < kRings; ++k)
         cs.outputStart[k] = cs.collectReadPos[k];
+    cs.collectedLaunch.store(cs.launchNumber, std::memory_order_release);
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         sb.geometry[g] = w.geometry[g];
 

@@ -258,6 +258,11 @@ protected:
     float* inputRing1() { return inputRing1_.get(); }
     float* inputRing2() { return inputRing2_.get(); }
     int32_t currentOutputStart(int k) const { return currentOutputStart_[k]; }
+    // Whether the frames from currentOutputStart(3) on are a collected block's, final and not
+    // yet read: false until the first block of the rotation's next slot has been collected (the
+    // start of the stream, a wider rotation, a collect thread that failed), and the block entry
+    // hands back silence meanwhile.
+    bool processedOutputReady() const { return outputReady_; }
     // Moves ring k's read position on by one frame.
     void advanceOutputStart(int k)
     {
@@ -286,6 +291,11 @@ private:
         BlockConfiguration config;
         int32_t blockStart = 0;
         int32_t sequence = 0;
+        // The launch number of the slot's last block (-1: none yet), and that of its last block
+        // the collect step finished adding into the output rings; stored with release after the
+        // rings are written, so the block entry reads the block's frames only once they are.
+        int64_t launchNumber = -1;
+        std::atomic<int64_t> collectedLaunch{-1};
         int32_t outputStart[kRings] = {};
         int32_t collectReadPos[kRings] = {};
         TimingRing timing;
@@ -361,6 +371,9 @@ private:
     bool launchRefused_ = false;
     bool userOutputs_ = false;
     int32_t currentOutputStart_[kRings] = {};
+    // The launch number of the block whose frames the block entry reads (or read last).
+    int64_t readLaunch_ = -1;
+    bool outputReady_ = false;
 
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;

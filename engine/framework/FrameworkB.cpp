@@ -89,7 +89,7 @@ bool FrameworkB::submitFrames(float* frame, const float* side)
         }
     }
     const int32_t source = normalSource.load(std::memory_order_relaxed);
-    if (source == kSourceSilence) {
+    if (source == kSourceSilence || (source == kSourceProcessed && !processedOutputReady())) {
         for (int j = 0; j < channels; ++j)
             frame[j] = 0.0f;
     } else if (source == kSourceProcessed) {

@@ -144,6 +144,34 @@ TEST(FrameworkB, SwitchingToInlineAndBackKeepsTheOrder)
     expectRampDelivered(delivery, 128 * (6 * 12 - 8), 128);
 }
 
+TEST(FrameworkB, AWiderRotationHandsBackSilenceNeverOlderFrames)
+{
+    // Slots 1 and 2 keep the positions of their blocks from the first three-thread spell; when
+    // the rotation widens again they have no new block yet, and reading those positions would
+    // hand back frames from long ago (and read frames the collect thread may be rewriting).
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    std::vector<float> returned;
+    int64_t next = 1;
+    for (int threads : {3, 1, 3, 0, 2, 3}) {
+        rig.framework->setThreadsInUse(threads);
+        ASSERT_TRUE(rig.feedRamp(next, 128 * 12, &returned));
+        next += 128 * 12;
+    }
+    float last = 0.0f;
+    std::size_t sounding = 0;
+    for (std::size_t t = 0; t < returned.size() / 2; ++t) {
+        const float v = returned[2 * t];
+        if (v == 0.0f)
+            continue;
+        ++sounding;
+        ASSERT_GT(v, last) << "frame " << t << " goes back in the stream";
+        ASSERT_EQ(returned[2 * t + 1], -v) << "frame " << t;
+        last = v;
+    }
+    EXPECT_GT(sounding, returned.size() / 4) << "the processed frames come back between the switches";
+}
+
 TEST(FrameworkB, OneChannelLeavesTheSecondChannelAlone)
 {
     FrameworkRig rig;
