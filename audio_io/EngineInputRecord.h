@@ -2,6 +2,9 @@
 
 #include "audio_io/RouteRecord.h"
 
+#include <atomic>
+#include <cstdint>
+
 class EngineInputList;
 
 // One record of an input slot: a device's capture channels for the input, with the availability
@@ -10,8 +13,9 @@ class EngineInputRecord : public RouteRecord {
 public:
     EngineInputRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
 
-    // Frames the record's input can deliver, written by the availability query; -1 when spent.
-    int32_t lastAvailable = 0;
+    // Frames the record's input can deliver, written by the availability query (a device's
+    // callback or the engine) and spent by the processing thread; -1 when spent.
+    std::atomic<int32_t> lastAvailable{0};
     // While the record's device fails, the substitute clock times the input and the warning tone
     // replaces it.
     bool clockSubstitute = true;

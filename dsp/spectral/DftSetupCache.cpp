@@ -1,6 +1,6 @@
 #include "dsp/spectral/DftSetupCache.h"
 
-#include <chrono>
+#include <mutex>
 
 #include "app/util/MessageChannel.h"
 #include "app/util/RunTimeCheckLogger.h"
@@ -24,9 +24,9 @@ bool DftSetupCache::prepare(int32_t length)
 {
     if (length < 1)
         return false;
-    std::unique_lock<std::timed_mutex> lock(prepareMutex_, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(kPrepareWaitMs)))
+    if (!prepareMutex_.tryLockFor(kPrepareWaitMs))
         return find(length) != nullptr;
+    std::unique_lock<CSimpleMutex> lock(prepareMutex_, std::adopt_lock);
     const int known = indexOf(length);
     if (known >= 0)
         return setups_[known] != nullptr;

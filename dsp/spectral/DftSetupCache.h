@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/CSimpleMutex.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 class Dft;
 
@@ -49,7 +50,7 @@ public:
 private:
     int indexOf(int32_t length) const;
 
-    std::timed_mutex prepareMutex_;
+    CSimpleMutex prepareMutex_;
     int32_t lengths_[kCapacity] = {};
     std::unique_ptr<Dft> setups_[kCapacity];
     // Entries below count_ are complete; a lookup reads only those.

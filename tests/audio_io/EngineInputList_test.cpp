@@ -173,12 +173,12 @@ TEST(EngineInputList, AvailableFramesOfAnOpenInputComeFromItsRing)
     input.capture(0.0f, 0.0f, 1500);
     input.device.reader(0, 0, 0).readPosition = 1000;
     EXPECT_EQ(input.list.availableFrames(true, 0, 256), 500);
-    EXPECT_EQ(input.list.record(0).lastAvailable, 500);
+    EXPECT_EQ(input.list.record(0).lastAvailable.load(), 500);
     EXPECT_EQ(input.device.lastRawAvailable, 500);
     input.device.requestResync(0);
     EXPECT_EQ(input.list.availableFrames(true, 0, 256), -1);
     EXPECT_EQ(input.list.availableFrames(false, 0, 256), -1);
-    EXPECT_EQ(input.list.record(0).lastAvailable, -1);
+    EXPECT_EQ(input.list.record(0).lastAvailable.load(), -1);
 }
 
 TEST(EngineInputList, TheSubstituteClockAnswersInWholeGranulesAndDropsAGap)

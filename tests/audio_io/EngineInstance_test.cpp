@@ -152,7 +152,7 @@ TEST_F(InstanceFixture, HandsOverAtMost2048FramesAndAsksForMoreAtOnce)
         EXPECT_EQ(processor.queuedB, c.handed);
         EXPECT_EQ(processor.queuedA, c.handed); // the Low latency output is enabled: A is fed too
         EXPECT_EQ(input.reader(0, 0, 0).readPosition.load(), (before + c.handed) % 8192);
-        EXPECT_EQ(instance.inputList(0)->record(0).lastAvailable, -1);
+        EXPECT_EQ(instance.inputList(0)->record(0).lastAvailable.load(), -1);
         // Take the rest, so that the next case starts from an empty ring.
         input.reader(0, 0, 0).readPosition = input.writePosition();
     }
