@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -12,11 +13,13 @@
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "platform/RealFft.h"
 #include "platform/UdpSocket.h"
+#include "tests/support/HeapCallCounter.h"
 
 namespace {
 
@@ -45,9 +48,10 @@ protected:
         startInstance();
     }
 
-    void startInstance()
+    void startInstance(ChainBody* body = nullptr)
     {
-        processor_ = std::make_unique<InstanceProcessor>();
+        processor_.reset();
+        processor_ = std::make_unique<InstanceProcessor>(nullptr, nullptr, body);
         EXPECT_TRUE(processor_->frameworkB().setRequestedConfig(directBlocks()));
         processor_->inputChannels = 2;
         played_ = 0;
@@ -199,6 +203,55 @@ TEST_F(RunningChainB, NaNsAndHugeValuesLeaveTheChainFinite)
     const float level = processor_->chainContextB().rdsSender()->level();
     EXPECT_TRUE(std::isfinite(level));
     EXPECT_LT(level, 0.01f);
+}
+
+// Body B counting every heap call its chain threads make while they run a block's stages.
+class CountingBodyB : public ChainBodyB {
+public:
+    void takeInput(ChainBlock& block) override { counted([&] { ChainBodyB::takeInput(block); }); }
+    void process(ChainBlock& block) override { counted([&] { ChainBodyB::process(block); }); }
+    void writeOutputs(ChainBlock& block) override { counted([&] { ChainBodyB::writeOutputs(block); }); }
+
+    std::atomic<bool> measuring{false};
+    std::atomic<long> calls{0};
+    std::atomic<int> blocks{0};
+
+private:
+    template <class Step>
+    void counted(Step&& step)
+    {
+        if (!measuring.load()) {
+            step();
+            return;
+        }
+        HeapCallCounter counter;
+        step();
+        calls += counter.calls().total();
+        ++blocks;
+    }
+};
+
+TEST_F(RunningChainB, TheStagesTouchNoHeapOnTheChainThreadsWhileTheSenderSwitches)
+{
+    CountingBodyB body;
+    startInstance(&body);
+    UdpSocket receiver;
+    ASSERT_EQ(receiver.open(), 0);
+    ASSERT_EQ(receiver.bind({UdpSocket::kLoopback, 0}), 0);
+    const int port = receiver.localEndpoint().port;
+    processor_->setupB().rurez.update([port](RurezSettings& s) {
+        s.port = port;
+        s.repeatInterval = 0.1f;
+    });
+    useChainThreads(3);
+    play(8 * 4096, [](int64_t) { return 0.0f; });
+    body.measuring = true;
+    // Tone on and off: the switch changes its data set and the sender sends, on the chain threads.
+    play(24 * 4096, [](int64_t t) { return (t / 48000) % 2 == 0 ? tone(t) : 0.0f; });
+    body.measuring = false;
+    EXPECT_GT(body.blocks.load(), 20);
+    EXPECT_EQ(body.calls.load(), 0);
+    processor_.reset();
 }
 
 } // namespace
