@@ -183,6 +183,11 @@ void Widget::setParent(Widget* newParent)
     updateVisibility();
     if (effectivelyHidden_)
         return;
+    takePlacementAndColours();
+}
+
+void Widget::takePlacementAndColours()
+{
     updateAbsoluteRect();
     resolveChildColours();
     if (!effectivelyHidden_) {
@@ -1039,18 +1044,8 @@ bool Widget::updateHidden(bool propagate)
     if (propagate && parent_ != nullptr)
         remeasureAndPropagate(parent_);
     updateVisibility();
-    if (effectivelyHidden_ != wasEffectivelyHidden) {
-        updateAbsoluteRect();
-        resolveChildColours();
-        if (!effectivelyHidden_) {
-            const uint32_t fill = computeFill();
-            if (fill != fillColour_) {
-                fillColour_ = fill;
-                recomputeChildColours();
-            }
-            borderColour_ = computeBorder();
-        }
-    }
+    if (effectivelyHidden_ != wasEffectivelyHidden)
+        takePlacementAndColours();
     if (wasInside || isPointerInside())
         requestUpdate();
     return true;

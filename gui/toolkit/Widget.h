@@ -307,6 +307,9 @@ public:
 protected:
     // Recomputes fill and border colours as setState does (invalidating on a change).
     void recolour();
+    // Takes the screen position from the parent and the colours from the state, without
+    // invalidating: for a widget that was just placed or shown.
+    void takePlacementAndColours();
     // The fill colour the style gives for the current state over the backdrop.
     uint32_t computeFill() const;
     uint32_t computeBorder() const;
