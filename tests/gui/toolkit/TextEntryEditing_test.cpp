@@ -6,6 +6,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/TextEntryField.h"
 
 #include <gtest/gtest.h>
@@ -274,4 +275,46 @@ TEST_F(TextEntryTest, RepeatedPressesSelectWordLineEverythingThenNothing)
         window.input().requestCapture(nullptr);
         root.removeChild(entry.get());
     }
+}
+
+TEST_F(TextEntryTest, KeypadFollowsTheEditingEntryAndTypesLikeTheKeyboard)
+{
+    NumericKeypad keypad(context_);
+    EXPECT_TRUE(keypad.forcedHidden()) << "hidden without a target";
+    EXPECT_EQ(keypad.keys().size(), 15u);
+    keypad.typeKey('0');
+    EXPECT_EQ(keypad.target(), nullptr) << "a key without a target changes no entry";
+
+    TextEntryField entry(context_, false, false);
+    entry.setMaxLength(8, 8);
+    entry.setKeypad(&keypad);
+    entry.setText("12");
+    entry.saveText();
+    ASSERT_TRUE(entry.beginEdit(nullptr));
+    EXPECT_EQ(keypad.target(), &entry);
+    EXPECT_FALSE(keypad.forcedHidden());
+    entry.setSelection(0, 0);
+    keypad.typeKey('0');
+    keypad.typeKey('.');
+    EXPECT_EQ(state(entry), "120.|4");
+    keypad.backspaceKey();
+    EXPECT_EQ(state(entry), "120|3");
+    keypad.confirmKey();
+    EXPECT_FALSE(entry.editModeActive());
+    EXPECT_EQ(entry.text(), "120") << "confirm applies the text";
+    EXPECT_EQ(keypad.target(), nullptr);
+    EXPECT_TRUE(keypad.forcedHidden());
+
+    ASSERT_TRUE(entry.beginEdit(nullptr));
+    entry.setSelection(0, 0);
+    keypad.typeKey('5');
+    keypad.cancelKey();
+    EXPECT_EQ(entry.text(), "120") << "cancel leaves the entry as it was";
+    EXPECT_TRUE(keypad.forcedHidden());
+
+    keypad.setFocusedEdit(&entry);
+    keypad.setFocusedEdit(&entry);
+    EXPECT_FALSE(keypad.forcedHidden()) << "the same target changes nothing";
+    keypad.setFocusedEdit(nullptr);
+    EXPECT_TRUE(keypad.forcedHidden());
 }
