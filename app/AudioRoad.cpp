@@ -7,6 +7,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -74,12 +75,7 @@ void AudioRoad::stop()
 
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
 {
-    out[0] = gain;
-    out[1] = gain;
-    if (balance > 1.0f)
-        out[1] *= std::min(2.0f, balance);
-    else if (balance < 1.0f)
-        out[0] /= std::max(0.5f, balance);
+    ModeFlags::inputGainsFor(gain, balance, out);
 }
 
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
