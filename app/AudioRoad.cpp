@@ -2,6 +2,7 @@
 
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
+#include "audio_io/EngineInputList.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
@@ -351,6 +352,15 @@ bool AudioRoad::lockEngine(int timeoutMs)
 void AudioRoad::unlockEngine()
 {
     engine_.unlockEngine();
+}
+
+bool AudioRoad::inputStatusText(int input) const
+{
+    if (input < 0 || input > 1)
+        return false;
+    EngineInstance* instance = engine_.engineInstance();
+    EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
+    return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
 int32_t AudioRoad::instanceNumber() const

@@ -434,7 +434,8 @@ void BlockDriver::inputStatus(InstanceProcessor& processor, int input, float& fi
         status = idle ? 0 : -3;
         return;
     }
-    fill = static_cast<float>(sum) * 0.5f / static_cast<float>(count > 0 ? count : 1);
+    // As the hub's fill query: a count below 1 counts as 0.00001.
+    fill = static_cast<float>(sum) * 0.5f / (count > 0 ? static_cast<float>(count) : 0.00001f);
     switch (hub.ioState[kind].load(std::memory_order_relaxed)) {
     case 0: status = -1; break;
     case 1: status = -2; break;
