@@ -2,11 +2,13 @@
 
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
+#include "audio_io/EngineInputList.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -74,12 +76,7 @@ void AudioRoad::stop()
 
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
 {
-    out[0] = gain;
-    out[1] = gain;
-    if (balance > 1.0f)
-        out[1] *= std::min(2.0f, balance);
-    else if (balance < 1.0f)
-        out[0] /= std::max(0.5f, balance);
+    ModeFlags::inputGainsFor(gain, balance, out);
 }
 
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
@@ -355,6 +352,15 @@ bool AudioRoad::lockEngine(int timeoutMs)
 void AudioRoad::unlockEngine()
 {
     engine_.unlockEngine();
+}
+
+bool AudioRoad::inputStatusText(int input) const
+{
+    if (input < 0 || input > 1)
+        return false;
+    EngineInstance* instance = engine_.engineInstance();
+    EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
+    return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
 int32_t AudioRoad::instanceNumber() const

@@ -118,6 +118,10 @@ public:
     int32_t instanceNumber() const override;
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
+    // The first record of the input's slot shows a status text (its own or its device's error).
+    // The engine keeps no fill of an input's buffer to report: the fill query stays unanswered
+    // (nothing to report).
+    bool inputStatusText(int input) const override;
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---
