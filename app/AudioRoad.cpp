@@ -5,6 +5,7 @@
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -191,6 +192,24 @@ void AudioRoad::processBlock(float* frames, int frameCount, int rate)
     runner_.modifySamples(frames, frames, frameCount, 32, 2, rate, nullptr);
 }
 
+int AudioRoad::chainSlotsA() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->chainSlotsA : 0;
+}
+
+bool AudioRoad::lowLatencyConfigured() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr && p->lowLatencyOutputEnabled;
+}
+
+void AudioRoad::feedFrameworkA(float sampleRate, bool first)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->feedFrameworkA(sampleRate, sampleRate, first);
+}
+
 // --- InputBlockSink ----------------------------------------------------------------------------
 
 bool AudioRoad::quitRequested() const
@@ -323,20 +342,33 @@ bool AudioRoad::takeRestartRequest()
     return restartRequest_.exchange(false, std::memory_order_acq_rel);
 }
 
+bool AudioRoad::hasFrameworkA() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr;
+}
+
 void AudioRoad::addQueuedFrames(bool frameworkA, int frames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p != nullptr && !frameworkA)
+    if (p == nullptr)
+        return;
+    if (!frameworkA)
         p->frameworkB().addQueuedFrames(frames);
+    else if (FrameworkA* a = p->frameworkA())
+        a->addQueuedFrames(frames);
 }
 
 bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr || frameworkA)
+    if (p == nullptr)
         return false;
+    Framework* framework = &p->frameworkB();
+    if (frameworkA)
+        framework = p->frameworkA();
     int32_t frames = 0;
-    if (!p->frameworkB().takeCollected(frames))
+    if (framework == nullptr || !framework->takeCollected(frames))
         return false;
     bufferedFrames = frames;
     return true;

@@ -73,13 +73,13 @@ public:
     int sampleRate() const override;
     int chainSlotsB() const override;
     int baseHop() const override;
-    int chainSlotsA() const override { return 0; }
-    bool lowLatencyConfigured() const override { return false; }
+    int chainSlotsA() const override;
+    bool lowLatencyConfigured() const override;
     void prepareBlock(float sampleRate) override;
     void requestReconfigure() override;
     void addFramesInFlight(bool frameworkA, int frames) override;
     void processBlock(float* frames, int frameCount, int sampleRate) override;
-    void feedFrameworkA(float, bool) override {}
+    void feedFrameworkA(float sampleRate, bool first) override;
 
     // --- InputBlockSink ---
     bool quitRequested() const override;
@@ -108,7 +108,7 @@ public:
     void restartOutput(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
-    bool hasFrameworkA() const override { return false; }
+    bool hasFrameworkA() const override;
     bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;
     void giveFrameworkBack(bool) override {}
 

@@ -266,6 +266,40 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
     }
 }
 
+TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
+{
+    // The low-latency framework's body: the block's end is published by its caller (99), so END
+    // makes no hand-off of its own; everything before it is the same in every mode.
+    shared.endWithHandOff = false;
+    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34};
+    struct Case {
+        int32_t mode;
+        bool bypass, tapB;
+        bool aValid, bValid;
+    };
+    const Case cases[] = {
+        {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
+        {4, false, true, true, true},   // mode 4: block into both
+        {5, false, true, false, true},  // otherwise: tap B only, the mode-5 copy does not apply
+        {5, false, false, true, false}, // switch off, mode 5: block into tap A
+        {1, false, false, false, false},
+        {1, true, false, true, false},  // bypass: two passes, the result in tap A
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " bypass " << c.bypass << " tap B " << c.tapB);
+        host.stages.clear();
+        settings.chainMode = c.mode;
+        settings.bypass = c.bypass;
+        settings.tapBEnabled = c.tapB;
+        run();
+        EXPECT_EQ(host.stages, expected);
+        EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
+        EXPECT_EQ(block.tapAValid, c.aValid);
+        EXPECT_EQ(block.tapBValid, c.bValid);
+        EXPECT_EQ(host.setsInUse(), 0);
+    }
+}
+
 TEST_F(ZidudChainTest, ZeroFramesStillPassEveryHandOffAndReturnTheIncomingSet)
 {
     block.frames = 0;
