@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/framework/DelayBank.h"
 #include "params/MeterHistory.h"
 
 #include <cstdint>
@@ -17,8 +18,6 @@ public:
     static constexpr int kHistories = 116;
     // The history of the Rurez page's level read-out: series A the detected tone level.
     static constexpr int kRurezLevelHistory = 86;
-    // Sample rings the monitor measures.
-    static constexpr int kRingRefs = 13;
 
     // A state with every ring empty and the inputs and monitor at their start values; null after
     // "Memory allocation of size %d failed.\n" when the block could not be had.
@@ -44,8 +43,6 @@ public:
         TimingRing* timingStats = nullptr;
         // Set by the monitor each time it appends to its histories.
         bool historyUpdated = false;
-        // The sample rings the monitor measures (capture blocks).
-        const void* ringRefs[kRingRefs] = {};
     };
 
     // The monitor's state from one update to the next.
@@ -72,6 +69,9 @@ public:
     };
 
     Inputs inputs;
+    // The thirteen delay buffers the monitor measures: written by framework B's output stage after
+    // every sub-block and by the block driver before each exchange, with the same buffers.
+    CaptureBufferTable captureBuffers;
     MeterHistory histories[kHistories];
     Monitor monitor;
 
