@@ -3,6 +3,7 @@
 #include "dsp/chain/TiltFilter.h"
 #include "app/util/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/framework/TimingRing.h"
@@ -12,7 +13,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
 #include "engine/instance/ProcessingState.h"
-#include "engine/instance/RunningPowerMeter.h"
+#include "engine/instance/OutputStageFeed.h"
 #include "engine/instance/ThreadLoad.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "platform/PerfCounter.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-// The composite power read-out is relative to a sine whose peak is 19/75 of full scale.
-constexpr float kMpxPowerScale = 1.7036199e-4f;
 // 10^-0.1: the divisor that puts a full power window at 0 dB of the fill series.
 constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
@@ -143,11 +142,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.inverseInputRate = rate > 0.0f ? 1.0f / rate : processor.inverseInputRate;
     processor.planWorkingRate.store(rate, std::memory_order_relaxed);
     processor.processingState()->inputs.sampleRate = plan_.processingRate;
-    processor.powerMeter().setSampleRate(rate);
     // The frame geometries at the reduced and at the processing rate; their window sets (when
     // they have one) rebuild only for a changed geometry.
     fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, plan_.reducedRate);
     fillGeometry(processor.blockGeometry(), plan_.baseBlock, plan_.baseOverlap, plan_.processingRate);
+    OutputStageFeed::publish(processor, plan_, rate);
     processor.blockSetupPending.store(false, std::memory_order_relaxed);
 }
 
@@ -204,6 +203,7 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     float y = x;
     if (channel < 2 && processor.inputTiltOn)
         y = processor.tiltFilter(0).processSample(x, channel);
+    processor.delayBank().addInputSample(channel, x, y);
     values_[channel] = y;
     sideValues_[channel] = tag;
     *sample = outputValues_[channel];
@@ -314,12 +314,10 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     const bool stereo = processor.inputChannels >= 2;
     recordInputLevels(processor, n, period, decay, stereo);
 
-    // Composite power of the running power meter.
-    const RunningPowerMeter& meter = processor.powerMeter();
-    const double chunks = static_cast<double>(std::max(meter.stepCount, 1));
-    const float power =
-        static_cast<float>(std::sqrt(static_cast<double>(meter.runningSum) / (chunks * 1024.0))) * kMpxPowerScale;
-    const float ratio = static_cast<float>(meter.stepCount) / static_cast<float>(std::max(meter.windowSteps, 1));
+    // Composite power of the one-minute meter that framework B's output stage feeds.
+    const MpxPowerMeter& meter = processor.powerMeter();
+    const float power = meter.level();
+    const float ratio = meter.filledShare();
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
 

@@ -19,7 +19,6 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
-#include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
@@ -260,7 +259,6 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
-    powerMeter_.reset(newAlignedOrThrow<RunningPowerMeter>());
     for (auto& filter : tiltFilters_)
         filter.reset(newAlignedOrThrow<TiltFilter>());
 }
@@ -357,7 +355,6 @@ InstanceProcessor::~InstanceProcessor()
     scaAudioFilters_[1].reset();
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
-    powerMeter_.reset();
     // The chain context's second threads end with it; framework B no longer runs a block.
     frameworkB_.reset();
     chainContextB_.reset();
@@ -402,6 +399,16 @@ int32_t InstanceProcessor::networkAdapterCount()
 NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 {
     return networkAdapters_->entry(index);
+}
+
+MpxPowerMeter& InstanceProcessor::powerMeter()
+{
+    return frameworkB_->mpxPowerMeter;
+}
+
+DelayBank& InstanceProcessor::delayBank()
+{
+    return displayCapture_->delayBank();
 }
 
 void InstanceProcessor::prepareRedraw(int view)

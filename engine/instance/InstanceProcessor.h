@@ -55,7 +55,8 @@ class IoHub;
 class Model;
 class NetworkAdapterList;
 class ProcessingState;
-class RunningPowerMeter;
+class DelayBank;
+class MpxPowerMeter;
 class SelfTest;
 class TiltFilter;
 class UserPaths;
@@ -201,7 +202,10 @@ public:
     FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
     FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
-    RunningPowerMeter& powerMeter() { return *powerMeter_; }
+    // The one-minute composite power meter; framework B's output stage feeds it.
+    MpxPowerMeter& powerMeter();
+    // The display capture's delay bank, which framework B's output stage writes and aligns.
+    DelayBank& delayBank();
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
     TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
     StftGeometry& blockGeometry() { return *blockGeometry_; }
@@ -458,6 +462,8 @@ public:
     bool mpxMeterAltRate = false;
     bool mpxMeterAltRateLatch = false;
     bool streamMeterBlocked = false;
+    // The output tilt stage on framework B's FM feed (with tilt filter 2).
+    bool outputTiltOn = false;
 
     // --- end of construction ---
 
@@ -524,7 +530,6 @@ private:
     std::unique_ptr<StftGeometry> planGeometry_;
     AlignedPtr<FftBandFilter> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
-    AlignedPtr<RunningPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/framework/DelayBank.h"
 #include "params/MeterHistory.h"
 
 #include <atomic>
@@ -83,6 +84,9 @@ public:
     };
 
     Inputs inputs;
+    // The thirteen delay buffers the monitor measures: written by framework B's output stage after
+    // every sub-block and by the block driver before each exchange, with the same buffers.
+    CaptureBufferTable captureBuffers;
     MeterHistory histories[kHistories];
     Monitor monitor;
 
