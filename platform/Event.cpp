@@ -85,11 +85,9 @@ bool Event::take()
     return signal_.load(std::memory_order_relaxed) != 0 && signal_.exchange(0, std::memory_order_acquire) != 0;
 }
 
-bool Event::spin()
+bool Event::spin(int64_t start)
 {
     const int64_t budget = spinNs_.load(std::memory_order_relaxed);
-    const int64_t start = monotonicNs();
-    int64_t now = start;
     for (;;) {
         // The clock is read every few dozen looks: it costs more than a look.
         for (int i = 0; i < 32; ++i) {
@@ -99,8 +97,7 @@ bool Event::spin()
             }
             cpuRelax();
         }
-        now = monotonicNs();
-        if (now - start >= budget)
+        if (monotonicNs() - start >= budget)
             return false;
     }
 }
@@ -128,14 +125,15 @@ bool Event::wait(int timeoutMs)
         return true;
     if (timeoutMs == 0)
         return false;
-    const int64_t start = spins_ ? monotonicNs() : 0;
-    if (spins_ && spin())
+    // The watch counts toward the time-out.
+    const int64_t start = spins_ || timeoutMs > 0 ? monotonicNs() : 0;
+    const int64_t deadline = timeoutMs < 0 ? -1 : start + int64_t{timeoutMs} * 1000000;
+    if (spins_ && spin(start))
         return true;
-    const int64_t deadline = timeoutMs < 0 ? -1 : monotonicNs() + int64_t{timeoutMs} * 1000000;
     const bool taken = sleep(deadline);
     if (spins_) {
         // A signal that came within the longest watch would have been caught by it: watch that
-        // long again. One that came later halves the watch, down to its floor.
+        // long again. One that came later, or none, halves the watch, down to its floor.
         const int64_t budget = spinNs_.load(std::memory_order_relaxed);
         const int64_t waited = monotonicNs() - start;
         spinNs_.store(taken && waited < kSpinLimitNs ? kSpinLimitNs : std::max(kSpinFloorNs, budget / 2),

@@ -44,8 +44,9 @@ public:
 private:
     // Takes the signal (auto-reset) or sees it (manual-reset); true when the wait may return.
     bool take();
-    // The hand-off watch; true when the signal came (and was taken) within it.
-    bool spin();
+    // The hand-off watch from start (steady-clock ns); true when the signal came (and was taken)
+    // within it.
+    bool spin(int64_t start);
     // Sleeps until signalled or until the deadline (steady-clock ns; negative: none).
     bool sleep(int64_t deadlineNs);
 
