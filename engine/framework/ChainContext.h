@@ -226,6 +226,12 @@ private:
         std::atomic<bool> running{false};
     };
 
+    // A block waits for its predecessor's stages, which the other chain threads publish a few
+    // microseconds apart: the waits watch the signal briefly before they sleep.
+    struct StageEvent : Event {
+        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
+    };
+
     int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
     void secondThreadBody(int slot);
     void stopSecondThreads();
@@ -234,7 +240,7 @@ private:
     const int slots_;
     const PlacementSource* placements_;
     std::atomic<int32_t> stage_[kMaxRing];
-    Event stageEvent_[kMaxRing];
+    StageEvent stageEvent_[kMaxRing];
     int blockSlot_[kMaxSlots] = {};
     SampleSetPool* threadPool_[kMaxSlots] = {};
     std::atomic<bool> stageStop_{false};
