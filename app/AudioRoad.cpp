@@ -140,8 +140,23 @@ void AudioRoad::applySettings(PageLiveValues& live)
     }
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
         BlockDriver::publishOutputSwitches(*p);
-    if (engineReady_)
-        engine_.applyIoSettings(ioSettingsFrom(live));
+    if (engineReady_) {
+        IoSettings settings = ioSettingsFrom(live);
+        labelDeviceChoices(settings);
+        engine_.applyIoSettings(settings);
+    }
+}
+
+void AudioRoad::labelDeviceChoices(IoSettings& settings) const
+{
+    std::lock_guard<std::mutex> lock(listsMutex_);
+    const int kinds[3] = {kKindInput, kKindInput2, kKindNormalOutput};
+    for (int i = 0; i < 3; ++i) {
+        IoConfig& config = settings.io[kinds[i]];
+        for (const OptionEntry& entry : listed_[i])
+            if (entry.value == config.device && entry.value >= DeviceOptionLists::kNoDeviceValue)
+                config.deviceLabel = entry.label;
+    }
 }
 
 // --- RunnerAttach ------------------------------------------------------------------------------
@@ -412,6 +427,11 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
                                            int32_t& pair1, int32_t& pair2)
 {
     DeviceOptionLists::Input lists = DeviceOptionLists::buildInputDeviceOptions(engine_.directory());
+    {
+        std::lock_guard<std::mutex> lock(listsMutex_);
+        listed_[0] = lists.input1Options;
+        listed_[1] = lists.input2Options;
+    }
     input1 = std::move(lists.input1Options);
     input2 = std::move(lists.input2Options);
     pair1 = lists.pair1;
@@ -423,6 +443,10 @@ int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& output, in
                                             int32_t& output192)
 {
     DeviceOptionLists::Output lists = DeviceOptionLists::buildOutputDeviceOptions(engine_.directory());
+    {
+        std::lock_guard<std::mutex> lock(listsMutex_);
+        listed_[2] = lists.options;
+    }
     output = std::move(lists.options);
     pair1 = lists.pair1;
     pair2 = lists.pair2;

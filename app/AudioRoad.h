@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class InstanceProcessor;
 class InstanceRunner;
@@ -61,6 +63,9 @@ public:
     void applySettings(PageLiveValues& live);
     // The engine's configuration of the six I/Os for the settings' values.
     static IoSettings ioSettingsFrom(const PageLiveValues& live);
+    // Adds to each device choice the label under which the settings keep it (from the lists
+    // this object built for the settings), so that the engine finds the device by name.
+    void labelDeviceChoices(IoSettings& settings) const;
     // The input gains for a gain and a balance: both the gain; a balance above 1 raises the
     // second (at most twice), one below 1 raises the first (at most twice); NaN changes nothing.
     static void inputGainsFor(float gain, float balance, float out[2]);
@@ -137,6 +142,10 @@ public:
     bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
 
 private:
+    // The device lists as the settings got them: input 1, input 2, the outputs.
+    mutable std::mutex listsMutex_;
+    std::vector<OptionEntry> listed_[3];
+
     // A value of the attached processor, or the fallback while none is attached.
     template <class T, class Read>
     T fromProcessor(T fallback, Read read) const
