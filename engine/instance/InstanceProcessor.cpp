@@ -6,6 +6,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/ChainContext.h"
@@ -294,19 +295,31 @@ void InstanceProcessor::createFrameworkA()
         return;
     try {
         chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
-        chainContextA_->stageControl = &setupB_->stageControl;
-        chainContextA_->lowpassSettings = &setupB_->lowpassSettings;
+        ChainContext::FrameworkBLinks contextLinks;
+        contextLinks.rurez = &setupB_->rurez;
+        contextLinks.lowpassSettings = &setupB_->lowpassSettings;
+        contextLinks.stageControl = &setupB_->stageControl;
+        chainContextA_->initFrameworkA(contextLinks);
+        bodyA_ = std::make_unique<ChainBodyA>();
         Framework::Links links;
         links.context = chainContextA_.get();
+        links.body = bodyA_.get();
         links.delivery = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
+        frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
     } catch (...) {
         frameworkA_.reset();
+        bodyA_.reset();
         chainContextA_.reset();
         geometryA_.reset();
         throw;
     }
+}
+
+bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
+{
+    return feedA_.feed(*this, inputRate, rate, first);
 }
 
 void InstanceProcessor::linkChainContext()
@@ -346,6 +359,7 @@ InstanceProcessor::~InstanceProcessor()
     frameworkB_.reset();
     chainContextB_.reset();
     frameworkA_.reset();
+    bodyA_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)

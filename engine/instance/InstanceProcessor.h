@@ -29,6 +29,7 @@
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
+#include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/TargetSlots.h"
@@ -91,8 +92,8 @@ private:
     float returned_[2] = {};
 };
 
-// Whether framework A may be built. Nothing in this system sets it.
-inline constexpr bool frameworkAEnabled = false;
+// Whether framework A is built with the instance (unless restrictedIo is set).
+inline constexpr bool frameworkAEnabled = true;
 
 class InstanceProcessor : public PlacementSource {
 public:
@@ -136,9 +137,12 @@ public:
     void prepareRedraw(int view);
     // Builds framework A (three chain slots, its threads started), its chain context (placements
     // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
-    // while frameworkAEnabled is set and restrictedIo is clear, which never happens in this
-    // edition. Throws as the constructor does; nothing is left then. Not twice.
+    // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
+    // nothing is left then. Not twice.
     void createFrameworkA();
+    // The pre-roll's feed of framework A: one channel value per call (FrameworkAFeed). Nothing
+    // without framework A. True when framework A is stopping. The engine's attach thread only.
+    bool feedFrameworkA(float inputRate, float rate, bool first);
     // Does nothing.
     void emptyHook() {}
 
@@ -174,8 +178,7 @@ public:
     ProcessingState* processingState() { return processingState_.get(); }
     IoHub& ioHub() { return *ioHub_; }
     FrameworkB& frameworkB() { return *frameworkB_; }
-    // Framework A, its chain context and geometry: null unless createFrameworkA ran (never in
-    // this edition).
+    // Framework A, its chain context and geometry: null unless createFrameworkA ran.
     FrameworkA* frameworkA() { return frameworkA_.get(); }
     ChainContext& chainContextB() { return *chainContextB_; }
     ChainContext* chainContextA() { return chainContextA_.get(); }
@@ -553,5 +556,7 @@ private:
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<ChainContext> chainContextA_;
+    std::unique_ptr<ChainBody> bodyA_;
     std::unique_ptr<FrameworkA> frameworkA_;
+    FrameworkAFeed feedA_;
 };

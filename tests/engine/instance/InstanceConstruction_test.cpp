@@ -162,9 +162,9 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
     EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
     EXPECT_EQ(p.activeChainSlotsB.load(), 1);
-    EXPECT_EQ(p.frameworkA(), nullptr);
-    EXPECT_EQ(p.chainContextA(), nullptr);
-    EXPECT_EQ(p.geometryA(), nullptr);
+    EXPECT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
+    EXPECT_NE(p.chainContextA(), nullptr);
+    EXPECT_NE(p.geometryA(), nullptr);
     EXPECT_EQ(p.blockGeometry().frameLength, -1);
     EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
 
@@ -269,18 +269,19 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
 }
 
-TEST(InstanceConstruction, FrameworkAWhenItIsBuiltServesTheLowLatencyOutput)
+TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatencyOutput)
 {
     TestStart start;
     const int threadsBefore = threadCount();
     {
         InstanceProcessor p(nullptr, &start.start);
-        ASSERT_EQ(p.frameworkA(), nullptr) << "nothing enables framework A";
-        p.lowLatencyOutputEnabled = true;
+        ASSERT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
         p.commitSettings();
-        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load());
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
+        FrameworkA* built = p.frameworkA();
         p.createFrameworkA();
-        ASSERT_NE(p.frameworkA(), nullptr);
+        EXPECT_EQ(p.frameworkA(), built) << "not twice";
+        p.lowLatencyOutputEnabled = true;
         EXPECT_EQ(p.frameworkA()->slots(), 3);
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
