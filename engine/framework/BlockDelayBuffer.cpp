@@ -51,9 +51,15 @@ BlockDelayBuffer::BlockDelayBuffer(int32_t samples, int32_t factor, bool compact
         transform_[i] = allocateFloats(kTransformFloats, true);
     }
     work_ = allocateFloats(kTransformFloats, true);
-    forward_ = RealFft::create(kForwardOrder);
-    inverse_ = RealFft::create(kInverseOrder);
-    if (!forward_ || !inverse_)
+    auto transform = [](int order, std::unique_ptr<RealFft>& own) {
+        if (const RealFft* shared = RealFft::forOrder(order))
+            return shared;
+        own = RealFft::create(order);
+        return static_cast<const RealFft*>(own.get());
+    };
+    forward_ = transform(kForwardOrder, ownForward_);
+    inverse_ = transform(kInverseOrder, ownInverse_);
+    if (forward_ == nullptr || inverse_ == nullptr)
         throw std::bad_alloc();
 }
 

@@ -117,8 +117,12 @@ private:
     AlignedFloats staging_[2];
     AlignedFloats transform_[2];
     AlignedFloats work_;
-    std::unique_ptr<RealFft> forward_;
-    std::unique_ptr<RealFft> inverse_;
+    // The process-wide transforms when the program prepared them, else set-ups of its own (made
+    // here: a set-up waits for the FFT planner, which the background plan measuring may hold).
+    const RealFft* forward_ = nullptr;
+    const RealFft* inverse_ = nullptr;
+    std::unique_ptr<RealFft> ownForward_;
+    std::unique_ptr<RealFft> ownInverse_;
     std::atomic<int32_t> stagingFill_{0};
     int32_t stagingIndex_ = 0;
     int32_t rangeRunCount_ = 0;

@@ -85,23 +85,29 @@ int32_t CollectOutputStage::copyFromRingScaled(const float* ring, int32_t ringFr
 int32_t CollectOutputStage::copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
                                                  float* scratch, int32_t offset, int32_t channels, const float* weights)
 {
-    const bool clip = channels >= 2;
-    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [=](float x, int32_t o) {
-        const float p = weights != nullptr ? x * weights[o] : x;
-        return clip ? clipTail(p) : p;
-    });
+    return copyFromRingScaledWeighted(ring, ringFrames, start, count, scratch, offset, channels, 1.0f, weights);
 }
 
 int32_t CollectOutputStage::copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start,
                                                        int32_t count, float* scratch, int32_t offset,
                                                        int32_t channels, float gain, const float* weights)
 {
+    // One loop per case, with no test left inside: the tail is thousands of frames every block.
+    // A gain of exactly 1.0 changes no value (x * 1.0 is x, NaN included), so it is skipped.
     const bool clip = channels >= 2;
-    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [=](float x, int32_t o) {
-        const float scaled = x * gain;
-        const float p = weights != nullptr ? scaled * weights[o] : scaled;
-        return clip ? clipTail(p) : p;
-    });
+    const bool scaled = gain != 1.0f;
+    auto run = [&](auto value) { return transfer(ring, ringFrames, start, count, scratch, offset, channels, value); };
+    if (weights == nullptr) {
+        if (scaled)
+            return clip ? run([gain](float x, int32_t) { return clipTail(x * gain); })
+                        : run([gain](float x, int32_t) { return x * gain; });
+        return clip ? run([](float x, int32_t) { return clipTail(x); }) : run([](float x, int32_t) { return x; });
+    }
+    if (scaled)
+        return clip ? run([gain, weights](float x, int32_t o) { return clipTail(x * gain * weights[o]); })
+                    : run([gain, weights](float x, int32_t o) { return x * gain * weights[o]; });
+    return clip ? run([weights](float x, int32_t o) { return clipTail(x * weights[o]); })
+                : run([weights](float x, int32_t o) { return x * weights[o]; });
 }
 
 // --- the stage ----------------------------------------------------------------------------
