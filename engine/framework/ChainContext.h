@@ -178,6 +178,10 @@ public:
     // before any block. Throws std::bad_alloc (after the allocation message) when a block cannot
     // be had; what was made is freed with the context.
     void initFrameworkB(const FrameworkBLinks& links);
+    // Framework A's counterpart: its own stage low-passes and RDS sender on the same settings, no
+    // display captures (they show framework B's blocks), and a chain body whose last stage only
+    // publishes the block's end. Throws as initFrameworkB.
+    void initFrameworkA(const FrameworkBLinks& links);
 
     // The user's low-pass settings the chain reads every block (null before initFrameworkB).
     LowpassSettings* lowpassSettings = nullptr;
