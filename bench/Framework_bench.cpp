@@ -73,13 +73,15 @@ void BM_FrameworkBBlock(benchmark::State& state)
         input[2 * static_cast<std::size_t>(f)] = static_cast<float>(f % 20000);
         input[2 * static_cast<std::size_t>(f) + 1] = -static_cast<float>(f % 20000);
     }
-    float output = 0.0f;
+    // What the framework hands back goes where a caller's device buffer would be.
+    std::vector<float> output(input.size());
     auto feedHop = [&] {
         const float side[2] = {};
-        for (int32_t f = 0; f < kHop; ++f) {
-            float frame[2] = {input[2 * static_cast<std::size_t>(f)], input[2 * static_cast<std::size_t>(f) + 1]};
+        for (std::size_t f = 0; f < 2 * static_cast<std::size_t>(kHop); f += 2) {
+            float frame[2] = {input[f], input[f + 1]};
             framework->submitFrames(frame, side);
-            output += frame[0];
+            output[f] = frame[0];
+            output[f + 1] = frame[1];
         }
     };
     // Warm-up: every worker built, every thread through its first blocks.
@@ -92,7 +94,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     const std::clock_t cpuAfter = std::clock();
     const int64_t blocks = framework->launches() - before;
     framework->stop();
-    benchmark::DoNotOptimize(output);
+    benchmark::DoNotOptimize(output.data());
 
     state.SetItemsProcessed(blocks);
     state.counters["blocks_per_s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);

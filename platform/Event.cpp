@@ -53,7 +53,7 @@ inline void cpuRelax()
 } // namespace
 
 Event::Event(Reset reset, bool initiallySet, Wait wait)
-    : manual_(reset == Reset::Manual), spins_(wait == Wait::SpinThenSleep), signal_(initiallySet ? 1u : 0u)
+    : manual_(reset == Reset::Manual), spins_(wait == Wait::SpinThenSleep), word_(initiallySet ? kSignalled : 0u)
 {
 }
 
@@ -61,28 +61,32 @@ void Event::set()
 {
     // Sequentially consistent, with the sleeper count's increment in sleep(): either this set
     // sees the sleeper, or the sleeper's futex call sees the signal and does not sleep.
-    if (signal_.exchange(1, std::memory_order_seq_cst) != 0)
-        return;
-    if (sleepers_.load(std::memory_order_seq_cst) != 0)
-        futexWake(&signal_, manual_ ? INT_MAX : 1);
+    const uint32_t before = word_.fetch_or(kSignalled, std::memory_order_seq_cst);
+    if ((before & kSignalled) == 0 && before >= kSleeper)
+        futexWake(&word_, manual_ ? INT_MAX : 1);
 }
 
 void Event::reset()
 {
-    signal_.store(0, std::memory_order_release);
+    word_.fetch_and(~kSignalled, std::memory_order_release);
 }
 
 bool Event::isSet() const
 {
-    return signal_.load(std::memory_order_acquire) != 0;
+    return (word_.load(std::memory_order_acquire) & kSignalled) != 0;
 }
 
 bool Event::take()
 {
+    uint32_t now = word_.load(manual_ ? std::memory_order_acquire : std::memory_order_relaxed);
     if (manual_)
-        return signal_.load(std::memory_order_acquire) != 0;
-    // A plain look first: the exchange, a locked instruction, only when there is a signal.
-    return signal_.load(std::memory_order_relaxed) != 0 && signal_.exchange(0, std::memory_order_acquire) != 0;
+        return (now & kSignalled) != 0;
+    // Only a signal there makes the locked instruction worth it.
+    while ((now & kSignalled) != 0) {
+        if (word_.compare_exchange_weak(now, now & ~kSignalled, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 bool Event::spin(int64_t start)
@@ -104,7 +108,7 @@ bool Event::spin(int64_t start)
 
 bool Event::sleep(int64_t deadlineNs)
 {
-    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    word_.fetch_add(kSleeper, std::memory_order_seq_cst);
     bool taken = false;
     for (;;) {
         if (take()) {
@@ -113,9 +117,12 @@ bool Event::sleep(int64_t deadlineNs)
         }
         if (deadlineNs >= 0 && monotonicNs() >= deadlineNs)
             break;
-        futexWait(&signal_, 0, deadlineNs);
+        // Sleeps only while the word is as seen: a set (or another sleeper) in between changes it.
+        const uint32_t seen = word_.load(std::memory_order_relaxed);
+        if ((seen & kSignalled) == 0)
+            futexWait(&word_, seen, deadlineNs);
     }
-    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+    word_.fetch_sub(kSleeper, std::memory_order_relaxed);
     return taken;
 }
 

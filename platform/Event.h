@@ -50,12 +50,16 @@ private:
     // Sleeps until signalled or until the deadline (steady-clock ns; negative: none).
     bool sleep(int64_t deadlineNs);
 
+    static constexpr uint32_t kSignalled = 1;
+    static constexpr uint32_t kSleeper = 2;
+
     const bool manual_;
     const bool spins_;
-    // 1 while signalled, 0 otherwise: the word the sleepers sleep on.
-    std::atomic<uint32_t> signal_;
-    // Threads asleep on the word or about to be: a set wakes only when there are some.
-    std::atomic<uint32_t> sleepers_{0};
+    // The word the sleepers sleep on: bit 0 is the signal, the rest counts the threads asleep on
+    // the word or about to be (kSleeper each). One word, so that a set reads the sleepers in the
+    // very step that signals and never touches the event afterwards: the woken waiter may destroy
+    // it at once.
+    std::atomic<uint32_t> word_;
     // How long the next wait watches the word, in ns.
     std::atomic<int64_t> spinNs_{kSpinLimitNs};
 };

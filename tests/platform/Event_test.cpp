@@ -201,3 +201,23 @@ TEST(Event, PingPong_NoHandOffIsLostOrSeenEarly)
         EXPECT_EQ(value, 2 * kRounds);
     }
 }
+
+// A waiter that an event released may destroy it at once (a hand-shake event on the waiter's
+// side): the set must not touch the event once its signal is visible.
+TEST(Event, WokenWaiterMayDestroyTheEventAtOnce)
+{
+    for (const Event::Wait kind : {Event::Wait::Sleep, Event::Wait::SpinThenSleep}) {
+        for (int i = 0; i < 300; ++i) {
+            auto* event = new Event(Event::Reset::Auto, false, kind);
+            std::atomic<bool> woken{false};
+            CSimpleThread waiter;
+            ASSERT_TRUE(waiter.start([event, &woken] {
+                woken = event->wait(5000);
+                delete event;
+            }));
+            event->set();
+            waiter.join();
+            EXPECT_TRUE(woken.load());
+        }
+    }
+}
