@@ -621,8 +621,17 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
     }
     // The check follows the test sequence from block to block: the blocks pass it in order.
     ChainContext& context = *links_.context;
+    // The block is measured under the analysis window of the slot's frame geometry at the input
+    // block's transform order: the oversampled chain frame, else the chain frame, else the
+    // input frame itself (the first of them with that order and a window of the measured length).
+    const FrameGeometry* g = worker.geometry;
+    const FrameGeometry* windowGeometry = g[2].order == g[3].order ? &g[3] : g[2].order == g[0].order ? &g[0] : &g[2];
+    const float* window = windowGeometry->windowObject != nullptr
+        ? windowGeometry->windowObject->analysisWindow(SelfTest::measuredLength(frames))
+        : nullptr;
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate);
+    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate,
+                         window);
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 
