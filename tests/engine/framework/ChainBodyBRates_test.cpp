@@ -6,7 +6,7 @@
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/SpectralGeometryWindows.h"
 #include "platform/RealFft.h"
-#include "tests/support/HeapCallCounter.h"
+#include "tests/engine/framework/CountingBodyB.h"
 
 #include <gtest/gtest.h>
 
@@ -159,32 +159,6 @@ TEST_F(ChainBodyBRates, GeometryRecordsCarryTheBodysWindows)
     }
 }
 
-// Body B counting the heap calls of its per-block work on the chain thread.
-class CountingBodyB : public ChainBodyB {
-public:
-    void takeInput(ChainBlock& block) override { counted([&] { ChainBodyB::takeInput(block); }); }
-    void process(ChainBlock& block) override { counted([&] { ChainBodyB::process(block); }); }
-    void writeOutputs(ChainBlock& block) override { counted([&] { ChainBodyB::writeOutputs(block); }); }
-
-    std::atomic<bool> measuring{false};
-    std::atomic<long> calls{0};
-    std::atomic<int> steps{0};
-
-private:
-    template <class Step>
-    void counted(Step&& step)
-    {
-        if (!measuring.load()) {
-            step();
-            return;
-        }
-        HeapCallCounter counter;
-        step();
-        calls += counter.calls().total();
-        ++steps;
-    }
-};
-
 TEST_F(ChainBodyBRates, SwitchingBetweenPreparedLengthsTouchesNoHeap)
 {
     CountingBodyB body;
@@ -207,7 +181,7 @@ TEST_F(ChainBodyBRates, SwitchingBetweenPreparedLengthsTouchesNoHeap)
         feed(3 * 4458);
     }
     rig.framework->stop();
-    EXPECT_GT(body.steps.load(), 3 * 8);
+    EXPECT_GT(body.blocks.load(), 3 * 8);
     EXPECT_EQ(body.calls.load(), 0);
 }
 
