@@ -3,6 +3,8 @@
 // - BM_ZidudStages: the stages alone on one thread, with a stage ring that never waits.
 // - BM_FrameworkBWithChainB: framework B end to end with the chain body on 1 or 3 chain threads
 //   (block entry, launcher, chain body, collect step, delivery to an I/O hub without engine).
+//   Argument rate 1: the chain runs at about 44.1 kHz, so every block is resampled from 4458
+//   input frames into the chain's 4096 and back by the FFT-domain blocks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,6 +114,7 @@ void BM_ZidudStages(benchmark::State& state)
 void BM_FrameworkBWithChainB(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
+    const bool rateChange = state.range(1) != 0;
     RealFft::acquireTables();
     {
         SharedRurezSettings rurez;
@@ -138,12 +141,19 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = kRate;
         c.decimation = c.outputFactor = 1;
         c.samplesPerFrame = 2;
+        if (rateChange) {
+            c.inputBlockFrames = c.blockFrames = 4458;
+            c.inputOverlapFrames = c.overlapFrames = 2229;
+            c.thirdStageRate = kRate * 4096.0f / 4458.0f;
+        }
+        const int32_t hopFrames = c.inputHop();
+        framework->prepareTransforms(c);
         framework->setRequestedConfig(c);
         framework->setThreadsInUse(threads);
 
         // The input, one hop of a sine made beforehand, so that the figure is the framework's.
-        std::vector<float> hop(kHop);
-        for (int32_t f = 0; f < kHop; ++f)
+        std::vector<float> hop(static_cast<size_t>(hopFrames));
+        for (int32_t f = 0; f < hopFrames; ++f)
             hop[static_cast<size_t>(f)] = 10000.0f * std::sin(0.13f * static_cast<float>(f));
         auto feedHop = [&] {
             for (float v : hop) {
@@ -160,13 +170,19 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         const int64_t blocks = framework->launches() - before;
         framework->stop();
         state.SetItemsProcessed(blocks);
-        state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kHop) / kRate,
+        state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(hopFrames) / kRate,
                                                           benchmark::Counter::kIsIterationInvariantRate);
     }
     RealFft::releaseTables();
 }
 
 BENCHMARK(BM_ZidudStages)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameworkBWithChainB)->ArgName("threads")->Arg(1)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameworkBWithChainB)
+    ->ArgNames({"threads", "rate"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -79,6 +79,11 @@ bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
     // Without a shared cache the block keeps its own, made here rather than in a block's call.
     setups();
     context_ = context;
+    return makeAreas();
+}
+
+bool DftBlock::makeAreas()
+{
     if (scratch_ == nullptr)
         scratch_ = static_cast<float*>(malloc_aligned(sizeof(float) * kScratchFloats));
     if (spectrum_ == nullptr) {
@@ -93,7 +98,10 @@ bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
 
 bool DftBlock::prepareDft(int32_t length)
 {
-    if (length != dftLength_)
+    // Off the audio path the block may plan, also into a shared cache.
+    if (!setups().tried(length))
+        setups().prepare(length);
+    if (needsRebuild(length))
         rebuildDft(length);
     return dft_ != nullptr;
 }
@@ -114,10 +122,22 @@ void DftBlock::rebuildDft(int32_t length)
     dftLength_ = length;
     DftSetupCache& cache = setups();
     dft_ = cache.find(length);
-    if (dft_ == nullptr && !cache.tried(length)) {
-        cache.prepare(length);
-        dft_ = cache.find(length);
+    awaitingSetup_ = false;
+    if (dft_ != nullptr || cache.tried(length))
+        return;
+    if (setups_ != ownSetups_.get()) {
+        // The shared cache is filled off the audio path; until it holds the length the frames
+        // come out silent.
+        awaitingSetup_ = true;
+        return;
     }
+    cache.prepare(length);
+    dft_ = cache.find(length);
+}
+
+bool DftBlock::needsRebuild(int32_t length) const
+{
+    return length != dftLength_ || awaitingSetup_;
 }
 
 void DftBlock::silence(float* frames, int32_t stride, int32_t channels, int32_t count) const
@@ -207,7 +227,7 @@ void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& m
         }
     }
     if (!silent && L != M) {
-        if (L != dftLength_)
+        if (needsRebuild(L))
             rebuildDft(L);
         const RealFft* inverse = RealFft::forOrder(c2);
         // A failed set-up gives silence: the spectrum must never reach the output as audio.
@@ -369,7 +389,7 @@ float* DftBlock::convertOutputFrames(const OutputConversion& job)
             // The inverse ignores the imaginary part of its Nyquist bin.
             if (No % 2 == 0)
                 frame[No + 1] = 0.0f;
-            if (No != dftLength_)
+            if (needsRebuild(No))
                 rebuildDft(No);
             if (dft_ == nullptr) {
                 silent[ch] = true;

@@ -62,9 +62,11 @@ struct OutputConversion {
 // once through the run-time check logger.
 //
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
-// slot's thread only. The per-block calls allocate nothing for a length the cache holds; a length
-// it does not hold is set up in the call (planning and allocating), so the block set-up prepares
-// every length of a new geometry in the cache beforehand.
+// slot's thread only. The per-block calls allocate nothing for a length the cache holds. With the
+// block's own cache a length it does not hold is set up in the call (planning and allocating);
+// with a shared cache the block never plans: a length the cache lacks gives silence, and the
+// block looks again at its next call, so the set-up its owner prepares elsewhere is taken up as
+// soon as it exists.
 class DftBlock : public FftFrameBlock {
 public:
     // Floats per channel of the chain's frames, and of the frameworks' frame areas.
@@ -85,6 +87,10 @@ public:
     // chain's set-up cache, which must outlive the block (null: the block's own). Not on the
     // audio path.
     bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
+
+    // Makes the scratch areas when the block has none, so that a later bind to a shared cache
+    // allocates nothing. False when they could not be had. Not on the audio path.
+    bool makeAreas();
 
     // Makes the DFT set-up for length ahead of use (in the block's cache) and makes it the
     // current one, so that the first block at a new geometry plans nothing. A failed set-up
@@ -118,6 +124,7 @@ private:
 
     // Makes the set-up of length the current one, setting it up when the cache lacks it.
     void rebuildDft(int32_t length);
+    bool needsRebuild(int32_t length) const;
     DftSetupCache& setups();
     bool transformFits(const StftGeometry& source, int32_t L, int32_t M, int32_t c2, int32_t K) const;
     bool planConversion(const OutputConversion& job, ConversionPlan& plan) const;
@@ -134,6 +141,8 @@ private:
     DftSetupCache* setups_ = nullptr;
     const Dft* dft_ = nullptr;
     int32_t dftLength_ = 0;
+    // Set while dft_ is missing because the shared cache lacked the length: looked up again.
+    bool awaitingSetup_ = false;
     int32_t firstCleared_ = 0;
     int32_t lastCleared_ = 0;
     bool refusing_ = false;

@@ -47,7 +47,16 @@ SelfTest::~SelfTest()
     writeQueued();
 }
 
-void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate)
+int32_t SelfTest::measuredLength(int32_t frames)
+{
+    int32_t order = 0;
+    while (order < SelfTestRunner::kMaxOrder && (int64_t{2} << order) <= frames)
+        ++order;
+    return order < 1 ? 0 : 1 << order;
+}
+
+void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate,
+                          const float* window)
 {
     const bool check = settings_.check.load(std::memory_order_relaxed);
     if (!check || planes == nullptr) {
@@ -66,6 +75,10 @@ void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels,
     if (order < 1)
         return;
     const int32_t n = 1 << order;
+    if (window != nullptr) {
+        runner_.processBlock(planes + (frames - n), stride, channels, order, rate, window);
+        return;
+    }
     if (order != windowOrder_) {
         // Only on a change of the block length: a full Hann window, no allocation.
         build_hann_window(window_.get(), n, n / 2);

@@ -52,9 +52,14 @@ public:
 
     // The checking side, once per block in block order (a chain slot's thread): measures the
     // newest 2^k frames of the block (the largest power of two up to frames and 16,384) of
-    // channels planes stride floats apart, sampled at rate, under a Hann window. Does nothing
-    // while checking is off; the first block after it is switched on starts a new report.
-    void checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate);
+    // channels planes stride floats apart, sampled at rate, under window (measuredLength(frames)
+    // values: the analysis window of the chain's frame geometry of that length) or, when it is
+    // null, under a Hann window of its own. Does nothing while checking is off; the first block
+    // after it is switched on starts a new report.
+    void checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate,
+                    const float* window = nullptr);
+    // The frames checkBlock measures of a block of frames (0: none).
+    static int32_t measuredLength(int32_t frames);
 
     // --- settings side ---
 

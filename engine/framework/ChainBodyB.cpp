@@ -1,6 +1,7 @@
 #include "engine/framework/ChainBodyB.h"
 
 #include "app/util/RunTimeCheckLogger.h"
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/BlockConfiguration.h"
@@ -8,7 +9,11 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/Framework.h"
 #include "engine/framework/SampleSetPool.h"
+#include "engine/framework/SpectralGeometryWindows.h"
+#include "dsp/spectral/DftBlock.h"
+#include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,42 +56,26 @@ private:
     const ChainBlockSettings& settings_;
 };
 
-// Brings one channel of from (inFrames) to outFrames: a copy when the lengths agree, the mean of
-// each group of samples when the input is a whole multiple, else linear interpolation.
-void convertLength(const float* from, int32_t inFrames, float* to, int32_t outFrames)
-{
-    if (outFrames <= 0)
-        return;
-    if (inFrames <= 0) {
-        std::memset(to, 0, static_cast<std::size_t>(outFrames) * sizeof(float));
-        return;
-    }
-    if (inFrames == outFrames) {
-        std::memcpy(to, from, static_cast<std::size_t>(outFrames) * sizeof(float));
-        return;
-    }
-    if (inFrames % outFrames == 0) {
-        const int32_t d = inFrames / outFrames;
-        const float scale = 1.0f / static_cast<float>(d);
-        for (int32_t i = 0; i < outFrames; ++i) {
-            float sum = 0.0f;
-            for (int32_t k = 0; k < d; ++k)
-                sum += from[i * d + k];
-            to[i] = sum * scale;
-        }
-        return;
-    }
-    const double step = static_cast<double>(inFrames) / static_cast<double>(outFrames);
-    for (int32_t i = 0; i < outFrames; ++i) {
-        const double p = i * step;
-        const auto a = static_cast<int32_t>(p);
-        const int32_t b = std::min(a + 1, inFrames - 1);
-        const auto t = static_cast<float>(p - a);
-        to[i] = from[a] + (from[b] - from[a]) * t;
-    }
-}
-
 } // namespace
+
+struct ChainBodyB::Spectral {
+    // The input conversion, then one output conversion per collect ring.
+    DftBlock input;
+    DftBlock output[Framework::kRings];
+    SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
+    AlignedFloats work;
+    AlignedFloats frames;
+    bool attached = false;
+};
+
+ChainBodyB::ChainBodyB() = default;
+ChainBodyB::~ChainBodyB() = default;
+
+const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
+{
+    const Spectral* spectral = slots_[slot].spectral.get();
+    return spectral != nullptr ? &spectral->windows[g] : nullptr;
+}
 
 bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)
 {
@@ -107,6 +96,38 @@ void ChainBodyB::prepareSlot(int slot)
     s.window = allocateFloats(kStride, true);
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
+
+    auto spectral = std::make_unique<Spectral>();
+    // The work buffer serves the power-of-two transforms (up to order 16) and the real DFTs of
+    // any frame length the frame areas hold.
+    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes() / sizeof(float),
+                                                         static_cast<std::size_t>(DftBlock::kFrameStride) + 2);
+    spectral->work = allocateFloats(workFloats, true);
+    spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    bool areas = spectral->input.makeAreas();
+    for (DftBlock& b : spectral->output)
+        areas = b.makeAreas() && areas;
+    if (!areas)
+        throw std::bad_alloc();
+    s.spectral = std::move(spectral);
+}
+
+void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
+{
+    Spectral& sp = *s.spectral;
+    FftContext context;
+    context.transformWork = sp.work.get();
+    DftSetupCache* setups = block.framework != nullptr ? &block.framework->transformSetups() : nullptr;
+    sp.input.bind(context, setups);
+    for (DftBlock& b : sp.output)
+        b.bind(context, setups);
+    // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
+    // lock); this block's records were written before the windows hung on them.
+    for (int g = 0; g < FrameGeometry::kPerSlot; ++g) {
+        block.geometry[g].windowObject = &sp.windows[g];
+        sp.windows[g].updateWindows(block.geometry[g]);
+    }
+    sp.attached = true;
 }
 
 void ChainBodyB::launched(int slot, ChainContext& context)
@@ -119,12 +140,17 @@ void ChainBodyB::takeInput(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
-    const FrameGeometry& chain = block.geometry[1];
-    const int32_t frames = chain.frameSize > 0 && chain.frameSize <= kMaxChainFrames ? chain.frameSize : 0;
+    Spectral& sp = *s.spectral;
+    if (!sp.attached)
+        attachSpectral(s, block);
     const int32_t inFrames = std::clamp(block.config->inputBlockFrames, 0, static_cast<int32_t>(kPlane));
-    const int32_t channels = std::clamp(block.config->samplesPerFrame, 1, 2);
+    const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
+    // The conversion weights its frames in place: the slot's input planes are the launcher's.
     for (int c = 0; c < channels; ++c)
-        convertLength(block.input1 + c * kPlane, inFrames, s.samples.get() + c * kStride, frames);
+        std::memcpy(sp.frames.get() + c * kPlane, block.input1 + c * kPlane,
+                    static_cast<std::size_t>(inFrames) * sizeof(float));
+    sp.input.transformFrames(sp.windows[2].format(), sp.windows[1].format(), sp.windows[0].format(),
+                             sp.frames.get(), channels, s.samples.get());
 }
 
 void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
@@ -141,6 +167,14 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.hop = d.frames - d.overlap;
     d.outputWindow = s.window.get();
     d.captureWindow = s.captureWeights.get();
+    // The tone passes the output conversion as the input does: weighted by the chain geometry's
+    // analysis window, so that with the output's synthesis window the blocks add up to a steady
+    // tone.
+    const SpectralGeometryWindows& chainWindows = s.spectral->windows[0];
+    if (d.frames > 0 && chainWindows.ready() && chainWindows.windows().builtFrameLength() == d.frames) {
+        d.outputWindow = chainWindows.windows().analysisWindow();
+        return;
+    }
     if (d.frames == s.windowFrames && d.overlap == s.windowOverlap)
         return;
     // The tone fades in over the overlap and out over the last overlap, so that consecutive
@@ -173,7 +207,7 @@ void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     ChainContext& context = *block.context;
-    fillDescriptor(s, block.geometry[1]);
+    fillDescriptor(s, block.geometry[0]);
 
     ZidudSlot slot;
     ChainContext::SlotStorage& storage = context.slotStorage(block.slot);
@@ -216,16 +250,20 @@ void ChainBodyB::process(ChainBlock& block)
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
 {
-    const Slot& s = slots_[block.slot];
-    const int32_t frames = s.descriptor.frames;
+    Slot& s = slots_[block.slot];
+    Spectral& sp = *s.spectral;
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
-    for (int k = block.fmRingsWanted ? 0 : 2; k < 4; ++k) {
-        const FrameGeometry& g = block.geometry[k < 2 ? 4 : 2];
-        const int32_t outFrames = std::clamp<int32_t>(g.frameSize, 0, static_cast<int32_t>(kPlane));
+    for (int k = block.fmRingsWanted ? 0 : 2; k < Framework::kRings; ++k) {
         const bool firstTap = k % 2 == 0;
-        const float* source = firstTap ? (s.tapAValid ? s.tapA.get() : s.samples.get())
-                                       : (s.tapBValid ? s.tapB.get() : s.samples.get());
-        for (int c = 0; c < channels; ++c)
-            convertLength(source + c * kStride, frames, block.outputs[k] + c * kPlane, outFrames);
+        OutputConversion job;
+        job.chain = &sp.windows[0].format();
+        job.middle = &sp.windows[1].format();
+        job.scaledChain = &sp.windows[3].format();
+        job.output = &sp.windows[k < 2 ? 4 : 2].format();
+        job.input = firstTap ? (s.tapAValid ? s.tapA.get() : s.samples.get())
+                             : (s.tapBValid ? s.tapB.get() : s.samples.get());
+        job.work = block.outputs[k];
+        job.channels = channels;
+        sp.output[k].convertOutputFrames(job);
     }
 }

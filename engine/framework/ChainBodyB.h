@@ -5,22 +5,31 @@
 #include "dsp/chain/DiffMonitor.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/ChainBody.h"
+#include "engine/framework/FrameGeometry.h"
+
+#include <memory>
 
 #include <atomic>
 
 class ChainContext;
 class ChainStageControl;
-class FrameGeometry;
+class DftBlock;
+class SpectralGeometryWindows;
 
 // Framework B's chain body: every block runs the Zidud_OZ stages (ZidudChain) on the slot's
 // chain thread, from the tail of "Zidud_OZ PC IN" to "END", handing stages on through the
 // chain context's stage ring; RUREZ feeds the context's tone detector and RDS sender.
 //
-// Around the stages the body brings the slot's input block into the chain's block (geometry 1:
-// the block length at the second stage rate) and the finished block, or the tap the stages
-// marked valid, into the slot's four output buffers (rings 0 and 2 take the first tap, rings 1
-// and 3 the second; each at its ring's geometry). Input and output of equal length are copied;
-// other lengths are brought over by averaging (decimation) or by linear interpolation.
+// Around the stages the body's FFT-domain blocks bring the slot's input block (geometry 2, at the
+// input rate) into the chain's frame (geometry 0: 2^order frames at the chain rate, through the
+// span of geometry 1), and the finished block, or the tap the stages marked valid, into the slot's
+// four output buffers (rings 0 and 2 take the first tap, rings 1 and 3 the second; rings 0 and 1
+// at geometry 4, rings 2 and 3 at geometry 2). The input is weighted by its geometry's analysis
+// window and every output by its geometry's synthesis window, so the collect step's overlap-add
+// of consecutive blocks gives the signal back. Five blocks per slot: one input conversion, one
+// output conversion per ring. The window objects of the slot's five geometry records are the
+// body's, hung on the records at the slot's first block. Transform set-ups come from the
+// framework's set-up cache, which is filled off the audio path; a length it lacks gives silence.
 //
 // The settings of a block are the chain context's published settings as they stood when the
 // launcher handed the block over (launched), kept by the slot until the block is taken.
@@ -45,9 +54,20 @@ public:
     static bool stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings);
     // The settings the slot's current block runs with.
     const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
+    // The window object the body hangs on the slot's geometry record g (0..4); null before the
+    // slot is prepared.
+    const SpectralGeometryWindows* slotWindows(int slot, int g) const;
+
+    ChainBodyB();
+    ~ChainBodyB() override;
 
 private:
+    // The slot's FFT-domain blocks and window objects, with their transform work buffer and a
+    // copy of the input frames (the conversion weights them in place).
+    struct Spectral;
+
     struct Slot {
+        std::unique_ptr<Spectral> spectral;
         AlignedFloats samples, tapA, tapB;
         // The tone window (crossfade of the overlap) and the capture weights, for the block
         // geometry in windowFrames / windowOverlap.
@@ -63,6 +83,9 @@ private:
     };
 
     void fillDescriptor(Slot& s, const FrameGeometry& g);
+    // Binds the slot's blocks to the framework's set-up cache and hangs the window objects on the
+    // block's geometry records (the slot's first block; no allocation).
+    void attachSpectral(Slot& s, ChainBlock& block);
 
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};

@@ -147,23 +147,54 @@ bool Framework::setRequestedConfig(const BlockConfiguration& config)
         }
         return false;
     }
-    // The block set-up offers its configuration with every block: only a new one is prepared.
-    if (std::memcmp(&requested_, &config, sizeof(config)) != 0)
-        prepareTransforms(config);
+    // The block set-up offers its configuration with every block: a new one whose transforms
+    // are not set up yet is left for a later offer, and the blocks keep the previous one.
+    configWaiting_ = std::memcmp(&requested_, &config, sizeof(config)) != 0 && !transformsReady(config);
+    if (configWaiting_)
+        return true;
     requested_ = config;
     if (fillCount_.load(std::memory_order_relaxed) == 0)
         active_ = config;
     return true;
 }
 
-void Framework::prepareTransforms(const BlockConfiguration& config)
+namespace {
+
+// The real-DFT lengths the FFT-domain blocks meet for a configuration: none while the chain frame
+// spans as many frames as its block (only power-of-two transforms then); otherwise the span and
+// the output lengths, where they are not powers of two.
+int transformLengths(const BlockConfiguration& config, int32_t (&lengths)[FrameGeometry::kPerSlot])
 {
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     FrameGeometry::fromConfiguration(config, geometry);
+    if (geometry[0].frameSize == geometry[1].frameSize)
+        return 0;
+    int count = 0;
     for (const FrameGeometry& g : geometry) {
         if (g.frameSize > 0 && (g.frameSize & (g.frameSize - 1)) != 0)
-            transformSetups_.prepare(g.frameSize);
+            lengths[count++] = g.frameSize;
     }
+    return count;
+}
+
+} // namespace
+
+void Framework::prepareTransforms(const BlockConfiguration& config)
+{
+    int32_t lengths[FrameGeometry::kPerSlot];
+    const int count = transformLengths(config, lengths);
+    for (int i = 0; i < count; ++i)
+        transformSetups_.prepare(lengths[i]);
+}
+
+bool Framework::transformsReady(const BlockConfiguration& config)
+{
+    int32_t lengths[FrameGeometry::kPerSlot];
+    const int count = transformLengths(config, lengths);
+    bool ready = true;
+    for (int i = 0; i < count; ++i)
+        ready = transformPreparer_.request(lengths[i]) && ready;
+    return ready;
 }
 
 void Framework::setCollectPlacement(const CpuPlacement& placement)
@@ -590,8 +621,17 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
     }
     // The check follows the test sequence from block to block: the blocks pass it in order.
     ChainContext& context = *links_.context;
+    // The block is measured under the analysis window of the slot's frame geometry at the input
+    // block's transform order: the oversampled chain frame, else the chain frame, else the
+    // input frame itself (the first of them with that order and a window of the measured length).
+    const FrameGeometry* g = worker.geometry;
+    const FrameGeometry* windowGeometry = g[2].order == g[3].order ? &g[3] : g[2].order == g[0].order ? &g[0] : &g[2];
+    const float* window = windowGeometry->windowObject != nullptr
+        ? windowGeometry->windowObject->analysisWindow(SelfTest::measuredLength(frames))
+        : nullptr;
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate);
+    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate,
+                         window);
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/spectral/DftSetupCache.h"
+#include "dsp/spectral/DftSetupPreparer.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainWorker.h"
@@ -91,9 +92,14 @@ public:
     // --- block configuration (submitting thread) ---
 
     // The block set-up's configuration for the coming blocks. One that does not fit the
-    // framework's buffers is refused (run-time check) and the previous one stays. Becomes active
-    // at once while no frame is gathered toward a block, else after the next launch.
+    // framework's buffers is refused (run-time check, false) and the previous one stays. One
+    // whose transform lengths are not all set up yet is accepted but waits: the previous one
+    // stays while the set-up thread prepares them, and the block set-up's next offer, once they
+    // exist, takes it (so the calling thread never plans a transform). Becomes active at once
+    // while no frame is gathered toward a block, else after the next launch.
     bool setRequestedConfig(const BlockConfiguration& config);
+    // Whether the last configuration offered waits for its transform set-ups.
+    bool configWaitsForTransforms() const { return configWaiting_; }
     const BlockConfiguration& requestedConfig() const { return requested_; }
     const BlockConfiguration& activeConfig() const { return active_; }
 
@@ -147,10 +153,15 @@ public:
     // The real-DFT set-ups of the frame lengths the chain's spectral blocks meet; their blocks
     // bind to it.
     DftSetupCache& transformSetups() { return transformSetups_; }
-    // Sets up every frame length of config's geometries that is not a power of two, so that no
-    // chain block plans a transform. setRequestedConfig does it for each new configuration; a
-    // set-up that knows the next configuration earlier may call it first. Not on a chain thread.
+    // Sets up every real-DFT length the chain's FFT-domain blocks meet with config (the chain
+    // frame's span and the output lengths when the span is not the chain frame's length, those
+    // that are not powers of two), in the calling thread, so that no block meets a missing one. A set-up that knows the
+    // next configuration before its first offer may call it first; setRequestedConfig leaves the
+    // work to the set-up thread. Not on the audio path (it plans and allocates).
     void prepareTransforms(const BlockConfiguration& config);
+    // Whether every real-DFT length of config (as prepareTransforms) has been set up or tried;
+    // asks the set-up thread for those that have not. Any thread; plans nothing itself.
+    bool transformsReady(const BlockConfiguration& config);
     // The self-test whose checking side the chain step runs over every block's input, in block
     // order, between stages 2 and 3 while its check switch is on (null: none). It must outlive
     // the framework. Any thread.
@@ -354,6 +365,8 @@ private:
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<CollectOutputs> ownOutputs_;
     DftSetupCache transformSetups_;
+    DftSetupPreparer transformPreparer_{transformSetups_};
+    bool configWaiting_ = false;
     std::atomic<SelfTest*> selfTestCheck_{nullptr};
 
     ChainSlot slot_[kMaxSlots];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "dsp/spectral/DftSetupCache.h"
 
 namespace {
 
@@ -140,3 +141,34 @@ TEST_F(DftBlockTransform, FormatsBeyondTheAreasComeOutSilentWithOneCheck)
 }
 
 }  // namespace
+
+namespace {
+
+// Bound to a shared cache the block never plans: a length the cache lacks gives silence, and the
+// set-up made for it elsewhere is taken up at the next call.
+TEST_F(DftBlockTransform, SharedCacheLengthMissingGivesSilenceUntilPrepared)
+{
+    DftSetupCache shared;
+    ASSERT_TRUE(block.bind(context, &shared));
+    Format source(4458, 2229, 12, 48000.0f, pool);
+    Format chain(4096, 2048, 12, 48000.0f * 4096 / 4458, pool);
+    const std::vector<float> x = sine(4458, 1000.0, 48000.0, 10000.0);
+    fill(frames.data(), DftBlock::kFrameStride, 0, x);
+    chainFrames[100] = 7.0f;
+    block.transformFrames(source.geometry, source.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_FALSE(shared.tried(4458)) << "the call planned a set-up";
+    EXPECT_FALSE(block.hasDft());
+    for (int32_t i = 0; i < 4096; ++i)
+        ASSERT_EQ(chainFrames[static_cast<size_t>(i)], 0.0f) << i;
+
+    ASSERT_TRUE(shared.prepare(4458));
+    fill(frames.data(), DftBlock::kFrameStride, 0, x);
+    block.transformFrames(source.geometry, source.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_TRUE(block.hasDft());
+    float peak = 0.0f;
+    for (int32_t i = 0; i < 4096; ++i)
+        peak = std::max(peak, std::fabs(chainFrames[static_cast<size_t>(i)]));
+    EXPECT_GT(peak, 5000.0f);
+}
+
+} // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "SpectralTestSupport.h"
 #include "dsp/spectral/DftSetupCache.h"
+#include "dsp/spectral/DftSetupPreparer.h"
 #include "platform/Dft.h"
 
 namespace {
@@ -70,3 +72,24 @@ TEST(DftSetupCache, LookupsRunWhileAnotherThreadPrepares)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DftSetupPreparer, RequestedLengthIsSetUpOnItsOwnThread)
+{
+    DftSetupCache cache;
+    DftSetupPreparer preparer(cache);
+    EXPECT_TRUE(preparer.request(0)) << "no length, nothing to wait for";
+    EXPECT_FALSE(preparer.request(4458));
+    // Asked again while waiting: still one set-up.
+    preparer.request(4458);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!preparer.done(4458) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(preparer.done(4458));
+    ASSERT_NE(cache.find(4458), nullptr);
+    EXPECT_TRUE(preparer.request(4458));
+    EXPECT_EQ(cache.size(), 1);
+}
+
+} // namespace

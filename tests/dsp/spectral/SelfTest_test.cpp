@@ -296,6 +296,36 @@ TEST_F(SelfTestObject, CheckMeasuresTheNewestPowerOfTwoFramesOnlyWhileOn)
     EXPECT_LT(m.harmonics[0], 0.01f * m.fundamental[0]) << "no trace of the older tone";
 }
 
+TEST_F(SelfTestObject, CheckTakesTheGivenWindowOverTheMeasuredFrames)
+{
+    const struct {
+        int32_t frames;
+        int32_t measured;
+    } lengths[] = {{0, 0}, {1, 0}, {2, 2}, {4458, 4096}, {16384, 16384}, {17832, 16384}, {25088, 16384}};
+    for (const auto& l : lengths)
+        EXPECT_EQ(SelfTest::measuredLength(l.frames), l.measured) << l.frames;
+
+    // A steady tone on bin 43 under a window that keeps only the block's first half: the runner
+    // sees half the level it sees under its own Hann window, so the given window was used.
+    SelfTest selfTest(scratch.path());
+    std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
+    for (int32_t i = 0; i < 2048; ++i) {
+        planes[static_cast<size_t>(i)] = static_cast<float>(8000.0 * std::sin(6.283185307179586 * 1007.8125 * i / 48000.0));
+        planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = planes[static_cast<size_t>(i)];
+    }
+    std::vector<float> window(2048, 0.0f);
+    build_hann_window(window.data(), 2048, 1024);
+    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f, window.data());
+    const float full = selfTest.runner().lastMeasurement().fundamental[0];
+    for (int32_t i = 1024; i < 2048; ++i)
+        window[static_cast<size_t>(i)] = 0.0f;
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f, window.data());
+    EXPECT_NEAR(selfTest.runner().lastMeasurement().fundamental[0], 0.5f * full, 0.05f * full);
+    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    EXPECT_FLOAT_EQ(selfTest.runner().lastMeasurement().fundamental[0], full) << "its own window is the same Hann";
+}
+
 TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)
 {
     SelfTest selfTest(scratch.path());

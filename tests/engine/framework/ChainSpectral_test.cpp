@@ -11,25 +11,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-TEST(ChainTransforms, NewConfigurationPreparesItsLengthsThatAreNotPowersOfTwo)
+TEST(ChainTransforms, NewConfigurationWaitsForItsLengthsOffTheCallingThread)
 {
     FrameworkRig rig;
     DftSetupCache& setups = rig.framework->transformSetups();
+    const BlockConfiguration before = rig.framework->requestedConfig();
     BlockConfiguration c = smallBlocks(256);
     c.blockFrames = 4458;
     c.overlapFrames = 2229;
+    // The first offer only asks for the set-up: the blocks keep the previous configuration.
     ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    EXPECT_TRUE(rig.framework->configWaitsForTransforms());
+    EXPECT_EQ(rig.framework->requestedConfig().blockFrames, before.blockFrames);
+    // The set-up thread makes it meanwhile; an offer after that takes the configuration.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (setups.find(4458) == nullptr && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_NE(setups.find(4458), nullptr);
     EXPECT_EQ(setups.find(4458)->length(), 4458);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    EXPECT_FALSE(rig.framework->configWaitsForTransforms());
+    EXPECT_EQ(rig.framework->requestedConfig().blockFrames, 4458);
     EXPECT_FALSE(setups.tried(256)) << "powers of two use the process-wide transforms";
     EXPECT_EQ(setups.size(), 1);
 
@@ -41,6 +54,18 @@ TEST(ChainTransforms, NewConfigurationPreparesItsLengthsThatAreNotPowersOfTwo)
     tooLong.overlapFrames = 15001;
     EXPECT_FALSE(rig.framework->setRequestedConfig(tooLong));
     EXPECT_FALSE(setups.tried(30002)) << "a refused configuration prepares nothing";
+}
+
+TEST(ChainTransforms, PreparedConfigurationIsTakenAtOnce)
+{
+    FrameworkRig rig;
+    BlockConfiguration c = smallBlocks(256);
+    c.blockFrames = 4460;
+    c.overlapFrames = 2230;
+    rig.framework->prepareTransforms(c);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+    EXPECT_FALSE(rig.framework->configWaitsForTransforms());
+    EXPECT_EQ(rig.framework->requestedConfig().blockFrames, 4460);
 }
 
 // The self-test over a loopback: the sending side plays output path 3's test sequence, the

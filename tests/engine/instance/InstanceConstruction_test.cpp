@@ -18,6 +18,7 @@
 #include "engine/instance/ResamplerControl.h"
 #include "engine/framework/MpxPowerMeter.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,12 @@ BlockConfiguration configurationFor(int32_t rate)
 
 TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
 {
+    // The program makes the process-wide transforms before any instance: the chain's rate
+    // conversion above 63 kHz runs on them.
+    struct Transforms {
+        Transforms() { RealFft::acquireTables(); }
+        ~Transforms() { RealFft::releaseTables(); }
+    } transforms;
     const int threadsBefore = threadCount();
     for (int32_t rate : {44100, 48000, 96000, 192000}) {
         TestStart start;

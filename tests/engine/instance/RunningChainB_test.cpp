@@ -19,7 +19,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "platform/RealFft.h"
 #include "platform/UdpSocket.h"
-#include "tests/support/HeapCallCounter.h"
+#include "tests/engine/framework/CountingBodyB.h"
 
 namespace {
 
@@ -226,32 +226,6 @@ TEST_F(RunningChainB, NaNsAndHugeValuesLeaveTheChainFinite)
     EXPECT_TRUE(std::isfinite(level));
     EXPECT_LT(level, 0.01f);
 }
-
-// Body B counting every heap call its chain threads make while they run a block's stages.
-class CountingBodyB : public ChainBodyB {
-public:
-    void takeInput(ChainBlock& block) override { counted([&] { ChainBodyB::takeInput(block); }); }
-    void process(ChainBlock& block) override { counted([&] { ChainBodyB::process(block); }); }
-    void writeOutputs(ChainBlock& block) override { counted([&] { ChainBodyB::writeOutputs(block); }); }
-
-    std::atomic<bool> measuring{false};
-    std::atomic<long> calls{0};
-    std::atomic<int> blocks{0};
-
-private:
-    template <class Step>
-    void counted(Step&& step)
-    {
-        if (!measuring.load()) {
-            step();
-            return;
-        }
-        HeapCallCounter counter;
-        step();
-        calls += counter.calls().total();
-        ++blocks;
-    }
-};
 
 TEST_F(RunningChainB, TheStagesTouchNoHeapOnTheChainThreadsWhileTheSenderSwitches)
 {

@@ -1,0 +1,53 @@
+#include "engine/framework/SpectralGeometryWindows.h"
+
+#include "engine/framework/SampleSetPool.h"
+
+#include <new>
+
+SpectralGeometryWindows::SpectralGeometryWindows() : windows_(kCapacity)
+{
+    // A window set without tables would refuse every geometry: the slot is not to be had.
+    if (windows_.capacity() != kCapacity)
+        throw std::bad_alloc();
+    format_.block = &windows_;
+    format_.pool = &buffers_;
+}
+
+float* SpectralGeometryWindows::PoolBuffers::claimbigf(int32_t b)
+{
+    return ::claimbigf(pool, b);
+}
+
+void SpectralGeometryWindows::PoolBuffers::releasebigf(int32_t b)
+{
+    ::releasebigf(pool, b);
+}
+
+void SpectralGeometryWindows::updateWindows(const FrameGeometry& geometry)
+{
+    format_.frameLength = geometry.frameSize;
+    format_.overlapLength = geometry.overlap;
+    format_.tailLength = geometry.overlap;
+    format_.overlapRatio = geometry.overlapFactor;
+    format_.fftOrder = geometry.order;
+    format_.sampleRate = geometry.rate;
+    buffers_.pool = geometry.pool;
+    // Without a pool the window set has no scratch to build with: it refuses the geometry.
+    format_.pool = geometry.pool != nullptr ? &buffers_ : nullptr;
+    format_.apply();
+}
+
+bool SpectralGeometryWindows::ready() const
+{
+    return windows_.ready() && windows_.builtFrameLength() == format_.frameLength;
+}
+
+const float* SpectralGeometryWindows::overlapNormalisation() const
+{
+    return ready() ? windows_.tailGain() : nullptr;
+}
+
+const float* SpectralGeometryWindows::analysisWindow(int32_t length) const
+{
+    return ready() && windows_.builtFrameLength() == length ? windows_.analysisWindow() : nullptr;
+}

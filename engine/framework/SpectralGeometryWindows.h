@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dsp/spectral/BigFloatSource.h"
+#include "dsp/spectral/SpectralBigfBlock.h"
+#include "dsp/spectral/StftGeometry.h"
+#include "engine/framework/FrameGeometry.h"
+
+class SampleSetPool;
+
+// The window object a chain slot hangs on one of its geometry records: the record's window set
+// (a SpectralBigfBlock) and the record's values in the form the FFT-domain blocks read. The
+// geometry record rebuilds it through updateWindows whenever the chain step rewrites the record;
+// the tables are rebuilt only when the geometry changed, with the big-float scratch borrowed from
+// the record's sample-set pool. The overlap normalisation the collect step reads is the window
+// set's tail gain.
+//
+// Threads: made when the slot is set up (it allocates); updateWindows and format on the slot's
+// chain thread; overlapNormalisation on the collect step, which the slot's lock keeps apart from a
+// rebuild.
+class SpectralGeometryWindows : public GeometryWindows {
+public:
+    // The longest frame the window set holds.
+    static constexpr int32_t kCapacity = SpectralBigfBlock::kBaseWindowFloats;
+
+    // Makes the window set; throws std::bad_alloc (after the allocation message) when its
+    // tables cannot be had.
+    SpectralGeometryWindows();
+
+    void updateWindows(const FrameGeometry& geometry) override;
+    const float* overlapNormalisation() const override;
+    const float* analysisWindow(int32_t length) const override;
+
+    // The record's geometry and window set as of the last updateWindows.
+    const StftGeometry& format() const { return format_; }
+    // True when the window set holds tables for format().
+    bool ready() const;
+    const SpectralBigfBlock& windows() const { return windows_; }
+
+private:
+    // The big-float buffers of the record's pool, as the window set claims them.
+    class PoolBuffers : public BigFloatSource {
+    public:
+        float* claimbigf(int32_t b) override;
+        void releasebigf(int32_t b) override;
+        SampleSetPool* pool = nullptr;
+    };
+
+    SpectralBigfBlock windows_;
+    PoolBuffers buffers_;
+    StftGeometry format_;
+};
