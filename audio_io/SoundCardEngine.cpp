@@ -748,7 +748,20 @@ bool SoundCardEngine::needsProcessRestart() const
 std::string SoundCardEngine::ioStatusText(int kind) const
 {
     const EngineInstance* record = instance_.get();
-    return record != nullptr ? record->ioStatusText(kind) : std::string();
+    std::string text = record != nullptr ? record->ioStatusText(kind) : std::string();
+    if (text.empty() && kind >= 0 && kind < 6) {
+        std::lock_guard<std::mutex> lock(choicesMutex_);
+        text = notes_[kind];
+    }
+    return text;
+}
+
+void SoundCardEngine::setIoNote(int kind, const std::string& text)
+{
+    if (kind < 0 || kind >= 6)
+        return;
+    std::lock_guard<std::mutex> lock(choicesMutex_);
+    notes_[kind] = text;
 }
 
 bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)
