@@ -115,10 +115,18 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     DuplicateApplicationDetector detector;
     std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(),
                                                                   paths.dataName());
+    const std::string wakePath = DuplicateApplicationDetector::wakePath(paths.userFolder(), paths.dataName());
     switch (detector.acquire(lockPath)) {
-    case DuplicateApplicationDetector::Result::FirstInstance:
+    case DuplicateApplicationDetector::Result::FirstInstance: {
+        std::string reason;
+        if (!detector.startListening(wakePath, reason))
+            std::fprintf(stderr, "A second copy could not bring this one to the front (%s: %s).\n",
+                         wakePath.c_str(), reason.c_str());
         break;
+    }
     case DuplicateApplicationDetector::Result::AlreadyRunning:
+        // The running copy shows its window; this one has nothing more to do.
+        DuplicateApplicationDetector::wakeRunningCopy(wakePath);
         std::fprintf(stderr, "%s is already running with the data in %s; this copy ends.\n",
                      kProductName, paths.userFolder().c_str());
         os_removeTerminationSignals();

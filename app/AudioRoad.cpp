@@ -2,11 +2,14 @@
 
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
+#include "audio_io/EngineInputList.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -76,12 +79,7 @@ void AudioRoad::stop()
 
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
 {
-    out[0] = gain;
-    out[1] = gain;
-    if (balance > 1.0f)
-        out[1] *= std::min(2.0f, balance);
-    else if (balance < 1.0f)
-        out[0] /= std::max(0.5f, balance);
+    ModeFlags::inputGainsFor(gain, balance, out);
 }
 
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
@@ -238,6 +236,24 @@ void AudioRoad::processBlock(float* frames, int frameCount, int rate)
     runner_.modifySamples(frames, frames, frameCount, 32, 2, rate, nullptr);
 }
 
+int AudioRoad::chainSlotsA() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->chainSlotsA : 0;
+}
+
+bool AudioRoad::lowLatencyConfigured() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr && p->lowLatencyOutputEnabled;
+}
+
+void AudioRoad::feedFrameworkA(float sampleRate, bool first)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->feedFrameworkA(sampleRate, sampleRate, first);
+}
+
 // --- InputBlockSink ----------------------------------------------------------------------------
 
 bool AudioRoad::quitRequested() const
@@ -370,20 +386,33 @@ bool AudioRoad::takeRestartRequest()
     return restartRequest_.exchange(false, std::memory_order_acq_rel);
 }
 
+bool AudioRoad::hasFrameworkA() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr;
+}
+
 void AudioRoad::addQueuedFrames(bool frameworkA, int frames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p != nullptr && !frameworkA)
+    if (p == nullptr)
+        return;
+    if (!frameworkA)
         p->frameworkB().addQueuedFrames(frames);
+    else if (FrameworkA* a = p->frameworkA())
+        a->addQueuedFrames(frames);
 }
 
 bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr || frameworkA)
+    if (p == nullptr)
         return false;
+    Framework* framework = &p->frameworkB();
+    if (frameworkA)
+        framework = p->frameworkA();
     int32_t frames = 0;
-    if (!p->frameworkB().takeCollected(frames))
+    if (framework == nullptr || !framework->takeCollected(frames))
         return false;
     bufferedFrames = frames;
     return true;
@@ -399,6 +428,15 @@ bool AudioRoad::lockEngine(int timeoutMs)
 void AudioRoad::unlockEngine()
 {
     engine_.unlockEngine();
+}
+
+bool AudioRoad::inputStatusText(int input) const
+{
+    if (input < 0 || input > 1)
+        return false;
+    EngineInstance* instance = engine_.engineInstance();
+    EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
+    return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
 int32_t AudioRoad::instanceNumber() const

@@ -84,13 +84,13 @@ public:
     int sampleRate() const override;
     int chainSlotsB() const override;
     int baseHop() const override;
-    int chainSlotsA() const override { return 0; }
-    bool lowLatencyConfigured() const override { return false; }
+    int chainSlotsA() const override;
+    bool lowLatencyConfigured() const override;
     void prepareBlock(float sampleRate) override;
     void requestReconfigure() override;
     void addFramesInFlight(bool frameworkA, int frames) override;
     void processBlock(float* frames, int frameCount, int sampleRate) override;
-    void feedFrameworkA(float, bool) override {}
+    void feedFrameworkA(float sampleRate, bool first) override;
 
     // --- InputBlockSink ---
     bool quitRequested() const override;
@@ -119,7 +119,7 @@ public:
     void restartOutput(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
-    bool hasFrameworkA() const override { return false; }
+    bool hasFrameworkA() const override;
     bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;
     void giveFrameworkBack(bool) override {}
 
@@ -129,6 +129,10 @@ public:
     int32_t instanceNumber() const override;
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
+    // The first record of the input's slot shows a status text (its own or its device's error).
+    // The engine keeps no fill of an input's buffer to report: the fill query stays unanswered
+    // (nothing to report).
+    bool inputStatusText(int input) const override;
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---

@@ -65,6 +65,8 @@ public:
     InstancePages* pages() { return pages_.get(); }
     // The audio road (null without a sound-card engine).
     AudioRoad* audioRoad() { return road_.get(); }
+    // The runner that drives the processing object.
+    InstanceRunner& runner() { return runner_; }
 
 private:
     // A commit of the settings (under the tree lock, on the thread that committed them): the

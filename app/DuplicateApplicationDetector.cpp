@@ -2,6 +2,33 @@
 
 #include "platform/OsProcess.h"
 
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// The handler and its guard: the GUI thread sets it, the detector thread runs it.
+std::mutex& handlerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+DuplicateApplicationDetector::RaiseHandler& handlerSlot()
+{
+    static DuplicateApplicationDetector::RaiseHandler handler;
+    return handler;
+}
+
+constexpr int kWaitStepMs = 100;
+
+} // namespace
+
+DuplicateApplicationDetector::~DuplicateApplicationDetector()
+{
+    stopListening();
+}
+
 DuplicateApplicationDetector::Result DuplicateApplicationDetector::acquire(const std::string& path)
 {
     switch (lock_.tryLock(path)) {
@@ -16,9 +43,79 @@ DuplicateApplicationDetector::Result DuplicateApplicationDetector::acquire(const
     return Result::Unavailable;
 }
 
+void DuplicateApplicationDetector::release()
+{
+    stopListening();
+    lock_.release();
+}
+
+bool DuplicateApplicationDetector::startListening(const std::string& wakePath, std::string& error)
+{
+    if (thread_.joinable())
+        return true;
+    if (!socket_.listen(wakePath, error))
+        return false;
+    stop_.store(false);
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::exception& e) {
+        error = e.what();
+        socket_.close();
+        return false;
+    }
+    return true;
+}
+
+void DuplicateApplicationDetector::stopListening()
+{
+    stop_.store(true);
+    if (thread_.joinable())
+        thread_.join();
+    socket_.close();
+}
+
+bool DuplicateApplicationDetector::wakeRunningCopy(const std::string& wakePath)
+{
+    return LocalWakeSocket::send(wakePath);
+}
+
+void DuplicateApplicationDetector::setRaiseHandler(RaiseHandler handler)
+{
+    std::lock_guard<std::mutex> lock(handlerMutex());
+    handlerSlot() = std::move(handler);
+}
+
+void DuplicateApplicationDetector::run()
+{
+    while (!stop_.load()) {
+        if (socket_.wait(kWaitStepMs) && !stop_.load())
+            raise();
+    }
+}
+
+void DuplicateApplicationDetector::raise()
+{
+    bool raised = false;
+    {
+        std::lock_guard<std::mutex> lock(handlerMutex());
+        if (handlerSlot())
+            raised = handlerSlot()();
+    }
+    if (!raised) {
+        std::fputs(kNoWindowText, stderr);
+        std::fflush(stderr);
+    }
+}
+
 std::string DuplicateApplicationDetector::lockPath(const std::string& folder,
                                                    const std::string& dataName)
 {
     std::string name = dataName + ".lock";
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::string DuplicateApplicationDetector::wakePath(const std::string& folder, const std::string& dataName)
+{
+    std::string name = dataName + ".raise";
     return folder.empty() ? name : folder + "/" + name;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/LocalWakeSocket.h"
 #include "platform/OsFiles.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
 // Keeps a second copy of the program with the same data from running beside the first: the
 // running program holds an exclusive lock on a lock file in its user data folder for as long
-// as it runs (the system drops the lock when the process ends, however it ends).
+// as it runs (the system drops the lock when the process ends, however it ends). The first copy
+// also listens on a wake-up socket next to the lock file; a second copy wakes it before it ends,
+// and the first copy's detector thread asks its window to come to the front.
 class DuplicateApplicationDetector {
 public:
     // Outcome of acquire.
@@ -16,15 +22,48 @@ public:
         Unavailable,    // the lock file cannot be opened; the program runs unguarded
     };
 
+    // What the detector thread runs when a second copy starts: true when a window took the
+    // request to come to the front; false while there is no window (or it is going).
+    using RaiseHandler = std::function<bool()>;
+
+    // The text written to standard error when a second copy starts while no window can be raised.
+    static constexpr const char* kNoWindowText = "Duplicate detector doesn't have an application to maximize (yet)\n";
+
+    DuplicateApplicationDetector() = default;
+    ~DuplicateApplicationDetector();
+    DuplicateApplicationDetector(const DuplicateApplicationDetector&) = delete;
+    DuplicateApplicationDetector& operator=(const DuplicateApplicationDetector&) = delete;
+
     // Takes the lock of the lock file at path.
     Result acquire(const std::string& path);
-    // Lets the lock go.
-    void release() { lock_.release(); }
+    // Stops listening and lets the lock go.
+    void release();
+
+    // The first copy: listens at the wake-up path and starts the detector thread. False, with
+    // the reason, when the socket cannot be bound (a second copy then cannot raise this one).
+    bool startListening(const std::string& wakePath, std::string& error);
+    // Stops and joins the detector thread (within one wait step, 100 ms); harmless twice.
+    void stopListening();
+    // A second copy: wakes the first; false when it does not listen.
+    static bool wakeRunningCopy(const std::string& wakePath);
+
+    // The process's raise handler (empty: none); any thread. The GUI sets it while its window
+    // runs and clears it before the window goes.
+    static void setRaiseHandler(RaiseHandler handler);
 
     // The lock file of a data name in a folder: "<folder>/<dataName>.lock" (the bare name
     // when the folder is empty).
     static std::string lockPath(const std::string& folder, const std::string& dataName);
+    // The wake-up socket of a data name in a folder: "<folder>/<dataName>.raise".
+    static std::string wakePath(const std::string& folder, const std::string& dataName);
 
 private:
+    void run();
+    // One wake-up: the handler, or the no-window text.
+    static void raise();
+
     OsFileLock lock_;
+    LocalWakeSocket socket_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
 };

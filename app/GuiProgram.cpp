@@ -4,8 +4,11 @@
 #include "app/ConsoleProgram.h"
 #include "app/CrashHandler.h"
 #include "app/CrashTestThread.h"
+#include "app/DuplicateApplicationDetector.h"
+#include "app/InstanceRunner.h"
 #include "app/MainLoop.h"
 #include "app/Model.h"
+#include "app/util/CTcpConsole.h"
 #include "app/util/ExceptionsLog.h"
 #include "app/util/MessageChannel.h"
 #include "app/util/ProductInfo.h"
@@ -13,15 +16,19 @@
 #include "gui/controls/ControlMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/TrayLevels.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenLoader.h"
 #include "gui/toolkit/WidgetMakers.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/InstanceProcessor.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
 #include "settings/SettingsTree.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
+#include "platform/OsWindow.h"
 
 #include <cstdlib>
 #include <exception>
@@ -75,10 +82,62 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     return screen;
 }
 
+bool GuiProgram::startConsole(CTcpConsole& console)
+{
+    // As the console program does: attached first, so that the settings' whitelist chooses
+    // where it listens from the start.
+    instance_.attachConsole(&console);
+    CTcpConsole::Options options;
+    options.basePort = consolePort_;
+    if (console.start(options)) {
+        out_ << "TCP console port: " << console.port() << ".\n";
+        return true;
+    }
+    instance_.attachConsole(nullptr);
+    out_ << "The TCP console could not start: no free port from " << consolePort_ << " to "
+         << consolePort_ + CTcpConsole::kPortSearchCount - 1 << ".\n";
+    return false;
+}
+
+void GuiProgram::stopConsole(CTcpConsole& console)
+{
+    instance_.attachConsole(nullptr);
+    console.stop();
+}
+
+void GuiProgram::connectInstance(GuiHostSetup& setup)
+{
+    setup.titleText = [this](std::string& text) {
+        Model* model = instance_.model();
+        InstanceProcessor* processor = instance_.processor();
+        if (model == nullptr || processor == nullptr || model->tree() == nullptr)
+            return false;
+        // A settings commit writes the text under the tree lock; a busy tree waits for the
+        // next pass rather than holding up the frame.
+        if (!model->tree()->lockTree(kTitleLockWaitMs))
+            return false;
+        text = processor->displayCapture().titleExtraText;
+        model->tree()->unlockTree();
+        return true;
+    };
+    setup.trayLevels = [this](TrayIcon::Levels& levels) {
+        // The meters stay dark until the runner has processed audio.
+        InstanceProcessor* processor = instance_.processor();
+        if (processor == nullptr || !instance_.runner().audioSeen())
+            return false;
+        const float rate = processor->displayCapture().frameRate.load(std::memory_order_relaxed);
+        return readTrayLevels(instance_.model(), 0.0f, rate, levels);
+    };
+}
+
 int GuiProgram::run()
 {
+    CTcpConsole console;
+    const bool consoleRunning = startConsole(console);
     if (!instance_.start()) {
         out_ << "The instance could not be started.\n";
+        if (consoleRunning)
+            stopConsole(console);
         return 1;
     }
     UserPaths paths;
@@ -90,6 +149,7 @@ int GuiProgram::run()
                                                      : paths.userFolder() + "/" + paths.dataName() + ".window";
 
     // The screen is built once the window is open; until then the frames have nothing to hand on.
+    connectInstance(setup);
     Model* model = instance_.model();
     std::unique_ptr<Screen> screen;
     setup.frameChanges = [model, &screen] {
@@ -118,8 +178,13 @@ int GuiProgram::run()
         out_ << text << "\n";
         out_.flush();
         host.reset();
+        // The console program serves its own TCP console.
+        if (consoleRunning)
+            stopConsole(console);
         return runConsole();
     }
+    // A second copy started from now on brings this window to the front.
+    DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
 
     screen = buildScreen(*host, paths);
 
@@ -135,7 +200,12 @@ int GuiProgram::run()
 
     MainLoopHooks loop = instance_.hooks().mainLoop;
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
-    loop.applyGuiRequests = [&host] { host->applyGuiRequests(); };
+    // The instance's own pass (its scheduler thread) runs too, then the GUI's requests.
+    loop.applyGuiRequests = [&host, instancePass = loop.applyGuiRequests] {
+        if (instancePass)
+            instancePass();
+        host->applyGuiRequests();
+    };
     loop.showErrorText = [this, &host, &screen](const std::string& text) {
         out_ << text << "\n";
         out_.flush();
@@ -153,6 +223,7 @@ int GuiProgram::run()
             crashTest->stop();
         // The screen's widgets are bound to the instance's items and use the window's fonts:
         // they go before both.
+        DuplicateApplicationDetector::setRaiseHandler(nullptr);
         host->setRoot(nullptr);
         screen.reset();
         host->stop();
@@ -161,5 +232,8 @@ int GuiProgram::run()
     MainLoop mainLoop(MessageChannel::process(), ExceptionsLog::process(), loop);
     mainLoop.run();
     out_ << "Stopped.\n";
+    out_.flush();
+    if (consoleRunning)
+        stopConsole(console);
     return 0;
 }

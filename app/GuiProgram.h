@@ -1,15 +1,20 @@
 #pragma once
 
+#include "app/ConsoleProgram.h"
+
 #include <memory>
 #include <ostream>
 
+class CTcpConsole;
 class ConsoleInstance;
+struct GuiHostSetup;
 class GuiHost;
 class Screen;
 class UserPaths;
 
-// The program with its window: starts the instance, opens the main window (the GUI host) and
-// runs the main loop, which also handles the window's events and frames, until the window's
+// The program with its window: starts the TCP console (as the console program does, with the
+// settings' whitelist), starts the instance, opens the main window (the GUI host) and runs the
+// main loop, which also handles the window's events and frames, until the window's
 // close asks to end, the tray's Exit, Ctrl+C or SIGTERM; then stops, saves and ends with 0.
 // When no window can be opened it says so and runs as the console program does.
 class GuiProgram {
@@ -20,11 +25,21 @@ public:
     int run();
 
 private:
+    // How long the title pass waits for the settings tree before trying again next pass (ms).
+    static constexpr int kTitleLockWaitMs = 5;
+
     int runConsole();
+    // Starts the TCP console and attaches it to the instance; says where it listens or why not.
+    bool startConsole(CTcpConsole& console);
+    void stopConsole(CTcpConsole& console);
+    // The instance's parts that the GUI host reads: the title text and the tray's meters.
+    void connectInstance(GuiHostSetup& setup);
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
 
     ConsoleInstance& instance_;
     bool crashTest_;
     std::ostream& out_;
+    // The first port the TCP console tries: the console program's.
+    int consolePort_ = ConsoleProgramOptions {}.consolePort;
 };

@@ -356,7 +356,9 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
         {.id = PARAM_OVERRULE_GUI_BEHAVIOR_ASIO, .kind = ItemKind::Switch, .key = "GlobReTA",
          .name = "CPU usage - Screen refresh optimize for low latency - Lock to ASIO",
          .labels = {"Lock to ASIO|%s", "ASIO|%s"}, .section = Section::Configuration,
-         .live = PAGE_LIVE(display.lockToAsio), .level = 4, .mask = 0x200,
+         // There is no ASIO here: the drawing would wait for a buffer switch that never comes.
+         // The value is kept for settings files, the switch is not offered.
+         .live = PAGE_LIVE(display.lockToAsio), .after = kHidden, .level = 4, .mask = 0x200,
          .first = [](PageContext& c) { c.item().setLayoutNumber(0, 50); }},
         {.id = PARAM_OVERRULE_GUI_BEHAVIOR_LINES_PER_STEP, .kind = ItemKind::Number, .key = "GlobRefL",
          .name = "CPU usage - Screen refresh x1000 pixels per ms", .labels = {"Drawing speed|%.1f Mpixels/sec"},

@@ -1,11 +1,13 @@
 #include "gui/host/GuiHost.h"
 
+#include "app/util/GuiRequests.h"
 #include "app/util/ProductInfo.h"
 #include "gui/host/HostStatusView.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayIcon.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
+#include "params/StringItem.h"
 #include "platform/OsWindow.h"
 
 #include <cstdio>
@@ -18,6 +20,13 @@ constexpr int32_t kCloseDontShow = 2591;   // "do not ask again" of the close wa
 constexpr int32_t kBypass = 237;
 constexpr int32_t kInstanceVisible = 7475; // the instance's window is shown
 constexpr int32_t kAboutAction = 10375;
+constexpr int32_t kInstanceName = 7603;
+constexpr int32_t kAsioDevice = 9053;
+constexpr int32_t kAsioBlockSize = 5082;
+constexpr int32_t kAsioWorkaround = 2757;
+constexpr int32_t kAsioOpenAllChannels = 7474;
+// The processing state keeps at most this many characters of the title text.
+constexpr size_t kTitleLength = 31;
 
 } // namespace
 
@@ -110,10 +119,48 @@ bool GuiHost::pumpEvents()
 
 void GuiHost::applyGuiRequests()
 {
-    if (shown_ == lastAppliedShown_)
+    // A window without its OS window is not shown, whatever it last said.
+    const bool shown = shown_ && window_ != nullptr && window_->isOpen();
+    if (shown != lastAppliedShown_) {
+        lastAppliedShown_ = shown;
+        settings_.writeInt(kInstanceVisible, shown ? 1 : 0);
+    }
+    applyTitleText();
+    // The requests are cleared even without a model, so none waits for a later instance.
+    GuiRequests& requests = GuiRequests::process();
+    GuiRequests::take(requests.asioDevice, GuiRequests::kNone, [this](int32_t v) {
+        settings_.writeInt(kAsioDevice, v);
+        if (setup_.storeAsioDevice)
+            setup_.storeAsioDevice(v);
+    });
+    GuiRequests::take(requests.asioBlockSize, GuiRequests::kNone, [this](int32_t v) {
+        settings_.writeInt(kAsioBlockSize, v);
+        if (setup_.storeAsioBlockSize)
+            setup_.storeAsioBlockSize(v);
+    });
+    GuiRequests::take(requests.asioWorkaround, GuiRequests::kNone,
+                      [this](int32_t v) { settings_.writeInt(kAsioWorkaround, v); });
+    GuiRequests::take(requests.asioOpenAllChannels, 0,
+                      [this](int32_t v) { settings_.writeInt(kAsioOpenAllChannels, v >= 0 ? 1 : 0); });
+}
+
+void GuiHost::applyTitleText()
+{
+    std::string text;
+    if (!setup_.titleText || !setup_.titleText(text))
         return;
-    lastAppliedShown_ = shown_;
-    settings_.writeInt(kInstanceVisible, shown_ ? 1 : 0);
+    if (text.size() > kTitleLength)
+        text.resize(kTitleLength);
+    if (text == titleInfo_)
+        return;
+    titleInfo_ = text;
+    SettingsItem* item = setup_.model != nullptr ? setup_.model->itemById(kInstanceName) : nullptr;
+    if (auto* name = dynamic_cast<StringItem*>(item)) {
+        name->setValue(text);
+        // The name follows the processing state; it is no edit of the user's to pass on.
+        std::string taken;
+        name->takeText(taken);
+    }
 }
 
 void GuiHost::showMessage(const std::string& text)
@@ -240,7 +287,9 @@ void GuiHost::processParameterChanges()
     if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY) {
         int64_t bypass = 0;
         settings_.readInt(kBypass, bypass);
-        tray_->render(bypass != 0, false, nullptr);
+        TrayIcon::Levels levels;
+        const bool withLevels = setup_.trayLevels && setup_.trayLevels(levels);
+        tray_->render(bypass != 0, false, withLevels ? &levels : nullptr);
         tray_->update(bypass != 0);
     }
 }

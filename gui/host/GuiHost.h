@@ -2,6 +2,7 @@
 
 #include "gui/host/FrameTicker.h"
 #include "gui/host/GuiSettings.h"
+#include "gui/host/TrayIcon.h"
 
 #include <array>
 #include <atomic>
@@ -13,7 +14,6 @@ class HostStatusView;
 class HostWindow;
 class ItemHost;
 class RootView;
-class TrayIcon;
 
 // What the GUI host needs from the instance it shows.
 struct GuiHostSetup {
@@ -28,6 +28,16 @@ struct GuiHostSetup {
     // The GUI-side work of the instance at the start of every frame (the change pass that hands
     // the settings' changes to their widgets); may be empty.
     std::function<void()> frameChanges;
+    // The instance's title text as its processing state holds it (at most 31 characters); false
+    // when it cannot be read now (the pass tries again next time). May be empty.
+    std::function<bool(std::string& text)> titleText;
+    // Stores an applied ASIO device value with the I/O side, and an applied ASIO block size with
+    // the processing state. May be empty (there is nothing to store them in).
+    std::function<void(int32_t device)> storeAsioDevice;
+    std::function<void(int32_t blockSize)> storeAsioBlockSize;
+    // The tray picture's meter values of this frame; false while there are none to show (no
+    // audio processed yet). May be empty (the meters stay dark).
+    std::function<bool(TrayIcon::Levels& levels)> trayLevels;
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged
@@ -54,7 +64,9 @@ public:
     // Handles every queued window-system event and builds a frame when one is due; true when
     // there was anything to do.
     bool pumpEvents();
-    // Carries the GUI's shown state over into the instance's visibility setting.
+    // The main loop's GUI pass: carries the GUI's shown state into the instance's visibility
+    // setting, a changed title text of the processing state into the instance name, and the
+    // pending ASIO requests (GuiRequests) into their settings.
     void applyGuiRequests();
     // Shows a message of the program (the status line of the window).
     void showMessage(const std::string& text);
@@ -72,6 +84,7 @@ private:
     void onRestoreFromTray();
     void onTrayCommand(int32_t command);
     void processParameterChanges();
+    void applyTitleText();
 
     GuiHostSetup setup_;
     GuiSettings settings_;
@@ -83,6 +96,8 @@ private:
     bool videoStarted_ = false;
     bool shown_ = true;
     bool lastAppliedShown_ = false;
+    // The title text last carried into the instance name.
+    std::string titleInfo_;
     bool noTrayReported_ = false;
     std::array<int64_t, 6> themeSnapshot_ {};
     std::array<float, 11> regionSnapshot_ {};

@@ -74,6 +74,12 @@ public:
     FontFace* font(int index) const { return fonts_[static_cast<size_t>(index)].get(); }
     NumberLabelCache& numberLabels() { return *numberLabels_; }
     LayoutRegion& region(RegionId id) { return regions_[static_cast<size_t>(id)]; }
+    // The two regions every page of the screen lays its parts out in: the content box (the
+    // sections, spaced by the block gap, like the content of a popup dialog) and the scroll panel
+    // around it (no size hint of its own: a page takes what the window gives it). All pages
+    // share them, so one settings change re-lays out every page alike.
+    LayoutRegion& pageContentRegion() { return region(RegionId::gapSpaced); }
+    LayoutRegion& pageScrollPanelRegion() { return region(RegionId::pageBody); }
     const Measures& measures() const { return measures_; }
     int32_t dpi() const { return dpi_; }
     float zoom() const { return zoom_; }

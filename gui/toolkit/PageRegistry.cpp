@@ -39,6 +39,7 @@ ContentPage* PageRegistry::createPage(SettingsItem* item, const std::string& url
     ContentPage* p = page.get();
     adopt(std::move(page));
     p->initForItem(item, this);
+    p->placeInRegions();
     registerPage(p);
     return p;
 }
@@ -49,6 +50,7 @@ Page* PageRegistry::createMeterPage(SettingsItem* item, const std::string& url)
     Page* p = page.get();
     adopt(std::move(page));
     p->initForItem(item, this);
+    p->placeInRegions();
     registerPage(p);
     return p;
 }

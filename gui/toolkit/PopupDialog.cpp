@@ -1,5 +1,6 @@
 #include "gui/toolkit/PopupDialog.h"
 
+#include "gui/host/RegionSet.h"
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/PageHost.h"
 #include "params/ItemBinding.h"
@@ -31,6 +32,15 @@ void PopupDialog::initForItem(SettingsItem* item, PageHost* host)
     fillMode_ = 1;
     if (host_ != nullptr)
         host_->addPage(this);
+}
+
+void PopupDialog::placeInRegions()
+{
+    reapplyRegion();
+    if (context_.regions == nullptr)
+        return;
+    contentBox_.attachToRegion(&context_.regions->pageContentRegion());
+    scroll_.attachToRegion(&context_.regions->pageScrollPanelRegion());
 }
 
 SettingsItem* PopupDialog::item() const

@@ -46,6 +46,9 @@ public:
     virtual bool closeIfCurrent();
     // Asks the host to show the popup.
     bool show();
+    // A page's placement, once while it is built: the page fills its own region again and its
+    // content box and scroll panel join the window's two page regions.
+    void placeInRegions();
 
     BoxContainer& contentBox() { return contentBox_; }
     ScrollPanel& scrollPanel() { return scroll_; }

@@ -408,6 +408,16 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     }
     EXPECT_GE(first.distinctColours(), 8u) << "the frame is blank";
 
+    // The window program serves the TCP console as the console program does.
+    EXPECT_NE(program->output().find("TCP console port: "), std::string::npos) << program->output();
+    // A second copy on the same data hands over to the running one (whose window takes the
+    // request) and ends.
+    {
+        std::unique_ptr<Child> second = startProgram(screen.name());
+        EXPECT_EQ(second->waitExit(kStartMs), 1) << second->output();
+        EXPECT_NE(second->output().find("already running"), std::string::npos) << second->output();
+    }
+
     // A click on the Rurez page's row in the navigation shows that page.
     int x = 0, y = 0;
     ASSERT_TRUE(findWidget("page:13218", x, y, kStartMs)) << "no navigation row for the Rurez page";
@@ -468,6 +478,8 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     click(window, x, y);
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+    EXPECT_EQ(program->output().find("doesn't have an application"), std::string::npos)
+        << "the second copy's request found no window: " << program->output();
 
     // Rurez is on in a new installation; the click turned it off, and the settings file says so.
     EXPECT_EQ(settingsValue("Rurez", "Enabled"), "0") << "the Rurez switch did not reach the settings file";

@@ -1,0 +1,7 @@
+#include "app/util/GuiRequests.h"
+
+GuiRequests& GuiRequests::process()
+{
+    static GuiRequests requests;
+    return requests;
+}
