@@ -143,7 +143,7 @@ void NoticeBox::update()
     title_.setText(item_->title());
     message_.setText(item_->message());
     if (optOut_)
-        optOut_->refresh();
+        optOut_->showChoice();
 }
 
 void NoticeBox::childrenChanged()

@@ -33,7 +33,7 @@ WarningOptOutBox::WarningOptOutBox(const GuiContext& context, WarningItem* warni
     setCursor(CURSOR_HAND);
     press_.bind(this, &WarningOptOutBox::onPress);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);
-    refresh();
+    showChoice();
 }
 
 WarningOptOutBox::~WarningOptOutBox()
@@ -43,7 +43,7 @@ WarningOptOutBox::~WarningOptOutBox()
     marks_.removeAllChildren();
 }
 
-void WarningOptOutBox::refresh()
+void WarningOptOutBox::showChoice()
 {
     const bool on = warning_ != nullptr && warning_->closeAction().applyValue();
     marks_.setCurrentIndex(on ? 1 : 0);
@@ -54,6 +54,6 @@ bool WarningOptOutBox::onPress(HostWindow* window)
     if (warning_ == nullptr || !tryCapturePointer(window))
         return false;
     warning_->toggleRemember();
-    refresh();
+    showChoice();
     return true;
 }

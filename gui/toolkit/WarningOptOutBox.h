@@ -21,9 +21,9 @@ public:
     // Whether the tick is shown.
     bool ticked() const { return marks_.currentIndex() == 1; }
     // Shows the warning's current choice.
-    void refresh();
+    void showChoice();
     bool onPress(HostWindow* window);
-    void update() override { refresh(); }
+    void update() override { showChoice(); }
 
 private:
     WarningItem* warning_;

@@ -74,13 +74,13 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
     };
     auto tree = make(0);
     for (const Case& c : cases) {
-        tree->refresh(nullptr, c.mode, true);
+        tree->refreshMarks(nullptr, c.mode, true);
         for (const auto& root : tree->roots()) {
             const bool unticked = c.onlyKept ? root->itemId() != c.kept : c.unticked.count(root->itemId()) != 0;
             EXPECT_EQ(root->row->checkState(), unticked ? 0 : 2) << "mode " << c.mode << ", group " << root->id;
         }
     }
-    tree->refresh(nullptr, 3, false);
+    tree->refreshMarks(nullptr, 3, false);
     for (const auto& root : tree->roots())
         EXPECT_EQ(root->row->checkState(), 2) << "without preselection every mark stays";
 }
@@ -88,7 +88,7 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
 TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 {
     auto tree = make(0);
-    tree->refresh(nullptr, 0, false);
+    tree->refreshMarks(nullptr, 0, false);
     // The groups the load tree may tick take the marks the preset gives them.
     PresetRecord record;
     std::vector<const SettingsGroupTree::SubLevelNode*> allowed;
@@ -97,13 +97,13 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
             allowed.push_back(&n);
         record.setContentState(n.id, 0);
     });
-    tree->refresh(&record, 0, false);
+    tree->refreshMarks(&record, 0, false);
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         EXPECT_EQ(n.row->checkState(), 0) << "a preset without the group leaves it unticked: " << n.id;
     });
     for (const auto* n : allowed)
         record.setContentState(n->id, 1);
-    tree->refresh(&record, 0, false);
+    tree->refreshMarks(&record, 0, false);
     for (const auto* n : allowed)
         if (n->children.empty()) {
             EXPECT_NE(n->row->checkState(), 0) << n->id;
@@ -113,7 +113,7 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThroughTheirGroup)
 {
     auto tree = make(0);
-    tree->refresh(nullptr, 1, false);
+    tree->refreshMarks(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* withOther = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         if (withOther == nullptr && n.other != nullptr)
@@ -138,7 +138,7 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 {
     auto tree = make(1);
-    tree->refresh(nullptr, 1, false);
+    tree->refreshMarks(nullptr, 1, false);
     EXPECT_FALSE(tree->isExcluded(123456, false)) << "no node holds it";
     const auto& root = *tree->roots().front();
     const bool allowed = root.item == nullptr || root.item->slotFlag(1, 0) != 0;
