@@ -50,6 +50,8 @@ bool AudioRoad::start(InstanceProcessor& processor)
         return true;
     if (!prepareEngine(false))
         return false;
+    if (const int32_t server = followedRate(); server > 0)
+        processor.inputSampleRate = server;
     processor.setSampleStep(&driver_);
     processor.ioHub().setEngine(this);
     processor_.store(&processor, std::memory_order_release);
@@ -143,8 +145,35 @@ void AudioRoad::applySettings(PageLiveValues& live)
     if (engineReady_) {
         IoSettings settings = ioSettingsFrom(live);
         labelDeviceChoices(settings);
+        // The JACK server sets the rate: the processing and every I/O follow it, and the input's
+        // status text tells the user why the setting is not in force.
+        const int32_t server = serverRateFor(settings);
+        followedRate_.store(server, std::memory_order_release);
+        std::string note;
+        if (server > 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Can't set sample rate to %.1f kHz, device already open at %.1f kHz",
+                          double(settings.io[kKindInput].sampleRate) / 1000.0, double(server) / 1000.0);
+            note = text;
+            for (IoConfig& config : settings.io)
+                config.sampleRate = server;
+            if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+                p->inputSampleRate = server;
+        }
+        engine_.setIoNote(kKindInput, note);
         engine_.applyIoSettings(settings);
     }
+}
+
+int32_t AudioRoad::serverRateFor(const IoSettings& settings) const
+{
+    const IoConfig& input = settings.io[kKindInput];
+    PortAudioApi::DeviceFacts facts;
+    if (!input.enabled || input.device < 0 || !engine_.portAudio().deviceFacts(input.device, facts)
+        || facts.hostApiType != PortAudioApi::kHostJack)
+        return 0;
+    const int32_t server = int32_t(facts.defaultSampleRate);
+    return server > 0 && server != input.sampleRate ? server : 0;
 }
 
 void AudioRoad::labelDeviceChoices(IoSettings& settings) const

@@ -63,6 +63,12 @@ public:
     void applySettings(PageLiveValues& live);
     // The engine's configuration of the six I/Os for the settings' values.
     static IoSettings ioSettingsFrom(const PageLiveValues& live);
+    // The rate the processing runs at for the settings' rate: a JACK device chosen as the main
+    // input runs at its server's rate, which the processing follows; 0 when the settings' rate
+    // holds. Any thread but the audio path.
+    int32_t serverRateFor(const IoSettings& settings) const;
+    // The rate the processing follows instead of its setting (0: the setting holds).
+    int32_t followedRate() const { return followedRate_.load(std::memory_order_acquire); }
     // Adds to each device choice the label under which the settings keep it (from the lists
     // this object built for the settings), so that the engine finds the device by name.
     void labelDeviceChoices(IoSettings& settings) const;
@@ -145,6 +151,7 @@ private:
     // The device lists as the settings got them: input 1, input 2, the outputs.
     mutable std::mutex listsMutex_;
     std::vector<OptionEntry> listed_[3];
+    std::atomic<int32_t> followedRate_ {0};
 
     // A value of the attached processor, or the fallback while none is attached.
     template <class T, class Read>

@@ -150,3 +150,9 @@ bool HostAudioSystem::streamLost(void* stream) const
 {
     return stream != nullptr && static_cast<Stream*>(stream)->owner->streamLost(static_cast<Stream*>(stream)->inner);
 }
+
+bool HostAudioSystem::closesWithoutHost(void* stream) const
+{
+    return stream != nullptr
+           && static_cast<Stream*>(stream)->owner->closesWithoutHost(static_cast<Stream*>(stream)->inner);
+}

@@ -37,6 +37,7 @@ public:
     bool refreshIdleDevices() override;
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
+    bool closesWithoutHost(void* stream) const override;
 
 private:
     // A stream of one of the libraries.

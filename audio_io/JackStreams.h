@@ -54,6 +54,7 @@ public:
     std::string hostErrorText() const override;
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
+    bool closesWithoutHost(void* stream) const override { return stream != nullptr; }
 
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }

@@ -112,6 +112,13 @@ public:
         (void)stream;
         return false;
     }
+    // Whether the stream can still be stopped and closed after its host went away (the program's
+    // own JACK client); PortAudio's JACK host API hangs, then aborts, on such a stream.
+    virtual bool closesWithoutHost(void* stream) const
+    {
+        (void)stream;
+        return false;
+    }
     // The library's text of an error code, and the host API's text of its last error.
     virtual std::string errorText(int code) const = 0;
     virtual std::string hostErrorText() const = 0;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -488,6 +490,9 @@ void SoundCardEngine::recoverPortAudio()
             return;
     }
     enumeration_.fetch_add(1, std::memory_order_acq_rel);
+    // The devices are looked up first (that reads the library); the hand-over thread matches
+    // device parameters under the device mutex, so they change only under it.
+    std::vector<std::pair<StreamDevice*, int>> moves;
     for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
         SoundCardDevice* d = device(i);
         StreamDevice* stream = d != nullptr ? d->asStreamDevice() : nullptr;
@@ -501,7 +506,13 @@ void SoundCardEngine::recoverPortAudio()
         // that took its place is opened in its stead.
         const int found = directory_.findByIdentity(area->identity, input);
         if (found != stream->deviceIndex())
-            stream->moveToIndex(found);
+            moves.emplace_back(stream, found);
+    }
+    if (!moves.empty()) {
+        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (devices)
+            for (const auto& [stream, found] : moves)
+                stream->moveToIndex(found);
     }
     reResolveChoices();
 }
@@ -748,7 +759,20 @@ bool SoundCardEngine::needsProcessRestart() const
 std::string SoundCardEngine::ioStatusText(int kind) const
 {
     const EngineInstance* record = instance_.get();
-    return record != nullptr ? record->ioStatusText(kind) : std::string();
+    std::string text = record != nullptr ? record->ioStatusText(kind) : std::string();
+    if (text.empty() && kind >= 0 && kind < 6) {
+        std::lock_guard<std::mutex> lock(choicesMutex_);
+        text = notes_[kind];
+    }
+    return text;
+}
+
+void SoundCardEngine::setIoNote(int kind, const std::string& text)
+{
+    if (kind < 0 || kind >= 6)
+        return;
+    std::lock_guard<std::mutex> lock(choicesMutex_);
+    notes_[kind] = text;
 }
 
 bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)

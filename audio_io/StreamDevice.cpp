@@ -204,8 +204,10 @@ bool StreamDevice::streamsLost() const
 void StreamDevice::timedOut()
 {
     // A stream that can still be closed after its host went away is closed and reopened.
-    if (streamsLost())
-        return;
+    for (const StreamArea* area : {static_cast<const StreamArea*>(inputArea_.get()),
+                                   static_cast<const StreamArea*>(outputArea_.get())})
+        if (area != nullptr && area->stream != nullptr && api_.closesWithoutHost(area->stream))
+            return;
     PortAudioApi::DeviceFacts facts;
     if (api_.deviceFacts(inputParameters_.deviceIndex, facts) && facts.hostApiType == PortAudioApi::kHostJack)
         hostLost_.store(true, std::memory_order_release);

@@ -123,9 +123,10 @@ public:
     int32_t nameCode() const override;
     void refresh() override;
     void resetChannelValues() override;
-    // A JACK device that stops calling back has lost its server: its streams cannot be stopped or
-    // closed any more (the library would hang, then abort), so they are let go and the device is
-    // not opened again in this process.
+    // A device of PortAudio's JACK host API that stops calling back has lost its server: its
+    // streams cannot be stopped or closed any more (the library would hang, then abort), so they
+    // are let go and the device is not opened again in this process. Streams that can be closed
+    // without their host (the program's own JACK client) are closed and reopened as usual.
     void timedOut() override;
     bool hostLost() const override { return hostLost_.load(std::memory_order_acquire); }
     bool streamsLost() const override;

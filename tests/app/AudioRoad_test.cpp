@@ -122,3 +122,42 @@ TEST(AudioRoad, AToneOnTheInputPlaysOnTheOutput)
     }
     engine.shutdown();
 }
+
+TEST(AudioRoad, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
+{
+    FakePortAudio api;
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    InstanceProcessor processor;
+    processor.inputSampleRate = 44100;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        PageLiveValues live;
+        live.processor.sampleRate = 44100;
+        live.io.input1Device = jack;
+        road.applySettings(live);
+        EXPECT_EQ(road.followedRate(), 48000);
+        EXPECT_EQ(processor.inputSampleRate, 48000);
+
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!api.running(true) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(api.running(true));
+        EXPECT_EQ(api.openStreamOf(true)->request.sampleRate, 48000.0);
+        EXPECT_EQ(engine.ioStatusText(kKindInput), "Can't set sample rate to 44.1 kHz, device already open at 48.0 kHz");
+
+        // At the server's rate the setting holds again and the note goes.
+        live.processor.sampleRate = 48000;
+        road.applySettings(live);
+        EXPECT_EQ(road.followedRate(), 0);
+        EXPECT_EQ(engine.ioStatusText(kKindInput), "");
+        road.stop();
+    }
+    engine.shutdown();
+}

@@ -40,6 +40,8 @@ public:
     // The host of every stream went away the way the program's JACK client sees it: the streams
     // stop calling back but can be closed.
     bool hostGone = false;
+    // Streams can be closed after their host went away (the program's own JACK client).
+    bool closableWithoutHost = false;
     // Devices the library lists after the next initialize (replacing `devices`), when set.
     std::vector<Device> devicesAfterInitialize;
     bool replaceOnInitialize = false;
@@ -148,6 +150,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(mutex);
         return hostGone && stream != nullptr;
     }
+    bool closesWithoutHost(void* stream) const override { return closableWithoutHost && stream != nullptr; }
     std::string errorText(int code) const override { return "error " + std::to_string(code); }
     std::string hostErrorText() const override { return ""; }
 

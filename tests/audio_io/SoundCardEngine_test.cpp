@@ -62,6 +62,19 @@ struct EngineFixture : ::testing::Test {
         settings.io[kKindNormalOutput] = stereo(output);
         engine.applyIoSettings(settings);
     }
+    // Input and Normal output on device index, running, the engine and the device on the test
+    // clock (at 0); the device.
+    SoundCardDevice* runOnTestClock(int index)
+    {
+        route(index, index);
+        passes();
+        SoundCardDevice* device = engine.device(1);
+        if (device != nullptr)
+            device->msClock = &testClock;
+        engine.msClock = &testClock;
+        gClockMs = 0;
+        return device;
+    }
     std::vector<float> frames(int count, float value)
     {
         return std::vector<float>(2 * std::size_t(count), value);
@@ -206,13 +219,8 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
     const int jack = api.addDevice("USB Audio (hw:2,0)", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
     const FakePortAudio::Device server = api.devices[std::size_t(jack)];
-    route(jack, jack);
-    passes();
+    SoundCardDevice* device = runOnTestClock(jack);
     ASSERT_TRUE(api.running());
-    SoundCardDevice* device = engine.device(1);
-    device->msClock = &testClock;
-    engine.msClock = &testClock;
-    gClockMs = 0;
 
     // The card is unplugged: the device times out and cannot be opened again ...
     api.openError = PortAudioApi::kInvalidDevice;
@@ -335,13 +343,8 @@ TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheSe
     const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     const FakePortAudio::Device server = api.devices[std::size_t(jack)];
-    route(jack, jack);
-    passes();
+    SoundCardDevice* device = runOnTestClock(jack);
     ASSERT_TRUE(api.running());
-    SoundCardDevice* device = engine.device(1);
-    device->msClock = &testClock;
-    engine.msClock = &testClock;
-    gClockMs = 0;
 
     // The server stops: no waiting for the watchdog, no abandoned streams, no new process.
     api.hostGone = true;
@@ -443,4 +446,20 @@ TEST_F(EngineFixture, AChosenDeviceIsFoundByItsLabelWhenTheDevicesAreReadAgainIn
     engine.applyIoSettings(settings);
     passes();
     EXPECT_EQ(api.openStreamOf(true)->request.device, 1);
+}
+
+TEST_F(EngineFixture, ASilentJackDeviceOfTheProgramsOwnClientIsReopenedNotAbandoned)
+{
+    api.closableWithoutHost = true;
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(jack, jack);
+    passes();
+    ASSERT_TRUE(api.running());
+    const std::size_t opened = api.streams.size();
+    engine.device(1)->timeoutMs = 100;
+    engine.overseerPass(1000);
+    EXPECT_EQ(api.abandonedCount, 0);
+    EXPECT_FALSE(engine.needsProcessRestart());
+    EXPECT_GT(api.streams.size(), opened);
+    EXPECT_TRUE(api.running());
 }
