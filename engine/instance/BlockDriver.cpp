@@ -176,14 +176,9 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
-    // The meters read the chain's input capture for both the gained and the raw input level
-    // (the chain captures its input once) and its output capture.
-    ChainContext& chain = processor.chainContextB();
-    for (int c = 0; c < 2; ++c) {
-        state.inputs.ringRefs[c] = chain.inputTaps[c];
-        state.inputs.ringRefs[2 + c] = chain.inputTaps[c];
-        state.inputs.ringRefs[8 + c] = chain.outputTaps[c];
-    }
+    // The meters measure the exchange table's buffers (the block set-up has just filled it).
+    for (int i = 0; i < ProcessingState::kRingRefs; ++i)
+        state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
 }
 
 void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,

@@ -48,9 +48,10 @@ public:
         TimingRing* timingStats = nullptr;
         // Set by the monitor each time it appends to its histories.
         bool historyUpdated = false;
-        // The sample rings the monitor measures (capture blocks), numbered 1..13 at index 0..12:
-        // 1, 2 the input after its gain, 3, 4 the raw input, 7, 8 the aux levels, 9, 10 the
-        // output, 13 the four-channel ring that picks the output meters' range. Null: level 0.
+        // The sample rings the monitor measures, numbered 1..13 at index 0..12: the buffers of
+        // captureBuffers as the block set-up took them (1, 2 the input before the input tilt
+        // filter, 3, 4 after it, 7, 8 the main output, 9, 10 the normal output, 13 the FM output,
+        // whose peak picks the output meters' range). Null: level 0.
         CaptureRing* ringRefs[kRingRefs] = {};
     };
 
