@@ -2,11 +2,14 @@
 
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
+#include "audio_io/EngineInputList.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -74,12 +77,7 @@ void AudioRoad::stop()
 
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
 {
-    out[0] = gain;
-    out[1] = gain;
-    if (balance > 1.0f)
-        out[1] *= std::min(2.0f, balance);
-    else if (balance < 1.0f)
-        out[0] /= std::max(0.5f, balance);
+    ModeFlags::inputGainsFor(gain, balance, out);
 }
 
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
@@ -142,8 +140,23 @@ void AudioRoad::applySettings(PageLiveValues& live)
     }
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
         BlockDriver::publishOutputSwitches(*p);
-    if (engineReady_)
-        engine_.applyIoSettings(ioSettingsFrom(live));
+    if (engineReady_) {
+        IoSettings settings = ioSettingsFrom(live);
+        labelDeviceChoices(settings);
+        engine_.applyIoSettings(settings);
+    }
+}
+
+void AudioRoad::labelDeviceChoices(IoSettings& settings) const
+{
+    std::lock_guard<std::mutex> lock(listsMutex_);
+    const int kinds[3] = {kKindInput, kKindInput2, kKindNormalOutput};
+    for (int i = 0; i < 3; ++i) {
+        IoConfig& config = settings.io[kinds[i]];
+        for (const OptionEntry& entry : listed_[i])
+            if (entry.value == config.device && entry.value >= DeviceOptionLists::kNoDeviceValue)
+                config.deviceLabel = entry.label;
+    }
 }
 
 // --- RunnerAttach ------------------------------------------------------------------------------
@@ -192,6 +205,24 @@ void AudioRoad::addFramesInFlight(bool frameworkA, int frames)
 void AudioRoad::processBlock(float* frames, int frameCount, int rate)
 {
     runner_.modifySamples(frames, frames, frameCount, 32, 2, rate, nullptr);
+}
+
+int AudioRoad::chainSlotsA() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->chainSlotsA : 0;
+}
+
+bool AudioRoad::lowLatencyConfigured() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr && p->lowLatencyOutputEnabled;
+}
+
+void AudioRoad::feedFrameworkA(float sampleRate, bool first)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->feedFrameworkA(sampleRate, sampleRate, first);
 }
 
 // --- InputBlockSink ----------------------------------------------------------------------------
@@ -326,20 +357,33 @@ bool AudioRoad::takeRestartRequest()
     return restartRequest_.exchange(false, std::memory_order_acq_rel);
 }
 
+bool AudioRoad::hasFrameworkA() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->frameworkA() != nullptr;
+}
+
 void AudioRoad::addQueuedFrames(bool frameworkA, int frames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p != nullptr && !frameworkA)
+    if (p == nullptr)
+        return;
+    if (!frameworkA)
         p->frameworkB().addQueuedFrames(frames);
+    else if (FrameworkA* a = p->frameworkA())
+        a->addQueuedFrames(frames);
 }
 
 bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr || frameworkA)
+    if (p == nullptr)
         return false;
+    Framework* framework = &p->frameworkB();
+    if (frameworkA)
+        framework = p->frameworkA();
     int32_t frames = 0;
-    if (!p->frameworkB().takeCollected(frames))
+    if (framework == nullptr || !framework->takeCollected(frames))
         return false;
     bufferedFrames = frames;
     return true;
@@ -355,6 +399,15 @@ bool AudioRoad::lockEngine(int timeoutMs)
 void AudioRoad::unlockEngine()
 {
     engine_.unlockEngine();
+}
+
+bool AudioRoad::inputStatusText(int input) const
+{
+    if (input < 0 || input > 1)
+        return false;
+    EngineInstance* instance = engine_.engineInstance();
+    EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
+    return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
 int32_t AudioRoad::instanceNumber() const
@@ -374,6 +427,11 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
                                            int32_t& pair1, int32_t& pair2)
 {
     DeviceOptionLists::Input lists = DeviceOptionLists::buildInputDeviceOptions(engine_.directory());
+    {
+        std::lock_guard<std::mutex> lock(listsMutex_);
+        listed_[0] = lists.input1Options;
+        listed_[1] = lists.input2Options;
+    }
     input1 = std::move(lists.input1Options);
     input2 = std::move(lists.input2Options);
     pair1 = lists.pair1;
@@ -385,6 +443,10 @@ int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& output, in
                                             int32_t& output192)
 {
     DeviceOptionLists::Output lists = DeviceOptionLists::buildOutputDeviceOptions(engine_.directory());
+    {
+        std::lock_guard<std::mutex> lock(listsMutex_);
+        listed_[2] = lists.options;
+    }
     output = std::move(lists.options);
     pair1 = lists.pair1;
     pair2 = lists.pair2;

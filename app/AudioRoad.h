@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class InstanceProcessor;
 class InstanceRunner;
@@ -61,6 +63,9 @@ public:
     void applySettings(PageLiveValues& live);
     // The engine's configuration of the six I/Os for the settings' values.
     static IoSettings ioSettingsFrom(const PageLiveValues& live);
+    // Adds to each device choice the label under which the settings keep it (from the lists
+    // this object built for the settings), so that the engine finds the device by name.
+    void labelDeviceChoices(IoSettings& settings) const;
     // The input gains for a gain and a balance: both the gain; a balance above 1 raises the
     // second (at most twice), one below 1 raises the first (at most twice); NaN changes nothing.
     static void inputGainsFor(float gain, float balance, float out[2]);
@@ -73,13 +78,13 @@ public:
     int sampleRate() const override;
     int chainSlotsB() const override;
     int baseHop() const override;
-    int chainSlotsA() const override { return 0; }
-    bool lowLatencyConfigured() const override { return false; }
+    int chainSlotsA() const override;
+    bool lowLatencyConfigured() const override;
     void prepareBlock(float sampleRate) override;
     void requestReconfigure() override;
     void addFramesInFlight(bool frameworkA, int frames) override;
     void processBlock(float* frames, int frameCount, int sampleRate) override;
-    void feedFrameworkA(float, bool) override {}
+    void feedFrameworkA(float sampleRate, bool first) override;
 
     // --- InputBlockSink ---
     bool quitRequested() const override;
@@ -108,7 +113,7 @@ public:
     void restartOutput(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
-    bool hasFrameworkA() const override { return false; }
+    bool hasFrameworkA() const override;
     bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;
     void giveFrameworkBack(bool) override {}
 
@@ -118,6 +123,10 @@ public:
     int32_t instanceNumber() const override;
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
+    // The first record of the input's slot shows a status text (its own or its device's error).
+    // The engine keeps no fill of an input's buffer to report: the fill query stays unanswered
+    // (nothing to report).
+    bool inputStatusText(int input) const override;
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---
@@ -133,6 +142,10 @@ public:
     bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
 
 private:
+    // The device lists as the settings got them: input 1, input 2, the outputs.
+    mutable std::mutex listsMutex_;
+    std::vector<OptionEntry> listed_[3];
+
     // A value of the attached processor, or the fallback while none is attached.
     template <class T, class Read>
     T fromProcessor(T fallback, Read read) const

@@ -211,6 +211,18 @@ DeviceOptionLists::Asio DeviceOptionLists::buildAsioDriverOptions(const DeviceDi
     return asio;
 }
 
+int DeviceOptionLists::findByLabel(const DeviceDirectory& directory, bool input, const std::string& label)
+{
+    // The lists are built again rather than the label rebuilt here: a device is found by exactly
+    // the text under which the settings saved it.
+    const std::vector<OptionEntry> entries =
+        input ? buildInputDeviceOptions(directory).input1Options : buildOutputDeviceOptions(directory).options;
+    for (const OptionEntry& entry : entries)
+        if (entry.value >= 0 && entry.shown && entry.label == label)
+            return entry.value;
+    return -1;
+}
+
 int DeviceOptionLists::systemDefaultDevice(const DeviceDirectory& directory, bool input, int builderDefault)
 {
     const int type = input ? DeviceDirectory::kInput : DeviceDirectory::kOutput;

@@ -56,6 +56,10 @@ public:
     // server runs), else ALSA's "default" device, else the builders' default. -1 when none.
     static int systemDefaultDevice(const DeviceDirectory& directory, bool input, int builderDefault);
 
+    // The device value of the list entry labelled label (an input list for input, the output
+    // list otherwise) on the devices as they are now; -1 when no usable device has that label.
+    static int findByLabel(const DeviceDirectory& directory, bool input, const std::string& label);
+
     // Text order of the lists: byte by byte as unsigned values over at most 127 characters.
     static int compareTexts(const std::string& a, const std::string& b);
 };

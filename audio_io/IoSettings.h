@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The device configuration of one I/O as the settings side requests it.
 struct IoConfig {
@@ -10,6 +11,11 @@ struct IoConfig {
     bool enabled = false;
     // A PortAudio device index, -1 none, kAsioDevice for the ASIO driver.
     int32_t device = -1;
+    // The name under which the settings keep the chosen device (its option label, "No sound
+    // cards found" for -1 when the settings had no device to offer; empty when not known): the
+    // engine finds the device by it, since indexes change whenever the devices are read again,
+    // and takes the system's default device for the no-device entry once there is one.
+    std::string deviceLabel;
     // Device channels of the left and right side (-1 none).
     int32_t leftChannel = 0;
     int32_t rightChannel = 1;

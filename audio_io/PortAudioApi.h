@@ -94,6 +94,24 @@ public:
     // library's JACK host API hangs, then aborts the process, when such a stream is stopped or
     // closed). The library cannot be terminated afterwards.
     virtual void abandonStream(void* stream) = 0;
+    // Re-reads the devices of a host whose devices can be read again while streams of other hosts
+    // stay open (the JACK client's server); false when nothing was re-read. Device indexes of the
+    // other hosts do not change.
+    virtual bool refreshIdleDevices() { return false; }
+    // The rate an open stream runs at: 0 when it runs at the rate it was opened with (a JACK
+    // stream runs at its server's rate).
+    virtual int streamRate(void* stream) const
+    {
+        (void)stream;
+        return 0;
+    }
+    // The stream's host went away: it will not call back again, but may still be stopped and
+    // closed (unlike one that needs abandoning).
+    virtual bool streamLost(void* stream) const
+    {
+        (void)stream;
+        return false;
+    }
     // The library's text of an error code, and the host API's text of its last error.
     virtual std::string errorText(int code) const = 0;
     virtual std::string hostErrorText() const = 0;

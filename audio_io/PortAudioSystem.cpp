@@ -4,6 +4,7 @@
 #include <portaudio.h>
 
 #include <new>
+#include <string>
 
 static_assert(int(PortAudioApi::kHostAlsa) == int(paALSA) && int(PortAudioApi::kHostJack) == int(paJACK)
               && int(PortAudioApi::kHostWasapi) == int(paWASAPI) && int(PortAudioApi::kHostMme) == int(paMME));
@@ -48,6 +49,13 @@ PaStreamParameters parametersOf(const PortAudioApi::StreamRequest& request)
 
 } // namespace
 
+const char* PortAudioSystem::refusedJackClientName()
+{
+    // The servers take names of up to 63 characters; the library checks only against 64.
+    static const std::string name(64, 'z');
+    return name.c_str();
+}
+
 PortAudioSystem::~PortAudioSystem()
 {
     if (initialized())
@@ -59,7 +67,7 @@ int PortAudioSystem::initialize()
     if (initialized())
         return paNoError;
     return gate_.callBounded([this] {
-        PaJack_SetClientName(kJackClientName);
+        PaJack_SetClientName(refusedJackClientName());
         const PaError error = Pa_Initialize();
         initialized_.store(error == paNoError, std::memory_order_release);
         return int(error);

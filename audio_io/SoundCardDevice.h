@@ -92,6 +92,9 @@ public:
     virtual void timedOut() {}
     // The device's host went away in a way that only a new process can recover from.
     virtual bool hostLost() const { return false; }
+    // An open stream of the device lost its host (which may come back): the device has to be
+    // closed and found again. Overseer thread.
+    virtual bool streamsLost() const { return false; }
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 

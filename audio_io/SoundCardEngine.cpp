@@ -2,8 +2,11 @@
 
 #include "app/util/StageGuard.h"
 #include "audio_io/AsioDevice.h"
+#include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
+#include "audio_io/HostAudioSystem.h"
+#include "audio_io/JackStreams.h"
 #include "audio_io/OutputDelivery.h"
 #include "audio_io/PortAudioSystem.h"
 #include "audio_io/ProcessorLink.h"
@@ -21,6 +24,11 @@ constexpr int kOverseerCycleMs = 100;
 constexpr int kHandoverWaitMs = 250;
 constexpr int kShutdownWaitMs = 5000;
 constexpr int kShutdownStepMs = 50;
+
+bool isInputKind(int kind)
+{
+    return kind == kKindInput || kind == kKindInput2;
+}
 
 bool disabled(int32_t state)
 {
@@ -44,7 +52,9 @@ SoundCardEngine::~SoundCardEngine()
 
 SoundCardEngine& SoundCardEngine::instance()
 {
-    static PortAudioSystem library;
+    static PortAudioSystem portAudio;
+    static JackStreams jack(PortAudioSystem::kJackClientName);
+    static HostAudioSystem library(portAudio, jack);
     static SoundCardEngine engine(library, AsioIO::process());
     return engine;
 }
@@ -342,7 +352,9 @@ void SoundCardEngine::devicePass(int elapsedMs)
         SoundCardDevice* d = device(i);
         if (d == nullptr)
             continue;
-        if (d->watchdogTick(elapsedMs))
+        // A stream whose host went away (a JACK server that stopped) is closed at once rather
+        // than after the watchdog's time-out, so that the device recovery starts looking for it.
+        if (d->watchdogTick(elapsedMs) || (d->openFlag.current() && d->streamsLost()))
             d->restartFlag.setCommitted(true);
         const bool unused = !d->hasRequestedChannels();
         if (d->restartFlag.committed() || (unused && d->openFlag.current())) {
@@ -454,19 +466,28 @@ void SoundCardEngine::recoverPortAudio()
         anyOpen = anyOpen || d->openFlag.current();
         wanting = wanting || (d->openFlag.committed() && d->hasRequestedChannels() && !d->errorText.empty());
     }
-    if (anyOpen || !wanting)
+    const bool missing = choiceMissing();
+    if (!missing && (anyOpen || !wanting))
         return;
-    // A device that went away (a sound server that stopped) is found again only after PortAudio
-    // re-read its devices, which it does only while no stream is open.
+    // A device that went away (a sound server that stopped) or that was not there yet (a JACK
+    // server started after the program) is found only after the devices were read again.
+    // PortAudio re-reads its devices only while no stream is open; the JACK device is read
+    // again whenever its own streams are closed.
     const int64_t now = msClock != nullptr ? msClock() : processClockMs();
     if (recoveryAttempts_ > 0
         && now - lastRecoveryMs_ < std::min<int64_t>(1000 * int64_t(recoveryAttempts_) + 4000, 30000))
         return;
     ++recoveryAttempts_;
     lastRecoveryMs_ = now;
-    api_.terminate();
-    if (api_.initialize() != PortAudioApi::kNoError)
-        return;
+    if (anyOpen) {
+        if (!api_.refreshIdleDevices())
+            return;
+    } else {
+        api_.terminate();
+        if (api_.initialize() != PortAudioApi::kNoError)
+            return;
+    }
+    enumeration_.fetch_add(1, std::memory_order_acq_rel);
     for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
         SoundCardDevice* d = device(i);
         StreamDevice* stream = d != nullptr ? d->asStreamDevice() : nullptr;
@@ -481,6 +502,84 @@ void SoundCardEngine::recoverPortAudio()
         const int found = directory_.findByIdentity(area->identity, input);
         if (found != stream->deviceIndex())
             stream->moveToIndex(found);
+    }
+    reResolveChoices();
+}
+
+int32_t SoundCardEngine::resolveChoice(int kind, const IoConfig& config)
+{
+    DeviceChoice& choice = choices_[kind];
+    const int generation = enumeration_.load(std::memory_order_acquire);
+    if (choice.generation == generation && choice.config.device == config.device
+        && choice.config.deviceLabel == config.deviceLabel) {
+        choice.config.enabled = config.enabled;
+        return choice.resolved;
+    }
+    choice.config = config;
+    choice.generation = generation;
+    const bool input = isInputKind(kind);
+    if (config.device == IoConfig::kAsioDevice) {
+        choice.resolved = config.device;
+    } else if (generation == 0) {
+        // The settings' lists were made from this reading of the devices: their value holds.
+        choice.resolved = config.device;
+    } else if (config.device == DeviceOptionLists::kNoDeviceValue && !config.deviceLabel.empty()) {
+        // The settings had no device to offer ("No sound cards found"): the system's default
+        // device, once there is one.
+        choice.resolved = DeviceOptionLists::systemDefaultDevice(directory_, input, -1);
+    } else if (!config.deviceLabel.empty()) {
+        choice.resolved = DeviceOptionLists::findByLabel(directory_, input, config.deviceLabel);
+    } else {
+        choice.resolved = config.device < directory_.deviceCount(input ? DeviceDirectory::kInput
+                                                                       : DeviceDirectory::kOutput)
+                              ? config.device
+                              : -1;
+    }
+    return choice.resolved;
+}
+
+bool SoundCardEngine::choiceMissing() const
+{
+    std::lock_guard<std::mutex> lock(choicesMutex_);
+    for (int kind = 0; kind < 6; ++kind) {
+        const DeviceChoice& choice = choices_[kind];
+        if (choice.generation < 0 || !choice.config.enabled || choice.resolved >= 0
+            || choice.config.device == IoConfig::kAsioDevice)
+            continue;
+        if (!choice.config.deviceLabel.empty())
+            return true;
+    }
+    return false;
+}
+
+void SoundCardEngine::reResolveChoices()
+{
+    int32_t chosen[6];
+    bool changed[6] = {};
+    {
+        std::lock_guard<std::mutex> lock(choicesMutex_);
+        for (int kind = 0; kind < 6; ++kind) {
+            if (choices_[kind].generation < 0)
+                continue;
+            const int32_t before = choices_[kind].resolved;
+            const IoConfig config = choices_[kind].config;
+            chosen[kind] = resolveChoice(kind, config);
+            changed[kind] = chosen[kind] != before;
+        }
+    }
+    EngineInstance* record = instance_.get();
+    if (record == nullptr)
+        return;
+    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    if (!devices)
+        return;
+    for (int kind = 0; kind < 6; ++kind) {
+        // A chosen device that is missing keeps its device object, which shows why it does not
+        // run and is pointed at the device again once the devices list it.
+        EngineRecordList* list = changed[kind] && chosen[kind] >= 0 ? record->slots[slotForKind(kind)].list.get()
+                                                                     : nullptr;
+        if (list != nullptr)
+            list->recordAt(0).deviceSlot.deviceNumber.setCommitted(chosen[kind]);
     }
 }
 
@@ -553,6 +652,13 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     EngineInstance* record = instance_.get();
     if (record == nullptr)
         return;
+    // Finding a device by its label reads the devices: done before the device mutex is taken.
+    int32_t chosen[6];
+    {
+        std::lock_guard<std::mutex> lock(choicesMutex_);
+        for (int kind = 0; kind < 6; ++kind)
+            chosen[kind] = resolveChoice(kind, settings.io[kind]);
+    }
     AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
     if (!devices)
         return;
@@ -567,7 +673,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         const bool asio = config.device == IoConfig::kAsioDevice;
         slot.enabled.setCommitted(config.enabled);
         slot.kindCode.setCommitted(asio ? DeviceSlot::kKindAsio : DeviceSlot::kKindStream);
-        slot.deviceNumber.setCommitted(asio ? -1 : config.device);
+        slot.deviceNumber.setCommitted(asio ? -1 : chosen[kind]);
         slot.sampleRate.setCommitted(config.sampleRate);
         slot.leftChannel.setCommitted(config.leftChannel);
         slot.rightChannel.setCommitted(config.rightChannel);

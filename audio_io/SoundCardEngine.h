@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class AsioDevice;
@@ -154,6 +155,12 @@ private:
     void openDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();
+    // The device chosen for an I/O kind, found by its label on the devices as last read; -1 none.
+    int32_t resolveChoice(int kind, const IoConfig& config);
+    // Whether an enabled I/O's chosen device is not among the devices as last read.
+    bool choiceMissing() const;
+    // After the devices were read again: every choice found again, its slot pointed at it.
+    void reResolveChoices();
     bool deviceInUse(const SoundCardDevice* device) const;
     void deleteDevice(int index);
 
@@ -184,6 +191,16 @@ private:
     std::unique_ptr<EngineInstance> instance_;
     std::atomic<int> attachedRunners_ {0};
     int closableDevices_ = 0;
+    // The device choices of the six I/O kinds as the settings made them, and where they were found.
+    struct DeviceChoice {
+        IoConfig config;
+        int32_t resolved = -1;
+        int generation = -1;
+    };
+    mutable std::mutex choicesMutex_;
+    DeviceChoice choices_[6];
+    // Counts the readings of the devices since the set-up (the settings' lists are of reading 0).
+    std::atomic<int> enumeration_ {0};
     // Re-reading PortAudio's devices to find a device again that went away.
     int recoveryAttempts_ = 0;
     int64_t lastRecoveryMs_ = 0;

@@ -185,14 +185,27 @@ bool StreamDevice::openStream(bool input, int rate)
         return false;
     }
     area->stream = stream;
-    area->sampleRate = rate;
+    // A JACK stream runs at its server's rate, whatever was asked for.
+    const int actual = api_.streamRate(stream);
+    area->sampleRate = actual > 0 ? actual : rate;
     area->channelCount = request.channels;
     area->opened.store(true, std::memory_order_release);
     return true;
 }
 
+bool StreamDevice::streamsLost() const
+{
+    for (const StreamArea* area : {static_cast<const StreamArea*>(inputArea_.get()), static_cast<const StreamArea*>(outputArea_.get())})
+        if (area != nullptr && area->stream != nullptr && api_.streamLost(area->stream))
+            return true;
+    return false;
+}
+
 void StreamDevice::timedOut()
 {
+    // A stream that can still be closed after its host went away is closed and reopened.
+    if (streamsLost())
+        return;
     PortAudioApi::DeviceFacts facts;
     if (api_.deviceFacts(inputParameters_.deviceIndex, facts) && facts.hostApiType == PortAudioApi::kHostJack)
         hostLost_.store(true, std::memory_order_release);

@@ -128,6 +128,7 @@ public:
     // not opened again in this process.
     void timedOut() override;
     bool hostLost() const override { return hostLost_.load(std::memory_order_acquire); }
+    bool streamsLost() const override;
     // Points the device at another index of the same device after the library re-read its devices.
     void moveToIndex(int32_t deviceIndex);
 

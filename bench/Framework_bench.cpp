@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockConfiguration.h"
@@ -66,15 +67,19 @@ void BM_FrameworkBBlock(benchmark::State& state)
     framework->setRequestedConfig(c);
     framework->setThreadsInUse(threads);
 
-    float phase = 0.0f;
+    // The frames of a hop are made beforehand: only the framework's own work is timed.
+    std::vector<float> input(2 * static_cast<std::size_t>(kHop));
+    for (int32_t f = 0; f < kHop; ++f) {
+        input[2 * static_cast<std::size_t>(f)] = static_cast<float>(f % 20000);
+        input[2 * static_cast<std::size_t>(f) + 1] = -static_cast<float>(f % 20000);
+    }
+    float output = 0.0f;
     auto feedHop = [&] {
+        const float side[2] = {};
         for (int32_t f = 0; f < kHop; ++f) {
-            float frame[2] = {phase, -phase};
-            const float side[2] = {};
+            float frame[2] = {input[2 * static_cast<std::size_t>(f)], input[2 * static_cast<std::size_t>(f) + 1]};
             framework->submitFrames(frame, side);
-            phase += 1.0f;
-            if (phase > 30000.0f)
-                phase = -30000.0f;
+            output += frame[0];
         }
     };
     // Warm-up: every worker built, every thread through its first blocks.
@@ -87,6 +92,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     const std::clock_t cpuAfter = std::clock();
     const int64_t blocks = framework->launches() - before;
     framework->stop();
+    benchmark::DoNotOptimize(output);
 
     state.SetItemsProcessed(blocks);
     state.counters["blocks_per_s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);

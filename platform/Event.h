@@ -2,17 +2,32 @@
 
 #include "platform/WaitTimeout.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 // A signalling event with the semantics of a Win32 event: an auto-reset event lets one wait
 // through per signal and consumes it; a manual-reset event stays signalled until reset. Setting an
 // event that is already set keeps a single signal. Safe to use from any thread.
+//
+// The signal is one atomic word: a set that finds no thread asleep on the event makes no system
+// call, and a wait that finds the signal there takes it without one. A set publishes with release
+// ordering what its thread wrote before it; the wait that sees the signal acquires it.
+//
+// A hand-off event (Wait::SpinThenSleep) lets its waits watch the word for a short while before
+// they sleep: the hand-offs between the block threads follow each other within microseconds when
+// the blocks are short, and a sleep and wake-up cost more than that. The watch is bounded by a few
+// microseconds and adapts: a wait whose signal came later than the watch could last watches for
+// half as long the next time, so a thread that waits for audio sleeps almost at once.
 class Event {
 public:
     enum class Reset { Auto, Manual };
+    enum class Wait { Sleep, SpinThenSleep };
 
-    explicit Event(Reset reset = Reset::Auto, bool initiallySet = false);
+    // The longest and the shortest watch of a hand-off event's wait before it sleeps.
+    static constexpr int64_t kSpinLimitNs = 20000;
+    static constexpr int64_t kSpinFloorNs = 250;
+
+    explicit Event(Reset reset = Reset::Auto, bool initiallySet = false, Wait wait = Wait::Sleep);
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -27,8 +42,20 @@ public:
     bool isSet() const;
 
 private:
+    // Takes the signal (auto-reset) or sees it (manual-reset); true when the wait may return.
+    bool take();
+    // The hand-off watch from start (steady-clock ns); true when the signal came (and was taken)
+    // within it.
+    bool spin(int64_t start);
+    // Sleeps until signalled or until the deadline (steady-clock ns; negative: none).
+    bool sleep(int64_t deadlineNs);
+
     const bool manual_;
-    bool signalled_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    const bool spins_;
+    // 1 while signalled, 0 otherwise: the word the sleepers sleep on.
+    std::atomic<uint32_t> signal_;
+    // Threads asleep on the word or about to be: a set wakes only when there are some.
+    std::atomic<uint32_t> sleepers_{0};
+    // How long the next wait watches the word, in ns.
+    std::atomic<int64_t> spinNs_{kSpinLimitNs};
 };

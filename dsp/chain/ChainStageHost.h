@@ -23,4 +23,7 @@ public:
     virtual void releaseSet(float* set) = 0;
     // Whether the chain element runs under the stage selection's limit.
     virtual bool stageRuns(int32_t element) = 0;
+    // Told each stage text the block stores, in order (a watcher of the block's text sees only the
+    // one standing at its look; this sees every one). Nothing by default.
+    virtual void labelled(const char* text) { (void)text; }
 };

@@ -118,6 +118,7 @@ void ZidudChain::label(const char* text)
 {
     if (block_.stageText != nullptr)
         *block_.stageText = text;
+    host_.labelled(text);
 }
 
 bool ZidudChain::sweepDown()

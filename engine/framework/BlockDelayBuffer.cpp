@@ -145,12 +145,16 @@ void BlockDelayBuffer::pushSamples(const float* source, int32_t count)
         return;
     int32_t position = std::min(writePosition.load(std::memory_order_relaxed), length - 1);
     int32_t wraps = 0;
-    // A frozen ring stores nothing, but the position still moves on sample by sample.
+    // A frozen ring stores nothing, but the position still moves on sample by sample. Runs never
+    // cross the ring's end.
     const bool store = mark.usable();
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count;) {
+        const int32_t run = std::min(count - i, length - position);
         if (store)
-            s->samples[position] = source[i];
-        if (++position == length) {
+            std::copy(source + i, source + i + run, s->samples + position);
+        position += run;
+        i += run;
+        if (position == length) {
             position = 0;
             ++wraps;
         }
@@ -179,14 +183,15 @@ void BlockDelayBuffer::stage(const float* source, int32_t count)
         const int32_t fill = stagingFill_.load(std::memory_order_relaxed);
         const int32_t chunk = std::min(count - done, kStagingFrames - fill);
         float* target = staging_[stagingIndex_].get() + fill;
+        // The run count restarts at the last staged value at or beyond the limits (a NaN
+        // satisfies neither test and counts as in range).
+        int32_t last = -1;
         for (int32_t i = 0; i < chunk; ++i) {
             const float x = source[done + i];
-            // A NaN satisfies neither test and counts as in range.
-            if (x <= kRangeLow || x >= kRangeHigh)
-                rangeRunCount_ = 0;
+            last = x <= kRangeLow || x >= kRangeHigh ? i : last;
             target[i] = x;
-            ++rangeRunCount_;
         }
+        rangeRunCount_ = last >= 0 ? chunk - last : rangeRunCount_ + chunk;
         stagingFill_.store(fill + chunk, std::memory_order_relaxed);
         done += chunk;
         if (fill + chunk >= kStagingFrames)

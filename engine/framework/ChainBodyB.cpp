@@ -27,8 +27,8 @@ constexpr int32_t kMaxChainFrames = 4096;
 // The stage ring, pool and stage selection of framework B for one block on one thread.
 class FrameworkBStageHost : public ChainStageHost {
 public:
-    FrameworkBStageHost(ChainContext& context, int thread, SampleSetPool* pool)
-        : context_(context), thread_(thread), pool_(pool)
+    FrameworkBStageHost(ChainContext& context, int thread, SampleSetPool* pool, const ChainBlockSettings& settings)
+        : context_(context), thread_(thread), pool_(pool), settings_(settings)
     {
     }
     void handOff(int32_t stage) override { context_.waitThenPublish(thread_, stage); }
@@ -41,13 +41,14 @@ public:
     }
     bool stageRuns(int32_t element) override
     {
-        return context_.stageControl == nullptr || context_.stageControl->resolveStage(element).runs;
+        return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
     }
 
 private:
     ChainContext& context_;
     int thread_;
     SampleSetPool* pool_;
+    const ChainBlockSettings& settings_;
 };
 
 // Brings one channel of from (inFrames) to outFrames: a copy when the lengths agree, the mean of
@@ -86,6 +87,14 @@ void convertLength(const float* from, int32_t inFrames, float* to, int32_t outFr
 }
 
 } // namespace
+
+bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)
+{
+    // The stage limit holds in the blocks that listen to the difference signal; the block's own
+    // settings say so, not the shared switch, which another chain thread may be setting for its
+    // own block meanwhile.
+    return control == nullptr || control->resolveStage(element, settings.diffListening).runs;
+}
 
 void ChainBodyB::prepareSlot(int slot)
 {
@@ -189,7 +198,10 @@ void ChainBodyB::process(ChainBlock& block)
     // Without a sender the stage RUREZ is skipped; said once, not at every block.
     if (shared.rurezSender == nullptr && !senderMissingReported_.exchange(true, std::memory_order_relaxed))
         assert_log(false, "rurezSender != NULL");
-    FrameworkBStageHost host(context, block.slot, block.pool);
+    // The shared switch shows the limit of the block that started last.
+    if (context.stageControl != nullptr)
+        context.stageControl->setLimitActive(s.settings.diffListening);
+    FrameworkBStageHost host(context, block.slot, block.pool, s.settings);
     ZidudChain chain(host, shared, slot, s.settings, zb);
     const ZidudResults results = chain.run();
     s.tapAValid = zb.tapAValid;

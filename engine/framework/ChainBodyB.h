@@ -9,6 +9,7 @@
 #include <atomic>
 
 class ChainContext;
+class ChainStageControl;
 class FrameGeometry;
 
 // Framework B's chain body: every block runs the Zidud_OZ stages (ZidudChain) on the slot's
@@ -38,6 +39,10 @@ public:
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
     bool slotTapAValid(int slot) const { return slots_[slot].tapAValid; }
     bool slotTapBValid(int slot) const { return slots_[slot].tapBValid; }
+    // Whether chain element `element` runs in a block with these settings: the stage limit of
+    // the selection holds only in blocks that listen to the difference signal. No selection:
+    // every element runs.
+    static bool stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings);
     // The settings the slot's current block runs with.
     const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
 

@@ -109,6 +109,16 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     z.endWithHandOff = true;
 }
 
+void ChainContext::initFrameworkA(const FrameworkBLinks& links)
+{
+    FrameworkBLinks own;
+    own.rurez = links.rurez;
+    own.lowpassSettings = links.lowpassSettings;
+    own.stageControl = links.stageControl;
+    initFrameworkB(own);
+    zidudShared_.endWithHandOff = false;
+}
+
 void ChainContext::setBlockSlot(int thread, int ringSlot)
 {
     blockSlot_[thread] = ((ringSlot % ringSize_) + ringSize_) % ringSize_;

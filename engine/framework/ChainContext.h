@@ -178,6 +178,10 @@ public:
     // before any block. Throws std::bad_alloc (after the allocation message) when a block cannot
     // be had; what was made is freed with the context.
     void initFrameworkB(const FrameworkBLinks& links);
+    // Framework A's counterpart: its own stage low-passes and RDS sender on the same settings, no
+    // display captures (they show framework B's blocks), and a chain body whose last stage only
+    // publishes the block's end. Throws as initFrameworkB.
+    void initFrameworkA(const FrameworkBLinks& links);
 
     // The user's low-pass settings the chain reads every block (null before initFrameworkB).
     LowpassSettings* lowpassSettings = nullptr;
@@ -222,6 +226,12 @@ private:
         std::atomic<bool> running{false};
     };
 
+    // A block waits for its predecessor's stages, which the other chain threads publish a few
+    // microseconds apart: the waits watch the signal briefly before they sleep.
+    struct StageEvent : Event {
+        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
+    };
+
     int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
     void secondThreadBody(int slot);
     void stopSecondThreads();
@@ -230,7 +240,7 @@ private:
     const int slots_;
     const PlacementSource* placements_;
     std::atomic<int32_t> stage_[kMaxRing];
-    Event stageEvent_[kMaxRing];
+    StageEvent stageEvent_[kMaxRing];
     int blockSlot_[kMaxSlots] = {};
     SampleSetPool* threadPool_[kMaxSlots] = {};
     std::atomic<bool> stageStop_{false};

@@ -6,8 +6,12 @@
 // The chain's stage selection, one per instance (held by processing setup B and reached by both
 // frameworks' chain bodies through their chain context): which variant of a chain element the
 // current modes select, and whether an element runs under the optional stage limit. The settings
-// side keeps the element flags and derives the limit from them; framework B's chain step copies
-// its chain context's limit switch into limitActive at the start of every block.
+// side keeps the element flags and derives the limit from them; the limit is in force in the
+// blocks that listen to the difference signal, which each block decides from its own settings.
+//
+// Threads: the settings side writes every field while chain threads resolve stages, so each
+// field is an atomic of its own (relaxed: a resolve may pair an old limit with a new variant for
+// one block, never a torn value).
 class ChainStageControl {
 public:
     static constexpr int kElements = 64;
@@ -19,31 +23,37 @@ public:
         int32_t element = 0;
     };
 
+    ChainStageControl() { reset(); }
+    ChainStageControl(const ChainStageControl&) = delete;
+    ChainStageControl& operator=(const ChainStageControl&) = delete;
+
+    // Every field to its construction value: no switch on, no limit (99), no stage chosen, the
+    // limit switch on, the variants 0 (stage 15: 4, stage 35: 3).
+    void reset();
+
     // Replaces element by the variant its selector picks (15, 27, 30, 32, 35, 46 and 57 have
     // variants; any other element, or a selector value without a variant, keeps its number) and
-    // says whether it runs: not while the limit is active and the resolved number lies above it.
-    Resolved resolveStage(int32_t element) const;
+    // says whether it runs: not while the limit is on and the resolved number lies above it.
+    // limitOn is the block's own limit switch (its difference listening).
+    Resolved resolveStage(int32_t element, bool limitOn) const;
+    // The same with the shared switch limitActive, as the last block set it.
+    Resolved resolveStage(int32_t element) const { return resolveStage(element, limitIsActive()); }
 
-    // The limit switch as the chain threads see it: every chain thread of the instance stores it
-    // at the start of its block while others resolve stages, so both go through atomic access.
-    void setLimitActive(bool active) { std::atomic_ref<bool>(limitActive).store(active, std::memory_order_relaxed); }
-    bool limitIsActive() const
-    {
-        return std::atomic_ref<bool>(const_cast<bool&>(limitActive)).load(std::memory_order_relaxed);
-    }
+    void setLimitActive(bool active) { limitActive.store(active, std::memory_order_relaxed); }
+    bool limitIsActive() const { return limitActive.load(std::memory_order_relaxed); }
 
     // One switch per chain stage; the settings side keeps at most one generic stage on and
     // derives the variant stages' switches.
-    bool stageEnabled[kElements] = {};
-    // While limitActive, a stage numbered above stageLimit does not run (99: no limit).
-    int32_t stageLimit = 99;
+    std::atomic<bool> stageEnabled[kElements];
+    // While the limit is on, a stage numbered above stageLimit does not run (99: no limit).
+    std::atomic<int32_t> stageLimit;
     // The generic stage the settings side left on (99: none).
-    int32_t chosenStage = 99;
-    bool limitActive = true;
-    int32_t stage27Variant = 0;
-    int32_t stage30Variant = 0;  // stages 30 and 32
-    int32_t stage46Variant = 0;
-    int32_t stage57Variant = 0;
-    int32_t stage15Variant = 4;
-    int32_t stage35Variant = 3;
+    std::atomic<int32_t> chosenStage;
+    std::atomic<bool> limitActive;
+    std::atomic<int32_t> stage27Variant;
+    std::atomic<int32_t> stage30Variant;  // stages 30 and 32
+    std::atomic<int32_t> stage46Variant;
+    std::atomic<int32_t> stage57Variant;
+    std::atomic<int32_t> stage15Variant;
+    std::atomic<int32_t> stage35Variant;
 };

@@ -302,36 +302,22 @@ void CollectOutputStage::applyOutputTilt()
     f.sampleRate = sb.geometry[4].rate;
     const float s = fw_.hub().tiltDisplayScale.load(std::memory_order_relaxed);
     f.updateCoefficients();
-    // The filter's own guard is off in its single-precision mode: a value it must not take is
-    // reported and silenced here in that mode too.
-    auto filtered = [&f](float x, int32_t c) {
-        if (f.simpleMode && !std::isfinite(x)) {
-            MessageChannel::process().postNotice(TiltFilter::kNanInputText);
-            return 0.0f;
-        }
-        return f.processSample(x, c);
-    };
     const int32_t due = std::max(figures_.fmDue, 0);
     float* x0 = scratch(0);
     float* before = tiltDisplay_.get();
     float* after = before + kPlane;
-    for (int32_t k = 0; k < due; ++k) {
-        const float x = x0[k];
-        before[k] = s * x;
-        const float y = filtered(x, 0);
-        after[k] = s * y;
-        x0[k] = y;
-    }
+    for (int32_t k = 0; k < due; ++k)
+        before[k] = s * x0[k];
+    // The block form guards the filter's single-precision path too: a value it must not take is
+    // reported and silenced in every mode.
+    f.processBlock(x0, sb.subChannels >= 2 ? scratch(1) : nullptr, due);
+    for (int32_t k = 0; k < due; ++k)
+        after[k] = s * x0[k];
     if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
         bank->tiltInputDisplay().pushSamples(before, due);
         bank->tiltOutputDisplay().pushSamples(after, due);
         bank->tiltInputDisplay().snapshotPosition(sb.slotIndex);
         bank->tiltOutputDisplay().snapshotPosition(sb.slotIndex);
-    }
-    for (int c = 1; c < sb.subChannels; ++c) {
-        float* xc = scratch(c);
-        for (int32_t k = 0; k < due; ++k)
-            xc[k] = filtered(xc[k], c);
     }
 }
 

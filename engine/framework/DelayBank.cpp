@@ -1,48 +1,56 @@
 #include "engine/framework/DelayBank.h"
 
-namespace {
+#include <new>
 
-struct MemberShape {
-    int32_t samples; // nominal samples (0: the member does not exist)
-    int32_t factor;  // 1, or 4 for a four-times buffer
-    bool compact;
-    int rateClass;   // 1..5: which of the block's five rates the member takes
+const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
+    {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2},
+    {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2}, {19200, 1, 5, false, 2},  {19200, 1, 5, false, 2},
+    {19200, 1, 5, false, 2},  {19200, 1, 5, false, 2},  {192000, 4, 5, false, 4}, {192000, 1, 5, false, 4},
+    {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2}, {192000, 1, 5, false, 2},
+    {192000, 4, 5, false, 3}, {19200, 1, 5, false, 3},  {19200, 1, 5, false, 3},  {0, 0, 0, false, 0},
+    {192000, 4, 6, true, 2},  {192000, 1, 6, true, 2},  {192000, 4, 6, true, 2},  {192000, 1, 6, true, 2},
+    {48000, 1, 6, false, 1},  {48000, 1, 6, false, 1},  {48000, 1, 5, false, 1},  {48000, 1, 5, false, 1},
+    {48000, 1, 5, false, 1},  {48000, 1, 5, false, 1},
 };
 
-constexpr MemberShape kShapes[DelayBank::kMembers] = {
-    {192000, 1, false, 2}, {192000, 1, false, 2}, {192000, 1, false, 2}, {192000, 1, false, 2},
-    {192000, 1, false, 2}, {192000, 1, false, 2}, {19200, 1, false, 2},  {19200, 1, false, 2},
-    {19200, 1, false, 2},  {19200, 1, false, 2},  {192000, 4, false, 4}, {192000, 1, false, 4},
-    {192000, 1, false, 2}, {192000, 1, false, 2}, {192000, 1, false, 2}, {192000, 1, false, 2},
-    {192000, 4, false, 3}, {19200, 1, false, 3},  {19200, 1, false, 3},  {0, 0, false, 0},
-    {192000, 4, true, 2},  {192000, 1, true, 2},  {192000, 4, true, 2},  {192000, 1, true, 2},
-    {48000, 1, false, 1},  {48000, 1, false, 1},  {48000, 1, false, 1},  {48000, 1, false, 1},
-    {48000, 1, false, 1},  {48000, 1, false, 1},
-};
-
-constexpr bool chainEntryExists(int e)
+std::unique_ptr<BlockDelayBuffer> DelayBank::build(int32_t samples, int32_t factor, bool compact)
 {
-    return e < 4 || e > 7;
+    auto buffer = std::make_unique<BlockDelayBuffer>(samples, factor, compact);
+    // Both the buffer and its ring must exist: the writers assume every member but 19 holds one.
+    if (buffer->length() <= 0)
+        throw std::bad_alloc();
+    buffer->setKind(factor);
+    buffer->oversampling = factor;
+    return buffer;
 }
-
-} // namespace
 
 DelayBank::DelayBank()
 {
-    for (int m = 0; m < kMembers; ++m) {
-        const MemberShape& shape = kShapes[m];
-        if (shape.samples == 0)
-            continue;
-        members_[m] = std::make_unique<BlockDelayBuffer>(shape.samples, shape.factor, shape.compact);
-        members_[m]->setKind(shape.factor);
-    }
+    auto member = [this](int m) {
+        const MemberSpec& spec = kMemberSpecs[m];
+        if (spec.nominalRate > 0)
+            members_[m] = build(spec.nominalRate, spec.oversampling, spec.compact);
+    };
+    member(16);
+    for (int m = 0; m <= 15; ++m)
+        member(m);
+    for (int m = 17; m < kMembers; ++m)
+        member(m);
     for (int e = 0; e < kChainEntries; ++e) {
         if (chainEntryExists(e))
-            chain_[e] = std::make_unique<BlockDelayBuffer>(48000, 1, false);
+            chain_[e] = build(kChainRate, 1, false);
     }
 }
 
-DelayBank::~DelayBank() = default;
+DelayBank::~DelayBank()
+{
+    members_[16].reset();
+    for (auto& m : members_)
+        m.reset();
+    for (auto& e : chain_)
+        e.reset();
+}
+
 
 BlockDelayBuffer* DelayBank::member(int m) const
 {
@@ -54,8 +62,26 @@ BlockDelayBuffer* DelayBank::chainBank(int e) const
     return e >= 0 && e < kChainEntries ? chain_[e].get() : nullptr;
 }
 
+void DelayBank::flushInput(int c)
+{
+    const int32_t n = inputStaged_[c];
+    inputStaged_[c] = 0;
+    members_[c]->pushSamples(inputStage_[c][0], n);
+    members_[2 + c]->pushSamples(inputStage_[c][1], n);
+    members_[4 + c]->pushSamples(inputStage_[c][1], n);
+}
+
+void DelayBank::flushInputSamples()
+{
+    for (int c = 0; c < 2; ++c) {
+        if (inputStaged_[c] > 0)
+            flushInput(c);
+    }
+}
+
 void DelayBank::recordBlockPositions(int32_t sequence)
 {
+    flushInputSamples();
     for (int m : kLaunchMarked)
         members_[m]->snapshotPosition(sequence);
 }
@@ -74,7 +100,7 @@ void DelayBank::setRates(const float (&rates)[5])
 {
     for (int m = 0; m < kMembers; ++m) {
         if (members_[m])
-            members_[m]->setFrameRate(rates[kShapes[m].rateClass - 1]);
+            members_[m]->setFrameRate(rates[kMemberSpecs[m].rateIndex - 1]);
     }
     for (auto& entry : chain_) {
         if (entry)
@@ -87,4 +113,19 @@ void DelayBank::fillCaptureTable(CaptureBufferTable& table) const
     static constexpr int kTableMembers[CaptureBufferTable::kEntries] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16};
     for (int e = 0; e < CaptureBufferTable::kEntries; ++e)
         table.captureBuffers[e].store(members_[kTableMembers[e]].get(), std::memory_order_relaxed);
+}
+
+void DelayBank::releaseIdleBuffers(int view)
+{
+    // The buffers record positions for display slots view and view + 1: 30 is the last there is.
+    if (view < 0 || view > kMembers - 1)
+        return;
+    for (auto& m : members_) {
+        if (m)
+            m->releaseIfIdle(view);
+    }
+    for (auto& e : chain_) {
+        if (e)
+            e->releaseIfIdle(view);
+    }
 }

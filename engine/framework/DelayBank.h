@@ -44,9 +44,26 @@ public:
                                                         18, 17, 10, 11, 12, 13, 14, 15, 16, 20,
                                                         21, 22, 23, 24, 25, 26, 27, 28, 29};
 
-    // Builds every member and chain-bank entry; throws std::bad_alloc (after the allocation
-    // message) when one cannot be had, leaving nothing behind.
+    // How a member is built: nominal rate, oversampling (1, or 4 for a four-times buffer), the
+    // FFT-context pair a display's interpolation of it uses (5 or 6), a ring of half the length,
+    // and which of the block's five rates it takes (1..5). Rate 0: the member does not exist.
+    struct MemberSpec {
+        int32_t nominalRate;
+        int32_t oversampling;
+        int32_t contextPair;
+        bool compact;
+        int32_t rateIndex;
+    };
+    static const MemberSpec kMemberSpecs[kMembers];
+    // The chain bank's entries: 48,000 Hz, oversampling 1, the fifth pair.
+    static constexpr int32_t kChainRate = 48000;
+    static bool chainEntryExists(int e) { return (e >= 0 && e <= 3) || (e >= 8 && e < kChainEntries); }
+
+    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank; throws
+    // std::bad_alloc (after the allocation message) when a buffer or its ring cannot be had,
+    // leaving nothing behind.
     DelayBank();
+    // Frees member 16 first, then the other members in order, then the chain bank.
     ~DelayBank();
     DelayBank(const DelayBank&) = delete;
     DelayBank& operator=(const DelayBank&) = delete;
@@ -65,9 +82,27 @@ public:
     // The chain buffer whose display delay follows half the processing delay.
     BlockDelayBuffer& delayedChainBuffer() const { return *chain_[18]; }
 
-    // At a launch, on the submitting thread: the write positions of members 8, 6, 0, 2, 4, 1, 3
-    // and 5 become their snapshots under position slot `sequence` (0..7).
+    // At a launch, on the submitting thread: the input frames still staged go into their members,
+    // then the write positions of members 8, 6, 0, 2, 4, 1, 3 and 5 become their snapshots under
+    // position slot `sequence` (0..7).
     void recordBlockPositions(int32_t sequence);
+    // The block driver's input feed, once per input sample of channel c (0 or 1; others are
+    // ignored) on the submitting thread: raw goes to input buffer c, filtered (the sample after
+    // the input tilt filter) to 2 + c and 4 + c. The samples are staged and appended in runs (at
+    // the latest at the next launch), so that a frame costs no access marks of its own.
+    void addInputSample(int c, float raw, float filtered)
+    {
+        if (c < 0 || c > 1)
+            return;
+        const int32_t n = inputStaged_[c];
+        inputStage_[c][0][n] = raw;
+        inputStage_[c][1][n] = filtered;
+        inputStaged_[c] = n + 1;
+        if (n + 1 == kInputStageFrames)
+            flushInput(c);
+    }
+    // Appends the staged input samples of both channels.
+    void flushInputSamples();
     // After a sub-block's writes, on the collect thread: every buffer's read index for position
     // slot `slot`, in the order of kAlignOrder, then the chain bank. Allocates nothing.
     void updateReadPositions(int32_t slot);
@@ -77,8 +112,19 @@ public:
     void setRates(const float (&rates)[5]);
     // Stores the thirteen buffers of the exchange table.
     void fillCaptureTable(CaptureBufferTable& table) const;
+    // A display's redraw preparation: every buffer frees a replaced ring that no display holds and
+    // records its read position for display slots view and view + 1. A view outside 0..29 does
+    // nothing. The GUI thread.
+    void releaseIdleBuffers(int view);
 
 private:
+    static constexpr int32_t kInputStageFrames = 256;
+    void flushInput(int c);
+
+    static std::unique_ptr<BlockDelayBuffer> build(int32_t samples, int32_t factor, bool compact);
+
     std::unique_ptr<BlockDelayBuffer> members_[kMembers];
     std::unique_ptr<BlockDelayBuffer> chain_[kChainEntries];
+    float inputStage_[2][2][kInputStageFrames] = {};
+    int32_t inputStaged_[2] = {};
 };

@@ -272,11 +272,13 @@ protected:
 
 private:
     struct ChainSlot {
-        Event idle{Event::Reset::Auto, true};
-        Event work;
-        Event outputReady;
-        Event outputFree{Event::Reset::Auto, true};
-        Event turn;
+        // The hand-offs follow each other within microseconds when the blocks are short: their
+        // waits watch the signal briefly before they sleep.
+        Event idle{Event::Reset::Auto, true, Event::Wait::SpinThenSleep};
+        Event work{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
+        Event outputReady{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
+        Event outputFree{Event::Reset::Auto, true, Event::Wait::SpinThenSleep};
+        Event turn{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
         BinarySemaphore lock{true};
         std::atomic<bool> inputPending{false};
         std::atomic<bool> processing{false};

@@ -1,7 +1,65 @@
 #include "engine/framework/FrameworkA.h"
 
+#include <algorithm>
+
+FrameworkA::Geometry FrameworkA::geometryFor(int32_t orderSetting, int32_t overlapMode, float rate)
+{
+    Geometry g;
+    g.order = std::clamp(orderSetting, 7, 8);
+    const int32_t u = int32_t{1} << g.order;
+    g.blockSize = u;
+    switch (overlapMode) {
+    case 0:
+        g.overlap = u / 2;
+        g.overlapFactor = 1.0f;
+        break;
+    case 2:
+        g.overlap = 5 * (u / 8);
+        g.overlapFactor = 1.25f;
+        break;
+    case 3:
+        g.overlap = 11 * (u / 16);
+        g.overlapFactor = 1.375f;
+        break;
+    default:
+        g.overlap = 3 * (u / 4);
+        g.overlapFactor = 1.5f;
+        break;
+    }
+    g.rate = rate;
+    g.rateDivisor = 1;
+    for (int halving = 0; halving < 2 && g.rate > 64000.0f; ++halving) {
+        g.rate *= 0.5f;
+        g.rateDivisor *= 2;
+    }
+    g.hop = u - g.overlap;
+    g.overlapAboveHalf = g.overlap > u / 2;
+    return g;
+}
+
+BlockConfiguration FrameworkA::configurationFor(const Geometry& geometry, float inputRate)
+{
+    BlockConfiguration c;
+    c.order = geometry.order;
+    c.inputBlockFrames = geometry.blockSize * geometry.rateDivisor;
+    c.inputOverlapFrames = geometry.overlap * geometry.rateDivisor;
+    c.blockFrames = geometry.blockSize;
+    c.overlapFrames = geometry.overlap;
+    c.outputBlockFrames = geometry.blockSize;
+    c.outputOverlapFrames = geometry.overlap;
+    c.inputRate = inputRate;
+    c.firstStageRate = geometry.rate;
+    c.secondStageRate = geometry.rate;
+    c.thirdStageRate = geometry.rate;
+    c.decimation = geometry.rateDivisor;
+    c.outputFactor = 1;
+    c.samplesPerFrame = 2;
+    return c;
+}
+
 FrameworkA::FrameworkA(Links links) : Framework(kShape, links)
 {
+    useDefaultOutputs(&output_);
     try {
         startCollectThread();
     } catch (...) {

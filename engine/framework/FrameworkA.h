@@ -1,16 +1,46 @@
 #pragma once
 
+#include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/Framework.h"
+#include "engine/framework/LowLatencyOutput.h"
 
-// Whether framework A, the low-latency path, may be built. Nothing in this system turns it on, so
-// framework B carries every block and every user of framework A copes with its absence.
-inline constexpr bool lowLatencyAvailable = false;
+#include <atomic>
+#include <cstdint>
 
-// Framework A: three chain slots and rings of 3,072 frames, for blocks of 128 or 256 frames. It
-// follows every rule of framework B with its own sizes; its slots get their workers on first use.
+// Whether framework A, the low-latency path, is built with every processing instance. It is: the
+// instance starts and stops it with itself, although in this system only the engine's pre-roll
+// feeds it.
+inline constexpr bool lowLatencyAvailable = true;
+
+// Framework A: three chain slots and rings of 3,072 frames, for blocks of 128 or 256 frames (times
+// the rate divisor at input rates above 64 kHz). It follows every rule of framework B with its own
+// sizes; its slots get their workers on first use. Its collect step overlap-adds each block into
+// ring 3 and hands the newest frames of ring 3 to I/O connection 1, the "Low latency output",
+// while that connection is enabled (LowLatencyOutput).
+//
+// Threads: as Framework. After the last fed block is collected its chain threads wait for work and
+// its collect thread for the next block, without a time-out and without spinning, until stop().
 class FrameworkA : public Framework {
 public:
     static constexpr Shape kShape{3, 3072, 4};
+
+    // The block geometry of framework A for a requested order and overlap mode at a device rate.
+    struct Geometry {
+        int32_t order = 8;            // n, 7..8
+        int32_t blockSize = 256;      // u = 2^n
+        int32_t overlap = 192;        // g, by the overlap mode
+        float overlapFactor = 1.5f;   // 2 g / u
+        float rate = 48000.0f;        // processing rate: the device rate halved at most twice
+        int32_t rateDivisor = 1;      // d: 1, 2 or 4
+        int32_t hop = 64;             // u - g
+        bool overlapAboveHalf = true; // g > u / 2
+    };
+    // n = orderSetting clamped to 7..8; g = u/2 (mode 0), 5(u/8) (mode 2), 11(u/16) (mode 3), else
+    // 3(u/4); the rate is halved while above 64 kHz, at most twice.
+    static Geometry geometryFor(int32_t orderSetting, int32_t overlapMode, float rate);
+    // The block configuration of a geometry for frames supplied at inputRate: input blocks and
+    // overlaps of u d and g d frames, every stage rate the processing rate, output factor 1, stereo.
+    static BlockConfiguration configurationFor(const Geometry& geometry, float inputRate);
 
     explicit FrameworkA(Links links);
     ~FrameworkA() override;
@@ -26,4 +56,17 @@ public:
 
     int32_t readPosition() const { return blockStart(); }
     void setReadPosition(int32_t frame) { setBlockStart(frame); }
+
+    // --- the Low latency output (any thread) ---
+
+    // The hub's enabled flag of connection 1, read once per collected slot (null: never enabled).
+    void linkConnectionEnabled(const std::atomic<bool>* enabled) { output_.linkEnabled(enabled); }
+    // Gain of every delivered sample (0.0 until the feed sets it).
+    void setDeliveryGain(float gain) { output_.gain.store(gain, std::memory_order_relaxed); }
+    float deliveryGain() const { return output_.gain.load(std::memory_order_relaxed); }
+    // Whole blocks (hop frames, then the weighted, clamped overlap tail) instead of hop frames.
+    void setDeliverFullBlock(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
+
+private:
+    LowLatencyOutput output_;
 };

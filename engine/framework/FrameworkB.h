@@ -52,7 +52,17 @@ public:
     // threads), then takes the requested configuration. Returns true (leaving frame as it was)
     // when the framework is stopping; otherwise frame becomes, by normalSource, silence (1), the
     // next frame of ring 3 times outputGain (2), or stays as it was (any other value).
-    bool submitFrames(float* frame, const float* side);
+    // Inline: it runs for every frame, and all but one frame per hop only queue and hand back.
+    bool submitFrames(float* frame, const float* side)
+    {
+        if (stopRequested())
+            return true;
+        const int channels = requestedConfig().samplesPerFrame;
+        if (queueFrame(frame, side, channels) && !launchAndAwait())
+            return true;
+        handBack(frame, channels);
+        return false;
+    }
     // One launch; false when nothing was launched (stopping, or a block that does not fit).
     bool launchChains() { return launchBlock(); }
 
@@ -123,6 +133,24 @@ protected:
     void recordDelayPositions(int32_t sequence) override;
 
 private:
+    // The block entry's launch once a hop is queued; false when the framework is stopping.
+    bool launchAndAwait();
+    // What the block entry hands back in frame, by normalSource.
+    void handBack(float* frame, int channels)
+    {
+        const int32_t source = normalSource.load(std::memory_order_relaxed);
+        if (source == kSourceProcessed && processedOutputReady()) {
+            const float gain = outputGain.load(std::memory_order_relaxed);
+            const float* ring = outputRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
+            for (int j = 0; j < channels; ++j)
+                frame[j] = ring[j] * gain;
+            advanceOutputStart(3);
+        } else if (source == kSourceSilence || source == kSourceProcessed) {
+            for (int j = 0; j < channels; ++j)
+                frame[j] = 0.0f;
+        }
+    }
+
     CollectOutputStage outputStage_;
 
     struct BlockFree {

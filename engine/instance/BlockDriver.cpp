@@ -1,24 +1,41 @@
 #include "engine/instance/BlockDriver.h"
 
 #include "dsp/chain/TiltFilter.h"
+#include "app/util/MessageChannel.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
 #include "engine/framework/TimingRing.h"
+#include "engine/instance/CaptureLevels.h"
 #include "engine/instance/ChainSnapshot.h"
+#include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "engine/instance/ProcessingState.h"
-#include "engine/instance/RunningPowerMeter.h"
+#include "engine/instance/OutputStageFeed.h"
 #include "engine/instance/ThreadLoad.h"
+#include "dsp/spectral/StftGeometry.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
-// The composite power read-out is relative to a sine whose peak is 19/75 of full scale.
-constexpr float kMpxPowerScale = 1.7036199e-4f;
 // 10^-0.1: the divisor that puts a full power window at 0 dB of the fill series.
 constexpr float kMpxFillDivisor = 0.7943282f;
+// Levels are fractions of this full scale.
+constexpr float kFullScale = 32768.0f;
+// The factor on the four-channel ring's peak that picks the output meters' range.
+constexpr float kOutputScale = 1.0f;
+// I/O kinds of the hub.
+constexpr int kInputKind = 2;
+constexpr int kInput2Kind = 3;
+constexpr int kNormalOutputKind = 4;
+constexpr int kFmOutputKind = 0;
+constexpr int kStreamingOutputKind = 5;
 
 } // namespace
 
@@ -42,6 +59,32 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
         hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
+void BlockDriver::updateModes(InstanceProcessor& processor)
+{
+    const IoHub& hub = processor.ioHub();
+    const auto& fm = processor.setupB().fmSettings;
+    ModeFlags::Inputs in;
+    in.hostReturnRequestSet = processor.winampOutputOverrule;
+    in.hostReturnRequest = processor.winampOutputOverruleTarget;
+    in.sampleRate = processor.inputSampleRate;
+    in.input2Enabled = processor.input2Enabled;
+    in.input2Mode = processor.input2Mode;
+    in.inputGainBase = processor.input1Gain;
+    in.inputBalance = processor.input1GainBalance;
+    in.order = processor.blockSizeSetting;
+    in.highPathRate = plan_.raisedRate;
+    in.compositeHighRate = plan_.compositeHighRate;
+    in.compositeEnabled = fm.fmMode;
+    in.stereoEnabled = fm.stereoEncoder;
+    in.polarStereo = fm.polarStereo;
+    in.rdsEnabled = fm.rdsEncoder;
+    in.bs412Enabled = fm.bs412Control;
+    in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
+    in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
+    modes_.update(in);
+    std::copy(std::begin(modes_.inputGains), std::end(modes_.inputGains), processor.effectiveInputGains);
+}
+
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
     for (int i = 0; i < 2; ++i) {
@@ -49,6 +92,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         tilt.sampleRate = rate;
         tilt.updateCoefficients();
     }
+    updateModes(processor);
     BlockPlan::Inputs in;
     in.rate = rate;
     in.order = processor.blockSizeSetting;
@@ -58,10 +102,31 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.reducedRateAutoTarget = processor.processAt38kAutoTarget;
     in.reducedRateTarget = processor.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
-    // The composite (MPX/FM) path is never built in this edition: the high-rate path stays off.
+    // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
+    // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
     in.highRatePath = false;
     in.chainSlots = processor.chainSlotsB;
     plan_.prepare(in);
+
+    const IoHub& hub = processor.ioHub();
+    const auto& fm = processor.setupB().fmSettings;
+    BlockPlan::CompositeInputs ci;
+    ci.sampleRate = processor.inputSampleRate;
+    ci.scaFrequency[0] = processor.scaCarrierLow;
+    ci.scaFrequency[1] = processor.scaCarrierHigh;
+    ci.scaLowpass = processor.scaBandWidth;
+    ci.scaLevel[0] = processor.optionalBlockPercentA;
+    ci.scaLevel[1] = processor.optionalBlockPercentB;
+    ci.rdsLevel = fm.rdsLevelPercent;
+    ci.pilotLevel = fm.pilotLevelPercent;
+    ci.pilotLevelIgnored = fm.pilotExcluded;
+    ci.fmOutputRunning = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
+        && hub.ioState[kFmOutputKind].load(std::memory_order_relaxed) == 1;
+    ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)
+        || hub.connectionEnabled[kStreamingOutputKind].load(std::memory_order_relaxed);
+    ci.multiCore = processor.multiProcessor;
+    ci.allowMulticore = processor.allowMulticore;
+    plan_.planComposite(modes_, ci);
 
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;
@@ -73,11 +138,27 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.coreLatencySamples = plan_.blockLatency;
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
+    processor.highRatePath = modes_.highRatePath;
     processor.inverseInputRate = rate > 0.0f ? 1.0f / rate : processor.inverseInputRate;
     processor.planWorkingRate.store(rate, std::memory_order_relaxed);
     processor.processingState()->inputs.sampleRate = plan_.processingRate;
-    processor.powerMeter().setSampleRate(rate);
+    // The frame geometries at the reduced and at the processing rate; their window sets (when
+    // they have one) rebuild only for a changed geometry.
+    fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, plan_.reducedRate);
+    fillGeometry(processor.blockGeometry(), plan_.baseBlock, plan_.baseOverlap, plan_.processingRate);
+    OutputStageFeed::publish(processor, plan_, rate);
     processor.blockSetupPending.store(false, std::memory_order_relaxed);
+}
+
+void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const
+{
+    g.frameLength = frames;
+    g.overlapLength = overlap;
+    g.tailLength = overlap;
+    g.overlapRatio = frames > 0 ? 2.0f * static_cast<float>(overlap) / static_cast<float>(frames) : 0.0f;
+    g.fftOrder = plan_.order;
+    g.sampleRate = rate;
+    g.apply();
 }
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
@@ -95,6 +176,14 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
+    // The meters read the chain's input capture for both the gained and the raw input level
+    // (the chain captures its input once) and its output capture.
+    ChainContext& chain = processor.chainContextB();
+    for (int c = 0; c < 2; ++c) {
+        state.inputs.ringRefs[c] = chain.inputTaps[c];
+        state.inputs.ringRefs[2 + c] = chain.inputTaps[c];
+        state.inputs.ringRefs[8 + c] = chain.outputTaps[c];
+    }
 }
 
 void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
@@ -114,6 +203,7 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     float y = x;
     if (channel < 2 && processor.inputTiltOn)
         y = processor.tiltFilter(0).processSample(x, channel);
+    processor.delayBank().addInputSample(channel, x, y);
     values_[channel] = y;
     sideValues_[channel] = tag;
     *sample = outputValues_[channel];
@@ -183,6 +273,29 @@ void BlockDriver::measureLoads(const FrameworkB& framework, int32_t chainSlots, 
     cpuTotalHistory_ = historySum / slots;
 }
 
+namespace {
+
+// The hold of a meter: the held value falls by the period's decay unless the new one is higher.
+float hold(float& held, float value, float decay)
+{
+    held = std::max(held * decay, value);
+    return held;
+}
+
+// The peak of a measured ring over a period, 0 without the ring.
+float ringPeak(CaptureRing* ring, int32_t frames, float rate, bool skipClamp = false)
+{
+    if (ring == nullptr)
+        return 0.0f;
+    PeakScan scan;
+    scan.frames = frames;
+    scan.rate = rate;
+    scan.skipClamp = skipClamp;
+    return peakLevel(*ring, scan);
+}
+
+} // namespace
+
 void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation)
 {
     ProcessingState& state = *processor.processingState();
@@ -195,15 +308,21 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     m.pendingFrames = 0;
     const float rate = state.inputs.sampleRate;
     const float period = rate > 0.0f ? static_cast<float>(n) / std::max(1.0f, rate) : -1.0f;
+    // A held value falls to 1/32 in one second.
+    const float decay = std::pow(0.03125f, period);
 
-    // Composite power of the running power meter.
-    const RunningPowerMeter& meter = processor.powerMeter();
-    const double chunks = static_cast<double>(std::max(meter.stepCount, 1));
-    const float power =
-        static_cast<float>(std::sqrt(static_cast<double>(meter.runningSum) / (chunks * 1024.0))) * kMpxPowerScale;
-    const float ratio = static_cast<float>(meter.stepCount) / static_cast<float>(std::max(meter.windowSteps, 1));
+    const bool stereo = processor.inputChannels >= 2;
+    recordInputLevels(processor, n, period, decay, stereo);
+
+    // Composite power of the one-minute meter that framework B's output stage feeds.
+    const MpxPowerMeter& meter = processor.powerMeter();
+    const float power = meter.level();
+    const float ratio = meter.filledShare();
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
+
+    recordIoStatus(processor, period);
+    recordOutputLevels(processor, n, decay, period, stereo);
 
     // Framework B's loads and the high-load watch: on above 0.9, held while any load is above 0.8;
     // the warning comes after five seconds of it and goes when the timer has run back to zero.
@@ -219,12 +338,12 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     if (m.cpuOverload) {
         m.cpuOverloadTime = std::min(m.cpuOverloadTime + period, 5.0f);
         if (m.cpuOverloadTime >= 5.0f)
-            m.highCpuWarning = true;
+            raiseWarning(m.highCpuWarning, true, kHighCpuText);
     } else {
         m.cpuOverloadTime -= 4.0f * period;
         if (m.cpuOverloadTime <= 0.0f) {
             m.cpuOverloadTime = 0.0f;
-            m.highCpuWarning = false;
+            raiseWarning(m.highCpuWarning, false, kHighCpuText);
         }
     }
 
@@ -233,4 +352,154 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     processor.recordRurezLevel(period);
     state.inputs.historyUpdated = true;
     recordings_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void BlockDriver::raiseWarning(std::atomic<bool>& flag, bool on, const char* text)
+{
+    const bool was = flag.exchange(on, std::memory_order_relaxed);
+    // The user hears of a warning once, when it rises; the channel's writers never wait.
+    if (on && !was)
+        MessageChannel::process().postWarning(text);
+}
+
+void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay,
+                                    bool stereo)
+{
+    ProcessingState& state = *processor.processingState();
+    ProcessingState::Monitor& m = state.monitor;
+    const IoHub& hub = processor.ioHub();
+    CaptureRing* const* rings = state.inputs.ringRefs;
+    const float rate = state.inputs.sampleRate;
+
+    // The gain references: none while both inputs (or neither) feed the processing.
+    const bool mainIn = hub.mainInputInUse.load(std::memory_order_relaxed);
+    const bool secondIn = hub.secondInputInUse.load(std::memory_order_relaxed);
+    float refA = 1.0f;
+    float refB = 1.0f;
+    float marker = -2.0f;
+    if (mainIn != secondIn) {
+        marker = -1.0f;
+        const float gA = mainIn ? processor.effectiveInputGains[0] : processor.input2Gain;
+        const float gB = mainIn ? processor.effectiveInputGains[1] : processor.input2Gain;
+        refA = hold(m.gainPeaks[0], gA, decay);
+        refB = hold(m.gainPeaks[1], gB, decay);
+    }
+    const float rawA = ringPeak(rings[2], frames, rate) / kFullScale;
+    const float rawB = stereo ? ringPeak(rings[3], frames, rate) / kFullScale : 0.0f;
+    const float inA = ringPeak(rings[0], frames, rate) / kFullScale / refA;
+    const float inB = stereo ? ringPeak(rings[1], frames, rate) / kFullScale / refB : 0.0f;
+
+    // The low-input watch follows the slow average of the summed raw level; silence changes
+    // nothing (a pause is not a low level).
+    const float sum = rawA + rawB;
+    if (sum > 0.0f) {
+        m.inputPeak = std::max(m.inputPeak * std::pow(0.9f, period), sum);
+        const float w = 1.0f - std::pow(0.9995f, period);
+        const float average = w * m.inputPeak + (1.0f - w) * m.slowInputLevels[0];
+        m.slowInputLevels[0] = m.slowInputLevels[1] = average;
+        if (average < 0.45f)
+            raiseWarning(m.lowInputWarning, true, kLowInputText);
+        else if (average > 0.5f)
+            raiseWarning(m.lowInputWarning, false, kLowInputText);
+    }
+    state.append(kInputLevelHistory, hold(m.levelPeaksA[0], inA, decay), hold(m.levelPeaksA[1], rawA, decay), marker,
+                 -1.0f, period);
+    state.append(kInputLevelHistory + 1, hold(m.levelPeaksA[2], inB, decay), hold(m.levelPeaksA[3], rawB, decay),
+                 marker, -1.0f, period);
+}
+
+void BlockDriver::inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status)
+{
+    const IoHub& hub = processor.ioHub();
+    const int kind = input == 0 ? kInputKind : kInput2Kind;
+    fill = -1.0f;
+    status = 0;
+    if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
+        return;
+    EnginePort* engine = hub.engineInstance();
+    if (engine == nullptr) {
+        status = -3;
+        return;
+    }
+    if (engine->inputStatusText(input)) {
+        status = -3;
+        return;
+    }
+    int32_t count = 1;
+    int32_t sum = 0;
+    bool idle = false;
+    if (!engine->inputFill(input, count, sum, idle)) {
+        status = idle ? 0 : -3;
+        return;
+    }
+    // As the hub's fill query: a count below 1 counts as 0.00001.
+    fill = static_cast<float>(sum) * 0.5f / (count > 0 ? static_cast<float>(count) : 0.00001f);
+    switch (hub.ioState[kind].load(std::memory_order_relaxed)) {
+    case 0: status = -1; break;
+    case 1: status = -2; break;
+    case 2: status = -7; break;
+    default: status = 0; break;
+    }
+}
+
+void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
+{
+    ProcessingState& state = *processor.processingState();
+    ProcessingState::Monitor& m = state.monitor;
+    const IoHub& hub = processor.ioHub();
+    for (int input = 0; input < 2; ++input) {
+        float fill = -1.0f;
+        int32_t status = 0;
+        inputStatus(processor, input, fill, status);
+        state.append(kIoStatusHistory + input, 1.0f, static_cast<float>(status), fill, -1.0f, -1.0f);
+    }
+
+    // The normal output: its device's fill through the framework's slot table (none: no device).
+    float fill = -1.0f;
+    int32_t status = 0;
+    const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
+    if (asked) {
+        IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
+        if (slots != nullptr)
+            slots->bufferFill(kNormalOutputKind, fill, status);
+        else
+            status = -3;
+    }
+    // A buffer out of range for more than ten seconds while the automatic restart waits longer
+    // than a quarter second on top of its own ten.
+    const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
+    if (asked && (fill < 0.125f || fill > 0.875f) && extra > 0.25f)
+        m.normalOutputBufferTime += period;
+    else
+        m.normalOutputBufferTime = 0.0f;
+    raiseWarning(m.normalOutputBufferWarning, m.normalOutputBufferTime > 10.0f, kNormalBufferText);
+    state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
+                 hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
+}
+
+void BlockDriver::recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period,
+                                     bool stereo)
+{
+    ProcessingState& state = *processor.processingState();
+    ProcessingState::Monitor& m = state.monitor;
+    CaptureRing* const* rings = state.inputs.ringRefs;
+    const float rate = state.inputs.sampleRate;
+    float outA = ringPeak(rings[8], frames, rate);
+    float outB = stereo ? ringPeak(rings[9], frames, rate) : 0.0f;
+    float auxA = 0.0f;
+    float auxB = 0.0f;
+    float range = 16.0f;
+    if (state.inputs.blockModeFlags[0] || state.inputs.blockModeFlags[1]) {
+        range = ringPeak(rings[12], frames, rate) * kOutputScale < kFullScale ? 1.0f : 16.0f;
+        auxA = ringPeak(rings[6], frames, rate);
+        auxB = ringPeak(rings[7], frames, rate);
+    }
+    outA = std::min(outA / kFullScale, range);
+    outB = std::min(outB / kFullScale, range);
+    auxA = std::min(auxA / kFullScale, range);
+    auxB = std::min(auxB / kFullScale, range);
+    state.append(kOutputLevelHistory, hold(m.levelPeaksB[0], outA, decay), hold(m.levelPeaksB[1], auxA, decay), -1.0f,
+                 -1.0f, period);
+    state.append(kOutputLevelHistory + 1, hold(m.levelPeaksB[2], outB, decay), hold(m.levelPeaksB[3], auxB, decay),
+                 -1.0f, -1.0f, period);
 }

@@ -2,12 +2,14 @@
 
 #include "engine/instance/BlockPlan.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ModeFlags.h"
 
 #include <atomic>
 #include <cstdint>
 
 class FrameworkB;
 class ProcessingState;
+struct StftGeometry;
 
 // The processor's per-sample driver on framework B's road (InstanceProcessor::runBlock): the
 // processing thread hands it every sample of every block, channel after channel within a frame,
@@ -29,9 +31,16 @@ public:
     // A frame holds at most this many channels; samples of further channels return 0 and never
     // reach framework B (which itself takes one or two).
     static constexpr int32_t kMaxChannels = 16;
+    // The texts the user gets when a warning rises.
+    static constexpr const char* kLowInputText = "The input level is very low";
+    static constexpr const char* kNormalBufferText = "Sound card buffer problem - HD Output";
+    static constexpr const char* kHighCpuText = "CPU load warning";
     // Histories are recorded at most once per this many processing frames.
     static constexpr int32_t kRecordPeriodFrames = 512;
     // The history indices the recording writes.
+    static constexpr int kIoStatusHistory = 0;
+    static constexpr int kInputLevelHistory = 6;
+    static constexpr int kOutputLevelHistory = 8;
     static constexpr int kMpxPowerHistory = 23;
     static constexpr int kCpuHistory = 34;
     static constexpr int kThreadHistory = 35;
@@ -44,8 +53,9 @@ public:
     void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
                   float tag) override;
 
-    // The block set-up's plan part for a rate: the tilt filters' rate, the plan, the capture
-    // length's working rate. The engine's attach runs it before the pre-roll.
+    // The block set-up's plan part for a rate: the tilt filters' rate, the mode fields (with the
+    // input gains), the plan with its composite side, the frame geometries, the capture length's
+    // working rate. The engine's attach runs it before the pre-roll.
     void prepareBlock(InstanceProcessor& processor, float rate);
     // The whole set-up step as the first sample of a block runs it.
     void setUpBlock(InstanceProcessor& processor, float rate);
@@ -60,6 +70,8 @@ public:
     static int32_t returnModeFor(bool targetSet, int32_t target);
 
     const BlockPlan& plan() const { return plan_; }
+    // The mode fields of the last set-up.
+    const ModeFlags& modes() const { return modes_; }
     // The shown and history loads of framework B's seven chain slots as last recorded, and
     // their means over the slots in use.
     const float* threadLoads() const { return threadLoads_; }
@@ -75,16 +87,33 @@ public:
     // and their means; frequency in ticks per second.
     void measureLoads(const FrameworkB& framework, int32_t chainSlots, double frequency);
     // The history recording of a period of frames (input frames; decimation divides them):
-    // nothing until 512 processing frames are pending; then the CPU histories with the high-load
-    // watch, the GUI thread's load, the composite power and the Rurez level.
+    // nothing until 512 processing frames are pending; then, in this order, the input levels
+    // with the low-input watch (histories 6, 7), the composite power (23), the I/O status of
+    // Input, Input 2 and the normal output with its buffer watch (0, 1, 2), the output levels
+    // (8, 9), framework B's loads with the high-load watch (34, 35..41), the GUI thread's load
+    // (47) and the Rurez level (86). A warning that rises is posted once on the message channel.
     void recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation);
 
+    // The status and buffer fill of Input (0) or Input 2 (1) for its history: status 0, fill
+    // -1 while the connection is off; -3 without an engine, with a status text, or when the
+    // device did not answer (0 when it had nothing to report); else the fill and -1, -2, -7 for
+    // the connection states 0, 1, 2 (0 for any other state).
+    static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
+
 private:
+    void updateModes(InstanceProcessor& processor);
+    void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const;
+    void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);
+    void recordIoStatus(InstanceProcessor& processor, float period);
+    void recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period, bool stereo);
+    static void raiseWarning(std::atomic<bool>& flag, bool on, const char* text);
+
     void completeFrame(InstanceProcessor& processor, int32_t channels);
     // Whether a chain slot finished a block since the last look (its timing ring moved on).
     bool blockCompleted(const FrameworkB& framework);
 
     BlockPlan plan_;
+    ModeFlags modes_;
     float values_[kMaxChannels] = {};
     float outputValues_[kMaxChannels] = {};
     float sideValues_[kMaxChannels] = {};

@@ -1,7 +1,10 @@
 #include "engine/instance/BlockPlan.h"
 
+#include "engine/instance/ModeFlags.h"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -147,6 +150,70 @@ bool BlockPlan::prepare(const Inputs& in)
     totalLatency = static_cast<int32_t>(std::max<int64_t>(total, 2));
     blockLatency = static_cast<int32_t>(std::max<int64_t>(b, 2));
     return changed;
+}
+
+void BlockPlan::planComposite(const ModeFlags& m, const CompositeInputs& in)
+{
+    const float rate = inputRate;
+    parallelProcessing = in.multiCore && in.allowMulticore && order >= 9;
+    fmOutputRaised = m.highRatePath && rate > 0.0f && in.fmOutputRunning && rateRaise != 1;
+
+    // I/O rates: the FM output at the raised rate unless its signal needs none.
+    ioRate[0] = static_cast<int32_t>(in.fmOutputFormat == 1 ? rate : raisedRate);
+    ioRate[1] = ioRate[4] = ioRate[5] = static_cast<int32_t>(rate);
+    ioRate[2] = ioRate[3] = in.sampleRate;
+    ioRatesSet = true;
+    highPathFlag = in.stageSwitch42;
+
+    reducedRateRatio = processingRate > 0.0f ? reducedRate / processingRate : 1.0f;
+    reducedHighPathRate = reducedRateRatio * raisedRate;
+    // Each subcarrier's band reaches its low-pass width and 250 Hz beyond the carrier.
+    for (int i = 0; i < 2; ++i) {
+        ScaBand& band = scaBand[i];
+        band.upperEnabled = band.lowerEnabled = true;
+        band.upperEdge = in.scaFrequency[i] + 250.0f + in.scaLowpass;
+        band.lowerEdge = in.scaFrequency[i] - 250.0f - in.scaLowpass;
+        band.channelLowpass = in.scaLowpass;
+        band.rate = band.channelRate = reducedHighPathRate;
+    }
+    meterRate = (in.meterAtScaledRate ? scaledRate : raisedRate) / static_cast<float>(std::max(in.meterDecimation, 1));
+    const float rates[5] = {reducedRate, rate, raisedRate, scaledRate, reducedRate};
+    std::copy(std::begin(rates), std::end(rates), stageRates);
+    stage13Suppressed = in.pathGateA && in.stageSwitch13 && !m.stage13;
+    if (in.stage20Setting)
+        stage20Combined = m.stage20Boost && m.stage20Mode;
+
+    // The composite's other components take their levels from the main channel's share.
+    const bool high = raisedRate >= 120000.0f || m.forceHighRate;
+    float share = 0.0f;
+    if (m.compositeOn) {
+        if (m.rdsActive && high)
+            share += 0.01f * in.rdsLevel;
+        if (m.stereoActive && (raisedRate >= 38000.0f || m.forceHighRate))
+            share += 0.01f * (in.pilotLevelIgnored ? 0.0f : in.pilotLevel);
+        for (int i = 0; i < 2; ++i) {
+            const bool active = i == 0 ? m.sca1Active : m.sca2Active;
+            if (active && (raisedRate >= 150000.0f || m.forceHighRate))
+                share += 0.01f * in.scaLevel[i];
+        }
+    }
+    mainShare = 1.0f - share;
+
+    const bool c3 = m.compositeStageActive;
+    const bool c4 = m.outputModeFlag && in.composite2StageEnabled;
+    heldStageActive = (c3 && m.compositeStageHeld) || (c4 && m.composite2OptionBCopy);
+    forceReturnTarget = heldStageActive
+        && (in.normalOrStreamingEnabled || (m.hostReturnTarget >= 3 && m.hostReturnTarget <= 6));
+    stageRelease = (c3 && !m.compositeStageHeld) || (c4 && !m.composite2OptionBCopy);
+    compositeHighRateAny = (m.compositeOn || m.composite2On) && m.highRatePath;
+    compositeHighRate = compositeHighRateAny && m.compositeOn;
+    compositeHighRate4x = compositeHighRate && rateMultiplier == 4;
+    rdsAtHighRate = m.rdsActive && !(m.stereoActive && m.polarStereoActive) && high;
+    mainBoostOn = m.compositeOn && (m.stereoActive || m.rdsActive) && in.mainBoost > 1.01f && compositeHighRate4x;
+    clearedStageFlag = false;
+    rateMultiplierPerDivisor = rateMultiplier / std::max(rateDivisor, 1);
+    if (in.rateResetRequest)
+        latencyResetCounter = 0;
 }
 
 BlockConfiguration BlockPlan::configuration() const

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class ModeFlags;
+
 // The block plan of the processing: from the input rate and the block settings, the rates the
 // processing runs at (a raised rate for the high-rate composite path, the decimated processing
 // rate, an optional reduced rate for the spectral stages), the spectral frame geometry at the
@@ -48,6 +50,55 @@ public:
     // reduced-rate switch or target, or input rate).
     bool prepare(const Inputs& in);
 
+    // What the composite side of the plan is made from, besides the mode fields.
+    struct CompositeInputs {
+        // The instance's sample rate (Hz; the inputs' rate).
+        int32_t sampleRate = 48000;
+        // Subcarrier centres, their low-pass, and their levels (percent).
+        float scaFrequency[2] = {67000.0f, 92000.0f};
+        float scaLowpass = 7000.0f;
+        float scaLevel[2] = {10.0f, 10.0f};
+        // Setup B's RDS and pilot levels (percent); the pilot level ignored.
+        float rdsLevel = 4.0f;
+        float pilotLevel = 9.0f;
+        bool pilotLevelIgnored = false;
+        bool composite2StageEnabled = false;
+        float mainBoost = 1.0f;
+        // The FM output is in use with connection state 1, and its format (1: no high rate).
+        bool fmOutputRunning = false;
+        int32_t fmOutputFormat = 1;
+        // The normal or the streaming output is in use.
+        bool normalOrStreamingEnabled = false;
+        bool multiCore = false;
+        bool allowMulticore = true;
+        bool pathGateA = true;
+        bool stageSwitch13 = false;
+        bool stageSwitch42 = false;
+        bool stage20Setting = false;
+        // The composite meter runs at the scaled rate, divided by meterDecimation.
+        bool meterAtScaledRate = false;
+        int32_t meterDecimation = 1;
+        // The hub asks for the latency counter to restart (taken by this set-up).
+        bool rateResetRequest = false;
+    };
+    // The composite side of the plan after prepare and the mode fields: the I/O rates, the SCA
+    // band edges and rates, the stage rates, the main channel's share, the held and released
+    // composite stages and the high-rate flags. Nothing in this edition generates the composite
+    // signal; the values are kept for that path.
+    void planComposite(const ModeFlags& modes, const CompositeInputs& in);
+
+    // One SCA band filter: its upper and lower edge (enabled, Hz) and rate; the SCA channel's
+    // low-pass and rate.
+    struct ScaBand {
+        bool upperEnabled = false;
+        float upperEdge = 0.0f;
+        bool lowerEnabled = false;
+        float lowerEdge = 0.0f;
+        float rate = 0.0f;
+        float channelLowpass = 0.0f;
+        float channelRate = 0.0f;
+    };
+
     // Framework B's block configuration of the plan for blocks of `channels` (1 or 2) at the
     // input rate.
     BlockConfiguration configuration() const;
@@ -82,6 +133,38 @@ public:
     int32_t totalLatency = 2;
     float inputRate = 0.0f;
     int32_t channels = 2;
+
+    // --- composite results (planComposite) ---
+    bool parallelProcessing = false;
+    bool fmOutputRaised = false;
+    // Rate of each I/O kind (0 FM output .. 5 streaming output), set once planned.
+    int32_t ioRate[6] = {};
+    bool ioRatesSet = false;
+    bool highPathFlag = false;
+    // reducedRate / processingRate, and the raised rate scaled by it.
+    float reducedRateRatio = 1.0f;
+    float reducedHighPathRate = 0.0f;
+    ScaBand scaBand[2];
+    // The five rates the capture blocks take by their rate index 1..5: reduced, input, raised,
+    // scaled, reduced.
+    float stageRates[5] = {};
+    float meterRate = 0.0f;
+    bool stage13Suppressed = false;
+    bool stage20Combined = false;
+    // The share of the composite signal left to the main channel (1.0 with nothing added).
+    float mainShare = 1.0f;
+    bool heldStageActive = false;
+    bool forceReturnTarget = false;
+    bool stageRelease = false;
+    bool compositeHighRateAny = false;
+    bool compositeHighRate = false;
+    bool compositeHighRate4x = false;
+    bool rdsAtHighRate = false;
+    bool mainBoostOn = false;
+    bool clearedStageFlag = false;
+    int32_t rateMultiplierPerDivisor = 1;
+    // Restarted (0) when the hub asks; counted by the latency measurement.
+    int32_t latencyResetCounter = 0;
 
     // The reduced-rate search: the first rate r from max(target, 2/3 p) on for which
     // 2^order x int(p) divides by r into a multiple of 32 (and, with standardRates, r is one of

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "dsp/chain/CaptureBlock.h"
+#include "engine/framework/DelayBank.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 // The instance's display record: the GUI settings and window state stored with the instance's
-// settings, the run-time display status that the GUI and the processing write, and the capture
-// blocks through which the processing hands signals to the scopes and read-outs: 30 capture
-// slots (slot 19 always empty) and a set of 22 slots, 18 of them holding a block.
+// settings, the run-time display status that the GUI and the processing write, and the delay bank
+// through which the processing hands signals to the scopes and read-outs: its 30 members are the
+// capture slots (slot 19 always empty), its chain bank the set of 22 slots, 18 of them holding a
+// buffer. Framework B's output stage writes and aligns the same bank.
 //
 // Threads: the settings passes and the GUI write the settings and window fields; the frame
 // ticker and the draw thread read them (the ones they read while others write are atomics); the
@@ -17,31 +18,19 @@
 // The slot pointers never change between construction and destruction.
 class DisplayCapture {
 public:
-    static constexpr int kSlots = 30;
-    static constexpr int kEmptySlot = 19;
-    static constexpr int kSetSlots = 22;
+    static constexpr int kSlots = DelayBank::kMembers;
+    static constexpr int kEmptySlot = DelayBank::kMissingMember;
+    static constexpr int kSetSlots = DelayBank::kChainEntries;
     static constexpr int kDialogAnswers = 38;
 
-    // How a capture slot's block is built: nominal rate, oversampling (1 or 4), the FFT-context
-    // pair its interpolation would use (5 or 6), a ring of half the length, and which of the five
-    // per-block rates it takes as its input rate (1..5). Rate 0: the slot stays empty.
-    struct SlotSpec {
-        int32_t nominalRate;
-        int32_t oversampling;
-        int32_t contextPair;
-        bool compact;
-        int32_t rateIndex;
-    };
-    static const SlotSpec kSlotSpecs[kSlots];
-    // The set's blocks: slots 0..3 and 8..21 at 48,000 Hz, oversampling 1, the fifth pair.
-    static constexpr int32_t kSetRate = 48000;
-    static bool setSlotUsed(int slot) { return (slot >= 0 && slot <= 3) || (slot >= 8 && slot < kSetSlots); }
+    using SlotSpec = DelayBank::MemberSpec;
+    static constexpr const SlotSpec* kSlotSpecs = DelayBank::kMemberSpecs;
+    static constexpr int32_t kSetRate = DelayBank::kChainRate;
+    static bool setSlotUsed(int slot) { return DelayBank::chainEntryExists(slot); }
 
-    // Every field at its default and every block built in the order slot 16, slots 0..15, 17,
-    // 18, 20..29, then the set. Throws std::bad_alloc after the allocation message when a block
-    // or its ring cannot be had; the blocks already made are freed.
+    // Every field at its default and the delay bank built (see DelayBank). Throws std::bad_alloc
+    // after the allocation message when a buffer or its ring cannot be had; nothing is left.
     DisplayCapture();
-    // Frees slot 16 first, then the other slots in order, then the set.
     ~DisplayCapture();
     DisplayCapture(const DisplayCapture&) = delete;
     DisplayCapture& operator=(const DisplayCapture&) = delete;
@@ -51,8 +40,10 @@ public:
     // slots. A view outside 0..29 does nothing. The GUI thread.
     void releaseIdleBuffers(int view);
 
-    CaptureBlock* slot(int i) const { return i >= 0 && i < kSlots ? slots_[i].get() : nullptr; }
-    CaptureBlock* setSlot(int i) const { return i >= 0 && i < kSetSlots ? set_[i].get() : nullptr; }
+    CaptureBlock* slot(int i) const { return bank_->member(i); }
+    CaptureBlock* setSlot(int i) const { return bank_->chainBank(i); }
+    // The bank itself (its buffers never change between construction and destruction).
+    DelayBank& delayBank() const { return *bank_; }
 
     // --- settings and window state (bound to setting items) ---
     bool safeDrawing = false;
@@ -102,12 +93,5 @@ public:
     void setTitleExtraText(const char* text);
 
 private:
-    struct BlockFree {
-        void operator()(CaptureBlock* block) const;
-    };
-    using BlockPtr = std::unique_ptr<CaptureBlock, BlockFree>;
-    static BlockPtr makeBlock(int32_t rate, int32_t oversampling, bool compact);
-
-    BlockPtr slots_[kSlots];
-    BlockPtr set_[kSetSlots];
+    std::unique_ptr<DelayBank> bank_;
 };

@@ -21,4 +21,23 @@ public:
     virtual void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
                                   int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
                                   int32_t reserved) = 0;
+
+    // The history recording's view of an input (0 Input, 1 Input 2): the input's slot shows a
+    // status text (its own or its device's error). The processing thread; never waits.
+    virtual bool inputStatusText(int input) const
+    {
+        (void)input;
+        return false;
+    }
+    // The device's fill query of the input's buffer: count and sum describe the fill (fill =
+    // sum x 0.5 / count); idle when the device has nothing to report. True when it answered. An
+    // engine without the query reports nothing. The processing thread; never waits.
+    virtual bool inputFill(int input, int32_t& count, int32_t& sum, bool& idle)
+    {
+        (void)input;
+        (void)count;
+        (void)sum;
+        idle = true;
+        return false;
+    }
 };

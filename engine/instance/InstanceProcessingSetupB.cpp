@@ -153,7 +153,7 @@ void InstanceProcessingSetupB::setSectionDefaults()
 void InstanceProcessingSetupB::runInitialisationSequence()
 {
     // 1. The stage control.
-    stageControl = ChainStageControl{};
+    stageControl.reset();
     // 2. The channel matrices by mode.
     const int32_t modes[4] = {0, 0, 2, 3};
     for (int i = 0; i < 4; ++i)

@@ -6,6 +6,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/ChainContext.h"
@@ -18,7 +19,6 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
-#include "engine/instance/RunningPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
@@ -259,7 +259,6 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
-    powerMeter_.reset(newAlignedOrThrow<RunningPowerMeter>());
     for (auto& filter : tiltFilters_)
         filter.reset(newAlignedOrThrow<TiltFilter>());
 }
@@ -296,19 +295,31 @@ void InstanceProcessor::createFrameworkA()
         return;
     try {
         chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
-        chainContextA_->stageControl = &setupB_->stageControl;
-        chainContextA_->lowpassSettings = &setupB_->lowpassSettings;
+        ChainContext::FrameworkBLinks contextLinks;
+        contextLinks.rurez = &setupB_->rurez;
+        contextLinks.lowpassSettings = &setupB_->lowpassSettings;
+        contextLinks.stageControl = &setupB_->stageControl;
+        chainContextA_->initFrameworkA(contextLinks);
+        bodyA_ = std::make_unique<ChainBodyA>();
         Framework::Links links;
         links.context = chainContextA_.get();
+        links.body = bodyA_.get();
         links.delivery = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
+        frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
     } catch (...) {
         frameworkA_.reset();
+        bodyA_.reset();
         chainContextA_.reset();
         geometryA_.reset();
         throw;
     }
+}
+
+bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
+{
+    return feedA_.feed(*this, inputRate, rate, first);
 }
 
 void InstanceProcessor::linkChainContext()
@@ -344,11 +355,11 @@ InstanceProcessor::~InstanceProcessor()
     scaAudioFilters_[1].reset();
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
-    powerMeter_.reset();
     // The chain context's second threads end with it; framework B no longer runs a block.
     frameworkB_.reset();
     chainContextB_.reset();
     frameworkA_.reset();
+    bodyA_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
@@ -388,6 +399,16 @@ int32_t InstanceProcessor::networkAdapterCount()
 NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 {
     return networkAdapters_->entry(index);
+}
+
+MpxPowerMeter& InstanceProcessor::powerMeter()
+{
+    return frameworkB_->mpxPowerMeter;
+}
+
+DelayBank& InstanceProcessor::delayBank()
+{
+    return displayCapture_->delayBank();
 }
 
 void InstanceProcessor::prepareRedraw(int view)

@@ -29,6 +29,7 @@
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
+#include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/TargetSlots.h"
@@ -54,7 +55,8 @@ class IoHub;
 class Model;
 class NetworkAdapterList;
 class ProcessingState;
-class RunningPowerMeter;
+class DelayBank;
+class MpxPowerMeter;
 class SelfTest;
 class TiltFilter;
 class UserPaths;
@@ -90,8 +92,8 @@ private:
     float returned_[2] = {};
 };
 
-// Whether framework A may be built. Nothing in this system sets it.
-inline constexpr bool frameworkAEnabled = false;
+// Whether framework A is built with the instance (unless restrictedIo is set).
+inline constexpr bool frameworkAEnabled = true;
 
 class InstanceProcessor : public PlacementSource {
 public:
@@ -135,9 +137,12 @@ public:
     void prepareRedraw(int view);
     // Builds framework A (three chain slots, its threads started), its chain context (placements
     // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
-    // while frameworkAEnabled is set and restrictedIo is clear, which never happens in this
-    // edition. Throws as the constructor does; nothing is left then. Not twice.
+    // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
+    // nothing is left then. Not twice.
     void createFrameworkA();
+    // The pre-roll's feed of framework A: one channel value per call (FrameworkAFeed). Nothing
+    // without framework A. True when framework A is stopping. The engine's attach thread only.
+    bool feedFrameworkA(float inputRate, float rate, bool first);
     // Does nothing.
     void emptyHook() {}
 
@@ -173,8 +178,7 @@ public:
     ProcessingState* processingState() { return processingState_.get(); }
     IoHub& ioHub() { return *ioHub_; }
     FrameworkB& frameworkB() { return *frameworkB_; }
-    // Framework A, its chain context and geometry: null unless createFrameworkA ran (never in
-    // this edition).
+    // Framework A, its chain context and geometry: null unless createFrameworkA ran.
     FrameworkA* frameworkA() { return frameworkA_.get(); }
     ChainContext& chainContextB() { return *chainContextB_; }
     ChainContext* chainContextA() { return chainContextA_.get(); }
@@ -198,7 +202,10 @@ public:
     FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
     FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
-    RunningPowerMeter& powerMeter() { return *powerMeter_; }
+    // The one-minute composite power meter; framework B's output stage feeds it.
+    MpxPowerMeter& powerMeter();
+    // The display capture's delay bank, which framework B's output stage writes and aligns.
+    DelayBank& delayBank();
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
     TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
     StftGeometry& blockGeometry() { return *blockGeometry_; }
@@ -455,6 +462,8 @@ public:
     bool mpxMeterAltRate = false;
     bool mpxMeterAltRateLatch = false;
     bool streamMeterBlocked = false;
+    // The output tilt stage on framework B's FM feed (with tilt filter 2).
+    bool outputTiltOn = false;
 
     // --- end of construction ---
 
@@ -521,7 +530,6 @@ private:
     std::unique_ptr<StftGeometry> planGeometry_;
     AlignedPtr<FftBandFilter> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
-    AlignedPtr<RunningPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
@@ -548,5 +556,7 @@ private:
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<ChainContext> chainContextA_;
+    std::unique_ptr<ChainBody> bodyA_;
     std::unique_ptr<FrameworkA> frameworkA_;
+    FrameworkAFeed feedA_;
 };

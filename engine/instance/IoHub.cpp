@@ -6,9 +6,14 @@
 #include "engine/instance/IoTargetRecord.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 IoHub::IoHub(int32_t instanceNumber)
 {
@@ -153,6 +158,7 @@ void IoHub::resetConnectionDefaults()
     deviceRefreshRequest.store(true, std::memory_order_release);
 }
 
+
 namespace {
 
 // Ramps frames [from, to) of the two channels from gain g by step d; returns the gain reached.
@@ -169,7 +175,18 @@ float ramp(float* left, float* right, int32_t from, int32_t to, float g, float d
 
 void clearNonFinite(float* samples, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#ifdef __SSE2__
+    // Four at a time: a value whose magnitude is not at most the largest float (an infinity or a
+    // NaN, which fails every comparison) is masked to 0.
+    const __m128 largest = _mm_set1_ps(FLT_MAX);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_loadu_ps(samples + i);
+        _mm_storeu_ps(samples + i, _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitude), largest)));
+    }
+#endif
+    for (; i < count; ++i) {
         if (!std::isfinite(samples[i]))
             samples[i] = 0.0f;
     }

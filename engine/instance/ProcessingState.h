@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/framework/DelayBank.h"
 #include "params/MeterHistory.h"
 
+#include <atomic>
 #include <cstdint>
 
+class CaptureRing;
 class IoHub;
 class TimingRing;
 
@@ -34,7 +37,8 @@ public:
     struct Inputs {
         // Processing sample rate in Hz; not positive: the monitor takes an update's time as -1.
         float sampleRate = -1.0f;
-        // Mode flags of the block driver; the first enables an optional level measurement.
+        // Mode flags of the block driver; the first two switch on the aux level meters (rings 7, 8
+        // and 13).
         bool blockModeFlags[5] = {};
         // RMS level of the running power meter (the history records a quarter of it) and its fill.
         float powerLevel = 0.0f;
@@ -44,27 +48,35 @@ public:
         TimingRing* timingStats = nullptr;
         // Set by the monitor each time it appends to its histories.
         bool historyUpdated = false;
-        // The sample rings the monitor measures (capture blocks).
-        const void* ringRefs[kRingRefs] = {};
+        // The sample rings the monitor measures (capture blocks), numbered 1..13 at index 0..12:
+        // 1, 2 the input after its gain, 3, 4 the raw input, 7, 8 the aux levels, 9, 10 the
+        // output, 13 the four-channel ring that picks the output meters' range. Null: level 0.
+        CaptureRing* ringRefs[kRingRefs] = {};
     };
 
-    // The monitor's state from one update to the next.
+    // The monitor's state from one update to the next. The three warnings are read by the
+    // settings side without a lock.
     struct Monitor {
-        // Raised when both slowInputLevels are below 0.45, cleared when either is above 0.5.
-        bool lowInputWarning = false;
+        // Raised when the slow input level falls below 0.45, cleared when it is above 0.5.
+        std::atomic<bool> lowInputWarning{false};
         bool cpuOverload = false;
         // Seconds of overload, 0..5; highCpuWarning rises at 5 s and clears at 0.
         float cpuOverloadTime = 0.0f;
-        bool highCpuWarning = false;
+        std::atomic<bool> highCpuWarning{false};
         // Raised while normalOutputBufferTime exceeds 10 s.
-        bool normalOutputBufferWarning = false;
+        std::atomic<bool> normalOutputBufferWarning{false};
         // Frames gathered toward the next update (one every 512).
         int32_t pendingFrames = 0;
+        // Peak hold of the summed raw input level (falls by 0.9 per second).
         float inputPeak = 0.0f;
-        // From 2.0 they must fall below 0.45 before lowInputWarning can rise.
+        // The slow average of inputPeak that the low-input watch compares (both entries carry the
+        // same value); from 2.0 it must fall below 0.45 before lowInputWarning can rise.
         float slowInputLevels[2] = {2.0f, 2.0f};
+        // Held input levels (histories 6 and 7, series A and B: gained A, raw A, gained B, raw B)
+        // and held output levels (histories 8 and 9: output A, aux A, output B, aux B).
         float levelPeaksA[4] = {};
         float levelPeaksB[4] = {};
+        // Held input gain references of the first and second input channel.
         float gainPeaks[2] = {1.0f, 1.0f};
         float normalOutputBufferTime = 0.0f;
         // The control-key warning shows while this exceeds 3; nothing counts it in this edition.
@@ -72,6 +84,9 @@ public:
     };
 
     Inputs inputs;
+    // The thirteen delay buffers the monitor measures: written by framework B's output stage after
+    // every sub-block and by the block driver before each exchange, with the same buffers.
+    CaptureBufferTable captureBuffers;
     MeterHistory histories[kHistories];
     Monitor monitor;
 

@@ -13,6 +13,9 @@ namespace {
 
 // The notices' look: a panel of its own above the dimmed screen.
 constexpr int kNoticeStyle = 127;
+// The close cross of the header ("xmark").
+constexpr int32_t kCloseFace = 17;
+constexpr int32_t kCrossGlyph = 0xF00D;
 
 // The binding answers only for the kinds a notice box shows.
 class NoticeBinding : public ItemBinding {
@@ -31,18 +34,32 @@ public:
 } // namespace
 
 NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel)
-    : BoxContainer(1), context_(context), item_(item), panel_(panel),
+    : BoxContainer(1), context_(context), item_(item), panel_(panel), header_(0),
       title_(context, 1, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1),
-      message_(context, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1), buttonRow_(0)
+      closeIcon_(*context.regions, kCloseFace, kCrossGlyph), message_(context, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1), buttonRow_(0)
 {
     attachToRegion(context.region(RegionId::controlSpaced));
     setStyle(context.style(kNoticeStyle) != nullptr ? context.style(kNoticeStyle)
                                                      : context.style(GuiContext::kPanelStyle));
     setPacking(0);
     setSizePolicy(3, 0);
+    header_.setStyle(context.style(GuiContext::kPlainStyle));
+    header_.setPacking(1);
+    header_.setSizePolicy(3, 0);
     title_.attachToRegion(context.region(3));
     title_.setStyle(context.style(GuiContext::kPanelTextStyle));
     title_.setSizePolicy(3, 0);
+    closeIcon_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    closeIcon_.setSizePolicy(2, 3);
+    closeIcon_.setCursor(CURSOR_HAND);
+    closePress_.bind(this, &NoticeBox::onCloseIconPressed);
+    closeHover_.bind(this, &NoticeBox::onCloseHover);
+    closeIcon_.subscribeMessage(EVENT_LEFT_PRESS, &closePress_);
+    closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &closeHover_);
+    dismiss_.bind(this, &NoticeBox::onDismiss);
+    subscribeMessage(EVENT_ESCAPE, &dismiss_);
+    header_.addChild(&title_);
+    header_.addChild(&closeIcon_);
     message_.attachToRegion(context.region(3));
     message_.setStyle(context.style(GuiContext::kPanelTextStyle));
     message_.setSizePolicy(3, 0);
@@ -50,8 +67,12 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
     buttonRow_.setStyle(context.style(GuiContext::kPlainStyle));
     buttonRow_.setPacking(1);
     buttonRow_.setSizePolicy(3, 0);
-    addChild(&title_);
+    addChild(&header_);
     addChild(&message_);
+    if (auto* warning = dynamic_cast<WarningItem*>(item); warning != nullptr && warning->withChoices()) {
+        optOut_ = std::make_unique<WarningOptOutBox>(context, warning);
+        addChild(optOut_.get());
+    }
     addChild(&buttonRow_);
 
     std::vector<NoticeAction*> actions;
@@ -91,8 +112,28 @@ NoticeBox::~NoticeBox()
     for (auto& answer : answers_)
         buttonRow_.removeChild(answer->button.get());
     removeChild(&buttonRow_);
+    if (optOut_)
+        removeChild(optOut_.get());
     removeChild(&message_);
-    removeChild(&title_);
+    header_.removeChild(&closeIcon_);
+    header_.removeChild(&title_);
+    removeChild(&header_);
+}
+
+bool NoticeBox::onCloseIconPressed(HostWindow* window)
+{
+    if (item_ == nullptr || !closeIcon_.tryCapturePointer(window))
+        return false;
+    item_->trigger(false);
+    return true;
+}
+
+bool NoticeBox::onDismiss()
+{
+    if (item_ == nullptr)
+        return false;
+    item_->trigger(false);
+    return true;
 }
 
 void NoticeBox::update()
@@ -101,6 +142,8 @@ void NoticeBox::update()
         return;
     title_.setText(item_->title());
     message_.setText(item_->message());
+    if (optOut_)
+        optOut_->refresh();
 }
 
 void NoticeBox::childrenChanged()

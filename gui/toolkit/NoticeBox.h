@@ -3,8 +3,10 @@
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/TextLabel.h"
+#include "gui/toolkit/WarningOptOutBox.h"
 
 #include <memory>
 #include <vector>
@@ -14,10 +16,12 @@ class NoticeAction;
 class NoticeItem;
 class NoticePanel;
 
-// A pop-up notice of a question or warning item in a notice panel: the item's title, its message
-// and one button per answer (a question's answers in their order, a warning's "Close"). It is
-// shown while the item is shown; a click on a button runs that answer (which closes the notice
-// and does what the answer says, such as ending the program).
+// A pop-up notice of a question or warning item in a notice panel: a header with the item's
+// title and a close cross, its message, for a warning that offers it the "Don't show this
+// warning again" check box, and one button per answer (a question's answers in their order, a
+// warning's "Close"). It is shown while the item is shown; a click on a button runs that answer
+// (which closes the notice and does what the answer says, such as ending the program). The
+// cross and Escape switch the item off without answering.
 class NoticeBox : public BoxContainer {
 public:
     // Builds the box for a question (TYPE_QUESTION) or warning (TYPE_WARNING) item and adds it to
@@ -34,8 +38,17 @@ public:
     size_t answerCount() const { return answers_.size(); }
     ItemButton& answerButton(size_t index) { return *answers_[index]->button; }
     NoticeAction* answer(size_t index) const { return answers_[index]->action; }
+    // The opt-out check box of a warning that offers it, else null.
+    WarningOptOutBox* optOutBox() const { return optOut_.get(); }
+    IconWidget& closeIcon() { return closeIcon_; }
+    // The cross: switches the item off when the press is on it.
+    bool onCloseIconPressed(HostWindow* window);
+    // Escape: switches the item off.
+    bool onDismiss();
 
 private:
+    bool onCloseHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
+
     struct Answer {
         NoticeAction* action = nullptr;
         std::unique_ptr<CallbackDelegate> click;
@@ -45,8 +58,14 @@ private:
     GuiContext context_;
     NoticeItem* item_;
     NoticePanel* panel_;
+    BoxContainer header_;
     TextLabel title_;
+    IconWidget closeIcon_;
+    MemberDelegate<NoticeBox> closePress_;
+    MemberDelegate<NoticeBox> closeHover_;
+    MemberDelegate<NoticeBox> dismiss_;
     TextLabel message_;
+    std::unique_ptr<WarningOptOutBox> optOut_;
     BoxContainer buttonRow_;
     std::vector<std::unique_ptr<Answer>> answers_;
     std::unique_ptr<ItemBinding> binding_;

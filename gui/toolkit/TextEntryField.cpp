@@ -3,6 +3,7 @@
 #include "gui/host/Clipboard.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TooltipPopup.h"
 
@@ -101,6 +102,9 @@ TextEntryField::~TextEntryField()
 {
     if (s_focused == this)
         s_focused = nullptr;
+    // The keypad must not keep typing into an entry that is gone.
+    if (editKeypad_ != nullptr && editKeypad_->target() == this)
+        editKeypad_->setFocusedEdit(nullptr);
 }
 
 // --- State ---
@@ -310,6 +314,8 @@ bool TextEntryField::beginEdit(HostWindow* window)
     if (window != nullptr && !tryCapturePointer(window))
         return false;
     clickLevel_ = 0;
+    if (enabled_ && editKeypad_ != nullptr && editKeypad_->target() != this)
+        editKeypad_->setFocusedEdit(this);
     if (editModeActive_) {
         repeatedPress();
         return true;
@@ -392,6 +398,8 @@ void TextEntryField::commonExit()
     setSelection(0, 0);
     if (!restoreText() && wasActive && (mode_ == LABEL_WRAPPED || mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT))
         propagateLayoutChange(this);
+    if (editKeypad_ != nullptr && editKeypad_->target() == this)
+        editKeypad_->setFocusedEdit(nullptr);
 }
 
 void TextEntryField::tellOwner()

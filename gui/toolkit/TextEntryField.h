@@ -16,6 +16,8 @@
 // (apply, loadEditText and restoreText are virtual). maxLength limits the text (0 refuses all
 // typing); dropLastWhenFull makes typing into a full entry push the last character out.
 // Positions are indexes 0 .. n between the n characters. GUI thread only.
+class NumericKeypad;
+
 class TextEntryField : public TextLabel {
 public:
     static constexpr int32_t kNone = -1000;
@@ -46,6 +48,9 @@ public:
     CharRange selection() const;
     bool hasSelection() const { return activeSelection_ >= 0; }
     void setCopyBlocked(bool on) { copyBlocked_ = on; }
+    // The on-screen keypad that shows while this entry edits (null: none; not owned).
+    void setKeypad(NumericKeypad* keypad) { editKeypad_ = keypad; }
+    NumericKeypad* keypad() const { return editKeypad_; }
     // Told when the entry leaves edit mode (the value control switches back to its display).
     std::function<void()> ownerLeaveEditMode;
 
@@ -157,6 +162,7 @@ private:
     bool alternateStyle_ = false;
     std::vector<int32_t> savedText_;
     bool copyBlocked_ = false;
+    NumericKeypad* editKeypad_ = nullptr;
     GuiContext context_;
 
     MemberDelegate<TextEntryField> moveDelegate_, pressDelegate_, releaseDelegate_, beginDelegate_, dragDelegate_,

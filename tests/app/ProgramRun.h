@@ -97,6 +97,14 @@ public:
     }
 
     void signal(int signo) { ::kill(pid_, signo); }
+    // Whether the program still runs (without reaping it: wait() still reports how it ended).
+    bool alive() const
+    {
+        if (pid_ <= 0 || ended_)
+            return false;
+        siginfo_t info {};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
 
     // Stops reading standard output, as a closed terminal does: further writes find no reader.
     void closeOutput()

@@ -37,6 +37,9 @@ public:
     // The error the next opens / starts return (kNoError: success).
     int openError = kNoError;
     int startError = kNoError;
+    // The host of every stream went away the way the program's JACK client sees it: the streams
+    // stop calling back but can be closed.
+    bool hostGone = false;
     // Devices the library lists after the next initialize (replacing `devices`), when set.
     std::vector<Device> devicesAfterInitialize;
     bool replaceOnInitialize = false;
@@ -139,6 +142,11 @@ public:
         at(stream).abandoned = true;
         at(stream).started = false;
         ++abandonedCount;
+    }
+    bool streamLost(void* stream) const override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return hostGone && stream != nullptr;
     }
     std::string errorText(int code) const override { return "error " + std::to_string(code); }
     std::string hostErrorText() const override { return ""; }

@@ -2,6 +2,7 @@
 #include "FakeLinks.h"
 #include "FakePortAudio.h"
 #include "audio_io/AsioDevice.h"
+#include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/OutputDelivery.h"
@@ -327,4 +328,119 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         engine.shutdown();
         EXPECT_FALSE(api.isInitialized.load());
     }
+}
+
+TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheServerIsBack)
+{
+    const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const FakePortAudio::Device server = api.devices[std::size_t(jack)];
+    route(jack, jack);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    device->msClock = &testClock;
+    engine.msClock = &testClock;
+    gClockMs = 0;
+
+    // The server stops: no waiting for the watchdog, no abandoned streams, no new process.
+    api.hostGone = true;
+    api.openError = PortAudioApi::kInvalidDevice;
+    api.devicesAfterInitialize = {alsa};
+    api.replaceOnInitialize = true;
+    engine.overseerPass(10);
+    EXPECT_FALSE(device->openFlag.current());
+    EXPECT_EQ(api.abandonedCount, 0);
+    for (const FakePortAudio::Stream& stream : api.streams)
+        EXPECT_TRUE(stream.closed);
+    EXPECT_FALSE(engine.needsProcessRestart());
+    EXPECT_FALSE(engine.ioStatusText(kKindInput).empty());
+
+    // It starts again: the next allowed re-reading finds it and the device runs again.
+    api.hostGone = false;
+    api.openError = PortAudioApi::kNoError;
+    api.devicesAfterInitialize = {alsa, server};
+    api.replaceOnInitialize = true;
+    for (int i = 0; i < 3 && !api.running(); ++i) {
+        gClockMs += 6000;
+        engine.overseerPass(10);
+        passes();
+    }
+    EXPECT_TRUE(api.running());
+    EXPECT_TRUE(device->errorText.empty());
+}
+
+TEST_F(EngineFixture, WithoutAnyDeviceAtStartTheDefaultDeviceIsTakenOnceTheDevicesListOne)
+{
+    engine.msClock = &testClock;
+    gClockMs = 0;
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(-1);
+    settings.io[kKindInput].deviceLabel = "No sound cards found";
+    settings.io[kKindNormalOutput] = stereo(-1);
+    settings.io[kKindNormalOutput].deviceLabel = "No sound cards found";
+    engine.applyIoSettings(settings);
+    passes();
+    EXPECT_EQ(engine.ioStatusText(kKindInput), "No sound cards found");
+    EXPECT_FALSE(api.running());
+
+    // A JACK server starts: the devices are read again and the input and output take it.
+    FakePortAudio::Device server;
+    server.facts.name = "system";
+    server.facts.hostApiType = PortAudioApi::kHostJack;
+    server.facts.hostApiName = "JACK Audio Connection Kit";
+    server.facts.maxInputChannels = 2;
+    server.facts.maxOutputChannels = 2;
+    server.rates = {48000};
+    api.devicesAfterInitialize = {server};
+    api.replaceOnInitialize = true;
+    engine.overseerPass(10);
+    for (int i = 0; i < 3 && !api.running(); ++i) {
+        passes();
+        gClockMs += 6000;
+    }
+    EXPECT_TRUE(api.running());
+    EXPECT_EQ(api.openStreamOf(true)->request.device, 0);
+}
+
+TEST_F(EngineFixture, AChosenDeviceIsFoundByItsLabelWhenTheDevicesAreReadAgainInAnotherOrder)
+{
+    engine.msClock = &testClock;
+    gClockMs = 0;
+    const int usb = api.addDevice("USB Audio (hw:2,0)", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    const FakePortAudio::Device card = api.devices[std::size_t(usb)];
+    const std::string label = "USB Audio (hw:2,0) (ALSA)";
+    ASSERT_EQ(DeviceOptionLists::findByLabel(engine.directory(), true, label), usb);
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(usb);
+    settings.io[kKindInput].deviceLabel = label;
+    engine.applyIoSettings(settings);
+    passes();
+    ASSERT_TRUE(api.running(true));
+    engine.device(1)->msClock = &testClock;
+
+    // The input's card is unplugged and comes back behind another card.
+    api.hostGone = true;
+    api.openError = PortAudioApi::kInvalidDevice;
+    api.devicesAfterInitialize = {};
+    api.replaceOnInitialize = true;
+    engine.overseerPass(10);
+    passes();
+    api.hostGone = false;
+    api.openError = PortAudioApi::kNoError;
+    FakePortAudio::Device other = card;
+    other.facts.name = "hw:0";
+    api.devicesAfterInitialize = {other, card};
+    api.replaceOnInitialize = true;
+    for (int i = 0; i < 3 && !api.running(true); ++i) {
+        gClockMs += 6000;
+        engine.overseerPass(10);
+        passes();
+    }
+    ASSERT_TRUE(api.running(true));
+    EXPECT_EQ(api.openStreamOf(true)->request.device, 1);
+    // A later commit of the same settings (index 0 of the first reading) keeps the card found.
+    engine.applyIoSettings(settings);
+    passes();
+    EXPECT_EQ(api.openStreamOf(true)->request.device, 1);
 }

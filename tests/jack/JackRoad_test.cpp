@@ -31,6 +31,10 @@ constexpr const char* kOpenPiText = "PI=1A01";
 constexpr const char* kClosedPiText = "PI=2B02";
 constexpr int kServerStartMs = 15000;
 constexpr int kSwitchMs = 20000;
+// How long the server stays away, and how long the program may take to find it again (its device
+// recovery retries after 5, 6, 7 ... seconds).
+constexpr int kServerAwayMs = 1500;
+constexpr int kRecoveryMs = 30000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,8 +42,12 @@ using Clock = std::chrono::steady_clock;
 // go, killed) at the end of the test, whatever the test's outcome.
 class JackServer {
 public:
-    explicit JackServer(std::string name) : name_(std::move(name))
+    explicit JackServer(std::string name) : name_(std::move(name)) { start(); }
+    // Starts the server (again, after stop()).
+    void start()
     {
+        if (pid_ > 0)
+            return;
         pid_ = ::fork();
         if (pid_ == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
@@ -172,6 +180,31 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Connects the tone client to the program, then checks that the output ports carry the
+// processed tone and that the data set follows it: the closed set while the tone plays, the open
+// one in silence. Each step may take up to timeoutMs.
+void expectRoadWorks(JackToneClient& client, UdpListener& udp, ProgramRun& run, int timeoutMs)
+{
+    const auto portsUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool connected = false;
+    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+
+    client.setTone(true);
+    float peak = 0.0f;
+    const auto audioUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (peak < 0.05f && Clock::now() < audioUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        peak = std::max(peak, client.takeInputPeak());
+    }
+    EXPECT_GT(peak, 0.05f) << "no audio on the program's output ports";
+
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, timeoutMs)) << "received:\n" << udp.log();
+    client.setTone(false);
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, timeoutMs)) << "received:\n" << udp.log();
+}
+
 } // namespace
 
 TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
@@ -217,26 +250,22 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
 
     ProgramRun run({}, home.path(), env);
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
-    const auto portsUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
-    bool connected = false;
-    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    expectRoadWorks(client, udp, run, kSwitchMs);
+    if (HasFailure())
+        return;
 
-    // The output ports carry the processed tone.
-    client.setTone(true);
-    float peak = 0.0f;
-    const auto audioUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
-    while (peak < 0.05f && Clock::now() < audioUntil) {
+    // The server stops under the running program, which carries on without it, and starts again:
+    // the program's device recovery finds it and the road works as before.
+    client.close();
+    jack.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kServerAwayMs));
+    ASSERT_TRUE(run.alive()) << "the program ended when the JACK server stopped\n" << run.output() << run.errors();
+    jack.start();
+    const auto againUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < againUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        peak = std::max(peak, client.takeInputPeak());
-    }
-    EXPECT_GT(peak, 0.05f) << "no audio on the program's output ports";
-
-    // The Rurez: the closed data set while the tone plays, the open one in silence.
-    EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log();
-    client.setTone(false);
-    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log();
+    ASSERT_TRUE(opened) << "the JACK server did not start again: " << client.error();
+    expectRoadWorks(client, udp, run, kRecoveryMs);
 
     client.close();
     run.signal(SIGTERM);

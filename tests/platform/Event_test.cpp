@@ -110,3 +110,94 @@ TEST(BinarySemaphore, ReleaseOfAFreeSemaphoreKeepsOneTake)
     EXPECT_TRUE(lock.acquire(0));
     EXPECT_FALSE(lock.acquire(0));
 }
+
+// The hand-off events watch the signal before they sleep; every behaviour above holds for them
+// too, and no signal is lost between the watch, the sleep and a set from another thread.
+TEST(Event, HandOffEvent_InitialStatesAndTimeOutsAsASleepingEvent)
+{
+    const struct {
+        Event::Reset reset;
+        bool initiallySet;
+        bool firstWait;
+        bool secondWait;
+    } cases[] = {
+        {Event::Reset::Auto, false, false, false},
+        {Event::Reset::Auto, true, true, false},
+        {Event::Reset::Manual, false, false, false},
+        {Event::Reset::Manual, true, true, true},
+    };
+    for (const auto& c : cases) {
+        Event event(c.reset, c.initiallySet, Event::Wait::SpinThenSleep);
+        EXPECT_EQ(event.wait(0), c.firstWait);
+        EXPECT_EQ(event.wait(5), c.secondWait);  // past the watch, into the sleep
+    }
+    Event event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep);
+    const int64_t start = perfCounter();
+    EXPECT_FALSE(event.wait(50));
+    const double ms = double(perfCounter() - start) * 1000.0 / double(perfFrequency());
+    EXPECT_GE(ms, 49.0);
+    EXPECT_LT(ms, 2000.0);
+    event.set();
+    EXPECT_TRUE(event.wait(kWaitInfinite));
+}
+
+TEST(Event, HandOffEvent_SetAfterTheWatchWakesTheSleeperAndManualWakesAll)
+{
+    const struct {
+        Event::Reset reset;
+        int woken;
+    } cases[] = {{Event::Reset::Auto, 1}, {Event::Reset::Manual, 2}};
+    for (const auto& c : cases) {
+        Event event(c.reset, false, Event::Wait::SpinThenSleep);
+        std::atomic<int> woken{0};
+        CSimpleThread a, b;
+        auto waiter = [&] {
+            if (event.wait(1000))
+                ++woken;
+        };
+        ASSERT_TRUE(a.start(waiter));
+        ASSERT_TRUE(b.start(waiter));
+        Sleep(30);  // both asleep by now: the watch lasts microseconds
+        event.set();
+        a.join();
+        b.join();
+        EXPECT_EQ(woken.load(), c.woken);
+    }
+}
+
+// Two threads hand a token back and forth through a pair of auto-reset events, each hand-off
+// publishing the value the other side checks: a lost wake-up stalls a side (its time-out fails
+// the test), a missing release/acquire pairing shows as a wrong value (and to the race checker).
+TEST(Event, PingPong_NoHandOffIsLostOrSeenEarly)
+{
+    for (const Event::Wait kind : {Event::Wait::Sleep, Event::Wait::SpinThenSleep}) {
+        Event ping(Event::Reset::Auto, false, kind);
+        Event pong(Event::Reset::Auto, false, kind);
+        constexpr int kRounds = 10000;
+        int value = 0;  // plain: only the events order the two threads' accesses
+        std::atomic<bool> failed{false};
+        CSimpleThread other;
+        ASSERT_TRUE(other.start([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                if (!ping.wait(5000) || value != 2 * i + 1) {
+                    failed = true;
+                    pong.set();
+                    return;
+                }
+                ++value;
+                pong.set();
+            }
+        }));
+        for (int i = 0; i < kRounds && !failed; ++i) {
+            ++value;
+            ping.set();
+            if (!pong.wait(5000)) {
+                failed = true;
+                break;
+            }
+        }
+        other.join();
+        EXPECT_FALSE(failed.load());
+        EXPECT_EQ(value, 2 * kRounds);
+    }
+}

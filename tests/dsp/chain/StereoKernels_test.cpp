@@ -100,6 +100,8 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
         {"deinterleave 3 frames, plain: entries 0..2", KernelFamily::Plain, 3, 3},
         {"pack n = 8: bins 0..4, ten elements", KernelFamily::Avx2, 8, 20},
         {"pack n = 0: bin 0 only", KernelFamily::Sse, 0, 4},
+        {"pack n = 7: bins 0..3, eight elements", KernelFamily::Plain, 7, 16},
+        {"pack n = 1: bin 0 only", KernelFamily::Sse, 1, 4},
         {"unpack n = 2: bins 0 and 1", KernelFamily::Plain, 2, 4},
         {"unpack n = 8: bins 0..4", KernelFamily::Avx2, 8, 10},
         {"unpack n = 1: bin 0", KernelFamily::Sse, 1, 2},

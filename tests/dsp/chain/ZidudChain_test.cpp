@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -219,22 +220,32 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
 {
     const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34, 35};
+    // The labels stored from AG-C to HIYF2: the BIYF label goes before HIYF0 (place 0) or
+    // before HIYF2 (place 2); any other place has none.
+    const std::vector<std::string> place0 = {"Zidud_OZ PC AG-C", "Zidud_OZ PC BIYF0", "Zidud_OZ PC HIYF0",
+                                             "Zidud_OZ PC MB3", "Zidud_OZ PC HIYF2"};
+    const std::vector<std::string> place2 = {"Zidud_OZ PC AG-C", "Zidud_OZ PC HIYF0", "Zidud_OZ PC MB3",
+                                             "Zidud_OZ PC BIYF2", "Zidud_OZ PC HIYF2"};
+    const std::vector<std::string> none = {"Zidud_OZ PC AG-C", "Zidud_OZ PC HIYF0", "Zidud_OZ PC MB3",
+                                           "Zidud_OZ PC HIYF2"};
     struct Case {
         int32_t place;
-        bool biyf0, biyf2;
+        const std::vector<std::string>* labels;
     };
-    for (const Case c : {Case{0, true, false}, Case{2, false, true}, Case{1, false, false}}) {
+    for (const Case c : {Case{0, &place0}, Case{2, &place2}, Case{1, &none}, Case{3, &none}, Case{-1, &none}}) {
         host.stages.clear();
         settings.biyfPlace = c.place;
         // Labels as they are stored: record them through a host that looks at the cell.
         struct LabelHost : RecordingHost {
             const char** cell = nullptr;
             std::vector<std::string> seen;
+            std::vector<std::string> written;
             void handOff(int32_t stage) override
             {
                 seen.emplace_back(*cell);
                 RecordingHost::handOff(stage);
             }
+            void labelled(const char* text) override { written.emplace_back(text); }
         } labels;
         labels.cell = &label;
         label = "Zidud_OZ PC IN";
@@ -246,8 +257,46 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
             "Zidud_OZ PC AG-C",   "Zidud_OZ PC HIYF0",  "Zidud_OZ PC MB3",     "Zidud_OZ PC HIYF2",
             "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC END"};
         EXPECT_EQ(labels.seen, atHandOff);
+        const auto agc = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC AG-C");
+        const auto hiyf2 = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC HIYF2");
+        ASSERT_TRUE(agc != labels.written.end() && hiyf2 != labels.written.end());
+        EXPECT_EQ(std::vector<std::string>(agc, hiyf2 + 1), *c.labels) << "place " << c.place;
         EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
         EXPECT_EQ(labels.setsInUse(), 0) << "every set back in the pool, place " << c.place;
+    }
+}
+
+TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
+{
+    // The low-latency framework's body: the block's end is published by its caller (99), so END
+    // makes no hand-off of its own; everything before it is the same in every mode.
+    shared.endWithHandOff = false;
+    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34};
+    struct Case {
+        int32_t mode;
+        bool bypass, tapB;
+        bool aValid, bValid;
+    };
+    const Case cases[] = {
+        {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
+        {4, false, true, true, true},   // mode 4: block into both
+        {5, false, true, false, true},  // otherwise: tap B only, the mode-5 copy does not apply
+        {5, false, false, true, false}, // switch off, mode 5: block into tap A
+        {1, false, false, false, false},
+        {1, true, false, true, false},  // bypass: two passes, the result in tap A
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " bypass " << c.bypass << " tap B " << c.tapB);
+        host.stages.clear();
+        settings.chainMode = c.mode;
+        settings.bypass = c.bypass;
+        settings.tapBEnabled = c.tapB;
+        run();
+        EXPECT_EQ(host.stages, expected);
+        EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
+        EXPECT_EQ(block.tapAValid, c.aValid);
+        EXPECT_EQ(block.tapBValid, c.bValid);
+        EXPECT_EQ(host.setsInUse(), 0);
     }
 }
 

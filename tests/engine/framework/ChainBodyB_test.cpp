@@ -6,6 +6,7 @@
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 
@@ -53,6 +54,29 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     body.launched(1, *context);
     body.takeInput(block);
     EXPECT_EQ(body.slotSettings(1).chainMode, 5);
+}
+
+// The stage limit holds in the blocks that listen to the difference signal, by the block's own
+// settings: another thread's block setting the shared switch changes nothing.
+TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksThatListenToTheDifference)
+{
+    ChainStageControl control;
+    control.stageLimit = 40;
+    ChainBlockSettings listening;
+    listening.diffListening = true;
+    const ChainBlockSettings plain;
+    struct Case {
+        int32_t element;
+        bool listeningRuns;
+    };
+    for (const Case c : {Case{34, true}, Case{40, true}, Case{56, false}, Case{61, false}, Case{63, false}}) {
+        for (bool shared : {false, true}) {
+            control.setLimitActive(shared);
+            EXPECT_EQ(ChainBodyB::stageRuns(&control, c.element, listening), c.listeningRuns) << c.element;
+            EXPECT_TRUE(ChainBodyB::stageRuns(&control, c.element, plain)) << c.element;
+        }
+    }
+    EXPECT_TRUE(ChainBodyB::stageRuns(nullptr, 63, listening)) << "no selection: everything runs";
 }
 
 } // namespace

@@ -162,7 +162,35 @@ TEST(ChainStageControl, ResolvesVariantsAndTheStageLimit)
         const auto r = control.resolveStage(c.element);
         EXPECT_EQ(r.element, c.resolved) << "element " << c.element;
         EXPECT_EQ(r.runs, c.runs) << "element " << c.element;
+        // A block's own switch decides, whatever the shared one says.
+        control.limitActive = !c.limitActive;
+        EXPECT_EQ(control.resolveStage(c.element, c.limitActive).runs, c.runs) << "element " << c.element;
     }
+}
+
+// The settings side rewrites the selection while chain threads resolve stages: every answer is
+// one the selection could give at some moment (the race checker watches the rest).
+TEST(ChainStageControl, ResolvesWhileTheSettingsSideRewritesTheSelection)
+{
+    ChainStageControl control;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) {
+            control.stageLimit = (i % 2) != 0 ? 40 : 99;
+            control.stage30Variant = i % 3;
+            control.stageEnabled[i % ChainStageControl::kElements] = (i % 2) != 0;
+            control.setLimitActive((i % 4) != 0);
+        }
+        done = true;
+    });
+    bool done2 = false;
+    do {
+        done2 = done.load();
+        const auto r = control.resolveStage(30, true);
+        EXPECT_TRUE(r.element == 31 || r.element == 43 || r.element == 51) << r.element;
+        EXPECT_TRUE(r.runs || r.element > 40) << "only a stage above a limit is held back";
+    } while (!done2);
+    writer.join();
 }
 
 } // namespace

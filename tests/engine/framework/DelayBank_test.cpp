@@ -82,3 +82,30 @@ TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex
 }
 
 } // namespace
+
+TEST(DelayBank, InputSamplesReachTheirBuffersByTheLaunchThatFollows)
+{
+    DelayBank bank;
+    const int32_t start = bank.inputBuffers(0).writeIndex();
+    // 300 frames: one full run of 256 goes in at once, the rest waits for the launch.
+    for (int i = 0; i < 300; ++i) {
+        bank.addInputSample(0, static_cast<float>(i), static_cast<float>(-i));
+        bank.addInputSample(1, static_cast<float>(1000 + i), static_cast<float>(-1000 - i));
+        bank.addInputSample(2, 5.0f, 5.0f); // no third channel: ignored
+    }
+    EXPECT_EQ(bank.inputBuffers(0).writeIndex(), start + 256);
+    bank.recordBlockPositions(3);
+    for (int k = 0; k < 6; ++k) {
+        BlockDelayBuffer& b = bank.inputBuffers(k);
+        EXPECT_EQ(b.writeIndex(), start + 300) << k;
+        EXPECT_EQ(b.positionSnapshot(3), start + 300) << k;
+    }
+    auto sampleAt = [&](int k, int i) { return bank.inputBuffers(k).storage.load()->samples[start + i]; };
+    struct Case {
+        int buffer, index;
+        float value;
+    };
+    for (const Case& c : {Case{0, 299, 299.0f}, Case{1, 0, 1000.0f}, Case{2, 299, -299.0f}, Case{4, 10, -10.0f},
+                          Case{3, 257, -1257.0f}, Case{5, 257, -1257.0f}})
+        EXPECT_EQ(sampleAt(c.buffer, c.index), c.value) << c.buffer << " " << c.index;
+}

@@ -63,14 +63,15 @@ inline BlockConfiguration smallBlocks(int32_t block = 256, int32_t channels = 2)
 // (the collect thread must not allocate).
 class RecordingDelivery : public BlockDelivery {
 public:
-    explicit RecordingDelivery(std::size_t capacityFrames = 1 << 20)
-        : left_(capacityFrames), right_(capacityFrames)
+    // kind: the I/O kind recorded (4: the normal output, 1: the low latency output).
+    explicit RecordingDelivery(std::size_t capacityFrames = 1 << 20, int32_t kind = 4)
+        : left_(capacityFrames), right_(capacityFrames), kind_(kind)
     {
     }
     void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t,
                       int32_t, int32_t, int32_t) override
     {
-        if (kind != 4 || channels != 2)
+        if (kind != kind_ || channels != 2)
             return;
         const std::size_t at = frames_.load(std::memory_order_relaxed);
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(commitFrames), left_.size() - at);
@@ -87,6 +88,7 @@ public:
 private:
     std::vector<float> left_;
     std::vector<float> right_;
+    int32_t kind_;
     std::atomic<std::size_t> frames_{0};
     std::atomic<int> blocks_{0};
 };

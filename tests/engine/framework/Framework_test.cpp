@@ -445,13 +445,15 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 {
     for (int threads : {0, 1, 3}) {
         SCOPED_TRACE(threads);
-        RecordingDelivery delivery;
+        RecordingDelivery delivery(1 << 20, 1);
         auto context = ChainContext::forFrameworkA(nullptr);
         Framework::Links links;
         links.context = context.get();
         links.delivery = &delivery;
         FrameworkA framework(links);
-        framework.outputGain = 1.0f;
+        const std::atomic<bool> lowLatencyOn{true};
+        framework.linkConnectionEnabled(&lowLatencyOn);
+        framework.setDeliveryGain(1.0f);
         EXPECT_FALSE(framework.slotReady(0)) << "framework A builds its workers on first use";
         ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(128)));
         framework.setThreadsInUse(threads);
@@ -466,9 +468,9 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
     }
 }
 
-TEST(FrameworkA, IsNeverBuiltInThisSystem)
+TEST(FrameworkA, IsBuiltWithEveryInstance)
 {
-    EXPECT_FALSE(lowLatencyAvailable);
+    EXPECT_TRUE(lowLatencyAvailable);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
-#include "engine/instance/RunningPowerMeter.h"
+#include "engine/framework/MpxPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +162,9 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
     EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
     EXPECT_EQ(p.activeChainSlotsB.load(), 1);
-    EXPECT_EQ(p.frameworkA(), nullptr);
-    EXPECT_EQ(p.chainContextA(), nullptr);
-    EXPECT_EQ(p.geometryA(), nullptr);
+    EXPECT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
+    EXPECT_NE(p.chainContextA(), nullptr);
+    EXPECT_NE(p.geometryA(), nullptr);
     EXPECT_EQ(p.blockGeometry().frameLength, -1);
     EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
 
@@ -218,8 +218,9 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
         EXPECT_EQ(p.scaBandFilter(i)->scratchArea, p.fftContext(0).scratchArea);
         EXPECT_NE(p.scaAudioFilter(i), nullptr);
     }
-    EXPECT_EQ(p.powerMeter().sampleRate, -1.0f);
-    EXPECT_EQ(p.powerMeter().windowSteps, 0);
+    EXPECT_EQ(p.powerMeter().sampleRate.load(), -1.0f);
+    EXPECT_EQ(p.powerMeter().ringLength(), 0);
+    EXPECT_EQ(&p.powerMeter(), &p.frameworkB().mpxPowerMeter);
     EXPECT_EQ(p.tiltFilter(0).rc(), 5.0f);
     EXPECT_EQ(p.tiltFilter(2).slope(), 5.0f);
 }
@@ -268,18 +269,19 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
 }
 
-TEST(InstanceConstruction, FrameworkAWhenItIsBuiltServesTheLowLatencyOutput)
+TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatencyOutput)
 {
     TestStart start;
     const int threadsBefore = threadCount();
     {
         InstanceProcessor p(nullptr, &start.start);
-        ASSERT_EQ(p.frameworkA(), nullptr) << "nothing enables framework A";
-        p.lowLatencyOutputEnabled = true;
+        ASSERT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
         p.commitSettings();
-        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load());
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
+        FrameworkA* built = p.frameworkA();
         p.createFrameworkA();
-        ASSERT_NE(p.frameworkA(), nullptr);
+        EXPECT_EQ(p.frameworkA(), built) << "not twice";
+        p.lowLatencyOutputEnabled = true;
         EXPECT_EQ(p.frameworkA()->slots(), 3);
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
@@ -414,25 +416,25 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
     }
 }
 
-TEST(RunningPowerMeter, SixtySecondsOfStepsAtTheRate)
+TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
 {
-    auto meter = std::make_unique<RunningPowerMeter>();
-    EXPECT_EQ(meter->fill(), -1.0f);
-    meter->setSampleRate(48000.0f);
-    EXPECT_EQ(meter->windowSteps, 2813) << "(48000 x 60 + 512) / 1024";
-    meter->setSampleRate(1.0e6f);
-    EXPECT_EQ(meter->windowSteps, RunningPowerMeter::kMaxSteps);
-    meter->setSampleRate(48000.0f);
+    auto meter = std::make_unique<MpxPowerMeter>();
+    EXPECT_EQ(meter->filledShare(), 0.0f);
+    EXPECT_EQ(MpxPowerMeter::ringLengthFor(48000.0f), 2813) << "(48000 x 60 + 512) / 1024";
+    EXPECT_EQ(MpxPowerMeter::ringLengthFor(1.0e6f), MpxPowerMeter::kRingCapacity);
+    meter->sampleRate = 48000.0f;
     for (int i = 0; i < 4 * 1024; ++i)
-        meter->pushSample(i % 2 == 0 ? 40000.0f : -100.0f);
-    EXPECT_EQ(meter->stepCount, 4);
-    // Half the samples clamp to 32767, half are -100.
-    const double expected = std::sqrt((32767.0 * 32767.0 + 100.0 * 100.0) / 2.0);
+        meter->addSample(i % 2 == 0 ? 40000.0f : -100.0f);
+    EXPECT_EQ(meter->blocksFilled(), 4);
+    // Half the samples clamp to 32767, half are -100; the first block met a new ring length and
+    // entered as 0.
+    const double mean = (32767.0 * 32767.0 + 100.0 * 100.0) / 2.0;
+    const double expected = std::sqrt(3.0 * mean / 4.0) * MpxPowerMeter::kLevelScale;
     EXPECT_NEAR(meter->level(), expected, expected * 1e-4);
-    EXPECT_NEAR(meter->fill(), 4.0f / 2813.0f, 1e-7f);
-    meter->reset();
-    EXPECT_EQ(meter->stepCount, 0);
-    EXPECT_EQ(meter->sampleRate, 48000.0f) << "the rate stays";
+    EXPECT_NEAR(meter->filledShare(), 4.0f / 2813.0f, 1e-7f);
+    meter->clear();
+    EXPECT_EQ(meter->blocksFilled(), 0);
+    EXPECT_EQ(meter->sampleRate.load(), 48000.0f) << "the rate stays";
 }
 
 } // namespace

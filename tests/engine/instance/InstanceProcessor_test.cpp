@@ -50,7 +50,7 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpen
     p.restrictedIo = false;
     p.commitSettings();
     EXPECT_TRUE(hub.connectionEnabled[3].load());
-    EXPECT_FALSE(hub.connectionEnabled[1].load()) << "without framework A nothing may serve the low-latency output";
+    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "framework A, built with the instance, serves the low-latency output";
 }
 
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)

@@ -127,6 +127,28 @@ TEST_F(RunningChainB, OneAndThreeChainThreadsGiveBitIdenticalOutput)
     EXPECT_TRUE(matched);
 }
 
+// With more chain threads the output starts later, but it starts with the first block: nothing
+// of the first block comes out twice while the threads start up.
+TEST_F(RunningChainB, MoreChainThreadsStartWithTheFirstBlockOnce)
+{
+    std::vector<float> results[2];
+    size_t silent[2] = {};
+    const int threads[2] = {1, 3};
+    for (int r = 0; r < 2; ++r) {
+        startInstance();
+        processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
+        useChainThreads(threads[r]);
+        const std::vector<float> out = play(12 * 4096, [](int64_t t) { return 100.0f + static_cast<float>(t % 4096); });
+        results[r] = withoutLeadingSilence(out);
+        silent[r] = out.size() - results[r].size();
+    }
+    ASSERT_GT(results[1].size(), 4u * 4096u);
+    EXPECT_EQ((silent[1] - silent[0]) % 2048, 0u) << "later by whole hops";
+    const size_t n = std::min(results[0].size(), results[1].size());
+    EXPECT_TRUE(std::equal(results[0].begin(), results[0].begin() + static_cast<std::ptrdiff_t>(n), results[1].begin()))
+        << "the first frames out are the first block's, once";
+}
+
 TEST_F(RunningChainB, ToneSwitchesTheRdsDataSetAndTheOutputCarriesTheSynthesisedTone)
 {
     UdpSocket receiver;

@@ -88,3 +88,24 @@ TEST_F(BuiltInScreen, EveryPageOfTheDescriptionIsRegisteredUnderItsAddress)
         EXPECT_EQ(built->item()->id(), page.at("page").get<int32_t>()) << url;
     }
 }
+
+TEST_F(BuiltInScreen, TopBarIsDrawnInTheTitleBarColourSetting)
+{
+    // The purple of a fresh installation is the title bar colour's default; another colour in
+    // the setting must come out unchanged, channel for channel.
+    for (uint32_t colour : {0x821E82u, 0x00D2FFu, 0x204060u}) {
+        theme_.mainDark = colour;
+        theme_.applySettings(nullptr);
+        ScreenLoader loader(loaderSetup());
+        std::unique_ptr<Screen> screen = loader.load();
+        ASSERT_NE(screen, nullptr);
+        drawFrame(*screen, Size {1280, 720});
+        const Rect bar = screen->topBar()->outerRect();
+        ASSERT_FALSE(bar.empty());
+        // The middle of the bar, away from the navigators and the buttons at its ends.
+        const int x = (bar.left + bar.right) / 2;
+        const int y = bar.top + 1;
+        EXPECT_EQ(surface_.pixels()[static_cast<size_t>(y * 1280 + x)] & 0x00FFFFFFu, colour)
+            << std::hex << "setting " << colour;
+    }
+}

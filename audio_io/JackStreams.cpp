@@ -1,0 +1,275 @@
+#include "audio_io/JackStreams.h"
+
+#include "platform/PerfCounter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kInputSide = 0;
+constexpr int kOutputSide = 1;
+
+} // namespace
+
+JackStreams::JackStreams(std::string clientName) : clientName_(std::move(clientName)) {}
+
+JackStreams::~JackStreams()
+{
+    terminate();
+}
+
+int JackStreams::initialize()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (initialized())
+        return kNoError;
+    if (interleaved_ == nullptr) {
+        interleaved_.reset(new (std::nothrow) float[std::size_t(kChunkFrames) * kMaxChannels]);
+        if (interleaved_ == nullptr)
+            return -9992; // insufficient memory, as the library numbers it
+    }
+    // No server is no error: the library then simply lists no JACK device.
+    present_ = client_.open(clientName_, hostError_);
+    if (present_) {
+        physicalInputs_ = client_.physicalPorts(true);
+        physicalOutputs_ = client_.physicalPorts(false);
+        hostError_.clear();
+    }
+    initialized_.store(true, std::memory_order_release);
+    return kNoError;
+}
+
+int JackStreams::terminate()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized())
+        return kNotInitialized;
+    for (Side& side : sides_)
+        side.running.store(false);
+    waitForCallback();
+    client_.close();
+    for (Side& side : sides_)
+        side.open = false;
+    present_ = false;
+    initialized_.store(false, std::memory_order_release);
+    return kNoError;
+}
+
+int JackStreams::deviceCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized())
+        return kNotInitialized;
+    return present_ ? 1 : 0;
+}
+
+int JackStreams::channelsOffered(bool input) const
+{
+    // Tools route the program's ports even when the server has no physical ports of a direction.
+    return std::clamp(input ? physicalInputs_ : physicalOutputs_, kMinChannels, kMaxChannels);
+}
+
+bool JackStreams::deviceFacts(int device, DeviceFacts& facts) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized() || !present_ || device != 0)
+        return false;
+    facts.name = kDeviceName;
+    facts.hostApiType = kHostJack;
+    facts.hostApiName = kHostApiName;
+    facts.maxInputChannels = channelsOffered(true);
+    facts.maxOutputChannels = channelsOffered(false);
+    const double rate = client_.sampleRate() > 0 ? double(client_.sampleRate()) : 48000.0;
+    const double period = double(client_.bufferFrames()) / rate;
+    facts.defaultLowInputLatency = period;
+    facts.defaultLowOutputLatency = period;
+    facts.defaultHighInputLatency = period;
+    facts.defaultHighOutputLatency = period;
+    facts.defaultSampleRate = rate;
+    return true;
+}
+
+bool JackStreams::isFormatSupported(const StreamRequest& request) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized() || !present_ || request.device != 0 || request.channels <= 0)
+        return false;
+    return request.channels <= channelsOffered(request.input) && int(request.sampleRate) == client_.sampleRate();
+}
+
+int JackStreams::openStream(const StreamRequest& request, Callback callback, void* user, void*& stream)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    stream = nullptr;
+    if (!initialized())
+        return kNotInitialized;
+    if (!present_ || request.device != 0)
+        return kInvalidDevice;
+    if (client_.lost())
+        return kDeviceUnavailable;
+    if (request.channels <= 0 || request.channels > channelsOffered(request.input))
+        return kInvalidChannelCount;
+    Side& side = sides_[request.input ? kInputSide : kOutputSide];
+    if (side.open)
+        return kDeviceUnavailable;
+    if (!client_.ensurePorts(request.input, request.channels)) {
+        hostError_ = "the JACK server refused the program's ports";
+        return kUnanticipatedHostError;
+    }
+    side.channels = request.channels;
+    side.callback = callback;
+    side.user = user;
+    side.running.store(false, std::memory_order_release);
+    side.open = true;
+    stream = &side;
+    return kNoError;
+}
+
+JackStreams::Side* JackStreams::sideOf(void* stream) const
+{
+    for (Side& side : sides_)
+        if (stream == &side && side.open)
+            return &side;
+    return nullptr;
+}
+
+int JackStreams::startStream(void* stream)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Side* side = sideOf(stream);
+    if (side == nullptr)
+        return -9988; // bad stream pointer
+    if (client_.lost())
+        return kDeviceUnavailable;
+    side->running.store(true, std::memory_order_release);
+    if (!client_.activate(&JackStreams::process, this)) {
+        side->running.store(false, std::memory_order_release);
+        hostError_ = "the JACK server did not activate the program's client";
+        return kUnanticipatedHostError;
+    }
+    return kNoError;
+}
+
+int JackStreams::stopStream(void* stream)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Side* side = sideOf(stream);
+    return side != nullptr ? stopLocked(*side) : -9988;
+}
+
+int JackStreams::stopLocked(Side& side)
+{
+    // Sequentially consistent with the callback's entry: either it sees the stop, or the stop
+    // sees it under way and waits.
+    side.running.store(false);
+    // Like a library stream stop: the callback has returned for good when this returns.
+    waitForCallback();
+    return kNoError;
+}
+
+int JackStreams::closeStream(void* stream)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Side* side = sideOf(stream);
+    if (side == nullptr)
+        return -9988;
+    stopLocked(*side);
+    side->open = false;
+    side->callback = nullptr;
+    side->user = nullptr;
+    // The ports go with the last stream, so that a reopen starts from the server's state.
+    if (!sides_[kInputSide].open && !sides_[kOutputSide].open)
+        client_.deactivate();
+    return kNoError;
+}
+
+void JackStreams::abandonStream(void* stream)
+{
+    // Nothing here hangs on a server that has gone: an abandoned stream is simply closed.
+    closeStream(stream);
+}
+
+std::string JackStreams::hostErrorText() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hostError_;
+}
+
+std::string JackStreams::errorText(int code) const
+{
+    switch (code) {
+    case kNoError: return "Success";
+    case kNotInitialized: return "PortAudio not initialized";
+    case kUnanticipatedHostError: return "Unanticipated host error";
+    case kInvalidChannelCount: return "Invalid number of channels";
+    case kInvalidSampleRate: return "Invalid sample rate";
+    case kInvalidDevice: return "Invalid device";
+    case kTimedOut: return "Wait timed out";
+    case kDeviceUnavailable: return "Device unavailable";
+    default: return "Illegal error number";
+    }
+}
+
+int JackStreams::streamRate(void* stream) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sideOf(stream) != nullptr ? client_.sampleRate() : 0;
+}
+
+bool JackStreams::streamLost(void* stream) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sideOf(stream) != nullptr && client_.lost();
+}
+
+void JackStreams::waitForCallback() const
+{
+    const unsigned seen = callbackSequence_.load();
+    if ((seen & 1u) == 0)
+        return;
+    for (int waited = 0; waited < kStopWaitMs && callbackSequence_.load(std::memory_order_acquire) == seen;
+         ++waited)
+        Sleep(1);
+}
+
+void JackStreams::process(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
+                          int frames, void* self)
+{
+    static_cast<JackStreams*>(self)->run(inputs, inputCount, outputs, outputCount, frames);
+}
+
+void JackStreams::run(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
+                      int frames)
+{
+    callbackSequence_.fetch_add(1);
+    Side& in = sides_[kInputSide];
+    Side& out = sides_[kOutputSide];
+    const bool capturing = in.running.load();
+    const bool playing = out.running.load();
+    float* buffer = interleaved_.get();
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kChunkFrames);
+        if (capturing) {
+            const int channels = std::min(in.channels, inputCount);
+            for (int f = 0; f < n; ++f)
+                for (int c = 0; c < in.channels; ++c)
+                    buffer[f * in.channels + c] = c < channels ? inputs[c][done + f] : 0.0f;
+            in.callback(buffer, nullptr, n, 0, in.user);
+        }
+        if (playing) {
+            std::memset(buffer, 0, sizeof(float) * std::size_t(n) * std::size_t(out.channels));
+            out.callback(nullptr, buffer, n, 0, out.user);
+            const int channels = std::min(out.channels, outputCount);
+            for (int c = 0; c < channels; ++c)
+                for (int f = 0; f < n; ++f)
+                    outputs[c][done + f] = buffer[f * out.channels + c];
+        }
+        done += n;
+    }
+    // Ports without a running stream play silence rather than what their buffers held.
+    for (int c = playing ? std::min(out.channels, outputCount) : 0; c < outputCount; ++c)
+        std::memset(outputs[c], 0, sizeof(float) * std::size_t(frames));
+    callbackSequence_.fetch_add(1, std::memory_order_acq_rel);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "audio_io/PortAudioApi.h"
+#include "platform/JackClient.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The JACK server as one sound-card device, served by a JACK client of the program's own
+// ("zorvikrurez") and offered through the same interface as PortAudio's devices, so that the
+// engine opens, starts, stops and reopens it like any other device. Unlike PortAudio's JACK host
+// API it survives the server going away: the client's streams stop calling back, every call on
+// them stays safe, and initialising again re-reads whether a server runs (a server started or
+// restarted later is found at the engine's next device recovery).
+//
+// The device is the server's "system" device with input and output ports "in_N" / "out_N"
+// connected to the physical ports of their number. It runs at the server's rate: a stream opened
+// at another rate still opens, at the server's rate (streamRate() tells which).
+//
+// Threads: any thread but the audio path (the option lists read the devices while the overseer
+// opens streams and re-reads the server; one mutex orders them); the stream callbacks run on the
+// server's real-time thread (de-interleaving and interleaving into buffers made at
+// initialisation: nothing allocates, blocks or takes the mutex there).
+class JackStreams final : public PortAudioApi {
+public:
+    // The device name and host-API name the device is listed under.
+    static constexpr const char* kDeviceName = "system";
+    static constexpr const char* kHostApiName = "JACK Audio Connection Kit";
+    // Channels the device offers per direction at least and at most.
+    static constexpr int kMinChannels = 2;
+    static constexpr int kMaxChannels = 16;
+    // Frames per callback of the engine's streams; longer server periods are split.
+    static constexpr int kChunkFrames = 4096;
+    // How long a stop waits for a running process callback to return.
+    static constexpr int kStopWaitMs = 1000;
+
+    explicit JackStreams(std::string clientName);
+    ~JackStreams() override;
+
+    int initialize() override;
+    int terminate() override;
+    bool initialized() const override { return initialized_.load(std::memory_order_acquire); }
+    int deviceCount() const override;
+    bool deviceFacts(int device, DeviceFacts& facts) const override;
+    bool isFormatSupported(const StreamRequest& request) const override;
+    int openStream(const StreamRequest& request, Callback callback, void* user, void*& stream) override;
+    int startStream(void* stream) override;
+    int stopStream(void* stream) override;
+    int closeStream(void* stream) override;
+    void abandonStream(void* stream) override;
+    std::string errorText(int code) const override;
+    std::string hostErrorText() const override;
+    int streamRate(void* stream) const override;
+    bool streamLost(void* stream) const override;
+
+    // The server dropped the client since the last initialisation.
+    bool serverLost() const { return client_.lost(); }
+
+private:
+    struct Side {
+        std::atomic<bool> running {false};
+        bool open = false;
+        int channels = 0;
+        Callback callback = nullptr;
+        void* user = nullptr;
+    };
+
+    static void process(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
+                        int frames, void* self);
+    void run(const float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames);
+    Side* sideOf(void* stream) const;
+    int stopLocked(Side& side);
+    // Waits (bounded) until a process callback that is under way has returned.
+    void waitForCallback() const;
+    int channelsOffered(bool input) const;
+
+    const std::string clientName_;
+    mutable std::mutex mutex_;
+    JackClient client_;
+    std::atomic<bool> initialized_ {false};
+    bool present_ = false;
+    int physicalInputs_ = 0;
+    int physicalOutputs_ = 0;
+    std::string hostError_;
+    mutable Side sides_[2];
+    std::unique_ptr<float[]> interleaved_;
+    // Odd while the process callback runs.
+    std::atomic<unsigned> callbackSequence_ {0};
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/framework/ChainBodyB.h"
+
+// Framework A's chain body: the very stages of framework B's body (ZidudChain through the same
+// adapter), run over framework A's chain context. What differs lives in data: the context's
+// shared record ends the body with a plain publish (no last hand-off), the context has its own
+// stage low-passes and RDS sender and no display captures, and the blocks are framework A's
+// (128 or 256 frames at the processing rate). The block is marked done (99) as soon as the
+// stages return, before the slot waits for the collect step to take its previous outputs, so the
+// next block's stages never wait for the collect step.
+//
+// Threads: as ChainBodyB.
+class ChainBodyA final : public ChainBodyB {
+public:
+    void process(ChainBlock& block) override;
+};

@@ -1,0 +1,74 @@
+#include "engine/framework/LowLatencyOutput.h"
+
+#include "engine/framework/BlockDelivery.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/Framework.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+inline float finiteOrSilence(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+} // namespace
+
+int32_t LowLatencyOutput::fill(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                               float gain, const float* curve, float* out, int32_t planeStride)
+{
+    if (ringFrames < 1 || readPos < 0 || readPos >= ringFrames || hop < 0 || total < hop || total > planeStride)
+        return 0;
+    float* left = out;
+    float* right = out + planeStride;
+    int32_t position = readPos;
+    for (int32_t j = 0; j < total;) {
+        // One run up to the ring's end or the end of the hop part, whichever comes first.
+        const int32_t partEnd = j < hop ? hop : total;
+        const int32_t n = std::min(partEnd - j, ringFrames - position);
+        const float* from = ring + 2 * static_cast<std::size_t>(position);
+        if (j < hop) {
+            for (int32_t i = 0; i < n; ++i) {
+                left[j + i] = finiteOrSilence(from[2 * i] * gain);
+                right[j + i] = finiteOrSilence(from[2 * i + 1] * gain);
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                const float w = curve != nullptr ? curve[j + i] : 1.0f;
+                left[j + i] = finiteOrSilence(std::clamp(from[2 * i] * gain * w, -kTailLimit, kTailLimit));
+                right[j + i] = finiteOrSilence(std::clamp(from[2 * i + 1] * gain * w, -kTailLimit, kTailLimit));
+            }
+        }
+        j += n;
+        position += n;
+        if (position == ringFrames)
+            position = 0;
+    }
+    return total;
+}
+
+void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock& subBlock)
+{
+    const std::atomic<bool>* enabled = enabled_.load(std::memory_order_acquire);
+    if (enabled == nullptr || !enabled->load(std::memory_order_relaxed))
+        return;
+    BlockDelivery* delivery = framework.delivery();
+    if (delivery == nullptr)
+        return;
+    constexpr int kRing = 3;
+    const FrameGeometry& g = subBlock.geometry[2];
+    const int32_t hop = framework.collectHop(kRing);
+    const int32_t total = fullBlock.load(std::memory_order_relaxed) ? std::max(g.frameSize, hop) : hop;
+    const float* curve = nullptr;
+    if (total > hop && g.windowObject != nullptr)
+        curve = g.windowObject->overlapNormalisation();
+    const int32_t frames = fill(framework.outputRing(kRing), framework.ringFrames(),
+                                framework.collectReadPos(subBlock.slot, kRing), hop, total,
+                                gain.load(std::memory_order_relaxed), curve, framework.deliveryBlock(),
+                                static_cast<int32_t>(ChainWorker::kPlaneFloats));
+    if (frames == 0 && total > 0)
+        return;
+    delivery->deliverBlock(kConnection, 2, framework.deliveryBlock(), hop, total, g.hop, 0, 0);
+}

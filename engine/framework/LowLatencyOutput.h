@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/framework/CollectOutputs.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Framework A's output work for one collected chain slot: the newest frames of collect ring 3 go
+// to I/O connection 1, the "Low latency output", while that connection is enabled.
+//
+// The hop frames (final: no later block adds to them) are copied times the delivery gain, not
+// clamped; with full-block delivery the overlap tail follows, times the gain and the tail curve
+// (the geometry's overlap normalisation; 1.0 without one) and clamped to +-32768. A value that is
+// not a number or infinite leaves as 0 in either part: a device never receives one.
+//
+// Threads: the collect thread (or the submitting thread inline), under the collect mutex; the
+// settings are atomics any thread may write.
+class LowLatencyOutput : public CollectOutputs {
+public:
+    static constexpr int32_t kConnection = 1;
+    static constexpr float kTailLimit = 32768.0f;
+
+    // The connection's enabled flag (the hub's), read once per slot; null: never enabled.
+    void linkEnabled(const std::atomic<bool>* enabled) { enabled_.store(enabled, std::memory_order_release); }
+    std::atomic<float> gain{0.0f};
+    std::atomic<bool> fullBlock{false};
+
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
+
+    // The delivery block of one slot: c = hop frames from ring frame readPos on, then (total - c)
+    // tail frames, walking the ring in runs up to its end. Writes two planes planeStride floats
+    // apart. curve (null: 1.0) is indexed by the block position. Returns the frames written.
+    static int32_t fill(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                        float gain, const float* curve, float* out, int32_t planeStride);
+
+private:
+    std::atomic<const std::atomic<bool>*> enabled_{nullptr};
+};

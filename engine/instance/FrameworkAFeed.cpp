@@ -1,0 +1,53 @@
+#include "engine/instance/FrameworkAFeed.h"
+
+#include "dsp/spectral/StftGeometry.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameworkA.h"
+#include "engine/instance/ChainSnapshot.h"
+#include "engine/instance/InstanceProcessor.h"
+
+#include <algorithm>
+
+namespace {
+
+void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float inputRate, float rate)
+{
+    const FrameworkA::Geometry g =
+        FrameworkA::geometryFor(processor.frameworkABlockExponent, processor.frameworkAOverlapMode, rate);
+    if (StftGeometry* record = processor.geometryA()) {
+        record->frameLength = g.blockSize;
+        record->overlapLength = g.overlap;
+        record->tailLength = g.overlap;
+        record->overlapRatio = g.overlapFactor;
+        record->fftOrder = g.order;
+        record->sampleRate = g.rate;
+        record->apply();
+    }
+    framework.setRequestedConfig(FrameworkA::configurationFor(g, inputRate));
+    framework.setThreadsInUse(std::clamp(processor.chainSlotsA, 0, FrameworkA::kShape.slots));
+    // The chain applies the post-amplifier (its output gain), so the output takes the block at
+    // unity, as framework B's normal output does.
+    framework.setDeliveryGain(1.0f);
+    framework.setDeliverFullBlock(false);
+    if (ChainContext* context = processor.chainContextA())
+        context->publishSettings(snapshotChainSettings(processor));
+}
+
+} // namespace
+
+bool FrameworkAFeed::feed(InstanceProcessor& processor, float inputRate, float rate, bool first)
+{
+    FrameworkA* framework = processor.frameworkA();
+    if (framework == nullptr)
+        return false;
+    if (first)
+        layDownGeometry(processor, *framework, inputRate, rate);
+    if (toggle_ == 0)
+        held_ = processor.denormalNoiseA.next();
+    values_[toggle_] = held_;
+    bool stopping = false;
+    if (toggle_ == 1)
+        stopping = framework->feedFrame(values_);
+    toggle_ = 1 - toggle_;
+    return stopping;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+class InstanceProcessor;
+
+// The only road by which frames reach framework A: one channel value per call, two calls per
+// stereo frame. The first call of a series lays down framework A's block geometry (from the
+// processor's order, overlap mode and device rate), its configuration, chain threads, delivery
+// gain and chain settings; every second call queues the completed frame into framework A, which
+// launches a block every hop and, with chain threads, waits for the next slot's turn.
+//
+// The values are the processor's first denormal-noise source (tiny, non-negative), both channels
+// of a frame the same value. The channel toggle, held value and noise position persist across
+// series, so a series of an odd number of calls leaves the next one starting on the second
+// channel.
+//
+// Threads: the thread of the engine's attach only (its pre-roll); nothing is allocated.
+class FrameworkAFeed {
+public:
+    // One value. inputRate: the rate of the frames supplied; rate: the device rate the processing
+    // rate comes from. Does nothing without framework A. True when framework A is stopping.
+    bool feed(InstanceProcessor& processor, float inputRate, float rate, bool first);
+
+    int32_t channelToggle() const { return toggle_; }
+
+private:
+    int32_t toggle_ = 0;
+    float held_ = 0.0f;
+    float values_[2] = {};
+};

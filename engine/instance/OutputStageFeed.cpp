@@ -1,0 +1,44 @@
+#include "engine/instance/OutputStageFeed.h"
+
+#include "dsp/chain/TiltFilter.h"
+#include "engine/framework/DelayBank.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockPlan.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
+
+#include <algorithm>
+
+float OutputStageFeed::meterRate(float outputRate, float processingRate, bool alternative, int divisor)
+{
+    return (alternative ? processingRate : outputRate) / static_cast<float>(std::max(divisor, 1));
+}
+
+void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& plan, float rate)
+{
+    FrameworkB& framework = processor.frameworkB();
+    DelayBank& bank = processor.delayBank();
+    // The chain taps and the chain bank run at the processing rate; the input side and both
+    // output sides at the block's rate (this edition has no raised-rate output path).
+    const float chainRate = plan.processingRate;
+    const float rates[5] = {chainRate, rate, rate, rate, chainRate};
+    bank.setRates(rates);
+    ProcessingState& state = *processor.processingState();
+    bank.fillCaptureTable(state.captureBuffers);
+    framework.delayBank.store(&bank, std::memory_order_release);
+    framework.processingState.store(&state.captureBuffers, std::memory_order_release);
+
+    framework.tiltFilter.store(&processor.tiltFilter(2), std::memory_order_release);
+    framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);
+
+    MpxMeterGates& gates = framework.meterGates;
+    gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);
+    gates.mpxMeterAltRate.store(processor.mpxMeterAltRate, std::memory_order_relaxed);
+    gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
+    // The stage latches the alternative-rate switch only while the meter is off, so the meter's
+    // rate cannot change under a running minute.
+    const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
+    processor.mpxMeterAltRateLatch = alternative;
+    framework.mpxPowerMeter.sampleRate.store(
+        meterRate(rate, chainRate, alternative, processor.powerMeterRateDivisor), std::memory_order_relaxed);
+}

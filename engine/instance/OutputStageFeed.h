@@ -1,0 +1,19 @@
+#pragma once
+
+class BlockPlan;
+class InstanceProcessor;
+
+// What the instance hands framework B's output stage before every block: the display capture's
+// delay bank with its five rates and the exchange table, the output tilt filter and its switch,
+// the meter switches and the meter's rate. Framework B's fields stay valid between blocks, so a
+// block that starts before the first set-up simply runs without history rings or tilt stage.
+//
+// Threads: the processing thread, in the block set-up. Allocates nothing, takes no lock.
+class OutputStageFeed {
+public:
+    // rate: the block's sample rate (Hz); plan: the block plan just prepared for it.
+    static void publish(InstanceProcessor& processor, const BlockPlan& plan, float rate);
+    // The meter's rate: the output rate, or the processing rate while the stage's latch of the
+    // alternative-rate switch is set, divided by the processor's rate divisor (below 1 counts as 1).
+    static float meterRate(float outputRate, float processingRate, bool alternative, int divisor);
+};

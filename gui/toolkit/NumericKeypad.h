@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/ItemButton.h"
+
+#include <memory>
+#include <vector>
+
+class TextEntryField;
+
+// The on-screen numeric keypad for touch screens: rows of big keys 7 8 9 / 4 5 6 / 1 2 3 /
+// - 0 . and the cancel, backspace and confirm keys. It types into its target entry exactly as
+// the keyboard would, and is shown only while it has a target: an entry that begins editing
+// makes itself the target, leaving edit mode clears it. A press on the gaps between keys is
+// taken by the keypad. GUI thread only.
+class NumericKeypad : public BoxContainer {
+public:
+    explicit NumericKeypad(const GuiContext& context);
+    ~NumericKeypad() override;
+
+    TextEntryField* target() const { return target_; }
+    // A new target shows the keypad, null hides it; the current target changes nothing.
+    void setFocusedEdit(TextEntryField* entry);
+
+    // The keys' actions (each does nothing to any entry without a target).
+    void typeKey(int32_t codePoint);
+    void backspaceKey();
+    void confirmKey();
+    void cancelKey();
+
+    // All fifteen keys in creation order (row by row).
+    const std::vector<std::unique_ptr<ItemButton>>& keys() const { return keys_; }
+
+private:
+    bool onPress(HostWindow* window);
+
+    TextEntryField* target_ = nullptr;
+    std::vector<std::unique_ptr<CallbackDelegate>> clicks_;
+    std::vector<std::unique_ptr<ItemButton>> keys_;
+    std::vector<std::unique_ptr<BoxContainer>> rows_;
+    MemberDelegate<NumericKeypad> press_;
+};

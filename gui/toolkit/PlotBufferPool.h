@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/CSimpleMutex.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The process-wide pool of work buffers that display plot layers draw through. A caller keeps
+// one index slot (-1 while it holds nothing) and claims a buffer of n 32-bit elements: the pool
+// frees the slot's previous buffer first, then hands out the smallest free buffer that is large
+// enough (the caller's previous one, or the first free one, grown when none is), zero-filled.
+// Any thread: every claim and release takes the pool's mutex with a bounded wait; a claim whose
+// wait runs out returns null and leaves the slot as it was. Claims may allocate: never call
+// them on an audio thread.
+class PlotBufferPool {
+public:
+    static constexpr int kWaitMs = 1000;
+
+    static PlotBufferPool& instance();
+
+    // A zero-filled buffer of at least n elements for the slot, or null when the pool stayed
+    // locked for the whole wait.
+    float* claim(int32_t& slot, int32_t n);
+    // Gives the slot's buffer back; nothing for a negative slot.
+    void release(int32_t& slot);
+
+    // For tests: the capacity of each entry and whether it is in use.
+    struct EntryView {
+        int32_t capacity;
+        bool inUse;
+    };
+    std::vector<EntryView> entries();
+    // For tests: a pool of its own instead of the process-wide one.
+    PlotBufferPool() = default;
+
+private:
+    struct Entry {
+        std::unique_ptr<float[]> storage;
+        int32_t capacity = 0;
+        bool inUse = false;
+    };
+
+    CSimpleMutex mutex_;
+    std::vector<Entry> entries_;
+};

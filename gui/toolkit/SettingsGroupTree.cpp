@@ -1,0 +1,203 @@
+#include "gui/toolkit/SettingsGroupTree.h"
+
+#include "params/ItemHost.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "params/SubLevelItem.h"
+#include "settings/PresetRecord.h"
+
+#include <string>
+
+namespace {
+
+std::string captionOf(const ContentGroupNode& group, SettingsItem* item)
+{
+    if (group.isOtherNode())
+        return SettingsGroupTree::kOtherCaption;
+    if (auto* sub = dynamic_cast<SubLevelItem*>(item)) {
+        if (sub->groupTitle() != nullptr)
+            return sub->groupTitle();
+        if (const char* label = sub->labelPart(0, 0))
+            return label;
+    }
+    return group.contentName;
+}
+
+// Whether a top group keeps its mark when the dialog preselects for the mode.
+bool keptByMode(int16_t mode, int32_t id)
+{
+    switch (mode) {
+    case 2: return id == ID_SUBLEVEL_VURU;
+    case 3: return id == ID_SUBLEVEL_TOP1;
+    case 4: return id == ID_SUBLEVEL_TOP2;
+    case 5: return id == ID_SUBLEVEL_SIGNAL;
+    default: return id != ID_SUBLEVEL_GLOBAL && id != ID_SUBLEVEL_IO && id != ID_SUBLEVEL_VURU;
+    }
+}
+
+} // namespace
+
+SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model,
+                                     const std::vector<ContentGroupNode>& groups, int32_t selector)
+    : TreeList<int32_t>(context, 0, 1, true, false), model_(model), selector_(selector)
+{
+    for (const ContentGroupNode& group : groups)
+        roots_.push_back(makeNode(group, nullptr));
+}
+
+SettingsGroupTree::~SettingsGroupTree()
+{
+    setFocusItem(nullptr, false, false);
+    clearRows();
+    roots_.clear();
+}
+
+std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(const ContentGroupNode& group,
+                                                                            SubLevelNode* parent)
+{
+    auto node = std::make_unique<SubLevelNode>();
+    node->id = group.rawId;
+    node->parent = parent;
+    node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
+    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
+    setValue(node->row, node->id);
+    setValueRow(node->row, node->id);
+    for (const ContentGroupNode& child : group.children) {
+        node->children.push_back(makeNode(child, node.get()));
+        if (child.isOtherNode() && child.itemId() == group.rawId)
+            node->other = node->children.back().get();
+    }
+    return node;
+}
+
+SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
+{
+    std::vector<SubLevelNode*> stack;
+    for (const auto& r : roots_)
+        stack.push_back(r.get());
+    while (!stack.empty()) {
+        SubLevelNode* n = stack.back();
+        stack.pop_back();
+        if (n->id == id)
+            return n;
+        for (const auto& c : n->children)
+            stack.push_back(c.get());
+    }
+    return nullptr;
+}
+
+bool SettingsGroupTree::slotAllowed(const SubLevelNode& node) const
+{
+    return node.item == nullptr || node.item->slotFlag(selector_, 0) != 0;
+}
+
+void SettingsGroupTree::resetChecks(SubLevelNode& node)
+{
+    node.row->setCheckLocked(false);
+    node.row->setEnabled(true);
+    node.row->setCheckState(2);
+    for (auto& child : node.children)
+        resetChecks(*child);
+}
+
+void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, const PresetRecord* record)
+{
+    if (record == nullptr)
+        return;
+    int32_t state = 0;
+    const bool allowed = slotAllowed(node);
+    if (allowed) {
+        if (selector_ == 1) {
+            state = 2;
+        } else {
+            const int32_t content = record->contentState(node.id);
+            if (content == 1) {
+                state = 2;
+            } else if (content < 0 && defaultState != 0 && node.parent != nullptr) {
+                // Not decided by the preset: the group shows ticked and locked, and loads with
+                // its parent.
+                state = 3;
+            }
+        }
+    }
+    node.row->setEnabled(allowed);
+    node.row->setCheckLocked(state == 3);
+    node.row->setCheckState(state);
+    for (auto& child : node.children)
+        if (child.get() != node.other)
+            refreshCheck(*child, defaultState, record);
+    if (node.other != nullptr) {
+        node.other->row->setEnabled(allowed);
+        node.other->row->setCheckLocked(state == 3);
+        node.other->row->setCheckState(state);
+    }
+}
+
+void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)
+{
+    setFocusItem(nullptr, false, false);
+    for (auto& root : roots_) {
+        resetChecks(*root);
+        refreshCheck(*root, 2, record);
+        if (preselect && !keptByMode(mode, root->itemId()))
+            root->row->setCheckState(0);
+    }
+}
+
+bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
+{
+    if (value == node.id + kOtherOffset && node.other != nullptr) {
+        node.other->row->toggleCheck(false);
+        const int32_t state = node.other->row->checkState();
+        for (auto& child : node.children)
+            if (child.get() != node.other && child->row->isCheckActive())
+                child->row->setCheckState(state == 0 ? 0 : child->row->checkMarks()->tickState());
+        return true;
+    }
+    for (auto& child : node.children)
+        if (propagateCheck(*child, value))
+            return true;
+    return false;
+}
+
+void SettingsGroupTree::activateRow(TreeNode* row)
+{
+    if (!hasRowValue(row))
+        setValue(row, 0);
+    const int32_t value = rowValue(row);
+    if (value < kOtherOffset) {
+        row->toggleCheck(false);
+        return;
+    }
+    for (auto& root : roots_)
+        if (propagateCheck(*root, value))
+            return;
+}
+
+bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const
+{
+    const SubLevelNode* found = nullptr;
+    if (node.id == id)
+        found = &node;
+    else if (fold && node.other != nullptr && node.other->id == id + kOtherOffset)
+        found = node.other;
+    if (found != nullptr) {
+        const int32_t state = found->row->checkState();
+        notTicked = state != 2 && state != 3;
+        return true;
+    }
+    for (const auto& child : node.children)
+        if (findCheckState(*child, id, notTicked, fold))
+            return true;
+    return false;
+}
+
+bool SettingsGroupTree::isExcluded(int32_t id, bool fold)
+{
+    for (const auto& root : roots_) {
+        bool notTicked = false;
+        if (findCheckState(*root, id, notTicked, fold))
+            return notTicked || !slotAllowed(*root);
+    }
+    return false;
+}

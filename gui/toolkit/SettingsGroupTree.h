@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/toolkit/GroupFilter.h"
+#include "gui/toolkit/TreeList.h"
+#include "settings/ContentGroupNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ItemHost;
+class PresetRecord;
+class SettingsItem;
+
+// The check-list of settings groups with which the user picks what a preset covers: one row per
+// settings group (a TYPE_SUBLEVEL item), nested as the groups nest, each with a check mark, plus
+// a row for the remaining settings of a group that has sub-groups beside settings of its own.
+// A row's value is its group identifier, or the group's identifier + 14639 for its remaining
+// settings. selector picks the items' per-slot flag table the marks are read from: 1 for the
+// include tree (saving), 0 for the load tree and the preset browser. GUI thread only.
+class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
+public:
+    static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
+    // Caption of the row for a group's remaining settings.
+    static constexpr const char* kOtherCaption = "Other settings";
+
+    // One group of the tree's own copy of the hierarchy.
+    struct SubLevelNode {
+        // Group identifier, or group + kOtherOffset for the remaining settings.
+        int32_t id = -1;
+        SettingsItem* item = nullptr;
+        SubLevelNode* parent = nullptr;
+        std::vector<std::unique_ptr<SubLevelNode>> children;
+        TreeNode* row = nullptr;
+        // The child that stands for the remaining settings of this group, or null.
+        SubLevelNode* other = nullptr;
+
+        int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
+    };
+
+    // groups: the model's group hierarchy (Model::subLevelTree); model: looks the group items up
+    // (captions and per-slot flags; may be null, then every flag counts as set).
+    SettingsGroupTree(const GuiContext& context, ItemHost* model, const std::vector<ContentGroupNode>& groups,
+                      int32_t selector);
+    ~SettingsGroupTree() override;
+
+    // Re-reads every mark for the preset record (null: all ticked) and, with preselect, unticks
+    // the top groups the mode leaves out (mode 2..5 keep only VURU, TOP1, TOP2 or SIGNAL; any
+    // other mode unticks GLOBAL, IO and VURU).
+    void refresh(const PresetRecord* record, int16_t mode, bool preselect);
+    // Activation: an ordinary row toggles its mark; a remaining-settings row goes through the
+    // node hierarchy, which hands its new mark to the group's other sub-groups.
+    void activateRow(TreeNode* row) override;
+    // True when the group is left out: its mark is not ticked, or its top group may not be
+    // ticked for this selector. A group no node holds is not excluded.
+    bool isExcluded(int32_t id, bool fold) override;
+
+    const std::vector<std::unique_ptr<SubLevelNode>>& roots() const { return roots_; }
+    int32_t selector() const { return selector_; }
+    // The node of a group (or remaining-settings) identifier, or null.
+    SubLevelNode* findNode(int32_t id) const;
+
+private:
+    std::unique_ptr<SubLevelNode> makeNode(const ContentGroupNode& group, SubLevelNode* parent);
+    void resetChecks(SubLevelNode& node);
+    void refreshCheck(SubLevelNode& node, int32_t defaultState, const PresetRecord* record);
+    bool propagateCheck(SubLevelNode& node, int32_t value);
+    // Finds the identifier under node; notTicked tells whether the found mark is unticked.
+    bool findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const;
+    bool slotAllowed(const SubLevelNode& node) const;
+
+    ItemHost* model_;
+    int32_t selector_;
+    std::vector<std::unique_ptr<SubLevelNode>> roots_;
+};

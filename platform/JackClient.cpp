@@ -1,0 +1,177 @@
+#include "platform/JackClient.h"
+
+#include <jack/jack.h>
+
+#include <cstdio>
+
+namespace {
+
+jack_client_t* handle(void* client)
+{
+    return static_cast<jack_client_t*>(client);
+}
+
+// The library's messages go to standard error by default, also from its threads; the client
+// reports its failures through its own return values instead.
+void quietError(const char*) {}
+void quietInfo(const char*) {}
+
+} // namespace
+
+JackClient::~JackClient()
+{
+    close();
+}
+
+bool JackClient::open(const std::string& name, std::string& error)
+{
+    close();
+    jack_set_error_function(&quietError);
+    jack_set_info_function(&quietInfo);
+    jack_status_t status {};
+    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    if (client == nullptr) {
+        char text[96];
+        std::snprintf(text, sizeof text, "no JACK server is running (status 0x%x)", unsigned(status));
+        error = text;
+        return false;
+    }
+    client_ = client;
+    lost_.store(false, std::memory_order_release);
+    const char* given = jack_get_client_name(client);
+    name_ = given != nullptr ? given : name;
+    sampleRate_ = int(jack_get_sample_rate(client));
+    bufferFrames_ = int(jack_get_buffer_size(client));
+    jack_on_shutdown(client, &JackClient::shutdownThunk, this);
+    jack_set_process_callback(client, &JackClient::processThunk, this);
+    return true;
+}
+
+void JackClient::close()
+{
+    if (client_ == nullptr)
+        return;
+    deactivate();
+    // After a shutdown the library only frees its side of the client: this does not wait for the
+    // server that has gone.
+    jack_client_close(handle(client_));
+    client_ = nullptr;
+    sampleRate_ = 0;
+    bufferFrames_ = 0;
+}
+
+int JackClient::physicalPorts(bool input) const
+{
+    if (client_ == nullptr)
+        return 0;
+    // The server's capture ports are its outputs, its playback ports its inputs.
+    const char** ports = jack_get_ports(handle(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                        JackPortIsPhysical | (input ? JackPortIsOutput : JackPortIsInput));
+    int count = 0;
+    while (ports != nullptr && ports[count] != nullptr)
+        ++count;
+    jack_free(ports);
+    return count;
+}
+
+bool JackClient::ensurePorts(bool input, int count)
+{
+    if (client_ == nullptr || count > kMaxPorts)
+        return false;
+    std::atomic<int>& published = input ? inputCount_ : outputCount_;
+    std::atomic<void*>* table = input ? inputs_ : outputs_;
+    for (int i = published.load(std::memory_order_acquire); i < count; ++i) {
+        char portName[32];
+        std::snprintf(portName, sizeof portName, input ? "in_%d" : "out_%d", i + 1);
+        jack_port_t* port = jack_port_register(handle(client_), portName, JACK_DEFAULT_AUDIO_TYPE,
+                                               input ? JackPortIsInput : JackPortIsOutput, 0);
+        if (port == nullptr)
+            return false;
+        // The process callback reads the count first: the port is there before it counts.
+        table[i].store(port, std::memory_order_release);
+        published.store(i + 1, std::memory_order_release);
+        if (active_)
+            connectPort(input, i);
+    }
+    return true;
+}
+
+void JackClient::connectPort(bool input, int index)
+{
+    const char** physical = jack_get_ports(handle(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                           JackPortIsPhysical | (input ? JackPortIsOutput : JackPortIsInput));
+    int count = 0;
+    while (physical != nullptr && physical[count] != nullptr)
+        ++count;
+    if (index < count) {
+        jack_port_t* port = static_cast<jack_port_t*>((input ? inputs_ : outputs_)[index].load());
+        const char* ours = jack_port_name(port);
+        // A connection that exists already, or that the server refuses, leaves the port as it is.
+        if (input)
+            jack_connect(handle(client_), physical[index], ours);
+        else
+            jack_connect(handle(client_), ours, physical[index]);
+    }
+    jack_free(physical);
+}
+
+bool JackClient::activate(ProcessFn fn, void* user)
+{
+    if (client_ == nullptr || lost())
+        return false;
+    if (active_)
+        return true;
+    fn_ = fn;
+    user_ = user;
+    if (jack_activate(handle(client_)) != 0)
+        return false;
+    active_ = true;
+    for (int i = 0; i < portCount(true); ++i)
+        connectPort(true, i);
+    for (int i = 0; i < portCount(false); ++i)
+        connectPort(false, i);
+    return true;
+}
+
+void JackClient::deactivate()
+{
+    if (client_ == nullptr)
+        return;
+    if (active_ && !lost())
+        jack_deactivate(handle(client_));
+    active_ = false;
+    // Not called back any more: the ports can go.
+    for (bool input : {true, false}) {
+        std::atomic<int>& published = input ? inputCount_ : outputCount_;
+        std::atomic<void*>* table = input ? inputs_ : outputs_;
+        const int count = published.exchange(0, std::memory_order_acq_rel);
+        for (int i = 0; i < count; ++i) {
+            void* port = table[i].exchange(nullptr, std::memory_order_acq_rel);
+            if (port != nullptr && !lost())
+                jack_port_unregister(handle(client_), static_cast<jack_port_t*>(port));
+        }
+    }
+}
+
+int JackClient::processThunk(unsigned frames, void* self)
+{
+    JackClient& client = *static_cast<JackClient*>(self);
+    const float* inputs[kMaxPorts];
+    float* outputs[kMaxPorts];
+    const int inputCount = client.inputCount_.load(std::memory_order_acquire);
+    const int outputCount = client.outputCount_.load(std::memory_order_acquire);
+    for (int i = 0; i < inputCount; ++i)
+        inputs[i] = static_cast<const float*>(
+            jack_port_get_buffer(static_cast<jack_port_t*>(client.inputs_[i].load(std::memory_order_acquire)), frames));
+    for (int i = 0; i < outputCount; ++i)
+        outputs[i] = static_cast<float*>(
+            jack_port_get_buffer(static_cast<jack_port_t*>(client.outputs_[i].load(std::memory_order_acquire)), frames));
+    if (client.fn_ != nullptr)
+        client.fn_(inputs, inputCount, outputs, outputCount, int(frames), client.user_);
+    return 0;
+}
+
+void JackClient::shutdownThunk(void* self)
+{
+    static_cast<JackClient*>(self)->lost_.store(true, std::memory_order_release);
+}

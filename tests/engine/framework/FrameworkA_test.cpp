@@ -1,0 +1,386 @@
+#include "engine/framework/ChainBodyA.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/framework/FrameGeometry.h"
+#include "engine/framework/FrameworkA.h"
+#include "engine/framework/LowLatencyOutput.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRing = 3072;
+constexpr int32_t kPlane = 25088;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A ring whose frame f holds (f, -f), with a few frames set to given values.
+std::vector<float> numberedRing()
+{
+    std::vector<float> ring(2 * kRing);
+    for (int32_t f = 0; f < kRing; ++f) {
+        ring[2 * f] = static_cast<float>(f);
+        ring[2 * f + 1] = -static_cast<float>(f);
+    }
+    return ring;
+}
+
+// --- delivery block ---------------------------------------------------------------------------
+
+TEST(LowLatencyOutput, HopFramesFollowTheRingAcrossItsEndAndTheTailContinuesThere)
+{
+    struct Case {
+        const char* name;
+        int32_t readPos, hop, total;
+        float gain;
+        // Ring frame expected at block position j (before gain and curve).
+        int32_t (*ringFrame)(int32_t j);
+    };
+    const Case cases[] = {
+        {"256 / 128 full block", 100, 128, 256, 2.0f, [](int32_t j) { return 100 + j; }},
+        {"read position 3000, hop 128", 3000, 128, 128, 1.0f, [](int32_t j) { return (3000 + j) % kRing; }},
+        {"wrap, tail from 56", 3000, 128, 256, 0.5f, [](int32_t j) { return (3000 + j) % kRing; }},
+        {"hop 0, whole block is tail", 3070, 0, 8, 1.0f, [](int32_t j) { return (3070 + j) % kRing; }},
+    };
+    const std::vector<float> ring = numberedRing();
+    std::vector<float> curve(256);
+    for (int32_t j = 0; j < 256; ++j)
+        curve[j] = 1.0f + static_cast<float>(j) / 1024.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> out(2 * kPlane, -1.0f);
+        ASSERT_EQ(LowLatencyOutput::fill(ring.data(), kRing, c.readPos, c.hop, c.total, c.gain, curve.data(),
+                                         out.data(), kPlane),
+                  c.total);
+        for (int32_t j = 0; j < c.total; ++j) {
+            const float f = static_cast<float>(c.ringFrame(j));
+            const float w = j < c.hop ? 1.0f : curve[j];
+            ASSERT_EQ(out[j], f * c.gain * w) << "left " << j;
+            ASSERT_EQ(out[kPlane + j], -f * c.gain * w) << "right " << j;
+        }
+        EXPECT_EQ(out[c.total], -1.0f) << "nothing written beyond the block";
+    }
+    // The tail of the wrapped case starts at ring frame 56.
+    std::vector<float> out(2 * kPlane);
+    LowLatencyOutput::fill(ring.data(), kRing, 3000, 128, 256, 1.0f, nullptr, out.data(), kPlane);
+    EXPECT_EQ(out[127], 55.0f);
+    EXPECT_EQ(out[128], 56.0f);
+}
+
+TEST(LowLatencyOutput, OnlyTheTailIsClampedAndNoNonFiniteValueLeaves)
+{
+    struct Case {
+        float sample;
+        float hopValue;
+        float tailValue;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {40000.0f, 40000.0f, 32768.0f},
+        {-50000.0f, -50000.0f, -32768.0f},
+        {32768.0f, 32768.0f, 32768.0f},
+        {kNaN, 0.0f, 0.0f},
+        {inf, 0.0f, 32768.0f},
+        {-inf, 0.0f, -32768.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        std::vector<float> ring(2 * kRing, c.sample);
+        std::vector<float> out(2 * kPlane);
+        LowLatencyOutput::fill(ring.data(), kRing, 0, 4, 8, 1.0f, nullptr, out.data(), kPlane);
+        EXPECT_EQ(out[0], c.hopValue);
+        EXPECT_EQ(out[kPlane + 3], c.hopValue);
+        EXPECT_EQ(out[4], c.tailValue);
+        EXPECT_EQ(out[kPlane + 7], c.tailValue);
+    }
+}
+
+TEST(LowLatencyOutput, RefusesABlockOutsideItsBuffers)
+{
+    const std::vector<float> ring = numberedRing();
+    std::vector<float> out(2 * kPlane, -1.0f);
+    EXPECT_EQ(LowLatencyOutput::fill(ring.data(), kRing, kRing, 4, 4, 1.0f, nullptr, out.data(), kPlane), 0);
+    EXPECT_EQ(LowLatencyOutput::fill(ring.data(), kRing, 0, 8, 4, 1.0f, nullptr, out.data(), kPlane), 0);
+    EXPECT_EQ(LowLatencyOutput::fill(ring.data(), kRing, 0, 4, kPlane + 1, 1.0f, nullptr, out.data(), kPlane), 0);
+    EXPECT_EQ(out[0], -1.0f);
+}
+
+// --- geometry ---------------------------------------------------------------------------------
+
+TEST(FrameworkAGeometry, OrderOverlapModeAndRateGiveTheBlockShape)
+{
+    struct Case {
+        int32_t order, mode;
+        float rate;
+        int32_t n, u, g, hop, d;
+        float factor, processingRate;
+        bool aboveHalf;
+    };
+    const Case cases[] = {
+        {5, 1, 48000.0f, 7, 128, 96, 32, 1, 1.5f, 48000.0f, true},
+        {12, 1, 48000.0f, 8, 256, 192, 64, 1, 1.5f, 48000.0f, true},
+        {8, 2, 48000.0f, 8, 256, 160, 96, 1, 1.25f, 48000.0f, true},
+        {7, 0, 44100.0f, 7, 128, 64, 64, 1, 1.0f, 44100.0f, false},
+        {8, 3, 48000.0f, 8, 256, 176, 80, 1, 1.375f, 48000.0f, true},
+        {8, 0, 96000.0f, 8, 256, 128, 128, 2, 1.0f, 48000.0f, false},
+        {8, 1, 64000.0f, 8, 256, 192, 64, 1, 1.5f, 64000.0f, true},
+        {8, 1, 176400.0f, 8, 256, 192, 64, 4, 1.5f, 44100.0f, true},
+        {8, 1, 384000.0f, 8, 256, 192, 64, 4, 1.5f, 96000.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << c.order << " mode " << c.mode << " rate " << c.rate);
+        const FrameworkA::Geometry g = FrameworkA::geometryFor(c.order, c.mode, c.rate);
+        EXPECT_EQ(g.order, c.n);
+        EXPECT_EQ(g.blockSize, c.u);
+        EXPECT_EQ(g.overlap, c.g);
+        EXPECT_EQ(g.hop, c.hop);
+        EXPECT_EQ(g.rateDivisor, c.d);
+        EXPECT_EQ(g.overlapFactor, c.factor);
+        EXPECT_EQ(g.rate, c.processingRate);
+        EXPECT_EQ(g.overlapAboveHalf, c.aboveHalf);
+        const BlockConfiguration config = FrameworkA::configurationFor(g, c.rate);
+        EXPECT_EQ(config.inputBlockFrames, c.u * c.d);
+        EXPECT_EQ(config.inputOverlapFrames, c.g * c.d);
+        EXPECT_EQ(config.inputHop(), c.hop * c.d) << "one launch per hop of input frames";
+        EXPECT_EQ(config.blockFrames, c.u);
+        EXPECT_EQ(config.outputOverlapFrames, c.g);
+        EXPECT_EQ(config.decimation, c.d);
+        EXPECT_EQ(config.outputFactor, 1);
+        EXPECT_EQ(config.samplesPerFrame, 2);
+        EXPECT_TRUE(config.fits(FrameworkA::kShape.ringFrames));
+    }
+}
+
+TEST(FrameworkAGeometry, TheFiveStagesFollowTheShape)
+{
+    BlockConfiguration c;
+    c.order = 7;
+    c.inputBlockFrames = 256;
+    c.inputOverlapFrames = 192;
+    c.blockFrames = 128;
+    c.overlapFrames = 96;
+    c.outputBlockFrames = 128;
+    c.outputOverlapFrames = 96;
+    c.inputRate = 96000.0f;
+    c.firstStageRate = c.secondStageRate = c.thirdStageRate = 48000.0f;
+    c.decimation = 2;
+    c.outputFactor = 1;
+    FrameGeometry g[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(c, g);
+    FrameGeometry fresh[FrameGeometry::kPerSlot];
+    EXPECT_TRUE(FrameGeometry::differ(fresh, g)) << "the first shape of a slot is a change";
+    FrameGeometry::assign(fresh, g);
+    struct Row {
+        int32_t n, j, key, hop;
+        float rate;
+    };
+    const Row rows[5] = {
+        {128, 96, 7, 32, 48000.0f}, {128, 96, 7, 32, 48000.0f}, {256, 192, 8, 64, 96000.0f},
+        {128, 96, 7, 32, 48000.0f}, {128, 96, 7, 32, 48000.0f},
+    };
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(fresh[k].frameSize, rows[k].n);
+        EXPECT_EQ(fresh[k].overlap, rows[k].j);
+        EXPECT_EQ(fresh[k].overlap2, rows[k].j);
+        EXPECT_EQ(fresh[k].order, rows[k].key);
+        EXPECT_EQ(fresh[k].hop, rows[k].hop);
+        EXPECT_EQ(fresh[k].rate, rows[k].rate);
+        EXPECT_EQ(fresh[k].overlapFactor, 1.5f);
+        EXPECT_TRUE(fresh[k].overlapAboveHalf);
+    }
+    // A factor other than 1, 2 or 4 gives the key one below the order.
+    c.decimation = 3;
+    FrameGeometry::fromConfiguration(c, g);
+    EXPECT_EQ(g[2].order, 6);
+    // The over-half flag halves toward zero.
+    FrameGeometry half;
+    half.frameSize = 129;
+    half.overlap = 64;
+    half.applyGeometry();
+    EXPECT_FALSE(half.overlapAboveHalf);
+    half.overlap = 65;
+    half.applyGeometry();
+    EXPECT_TRUE(half.overlapAboveHalf);
+}
+
+// --- running framework A ------------------------------------------------------------------------
+
+// Records the low latency output's hand-overs (I/O kind 1) into storage made up front.
+class LowLatencyRecorder : public BlockDelivery {
+public:
+    void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
+                      int32_t writeOffset, int32_t reserved, int32_t rateShift) override
+    {
+        if (kind != 1)
+            otherKinds.fetch_add(1, std::memory_order_relaxed);
+        lastChannels = channels;
+        lastTotal = blockFrames;
+        lastOffset = writeOffset;
+        lastTail = reserved + rateShift;
+        lastFirst = block[0];
+        frames.fetch_add(commitFrames, std::memory_order_acq_rel);
+        calls.fetch_add(1, std::memory_order_acq_rel);
+        if (mark)
+            mark();
+    }
+    std::atomic<int64_t> frames{0};
+    std::atomic<int> calls{0};
+    std::atomic<int> otherKinds{0};
+    int32_t lastChannels = 0, lastTotal = 0, lastOffset = 0, lastTail = -1;
+    float lastFirst = 0.0f;
+    std::function<void()> mark;
+};
+
+struct RigA {
+    explicit RigA(ChainBody* body = nullptr) : context(ChainContext::forFrameworkA(nullptr))
+    {
+        Framework::Links links;
+        links.context = context.get();
+        links.body = body;
+        links.delivery = &delivery;
+        framework = std::make_unique<FrameworkA>(links);
+        framework->linkConnectionEnabled(&enabled);
+        framework->setDeliveryGain(1.0f);
+    }
+    bool feed(int64_t frames, int64_t first = 1)
+    {
+        for (int64_t n = first; n < first + frames; ++n) {
+            const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
+            if (framework->feedFrame(frame))
+                return false;
+        }
+        return true;
+    }
+    std::atomic<bool> enabled{true};
+    LowLatencyRecorder delivery;
+    std::unique_ptr<ChainContext> context;
+    std::unique_ptr<FrameworkA> framework;
+};
+
+TEST(FrameworkA, RingAssemblyCrossesTheRingEndAndKeepsTheReadPosition)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    fw.setThreadsInUse(0);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(240)));
+    ASSERT_TRUE(rig.feed(25 * 120));
+    EXPECT_EQ(fw.outputWrite(3), 3000);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feed(128, 25 * 120 + 1));
+    EXPECT_EQ(fw.outputWrite(3), 56) << "(3000 + 256 - 128) mod 3072";
+    EXPECT_EQ(fw.collectReadPos(0, 3), 3000) << "56 - 128 + 3072";
+    EXPECT_EQ(fw.collectHop(3), 128);
+    EXPECT_EQ(rig.delivery.lastOffset, 128) << "the stage-2 hop goes with the block";
+    EXPECT_EQ(rig.delivery.otherKinds.load(), 0) << "framework A feeds only the low latency output";
+}
+
+TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    fw.setThreadsInUse(0);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
+    rig.enabled = false;
+    ASSERT_TRUE(rig.feed(64 * 10));
+    EXPECT_EQ(rig.delivery.calls.load(), 0);
+    rig.enabled = true;
+    ASSERT_TRUE(rig.feed(64 * 10, 64 * 10 + 1));
+    EXPECT_EQ(rig.delivery.calls.load(), 10);
+    EXPECT_EQ(rig.delivery.frames.load(), 640);
+    EXPECT_EQ(rig.delivery.lastChannels, 2);
+    EXPECT_EQ(rig.delivery.lastTotal, 64) << "hop frames only";
+    EXPECT_EQ(rig.delivery.lastTail, 0);
+    fw.setDeliverFullBlock(true);
+    fw.setDeliveryGain(0.5f);
+    ASSERT_TRUE(rig.feed(64, 64 * 20 + 1));
+    EXPECT_EQ(rig.delivery.lastTotal, 128) << "the whole block: hop and tail";
+    EXPECT_EQ(rig.delivery.frames.load(), 640 + 64);
+}
+
+TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
+{
+    for (int round = 0; round < 12; ++round) {
+        const int threads = round % 4;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", threads " << threads);
+        RigA rig;
+        rig.framework->setThreadsInUse(threads);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(128)));
+        ASSERT_TRUE(rig.feed(64 * (round % 5)));
+        // Destruction stops it: every thread joins.
+    }
+}
+
+// Body A inside a counting shell: the heap calls of a chain thread from one block to the next.
+class CountingBodyA : public ChainBody {
+public:
+    void prepareSlot(int slot) override { inner.prepareSlot(slot); }
+    void launched(int slot, ChainContext& context) override { inner.launched(slot, context); }
+    void takeInput(ChainBlock& block) override { inner.takeInput(block); }
+    void process(ChainBlock& block) override { inner.process(block); }
+    void writeOutputs(ChainBlock& block) override
+    {
+        inner.writeOutputs(block);
+        mark(block.slot);
+    }
+    void mark(int index)
+    {
+        std::optional<HeapCallCounter>& counter = counters_[index];
+        if (counter && measuring.load(std::memory_order_acquire)) {
+            calls.fetch_add(counter->calls().total(), std::memory_order_relaxed);
+            spans.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (counter)
+            counter->restart();
+        else
+            counter.emplace();
+    }
+    ChainBodyA inner;
+    std::atomic<bool> measuring{false};
+    std::atomic<long> calls{0};
+    std::atomic<int> spans{0};
+
+private:
+    std::optional<HeapCallCounter> counters_[4];
+};
+
+TEST(FrameworkA, ChainCollectAndFeedingThreadsNeverTouchTheHeapInSteadyState)
+{
+    ScopedCheckLog log;
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        CountingBodyA body;
+        RigA rig(&body);
+        rig.context->initFrameworkA({});
+        // The collect thread's count runs from one hand-over to the next.
+        CountingBodyA collectCount;
+        rig.delivery.mark = [&collectCount] { collectCount.mark(3); };
+        FrameworkA& fw = *rig.framework;
+        fw.setThreadsInUse(threads);
+        ASSERT_TRUE(fw.setRequestedConfig(FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f)));
+        ASSERT_TRUE(rig.feed(64 * 30));
+        body.measuring = true;
+        collectCount.measuring = true;
+        HeapCallCounter feeding;
+        const bool fed = rig.feed(64 * 100);
+        const HeapCalls feedCalls = feeding.calls();
+        body.measuring = false;
+        collectCount.measuring = false;
+        rig.framework->stop();
+        ASSERT_TRUE(fed);
+        EXPECT_EQ(feedCalls.total(), 0) << feedCalls;
+        EXPECT_EQ(body.calls.load(), 0) << "chain threads";
+        EXPECT_EQ(collectCount.calls.load(), 0) << "collect thread";
+        EXPECT_GE(body.spans.load(), 90);
+        EXPECT_GE(collectCount.spans.load(), 90);
+    }
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+#include "app/util/MessageChannel.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/EnginePort.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
+#include "params/CaptureRing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32_t kRingLength = 8192;
+
+// A measured ring whose every entry is `level`, at 48,000 entries per second.
+std::unique_ptr<CaptureRing> levelRing(float level)
+{
+    auto ring = std::make_unique<CaptureRing>(kRingLength);
+    CaptureStorage* storage = ring->storage.load();
+    for (int32_t i = 0; i < kRingLength; ++i)
+        storage->samples[i] = level;
+    ring->ringLength.store(kRingLength);
+    ring->setRingRate(48000.0f);
+    ring->publishedPosition.store(4000);
+    ring->writePosition.store(4000);
+    return ring;
+}
+
+// The newest entry of a history.
+struct Entry {
+    float a, b, c, d, seconds;
+};
+Entry newest(const ProcessingState& state, int h)
+{
+    const MeterHistory& m = state.histories[h];
+    const int i = m.writePosition == 0 ? MeterHistory::kEntries - 1 : m.writePosition - 1;
+    return {m.seriesA[i], m.seriesB[i], m.seriesC[i], m.seriesD[i], m.period};
+}
+
+// An engine that answers the input queries as a test sets it.
+class FakeEngine : public EnginePort {
+public:
+    bool lockEngine(int) override { return true; }
+    void unlockEngine() override {}
+    int32_t instanceNumber() const override { return 0; }
+    void deliverToTargets(int32_t, int32_t, int32_t, const float*, int32_t, int32_t, const float*, int32_t,
+                          int32_t) override
+    {
+    }
+    bool inputStatusText(int) const override { return statusText; }
+    bool inputFill(int, int32_t& count, int32_t& sum, bool& idle) override
+    {
+        count = answerCount;
+        sum = answerSum;
+        idle = answerIdle;
+        return answers;
+    }
+
+    bool statusText = false;
+    bool answers = true;
+    bool answerIdle = false;
+    int32_t answerCount = 4;
+    int32_t answerSum = 3;
+};
+
+// A normal-output slot table that never answers (the device query fails).
+class SilentSlots : public IoSlotTable {
+public:
+    bool bufferFill(int32_t, float&, int32_t& status) override
+    {
+        status = -3;
+        return false;
+    }
+    void requestRestart(int32_t) override {}
+};
+
+// A processor at 48 kHz whose input rings (gained and raw) read `input` and output rings read
+// `output`.
+struct Rig {
+    InstanceProcessor p;
+    BlockDriver driver;
+    std::unique_ptr<CaptureRing> in[2];
+    std::unique_ptr<CaptureRing> out[2];
+    ProcessingState& state = *p.processingState();
+
+    Rig(float input, float output)
+    {
+        state.inputs.sampleRate = 48000.0f;
+        for (int c = 0; c < 2; ++c) {
+            in[c] = levelRing(input);
+            out[c] = levelRing(output);
+            state.inputs.ringRefs[c] = in[c].get();
+            state.inputs.ringRefs[2 + c] = in[c].get();
+            state.inputs.ringRefs[8 + c] = out[c].get();
+        }
+    }
+    // One recording period of 512 frames.
+    void record() { driver.recordHistories(p, 512, 1); }
+};
+
+} // namespace
+
+TEST(BlockDriverHistories, InputLevelsAreDividedByTheGainOfTheInputInUse)
+{
+    struct Case {
+        bool main;
+        bool second;
+        float marker;
+        float gainedA;
+        float gainedB;
+    };
+    // The input reads a quarter of full scale; gains 2 and 4 on the first input, 8 on the second
+    // (the references are held from 1.0, so a gain below 1 would read as the decayed hold).
+    const Case cases[] = {
+        {true, true, -2.0f, 0.25f, 0.25f},   // both inputs added: no gain reference
+        {false, false, -2.0f, 0.25f, 0.25f}, // neither
+        {true, false, -1.0f, 0.125f, 0.0625f},
+        {false, true, -1.0f, 0.03125f, 0.03125f},
+    };
+    for (const Case& c : cases) {
+        Rig rig(8192.0f, 0.0f);
+        rig.p.effectiveInputGains[0] = 2.0f;
+        rig.p.effectiveInputGains[1] = 4.0f;
+        rig.p.input2Gain = 8.0f;
+        rig.p.ioHub().mainInputInUse.store(c.main);
+        rig.p.ioHub().secondInputInUse.store(c.second);
+        rig.record();
+        const Entry a = newest(rig.state, BlockDriver::kInputLevelHistory);
+        const Entry b = newest(rig.state, BlockDriver::kInputLevelHistory + 1);
+        EXPECT_FLOAT_EQ(a.a, c.gainedA) << c.main << c.second;
+        EXPECT_FLOAT_EQ(b.a, c.gainedB) << c.main << c.second;
+        EXPECT_FLOAT_EQ(a.b, 0.25f) << "the raw level takes no gain";
+        EXPECT_EQ(a.c, c.marker);
+        EXPECT_EQ(b.c, c.marker);
+        EXPECT_FLOAT_EQ(a.seconds, 512.0f / 48000.0f);
+    }
+}
+
+TEST(BlockDriverHistories, HeldLevelsDecayAndAMonoInputOnlyDecaysItsSecondChannel)
+{
+    Rig rig(16384.0f, 16384.0f);
+    rig.record();
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kInputLevelHistory + 1).b, 0.5f);
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kOutputLevelHistory + 1).a, 0.5f);
+
+    rig.p.inputChannels = 1;
+    rig.record();
+    const float decay = std::pow(0.03125f, 512.0f / 48000.0f);
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kInputLevelHistory).b, 0.5f) << "the first channel still reads";
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kInputLevelHistory + 1).b, 0.5f * decay);
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kInputLevelHistory + 1).a, 0.5f * decay);
+    EXPECT_FLOAT_EQ(newest(rig.state, BlockDriver::kOutputLevelHistory + 1).a, 0.5f * decay);
+
+    // Without a rate the period is -1 s: held values grow by 32 and the entries have no time base.
+    rig.state.inputs.sampleRate = -1.0f;
+    rig.record();
+    const Entry e = newest(rig.state, BlockDriver::kOutputLevelHistory + 1);
+    EXPECT_FLOAT_EQ(e.a, 0.5f * decay * 32.0f);
+    EXPECT_EQ(e.seconds, -1.0f);
+}
+
+TEST(BlockDriverHistories, OutputLevelsAreLimitedToTheirRange)
+{
+    // Aux meters off: the range is 16 full scales; aux series read 0.
+    Rig rig(0.0f, 3.0f * 32768.0f);
+    rig.record();
+    Entry e = newest(rig.state, BlockDriver::kOutputLevelHistory);
+    EXPECT_FLOAT_EQ(e.a, 3.0f);
+    EXPECT_EQ(e.b, 0.0f);
+
+    // Aux meters on with a quiet range ring: everything is limited to one full scale.
+    Rig aux(0.0f, 3.0f * 32768.0f);
+    auto quiet = levelRing(100.0f);
+    auto loud = levelRing(2.0f * 32768.0f);
+    aux.state.inputs.blockModeFlags[0] = true;
+    aux.state.inputs.ringRefs[12] = quiet.get();
+    aux.state.inputs.ringRefs[6] = loud.get();
+    aux.record();
+    e = newest(aux.state, BlockDriver::kOutputLevelHistory);
+    EXPECT_FLOAT_EQ(e.a, 1.0f);
+    EXPECT_FLOAT_EQ(e.b, 1.0f);
+}
+
+TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
+{
+    struct Case {
+        const char* what;
+        bool enabled;
+        bool engine;
+        bool statusText;
+        bool answers;
+        bool idle;
+        int32_t ioState;
+        int32_t status;
+        float fill;
+    };
+    const Case cases[] = {
+        {"off", false, true, false, true, false, 0, 0, -1.0f},
+        {"no engine", true, false, false, true, false, 0, -3, -1.0f},
+        {"status text", true, true, true, true, false, 0, -3, -1.0f},
+        {"no answer", true, true, false, false, false, 0, -3, -1.0f},
+        {"nothing to report", true, true, false, false, true, 0, 0, -1.0f},
+        {"state 0", true, true, false, true, false, 0, -1, 0.375f},
+        {"state 1", true, true, false, true, false, 1, -2, 0.375f},
+        {"state 2", true, true, false, true, false, 2, -7, 0.375f},
+        {"state 4", true, true, false, true, false, 4, 0, 0.375f},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        FakeEngine engine;
+        engine.statusText = c.statusText;
+        engine.answers = c.answers;
+        engine.answerIdle = c.idle;
+        IoHub& hub = p.ioHub();
+        hub.setEngine(c.engine ? &engine : nullptr);
+        for (int kind : {2, 3}) {
+            hub.connectionEnabled[kind].store(c.enabled);
+            hub.ioState[kind].store(c.ioState);
+        }
+        for (int input = 0; input < 2; ++input) {
+            float fill = 0.0f;
+            int32_t status = 99;
+            BlockDriver::inputStatus(p, input, fill, status);
+            EXPECT_EQ(status, c.status) << c.what << " input " << input;
+            EXPECT_FLOAT_EQ(fill, c.fill) << c.what << " input " << input;
+        }
+        // The recording files them as histories 0 and 1, the first series at 1.0.
+        BlockDriver driver;
+        p.processingState()->inputs.sampleRate = 48000.0f;
+        driver.recordHistories(p, 512, 1);
+        const Entry e = newest(*p.processingState(), BlockDriver::kIoStatusHistory + 1);
+        EXPECT_EQ(e.a, 1.0f);
+        EXPECT_EQ(e.b, static_cast<float>(c.status)) << c.what;
+        EXPECT_FLOAT_EQ(e.c, c.fill) << c.what;
+        EXPECT_EQ(e.seconds, -1.0f);
+        hub.setEngine(nullptr);
+    }
+}
+
+TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnce)
+{
+    struct Case {
+        float extraSeconds;
+        bool warns;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{0.25f, false}}) {
+        Rig rig(16384.0f, 0.0f);
+        SilentSlots slots;
+        rig.p.frameworkB().ioSlots.store(&slots);
+        IoHub& hub = rig.p.ioHub();
+        hub.connectionEnabled[4].store(true);
+        hub.appliedBufferSize[4].store(c.extraSeconds);
+        const int before = MessageChannel::process().count();
+        // 10 s of 512-frame periods at 48 kHz is 937.5 periods.
+        for (int i = 0; i < 937; ++i)
+            rig.record();
+        EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
+        for (int i = 0; i < 5; ++i)
+            rig.record();
+        EXPECT_EQ(rig.state.monitor.normalOutputBufferWarning.load(), c.warns) << c.extraSeconds;
+        EXPECT_EQ(MessageChannel::process().count() - before, c.warns ? 1 : 0);
+        if (c.warns) {
+            EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kNormalBufferText);
+        }
+        const Entry e = newest(rig.state, BlockDriver::kIoStatusHistory + 2);
+        EXPECT_EQ(e.a, -1.0f);
+        EXPECT_EQ(e.b, -3.0f);
+
+        // Switching the output off ends the episode and the warning.
+        hub.connectionEnabled[4].store(false);
+        rig.record();
+        EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
+        EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).b, 0.0f);
+        rig.p.frameworkB().ioSlots.store(nullptr);
+    }
+}
+
+TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)
+{
+    // A tenth of full scale on both channels: the summed level 0.2 pulls the average (from 2.0)
+    // below 0.45 only slowly (a time constant of half an hour); a slow rate makes each period
+    // 100 s long.
+    Rig rig(3276.8f, 0.0f);
+    rig.state.inputs.sampleRate = 5.12f;
+    const int before = MessageChannel::process().count();
+    rig.record();
+    EXPECT_FALSE(rig.state.monitor.lowInputWarning.load());
+    EXPECT_LT(rig.state.monitor.slowInputLevels[0], 2.0f);
+    int periods = 1;
+    while (!rig.state.monitor.lowInputWarning.load() && periods < 1000) {
+        rig.record();
+        ++periods;
+    }
+    ASSERT_TRUE(rig.state.monitor.lowInputWarning.load());
+    // 1.8 x 0.9995^(100 k) falls below 0.25 after k = 40 periods.
+    EXPECT_NEAR(periods, 40, 1) << "the average is slow";
+    EXPECT_EQ(MessageChannel::process().count() - before, 1);
+    EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kLowInputText);
+
+    // Silence: the watch stands still.
+    const float average = rig.state.monitor.slowInputLevels[0];
+    for (int c = 0; c < 2; ++c)
+        rig.state.inputs.ringRefs[c + 2] = nullptr;
+    rig.record();
+    EXPECT_EQ(rig.state.monitor.slowInputLevels[0], average);
+    EXPECT_TRUE(rig.state.monitor.lowInputWarning.load());
+    EXPECT_EQ(MessageChannel::process().count() - before, 1) << "one message per rise";
+}

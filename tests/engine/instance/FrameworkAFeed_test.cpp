@@ -1,0 +1,102 @@
+#include "engine/framework/FrameworkA.h"
+#include "engine/instance/EnginePort.h"
+#include "engine/instance/FrameworkAFeed.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The engine side of the hub's hand-overs: counts the frames each engine slot receives.
+class CountingEngine : public EnginePort {
+public:
+    bool lockEngine(int) override { return true; }
+    void unlockEngine() override {}
+    int32_t instanceNumber() const override { return 0; }
+    void deliverToTargets(int32_t, int32_t slot, int32_t, const float*, int32_t frames, int32_t, const float*,
+                          int32_t, int32_t) override
+    {
+        if (slot >= 0 && slot < 6)
+            slotFrames[slot].fetch_add(frames, std::memory_order_acq_rel);
+    }
+    std::atomic<int64_t> slotFrames[6] = {};
+};
+
+// The engine slot that serves I/O connection 1, the "Low latency output".
+constexpr int kLowLatencySlot = 3;
+
+// Waits (bounded) until the engine slot has received `frames`, or a little longer when it should
+// stay below: blocks still in flight after the feed returns are collected by framework A's threads.
+int64_t framesAfterSettling(const CountingEngine& engine, int64_t frames)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine.slotFrames[kLowLatencySlot].load() < frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return engine.slotFrames[kLowLatencySlot].load();
+}
+
+TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutput)
+{
+    for (bool enabled : {true, false}) {
+        for (int32_t slots : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << "chain threads " << slots << (enabled ? "" : ", output off"));
+            // The engine outlives the processor, whose threads may hand it blocks until they stop.
+            CountingEngine engine;
+            InstanceProcessor p;
+            ASSERT_NE(p.frameworkA(), nullptr);
+            p.ioHub().setEngine(&engine);
+            p.ioHub().connectionEnabled[1].store(enabled);
+            p.chainSlotsA = slots;
+            // The attach's pre-roll: 256 values per chain thread, two values per frame.
+            const int32_t values = 256 * slots;
+            for (int32_t k = 0; k < values; ++k)
+                ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0));
+            // Blocks of 256 frames with 192 overlapping: one hop of 64 frames per block.
+            const int64_t expected = enabled ? values / 2 : 0;
+            EXPECT_EQ(framesAfterSettling(engine, expected), expected);
+            EXPECT_EQ(p.frameworkA()->launches(), values / 2 / 64);
+            for (int s = 0; s < 6; ++s) {
+                if (s != kLowLatencySlot) {
+                    EXPECT_EQ(engine.slotFrames[s].load(), 0) << "engine slot " << s;
+                }
+            }
+        }
+    }
+}
+
+TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
+{
+    InstanceProcessor p;
+    p.frameworkABlockExponent = 12;
+    p.frameworkAOverlapMode = 2;
+    p.chainSlotsA = 9;
+    FrameworkA& fw = *p.frameworkA();
+    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true));
+    EXPECT_EQ(fw.threadsInUse(), 3) << "chain threads clamped to 0..3";
+    EXPECT_EQ(fw.requestedConfig().inputBlockFrames, 512);
+    EXPECT_EQ(fw.requestedConfig().inputOverlapFrames, 320);
+    EXPECT_EQ(fw.requestedConfig().secondStageRate, 48000.0f);
+    EXPECT_EQ(fw.deliveryGain(), 1.0f);
+    ASSERT_NE(p.geometryA(), nullptr);
+    EXPECT_EQ(p.geometryA()->frameLength, 256);
+    EXPECT_EQ(p.geometryA()->overlapLength, 160);
+    EXPECT_EQ(p.geometryA()->hopLength, 96);
+    EXPECT_EQ(fw.fillCount(), 0) << "the first value only starts a frame";
+    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, false));
+    EXPECT_EQ(fw.fillCount(), 1);
+    const float* ring = fw.inputRing();
+    EXPECT_EQ(ring[0], ring[1]) << "both channels carry the same value";
+    EXPECT_GE(ring[0], 0.0f);
+    EXPECT_LT(ring[0], 1e-9f);
+    p.chainSlotsA = -2;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    EXPECT_EQ(fw.threadsInUse(), 0);
+}
+
+} // namespace

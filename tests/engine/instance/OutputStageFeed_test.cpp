@@ -1,0 +1,114 @@
+#include "engine/instance/OutputStageFeed.h"
+
+#include "dsp/chain/TiltFilter.h"
+#include "engine/framework/DelayBank.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
+#include "tests/support/HeapCallCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Interleaved stereo blocks of a tone, block after block through the instance's driver.
+struct ToneRun {
+    std::vector<float> block = std::vector<float>(2 * 4096);
+    int64_t frame = 0;
+
+    void run(InstanceProcessor& p, int blocks, bool setUp)
+    {
+        for (int b = 0; b < blocks; ++b) {
+            for (int f = 0; f < 4096; ++f, ++frame) {
+                const float x = 12000.0f * std::sin(0.05f * static_cast<float>(frame));
+                block[2 * f] = x;
+                block[2 * f + 1] = -x;
+            }
+            p.runSamples(block.data(), 48000.0f, setUp && b == 0, 4096, nullptr);
+        }
+    }
+};
+
+} // namespace
+
+TEST(OutputStageFeed, MeterRateFollowsTheLatchAndTheDivisor)
+{
+    EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, false, 1), 48000.0f);
+    EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, true, 1), 24000.0f);
+    EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, false, 2), 24000.0f);
+    EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, false, 0), 48000.0f);
+}
+
+TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStage)
+{
+    InstanceProcessor p;
+    p.mpxMeterOn = true;
+    p.outputTiltOn = true;
+    p.tiltFilter(2).setRc(0.05f);
+    p.tiltFilter(2).setRc2(0.1f);
+    p.tiltFilter(2).setRc2SameAsRc(false);
+    p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+    p.ioHub().connectionEnabled[IoHub::kNormalOutput].store(true);
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    DelayBank& bank = p.delayBank();
+    EXPECT_EQ(&bank, &p.displayCapture().delayBank());
+    EXPECT_EQ(p.displayCapture().slot(16), &bank.fmOutput()) << "the displays read the bank the stage writes";
+
+    ToneRun tone;
+    tone.run(p, 2, true);
+    FrameworkB& fw = p.frameworkB();
+    ProcessingState& state = *p.processingState();
+    EXPECT_EQ(fw.delayBank.load(), &bank);
+    EXPECT_EQ(fw.processingState.load(), &state.captureBuffers);
+    EXPECT_EQ(fw.tiltFilter.load(), &p.tiltFilter(2));
+    EXPECT_TRUE(fw.tiltEnabled.load());
+    EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), &bank.fmOutput());
+    EXPECT_EQ(fw.mpxPowerMeter.sampleRate.load(), 48000.0f);
+    EXPECT_EQ(bank.fmOutput().frameRate(), 48000.0f);
+
+    BlockDelayBuffer* const watched[] = {&bank.fmOutput(),         &bank.mainOutput(0),        &bank.mainOutput(1),
+                                         &bank.normalOutput(0),    &bank.streamingOutput(0),   &bank.tiltInputDisplay(),
+                                         &bank.tiltOutputDisplay(), &bank.inputBuffers(0),      &bank.inputBuffers(3)};
+    int32_t before[std::size(watched)];
+    for (std::size_t i = 0; i < std::size(watched); ++i)
+        before[i] = watched[i]->writeIndex();
+
+    // Steady state: the output stage and the input feed touch no heap.
+    HeapCallCounter counter;
+    tone.run(p, 6, false);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+
+    for (std::size_t i = 0; i < std::size(watched); ++i)
+        EXPECT_NE(watched[i]->writeIndex(), before[i]) << "buffer " << i << " was not written";
+    // Six blocks of input frames into the input rings, the last ones perhaps still staged.
+    const int32_t inputMoved = bank.inputBuffers(0).writeIndex() - before[7];
+    EXPECT_LE(inputMoved, 6 * 4096);
+    EXPECT_GT(inputMoved, 6 * 4096 - 256);
+    EXPECT_EQ(bank.inputBuffers(2).writeIndex(), bank.inputBuffers(4).writeIndex());
+    // The meter measured the FM feed: a minute's ring at 48 kHz, blocks filled, a level.
+    EXPECT_EQ(p.powerMeter().ringLength(), MpxPowerMeter::ringLengthFor(48000.0f));
+    EXPECT_GT(p.powerMeter().blocksFilled(), 0);
+    EXPECT_GT(p.powerMeter().level(), 0.0f);
+    // The tilt stage ran (its display buffers, watched above, moved on); the filter's state is the
+    // collect thread's and is not read here.
+
+    // Switched off: the meter is cleared and the tilt displays stand still.
+    p.mpxMeterOn = false;
+    p.outputTiltOn = false;
+    driver.setUpBlock(p, 48000.0f);
+    tone.run(p, 2, false);
+    const int32_t tiltDisplayAt = bank.tiltInputDisplay().writeIndex();
+    tone.run(p, 2, false);
+    EXPECT_EQ(p.powerMeter().blocksFilled(), 0);
+    EXPECT_EQ(p.powerMeter().runningSum(), 0);
+    EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), tiltDisplayAt);
+    p.setSampleStep(nullptr);
+}

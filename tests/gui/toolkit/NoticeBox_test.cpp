@@ -1,0 +1,90 @@
+// Question and warning notices: what their body holds (answers in order, the opt-out check box
+// only where the warning offers it), and that the cross, Escape and the check box act on the
+// item.
+
+#include "ScreenFixture.h"
+
+#include "gui/host/HostWindow.h"
+#include "gui/toolkit/NoticeBox.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
+
+#include <functional>
+
+namespace {
+
+class NoticeBoxTest : public ScreenFixture {
+protected:
+    template <class T>
+    T* findItem(const std::function<bool(T&)>& wanted)
+    {
+        for (SettingsItem* item : model_->tree()->items())
+            if (auto* t = dynamic_cast<T*>(item); t != nullptr && wanted(*t))
+                return t;
+        return nullptr;
+    }
+    GuiContext context() { return GuiContext {&regions_, &theme_, nullptr}; }
+};
+
+} // namespace
+
+TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
+{
+    for (bool offered : {true, false}) {
+        WarningItem* warning = findItem<WarningItem>([&](WarningItem& w) { return w.withChoices() == offered; });
+        ASSERT_NE(warning, nullptr) << "the program has warnings " << (offered ? "with" : "without") << " choices";
+        NoticeBox box(context(), warning, nullptr);
+        const auto& parts = box.children();
+        ASSERT_EQ(parts.size(), offered ? 4u : 3u);
+        EXPECT_EQ(parts.front()->children().back(), &box.closeIcon()) << "the cross ends the header";
+        EXPECT_EQ(box.optOutBox() != nullptr, offered);
+        if (offered) {
+            EXPECT_EQ(parts[2], box.optOutBox()) << "between the message and the Close button";
+        }
+        ASSERT_EQ(box.answerCount(), 1u);
+        EXPECT_EQ(box.answer(0), &warning->closeAction());
+    }
+}
+
+TEST_F(NoticeBoxTest, QuestionShowsItsAnswersInOrder)
+{
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem& q) { return q.answers().size() >= 2; });
+    ASSERT_NE(question, nullptr);
+    NoticeBox box(context(), question, nullptr);
+    ASSERT_EQ(box.answerCount(), question->answers().size());
+    for (size_t i = 0; i < box.answerCount(); ++i)
+        EXPECT_EQ(box.answer(i), question->answers()[i].get());
+    EXPECT_EQ(box.optOutBox(), nullptr);
+}
+
+TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptOut)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
+    ASSERT_NE(warning, nullptr);
+    NoticeBox box(context(), warning, nullptr);
+    HostWindow window(nullptr);
+
+    warning->trigger(true);
+    ASSERT_TRUE(warning->shown());
+    EXPECT_TRUE(box.onDismiss());
+    EXPECT_FALSE(warning->shown()) << "Escape";
+
+    warning->trigger(true);
+    EXPECT_FALSE(box.onCloseIconPressed(&window)) << "the cross did not get the pointer";
+    EXPECT_TRUE(warning->shown());
+    ASSERT_TRUE(window.input().requestCapture(&box.closeIcon()));
+    EXPECT_TRUE(box.onCloseIconPressed(&window));
+    EXPECT_FALSE(warning->shown()) << "the cross";
+    window.input().requestCapture(nullptr);
+
+    WarningOptOutBox& optOut = *box.optOutBox();
+    const bool before = warning->closeAction().applyValue();
+    EXPECT_EQ(optOut.ticked(), before);
+    ASSERT_TRUE(window.input().requestCapture(&optOut));
+    EXPECT_TRUE(optOut.onPress(&window));
+    EXPECT_NE(warning->closeAction().applyValue(), before);
+    EXPECT_EQ(optOut.ticked(), !before);
+    EXPECT_TRUE(optOut.onPress(&window));
+    EXPECT_EQ(warning->closeAction().applyValue(), before);
+    window.input().requestCapture(nullptr);
+}

@@ -1,0 +1,116 @@
+// The plot buffer pool: best-fit choice among free buffers, growth of the caller's own buffer,
+// zero filling and release.
+
+#include "gui/toolkit/PlotBufferPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A pool whose free entries have the capacities, in order.
+void seed(PlotBufferPool& pool, std::initializer_list<int32_t> capacities)
+{
+    std::vector<int32_t> slots;
+    for (int32_t c : capacities) {
+        slots.push_back(-1);
+        ASSERT_NE(pool.claim(slots.back(), c), nullptr);
+    }
+    for (int32_t& s : slots)
+        pool.release(s);
+}
+
+} // namespace
+
+TEST(PlotBufferPool, ClaimTakesTheSmallestFreeBufferThatFitsElseGrowsOne)
+{
+    struct Case {
+        int32_t request;
+        int32_t chosen;
+        int32_t capacityAfter;
+    };
+    const Case cases[] = {
+        {100, 2, 128}, // 64, 256, 128 free: 128 is the best fit
+        {64, 0, 64},
+        {256, 1, 256},
+        {200, 1, 256},
+        {300, 0, 300}, // none fits: the first free one grows
+    };
+    for (const Case& c : cases) {
+        PlotBufferPool pool;
+        seed(pool, {64, 256, 128});
+        int32_t slot = -1;
+        ASSERT_NE(pool.claim(slot, c.request), nullptr) << c.request;
+        EXPECT_EQ(slot, c.chosen) << c.request;
+        EXPECT_EQ(pool.entries()[static_cast<size_t>(slot)].capacity, c.capacityAfter) << c.request;
+        EXPECT_TRUE(pool.entries()[static_cast<size_t>(slot)].inUse);
+    }
+}
+
+TEST(PlotBufferPool, ClaimingAgainFreesTheSlotsBufferFirstAndGrowsItWhenNothingFits)
+{
+    PlotBufferPool pool;
+    seed(pool, {64, 256});
+    int32_t other = -1;
+    ASSERT_NE(pool.claim(other, 200), nullptr);
+    ASSERT_EQ(other, 1);
+    int32_t slot = -1;
+    ASSERT_NE(pool.claim(slot, 10), nullptr);
+    EXPECT_EQ(slot, 0);
+    ASSERT_NE(pool.claim(slot, 50), nullptr);
+    EXPECT_EQ(slot, 0) << "its own buffer, freed first, fits again";
+    ASSERT_NE(pool.claim(slot, 1000), nullptr);
+    EXPECT_EQ(slot, 0) << "nothing fits: the caller's own buffer grows";
+    EXPECT_EQ(pool.entries()[0].capacity, 1000);
+    int32_t third = -1;
+    ASSERT_NE(pool.claim(third, 5), nullptr);
+    EXPECT_EQ(third, 2) << "no free entry: a new one";
+    EXPECT_EQ(pool.entries().size(), 3u);
+}
+
+TEST(PlotBufferPool, ClaimedBuffersAreZeroedAndReleaseEmptiesTheSlot)
+{
+    PlotBufferPool pool;
+    int32_t slot = -1;
+    float* a = pool.claim(slot, 16);
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 16; ++i)
+        a[i] = 1.5f;
+    pool.release(slot);
+    EXPECT_EQ(slot, -1);
+    EXPECT_FALSE(pool.entries()[0].inUse);
+    float* b = pool.claim(slot, 8);
+    ASSERT_EQ(b, a);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(b[i], 0.0f);
+    pool.release(slot);
+    pool.release(slot); // a second release of an empty slot does nothing
+    EXPECT_EQ(slot, -1);
+}
+
+TEST(PlotBufferPool, ThreadsClaimingAtOnceNeverShareABuffer)
+{
+    PlotBufferPool pool;
+    std::atomic<bool> clash {false};
+    auto worker = [&](float mark) {
+        int32_t slot = -1;
+        for (int i = 0; i < 200; ++i) {
+            float* p = pool.claim(slot, 64 + (i % 7));
+            if (p == nullptr)
+                continue;
+            for (int k = 0; k < 64; ++k)
+                p[k] = mark;
+            for (int k = 0; k < 64; ++k)
+                if (p[k] != mark)
+                    clash = true;
+        }
+        pool.release(slot);
+    };
+    std::thread t1(worker, 1.0f), t2(worker, 2.0f), t3(worker, 3.0f);
+    t1.join();
+    t2.join();
+    t3.join();
+    EXPECT_FALSE(clash.load());
+}

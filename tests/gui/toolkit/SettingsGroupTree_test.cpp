@@ -1,0 +1,148 @@
+// The settings-group check tree of the preset dialog: one row per group of the program's
+// settings tree, the preselection of top groups by mode, activation of ordinary and
+// remaining-settings rows, and the question the preset-saving code asks.
+
+#include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ParamIds.h"
+#include "settings/PresetRecord.h"
+#include "tests/gui/toolkit/ScreenFixture.h"
+
+#include <functional>
+#include <set>
+
+namespace {
+
+class SettingsGroupTreeTest : public ScreenFixture {
+protected:
+    std::unique_ptr<SettingsGroupTree> make(int32_t selector)
+    {
+        GuiContext context {&regions_, &theme_, nullptr};
+        return std::make_unique<SettingsGroupTree>(context, model_.get(), model_->subLevelTree(), selector);
+    }
+    static void walk(const SettingsGroupTree::SubLevelNode& node,
+                     const std::function<void(const SettingsGroupTree::SubLevelNode&)>& visit)
+    {
+        visit(node);
+        for (const auto& c : node.children)
+            walk(*c, visit);
+    }
+    static void walkAll(const SettingsGroupTree& tree,
+                        const std::function<void(const SettingsGroupTree::SubLevelNode&)>& visit)
+    {
+        for (const auto& r : tree.roots())
+            walk(*r, visit);
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsGroupTreeTest, EveryGroupGetsARowWithItsIdentifierAsValue)
+{
+    auto tree = make(0);
+    ASSERT_FALSE(tree->roots().empty());
+    EXPECT_EQ(tree->roots().size(), model_->subLevelTree().size());
+    size_t nodes = 0;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        ++nodes;
+        ASSERT_NE(n.row, nullptr);
+        EXPECT_NE(n.row->checkMarks(), nullptr);
+        EXPECT_EQ(tree->rowValue(n.row), n.id);
+        EXPECT_EQ(n.row->parentRow(), n.parent != nullptr ? n.parent->row : nullptr);
+        if (n.id < SettingsGroupTree::kOtherOffset) {
+            EXPECT_NE(n.item, nullptr) << n.id;
+        }
+    });
+    EXPECT_EQ(nodes, tree->allRows().size());
+    for (int32_t id : {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO, ID_SUBLEVEL_TOP1})
+        EXPECT_NE(tree->findNode(id), nullptr) << id;
+}
+
+TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
+{
+    struct Case {
+        int16_t mode;
+        std::set<int32_t> unticked; // among the top groups; the others stay ticked
+        bool onlyKept;              // every top group but the kept one is unticked
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {0, {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO, ID_SUBLEVEL_VURU}, false, 0},
+        {2, {}, true, ID_SUBLEVEL_VURU},
+        {3, {}, true, ID_SUBLEVEL_TOP1},
+        {4, {}, true, ID_SUBLEVEL_TOP2},
+        {5, {}, true, ID_SUBLEVEL_SIGNAL},
+    };
+    auto tree = make(0);
+    for (const Case& c : cases) {
+        tree->refresh(nullptr, c.mode, true);
+        for (const auto& root : tree->roots()) {
+            const bool unticked = c.onlyKept ? root->itemId() != c.kept : c.unticked.count(root->itemId()) != 0;
+            EXPECT_EQ(root->row->checkState(), unticked ? 0 : 2) << "mode " << c.mode << ", group " << root->id;
+        }
+    }
+    tree->refresh(nullptr, 3, false);
+    for (const auto& root : tree->roots())
+        EXPECT_EQ(root->row->checkState(), 2) << "without preselection every mark stays";
+}
+
+TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
+{
+    auto tree = make(0);
+    tree->refresh(nullptr, 0, false);
+    // The groups the load tree may tick take the marks the preset gives them.
+    PresetRecord record;
+    std::vector<const SettingsGroupTree::SubLevelNode*> allowed;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        if (n.item != nullptr && n.item->slotFlag(0, 0) != 0)
+            allowed.push_back(&n);
+        record.setContentState(n.id, 0);
+    });
+    tree->refresh(&record, 0, false);
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        EXPECT_EQ(n.row->checkState(), 0) << "a preset without the group leaves it unticked: " << n.id;
+    });
+    for (const auto* n : allowed)
+        record.setContentState(n->id, 1);
+    tree->refresh(&record, 0, false);
+    for (const auto* n : allowed)
+        if (n->children.empty()) {
+            EXPECT_NE(n->row->checkState(), 0) << n->id;
+        }
+}
+
+TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThroughTheirGroup)
+{
+    auto tree = make(0);
+    tree->refresh(nullptr, 1, false);
+    const SettingsGroupTree::SubLevelNode* withOther = nullptr;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        if (withOther == nullptr && n.other != nullptr)
+            withOther = &n;
+    });
+    ASSERT_NE(withOther, nullptr) << "the program has a group with settings beside its sub-groups";
+
+    // An ordinary row toggles itself and its sub-rows.
+    tree->activateRow(withOther->row);
+    walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 0) << n.id; });
+    tree->activateRow(withOther->row);
+    walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
+
+    // The remaining-settings row hands its new mark to the group's sub-groups.
+    tree->activateRow(withOther->other->row);
+    EXPECT_EQ(withOther->other->row->checkState(), 0);
+    for (const auto& child : withOther->children)
+        EXPECT_EQ(child->row->checkState(), 0) << child->id;
+    EXPECT_EQ(withOther->row->checkState(), 0);
+}
+
+TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
+{
+    auto tree = make(1);
+    tree->refresh(nullptr, 1, false);
+    EXPECT_FALSE(tree->isExcluded(123456, false)) << "no node holds it";
+    const auto& root = *tree->roots().front();
+    const bool allowed = root.item == nullptr || root.item->slotFlag(1, 0) != 0;
+    EXPECT_EQ(tree->isExcluded(root.id, false), !allowed);
+    root.row->setCheckState(0);
+    EXPECT_TRUE(tree->isExcluded(root.id, false));
+}

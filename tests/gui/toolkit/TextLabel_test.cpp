@@ -1,0 +1,223 @@
+// Text labels: how a text is cut into words and character runs, what each presentation mode
+// reports to the layout, and the text-change rules (same text, line feeds, the decode limit).
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> codes(const std::string& ascii)
+{
+    return std::vector<int32_t>(ascii.begin(), ascii.end());
+}
+
+std::string ranges(const std::vector<CharRange>& list)
+{
+    std::string out;
+    for (const CharRange& r : list)
+        out += (out.empty() ? "" : " ") + std::to_string(r.start) + "-" + std::to_string(r.end);
+    return out;
+}
+
+std::string shownText(const TextLayout& layout)
+{
+    std::string out;
+    for (const PlacedGlyph& g : layout.glyphs())
+        out += static_cast<char>(g.codePoint);
+    return out;
+}
+
+class TextLabelTest : public testing::Test {
+protected:
+    std::unique_ptr<TextLabel> make(const std::string& text, int32_t mode, bool hideWhenEmpty = false,
+                                    int32_t minimumCharacters = 0, int32_t glyphCapacity = -1)
+    {
+        return std::make_unique<TextLabel>(context_, kFace, codes(text), mode, hideWhenEmpty, minimumCharacters,
+                                           glyphCapacity);
+    }
+    // Puts the label in a shown root box of the size and lays it out.
+    void place(TextLabel& label, Size size)
+    {
+        root_.addChild(&label);
+        root_.setForcedShown(true);
+        root_.resize(size, false);
+    }
+    void TearDown() override { root_.removeAllChildren(); }
+
+    static constexpr int32_t kFace = 2;
+    RegionSet regions_;
+    ColourTheme theme_;
+    GuiContext context_ {&regions_, &theme_, nullptr};
+    BoxContainer root_ {1};
+};
+
+} // namespace
+
+TEST_F(TextLabelTest, WordsAndRunsFollowTheBreakRules)
+{
+    struct Case {
+        const char* text;
+        const char* words;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"", "", "0-0"},
+        {"a-b c", "0-2 2-3 4-5", "0-1 1-2 2-3 4-5"},
+        {"a\nb", "0-2 2-3", "0-1 1-2 2-3"},
+        {"  ab  cd ", "2-4 6-8", "2-4 6-8 8-9"},
+        {"x- y", "0-2 3-4", "0-1 1-2 3-4"},
+        {" \n", "", "1-2"},
+        {"a--b", "0-3 3-4", "0-1 1-3 3-4"},
+        {"ab\tcd", "0-2 3-5", "0-2 3-5"},
+        {"a\n\nb", "0-2 3-4", "0-1 1-2 2-3 3-4"},
+    };
+    for (const Case& c : cases) {
+        auto label = make(c.text, LABEL_WRAPPED);
+        ASSERT_NE(label->wordBreaks(), nullptr);
+        EXPECT_EQ(ranges(label->wordBreaks()->words), c.words) << '"' << c.text << '"';
+        EXPECT_EQ(ranges(label->wordBreaks()->runs), c.runs) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(TextLabelTest, WordAnalysisExistsOnlyInTheModesThatUseIt)
+{
+    for (int32_t mode : {LABEL_PLAIN, LABEL_WRAPPED, LABEL_CLIPPED, LABEL_ELIDED, LABEL_ELIDED_COMPACT}) {
+        auto label = make("one two", mode);
+        const bool expected = mode == LABEL_WRAPPED || mode == LABEL_CLIPPED;
+        EXPECT_EQ(label->wordBreaks() != nullptr, expected) << "mode " << mode;
+    }
+}
+
+TEST_F(TextLabelTest, EmptyTextIsOneLineHighAndHidesOnlyWhenAsked)
+{
+    auto plain = make("", LABEL_PLAIN);
+    EXPECT_EQ(plain->naturalSize().width, 0);
+    EXPECT_GT(plain->naturalSize().height, 0);
+    auto line = make("x", LABEL_PLAIN);
+    EXPECT_EQ(plain->naturalSize().height, line->naturalSize().height);
+    EXPECT_FALSE(plain->isInvisible());
+
+    auto hiding = make("", LABEL_PLAIN, true);
+    EXPECT_TRUE(hiding->hidden());
+    EXPECT_TRUE(hiding->isInvisible());
+    EXPECT_TRUE(hiding->setText("shown"));
+    EXPECT_FALSE(hiding->isInvisible());
+    EXPECT_TRUE(hiding->setText(""));
+    EXPECT_TRUE(hiding->isInvisible());
+}
+
+TEST_F(TextLabelTest, SetTextAnswersWhetherTheTextChanged)
+{
+    auto label = make("level", LABEL_PLAIN);
+    EXPECT_FALSE(label->setText("level"));
+    EXPECT_TRUE(label->setText("level 2"));
+    EXPECT_EQ(label->text(), "level 2");
+
+    EXPECT_TRUE(label->setText("a\nb", true));
+    EXPECT_EQ(label->codePoints(), codes("a b")) << "a line feed shows as a space when asked";
+    EXPECT_TRUE(label->setText("a\nb", false));
+    EXPECT_EQ(label->codePoints(), codes("a\nb"));
+
+    EXPECT_TRUE(label->setText("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(label->codePoints(), (std::vector<int32_t> {0xE9, 't', 0xE9}));
+}
+
+TEST_F(TextLabelTest, OnlyTheFirst8192BytesAreDecoded)
+{
+    auto label = make("", LABEL_PLAIN);
+    EXPECT_TRUE(label->setText(std::string(9000, 'a')));
+    EXPECT_EQ(label->codePoints().size(), 8192u);
+}
+
+TEST_F(TextLabelTest, GlyphReservationCoversTheTextItsBreaksAndTheEllipsis)
+{
+    struct Case {
+        int32_t mode;
+        int32_t minimumCharacters;
+        std::string text;
+        int32_t reserved;
+    };
+    const Case cases[] = {
+        {LABEL_PLAIN, 0, "abcd", 4},
+        {LABEL_WRAPPED, 0, "ab cd ef", 10},       // eight characters and room for two line breaks
+        {LABEL_ELIDED, 10, std::string(30, 'x'), 32},
+        {LABEL_ELIDED, 40, std::string(30, 'x'), 30}, // never cut: no ellipsis needed
+        {LABEL_ELIDED_COMPACT, 3, "abcdef", 8},
+    };
+    for (const Case& c : cases) {
+        auto label = make(c.text, c.mode, false, c.minimumCharacters, -1);
+        EXPECT_EQ(label->glyphCapacity(), c.reserved) << "mode " << c.mode << " \"" << c.text << '"';
+        EXPECT_GE(label->reservedGlyphs(), c.reserved);
+    }
+    auto fixed = make("ab", LABEL_PLAIN, false, 0, 64);
+    EXPECT_EQ(fixed->reservedGlyphs(), 64) << "a larger capacity is kept";
+    EXPECT_FALSE(fixed->setGlyphCapacity(64));
+    EXPECT_TRUE(fixed->setGlyphCapacity(80));
+    EXPECT_EQ(fixed->reservedGlyphs(), 80);
+}
+
+TEST_F(TextLabelTest, ModesReportTheirMinimumAndPreferredSizes)
+{
+    const std::string text(30, 'm');
+    auto plain = make(text, LABEL_PLAIN, false, 10);
+    auto clipped = make(text, LABEL_CLIPPED, false, 10);
+    auto elided = make(text, LABEL_ELIDED, false, 10);
+    auto compact = make(text, LABEL_ELIDED_COMPACT, false, 10);
+    auto ten = make(std::string(10, 'm'), LABEL_PLAIN);
+    auto tenDots = make(std::string(10, 'm') + "...", LABEL_PLAIN);
+    for (TextLabel* l : {plain.get(), clipped.get(), elided.get(), compact.get()})
+        l->arrangeChildren();
+    const Size natural = plain->naturalSize();
+
+    EXPECT_EQ(plain->minimumSize(), natural);
+    EXPECT_EQ(plain->preferredSize(), natural);
+    EXPECT_EQ(clipped->minimumSize(), ten->naturalSize()) << "the first minimumCharacters characters";
+    EXPECT_EQ(clipped->preferredSize(), natural);
+    EXPECT_EQ(elided->minimumSize(), tenDots->naturalSize()) << "the kept characters and the ellipsis";
+    EXPECT_EQ(elided->preferredSize(), natural) << "a mode 3 label asks for its full size";
+    EXPECT_EQ(compact->minimumSize(), tenDots->naturalSize());
+    EXPECT_EQ(compact->preferredSize(), tenDots->naturalSize()) << "a mode 4 label asks for its elided size";
+    EXPECT_EQ(compact->maximumSize(), natural);
+}
+
+TEST_F(TextLabelTest, ElidedLabelKeepsItsMinimumCharactersThenTheEllipsis)
+{
+    auto label = make(std::string(30, 'w'), LABEL_ELIDED, false, 10);
+    label->setSizePolicy(3, 3);
+    auto ten = make(std::string(10, 'w') + "...", LABEL_PLAIN);
+    // Narrower than the full text but wider than the kept characters: some more fit.
+    place(*label, Size {ten->naturalSize().width * 2, label->naturalSize().height});
+    const std::string shown = shownText(label->layout());
+    ASSERT_GE(shown.size(), 13u) << shown;
+    EXPECT_LT(shown.size(), 33u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(shown.substr(0, shown.size() - 3), std::string(shown.size() - 3, 'w'));
+}
+
+TEST_F(TextLabelTest, WrappedLabelGrowsInHeightWhenNarrowed)
+{
+    auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
+    label->setSizePolicy(3, 3);
+    const Size natural = label->naturalSize();
+    auto widest = make("gamma", LABEL_PLAIN);
+    EXPECT_EQ(label->wordBreaks()->widestWord, widest->naturalSize().width);
+    place(*label, Size {widest->naturalSize().width + 2, natural.height * 8});
+    EXPECT_EQ(label->minimumSize().width, widest->naturalSize().width);
+    EXPECT_GE(label->preferredSize().height, natural.height * 3) << "four words in a column of one word";
+    int32_t lines = 0;
+    int32_t lastTop = -1;
+    for (const PlacedGlyph& g : label->layout().glyphs())
+        if (g.lineTop != lastTop) {
+            ++lines;
+            lastTop = g.lineTop;
+        }
+    EXPECT_GE(lines, 4);
+}
