@@ -193,7 +193,7 @@ bool GuiHost::onHideToTray(bool force)
         return false;
     int64_t bypass = 0;
     settings_.readInt(kBypass, bypass);
-    if (tray_->add(TrayIcon::tooltipText({}, setup_.customName), bypass != 0))
+    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypass != 0))
         return true;
     if (!noTrayReported_) {
         noTrayReported_ = true;

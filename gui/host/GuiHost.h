@@ -96,7 +96,7 @@ private:
     bool videoStarted_ = false;
     bool shown_ = true;
     bool lastAppliedShown_ = false;
-    // The title text last carried into the instance name.
+    // The title text last carried into the instance name; the tray tooltip shows it too.
     std::string titleInfo_;
     bool noTrayReported_ = false;
     std::array<int64_t, 6> themeSnapshot_ {};
