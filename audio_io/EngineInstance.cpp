@@ -697,8 +697,9 @@ void EngineInstance::serviceStep(EngineLocks& locks)
     const bool feed = processor->ioEnabled(kKindLowLatencyOutput);
     prepareTakes(n);
     processor->addQueuedFrames(false, n);
-    if (feed && processor->hasFrameworkA())
-        processor->addQueuedFrames(true, n);
+    // The hand-over feeds framework B only; low latency frames are fed by the pre-roll alone.
+    // Counting these frames for framework A too would grow its queue for ever: nothing
+    // collects frames it never received.
     // The hand-over may wait for room in the runner's ring: never with the device mutex held.
     locks.deviceMutex.unlock();
     handOver.run(*this, feed, n);

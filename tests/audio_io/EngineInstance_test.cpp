@@ -150,7 +150,9 @@ TEST_F(InstanceFixture, HandsOverAtMost2048FramesAndAsksForMoreAtOnce)
         EXPECT_FLOAT_EQ(sink.blocks[0].input[0], 0.25f * 32768.0f);
         EXPECT_EQ(locks.workPending.load(), c.pending);
         EXPECT_EQ(processor.queuedB, c.handed);
-        EXPECT_EQ(processor.queuedA, c.handed); // the Low latency output is enabled: A is fed too
+        // The Low latency output is enabled, but the hand-over does not feed framework A: its
+        // queue must not grow with frames it never gets.
+        EXPECT_EQ(processor.queuedA, 0);
         EXPECT_EQ(input.reader(0, 0, 0).readPosition.load(), (before + c.handed) % 8192);
         EXPECT_EQ(instance.inputList(0)->record(0).lastAvailable.load(), -1);
         // Take the rest, so that the next case starts from an empty ring.
