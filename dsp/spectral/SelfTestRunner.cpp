@@ -125,14 +125,22 @@ void SelfTestRunner::follow()
     case Phase::InTest:
         if (silent) {
             phase_ = Phase::WaitIdent;
+            if (events_ != nullptr) {
+                SelfTestEvent event;
+                event.kind = SelfTestEvent::Kind::StepEnd;
+                event.step = step_;
+                event.time = std::time(nullptr);
+                events_->push(event);
+            }
             return;
         }
         break;
     }
-    if (events_ == nullptr || !settings_->logLines.load(std::memory_order_relaxed))
+    if (events_ == nullptr)
         return;
     SelfTestEvent event;
-    event.kind = SelfTestEvent::Kind::Measurement;
+    event.kind = settings_->logLines.load(std::memory_order_relaxed) ? SelfTestEvent::Kind::Measurement
+                                                                     : SelfTestEvent::Kind::TableMeasurement;
     event.time = std::time(nullptr);
     event.count = last_.count;
     for (int32_t ch = 0; ch < last_.count; ++ch) {
