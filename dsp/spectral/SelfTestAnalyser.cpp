@@ -69,6 +69,7 @@ SelfTestAnalyser::SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueu
 void SelfTestAnalyser::reset()
 {
     FftFrameBlock::reset();
+    run = kRunIdle;
     script[0] = {1, {0}};
     script[1] = {3, {13, 1, 14}};
     // Entries 2 .. 11 play a test signal between short silences.
@@ -106,6 +107,7 @@ void SelfTestAnalyser::startAllPaths()
         cursorElapsed[p] = 0.0f;
         phase_[p][0] = phase_[p][1] = 0.0;
     }
+    run = kRunStart;
 }
 
 bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
@@ -122,6 +124,8 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
         cursorPosition[path] = 0;
         cursorElapsed[path] = 0.0f;
         phase_[path][0] = phase_[path][1] = 0.0;
+        if (path == 0)
+            run = kRunIdle;
         return false;
     }
     const float rate = std::max(record.sampleRate, 1.0f);
@@ -137,7 +141,18 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
     if (settings_->stepValue.load(std::memory_order_relaxed) != 0)
         step = kForcedStep;
     writeStep(step, path, cursorElapsed[path], rate, planes, frames, buffer);
+    if (path == 0) {
+        // A run starts with the first block played after sending was switched on.
+        if (!run.running && !run.finished)
+            run = kRunStart;
+        run.seconds += static_cast<float>(frames) / rate;
+        ++run.blocks;
+    }
     advance(path, step, static_cast<float>(frames) / rate);
+    if (path == 0 && cursorPosition[0] < 0) {
+        run.running = false;
+        run.finished = true;
+    }
     return true;
 }
 

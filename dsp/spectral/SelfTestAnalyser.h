@@ -44,6 +44,20 @@ public:
         int32_t frameOrder = 0;
     };
 
+    // How far the current run of the test sequence has come, counted on path 0 (every path plays
+    // the same script in step): whether a run is playing, whether the last one played to the end,
+    // and the audio time and blocks played in it.
+    struct RunState {
+        bool running = false;
+        bool finished = false;
+        float seconds = 0.0f;
+        int32_t blocks = 0;
+    };
+    // No run yet (after a reset, and while sending is off).
+    static constexpr RunState kRunIdle{false, false, 0.0f, 0};
+    // What a run starts with: playing, not finished, nothing played yet.
+    static constexpr RunState kRunStart{true, false, 0.0f, 0};
+
     // An analyser reading settings and handing report requests to events (either may be null:
     // without settings nothing is sent, without a queue nothing is reported). Then reset() and
     // startAllPaths(), as the chain step does.
@@ -70,6 +84,8 @@ public:
     int32_t cursorEntry[kPaths] = {};
     int32_t cursorPosition[kPaths] = {};
     float cursorElapsed[kPaths] = {};
+    // The current run.
+    RunState run;
 
 private:
     void writeStep(int32_t step, int32_t path, float elapsed, float rate, int32_t planes, int32_t frames, float* buffer);

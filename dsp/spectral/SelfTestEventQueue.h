@@ -12,6 +12,10 @@ struct SelfTestEvent {
         StepStart,
         // One measured block: count channels of frequency, fundamental, harmonics and peak.
         Measurement,
+        // One measured block while line logging is off: it goes into the step's distortion table.
+        TableMeasurement,
+        // The signal of a test step has ended: its distortion table is printed and written out.
+        StepEnd,
         // The end of a script entry: write what the report holds.
         Flush,
         // The analyser was reset: the report starts afresh.

@@ -1,6 +1,7 @@
 #include "dsp/spectral/SelfTestReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,9 @@ std::string existingContent(const std::string& path)
 
 const char* const SelfTestReport::kRule =
     "\n-------------------------------------------------------------------------------\n";
+
+const char* const SelfTestReport::kTableHeader =
+    "Channel  Blocks     Freq  HARMDIS max  HARMDIS avg      Peak  Over limit";
 
 SelfTestReport::SelfTestReport(std::string outputFolder) : outputFolder_(std::move(outputFolder))
 {
@@ -83,6 +87,8 @@ void SelfTestReport::startReport(std::time_t now)
 
 void SelfTestReport::beginStep(int32_t step)
 {
+    // What was tabulated belongs to the step before.
+    printDistortionTable();
     headerWritten_ = false;
     char text[32];
     std::snprintf(text, sizeof text, "\nStep %d: ", step);
@@ -154,10 +160,51 @@ void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency
         logOpen_ = writeOut();
 }
 
+void SelfTestReport::addToDistortionTable(int32_t count, const float* frequency, const float* fundamental,
+                                          const float* peak, const float* harmonics, const SelfTestSettings& settings)
+{
+    count = std::min(count, 2);
+    const float threshold = settings.thresholdPercent.load(std::memory_order_relaxed);
+    for (int32_t j = 0; j < count; ++j) {
+        const float distortion = harmonics[j] * 100.0f / std::max(0.000001f, fundamental[j]);
+        TableColumn& column = table_[j];
+        if (column.blocks == 0 || distortion > column.worst) {
+            column.worst = distortion;
+            column.worstFrequency = frequency[j];
+        }
+        ++column.blocks;
+        column.over += distortion > threshold ? 1 : 0;
+        column.sum += distortion;
+        column.peak = std::max(column.peak, std::fabs(peak[j]));
+    }
+}
+
+void SelfTestReport::printDistortionTable()
+{
+    if (table_[0].blocks == 0 && table_[1].blocks == 0)
+        return;
+    reportText_ += "\n";
+    reportText_ += kTableHeader;
+    reportText_ += kRule;
+    char row[160];
+    for (int32_t j = 0; j < 2; ++j) {
+        const TableColumn& column = table_[j];
+        if (column.blocks == 0)
+            continue;
+        std::snprintf(row, sizeof row, "%7d%8d%9.1f%12.6f%%%12.6f%%%10.2f%12d\n", j + 1, column.blocks,
+                      static_cast<double>(column.worstFrequency), static_cast<double>(column.worst),
+                      column.sum / column.blocks, static_cast<double>(column.peak), column.over);
+        reportText_ += row;
+    }
+    table_[0] = TableColumn{};
+    table_[1] = TableColumn{};
+}
+
 void SelfTestReport::flushReport()
 {
     if (reportPath_.empty())
         return;
+    printDistortionTable();
     writeOut();
 }
 
@@ -165,6 +212,8 @@ void SelfTestReport::reset()
 {
     reportPath_.clear();
     reportText_.clear();
+    table_[0] = TableColumn{};
+    table_[1] = TableColumn{};
 }
 
 bool SelfTestReport::writeOut()
@@ -195,6 +244,12 @@ void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settin
         appendMeasurementLine(event.count, event.frequency, event.fundamental, event.peak, event.harmonics, settings,
                               event.time);
         break;
+    case SelfTestEvent::Kind::TableMeasurement:
+        if (reportPath_.empty())
+            startReport(event.time);
+        addToDistortionTable(event.count, event.frequency, event.fundamental, event.peak, event.harmonics, settings);
+        break;
+    case SelfTestEvent::Kind::StepEnd:
     case SelfTestEvent::Kind::Flush:
         flushReport();
         break;

@@ -34,7 +34,8 @@ public:
     // Names a new report file from the local time now and begins the text with the title lines.
     void startReport(std::time_t now);
 
-    // A new test step: the next logged line gets a fresh column header after "\nStep <step>: ".
+    // A new test step: prints the step before's distortion table, then the next logged line gets a
+    // fresh column header after "\nStep <step>: ".
     void beginStep(int32_t step);
 
     // One measured block of count channels (1 or 2). When some channel's distortion (harmonics x
@@ -44,8 +45,22 @@ public:
     void appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental, const float* peak,
                                const float* harmonics, SelfTestSettings& settings, std::time_t now);
 
-    // Writes whatever text has accumulated to the report file and empties it; keeps it when the
-    // file cannot be written. Nothing happens before a report exists.
+    // One measured block while line logging is off: it goes into the current step's distortion
+    // table (per channel: blocks, the worst distortion and its frequency, the mean distortion,
+    // the largest peak and the blocks strictly above the threshold of settings).
+    void addToDistortionTable(int32_t count, const float* frequency, const float* fundamental, const float* peak,
+                              const float* harmonics, const SelfTestSettings& settings);
+
+    // Appends the step's distortion table to the text, a header, the rule and one row per
+    // channel, and empties it. Nothing when no block went into it.
+    void printDistortionTable();
+
+    // The distortion table's column header; each title is as wide as the values under it.
+    static const char* const kTableHeader;
+
+    // Prints the distortion table, then writes whatever text has accumulated to the report file
+    // and empties it; keeps it when the file cannot be written. Nothing happens before a report
+    // exists.
     void flushReport();
 
     // Empties the report path and text: the next line starts a new report.
@@ -73,6 +88,16 @@ private:
     std::string contentPath_;
     std::string written_;
     bool headerWritten_ = false;
+    // The current step's distortion table, per channel.
+    struct TableColumn {
+        int32_t blocks = 0;
+        int32_t over = 0;
+        float worst = 0.0f;
+        float worstFrequency = 0.0f;
+        double sum = 0.0;
+        float peak = 0.0f;
+    };
+    TableColumn table_[2];
     // While a drain runs, logged lines are written once at its end rather than one by one.
     bool deferWrites_ = false;
     bool writePending_ = false;

@@ -88,6 +88,17 @@ bool SelfTestRunner::measure(const float* frames, int32_t stride, int32_t channe
     return true;
 }
 
+void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)
+{
+    if (events_ == nullptr)
+        return;
+    SelfTestEvent event;
+    event.kind = kind;
+    event.step = step_;
+    event.time = std::time(nullptr);
+    events_->push(event);
+}
+
 void SelfTestRunner::follow()
 {
     const bool silent = std::all_of(last_.peak, last_.peak + last_.count, [](float p) { return p < kSilenceLevel; });
@@ -114,25 +125,21 @@ void SelfTestRunner::follow()
             return;
         step_ = heardEntry_ - 1;
         phase_ = Phase::InTest;
-        if (events_ != nullptr) {
-            SelfTestEvent event;
-            event.kind = SelfTestEvent::Kind::StepStart;
-            event.step = step_;
-            event.time = std::time(nullptr);
-            events_->push(event);
-        }
+        pushStepEvent(SelfTestEvent::Kind::StepStart);
         break;
     case Phase::InTest:
         if (silent) {
             phase_ = Phase::WaitIdent;
+            pushStepEvent(SelfTestEvent::Kind::StepEnd);
             return;
         }
         break;
     }
-    if (events_ == nullptr || !settings_->logLines.load(std::memory_order_relaxed))
+    if (events_ == nullptr)
         return;
     SelfTestEvent event;
-    event.kind = SelfTestEvent::Kind::Measurement;
+    event.kind = settings_->logLines.load(std::memory_order_relaxed) ? SelfTestEvent::Kind::Measurement
+                                                                     : SelfTestEvent::Kind::TableMeasurement;
     event.time = std::time(nullptr);
     event.count = last_.count;
     for (int32_t ch = 0; ch < last_.count; ++ch) {

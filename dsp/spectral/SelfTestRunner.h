@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-class SelfTestEventQueue;
+#include "dsp/spectral/SelfTestEventQueue.h"
+
 struct SelfTestSettings;
 
 // The checking side of the automatic self-test: measures the blocks that come back from the
@@ -63,6 +64,8 @@ private:
     bool measure(const float* frames, int32_t stride, int32_t channels, int32_t order, float sampleRate,
                  const float* window);
     void follow();
+    // Tells the report writer that the current step begins or ends.
+    void pushStepEvent(SelfTestEvent::Kind kind);
 
     const SelfTestSettings* settings_ = nullptr;
     SelfTestEventQueue* events_ = nullptr;

@@ -202,6 +202,61 @@ TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
     EXPECT_EQ(report.reportPath(), "");
 }
 
+TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
+{
+    SelfTestEventQueue queue;
+    SelfTestReport report(folder.string());
+    SelfTestEvent step;
+    step.kind = SelfTestEvent::Kind::StepStart;
+    step.step = 2;
+    step.time = now;
+    ASSERT_TRUE(queue.push(step));
+    // Distortions 0.5 % and 2 % on channel 1 (threshold 1 %), 1 % (equal: not over) on channel 2.
+    const float harmonics0[2] = {0.005f, 0.02f};
+    const float frequency0[2] = {1000.0f, 1010.0f};
+    const float peak0[2] = {16000.0f, -32767.0f};
+    for (int32_t b = 0; b < 2; ++b) {
+        SelfTestEvent measured;
+        measured.kind = SelfTestEvent::Kind::TableMeasurement;
+        measured.time = now;
+        measured.count = 2;
+        measured.frequency[0] = frequency0[b];
+        measured.frequency[1] = 100.0f;
+        measured.fundamental[0] = measured.fundamental[1] = 1.0f;
+        measured.harmonics[0] = harmonics0[b];
+        measured.harmonics[1] = 0.01f;
+        measured.peak[0] = peak0[b];
+        measured.peak[1] = 5.0f;
+        ASSERT_TRUE(queue.push(measured));
+    }
+    SelfTestEvent end;
+    end.kind = SelfTestEvent::Kind::StepEnd;
+    ASSERT_TRUE(queue.push(end));
+    report.drain(queue, settings);
+
+    const std::string header = SelfTestReport::kTableHeader;
+    EXPECT_EQ(header.find("  Blocks"), 7u);
+    EXPECT_EQ(header.find("     Freq"), 15u);
+    EXPECT_EQ(header.find("  HARMDIS max"), 24u);
+    EXPECT_EQ(header.find("  HARMDIS avg"), 37u);
+    EXPECT_EQ(header.find("      Peak"), 50u);
+    EXPECT_EQ(header.find("  Over limit"), 60u);
+    const std::string row1 = "      1       2   1010.0    2.000000%    1.250000%  32767.00           1";
+    const std::string row2 = "      2       2    100.0    1.000000%    1.000000%      5.00           0";
+    ASSERT_EQ(row1.size(), header.size());
+    const std::string text = read(report.reportPath());
+    EXPECT_NE(text.find("\nStep 2: \n" + header + "\n" + std::string(79, '-') + "\n" + row1 + "\n" + row2 + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("TT "), std::string::npos) << "no value lines while line logging is off";
+    EXPECT_EQ(settings.loggedLines.load(), 0);
+
+    // The table was emptied: a flush of the next step prints none.
+    report.beginStep(3);
+    report.flushReport();
+    EXPECT_EQ(read(report.reportPath()).size(), text.size() + std::string("\nStep 3: ").size());
+}
+
 TEST(SelfTestEventQueue, FullQueueDropsAndCounts)
 {
     SelfTestEventQueue queue;

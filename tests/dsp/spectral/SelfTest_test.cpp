@@ -89,6 +89,35 @@ TEST_F(SelfTestTest, ResetLoadsTheScriptAndParksTheCursors)
         for (int32_t i = 0; i < fresh.script[k].count; ++i)
             total += fresh.stepDuration[fresh.script[k].steps[i]];
     EXPECT_EQ(total, 272.5f);
+    EXPECT_FALSE(fresh.run.running);
+    EXPECT_FALSE(fresh.run.finished);
+    EXPECT_EQ(fresh.run.seconds, 0.0f);
+    EXPECT_EQ(fresh.run.blocks, 0);
+}
+
+TEST_F(SelfTestTest, RunIsCountedFromItsFirstBlockToTheEndOfTheScript)
+{
+    EXPECT_TRUE(sender.run.running) << "started with the paths";
+    settings.send = false;
+    EXPECT_FALSE(send(0));
+    EXPECT_FALSE(sender.run.running) << "no run while sending is off";
+    settings.send = true;
+    ASSERT_TRUE(send(0));
+    EXPECT_TRUE(sender.run.running);
+    EXPECT_EQ(sender.run.blocks, 1);
+    EXPECT_FLOAT_EQ(sender.run.seconds, 2048.0f / 48000.0f);
+    send(1);
+    EXPECT_EQ(sender.run.blocks, 1) << "counted on path 0 only";
+    int32_t blocks = 1;
+    while (send(0) && blocks < 100000)
+        ++blocks;
+    EXPECT_FALSE(sender.run.running);
+    EXPECT_TRUE(sender.run.finished);
+    EXPECT_EQ(sender.run.blocks, blocks);
+    // A float summed over some 6400 blocks: within a tenth of a second of the audio time.
+    EXPECT_NEAR(sender.run.seconds, blocks * 2048.0 / 48000.0, 0.1);
+    EXPECT_FALSE(send(0));
+    EXPECT_TRUE(sender.run.finished) << "the ended run stays ended";
 }
 
 TEST_F(SelfTestTest, SendingOffOrAPathBeyondTheFourthIsNotSubstituted)
