@@ -3,6 +3,7 @@
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/LowLatencyOutput.h"
+#include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -328,27 +329,10 @@ public:
     void writeOutputs(ChainBlock& block) override
     {
         inner.writeOutputs(block);
-        mark(block.slot);
-    }
-    void mark(int index)
-    {
-        std::optional<HeapCallCounter>& counter = counters_[index];
-        if (counter && measuring.load(std::memory_order_acquire)) {
-            calls.fetch_add(counter->calls().total(), std::memory_order_relaxed);
-            spans.fetch_add(1, std::memory_order_relaxed);
-        }
-        if (counter)
-            counter->restart();
-        else
-            counter.emplace();
+        count.mark(block.slot);
     }
     ChainBodyA inner;
-    std::atomic<bool> measuring{false};
-    std::atomic<long> calls{0};
-    std::atomic<int> spans{0};
-
-private:
-    std::optional<HeapCallCounter> counters_[4];
+    BlockToBlockCount count;
 };
 
 TEST(FrameworkA, ChainCollectAndFeedingThreadsNeverTouchTheHeapInSteadyState)
@@ -360,25 +344,25 @@ TEST(FrameworkA, ChainCollectAndFeedingThreadsNeverTouchTheHeapInSteadyState)
         RigA rig(&body);
         rig.context->initFrameworkA({});
         // The collect thread's count runs from one hand-over to the next.
-        CountingBodyA collectCount;
+        BlockToBlockCount collectCount;
         rig.delivery.mark = [&collectCount] { collectCount.mark(3); };
         FrameworkA& fw = *rig.framework;
         fw.setThreadsInUse(threads);
         ASSERT_TRUE(fw.setRequestedConfig(FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f)));
         ASSERT_TRUE(rig.feed(64 * 30));
-        body.measuring = true;
+        body.count.measuring = true;
         collectCount.measuring = true;
         HeapCallCounter feeding;
         const bool fed = rig.feed(64 * 100);
         const HeapCalls feedCalls = feeding.calls();
-        body.measuring = false;
+        body.count.measuring = false;
         collectCount.measuring = false;
         rig.framework->stop();
         ASSERT_TRUE(fed);
         EXPECT_EQ(feedCalls.total(), 0) << feedCalls;
-        EXPECT_EQ(body.calls.load(), 0) << "chain threads";
+        EXPECT_EQ(body.count.calls.load(), 0) << "chain threads";
         EXPECT_EQ(collectCount.calls.load(), 0) << "collect thread";
-        EXPECT_GE(body.spans.load(), 90);
+        EXPECT_GE(body.count.spans.load(), 90);
         EXPECT_GE(collectCount.spans.load(), 90);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/PassThroughBody.h"
+#include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -12,31 +13,6 @@
 #include <optional>
 
 namespace {
-
-// Counts the heap calls a thread makes from one block to the next: a counter made (in place) on
-// the thread at one block is read and restarted at the next, so everything the framework does on
-// that thread in between (waits, hand-offs, stage ring, the body) is inside the count.
-class BlockToBlockCount {
-public:
-    void mark(int index)
-    {
-        std::optional<HeapCallCounter>& counter = counters_[index];
-        if (counter && measuring.load(std::memory_order_acquire)) {
-            calls.fetch_add(counter->calls().total(), std::memory_order_relaxed);
-            spans.fetch_add(1, std::memory_order_relaxed);
-        }
-        if (counter)
-            counter->restart();
-        else
-            counter.emplace();
-    }
-    std::atomic<bool> measuring{false};
-    std::atomic<long> calls{0};
-    std::atomic<int> spans{0};
-
-private:
-    std::optional<HeapCallCounter> counters_[8];
-};
 
 class CountingBody : public PassThroughBody {
 public:
