@@ -61,9 +61,12 @@ void Event::set()
 {
     // Sequentially consistent, with the sleeper count's increment in sleep(): either this set
     // sees the sleeper, or the sleeper's futex call sees the signal and does not sleep.
+    // Read before the signal shows: a waiter it wakes may destroy the event at once, so after
+    // the exchange only the word's address is used (a wake on an address needs no live object).
+    const int wakeCount = manual_ ? INT_MAX : 1;
     const uint32_t before = word_.fetch_or(kSignalled, std::memory_order_seq_cst);
     if ((before & kSignalled) == 0 && before >= kSleeper)
-        futexWake(&word_, manual_ ? INT_MAX : 1);
+        futexWake(&word_, wakeCount);
 }
 
 void Event::reset()

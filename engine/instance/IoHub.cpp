@@ -225,9 +225,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     for (int c = 0; c < channels; ++c)
         clearNonFinite(block + c * kPlaneFrames, blockFrames);
 
-    if (engine_ == nullptr)
+    EnginePort* const engine = engine_.load(std::memory_order_acquire);
+    if (engine == nullptr)
         return;
-    if (!engine_->lockEngine(kEngineWaitMs)) {
+    if (!engine->lockEngine(kEngineWaitMs)) {
         // The engine's records must not change without its mutex: the block is lost.
         dropped_.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -240,9 +241,9 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
                 plane[k] = plane[k << rateShift];
         }
     }
-    engine_->deliverToTargets(engine_->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
+    engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
                               commitFrames >> rateShift, blockFrames >> rateShift, gains, writeOffset >> rateShift, 0);
-    engine_->unlockEngine();
+    engine->unlockEngine();
 }
 
 bool IoHub::bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const

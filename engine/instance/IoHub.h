@@ -77,7 +77,8 @@ public:
     void resetConnectionDefaults();
 
     // The engine the hub delivers to (null: blocks are ramped and then dropped).
-    void setEngine(EnginePort* engine) { engine_ = engine; }
+    // Set and cleared by the control side while the collect thread delivers: published atomically.
+    void setEngine(EnginePort* engine) { engine_.store(engine, std::memory_order_release); }
 
     // The collect steps' delivery of one output block; see BlockDelivery. In this order: nothing
     // while a reconfiguration is pending; the kind's fade-in ramp on channels 0 and 1 (the
@@ -210,7 +211,7 @@ public:
     const PlacementSource* inputPlacement = nullptr;
     CpuPlacement inputPlacementCopy{-1, 0, false};
     // The sound-card engine's record of this instance (the engine the blocks go to).
-    EnginePort* engineInstance() const { return engine_; }
+    EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
     int32_t engineInstanceIndex = 0;
     // Set by the processor's teardown just before the hub goes.
     std::atomic<bool> closing{false};
@@ -234,7 +235,7 @@ public:
     std::atomic<bool> slowFadePending{false};
 
 private:
-    EnginePort* engine_ = nullptr;
+    std::atomic<EnginePort*> engine_{nullptr};
     AlignedFloats delayLine_;
     std::atomic<int64_t> dropped_{0};
 };
