@@ -98,9 +98,12 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
         answers_.push_back(std::move(answer));
     }
     update();
+    applyRegionWidth();
     binding_ = std::make_unique<NoticeBinding>(item, this);
-    if (panel_ != nullptr)
+    if (panel_ != nullptr) {
+        panel_->bindNotice();
         panel_->addChild(this);
+    }
     binding_->refresh();
 }
 
@@ -109,6 +112,8 @@ NoticeBox::~NoticeBox()
     binding_.reset();
     if (panel_ != nullptr && parent() != nullptr)
         panel_->removeChild(this);
+    if (panel_ != nullptr)
+        panel_->unbindNotice();
     for (auto& answer : answers_)
         buttonRow_.removeChild(answer->button.get());
     removeChild(&buttonRow_);
@@ -150,4 +155,22 @@ void NoticeBox::childrenChanged()
 {
     if (item_ != nullptr)
         setState(2, 0, !item_->effectiveEnabled());
+}
+
+bool NoticeBox::applyRegionWidth()
+{
+    const LayoutRegion* r = region();
+    if (r == nullptr || r->size().width <= 0)
+        return false;
+    const Size fixed {3 * r->size().width, fixedSize().height};
+    if (fixed == fixedSize())
+        return false;
+    setFixedSize(fixed);
+    return true;
+}
+
+void NoticeBox::onSizeChanged()
+{
+    if (!applyRegionWidth())
+        Widget::onSizeChanged();
 }

@@ -32,6 +32,8 @@ public:
     // Every frame the item changed: the texts follow the item.
     void update() override;
     void childrenChanged() override;
+    // The box is three times as wide as its region's width (when the region has one).
+    void onSizeChanged() override;
 
     NoticeItem* item() const { return item_; }
     // The answer buttons in answer order, with their answers.
@@ -47,6 +49,8 @@ public:
     bool onDismiss();
 
 private:
+    // Fixes the width from the region; true when that changed it.
+    bool applyRegionWidth();
     bool onCloseHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
 
     struct Answer {

@@ -40,3 +40,16 @@ bool NoticePanel::removeChild(Widget* child)
         return Widget::removeChild(child);
     return content_->removeChild(child);
 }
+
+void NoticePanel::bindNotice()
+{
+    ++noticeCount_;
+    if (content_)
+        content_->reserveChildren(static_cast<size_t>(noticeCount_));
+}
+
+void NoticePanel::unbindNotice()
+{
+    if (noticeCount_ > 0)
+        --noticeCount_;
+}

@@ -17,10 +17,16 @@ public:
     void addChild(Widget* child) override;
     bool removeChild(Widget* child) override;
     BoxContainer& notices() { return *content_; }
+    // The notice boxes bound to the panel, shown or not; the column always has room for them
+    // all, so showing a notice never grows its child list.
+    int32_t noticeCount() const { return noticeCount_; }
+    void bindNotice();
+    void unbindNotice();
 
 private:
     NoticePanel(const GuiContext& context, Widget* popupOverlay, std::unique_ptr<BoxContainer> content);
 
     std::unique_ptr<BoxContainer> content_;
     Widget* popupOverlay_;
+    int32_t noticeCount_ = 0;
 };

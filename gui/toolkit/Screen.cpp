@@ -10,6 +10,7 @@
 #include "gui/toolkit/MiniWarning.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NavStatusPanel.h"
+#include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
 #include "gui/toolkit/ScrollState.h"
@@ -125,6 +126,17 @@ void Screen::applyOptions(const ScreenOptions& options)
 {
     topBar_.addBarControls(options, model_);
     BoxContainer* pageArea = &mainColumn_;
+    if (options.numericKeypad != 0) {
+        auto keypad = std::make_unique<NumericKeypad>(context_);
+        keypad_ = keypad.get();
+        keep(std::move(keypad));
+        auto row = std::make_unique<BoxContainer>(0);
+        keypadRow_ = row.get();
+        keep(std::move(row));
+        keypadRow_->setPacking(1);
+        mainColumn_.addChild(keypadRow_);
+        pageArea = keypadRow_;
+    }
     if (options.navigation != 0) {
         auto tree = std::make_unique<PageTree>(&registry_, true);
         pageTree_ = tree.get();
@@ -167,6 +179,10 @@ void Screen::applyOptions(const ScreenOptions& options)
     } else {
         pageArea->addChild(&registry_);
     }
+    if (keypad_ != nullptr) {
+        keypadRow_->addChild(keypad_);
+        keypadRow_->attachToRegion(context_.region(3));
+    }
     hintOverlay_.setForcedShown(options.showHintOverlay == 1);
     if (verticalSplit_ != nullptr) {
         treeScroller_->attachToRegion(context_.region(21));
@@ -183,7 +199,17 @@ void Screen::showNavigation(bool shown)
 
 bool Screen::isPointerOverKeypad() const
 {
-    return false;
+    return keypad_ != nullptr && keypad_->isPointerInside();
+}
+
+void Screen::handKeypadTo(Widget* widget) const
+{
+    if (keypad_ == nullptr || widget == nullptr)
+        return;
+    if (auto* entry = dynamic_cast<TextEntryField*>(widget))
+        entry->setKeypad(keypad_);
+    for (Widget* child : widget->children())
+        handKeypadTo(child);
 }
 
 Page* Screen::addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
@@ -268,6 +294,7 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = std::move(text);
     } else
         made = std::make_unique<UnimplementedWidget>(context_, item);
+    handKeypadTo(made.get());
     return made ? keep(std::move(made)) : nullptr;
 }
 

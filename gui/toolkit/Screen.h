@@ -25,6 +25,7 @@ class ItemBinding;
 class ItemContainer;
 class ItemHost;
 class NavStatusPanel;
+class NumericKeypad;
 class Page;
 class PageTree;
 class ScrollPanel;
@@ -62,7 +63,10 @@ public:
     NavStatusPanel* statusPanel() const { return statusPanel_; }
     SplitBox* verticalSplit() const { return verticalSplit_; }
     SplitBox* horizontalSplit() const { return horizontalSplit_; }
-    Widget* numericKeypad() const { return nullptr; }
+    // The on-screen keypad and the row that holds the page area beside it (null unless the
+    // options ask for the keypad).
+    NumericKeypad* numericKeypad() const { return keypad_; }
+    BoxContainer* keypadRow() const { return keypadRow_; }
     const GuiContext& context() const { return context_; }
     ItemHost* model() const { return model_; }
     bool meterBarFlag() const { return meterBarFlag_; }
@@ -137,6 +141,8 @@ public:
 private:
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
+    // Every text entry of a made widget types through the screen's keypad (none without one).
+    void handKeypadTo(Widget* widget) const;
 
     ItemHost* model_;
     const WidgetMakers* makers_;
@@ -161,6 +167,8 @@ private:
     ScrollPanel* statusScroller_ = nullptr;
     SplitBox* verticalSplit_ = nullptr;
     SplitBox* horizontalSplit_ = nullptr;
+    NumericKeypad* keypad_ = nullptr;
+    BoxContainer* keypadRow_ = nullptr;
     MemberDelegate<Screen> pasteDelegate_;
     MemberDelegate<Screen> fullscreenDelegate_;
     std::vector<std::unique_ptr<Widget>> created_;

@@ -194,6 +194,16 @@ bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, boo
 
 bool SettingsGroupTree::isExcluded(int32_t id, bool fold)
 {
+    return leftOut(id, fold);
+}
+
+bool SettingsGroupTree::isGroupLeftOut(int32_t group, uint8_t flag) const
+{
+    return leftOut(group, flag != 0);
+}
+
+bool SettingsGroupTree::leftOut(int32_t id, bool fold) const
+{
     for (const auto& root : roots_) {
         bool notTicked = false;
         if (findCheckState(*root, id, notTicked, fold))

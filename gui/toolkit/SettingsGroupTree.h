@@ -3,6 +3,7 @@
 #include "gui/toolkit/GroupFilter.h"
 #include "gui/toolkit/TreeList.h"
 #include "settings/ContentGroupNode.h"
+#include "settings/GroupSelection.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,10 @@ class SettingsItem;
 // a row for the remaining settings of a group that has sub-groups beside settings of its own.
 // A row's value is its group identifier, or the group's identifier + 14639 for its remaining
 // settings. selector picks the items' per-slot flag table the marks are read from: 1 for the
-// include tree (saving), 0 for the load tree and the preset browser. GUI thread only.
-class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
+// include tree (saving), 0 for the load tree and the preset browser. The preset dialog hands its
+// include tree to the model (Model::setGroupSelection) before a save, so the saved preset leaves
+// out the unticked groups. GUI thread only.
+class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter, public GroupSelection {
 public:
     static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
     // Caption of the row for a group's remaining settings.
@@ -54,6 +57,9 @@ public:
     // True when the group is left out: its mark is not ticked, or its top group may not be
     // ticked for this selector. A group no node holds is not excluded.
     bool isExcluded(int32_t id, bool fold) override;
+    // The model's question while it saves: the same answer (flag 1: through the remaining-settings
+    // node).
+    bool isGroupLeftOut(int32_t group, uint8_t flag) const override;
 
     const std::vector<std::unique_ptr<SubLevelNode>>& roots() const { return roots_; }
     int32_t selector() const { return selector_; }
@@ -68,6 +74,7 @@ private:
     // Finds the identifier under node; notTicked tells whether the found mark is unticked.
     bool findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const;
     bool slotAllowed(const SubLevelNode& node) const;
+    bool leftOut(int32_t id, bool fold) const;
 
     ItemHost* model_;
     int32_t selector_;

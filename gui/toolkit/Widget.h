@@ -74,6 +74,8 @@ public:
 
     Widget* parent() const { return parent_; }
     const std::vector<Widget*>& children() const { return children_; }
+    // Makes room for n children, so that adding up to n never grows the list.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     // Appends a child (it becomes the topmost) and makes this its parent.
     virtual void addChild(Widget* child);
     // Removes a child; false when it is not one. childrenChanged is not called.

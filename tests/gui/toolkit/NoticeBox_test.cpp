@@ -6,6 +6,8 @@
 
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/NoticeBox.h"
+#include "gui/toolkit/NoticePanel.h"
+#include "gui/toolkit/PanelWidget.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 
@@ -87,4 +89,40 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
     window.input().requestCapture(nullptr);
+}
+
+TEST_F(NoticeBoxTest, PanelCountsItsBoundNoticesShownOrNotAndHasRoomForThemAll)
+{
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem&) { return true; });
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(warning, nullptr);
+    PanelWidget overlay;
+    NoticePanel panel(context(), &overlay);
+    EXPECT_EQ(panel.noticeCount(), 0);
+    auto first = std::make_unique<NoticeBox>(context(), question, &panel);
+    {
+        NoticeBox second(context(), warning, &panel);
+        EXPECT_EQ(panel.noticeCount(), 2);
+        EXPECT_GE(panel.notices().children().capacity(), 2u);
+    }
+    EXPECT_EQ(panel.noticeCount(), 1);
+    first.reset();
+    EXPECT_EQ(panel.noticeCount(), 0);
+}
+
+TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(warning, nullptr);
+    NoticeBox box(context(), warning, nullptr);
+    LayoutRegion region;
+    box.attachToRegion(&region);
+    const int32_t height = box.fixedSize().height;
+    region.setSize(Size {120, LayoutRegion::kUnset});
+    EXPECT_EQ(box.fixedSize().width, 360);
+    EXPECT_EQ(box.fixedSize().height, height) << "the height stays as it was";
+    region.setSize(Size {50, LayoutRegion::kUnset});
+    EXPECT_EQ(box.fixedSize().width, 150);
+    box.detachFromRegion();
 }

@@ -145,4 +145,12 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     EXPECT_EQ(tree->isExcluded(root.id, false), !allowed);
     root.row->setCheckState(0);
     EXPECT_TRUE(tree->isExcluded(root.id, false));
+
+    // Handed to the model, the tree decides what a save leaves out.
+    model_->setGroupSelection(0, tree.get());
+    EXPECT_TRUE(model_->isLevelLeftOut(root.id, 0, false));
+    EXPECT_FALSE(model_->isLevelLeftOut(123456, 0, false));
+    root.row->setCheckState(2);
+    EXPECT_EQ(model_->isLevelLeftOut(root.id, 0, false), !allowed);
+    model_->setGroupSelection(0, nullptr);
 }
