@@ -66,14 +66,20 @@ TEST(Event, SetFromAnotherThreadWakesAnInfiniteWait)
     EXPECT_TRUE(setter.join());
 }
 
+// A hand-off event watches its word for a few microseconds before it sleeps: after that it wakes
+// exactly as a plain event does.
 TEST(Event, OneSetReleasesOneAutoResetWaiterOrEveryManualResetWaiter)
 {
     const struct {
         Event::Reset reset;
+        Event::Wait wait;
         int woken;
-    } cases[] = {{Event::Reset::Auto, 1}, {Event::Reset::Manual, 2}};
+    } cases[] = {{Event::Reset::Auto, Event::Wait::Sleep, 1},
+                 {Event::Reset::Manual, Event::Wait::Sleep, 2},
+                 {Event::Reset::Auto, Event::Wait::SpinThenSleep, 1},
+                 {Event::Reset::Manual, Event::Wait::SpinThenSleep, 2}};
     for (const auto& c : cases) {
-        Event event(c.reset, false);
+        Event event(c.reset, false, c.wait);
         std::atomic<int> woken{0};
         CSimpleThread a, b;
         auto waiter = [&] {
@@ -82,7 +88,7 @@ TEST(Event, OneSetReleasesOneAutoResetWaiterOrEveryManualResetWaiter)
         };
         ASSERT_TRUE(a.start(waiter));
         ASSERT_TRUE(b.start(waiter));
-        Sleep(30);
+        Sleep(30);  // both asleep by now: a hand-off event's watch lasts microseconds
         event.set();
         a.join();
         b.join();
@@ -139,30 +145,6 @@ TEST(Event, HandOffEvent_InitialStatesAndTimeOutsAsASleepingEvent)
     EXPECT_LT(ms, 2000.0);
     event.set();
     EXPECT_TRUE(event.wait(kWaitInfinite));
-}
-
-TEST(Event, HandOffEvent_SetAfterTheWatchWakesTheSleeperAndManualWakesAll)
-{
-    const struct {
-        Event::Reset reset;
-        int woken;
-    } cases[] = {{Event::Reset::Auto, 1}, {Event::Reset::Manual, 2}};
-    for (const auto& c : cases) {
-        Event event(c.reset, false, Event::Wait::SpinThenSleep);
-        std::atomic<int> woken{0};
-        CSimpleThread a, b;
-        auto waiter = [&] {
-            if (event.wait(1000))
-                ++woken;
-        };
-        ASSERT_TRUE(a.start(waiter));
-        ASSERT_TRUE(b.start(waiter));
-        Sleep(30);  // both asleep by now: the watch lasts microseconds
-        event.set();
-        a.join();
-        b.join();
-        EXPECT_EQ(woken.load(), c.woken);
-    }
 }
 
 // Two threads hand a token back and forth through a pair of auto-reset events, each hand-off
