@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -194,6 +196,15 @@ void clearNonFinite(float* samples, int32_t count)
 
 } // namespace
 
+void IoHub::setEngine(EnginePort* engine)
+{
+    engine_.store(engine, std::memory_order_seq_cst);
+    if (engine != nullptr)
+        return;
+    for (int waited = 0; waited < 2000 && deliveriesInFlight_.load(std::memory_order_acquire) != 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                          int32_t writeOffset, int32_t /*reserved*/, int32_t rateShift)
 {
@@ -225,7 +236,14 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     for (int c = 0; c < channels; ++c)
         clearNonFinite(block + c * kPlaneFrames, blockFrames);
 
-    EnginePort* const engine = engine_.load(std::memory_order_acquire);
+    // Announced before the link is read (both sequentially consistent, as in setEngine): either
+    // the control side sees this delivery and waits for it, or this delivery sees the link gone.
+    deliveriesInFlight_.fetch_add(1, std::memory_order_seq_cst);
+    struct InFlight {
+        std::atomic<int32_t>& count;
+        ~InFlight() { count.fetch_sub(1, std::memory_order_release); }
+    } inFlight{deliveriesInFlight_};
+    EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
     if (engine == nullptr)
         return;
     if (!engine->lockEngine(kEngineWaitMs)) {

@@ -77,8 +77,10 @@ public:
     void resetConnectionDefaults();
 
     // The engine the hub delivers to (null: blocks are ramped and then dropped).
-    // Set and cleared by the control side while the collect thread delivers: published atomically.
-    void setEngine(EnginePort* engine) { engine_.store(engine, std::memory_order_release); }
+    // Set and cleared by the control side while the collect thread delivers. Clearing it waits
+    // (at most 2 s, never on an audio thread) until a delivery already on its way to the old
+    // engine has finished, so the engine may be taken down right after.
+    void setEngine(EnginePort* engine);
 
     // The collect steps' delivery of one output block; see BlockDelivery. In this order: nothing
     // while a reconfiguration is pending; the kind's fade-in ramp on channels 0 and 1 (the
@@ -236,6 +238,8 @@ public:
 
 private:
     std::atomic<EnginePort*> engine_{nullptr};
+    // Deliveries between taking the engine link and letting go of it.
+    std::atomic<int32_t> deliveriesInFlight_{0};
     AlignedFloats delayLine_;
     std::atomic<int64_t> dropped_{0};
 };
