@@ -60,6 +60,9 @@ public:
     bool serverLost() const { return client_.lost(); }
 
 private:
+    // The callback test drives run() with ports of its own, without a server.
+    friend struct JackStreamsProbe;
+
     struct Side {
         std::atomic<bool> running {false};
         bool open = false;
