@@ -20,7 +20,7 @@
 namespace {
 
 struct EntrySetup {
-    std::string text;
+    const char* text;
     int32_t maxLength;
     bool dropLastWhenFull;
     int32_t caret;   // -1: the whole text selected, as on entering edit mode
