@@ -13,18 +13,20 @@
 // call, and a wait that finds the signal there takes it without one. A set publishes with release
 // ordering what its thread wrote before it; the wait that sees the signal acquires it.
 //
-// A hand-off event (Wait::SpinThenSleep) lets its waits watch the word for a short while before
-// they sleep: the hand-offs between the block threads follow each other within microseconds when
-// the blocks are short, and a sleep and wake-up cost more than that. The watch is bounded by a few
-// microseconds and adapts: a wait whose signal came later than the watch could last watches for
-// half as long the next time, so a thread that waits for audio sleeps almost at once.
+// A hand-off event (Wait::SpinThenSleep) lets its waits watch the word for a while before they
+// sleep: when the blocks are short the hand-offs between the block threads follow each other
+// within microseconds to a few dozen (one chain thread's next block comes after the other chain
+// threads' blocks), and a sleep and wake-up cost more than that, the wake-up on the signalling
+// thread's own time. The watch is bounded by 100 microseconds and adapts: a wait whose signal
+// came later than the watch could last watches for half as long the next time, so a thread that
+// waits for audio sleeps almost at once.
 class Event {
 public:
     enum class Reset { Auto, Manual };
     enum class Wait { Sleep, SpinThenSleep };
 
     // The longest and the shortest watch of a hand-off event's wait before it sleeps.
-    static constexpr int64_t kSpinLimitNs = 20000;
+    static constexpr int64_t kSpinLimitNs = 100000;
     static constexpr int64_t kSpinFloorNs = 250;
 
     explicit Event(Reset reset = Reset::Auto, bool initiallySet = false, Wait wait = Wait::Sleep);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <numbers>
 
@@ -183,25 +184,67 @@ void BlockDelayBuffer::writeSample(float x)
         pushSample(x);
 }
 
+void BlockDelayBuffer::stageRun(const float* source, int32_t count)
+{
+    const int32_t fill = stagingFill_.load(std::memory_order_relaxed);
+    const int32_t chunk = std::min(count, kStagingFrames - fill);
+    float* target = staging_[stagingIndex_].get() + fill;
+    // The run count restarts at the last staged value at or beyond the limits (a NaN satisfies
+    // neither test and counts as in range).
+    int32_t last = -1;
+    for (int32_t i = 0; i < chunk; ++i) {
+        const float x = source[i];
+        last = x <= kRangeLow || x >= kRangeHigh ? i : last;
+        target[i] = x;
+    }
+    rangeRunCount_ = last >= 0 ? chunk - last : rangeRunCount_ + chunk;
+    stagingFill_.store(fill + chunk, std::memory_order_relaxed);
+}
+
 void BlockDelayBuffer::stage(const float* source, int32_t count)
 {
     for (int32_t done = 0; done < count;) {
-        const int32_t fill = stagingFill_.load(std::memory_order_relaxed);
-        const int32_t chunk = std::min(count - done, kStagingFrames - fill);
-        float* target = staging_[stagingIndex_].get() + fill;
-        // The run count restarts at the last staged value at or beyond the limits (a NaN
-        // satisfies neither test and counts as in range).
-        int32_t last = -1;
-        for (int32_t i = 0; i < chunk; ++i) {
-            const float x = source[done + i];
-            last = x <= kRangeLow || x >= kRangeHigh ? i : last;
-            target[i] = x;
-        }
-        rangeRunCount_ = last >= 0 ? chunk - last : rangeRunCount_ + chunk;
-        stagingFill_.store(fill + chunk, std::memory_order_relaxed);
+        const int32_t chunk = std::min(count - done, kStagingFrames - stagingFill());
+        stageRun(source + done, chunk);
         done += chunk;
-        if (fill + chunk >= kStagingFrames)
+        if (stagingFill() >= kStagingFrames)
             completeStagedBlock();
+    }
+}
+
+void BlockDelayBuffer::writeBlockWithTwin(BlockDelayBuffer& twin, const float* source, int32_t count)
+{
+    if (&twin == this || kind() <= 1 || twin.kind() <= 1) {
+        writeBlock(source, count);
+        if (&twin != this)
+            twin.writeBlock(source, count);
+        return;
+    }
+    for (int32_t done = 0; done < count;) {
+        // Up to the nearer end of the two staging blocks: both are never beyond their end.
+        const int32_t room = kStagingFrames - std::max(stagingFill(), twin.stagingFill());
+        const int32_t chunk = std::min(count - done, room);
+        stageRun(source + done, chunk);
+        twin.stageRun(source + done, chunk);
+        done += chunk;
+        const bool full = stagingFill() >= kStagingFrames;
+        const bool twinFull = twin.stagingFill() >= kStagingFrames;
+        if (full && twinFull
+            && std::memcmp(staging_[stagingIndex_].get(), twin.staging_[twin.stagingIndex_].get(),
+                           sizeof(float) * kStagingFrames)
+                   == 0) {
+            carryAndWindow();
+            twin.carryAndWindow();
+            interpolateStaged();
+            std::copy_n(transform_[stagingIndex_].get(), kTransformFloats, twin.transform_[twin.stagingIndex_].get());
+            appendInterpolated();
+            twin.appendInterpolated();
+            continue;
+        }
+        if (full)
+            completeStagedBlock();
+        if (twinFull)
+            twin.completeStagedBlock();
     }
 }
 
@@ -222,26 +265,40 @@ void BlockDelayBuffer::writeRun(CaptureStorage* s, int32_t length, int32_t n, in
 
 void BlockDelayBuffer::completeStagedBlock()
 {
-    const int s = stagingIndex_;
-    float* S = staging_[s].get();
-    float* next = staging_[1 - s].get();
-    float* T = transform_[s].get();
-    const float* P = transform_[1 - s].get();
-    const CompletionTables& t = tables();
+    carryAndWindow();
+    interpolateStaged();
+    appendInterpolated();
+}
 
+void BlockDelayBuffer::carryAndWindow()
+{
+    float* S = staging_[stagingIndex_].get();
+    const CompletionTables& t = tables();
     // The next block starts with this block's last 32 raw samples.
-    std::copy(S + kStagingFrames - kCarriedFrames, S + kStagingFrames, next);
+    std::copy(S + kStagingFrames - kCarriedFrames, S + kStagingFrames, staging_[1 - stagingIndex_].get());
     for (int32_t k = 0; k < kEdge; ++k) {
         S[k] *= t.edge[k];
         S[kStagingFrames - 1 - k] *= t.edge[k];
     }
-    forward_->forward(S, T, work_.get());
+}
+
+void BlockDelayBuffer::interpolateStaged()
+{
+    float* T = transform_[stagingIndex_].get();
+    forward_->forward(staging_[stagingIndex_].get(), T, work_.get());
     // Bins 127 up to the padded length's Nyquist bin are cleared: the interpolated signal keeps
     // only the staged band below its top bins.
     T[254] = T[255] = 0.0f;
     std::fill(T + 256, T + 1026, 0.0f);
     inverse_->inverse(T, work_.get());
+}
 
+void BlockDelayBuffer::appendInterpolated()
+{
+    const int s = stagingIndex_;
+    const float* T = transform_[s].get();
+    const float* P = transform_[1 - s].get();
+    const CompletionTables& t = tables();
     {
         AccessMark mark(*this);
         CaptureStorage* st = storage.load(std::memory_order_acquire);

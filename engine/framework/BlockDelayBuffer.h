@@ -73,6 +73,10 @@ public:
 
     // count samples of one channel: staged (kind above 1) or straight into the ring.
     void writeBlock(const float* source, int32_t count);
+    // count samples of one channel into this buffer and into twin, stored as writeBlock on each
+    // would store them; a staging block that both complete with the same samples is interpolated
+    // once and its result taken by both (the output and FM history rings take the same signal).
+    void writeBlockWithTwin(BlockDelayBuffer& twin, const float* source, int32_t count);
     // count samples straight into the ring, whatever the kind. Split only at the ring's end; while
     // the ring is frozen the block is dropped and the position stays.
     void writeBlockDirect(const float* source, int32_t count);
@@ -110,6 +114,14 @@ public:
 
 private:
     void stage(const float* source, int32_t count);
+    // Stages count samples (at most up to the end of the staging block) without completing it.
+    void stageRun(const float* source, int32_t count);
+    // The completion in three steps: the carry into the other staging block, the edge window and
+    // the interpolation into the current transform block (or a copy of another buffer's, from
+    // the same staged samples), then the ring writes and the switch of staging blocks.
+    void carryAndWindow();
+    void interpolateStaged();
+    void appendInterpolated();
     // Ring writes of the completion: values from a function of k (0 .. n - 1) or a run copy.
     template <class Value>
     void writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps, Value value);

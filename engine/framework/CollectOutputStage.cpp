@@ -256,8 +256,18 @@ void CollectOutputStage::feedFmDelays()
     DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
     if (bank == nullptr)
         return;
-    for (int c = 0; c < figures_.outputChannels; ++c)
-        writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
+    // The FM history takes the first channel as the main output's first history does: written
+    // together, they share each interpolation of the same samples.
+    if (figures_.outputChannels >= 1) {
+        BlockDelayBuffer& first = bank->mainOutput(0);
+        BlockDelayBuffer& fm = bank->fmOutput();
+        first.writeBlockWithTwin(fm, scratch(0), figures_.fmDue);
+        first.snapshotPosition(sub_->slotIndex);
+        for (int c = 1; c < figures_.outputChannels; ++c)
+            writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
+        fm.snapshotPosition(sub_->slotIndex);
+        return;
+    }
     writeDelay(bank->fmOutput(), 0, figures_.fmDue, false);
 }
 

@@ -87,6 +87,25 @@ void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
     }
 }
 
+// Interleaved frames from[2i], from[2i + 1] into left[i], right[i], for i < n; bit patterns are
+// copied untouched, four frames per step where the processor has SSE2.
+void stereoFromRing(float* left, float* right, const float* from, int32_t n)
+{
+    int32_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) {
+        const __m128 a = _mm_loadu_ps(from + 2 * i);
+        const __m128 b = _mm_loadu_ps(from + 2 * i + 4);
+        _mm_storeu_ps(left + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+#endif
+    for (; i < n; ++i) {
+        left[i] = from[2 * i];
+        right[i] = from[2 * i + 1];
+    }
+}
+
 } // namespace
 
 Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
@@ -392,10 +411,7 @@ bool Framework::launchBlock()
             float* left = planes[r] + d;
             float* right = planes[r] + kPlane + d;
             if (stereo) {
-                for (int32_t f = 0; f < n; ++f) {
-                    left[f] = from[2 * f];
-                    right[f] = from[2 * f + 1];
-                }
+                stereoFromRing(left, right, from, n);
             } else {
                 for (int32_t f = 0; f < n; ++f)
                     left[f] = from[2 * f];

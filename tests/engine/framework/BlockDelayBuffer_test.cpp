@@ -188,6 +188,52 @@ TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)
         EXPECT_EQ(ringAt(fresh, k), T[k]);
 }
 
+// Writing a buffer together with its twin stores in both rings exactly what two separate writes
+// store: when the two stage the same samples (the shared interpolation), when one of them had
+// samples of its own before (each completes on its own until they meet again), and for a direct
+// twin.
+TEST(BlockDelayBuffer, ATwinWriteStoresWhatSeparateWritesStore)
+{
+    std::vector<float> signal(5000);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 3000.0f * std::sin(0.01f * static_cast<float>(i)) + static_cast<float>(i % 7);
+    struct Case {
+        const char* name;
+        int32_t twinKind;
+        int32_t twinHead; // samples the twin alone took first
+    };
+    const Case cases[] = {{"in step", 4, 0}, {"twin ahead", 4, 100}, {"direct twin", 1, 0}};
+    for (const Case& c : cases) {
+        BlockDelayBuffer a(192000, 4, false), twin(192000, 4, false);
+        BlockDelayBuffer a2(192000, 4, false), twin2(192000, 4, false);
+        for (BlockDelayBuffer* b : {&a, &a2})
+            b->setKind(4);
+        for (BlockDelayBuffer* b : {&twin, &twin2})
+            b->setKind(c.twinKind);
+        twin.writeBlock(signal.data(), c.twinHead);
+        twin2.writeBlock(signal.data(), c.twinHead);
+        // Blocks of uneven sizes, so that completions fall inside them and at their ends.
+        const int32_t sizes[] = {1, 255, 256, 700, 37, 1024, 2000};
+        int32_t at = 0;
+        for (int32_t n : sizes) {
+            a.writeBlockWithTwin(twin, signal.data() + at, n);
+            a2.writeBlock(signal.data() + at, n);
+            twin2.writeBlock(signal.data() + at, n);
+            at += n;
+        }
+        ASSERT_EQ(a.writeIndex(), a2.writeIndex()) << c.name;
+        ASSERT_EQ(twin.writeIndex(), twin2.writeIndex()) << c.name;
+        EXPECT_GT(a.writeIndex(), 896 * 10) << c.name;
+        EXPECT_EQ(a.stagingFill(), a2.stagingFill()) << c.name;
+        EXPECT_EQ(twin.stagingFill(), twin2.stagingFill()) << c.name;
+        EXPECT_EQ(a.rangeRunCount(), a2.rangeRunCount()) << c.name;
+        for (int32_t i = 0; i < a.writeIndex(); ++i)
+            ASSERT_EQ(ringAt(a, i), ringAt(a2, i)) << c.name << " at " << i;
+        for (int32_t i = 0; i < twin.writeIndex(); ++i)
+            ASSERT_EQ(ringAt(twin, i), ringAt(twin2, i)) << c.name << " twin at " << i;
+    }
+}
+
 TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
 {
     BlockDelayBuffer b(192000, 4, false);
