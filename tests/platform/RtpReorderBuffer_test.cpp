@@ -89,6 +89,9 @@ TEST(RtpReceiveThread, StopWaitsForThePollUnderWay)
         session.stopReceiveThread();
         stopped = true;
     });
+    // The stop has asked the thread to end (on a busy machine the stopper may come late: the
+    // poll must not be released before, or the thread rightly polls once more).
+    ASSERT_TRUE(eventually([&] { return !session.receiveRunning.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(stopped.load()) << "the stop returned while a poll was under way";
     transport.hold = false;
