@@ -106,6 +106,17 @@ void stereoFromRing(float* left, float* right, const float* from, int32_t n)
     }
 }
 
+// Asks for the line at p for writing (processors without the request take the instruction as a
+// no-op).
+inline void prefetchForWrite(const float* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p, 1, 3);
+#endif
+}
+
 } // namespace
 
 Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
@@ -466,7 +477,49 @@ bool Framework::awaitNextSlot()
             currentOutputStart_[k] = next.outputStart[k];
     }
     active_ = requested_;
+    if (outputReady_)
+        prefetchHandBack(active_.inputHop());
+    prefetchLaunchPlanes(nextSlot_);
     return true;
+}
+
+void Framework::prefetchLaunchPlanes(int slot)
+{
+    // The launch writes the slot's input planes, which its chain thread read last on another
+    // core: their lines are asked for with write ownership a whole hop ahead, while the block
+    // entry queues the hop. The slot's previous block has been collected by now, so its chain
+    // thread no longer reads them.
+    ChainSlot& cs = slot_[slot];
+    if (!cs.worker || (slot == 0 && threadsInUse_ == 0))
+        return;
+    const int32_t frames = std::clamp(active_.inputBlockFrames, 0, static_cast<int32_t>(kPlane));
+    const int channels = active_.samplesPerFrame == 2 ? 2 : 1;
+    constexpr int32_t kLineFloats = 16;
+    float* planes[2] = {cs.worker->input1.get(), cs.worker->input2.get()};
+    for (float* plane : planes) {
+        for (int c = 0; c < channels; ++c) {
+            const float* from = plane + static_cast<std::size_t>(c) * kPlane;
+            for (int32_t f = 0; f < frames; f += kLineFloats)
+                prefetchForWrite(from + f);
+        }
+    }
+}
+
+void Framework::prefetchHandBack(int32_t frames)
+{
+    // The block entry reads ring 3 frame by frame, a cache line every eight frames, lines the
+    // collect thread has just written on another core: asked for all at once here, they come in
+    // together instead of one after the other.
+    const float* ring = outputRing_[3].get();
+    int32_t position = currentOutputStart_[3];
+    const int32_t n = std::clamp(frames, 0, shape_.ringFrames);
+    constexpr int32_t kLineFrames = 8;
+    for (int32_t f = 0; f < n; f += kLineFrames) {
+        __builtin_prefetch(ring + 2 * static_cast<std::size_t>(position));
+        position += kLineFrames;
+        if (position >= shape_.ringFrames)
+            position -= shape_.ringFrames;
+    }
 }
 
 // --- chain threads ------------------------------------------------------------------------

@@ -227,6 +227,10 @@ protected:
     // collected (not when that is slot 0 without chain threads), then takes its output positions
     // and the requested configuration. False when stop ended the wait.
     bool awaitNextSlot();
+    // Asks for the ring-3 frames the block entry hands back until the next launch.
+    void prefetchHandBack(int32_t frames);
+    // Asks, with write ownership, for the input-plane lines the slot's next launch writes.
+    void prefetchLaunchPlanes(int slot);
     // Records the delay-line positions of the block with this sequence number.
     virtual void recordDelayPositions(int32_t sequence);
     // The framework's own output work in place of the default one, when the links named none.
