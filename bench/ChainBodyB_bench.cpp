@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BlockRun.h"
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/DiffMonitor.h"
@@ -162,16 +163,7 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
                 framework->submitFrames(frame, side);
             }
         };
-        for (int i = 0; i < 3 * threads + 4; ++i)
-            feedHop();
-        const int64_t before = framework->launches();
-        for (auto _ : state)
-            feedHop();
-        const int64_t blocks = framework->launches() - before;
-        framework->stop();
-        state.SetItemsProcessed(blocks);
-        state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(hopFrames) / kRate,
-                                                          benchmark::Counter::kIsIterationInvariantRate);
+        runBlocks(state, *framework, 3 * threads + 4, feedHop, hopFrames, kRate);
     }
     RealFft::releaseTables();
 }

@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <memory>
 
+#include "bench/BlockRun.h"
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
@@ -47,22 +47,7 @@ void BM_FrameworkABlock(benchmark::State& state)
                 phase = -30000.0f;
         }
     };
-    for (int i = 0; i < 3 * threads + 8; ++i)
-        feedHop();
-    const int64_t before = framework->launches();
-    const std::clock_t cpuBefore = std::clock();
-    for (auto _ : state)
-        feedHop();
-    const std::clock_t cpuAfter = std::clock();
-    const int64_t blocks = framework->launches() - before;
-    framework->stop();
-
-    state.SetItemsProcessed(blocks);
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(g.hop) / rate,
-                                                      benchmark::Counter::kIsIterationInvariantRate);
-    if (blocks > 0)
-        state.counters["cpu_us_per_block"] = 1e6 * static_cast<double>(cpuAfter - cpuBefore)
-            / static_cast<double>(CLOCKS_PER_SEC) / static_cast<double>(blocks);
+    runBlocks(state, *framework, 3 * threads + 8, feedHop, g.hop, rate);
 }
 
 BENCHMARK(BM_FrameworkABlock)->ArgNames({"threads"})->Arg(0)->Arg(1)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);

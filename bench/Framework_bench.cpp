@@ -11,10 +11,10 @@
 // threads 0 runs every block on the submitting thread (no hand-off between threads at all).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "bench/BlockRun.h"
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
@@ -84,29 +84,9 @@ void BM_FrameworkBBlock(benchmark::State& state)
             output[f + 1] = frame[1];
         }
     };
-    // Warm-up: every worker built, every thread through its first blocks.
-    for (int i = 0; i < 3 * threads + 4; ++i)
-        feedHop();
-    const int64_t before = framework->launches();
-    const std::clock_t cpuBefore = std::clock();
-    for (auto _ : state)
-        feedHop();
-    const std::clock_t cpuAfter = std::clock();
-    const int64_t blocks = framework->launches() - before;
-    framework->stop();
+    // The warm-up hops build every worker and take every thread through its first blocks.
+    runBlocks(state, *framework, 3 * threads + 4, feedHop, kHop, rate);
     benchmark::DoNotOptimize(output.data());
-
-    state.SetItemsProcessed(blocks);
-    state.counters["blocks_per_s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
-    // Seconds of audio per second of processing: each block brings one hop (42.7 ms at 48 kHz,
-    // 46.4 ms at 44.1 kHz); the figure is how many times faster than real time the framework runs.
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kHop) / rate,
-                                                      benchmark::Counter::kIsIterationInvariantRate);
-    // Processor time of every thread of the process per block: what the machine spends on a block
-    // whatever the waits between the threads cost in wall time.
-    if (blocks > 0)
-        state.counters["cpu_us_per_block"] = 1e6 * static_cast<double>(cpuAfter - cpuBefore)
-            / static_cast<double>(CLOCKS_PER_SEC) / static_cast<double>(blocks);
 }
 
 BENCHMARK(BM_FrameworkBBlock)
