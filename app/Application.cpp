@@ -11,6 +11,7 @@
 #include "app/util/ServiceDescription.h"
 #include "app/util/StageGuard.h"
 #include "app/util/UserPaths.h"
+#include "dsp/chain/SimdKernelFlags.h"
 #include "platform/CpuInfo.h"
 #include "platform/FftPlanMeasurer.h"
 #include "platform/FftWisdom.h"
@@ -158,6 +159,8 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     });
     planMeasurer.start();
     detectProcessor();
+    // Both kernel permissions are on until the settings say otherwise (their pass applies them).
+    update_simd_kernel_flags(true, true);
 
     int exitCode;
     const bool withWindow = options.mode == CommandMode::Gui && guiMain_;

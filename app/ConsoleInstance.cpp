@@ -134,7 +134,7 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     rurez.activePi = [sender] { return sender != nullptr ? sender->lastPiCode() : 0xFFFF; };
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = levelSource_.get();
-    pages_ = std::make_unique<InstancePages>(nullptr, road_.get(), std::move(rurez));
+    pages_ = std::make_unique<InstancePages>(&pageLinks_, road_.get(), std::move(rurez));
     if (starting_ != nullptr)
         pages_->setScheduler(&starting_->scheduleTable());
     return pages_->treePages();

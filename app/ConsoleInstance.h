@@ -2,6 +2,7 @@
 
 #include "app/InstanceHooks.h"
 #include "engine/framework/SchedulerThread.h"
+#include "app/ProgramPageLinks.h"
 #include "settings/InstancePages.h"
 
 #include <memory>
@@ -87,6 +88,7 @@ private:
     InstanceRunner& runner_;
     SoundCardEngine* engine_;
     std::unique_ptr<AudioRoad> road_;
+    ProgramPageLinks pageLinks_;
     std::unique_ptr<InstancePages> pages_;
     std::unique_ptr<HistoryReadout> levelSource_;
     SystemSchedulerClock clock_;

@@ -2,6 +2,7 @@
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
 #include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -11,6 +12,7 @@
 #include "params/ParamIds.h"
 #include "params/StringItem.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
 #include "tests/settings/ScratchFolder.h"
 
@@ -148,6 +150,46 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
         EXPECT_FALSE(runner.processingThreadRunning());
     }
+    RealFft::releaseTables();
+}
+
+// The "CPU SSE2" and "CPU AVX2" permissions reach the kernel choice of the stereo conversions
+// (with what the processor offers), as the settings pass applies them.
+TEST(ConsoleInstance, TheCpuKernelSwitchesChooseTheStereoKernels)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    detectProcessor();
+    const ProcessorInfo& cpu = processorInfo();
+    const KernelFamily sse = cpu.cpuHasSse2 ? KernelFamily::Sse : KernelFamily::Plain;
+    const KernelFamily avx2 = cpu.cpuCanUseAvx2 ? KernelFamily::Avx2 : KernelFamily::Plain;
+    struct Case {
+        int sse2;
+        int avx2;
+        KernelFamily family;
+    };
+    const Case cases[] = {{0, 0, KernelFamily::Plain},
+                          {1, 0, sse},
+                          {0, 1, avx2},
+                          {1, 1, cpu.cpuCanUseAvx2 ? KernelFamily::Avx2 : sse}};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        for (const Case& c : cases) {
+            SettingsItem& sse2 = *tree.itemById(PARAM_CPUFEATURES_TARGET_SSE2);
+            SettingsItem& avx2 = *tree.itemById(PARAM_CPUFEATURES_TARGET_AVX2);
+            sse2.setIntValue(c.sse2);
+            avx2.setIntValue(c.avx2);
+            ASSERT_EQ(sse2.currentValue(), c.sse2);
+            ASSERT_EQ(avx2.currentValue(), c.avx2);
+            tree.refreshPageStates();
+            EXPECT_EQ(selectedKernelFamily(), c.family) << "SSE2 " << c.sse2 << ", AVX2 " << c.avx2;
+        }
+        instance.close();
+    }
+    update_simd_kernel_flags(true, true);
     RealFft::releaseTables();
 }
 
