@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "bench/BlockRun.h"
+#include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/IoHub.h"
+#include "platform/CpuInfo.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ void BM_FrameworkBBlock(benchmark::State& state)
     const int threads = static_cast<int>(state.range(0));
     const float rate = static_cast<float>(state.range(1));
     const bool everything = state.range(2) != 0;
+    // The program's kernel choice at start-up (both permissions on).
+    detectProcessor();
+    update_simd_kernel_flags(true, true);
     constexpr int32_t kBlock = 4096;
     constexpr int32_t kHop = 2048;
 

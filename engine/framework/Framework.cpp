@@ -3,6 +3,8 @@
 #include "app/util/MessageChannel.h"
 #include "app/util/RunTimeCheckLogger.h"
 #include "app/util/StageGuard.h"
+#include "dsp/chain/SimdKernelFlags.h"
+#include "dsp/chain/StereoKernels.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainBody.h"
@@ -84,25 +86,6 @@ void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
             to[2 * i] = finiteOrSilence(left[i]);
             to[2 * i + 1] = finiteOrSilence(right[i]);
         }
-    }
-}
-
-// Interleaved frames from[2i], from[2i + 1] into left[i], right[i], for i < n; bit patterns are
-// copied untouched, four frames per step where the processor has SSE2.
-void stereoFromRing(float* left, float* right, const float* from, int32_t n)
-{
-    int32_t i = 0;
-#ifdef __SSE2__
-    for (; i + 4 <= n; i += 4) {
-        const __m128 a = _mm_loadu_ps(from + 2 * i);
-        const __m128 b = _mm_loadu_ps(from + 2 * i + 4);
-        _mm_storeu_ps(left + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(right + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-#endif
-    for (; i < n; ++i) {
-        left[i] = from[2 * i];
-        right[i] = from[2 * i + 1];
     }
 }
 
@@ -422,7 +405,7 @@ bool Framework::launchBlock()
             float* left = planes[r] + d;
             float* right = planes[r] + kPlane + d;
             if (stereo) {
-                stereoFromRing(left, right, from, n);
+                completeDeinterleave(selectedKernelFamily(), left, right, from, n);
             } else {
                 for (int32_t f = 0; f < n; ++f)
                     left[f] = from[2 * f];
