@@ -1170,7 +1170,7 @@ const char kPARAM_FM_PreemphasizeOutput[] =
     "\n"
     "An exception is when the transmnitter performs pre-emphasis, but chances are that you'll get a "
     "pretty bad signal because in many cases the pre-emphasis circuit in a transmitter is non-phase "
-    "linear, and it might not perfectly match the FM standard.\n";
+    "linear, and it might not perfectly match the FM specification.\n";
 
 const char kPARAM_FM_StereoEncoder[] =
     "Enables the stereo coder. Requires a 192 kHz capable sound card.\n";
@@ -2063,22 +2063,22 @@ const char kID_OPEN_UECP_SPECIFIC[] =
     "of encoders.\n";
 
 const char kPARAM_UECP_Specific[] =
-    "UECP \"Specific Address\". See the UECP standard and UECP encoder settings.\n";
+    "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n";
 
 const char kPARAM_UECP_SFilter0[] =
     "Enables filtering for Site address(es).";
 
 const char kPARAM_UECP_SiteAddress[] =
-    "UECP \"Site Address\". See the UECP standard and UECP encoder settings.\n";
+    "UECP \"Site Address\". See UECP specification and UECP encoder settings.\n";
 
 const char kPARAM_UECP_EncoderAddress[] =
-    "UECP \"Encoder Address\". See the UECP standard and UECP encoder settings.\n";
+    "UECP \"Encoder Address\". See UECP specification and UECP encoder settings.\n";
 
 const char kPARAM_UECP_DSN[] =
-    "UECP \"DSN\". See the UECP standard and UECP encoder settings.\n";
+    "UECP \"DSN\". See UECP specification and UECP encoder settings.\n";
 
 const char kPARAM_UECP_PSN[] =
-    "UECP \"PSN\". See the UECP standard and UECP encoder settings.\n";
+    "UECP \"PSN\". See UECP specification and UECP encoder settings.\n";
 
 const char kPARAM_UECP_UseStandardRdsSettingsWhenClosed[] =
     "Determines behavior when the connection to the UECP server gets lost. If this setting is "

@@ -98,7 +98,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "The maximum attack speed. This is for the \"automatic/hydraulic door\" behavior: Push "
          "harder against it and at some point (this speed) it won't move faster anymore.\n"},
         {PARAM_UECP_Specific,
-         "UECP \"Specific Address\". See the UECP standard and UECP encoder settings.\n"},
+         "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
         {PARAM_UECP_Mode,
          "Switches between UECP (recommended!) and ASCII mode control. UECP is a standard created "
          "by the same group that created the RDS standard, and we recommend using that when "
@@ -318,7 +318,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(kHelpTextRows[row].text, std::strlen(kHelpTextRows[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x35930bcf3042e1bdULL);
+    EXPECT_EQ(hash, 0x9f3b79282c32e110ULL);
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
