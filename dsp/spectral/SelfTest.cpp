@@ -47,11 +47,17 @@ SelfTest::~SelfTest()
     writeQueued();
 }
 
-int32_t SelfTest::measuredLength(int32_t frames)
+int32_t SelfTest::measuredOrder(int32_t frames)
 {
     int32_t order = 0;
     while (order < SelfTestRunner::kMaxOrder && (int64_t{2} << order) <= frames)
         ++order;
+    return order;
+}
+
+int32_t SelfTest::measuredLength(int32_t frames)
+{
+    const int32_t order = measuredOrder(frames);
     return order < 1 ? 0 : 1 << order;
 }
 
@@ -69,9 +75,7 @@ void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels,
         event.kind = SelfTestEvent::Kind::Reset;
         events_.push(event);
     }
-    int32_t order = 0;
-    while (order < SelfTestRunner::kMaxOrder && (int64_t{2} << order) <= frames)
-        ++order;
+    const int32_t order = measuredOrder(frames);
     if (order < 1)
         return;
     const int32_t n = 1 << order;

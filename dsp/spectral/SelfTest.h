@@ -87,6 +87,8 @@ private:
         void operator()(float* p) const;
     };
     void writerLoop();
+    // The transform order of the frames checkBlock measures of a block of frames (0: none).
+    static int32_t measuredOrder(int32_t frames);
 
     SelfTestSettings settings_;
     SelfTestEventQueue events_;

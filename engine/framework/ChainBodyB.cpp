@@ -1,9 +1,10 @@
 #include "engine/framework/ChainBodyB.h"
 
 #include "app/util/RunTimeCheckLogger.h"
-#include "dsp/chain/FftContext.h"
 #include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/ZidudChain.h"
+#include "dsp/spectral/DftBlock.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
@@ -12,7 +13,6 @@
 #include "engine/framework/Framework.h"
 #include "engine/framework/SampleSetPool.h"
 #include "engine/framework/SpectralGeometryWindows.h"
-#include "dsp/spectral/DftBlock.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>

@@ -7,13 +7,11 @@
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/FrameGeometry.h"
 
-#include <memory>
-
 #include <atomic>
+#include <memory>
 
 class ChainContext;
 class ChainStageControl;
-class DftBlock;
 class SpectralGeometryWindows;
 
 // Framework B's chain body: every block runs the Zidud_OZ stages (ZidudChain) on the slot's

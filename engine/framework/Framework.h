@@ -155,9 +155,10 @@ public:
     DftSetupCache& transformSetups() { return transformSetups_; }
     // Sets up every real-DFT length the chain's FFT-domain blocks meet with config (the chain
     // frame's span and the output lengths when the span is not the chain frame's length, those
-    // that are not powers of two), in the calling thread, so that no block meets a missing one. A set-up that knows the
-    // next configuration before its first offer may call it first; setRequestedConfig leaves the
-    // work to the set-up thread. Not on the audio path (it plans and allocates).
+    // that are not powers of two), in the calling thread, so that no block meets a missing one.
+    // A set-up that knows the next configuration before its first offer may call it first;
+    // setRequestedConfig leaves the work to the set-up thread. Not on the audio path (it plans
+    // and allocates).
     void prepareTransforms(const BlockConfiguration& config);
     // Whether every real-DFT length of config (as prepareTransforms) has been set up or tried;
     // asks the set-up thread for those that have not. Any thread; plans nothing itself.

@@ -14,6 +14,18 @@
 #include <thread>
 #include <vector>
 
+// A sound card in memory, the engine over it, the runner and a processor: what the road runs
+// between.
+class AudioRoadOverCard : public ::testing::Test {
+protected:
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    InstanceProcessor processor;
+};
+
 TEST(AudioRoad, InputGainsFollowTheBalance)
 {
     struct Case {
@@ -69,15 +81,9 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
 
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods; a tone played into the input comes out of the output.
-TEST(AudioRoad, AToneOnTheInputPlaysOnTheOutput)
+TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
 {
-    FakePortAudio api;
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    FakeAsioRegistry registry;
-    AsioIO asio{registry};
-    SoundCardEngine engine{api, asio};
-    InstanceRunner runner;
-    InstanceProcessor processor;
     processor.inputSampleRate = 48000;
     processor.normalOutputEnabled = true;
     processor.commitSettings();
@@ -123,15 +129,9 @@ TEST(AudioRoad, AToneOnTheInputPlaysOnTheOutput)
     engine.shutdown();
 }
 
-TEST(AudioRoad, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
+TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
 {
-    FakePortAudio api;
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    FakeAsioRegistry registry;
-    AsioIO asio{registry};
-    SoundCardEngine engine{api, asio};
-    InstanceRunner runner;
-    InstanceProcessor processor;
     processor.inputSampleRate = 44100;
     processor.commitSettings();
     {

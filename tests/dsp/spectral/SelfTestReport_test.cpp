@@ -54,6 +54,16 @@ protected:
         report.appendMeasurementLine(count, frequency, fundamental, peak, harmonics, settings, now);
     }
 
+    // An event of kind at the test's time (step: the step it starts).
+    SelfTestEvent event(SelfTestEvent::Kind kind, int32_t step = 0) const
+    {
+        SelfTestEvent e;
+        e.kind = kind;
+        e.step = step;
+        e.time = now;
+        return e;
+    }
+
     fs::path folder;
     SelfTestSettings settings;
     const std::time_t now = 1700000000;
@@ -171,20 +181,14 @@ TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
 {
     SelfTestEventQueue queue;
     SelfTestReport report(folder.string());
-    SelfTestEvent step;
-    step.kind = SelfTestEvent::Kind::StepStart;
-    step.step = 6;
-    step.time = now;
-    SelfTestEvent measured;
-    measured.kind = SelfTestEvent::Kind::Measurement;
-    measured.time = now;
+    const SelfTestEvent step = event(SelfTestEvent::Kind::StepStart, 6);
+    SelfTestEvent measured = event(SelfTestEvent::Kind::Measurement);
     measured.count = 1;
     measured.frequency[0] = 440.0f;
     measured.fundamental[0] = 2.0f;
     measured.harmonics[0] = 1.0f;
     measured.peak[0] = 9.0f;
-    SelfTestEvent flush;
-    flush.kind = SelfTestEvent::Kind::Flush;
+    const SelfTestEvent flush = event(SelfTestEvent::Kind::Flush);
     ASSERT_TRUE(queue.push(step));
     ASSERT_TRUE(queue.push(measured));
     ASSERT_TRUE(queue.push(measured));
@@ -195,9 +199,7 @@ TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
     EXPECT_NE(text.find("    440.0 50.000000%      9.00\n"), std::string::npos) << text;
     EXPECT_EQ(report.reportText(), "");
 
-    SelfTestEvent reset;
-    reset.kind = SelfTestEvent::Kind::Reset;
-    queue.push(reset);
+    queue.push(event(SelfTestEvent::Kind::Reset));
     report.drain(queue, settings);
     EXPECT_EQ(report.reportPath(), "");
 }
@@ -206,19 +208,13 @@ TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
 {
     SelfTestEventQueue queue;
     SelfTestReport report(folder.string());
-    SelfTestEvent step;
-    step.kind = SelfTestEvent::Kind::StepStart;
-    step.step = 2;
-    step.time = now;
-    ASSERT_TRUE(queue.push(step));
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepStart, 2)));
     // Distortions 0.5 % and 2 % on channel 1 (threshold 1 %), 1 % (equal: not over) on channel 2.
     const float harmonics0[2] = {0.005f, 0.02f};
     const float frequency0[2] = {1000.0f, 1010.0f};
     const float peak0[2] = {16000.0f, -32767.0f};
     for (int32_t b = 0; b < 2; ++b) {
-        SelfTestEvent measured;
-        measured.kind = SelfTestEvent::Kind::TableMeasurement;
-        measured.time = now;
+        SelfTestEvent measured = event(SelfTestEvent::Kind::TableMeasurement);
         measured.count = 2;
         measured.frequency[0] = frequency0[b];
         measured.frequency[1] = 100.0f;
@@ -229,9 +225,7 @@ TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
         measured.peak[1] = 5.0f;
         ASSERT_TRUE(queue.push(measured));
     }
-    SelfTestEvent end;
-    end.kind = SelfTestEvent::Kind::StepEnd;
-    ASSERT_TRUE(queue.push(end));
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepEnd)));
     report.drain(queue, settings);
 
     const std::string header = SelfTestReport::kTableHeader;

@@ -1,7 +1,7 @@
 // Body B in framework B when the input rate differs from the chain's rate: the FFT-domain blocks
 // around the stages bring each block into the chain's frame and back, and the collect step's
 // overlap-add of the converted blocks gives the input signal back at its own rate.
-#include "FrameworkFixture.h"
+#include "tests/engine/framework/FrameworkFixture.h"
 
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/SpectralGeometryWindows.h"

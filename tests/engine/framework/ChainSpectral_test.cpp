@@ -1,7 +1,7 @@
 // What framework B's chain step does for the spectral blocks and the self-test: the transform
 // set-ups of a new configuration are made before any block needs them, and the self-test's check
 // measures the blocks that come in over a loopback and writes its report.
-#include "FrameworkFixture.h"
+#include "tests/engine/framework/FrameworkFixture.h"
 
 #include "dsp/spectral/SelfTest.h"
 #include "platform/Dft.h"
