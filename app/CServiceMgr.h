@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/util/ServiceDescription.h"
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 #include "platform/OsProcess.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 #include "app/util/ServiceDescription.h"
 
 #include <charconv>

@@ -8,7 +8,7 @@
 #include "app/PageValueCommit.h"
 #include "app/util/CIpWhitelist.h"
 #include "app/util/CTcpConsole.h"
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/HistoryReadout.h"

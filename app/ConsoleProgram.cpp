@@ -2,10 +2,10 @@
 
 #include "app/CrashHandler.h"
 #include "app/CrashTestThread.h"
-#include "app/util/ExceptionsLog.h"
-#include "app/util/MessageChannel.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
 #include "app/util/CTcpConsole.h"
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 

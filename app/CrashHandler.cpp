@@ -1,8 +1,8 @@
 #include "app/CrashHandler.h"
 
-#include "app/util/ExceptionsLog.h"
-#include "app/util/ProductInfo.h"
-#include "app/util/StageGuard.h"
+#include "core/ExceptionsLog.h"
+#include "core/ProductInfo.h"
+#include "core/StageGuard.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"

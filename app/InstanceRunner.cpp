@@ -1,8 +1,8 @@
 #include "app/InstanceRunner.h"
 
-#include "app/util/MessageChannel.h"
-#include "app/util/RunTimeCheckLogger.h"
-#include "app/util/StageGuard.h"
+#include "core/MessageChannel.h"
+#include "core/RunTimeCheckLogger.h"
+#include "core/StageGuard.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/TargetSlots.h"

@@ -1,7 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"

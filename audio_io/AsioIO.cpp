@@ -1,7 +1,7 @@
 #include "audio_io/AsioIO.h"
 
 #include "audio_io/AsioDevice.h"
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio_io/DeviceDirectory.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "audio_io/SoundCardEngine.h"
 
-#include "app/util/StageGuard.h"
+#include "core/StageGuard.h"
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/ValueItem.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 // An enumerated setting: its value is one choice of an option list (TYPE_ENUM, and through
 // PEnumAction the action choosers). For lists that depend on the machine (device lists, block

@@ -3,7 +3,7 @@
 #include "params/ItemTextInterface.h"
 #include "params/LinkedItem.h"
 #include "params/SettingsItem.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "params/ScopeItem.h"
 
-#include "params/CaptureCounters.h"
-#include "params/CaptureRing.h"
+#include "core/CaptureCounters.h"
+#include "core/CaptureRing.h"
 #include "params/LabelFormat.h"
 #include "params/ValueMath.h"
 #include "params/ViewContext.h"

@@ -12,13 +12,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # The race checker runs over the modules whose code starts threads or is called from several:
-# platform (threads, events, mutexes, sockets), app/util (message channel, scheduler, TCP
+# platform (threads, events, mutexes, sockets), core (message channel), app/util (TCP
 # console), settings (tree and autosave), the block framework, the audio device layer and the
 # shell. The other modules' tests are single-threaded and stay out to keep CI time in bounds.
 # Suppressions, if ever needed, go into scripts/tsan.supp with the reason for each; tests left
 # out for a known open race or their run time are listed in scripts/tsan-excluded.txt, each
 # with its reason.
-tsan_targets=(zr_platform_tests zr_app_util_tests zr_settings_tests zr_engine_framework_tests
+tsan_targets=(zr_platform_tests zr_core_tests zr_app_util_tests zr_settings_tests zr_engine_framework_tests
               zr_audio_io_tests zr_app_tests)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON -DZR_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"

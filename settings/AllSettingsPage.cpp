@@ -1,6 +1,6 @@
 #include "settings/AllSettingsPage.h"
 
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 #include "params/ErrorTextItem.h"
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"

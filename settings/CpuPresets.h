@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/CpuInfo.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <cstdint>
 #include <vector>

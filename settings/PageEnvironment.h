@@ -5,7 +5,7 @@
 #include "settings/DeviceOptionSource.h"
 #include "settings/PageLinks.h"
 #include "settings/PageLiveValues.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <cstdint>
 #include <vector>

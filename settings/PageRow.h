@@ -2,7 +2,7 @@
 
 #include "params/LabelPair.h"
 #include "settings/PageLiveValues.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "settings/BuiltInTextTable.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <array>
 #include <atomic>

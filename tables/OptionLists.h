@@ -5,7 +5,7 @@
 // list in the fixed order), never changes afterwards and is readable from any thread without a
 // lock. The views point at storage that lives until the process ends.
 
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <span>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 // The constant form of an option-list row and the step that turns a table of rows into a list.
 
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <iterator>
 #include <vector>

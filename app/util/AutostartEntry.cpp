@@ -1,6 +1,6 @@
 #include "app/util/AutostartEntry.h"
 
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"

@@ -1,6 +1,6 @@
 #include "app/util/ServiceDescription.h"
 
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 
 ServiceDescription ServiceDescription::forThisProgram()
 {

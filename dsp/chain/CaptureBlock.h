@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
-#include "params/CaptureRing.h"
+#include "core/CaptureRing.h"
 
 struct BlockDescriptor;
 

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "dsp/chain/RurezSettings.h"
-#include "dsp/chain/SeqlockValue.h"
+#include "core/SeqlockValue.h"
 
 // The instance's one RurezSettings record, shared between the settings tree, which changes it
 // on its own thread, and the chain threads, which read it once per block. Readers always get a

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "dsp/chain/SampleMath.h"
 
 namespace {

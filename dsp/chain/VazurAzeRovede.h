@@ -11,7 +11,7 @@
 #include "dsp/chain/FftFrameBlock.h"
 #include "dsp/chain/RdsDatagram.h"
 #include "dsp/chain/RurezSettings.h"
-#include "dsp/chain/SeqlockValue.h"
+#include "core/SeqlockValue.h"
 #include "platform/HostResolver.h"
 #include "platform/UdpSocket.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "dsp/spectral/DftSetupCache.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"

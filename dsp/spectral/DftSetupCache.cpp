@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/util/MessageChannel.h"
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/MessageChannel.h"
+#include "core/RunTimeCheckLogger.h"
 #include "platform/Dft.h"
 
 DftSetupCache::DftSetupCache() = default;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <time.h>
 
-#include "app/util/ProductInfo.h"
-#include "app/util/UserPaths.h"
+#include "core/ProductInfo.h"
+#include "core/UserPaths.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
 #include "platform/FileSync.h"

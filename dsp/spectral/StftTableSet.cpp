@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "dsp/spectral/BigFloatSource.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "dsp/spectral/WindowTables.h"

@@ -1,6 +1,6 @@
 #include "engine/framework/ChainBodyB.h"
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/ZidudChain.h"

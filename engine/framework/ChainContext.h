@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/chain/ChainBlockSettings.h"
-#include "dsp/chain/SeqlockValue.h"
+#include "core/SeqlockValue.h"
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "platform/CSimpleThread.h"

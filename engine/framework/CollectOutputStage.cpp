@@ -1,6 +1,6 @@
 #include "engine/framework/CollectOutputStage.h"
 
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/BlockDelivery.h"

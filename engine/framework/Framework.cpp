@@ -1,8 +1,8 @@
 #include "engine/framework/Framework.h"
 
-#include "app/util/MessageChannel.h"
-#include "app/util/RunTimeCheckLogger.h"
-#include "app/util/StageGuard.h"
+#include "core/MessageChannel.h"
+#include "core/RunTimeCheckLogger.h"
+#include "core/StageGuard.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/StereoKernels.h"
 #include "dsp/spectral/SelfTest.h"

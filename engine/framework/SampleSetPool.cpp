@@ -1,6 +1,6 @@
 #include "engine/framework/SampleSetPool.h"
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "platform/AlignedAlloc.h"
 
 #include <cstddef>

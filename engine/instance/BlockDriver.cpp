@@ -1,7 +1,7 @@
 #include "engine/instance/BlockDriver.h"
 
 #include "dsp/chain/TiltFilter.h"
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"

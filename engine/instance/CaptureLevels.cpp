@@ -1,6 +1,6 @@
 #include "engine/instance/CaptureLevels.h"
 
-#include "params/CaptureRing.h"
+#include "core/CaptureRing.h"
 
 #include <algorithm>
 #include <cmath>

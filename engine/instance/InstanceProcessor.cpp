@@ -1,6 +1,6 @@
 #include "engine/instance/InstanceProcessor.h"
 
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
 #include "dsp/chain/FftLowpass.h"

@@ -21,7 +21,7 @@
 // (placements and draw settings through seqlocks, counts and switches as atomics).
 
 #include "dsp/chain/FftContext.h"
-#include "dsp/chain/SeqlockValue.h"
+#include "core/SeqlockValue.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/PlacementSource.h"

@@ -1,6 +1,6 @@
 #include "engine/instance/IoHub.h"
 
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/IoTargetRecord.h"

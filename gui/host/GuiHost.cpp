@@ -1,7 +1,7 @@
 #include "gui/host/GuiHost.h"
 
-#include "app/util/GuiRequests.h"
-#include "app/util/ProductInfo.h"
+#include "core/GuiRequests.h"
+#include "core/ProductInfo.h"
 #include "gui/host/HostStatusView.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayIcon.h"

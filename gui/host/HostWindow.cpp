@@ -1,7 +1,7 @@
 #include "gui/host/HostWindow.h"
 
-#include "app/util/MessageChannel.h"
-#include "app/util/StageGuard.h"
+#include "core/MessageChannel.h"
+#include "core/StageGuard.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"

@@ -1,6 +1,6 @@
 #include "gui/host/TrayIcon.h"
 
-#include "app/util/ProductInfo.h"
+#include "core/ProductInfo.h"
 #include "gui/host/PixelOps.h"
 
 #include <algorithm>

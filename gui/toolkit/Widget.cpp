@@ -1,7 +1,7 @@
 #include "gui/toolkit/Widget.h"
 
-#include "app/util/MessageChannel.h"
-#include "app/util/StageGuard.h"
+#include "core/MessageChannel.h"
+#include "core/StageGuard.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"

@@ -1,6 +1,6 @@
 #include "app/ConsoleProgram.h"
-#include "app/util/ExceptionsLog.h"
-#include "app/util/MessageChannel.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/CrashHandler.h"
-#include "app/util/ExceptionsLog.h"
-#include "app/util/StageGuard.h"
+#include "core/ExceptionsLog.h"
+#include "core/StageGuard.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/DuplicateApplicationDetector.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/InstanceRunner.h"
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"

@@ -1,7 +1,7 @@
 #include "app/MainLoop.h"
-#include "app/util/ExceptionsLog.h"
-#include "app/util/MessageChannel.h"
-#include "tests/app/util/TempFolder.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/PerfCounter.h"
 #include "platform/TcpSocket.h"
 #include "tests/app/ProgramRun.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FakeAsio.h"
 #include "FakeLinks.h"
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "audio_io/AsioDevice.h"
 #include "tests/support/HeapCallCounter.h"
 

@@ -3,7 +3,7 @@
 // 1000 Hz tone on and off into the program's inputs, and a UDP listener at the Rurez port.
 
 #include "tests/app/ProgramRun.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/jack/JackToneClient.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "params/CaptureRing.h"
+#include "core/CaptureRing.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
 

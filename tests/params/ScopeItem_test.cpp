@@ -1,6 +1,6 @@
 #include "params/ScopeItem.h"
 
-#include "params/CaptureCounters.h"
+#include "core/CaptureCounters.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 

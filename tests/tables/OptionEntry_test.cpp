@@ -1,4 +1,4 @@
-#include "tables/OptionEntry.h"
+#include "params/OptionEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "tests/support/HeapCallCounter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/ExceptionsLog.h"
+#include "core/ExceptionsLog.h"
 #include "dsp/spectral/BigFloatSource.h"
 #include "platform/RealFft.h"
 #include "tests/settings/ScratchFolder.h"

@@ -6,7 +6,7 @@
 #include "dsp/spectral/SelfTest.h"
 #include "platform/Dft.h"
 #include "platform/RealFft.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/util/ExceptionsLog.h"
+#include "core/ExceptionsLog.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
-#include "tests/app/util/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <atomic>
 #include <cstdint>

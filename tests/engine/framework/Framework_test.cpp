@@ -1,4 +1,4 @@
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/CollectOutputs.h"

@@ -1,4 +1,4 @@
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/BlockDriver.h"
@@ -6,7 +6,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
-#include "params/CaptureRing.h"
+#include "core/CaptureRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/instance/CaptureLevels.h"
-#include "params/CaptureRing.h"
+#include "core/CaptureRing.h"
 
 #include <gtest/gtest.h>
 

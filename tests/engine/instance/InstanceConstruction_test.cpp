@@ -1,4 +1,4 @@
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
 #include "dsp/chain/FftLowpass.h"

@@ -2,7 +2,7 @@
 // newer request survives the pass it was written in, and the processing state's title text
 // reaches the instance name without marking it as edited.
 
-#include "app/util/GuiRequests.h"
+#include "core/GuiRequests.h"
 #include "gui/host/GuiHost.h"
 #include "params/DecItem.h"
 #include "params/ParamIds.h"

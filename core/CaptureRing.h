@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "params/CaptureCounters.h"
+#include "core/CaptureCounters.h"
 #include "platform/CSimpleMutex.h"
 
 // The sample array of a capture ring with the number of readers that hold it, per display slot.

@@ -1,5 +1,5 @@
-#include "app/util/MessageChannel.h"
-#include "app/util/StageGuard.h"
+#include "core/MessageChannel.h"
+#include "core/StageGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/util/UserPaths.h"
-#include "tests/app/util/TempFolder.h"
+#include "core/UserPaths.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

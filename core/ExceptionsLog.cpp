@@ -1,4 +1,4 @@
-#include "app/util/ExceptionsLog.h"
+#include "core/ExceptionsLog.h"
 
 #include "platform/OsFiles.h"
 

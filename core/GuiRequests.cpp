@@ -1,4 +1,4 @@
-#include "app/util/GuiRequests.h"
+#include "core/GuiRequests.h"
 
 GuiRequests& GuiRequests::process()
 {

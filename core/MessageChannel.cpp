@@ -1,4 +1,4 @@
-#include "app/util/MessageChannel.h"
+#include "core/MessageChannel.h"
 
 #include <cstring>
 

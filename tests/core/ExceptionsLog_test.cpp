@@ -1,7 +1,7 @@
-#include "app/util/ExceptionsLog.h"
-#include "app/util/MessageChannel.h"
-#include "app/util/RunTimeCheckLogger.h"
-#include "tests/app/util/TempFolder.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
+#include "core/RunTimeCheckLogger.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/util/StageGuard.h"
+#include "core/StageGuard.h"
 
-#include "app/util/MessageChannel.h"
-#include "app/util/ProductInfo.h"
+#include "core/MessageChannel.h"
+#include "core/ProductInfo.h"
 #include "platform/OsProcess.h"
 #include "platform/ThreadReporting.h"
 

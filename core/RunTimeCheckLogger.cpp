@@ -1,7 +1,7 @@
-#include "app/util/RunTimeCheckLogger.h"
+#include "core/RunTimeCheckLogger.h"
 
-#include "app/util/ExceptionsLog.h"
-#include "app/util/MessageChannel.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
 
 RunTimeCheckLogger::RunTimeCheckLogger(ExceptionsLog& log, MessageChannel& channel)
     : log_(log), channel_(channel)

@@ -1,4 +1,4 @@
-#include "app/util/UserPaths.h"
+#include "core/UserPaths.h"
 
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
