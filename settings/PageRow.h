@@ -21,6 +21,7 @@ enum class ItemKind : uint8_t {
     Begin,        // BeginItem: a section marker (caption = labels[0])
     SubLevel,     // SubLevelItem: a page (depth, group name, section, labels)
     Enum,         // EnumItem over fixed or per-tree options
+    DeviceChoice, // DeviceChoiceItem: an Enum row over a device list
     Switch,       // PopupButtonItem (mode, inverted)
     Number,       // NumericItem of kind TYPE_FLOAT (min, max, scale, format, curve, factor)
     Decibel,      // FloatItem: a linear factor shown in dB (also reference)

@@ -18,6 +18,7 @@
 #include "params/TiltItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
+#include "settings/DeviceChoiceItem.h"
 #include "settings/ItemStates.h"
 #include "tables/SectionNames.h"
 
@@ -194,10 +195,15 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
         return new BeginItem(model, data, row.id, row.labels[0]);
     case ItemKind::SubLevel:
         return new SubLevelItem(model, data, row.id, row.depth, row.group, section, labels);
-    case ItemKind::Enum: {
+    case ItemKind::Enum:
+    case ItemKind::DeviceChoice: {
         const OptionEntry* options = nullptr;
         int32_t count = 0;
         optionsOf(c, row, options, count);
+        if (row.kind == ItemKind::DeviceChoice)
+            return new DeviceChoiceItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
+                                        static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels,
+                                        row.asList);
         return new EnumItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
                             static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels, row.asList);
     }
