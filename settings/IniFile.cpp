@@ -50,14 +50,25 @@ std::string freeDamagedName(const std::string& name)
     return {};
 }
 
+// A text editor may start a file it saved with the UTF-8 byte-order mark; the mark is no part of
+// the settings and goes.
+void dropByteOrderMark(std::string& bytes)
+{
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).substr(0, kMark.size()) == kMark)
+        bytes.erase(0, kMark.size());
+}
+
 // Reads a file that must be complete settings text. Read with fault empty when it is; fault then
 // says why it is not.
 FileRead readCheckedSettings(const std::string& path, std::string& bytes, std::string& fault)
 {
     fault.clear();
     const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes);
-    if (got == FileRead::Read)
+    if (got == FileRead::Read) {
+        dropByteOrderMark(bytes);
         fault = settingsTextFault(bytes);
+    }
     else if (got == FileRead::TooLarge)
         fault = "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
     return got;
@@ -128,6 +139,7 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     std::string bytes;
     if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
         return false;
+    dropByteOrderMark(bytes);
     parseFileBytes(bytes, map);
     return true;
 }

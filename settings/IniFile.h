@@ -13,7 +13,8 @@ class BuiltInTextTable;
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
 // with CR LF line ends: "[" section "]" opens a section, key "=" value stores an entry (the first
 // "=" separates), every other line is ignored. Files are read and written byte for byte; a byte
-// 26 (Ctrl-Z) is ordinary data.
+// 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
+// is dropped when the file is read.
 
 // Longest line piece the reader takes at once; a longer line arrives as several pieces.
 constexpr int kIniLinePieceChars = 32767;
