@@ -61,6 +61,14 @@ struct InstanceSettingsRead {
 // file. Nothing the user saved is removed or overwritten.
 InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map);
 
+// Reads the instance's settings file after another program changed it. Complete settings text
+// fills map (source File) with a report that it was loaded. Otherwise map stays empty (source
+// Nothing) and, unless setAsideWhenDamaged, nothing is said or done: the writer may not be done
+// yet. With setAsideWhenDamaged (a save is about to write the name) a damaged file is renamed as
+// readInstanceSettingsFile does, and a file that cannot be read or set aside turns saveAllowed
+// off; report says what happened. A missing file gives source Nothing and no report.
+InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged);
+
 // Splits file bytes the way a text-mode stream reads them: CR LF becomes one line break (a lone
 // CR stays), and each piece ends after its line break or at maxPiece characters, so an
 // over-long line arrives in several pieces. onPiece gets every piece with its line break.
@@ -78,5 +86,6 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 // there (file_saveWithBackup): name + ".NEW" is written and flushed to disk, the existing file is
 // kept as name + ".bak" and ".NEW" takes its place. False on any failure, the previous contents
 // then stay readable under name or, after a failed last step, under name + ".bak". A path longer
-// than kSafeSavePathChars is refused with a message on the error stream.
-bool saveFileSafely(const std::string& name, std::string_view text);
+// than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
+// receives why a save failed ("No space left on device"), and is empty after a save.
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr);

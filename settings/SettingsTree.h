@@ -295,14 +295,18 @@ public:
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.
     bool loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read);
+    // Loads the instance's settings file again after another program changed it
+    // (readChangedSettingsFile); true when it was read and applied.
+    bool loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read);
     // Applies a parsed settings text to the items of a group and does a load's bookkeeping.
     bool applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
                           const std::string& path, int32_t slot);
     // Makes the items of a group take their stored value of a kind.
     void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
     // Writes the settings of a group with the preset header through the safe save; true when the
-    // file was written and moved into place.
-    bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot);
+    // file was written and moved into place. reason (when given) receives why a save failed.
+    bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
+                          std::string* reason = nullptr);
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
