@@ -28,20 +28,21 @@ class SettingsItem;
 class SettingsTree;
 
 // The walk state that a page builder and every refresh pass carry through the pages: the running
-// position, the cursor over the items (passes only), the group labels the page descriptions set,
-// the granted level and the two per-slot mask tables.
+// position, the cursor over the items (passes only), the granted level and the two per-slot mask
+// tables.
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
-    LabelPair groupLabels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};
     int32_t slotSecondMasks[SlotFlags::kCount] = {};
 };
 
-// One page of the tree, described once for its builder and once for each refresh pass, in the
-// same order: a pass meets each item by its position alone. A page whose pass has nothing to do
-// for its items keeps the defaults, which step over exactly the items the builder registered.
+// One page of the tree: its builder registers the items in display order, and each refresh pass
+// meets them again in that order through the walk frame's cursor. The pages are tables of rows
+// (TablePage) that the builder and every pass read alike, checking each item's identifier
+// against its row. A page whose pass has nothing to do for its items keeps the defaults, which
+// step over exactly the items the builder registered.
 class PageSegment {
 public:
     virtual ~PageSegment() = default;

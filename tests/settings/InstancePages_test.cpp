@@ -75,29 +75,31 @@ TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
     };
     for (const auto& c : counts)
         EXPECT_EQ(c.rows, c.expected) << c.page;
-    EXPECT_EQ(ProcessingPagePasses::kItemCount, 22);
-    EXPECT_EQ(RurezPage::kItemCount, 28);
-    EXPECT_EQ(tree->walkedItemCount(), 571);
-    EXPECT_EQ(InstancePages::kWalkedItemCount, 571);
-    EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
 
-    // The items stand in the rows' order, page after page; the processing and Rurez pages and
-    // the end markers lie between the I/O and presets pages.
+    // The walked pages in the tree's order, each registering its rows in order; the four
+    // section-end markers lie between the Rurez and presets pages, and the shell's settings
+    // follow the walked items.
     std::vector<int32_t> items;
     for (const SettingsItem* it : tree->items())
         items.push_back(it->id());
-    std::vector<int32_t> expected = rowIds(pages->overview());
-    for (const TablePage* page : {static_cast<const TablePage*>(&pages->allSettings()),
-                                  static_cast<const TablePage*>(&pages->io())}) {
+    std::vector<int32_t> expected;
+    for (const TablePage* page :
+         {static_cast<const TablePage*>(&pages->overview()), static_cast<const TablePage*>(&pages->allSettings()),
+          static_cast<const TablePage*>(&pages->io()), static_cast<const TablePage*>(&pages->processing()),
+          static_cast<const TablePage*>(&pages->rurez())}) {
         const std::vector<int32_t> ids = rowIds(*page);
         expected.insert(expected.end(), ids.begin(), ids.end());
     }
-    ASSERT_GE(items.size(), expected.size());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), items.begin()));
+    for (int32_t marker : {ID_BEGIN_PROCESSING_END, ID_BEGIN_AUDIO_END, ID_BEGIN_AUDIOFM_END, ID_BEGIN_ALLSETTINGS_END})
+        expected.push_back(marker);
     const std::vector<int32_t> presetIds = rowIds(pages->presets());
-    const std::size_t presetStart = static_cast<std::size_t>(tree->indexOfId(ID_SUBLEVEL_BUTTONS));
-    EXPECT_EQ(presetStart, 571u - 92u);
-    EXPECT_TRUE(std::equal(presetIds.begin(), presetIds.end(), items.begin() + static_cast<std::ptrdiff_t>(presetStart)));
+    expected.insert(expected.end(), presetIds.begin(), presetIds.end());
+    EXPECT_EQ(tree->walkedItemCount(), static_cast<int32_t>(expected.size()));
+    const std::vector<int32_t> shellIds = rowIds(pages->shell());
+    expected.insert(expected.end(), shellIds.begin(), shellIds.end());
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(tree->walkedItemCount(), 571);
+    EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
     EXPECT_EQ(items.back(), PARAM_WebServer_Whitelist) << "the shell's settings follow the walked pages";
     EXPECT_EQ(tree->indexOfId(ID_SUBLEVEL_GLOBAL_SCHEDULER), tree->indexOfId(ID_CPU_GUI) + 1)
         << "the scheduler follows the CPU and latency page";
@@ -505,4 +507,17 @@ TEST_F(Pages, ProcessingAndRurezPagesMakeTheirItemsAsBefore)
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
+
+    // Their part of a fresh instance's settings file, byte for byte.
+    std::string text;
+    tree->writePresetHeader(text, ID_SAVE_TOTALINI, false, -1);
+    const std::size_t rurez = text.find("[Rurez]\n");
+    ASSERT_NE(rurez, std::string::npos);
+    EXPECT_EQ(text.substr(rurez, text.find("\n[", rurez + 1) - rurez + 1),
+              "[Rurez]\nDetection threshold=0.25\nEnabled=1\nIP address=127.0.0.1\nPort=4001\nRepeat interval=60\n"
+              "Rurez OFF AF A=\nRurez OFF AF method=B\nRurez OFF AF-B main=\nRurez OFF AF-B region=\n"
+              "Rurez OFF AF-B same=\nRurez OFF PI=65535\nRurez OFF RT=\nRurez ON AF A=\nRurez ON AF method=B\n"
+              "Rurez ON AF-B main=\nRurez ON AF-B region=\nRurez ON AF-B same=\nRurez ON PI=65535\nRurez ON RT=\n");
+    for (const char* entry : {"\nPost amplifier - Limit at 0 dB=1\n", "\nPost amplifier=1\n", "\nPre amplifier=1\n"})
+        EXPECT_NE(text.find(entry), std::string::npos) << entry;
 }
