@@ -306,9 +306,11 @@ TEST_F(IniFileOnDisk, WriteFailureLeavesTheOldFileIntact)
     rlimit small = old;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = saveFileSafely(dir.file("target.kps"), "[New]\nk=" + std::string(4096, 'x') + "\n");
+    std::string reason;
+    const bool saved = saveFileSafely(dir.file("target.kps"), "[New]\nk=" + std::string(4096, 'x') + "\n", &reason);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "File too large") << "the reason of the failing write, not of the clean-up after it";
     EXPECT_EQ(dir.read("target.kps"), "[Old]\r\nk=1\r\n");
     EXPECT_EQ(dir.read("target.kps.bak"), "[Older]\r\nk=0\r\n");
     EXPECT_FALSE(dir.exists("target.kps.NEW")) << "a partly written temporary is removed";
