@@ -19,6 +19,7 @@
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 #include "platform/RealFft.h"
+#include "settings/IniFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +101,20 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
 
     UserPaths paths;
     paths.resolve(0, 0);
+    // A cut path would put the lock, the presets and the plans into a sibling folder while the
+    // settings could never be saved: the program says so and does not start.
+    std::string overlong = paths.overlongPath();
+    if (overlong.empty() && paths.userFile().size() > static_cast<std::size_t>(kSafeSavePathChars))
+        overlong = paths.userFile();
+    if (!overlong.empty()) {
+        std::fprintf(stderr,
+                     "The user data path %s is too long: the folder may have at most %zu characters and the "
+                     "settings file at most %d. %s does not start; set XDG_CONFIG_HOME (or HOME) to a shorter "
+                     "folder.\n",
+                     overlong.c_str(), UserPaths::kFolderCapacity, kSafeSavePathChars, kProductName);
+        os_removeTerminationSignals();
+        return 1;
+    }
     if (!paths.userFolder().empty() && !os_makeDirectories(paths.userFolder(), 0700))
         std::fprintf(stderr, "Could not create the user data folder %s.\n",
                      paths.userFolder().c_str());

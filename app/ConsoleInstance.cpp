@@ -33,7 +33,7 @@ InstanceHooks ConsoleInstance::hooks()
     InstanceHooks hooks;
     hooks.startInstance = [this] { return start(); };
     hooks.stopInstance = [this] { stopProcessing(); };
-    hooks.saveSettings = [this] { close(); };
+    hooks.saveSettings = [this] { return close(); };
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
@@ -158,15 +158,15 @@ void ConsoleInstance::stopProcessing()
         runner_.stop();
 }
 
-void ConsoleInstance::close()
+bool ConsoleInstance::close()
 {
     if (!model_)
-        return;
+        return true;
     stopProcessing();
     // The scheduler thread loads into the model: it ends first.
     scheduler_->stop();
     scheduler_.reset();
-    model_->closeInstance();
+    const bool saved = model_->closeInstance();
     model_.reset();
     starting_ = nullptr;
     levelSource_.reset();
@@ -175,6 +175,7 @@ void ConsoleInstance::close()
         road_->engine().shutdown();
         road_.reset();
     }
+    return saved;
 }
 
 void ConsoleInstance::attachConsole(CTcpConsole* console)
@@ -265,4 +266,7 @@ void ConsoleInstance::tick()
 {
     if (scheduler_)
         scheduler_->update();
+    // An edit of the settings file made while the program runs is loaded, not saved over.
+    if (model_)
+        model_->checkSettingsFile();
 }

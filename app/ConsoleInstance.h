@@ -50,8 +50,8 @@ public:
     // Stops the runner's processing thread (the processing object stays); nothing when stopped.
     void stopProcessing();
     // Stops the processing, saves the settings file and takes the model and its processing
-    // object down; nothing after the first call.
-    void close();
+    // object down; nothing after the first call. False when that save was tried and failed.
+    bool close();
 
     // The TCP console that takes the whitelist (null: none).
     void attachConsole(CTcpConsole* console);

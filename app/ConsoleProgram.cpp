@@ -82,7 +82,8 @@ int ConsoleProgram::runInstance()
         loopHooks.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     if (!loopHooks.idleWait)
         loopHooks.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
-    loopHooks.stopInstance = [this, &crashTest] {
+    bool saveFailed = false;
+    loopHooks.stopInstance = [this, &crashTest, &saveFailed] {
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)
@@ -90,12 +91,13 @@ int ConsoleProgram::runInstance()
         if (hooks_.stopInstance)
             hooks_.stopInstance();
         if (hooks_.saveSettings)
-            hooks_.saveSettings();
+            saveFailed = !hooks_.saveSettings();
     };
 
     MainLoop loop(MessageChannel::process(), ExceptionsLog::process(), loopHooks);
     loop.run();
 
     out_ << "Stopped.\n";
-    return 0;
+    // The failed save was said with its reason; the status tells a service manager.
+    return saveFailed ? 1 : 0;
 }

@@ -216,7 +216,8 @@ int GuiProgram::run()
     loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     loop.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
-    loop.stopInstance = [this, &host, &crashTest, &screen] {
+    bool saveFailed = false;
+    loop.stopInstance = [this, &host, &crashTest, &screen, &saveFailed] {
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)
@@ -227,7 +228,7 @@ int GuiProgram::run()
         host->setRoot(nullptr);
         screen.reset();
         host->stop();
-        instance_.close();
+        saveFailed = !instance_.close();
     };
     MainLoop mainLoop(MessageChannel::process(), ExceptionsLog::process(), loop);
     mainLoop.run();
@@ -235,5 +236,5 @@ int GuiProgram::run()
     out_.flush();
     if (consoleRunning)
         stopConsole(console);
-    return 0;
+    return saveFailed ? 1 : 0;
 }

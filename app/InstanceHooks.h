@@ -13,8 +13,9 @@ struct InstanceHooks {
     std::function<bool()> startInstance;
     // Stops the instance (its threads joined) on the way out.
     std::function<void()> stopInstance;
-    // Saves the settings; called once on a clean stop, after stopInstance.
-    std::function<void()> saveSettings;
+    // Saves the settings; called once on a clean stop, after stopInstance. False when the save
+    // was tried and failed: the program then ends with a non-zero status.
+    std::function<bool()> saveSettings;
     // Hands the instance the TCP console that serves it (null: it stopped), so that the
     // console takes its whitelist from the settings. Called before startInstance.
     std::function<void(CTcpConsole*)> attachConsole;

@@ -140,6 +140,11 @@ bool Model::loadInstanceSettings()
     InstanceSettingsRead read;
     const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
     saveBlocked_.store(!read.saveAllowed);
+    {
+        std::lock_guard<std::mutex> lock(settingsFileMutex_);
+        settingsStamp_ = file_stamp(setup_.settingsFilePath);
+        settlingStamp_ = settingsStamp_;
+    }
     if (!read.report.empty())
         postWarning(read.report);
     // The override file applies over the loaded settings: it hides or locks items for good.
@@ -149,18 +154,24 @@ bool Model::loadInstanceSettings()
     return loaded;
 }
 
-void Model::closeInstance()
+bool Model::closeInstance()
 {
     modal_->stop();
     closing_.store(true);
     autosave_->stop();
     updateParset();
     saveSettings();
+    bool saveFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(settingsFileMutex_);
+        saveFailed = lastSaveFailed_;
+    }
     running_.store(false);
     catalog_.reset();
     tree_.reset();
     processor_.reset();
     resetState();
+    return !saveFailed;
 }
 
 void Model::resetState()
@@ -176,6 +187,15 @@ void Model::resetState()
     }
     changePassStarted_.store(false);
     saveBlocked_.store(false);
+    {
+        std::lock_guard<std::mutex> lock(settingsFileMutex_);
+        settingsStamp_ = {};
+        settlingStamp_ = {};
+        lastFileCheckSecond_ = -1;
+        reportedSaveFailure_.clear();
+        linkReported_ = false;
+        lastSaveFailed_ = false;
+    }
     eqCurveSize_ = 4096;
     viewValues_.fill(0.0f);
     identifierFields_.fill(SettingsTree::kIdCount);
@@ -193,7 +213,89 @@ bool Model::saveSettings()
 {
     if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || setup_.settingsFilePath.empty())
         return false;
-    return tree_->saveSettingsFile(setup_.settingsFilePath, ID_SAVE_TOTALINI, false, true, -1);
+    const std::string& path = setup_.settingsFilePath;
+    std::lock_guard<std::mutex> lock(settingsFileMutex_);
+    if (!takeOutsideChange(true))
+        return false;
+    const bool wasLink = file_isLink(path);
+    std::string reason;
+    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason);
+    lastSaveFailed_ = !saved;
+    if (!saved) {
+        // Said again only when the reason changes: the autosave tries after every change.
+        if (reason != reportedSaveFailure_) {
+            reportedSaveFailure_ = reason;
+            const std::string text = "The settings could not be saved to " + path + ": " + reason
+                                   + ". The previous settings file is kept.";
+            std::fprintf(stderr, "%s\n", text.c_str());
+            postWarning(text);
+        }
+        return false;
+    }
+    reportedSaveFailure_.clear();
+    settingsStamp_ = file_stamp(path);
+    settlingStamp_ = settingsStamp_;
+    if (wasLink && !linkReported_) {
+        // A link is never written through: whoever could plant one could make the program
+        // overwrite any file it may write.
+        linkReported_ = true;
+        postWarning("The settings file " + path + " was a symbolic link; it was saved as a regular file in its "
+                    "place (a link is never written through), and the link was kept as " + path + ".bak.");
+    }
+    return true;
+}
+
+void Model::checkSettingsFile()
+{
+    if (!tree_ || setup_.settingsFilePath.empty())
+        return;
+    const int64_t now = nowSeconds();
+    std::lock_guard<std::mutex> lock(settingsFileMutex_);
+    if (now == lastFileCheckSecond_)
+        return;
+    lastFileCheckSecond_ = now;
+    takeOutsideChange(false);
+}
+
+bool Model::takeOutsideChange(bool beforeSave)
+{
+    const std::string& path = setup_.settingsFilePath;
+    const FileStamp now = file_stamp(path);
+    if (now == settingsStamp_)
+        return true;
+    if (!now.exists) {
+        // Removed: a save writes a new file and overwrites nothing.
+        settingsStamp_ = now;
+        settlingStamp_ = now;
+        return true;
+    }
+    if (!beforeSave && now != settlingStamp_) {
+        // The writer may not be done: the change is loaded once it stood for a check.
+        settlingStamp_ = now;
+        return true;
+    }
+    InstanceSettingsRead read;
+    tree_->loadChangedSettingsFile(path, beforeSave, read);
+    if (read.source == InstanceSettingsRead::Source::Nothing && read.report.empty())
+        return true;  // still being written (a check) or gone meanwhile
+    if (!read.report.empty()) {
+        // The stop's save comes after the last pass of the main loop, which shows the channel.
+        if (closing_.load())
+            std::fprintf(stderr, "%s\n", read.report.c_str());
+        postWarning(read.report);
+    }
+    if (!read.saveAllowed) {
+        // The file may hold what its writer wanted kept: it is not saved over in this run, and
+        // the settings in use count as not saved.
+        saveBlocked_.store(true);
+        lastSaveFailed_ = true;
+        return false;
+    }
+    settingsStamp_ = read.source == InstanceSettingsRead::Source::File ? now : file_stamp(path);
+    settlingStamp_ = settingsStamp_;
+    if (read.source == InstanceSettingsRead::Source::File)
+        readGuiOverrideFile(*tree_);
+    return true;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/instance/InstanceStartInfo.h"
 #include "params/ItemHost.h"
 #include "platform/CSimpleMutex.h"
+#include "platform/FileSync.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/ContentGroupNode.h"
 #include "settings/ModalActionThread.h"
@@ -118,8 +119,9 @@ public:
     bool loadInstanceSettings();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree, then the processing object
-    // (nothing may still process blocks with it), and resets the model.
-    void closeInstance();
+    // (nothing may still process blocks with it), and resets the model. False when the last save
+    // was tried and failed (reported on standard error and through the message channel).
+    bool closeInstance();
     // Puts the model's run state back to empty: no queued items or update request, no
     // sub-level tree, the equaliser curve size 4096, every view value 0 and the three
     // identifier fields "no identifier" (14639). The tree and the catalogue are gone by then
@@ -141,8 +143,18 @@ public:
     // Allows the stop and the autosave to write the settings file (once the instance runs).
     void setSettingsSaveEnabled(bool on) { settingsSaveEnabled_.store(on); }
     bool settingsSaveEnabled() const { return settingsSaveEnabled_.load(); }
-    // Saves the instance's settings file now; false when saving is disabled or fails.
+    // Saves the instance's settings file now; false when saving is disabled or fails. A file
+    // that another program changed since this one last read or wrote it is loaded first (see
+    // checkSettingsFile), never saved over unread. A failed save keeps the previous file and is
+    // reported with the file's name and the reason on standard error and through the message
+    // channel (once while the reason stays the same); a settings file that was a symbolic link
+    // is replaced by a regular file, said once.
     bool saveSettings();
+    // Loads the settings file when another program changed it since this one last read or
+    // wrote it and the change has stood for a check (an editor may still be writing), reported
+    // once through the message channel. The main loop's pass calls it; it looks once in each
+    // second of the model's clock.
+    void checkSettingsFile();
 
     // An answer of the close questions asked the program to end; the main loop ends.
     void requestQuit() override { quitRequested_.store(true); }
@@ -293,6 +305,11 @@ public:
 private:
     void buildContentGroups();
 
+    // Loads the settings file when another program changed it since this one last read or wrote
+    // it; beforeSave sets a damaged change aside rather than waiting for it to settle. False when
+    // the file must not be saved over (under settingsFileMutex_).
+    bool takeOutsideChange(bool beforeSave);
+
     ModelHooks hooks_;
     FileChooser* chooser_;
     std::unique_ptr<FileChooser> noChooser_;
@@ -312,6 +329,15 @@ private:
     std::atomic<bool> quitRequested_{false};
     // Set when the settings file under the name may still hold the user's settings unread.
     std::atomic<bool> saveBlocked_{false};
+    // The settings file as this program last read or wrote it, an outside change that waits for
+    // a second look, and what the saves reported (all under settingsFileMutex_).
+    std::mutex settingsFileMutex_;
+    FileStamp settingsStamp_;
+    FileStamp settlingStamp_;
+    int64_t lastFileCheckSecond_ = -1;
+    std::string reportedSaveFailure_;
+    bool linkReported_ = false;
+    bool lastSaveFailed_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<InstanceProcessor> processor_;

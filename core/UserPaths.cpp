@@ -93,6 +93,9 @@ bool UserPaths::resolve(int mode, int instanceIndex)
     userFile_.clear();
     userFolder_.clear();
     pointerFile_.clear();
+    overlongPath_.clear();
+    if (sources.profileSet && sources.profileFolder.size() > kFolderCapacity)
+        overlongPath_ = sources.profileFolder;
     if (sources.profileSet) {
         appendBounded(userFile_, sources.profileFolder, kFileCapacity);
         appendBounded(userFile_, "/", kFileCapacity);
@@ -128,6 +131,9 @@ bool UserPaths::resolve(int mode, int instanceIndex)
 
     appendBounded(userFile_, dataName_, kFileCapacity);
     appendInstanceSuffix(userFile_, true);
+    // ".ini" comes last: a file name without it was cut.
+    if (overlongPath_.empty() && !endsWith(userFile_, ".ini"))
+        overlongPath_ = sources.profileFolder + "/" + dataName_ + "...";
     appendBounded(pointerFile_, dataName_, kFileCapacity);
     appendInstanceSuffix(pointerFile_, false);
 
@@ -167,8 +173,12 @@ void UserPaths::readPointerFile()
     std::string recorded = content.substr(kPrefix.size());
     if (cut(recorded, kFileCapacity) == cut(userFile_, kFileCapacity))
         return;
+    overlongPath_ = recorded.size() > kFileCapacity ? recorded : std::string();
 
     userFile_ = cut(recorded, kFileCapacity);
+    const std::size_t folderEnd = userFile_.find_last_of('/');
+    if (overlongPath_.empty() && folderEnd != std::string::npos && folderEnd > kFolderCapacity)
+        overlongPath_ = userFile_.substr(0, folderEnd);
     userFolder_ = cut(userFile_, kFolderCapacity);
     std::size_t slash = userFolder_.find_last_of('/');
     if (slash != std::string::npos)

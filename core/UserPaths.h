@@ -83,6 +83,10 @@ public:
     bool nameFromModule() const { return nameFromModule_; }
     // The instance number, counted from 0.
     int instanceIndex() const { return instanceIndex_; }
+    // The whole path of the user data folder or the settings file when it is longer than its
+    // capacity (the fields then hold it cut short, a sibling of the real one); empty when every
+    // path fits. The program refuses to start on a cut path rather than use it.
+    const std::string& overlongPath() const { return overlongPath_; }
 
 private:
     void readPointerFile();
@@ -94,6 +98,7 @@ private:
     std::string userFolder_;
     std::string moduleFile_;
     std::string dataName_;
+    std::string overlongPath_;
     bool nameFromModule_ = false;
     int instanceIndex_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +19,10 @@ bool removeStaleEntry(const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return errno == ENOENT;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return false;
+    }
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -30,28 +33,51 @@ bool linkEntry(const std::string& from, const std::string& to)
     return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
 }
 
+// file_writeSynced that keeps the system error of the step that failed (0 when none could be
+// named); removing a partly written file must not lose it.
+bool writeSynced(const std::string& path, std::string_view data, int mode, int& error)
+{
+    error = 0;
+    if (path.empty())
+        return false;
+    if (!removeStaleEntry(path)) {
+        error = errno;
+        return false;
+    }
+    const mode_t createMode = static_cast<mode_t>(mode < 0 ? 0666 : mode);
+    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      createMode);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    bool good = posix_writeAll(fd, data.data(), data.size());
+    if (!good)
+        error = errno;
+    // The umask may have narrowed the bits; an explicit mode is given exactly.
+    if (good && mode >= 0 && ::fchmod(fd, createMode) != 0) {
+        good = false;
+        error = errno;
+    }
+    if (good && ::fsync(fd) != 0) {
+        good = false;
+        error = errno;
+    }
+    if (::close(fd) != 0 && good) {
+        good = false;
+        error = errno;
+    }
+    if (!good)
+        ::unlink(path.c_str());
+    return good;
+}
+
 } // namespace
 
 bool file_writeSynced(const std::string& path, std::string_view data, int mode)
 {
-    if (path.empty() || !removeStaleEntry(path))
-        return false;
-    const mode_t createMode = static_cast<mode_t>(mode < 0 ? 0666 : mode);
-    const int fd = posix_openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                      createMode);
-    if (fd < 0)
-        return false;
-    bool good = posix_writeAll(fd, data.data(), data.size());
-    // The umask may have narrowed the bits; an explicit mode is given exactly.
-    if (good && mode >= 0 && ::fchmod(fd, createMode) != 0)
-        good = false;
-    if (good && ::fsync(fd) != 0)
-        good = false;
-    if (::close(fd) != 0)
-        good = false;
-    if (!good)
-        ::unlink(path.c_str());
-    return good;
+    int error = 0;
+    return writeSynced(path, data, mode, error);
 }
 
 bool file_replaceSynced(const std::string& path, std::string_view data, int mode)
@@ -71,8 +97,19 @@ bool file_replaceSynced(const std::string& path, std::string_view data, int mode
 
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data)
 {
+    std::string reason;
+    return file_saveWithBackup(path, data, reason);
+}
+
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason)
+{
+    reason.clear();
+    auto failed = [&reason](BackupSave result, int error) {
+        reason = error != 0 ? std::strerror(error) : "unknown error";
+        return result;
+    };
     if (path.empty())
-        return BackupSave::WriteFailed;
+        return failed(BackupSave::WriteFailed, ENOENT);
     const std::string fresh = path + ".NEW";
     const std::string backup = path + ".bak";
 
@@ -81,17 +118,18 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data)
     // The new file keeps the permissions the user gave the old one.
     const int mode = hasPrevious && S_ISREG(previous.st_mode) ? static_cast<int>(previous.st_mode & 07777)
                                                               : kFileModeFromUmask;
-    if (!file_writeSynced(fresh, data, mode))
-        return BackupSave::WriteFailed;
+    int error = 0;
+    if (!writeSynced(fresh, data, mode, error))
+        return failed(BackupSave::WriteFailed, error);
 
     if (hasPrevious && !(S_ISREG(previous.st_mode) && previous.st_size == 0)) {
         if (!removeStaleEntry(backup))
-            return BackupSave::BackupFailed;
+            return failed(BackupSave::BackupFailed, errno);
         if (!linkEntry(path, backup) && (errno == EEXIST || !file_rename(path, backup)))
-            return BackupSave::BackupFailed;
+            return failed(BackupSave::BackupFailed, errno);
     }
     if (!file_rename(fresh, path))
-        return BackupSave::ReplaceFailed;
+        return failed(BackupSave::ReplaceFailed, errno);
     file_syncFolderOf(path);
     return BackupSave::Saved;
 }
@@ -218,6 +256,27 @@ std::int64_t file_size(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+FileStamp file_stamp(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool file_isLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool file_modificationTime(const std::string& path, std::int64_t& seconds)

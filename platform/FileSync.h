@@ -42,6 +42,9 @@ enum class BackupSave {
 // disappears; a rename where the file system has no links) and ".NEW" is renamed over path.
 // An empty previous file is not kept: the ".bak" there may be the last good copy.
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data);
+// As above; reason receives the system's text of what made the failing step fail ("No space
+// left on device", "Read-only file system"), and is empty after a save.
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason);
 
 // Result of file_createExclusive.
 enum class ExclusiveCreate { Created, AlreadyExists, Failed };
@@ -84,6 +87,25 @@ bool file_remove(const std::string& path);
 
 // Size of a file in bytes, or -1 when it cannot be queried.
 std::int64_t file_size(const std::string& path);
+
+// One state of a file as a reader of its name finds it (a link is followed): the file's device
+// and inode, its size and its modification and change times to the nanosecond. Two equal stamps
+// of a name mean that nothing wrote, replaced or removed the file in between.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a name leads to; exists is false when there is none.
+FileStamp file_stamp(const std::string& path);
+
+// True when path itself is a symbolic link.
+bool file_isLink(const std::string& path);
 
 // Modification time of a file in whole seconds since 1970 (64-bit); false when the file cannot
 // be queried.

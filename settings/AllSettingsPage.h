@@ -10,7 +10,6 @@ class AllSettingsPage : public TablePage {
 public:
     // Items before the CPU and latency page.
     static constexpr int32_t kConfigurationItems = 79;
-    static constexpr int32_t kItemCount = 242;
 
     explicit AllSettingsPage(PageEnvironment& env);
 

@@ -16,7 +16,6 @@
 // applying the preset, so the items start with the preset's thread placements.
 class CpuLatencyPage {
 public:
-    static constexpr int32_t kItemCount = 104;
     // Processing threads with a block of placement items.
     static constexpr int32_t kThreads = 7;
 

@@ -1,12 +1,15 @@
 #include "settings/DeviceOptionSource.h"
 
+#include "settings/DeviceChoiceItem.h"
 #include "settings/PageLiveValues.h"
+
+static_assert(DeviceOptionSource::kNoDeviceEntry == DeviceChoiceItem::kNoDeviceValue, "one no-device value");
 
 void DeviceOptionSource::noDeviceList(std::vector<OptionEntry>& list)
 {
     list.clear();
     list.emplace_back(kAsioEntry, "ASIO", "ASIO");
-    list.emplace_back(kNoDeviceEntry, "No sound cards found", "No sound cards found");
+    list.emplace_back(kNoDeviceEntry, DeviceChoiceItem::kNoDeviceText, DeviceChoiceItem::kNoDeviceText);
 }
 
 void DeviceOptionSource::noDriverList(std::vector<OptionEntry>& list)

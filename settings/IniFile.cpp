@@ -50,14 +50,25 @@ std::string freeDamagedName(const std::string& name)
     return {};
 }
 
+// A text editor may start a file it saved with the UTF-8 byte-order mark; the mark is no part of
+// the settings and goes.
+void dropByteOrderMark(std::string& bytes)
+{
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).substr(0, kMark.size()) == kMark)
+        bytes.erase(0, kMark.size());
+}
+
 // Reads a file that must be complete settings text. Read with fault empty when it is; fault then
 // says why it is not.
 FileRead readCheckedSettings(const std::string& path, std::string& bytes, std::string& fault)
 {
     fault.clear();
     const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes);
-    if (got == FileRead::Read)
+    if (got == FileRead::Read) {
+        dropByteOrderMark(bytes);
         fault = settingsTextFault(bytes);
+    }
     else if (got == FileRead::TooLarge)
         fault = "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
     return got;
@@ -128,6 +139,7 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     std::string bytes;
     if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
         return false;
+    dropByteOrderMark(bytes);
     parseFileBytes(bytes, map);
     return true;
 }
@@ -222,6 +234,38 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     return result;
 }
 
+InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged)
+{
+    InstanceSettingsRead result;
+    std::string bytes;
+    std::string fault;
+    const FileRead got = readCheckedSettings(name, bytes, fault);
+    if (got == FileRead::Read && fault.empty()) {
+        parseFileBytes(bytes, map);
+        result.source = InstanceSettingsRead::Source::File;
+        result.report = "The settings file " + name + " was changed by another program; its settings were loaded.";
+        return result;
+    }
+    if (got == FileRead::Missing || !setAsideWhenDamaged)
+        return result;
+    if (got == FileRead::Failed) {
+        result.report = "The settings file " + name
+                      + " was changed by another program and cannot be read; the settings are not saved over it.";
+        result.saveAllowed = false;
+        return result;
+    }
+    result.report = "The settings file " + name + " was changed by another program but is damaged (" + fault + ").";
+    const std::string keptAs = freeDamagedName(name);
+    if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
+        file_syncFolderOf(name);
+        result.report += " It was kept as " + keptAs + "; the settings in use are saved in its place.";
+    } else {
+        result.report += " It could not be set aside; the settings are not saved over it.";
+        result.saveAllowed = false;
+    }
+    return result;
+}
+
 void writeIniSection(const IniSectionMap& map, std::string& text)
 {
     text.clear();
@@ -238,13 +282,18 @@ void writeIniSection(const IniSectionMap& map, std::string& text)
     }
 }
 
-bool saveFileSafely(const std::string& name, std::string_view text)
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reasonOut)
 {
-    if (name.empty())
+    std::string ignored;
+    std::string& reason = reasonOut != nullptr ? *reasonOut : ignored;
+    reason.clear();
+    if (name.empty()) {
+        reason = "no file name";
         return false;
+    }
     if (name.size() > static_cast<std::size_t>(kSafeSavePathChars)) {
-        std::fprintf(stderr, "Refusing to save \"%s\": the path is longer than %d characters\n",
-                     name.c_str(), kSafeSavePathChars);
+        reason = "the path is longer than " + std::to_string(kSafeSavePathChars) + " characters";
+        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", name.c_str(), reason.c_str());
         return false;
     }
     std::string bytes;
@@ -254,5 +303,5 @@ bool saveFileSafely(const std::string& name, std::string_view text)
             bytes += '\r';
         bytes += c;
     }
-    return file_saveWithBackup(name, bytes) == BackupSave::Saved;
+    return file_saveWithBackup(name, bytes, reason) == BackupSave::Saved;
 }

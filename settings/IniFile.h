@@ -13,7 +13,8 @@ class BuiltInTextTable;
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
 // with CR LF line ends: "[" section "]" opens a section, key "=" value stores an entry (the first
 // "=" separates), every other line is ignored. Files are read and written byte for byte; a byte
-// 26 (Ctrl-Z) is ordinary data.
+// 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
+// is dropped when the file is read.
 
 // Longest line piece the reader takes at once; a longer line arrives as several pieces.
 constexpr int kIniLinePieceChars = 32767;
@@ -60,6 +61,14 @@ struct InstanceSettingsRead {
 // file. Nothing the user saved is removed or overwritten.
 InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map);
 
+// Reads the instance's settings file after another program changed it. Complete settings text
+// fills map (source File) with a report that it was loaded. Otherwise map stays empty (source
+// Nothing) and, unless setAsideWhenDamaged, nothing is said or done: the writer may not be done
+// yet. With setAsideWhenDamaged (a save is about to write the name) a damaged file is renamed as
+// readInstanceSettingsFile does, and a file that cannot be read or set aside turns saveAllowed
+// off; report says what happened. A missing file gives source Nothing and no report.
+InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged);
+
 // Splits file bytes the way a text-mode stream reads them: CR LF becomes one line break (a lone
 // CR stays), and each piece ends after its line break or at maxPiece characters, so an
 // over-long line arrives in several pieces. onPiece gets every piece with its line break.
@@ -77,5 +86,6 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 // there (file_saveWithBackup): name + ".NEW" is written and flushed to disk, the existing file is
 // kept as name + ".bak" and ".NEW" takes its place. False on any failure, the previous contents
 // then stay readable under name or, after a failed last step, under name + ".bak". A path longer
-// than kSafeSavePathChars is refused with a message on the error stream.
-bool saveFileSafely(const std::string& name, std::string_view text);
+// than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
+// receives why a save failed ("No space left on device"), and is empty after a save.
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr);

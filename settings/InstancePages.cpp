@@ -10,8 +10,9 @@
 InstancePages::InstancePages(PageLinks* links, DeviceOptionSource* devices, RurezPageLink rurez,
                              const ProcessorInfo* processor)
     : env_(links, devices, processor), overview_(env_), allSettings_(env_), io_(env_), processing_(env_),
-      rurez_(std::move(rurez)), presets_(env_), shell_(env_)
+      rurez_(env_), presets_(env_), shell_(env_)
 {
+    env_.setRurezLink(std::move(rurez));
 }
 
 TreePages InstancePages::treePages()

@@ -18,12 +18,6 @@ class Scheduler;
 // takes as its InstanceSetup::pages. The pages must outlive every tree built from them.
 class InstancePages {
 public:
-    // Items of the walked pages: overview, all-settings (CPU and scheduler included), I/O,
-    // processing, Rurez, the four section-end markers and the presets page.
-    static constexpr int32_t kWalkedItemCount = OverviewPage::kItemCount + AllSettingsPage::kItemCount +
-                                                IoPage::kItemCount + ProcessingPagePasses::kItemCount +
-                                                RurezPage::kItemCount + 4 + PresetsPage::kItemCount;
-
     // Pages over the given links (null: the defaults of PageLinks, DeviceOptionSource and the
     // detected processor) and the Rurez page's link to its sender.
     explicit InstancePages(PageLinks* links = nullptr, DeviceOptionSource* devices = nullptr,

@@ -14,8 +14,6 @@
 // come from the sound-card side (DeviceOptionSource).
 class IoPage : public TablePage {
 public:
-    static constexpr int32_t kItemCount = 123;
-
     explicit IoPage(PageEnvironment& env);
 
     // The page's rows, in display order.

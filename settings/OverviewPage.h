@@ -12,8 +12,6 @@
 // items themselves (the preset catalogue keeps the active preset names in the five text items).
 class OverviewPage : public TablePage {
 public:
-    static constexpr int32_t kItemCount = 60;
-
     explicit OverviewPage(PageEnvironment& env);
 
     // The page's rows, in display order.

@@ -5,9 +5,11 @@
 #include "settings/DeviceOptionSource.h"
 #include "settings/PageLinks.h"
 #include "settings/PageLiveValues.h"
+#include "settings/RurezPageLink.h"
 #include "params/OptionEntry.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Scheduler;
@@ -30,6 +32,10 @@ public:
     PageLinks& links() { return *links_; }
     DeviceOptionSource& devices() { return *devices_; }
     const ProcessorInfo& processor() const { return *processor_; }
+
+    // The Rurez page's processing side (empty: none).
+    const RurezPageLink& rurez() const { return rurez_; }
+    void setRurezLink(RurezPageLink link) { rurez_ = std::move(link); }
 
     // The instance's weekly schedule (null: the schedule rows mirror nothing).
     Scheduler* scheduler() const { return scheduler_; }
@@ -82,6 +88,7 @@ private:
     const ProcessorInfo* processor_;
     PageLiveValues live_;
     LiveTiltLink tiltLink_{live_.tilt};
+    RurezPageLink rurez_;
     Scheduler* scheduler_ = nullptr;
     SettingsTree* tree_ = nullptr;
     std::vector<OptionEntry> input1Devices_;

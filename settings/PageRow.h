@@ -21,6 +21,7 @@ enum class ItemKind : uint8_t {
     Begin,        // BeginItem: a section marker (caption = labels[0])
     SubLevel,     // SubLevelItem: a page (depth, group name, section, labels)
     Enum,         // EnumItem over fixed or per-tree options
+    DeviceChoice, // DeviceChoiceItem: an Enum row over a device list
     Switch,       // PopupButtonItem (mode, inverted)
     Number,       // NumericItem of kind TYPE_FLOAT (min, max, scale, format, curve, factor)
     Decibel,      // FloatItem: a linear factor shown in dB (also reference)
@@ -50,6 +51,8 @@ enum class Section : uint8_t {
     SelfTest,        // "I/O self test"
     QuickAdjust,     // "Quick adjust"
     Stereo,          // "Stereo"
+    Rurez,           // "Rurez"
+    PhaseEqualizer,  // "Phase Equalizer"
 };
 
 // The group labels of a section (display name and stored name).
@@ -163,6 +166,8 @@ struct PageRow {
     double initial = 0.0;                    // start value without a live binding
     const char* initialText = "";
     LiveRef live = {};                       // the live value (start value, page state, read-out)
+    double (*start)(PageContext&) = nullptr; // start value read when the page is built (before live)
+    std::string (*startText)(PageContext&) = nullptr;
     uint32_t after = 0;                      // AfterRegistration bits
     int32_t width = 0;                       // display width (0: keep)
     int32_t height = -1;                     // display height (-1: keep)

@@ -12,8 +12,6 @@
 // the chain's stage selection consistent, running the read-out pass when the selection changed.
 class PresetsPage : public TablePage {
 public:
-    static constexpr int32_t kItemCount = 92;
-
     explicit PresetsPage(PageEnvironment& env);
 
     // The page's rows, in display order.

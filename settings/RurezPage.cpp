@@ -1,26 +1,15 @@
 #include "settings/RurezPage.h"
 
 #include "params/DecItem.h"
-#include "params/EnumItem.h"
-#include "params/FloatItem.h"
-#include "params/HexItem.h"
-#include "params/Int64Item.h"
-#include "params/ItemLabels.h"
-#include "params/LabelPair.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
-#include "params/PopupButtonItem.h"
-#include "params/RuleItem.h"
 #include "params/SettingsKey.h"
-#include "params/StringItem.h"
-#include "params/SubLevelItem.h"
 #include "params/ValueMath.h"
-#include "params/WidgetKind.h"
+#include "settings/PageContext.h"
 #include "tables/OptionLists.h"
 
 #include <cstring>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -45,137 +34,158 @@ std::string fieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// Captions of the RuleItem headings; the item keeps the pointer.
-constexpr const char* kServerHeading = "Server settings";
-constexpr const char* kDataHeading = "RDS data";
-constexpr const char* kOpenHeading = "RDS data when rurez is open";
-constexpr const char* kClosedHeading = "RDS data when rurez is closed";
+RurezSettings record(PageContext& c)
+{
+    return RurezPageRefresh::initialSettings(c.env().rurez());
+}
+
+SettingsItem* makePort(PageContext& c)
+{
+    const PageRow& r = c.row();
+    return new PortItem(c.tree().model(), c.tree().itemData(), r.id, record(c).port, SettingsKey(r.key),
+                        sectionLabels(r.section), LabelPair(r.name), ItemLabels(r.labels[0]));
+}
+
+// The level shown as a percentage of full scale, fetched from the level history that the
+// processing fills once per block (no source: the read-out shows no value).
+SettingsItem* makeLevel(PageContext& c)
+{
+    return new MeterReadout(c.tree().model(), c.tree().itemData(), c.row().id, 2, 100, 0, 25, 5,
+                            c.env().rurez().levelSource, 0, 0, 1, nullptr, -1, true, ItemLabels("|"));
+}
+
+constexpr int32_t kList = static_cast<int32_t>(RurezSettings::kMaxListLength);
+constexpr int32_t kMain = static_cast<int32_t>(RurezSettings::kMaxMainLength);
+
+// A heading of the page: never shown in a display slot (required level 100).
+PageRow heading(int32_t id, const char* caption)
+{
+    return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .level = 100, .mask = 0x8,
+            .enabled = RurezPageRefresh::enabledWithTheSwitch};
+}
+
+// A value row of the page's settings group: active in a display slot from level 0 unless the
+// row names another level.
+PageRow setting(PageRow row)
+{
+    row.section = Section::Rurez;
+    if (row.level == PageRow{}.level)
+        row.level = 0;
+    row.mask = 0x8;
+    if (row.enabled == nullptr)
+        row.enabled = RurezPageRefresh::enabledWithTheSwitch;
+    return row;
+}
+
+// An AF list of a state (0 open, 1 closed), shown by one method.
+PageRow afList(int32_t id, int32_t state, int32_t method, int32_t maxLength, std::string (*start)(PageContext&),
+               const char* key, const char* name, const char* label)
+{
+    return setting({.id = id, .kind = ItemKind::Text, .key = key, .name = name, .labels = {label},
+                    .maxLength = maxLength, .mode = method, .startText = start,
+                    .index = state, .enabled = RurezPageRefresh::afListEnabled,
+                    .build = RurezPageRefresh::afListVisibility, .state = RurezPageRefresh::afListVisibility});
+}
 
 } // namespace
 
-RurezPage::RurezPage(RurezPageLink link) : refresh_(std::move(link)) {}
+RurezPage::RurezPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
 
-void RurezPage::build(SettingsTree& tree, WalkFrame& frame)
+std::vector<PageRow> RurezPage::makeRows()
 {
-    ItemHost* model = tree.model();
-    ItemData* data = tree.itemData();
-    const RurezSettings s = refresh_.initialSettings();
-    const LabelPair group("Rurez");
-    frame.groupLabels = group;
-
-    auto heading = [&](int32_t id, const char* caption) {
-        tree.addItem(new RuleItem(model, data, id, caption, true, 1, -1, -1), frame);
+    using R = RurezPageRefresh;
+    return {
+        // Page, switch and headings.
+        {.id = ID_SUBLEVEL_RUREZ, .kind = ItemKind::SubLevel, .labels = {"Rurez"}, .section = Section::Rurez,
+         .depth = 1, .group = "Rurez", .level = 1, .mask = 0x8},
+        {.id = PARAM_Rurez_on, .kind = ItemKind::Switch, .key = "ZV4On", .name = "Enabled", .labels = {"Rurez|%s"},
+         .section = Section::Rurez, .mode = 1, .start = [](PageContext& c) { return record(c).enabled != 0 ? 1.0 : 0.0; },
+         .level = 0, .mask = 0x8},
+        heading(ID_SUBLEVEL_RUREZ_SERVER, "Server settings"),
+        heading(ID_SUBLEVEL_RUREZ_DATA, "RDS data"),
+        heading(ID_SUBLEVEL_RUREZ_DATA_OPEN, "RDS data when rurez is open"),
+        heading(ID_SUBLEVEL_RUREZ_DATA_CLOSED, "RDS data when rurez is closed"),
+        // Detection threshold (-24 dB .. 0 dB) and the detected level.
+        setting({.id = PARAM_RUREZ_THRESHOLD, .kind = ItemKind::Decibel, .key = "ZV4Thres",
+                 .name = "Detection threshold", .labels = {"Detection threshold|%+.1f dB (%.0f%%)"}, .min = 0.0625,
+                 .max = 1.0, .scale = 100.0, .format = 1, .curve = 1.0, .reference = 1.0, .factor = 100.0,
+                 .start = [](PageContext& c) { return static_cast<double>(record(c).threshold); }, .level = 1}),
+        {.id = ID_Rurez_Level, .kind = ItemKind::Custom, .make = makeLevel, .level = 0, .mask = 0x8,
+         .enabled = R::enabledWithTheSwitch, .build = [](PageContext& c) { c.item().refreshEnabled(); }},
+        // The encoder's address.
+        setting({.id = PARAM_RurezIP, .kind = ItemKind::Text, .key = "ZV4Serv", .name = "IP address",
+                 .labels = {"Target server IP/name|%s"}, .maxLength = static_cast<int32_t>(RurezSettings::kMaxHostLength),
+                 .startText = [](PageContext& c) { return fieldText(record(c).host); }}),
+        setting({.id = PARAM_RurezPort, .kind = ItemKind::Custom, .key = "ZV4Port", .name = "Port",
+                 .labels = {"Port|%d"}, .make = makePort}),
+        // PI codes and AF methods of the two states.
+        setting({.id = PARAM_RUREZ_PI_0, .kind = ItemKind::Hex, .key = "ZV4Pi0", .name = "Rurez OFF PI",
+                 .labels = {"Rurez OPEN PI code|%X", "Open PI|%X"}, .digits = 4,
+                 .start = [](PageContext& c) { return static_cast<double>(record(c).piCode[0]); }}),
+        setting({.id = PARAM_RUREZ_PI_1, .kind = ItemKind::Hex, .key = "ZV4Pi1", .name = "Rurez ON PI",
+                 .labels = {"Rurez CLOSED PI code|%X", "Closed PI|%X"}, .digits = 4,
+                 .start = [](PageContext& c) { return static_cast<double>(record(c).piCode[1]); }}),
+        setting({.id = PARAM_RUREZ_AFMETHOD_0, .kind = ItemKind::Enum, .key = "ZV4AFAB0", .name = "Rurez OFF AF method",
+                 .labels = {"Rurez OPEN AF method|%s"}, .options = rurezAfMethodOptions, .limit = 8,
+                 .start = [](PageContext& c) { return static_cast<double>(record(c).afMethod[0]); }}),
+        setting({.id = PARAM_RUREZ_AFMETHOD_1, .kind = ItemKind::Enum, .key = "ZV4AFAB1", .name = "Rurez ON AF method",
+                 .labels = {"Rurez CLOSED AF method|%s"}, .options = rurezAfMethodOptions, .limit = 8,
+                 .start = [](PageContext& c) { return static_cast<double>(record(c).afMethod[1]); }}),
+        // AF lists: each shown only while its state's method selects it.
+        afList(PARAM_RUREZ_AFA_0, 0, R::kMethodA, kList, [](PageContext& c) { return fieldText(record(c).afAList[0]); },
+               "ZVAFA0", "Rurez OFF AF A", "Rurez OPEN AF method A|%s"),
+        afList(PARAM_RUREZ_AFA_1, 1, R::kMethodA, kList, [](PageContext& c) { return fieldText(record(c).afAList[1]); },
+               "ZVAFA1", "Rurez ON AF A", "Rurez CLOSED AF method A|%s"),
+        afList(PARAM_RUREZ_AFB0MAIN_0, 0, R::kMethodB, kMain,
+               [](PageContext& c) { return fieldText(record(c).afBMain[0]); }, "ZVB0M0", "Rurez OFF AF-B main",
+               "Rurez OPEN AF method B main frequency|%s"),
+        afList(PARAM_RUREZ_AFB0MAIN_1, 1, R::kMethodB, kMain,
+               [](PageContext& c) { return fieldText(record(c).afBMain[1]); }, "ZVB0M1", "Rurez ON AF-B main",
+               "Rurez CLOSED AF method B main frequency|%s"),
+        afList(PARAM_RUREZ_AFB0SAME_0, 0, R::kMethodB, kList,
+               [](PageContext& c) { return fieldText(record(c).afBSame[0]); }, "ZVB0S0", "Rurez OFF AF-B same",
+               "Rurez OPEN AF method B same content|%s"),
+        afList(PARAM_RUREZ_AFB0SAME_1, 1, R::kMethodB, kList,
+               [](PageContext& c) { return fieldText(record(c).afBSame[1]); }, "ZVB0S1", "Rurez ON AF-B same",
+               "Rurez CLOSED AF method B same content|%s"),
+        afList(PARAM_RUREZ_AFB0REGI_0, 0, R::kMethodB, kList,
+               [](PageContext& c) { return fieldText(record(c).afBRegional[0]); }, "ZVB0R0", "Rurez OFF AF-B region",
+               "Rurez OPEN AF method B regional content|%s"),
+        afList(PARAM_RUREZ_AFB0REGI_1, 1, R::kMethodB, kList,
+               [](PageContext& c) { return fieldText(record(c).afBRegional[1]); }, "ZVB0R1", "Rurez ON AF-B region",
+               "Rurez CLOSED AF method B regional content|%s"),
+        // RadioTexts, shown whatever the methods.
+        setting({.id = PARAM_RUREZ_RT_0, .kind = ItemKind::Text, .key = "ZVRT0", .name = "Rurez OFF RT",
+                 .labels = {"Rurez OPEN RadioText|%s"}, .maxLength = kList,
+                 .startText = [](PageContext& c) { return fieldText(record(c).radioText[0]); }}),
+        setting({.id = PARAM_RUREZ_RT_1, .kind = ItemKind::Text, .key = "ZVRT1", .name = "Rurez ON RT",
+                 .labels = {"Rurez CLOSED RadioText|%s"}, .maxLength = kList,
+                 .startText = [](PageContext& c) { return fieldText(record(c).radioText[1]); }}),
+        // Resend interval in whole seconds (the fraction of the record's value is cut off).
+        setting({.id = PARAM_RurezRepeatInterval, .kind = ItemKind::Integer, .key = "ZV4Rep",
+                 .name = "Repeat interval", .labels = {"Repeat interval|%d seconds"}, .min = 0, .max = 3600,
+                 .scale = 604800, .start = [](PageContext& c) {
+                     return static_cast<double>(ValueMath::truncInt64(record(c).repeatInterval));
+                 }}),
+        // The sender's read-outs: shown, never stored.
+        setting({.id = NOSAVEPARAM_RUREZ_PI_ACTIVE, .kind = ItemKind::Hex, .name = "",
+                 .labels = {"Active PI code|%X"}, .digits = 4,
+                 .start = [](PageContext& c) { return static_cast<double>(R::activePi(c.env().rurez())); },
+                 .after = kNotStored, .build = R::showActivePi, .state = R::showActivePi}),
+        setting({.id = NOSAVEPARAM_RurezStatus, .kind = ItemKind::Text, .name = "", .labels = {"Last transmit result|%s"},
+                 .maxLength = kList, .startText = [](PageContext& c) { return R::lastResult(c.env().rurez()); },
+                 .after = kNotStored, .state = R::showLastResult}),
+        // The next page opens the phase equaliser's group.
+        {.id = ID_SUBLEVEL_DYNAMICS, .kind = ItemKind::SubLevel, .labels = {"Dynamics"},
+         .section = Section::PhaseEqualizer, .depth = 1, .group = "Dynamics", .level = 0, .mask = 0x8},
     };
-    auto text = [&](int32_t id, int32_t maxLength, const std::string& initial, const char* key, const char* name,
-                    const char* label) {
-        auto* item = new StringItem(model, data, id, maxLength, initial.c_str(), SettingsKey(key), group,
-                                    LabelPair(name), ItemLabels(label));
-        tree.addItem(item, frame);
-        return item;
-    };
-    auto method = [&](int32_t id, int32_t initial, const char* key, const char* name, const char* label) {
-        const OptionList options = rurezAfMethodOptions();
-        auto* item = new EnumItem(model, data, id, TYPE_ENUM, options.data(), false, options.size(), 8, initial,
-                                  SettingsKey(key), group, LabelPair(name), ItemLabels(label), false);
-        tree.addItem(item, frame);
-        return item;
-    };
-    auto piCode = [&](int32_t id, int32_t initial, const char* key, const char* name, const char* label,
-                      const char* shortLabel) {
-        tree.addItem(new HexItem(model, data, id, 4, static_cast<long long>(initial), SettingsKey(key), group,
-                                 LabelPair(name), ItemLabels(label, shortLabel)),
-                     frame);
-    };
+}
 
-    // Page, switch and headings.
-    tree.addItem(new SubLevelItem(model, data, ID_SUBLEVEL_RUREZ, 1, "Rurez", group, ItemLabels("Rurez")), frame);
-    tree.addItem(new PopupButtonItem(model, data, PARAM_Rurez_on, s.enabled != 0, 1, SettingsKey("ZV4On"), group,
-                                     LabelPair("Enabled"), ItemLabels("Rurez|%s"), false),
-                 frame);
-    heading(ID_SUBLEVEL_RUREZ_SERVER, kServerHeading);
-    heading(ID_SUBLEVEL_RUREZ_DATA, kDataHeading);
-    heading(ID_SUBLEVEL_RUREZ_DATA_OPEN, kOpenHeading);
-    heading(ID_SUBLEVEL_RUREZ_DATA_CLOSED, kClosedHeading);
-
-    // Detection threshold (-24 dB .. 0 dB) and the detected level.
-    tree.addItem(new FloatItem(model, data, PARAM_RUREZ_THRESHOLD, 0.0625f, 1.0f, 100.0f, s.threshold, 1, 1.0f, 1.0f,
-                               100.0f, SettingsKey("ZV4Thres"), group, LabelPair("Detection threshold"),
-                               ItemLabels("Detection threshold|%+.1f dB (%.0f%%)")),
-                 frame);
-    // The level shown as a percentage of full scale, fetched from the level history that the
-    // processing fills once per block (no source: the read-out shows no value).
-    tree.addItem(new MeterReadout(model, data, ID_Rurez_Level, 2, 100, 0, 25, 5, refresh_.levelSource(), 0, 0, 1,
-                                  nullptr, -1, true, ItemLabels("|")),
-                 frame)
-        ->refreshEnabled();
-
-    // The encoder's address.
-    text(PARAM_RurezIP, static_cast<int32_t>(RurezSettings::kMaxHostLength), fieldText(s.host), "ZV4Serv",
-         "IP address", "Target server IP/name|%s");
-    tree.addItem(new PortItem(model, data, PARAM_RurezPort, s.port, SettingsKey("ZV4Port"), group, LabelPair("Port"),
-                              ItemLabels("Port|%d")),
-                 frame);
-
-    // PI codes and AF methods of the two states.
-    piCode(PARAM_RUREZ_PI_0, s.piCode[0], "ZV4Pi0", "Rurez OFF PI", "Rurez OPEN PI code|%X", "Open PI|%X");
-    piCode(PARAM_RUREZ_PI_1, s.piCode[1], "ZV4Pi1", "Rurez ON PI", "Rurez CLOSED PI code|%X", "Closed PI|%X");
-    const int32_t openMethod = static_cast<int32_t>(
-        method(PARAM_RUREZ_AFMETHOD_0, s.afMethod[0], "ZV4AFAB0", "Rurez OFF AF method", "Rurez OPEN AF method|%s")
-            ->currentValue());
-    const int32_t closedMethod = static_cast<int32_t>(
-        method(PARAM_RUREZ_AFMETHOD_1, s.afMethod[1], "ZV4AFAB1", "Rurez ON AF method", "Rurez CLOSED AF method|%s")
-            ->currentValue());
-    const int32_t methods[2] = {openMethod, closedMethod};
-
-    // AF lists: each shown only while its state's method selects it.
-    constexpr int32_t kList = static_cast<int32_t>(RurezSettings::kMaxListLength);
-    constexpr int32_t kMain = static_cast<int32_t>(RurezSettings::kMaxMainLength);
-    auto afList = [&](int state, int32_t listMethod, int32_t id, int32_t maxLength, const std::string& initial,
-                      const char* key, const char* name, const char* label) {
-        text(id, maxLength, initial, key, name, label)
-            ->withVisible(RurezPageRefresh::afListVisible(methods[state], listMethod));
-    };
-    afList(0, 1, PARAM_RUREZ_AFA_0, kList, fieldText(s.afAList[0]), "ZVAFA0", "Rurez OFF AF A",
-           "Rurez OPEN AF method A|%s");
-    afList(1, 1, PARAM_RUREZ_AFA_1, kList, fieldText(s.afAList[1]), "ZVAFA1", "Rurez ON AF A",
-           "Rurez CLOSED AF method A|%s");
-    afList(0, 2, PARAM_RUREZ_AFB0MAIN_0, kMain, fieldText(s.afBMain[0]), "ZVB0M0", "Rurez OFF AF-B main",
-           "Rurez OPEN AF method B main frequency|%s");
-    afList(1, 2, PARAM_RUREZ_AFB0MAIN_1, kMain, fieldText(s.afBMain[1]), "ZVB0M1", "Rurez ON AF-B main",
-           "Rurez CLOSED AF method B main frequency|%s");
-    afList(0, 2, PARAM_RUREZ_AFB0SAME_0, kList, fieldText(s.afBSame[0]), "ZVB0S0", "Rurez OFF AF-B same",
-           "Rurez OPEN AF method B same content|%s");
-    afList(1, 2, PARAM_RUREZ_AFB0SAME_1, kList, fieldText(s.afBSame[1]), "ZVB0S1", "Rurez ON AF-B same",
-           "Rurez CLOSED AF method B same content|%s");
-    afList(0, 2, PARAM_RUREZ_AFB0REGI_0, kList, fieldText(s.afBRegional[0]), "ZVB0R0", "Rurez OFF AF-B region",
-           "Rurez OPEN AF method B regional content|%s");
-    afList(1, 2, PARAM_RUREZ_AFB0REGI_1, kList, fieldText(s.afBRegional[1]), "ZVB0R1", "Rurez ON AF-B region",
-           "Rurez CLOSED AF method B regional content|%s");
-
-    // RadioTexts, shown whatever the methods.
-    text(PARAM_RUREZ_RT_0, kList, fieldText(s.radioText[0]), "ZVRT0", "Rurez OFF RT", "Rurez OPEN RadioText|%s");
-    text(PARAM_RUREZ_RT_1, kList, fieldText(s.radioText[1]), "ZVRT1", "Rurez ON RT", "Rurez CLOSED RadioText|%s");
-
-    // Resend interval in whole seconds (the fraction of the record's value is cut off).
-    tree.addItem(new Int64Item(model, data, PARAM_RurezRepeatInterval, TYPE_INT, 0, 3600, 604800,
-                               ValueMath::truncInt64(s.repeatInterval), SettingsKey("ZV4Rep"), group,
-                               LabelPair("Repeat interval"), ItemLabels("Repeat interval|%d seconds")),
-                 frame);
-
-    // The sender's read-outs: shown, never stored.
-    const int32_t pi = refresh_.activePi();
-    SettingsItem* activePi = tree.addItem(new HexItem(model, data, NOSAVEPARAM_RUREZ_PI_ACTIVE, 4,
-                                                      static_cast<long long>(pi), SettingsKey(""), group,
-                                                      LabelPair(""), ItemLabels("Active PI code|%X")),
-                                          frame);
-    activePi->setSaved(false);
-    activePi->setIntValue(pi);
-    StringItem* status = text(NOSAVEPARAM_RurezStatus, kList, refresh_.lastResult(), "", "", "Last transmit result|%s");
-    status->setSaved(false);
-
-    // The next page opens the phase equaliser's group.
-    frame.groupLabels = LabelPair("Phase Equalizer");
-    tree.addItem(new SubLevelItem(model, data, ID_SUBLEVEL_DYNAMICS, 1, "Dynamics", frame.groupLabels,
-                                  ItemLabels("Dynamics")),
-                 frame);
+void RurezPage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
+{
+    TablePage::walk(tree, frame, pass);
+    if (pass == PagePass::PageState) {
+        PageContext c(tree, env(), pass, frame);
+        RurezPageRefresh::publish(c);
+    }
 }

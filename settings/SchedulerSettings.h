@@ -15,7 +15,6 @@ class SettingsTree;
 // the schedule changed, so the tree has its event table rebuilt once per pass.
 class SchedulerSettings {
 public:
-    static constexpr int32_t kItemCount = 59;
     static constexpr int32_t kRows = 12;
     // Identifiers of row r's four items: base + r.
     static constexpr int32_t kTimeBase = 11500;

@@ -477,6 +477,14 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
     });
 }
 
+bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
+{
+    return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
+        read = readChangedSettingsFile(path, map, setAsideWhenDamaged);
+        return read.source != InstanceSettingsRead::Source::Nothing;
+    });
+}
+
 bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
                             const std::function<bool(IniSectionMap&)>& readInto)
 {
@@ -929,17 +937,22 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
     writeIniSection(map, text);
 }
 
-bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot)
+bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
+                                    std::string* reason)
 {
     host_->signalGui(false);
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; %s was not saved\n", path.c_str());
+        if (reason != nullptr)
+            *reason = "the settings were busy";
         return false;
     }
     std::string text;
     writePresetHeader(text, group, excludeMarked, slot);
-    const bool saved = !text.empty() && saveFileSafely(path, text);
+    if (text.empty() && reason != nullptr)
+        *reason = "there was nothing to write";
+    const bool saved = !text.empty() && saveFileSafely(path, text, reason);
     if (saved && !noRescan) {
         if (PresetCatalog* catalog = host_->presetCatalog())
             catalog->rescan();

@@ -28,20 +28,21 @@ class SettingsItem;
 class SettingsTree;
 
 // The walk state that a page builder and every refresh pass carry through the pages: the running
-// position, the cursor over the items (passes only), the group labels the page descriptions set,
-// the granted level and the two per-slot mask tables.
+// position, the cursor over the items (passes only), the granted level and the two per-slot mask
+// tables.
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
-    LabelPair groupLabels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};
     int32_t slotSecondMasks[SlotFlags::kCount] = {};
 };
 
-// One page of the tree, described once for its builder and once for each refresh pass, in the
-// same order: a pass meets each item by its position alone. A page whose pass has nothing to do
-// for its items keeps the defaults, which step over exactly the items the builder registered.
+// One page of the tree: its builder registers the items in display order, and each refresh pass
+// meets them again in that order through the walk frame's cursor. The pages are tables of rows
+// (TablePage) that the builder and every pass read alike, checking each item's identifier
+// against its row. A page whose pass has nothing to do for its items keeps the defaults, which
+// step over exactly the items the builder registered.
 class PageSegment {
 public:
     virtual ~PageSegment() = default;
@@ -295,14 +296,18 @@ public:
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.
     bool loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read);
+    // Loads the instance's settings file again after another program changed it
+    // (readChangedSettingsFile); true when it was read and applied.
+    bool loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read);
     // Applies a parsed settings text to the items of a group and does a load's bookkeeping.
     bool applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
                           const std::string& path, int32_t slot);
     // Makes the items of a group take their stored value of a kind.
     void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
     // Writes the settings of a group with the preset header through the safe save; true when the
-    // file was written and moved into place.
-    bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot);
+    // file was written and moved into place. reason (when given) receives why a save failed.
+    bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
+                          std::string* reason = nullptr);
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);

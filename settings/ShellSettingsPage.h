@@ -10,7 +10,6 @@
 // (SettingsTree: TreePages::shell), and the shell reads them when settings are committed.
 class ShellSettingsPage : public TablePage {
 public:
-    static constexpr int32_t kItemCount = 1;
     // Longest whitelist text.
     static constexpr int32_t kWhitelistLength = 1024;
 

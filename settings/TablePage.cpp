@@ -18,6 +18,7 @@
 #include "params/TiltItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
+#include "settings/DeviceChoiceItem.h"
 #include "settings/ItemStates.h"
 #include "tables/SectionNames.h"
 
@@ -46,6 +47,8 @@ LabelPair sectionLabels(Section section)
         case Section::SelfTest: return {"I/O self test", nullptr};
         case Section::QuickAdjust: return {"Quick adjust", nullptr};
         case Section::Stereo: return {"Stereo", nullptr};
+        case Section::Rurez: return {"Rurez", nullptr};
+        case Section::PhaseEqualizer: return {"Phase Equalizer", nullptr};
         }
         return {nullptr, nullptr};
     };
@@ -103,6 +106,8 @@ void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int
 
 double liveNumber(PageContext& c, const PageRow& row)
 {
+    if (row.start != nullptr)
+        return row.start(c);
     void* p = row.live.address != nullptr ? row.live.address(c.live()) : nullptr;
     switch (row.live.type) {
     case LiveType::Float: return static_cast<double>(*static_cast<float*>(p));
@@ -117,13 +122,15 @@ double liveNumber(PageContext& c, const PageRow& row)
 
 long long liveInteger(PageContext& c, const PageRow& row)
 {
-    if (row.live.type == LiveType::Mask)
+    if (row.start == nullptr && row.live.type == LiveType::Mask)
         return static_cast<long long>(*static_cast<uint64_t*>(row.live.address(c.live())));
     return static_cast<long long>(liveNumber(c, row));
 }
 
 std::string liveText(PageContext& c, const PageRow& row)
 {
+    if (row.startText != nullptr)
+        return row.startText(c);
     if (row.live.type == LiveType::Text)
         return *static_cast<std::string*>(row.live.address(c.live()));
     return row.initialText != nullptr ? row.initialText : "";
@@ -194,10 +201,15 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
         return new BeginItem(model, data, row.id, row.labels[0]);
     case ItemKind::SubLevel:
         return new SubLevelItem(model, data, row.id, row.depth, row.group, section, labels);
-    case ItemKind::Enum: {
+    case ItemKind::Enum:
+    case ItemKind::DeviceChoice: {
         const OptionEntry* options = nullptr;
         int32_t count = 0;
         optionsOf(c, row, options, count);
+        if (row.kind == ItemKind::DeviceChoice)
+            return new DeviceChoiceItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
+                                        static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels,
+                                        row.asList);
         return new EnumItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
                             static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels, row.asList);
     }

@@ -5,7 +5,8 @@
 // chain context and chain blocks, processing setup B, the processing state, the drift resampler
 // of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
 // display capture, the thread placements and the settings values that the per-block code and the
-// settings commit share. Framework A and its chain context are never built in this edition.
+// settings commit share. Framework A and its chain context are built by createFrameworkA (while
+// frameworkAEnabled is set and restrictedIo is clear).
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,

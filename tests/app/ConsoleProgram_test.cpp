@@ -23,7 +23,10 @@ protected:
             return startSucceeds;
         };
         hooks.stopInstance = [this] { events.push_back("stop"); };
-        hooks.saveSettings = [this] { events.push_back("save"); };
+        hooks.saveSettings = [this] {
+            events.push_back("save");
+            return saveSucceeds;
+        };
         hooks.mainLoop.idleWait = [this](int) {
             events.push_back("wait");
             return ++waits == signalOnWait ? 15 : 0;
@@ -39,6 +42,7 @@ protected:
     std::vector<std::string> events;
     std::ostringstream out;
     bool startSucceeds = true;
+    bool saveSucceeds = true;
     int waits = 0;
     int signalOnWait = 2;
 };
@@ -53,6 +57,14 @@ TEST_F(ConsoleProgramTest, TerminationSignal_StopsTheInstanceThenSavesAndEndsWit
         << text;
     EXPECT_NE(text.find("Press Ctrl+C to stop."), std::string::npos);
     EXPECT_NE(text.find("Stopped."), std::string::npos);
+}
+
+TEST_F(ConsoleProgramTest, FailedSaveAtTheStop_EndsWithOne)
+{
+    saveSucceeds = false;
+    EXPECT_EQ(runProgram(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "wait", "wait", "stop", "save"}));
+    EXPECT_NE(out.str().find("Stopped."), std::string::npos);
 }
 
 TEST_F(ConsoleProgramTest, ServiceMode_SaysSoAndOffersNoCtrlC)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -38,6 +39,7 @@ protected:
     ScriptedChooser chooser;
     std::vector<std::string> warnings;
     std::vector<std::pair<std::string, int>> shown;
+    int64_t clockSeconds = 1714566605;
     TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
@@ -66,7 +68,7 @@ protected:
         ModelHooks hooks;
         hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { shown.emplace_back(r->name(), mode); };
-        hooks.nowSeconds = [] { return int64_t{1714566605}; };
+        hooks.nowSeconds = [this] { return clockSeconds; };
         model = std::make_unique<Model>(hooks, &chooser);
         InstanceSetup setup;
         setup.pages.overview = &overview;
@@ -144,6 +146,128 @@ TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
     EXPECT_FALSE(model->saveSettings());
     EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=cut");
     EXPECT_EQ(dir.read("instance.ini.bak"), "[Preset info]\r\nName=x\r\n");
+}
+
+// Another program (an editor, a deployment script) changes the settings file while the program
+// runs: the change is loaded, said once, and never saved over unread.
+TEST_F(ModelTest, OutsideEditIsLoadedBeforeTheNextSaveAndNotSavedOver)
+{
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    ASSERT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(9);
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_TRUE(warnings.empty()) << "the program's own save is no outside change";
+
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=55\r\n");
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 55);
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
+    EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "55");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "The settings file " + dir.file("instance.ini")
+                               + " was changed by another program; its settings were loaded.");
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_EQ(warnings.size(), 1u) << "reported once";
+}
+
+// The main loop's check loads a change once it stood for a second look, so that a file an editor
+// is still writing is not taken half-written; a removed file is simply written anew.
+TEST_F(ModelTest, OutsideEditIsLoadedByTheCheckOnceItStands)
+{
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    ASSERT_TRUE(model->loadInstanceSettings());
+    model->checkSettingsFile();
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
+    model->checkSettingsFile();
+    EXPECT_TRUE(warnings.empty()) << "one look a second";
+    ++clockSeconds;
+    model->checkSettingsFile();
+    ++clockSeconds;
+    model->checkSettingsFile();
+    EXPECT_TRUE(warnings.empty()) << "a half-written file waits";
+    EXPECT_FALSE(dir.exists("instance.ini.damaged"));
+
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=31\r\n");
+    ++clockSeconds;
+    model->checkSettingsFile();
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "first look";
+    ++clockSeconds;
+    model->checkSettingsFile();
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 31);
+    EXPECT_EQ(warnings.size(), 1u);
+
+    std::filesystem::remove(dir.file("instance.ini"));
+    ++clockSeconds;
+    model->checkSettingsFile();
+    model->setSettingsSaveEnabled(true);
+    EXPECT_TRUE(model->saveSettings());
+    EXPECT_TRUE(dir.exists("instance.ini"));
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A damaged outside change meets a save: it is kept under a name of its own and reported, and
+// the settings in use are saved.
+TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
+{
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    ASSERT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_EQ(dir.read("instance.ini.damaged"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
+    EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=7\r\n"), std::string::npos);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("was changed by another program but is damaged (its last line is cut off). It was "
+                               "kept as " + dir.file("instance.ini.damaged")),
+              std::string::npos)
+        << warnings[0];
+}
+
+// A save that fails says where and why, on standard error and through the message channel, once
+// while the reason stays; the previous file stays; the stop reports the failure.
+TEST_F(ModelTest, FailedSaveIsReportedWithFileAndReasonAndTheOldFileKept)
+{
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    ASSERT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    // A folder in the way of the temporary file: the write of ".NEW" fails, also for root.
+    std::filesystem::create_directories(dir.file("instance.ini.NEW/blocker"));
+    item(PARAM_PreAmp)->setIntValue(9);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(model->saveSettings());
+    EXPECT_FALSE(model->saveSettings());
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string text = "The settings could not be saved to " + dir.file("instance.ini")
+                           + ": Is a directory. The previous settings file is kept.";
+    EXPECT_EQ(err, text + "\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{text});
+    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(model->closeInstance()) << "the last save failed";
+    testing::internal::GetCapturedStderr();
+}
+
+// A settings file that is a symbolic link is saved as a regular file in its place (a link is never
+// written through), said once; what the link pointed to stays as it was.
+TEST_F(ModelTest, LinkedSettingsFileIsReplacedAndSaidOnce)
+{
+    dir.write("elsewhere.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    std::filesystem::create_symlink(dir.file("elsewhere.ini"), dir.file("instance.ini"));
+    ASSERT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(9);
+    ASSERT_TRUE(model->saveSettings());
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("instance.ini")));
+    EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=9\r\n"), std::string::npos);
+    EXPECT_EQ(dir.read("elsewhere.ini"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("was a symbolic link; it was saved as a regular file in its place"), std::string::npos)
+        << warnings[0];
 }
 
 TEST_F(ModelTest, SavePresetListsItAndMarksEveryPart)
@@ -419,7 +543,7 @@ TEST_F(ModelTest, ConsoleProgramCleanStopSavesTheSettingsThroughTheModel)
     hooks.stopInstance = [&] { events.push_back("stop"); };
     hooks.saveSettings = [&] {
         events.push_back("save");
-        model->closeInstance();
+        return model->closeInstance();
     };
     int waits = 0;
     hooks.mainLoop.idleWait = [&](int) { return ++waits == 2 ? 15 : 0; };

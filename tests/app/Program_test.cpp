@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,6 +61,24 @@ std::pair<std::string, bool> readConsole(TcpConnection& connection, const std::s
             got.append(buffer, static_cast<std::size_t>(n));
     }
     return {got, false};
+}
+
+
+// Mounts a small file system of its own at folder, seen only by this process and the programs it
+// starts (a mount namespace of their own, gone with them); false where that is not allowed.
+bool mountPrivateFileSystem(const std::string& folder, const char* options)
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+}
+
+// Fills the file system that holds folder until no byte more fits.
+void fillUp(const std::string& folder)
+{
+    std::ofstream out(folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 100000 && out; ++i)
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
 class ProgramTest : public ::testing::Test {
@@ -306,3 +326,104 @@ TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
 }
 
 } // namespace
+
+// "Edit the file, then restart the service": an edit made while the program runs is loaded and
+// said once, and the stop's save keeps it.
+TEST_F(ProgramTest, SettingsFileEditedWhileRunning_IsLoadedAndSurvivesTheStop)
+{
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    {
+        ProgramRun run({}, home.path());
+        ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.wait(), 0) << run.errors();
+    }
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    const std::string report = "The settings file " + settingsFile + " was changed by another program; its settings "
+                               "were loaded.";
+    // The program says nothing when its start-up load is done: an edit made before that is simply
+    // read at the start, so the edit is made again, with another port, until one is reported.
+    std::string port;
+    bool reported = false;
+    for (int attempt = 0; attempt < 10 && !reported; ++attempt) {
+        std::string text = readWholeFile(settingsFile);
+        const std::size_t at = text.find("\r\nPort=");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t end = text.find("\r\n", at + 2);
+        port = std::to_string(4321 + attempt);
+        text.replace(at, end - at, "\r\nPort=" + port);
+        {
+            std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        reported = run.waitForOutput(report, 5000);
+    }
+    EXPECT_TRUE(reported) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.wait(), 0) << run.errors();
+    EXPECT_NE(readWholeFile(settingsFile).find("\r\nPort=" + port + "\r\n"), std::string::npos);
+    const std::string all = run.output() + run.errors();
+    EXPECT_EQ(all.find(report), all.rfind(report)) << "said once";
+}
+
+// The settings cannot be saved at the stop (a full disk, a folder mounted read-only): the
+// program says which file and why, keeps the previous file and ends with a non-zero status.
+TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
+{
+    const struct {
+        const char* name;
+        bool readOnly;
+        const char* reason;
+    } cases[] = {
+        {"full disk", false, "No space left on device"},
+        {"read-only folder", true, "Read-only file system"},
+    };
+    const std::string kept = "[Preset info]\r\nName=kept\r\n[Rurez]\r\nPort=4555\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string data = folder / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        if (!mountPrivateFileSystem(data, "size=256k,mode=0700"))
+            GTEST_SKIP() << "no file system of the test's own can be mounted here (needs root)";
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        std::ofstream(settingsFile, std::ios::binary) << kept;
+        if (c.readOnly)
+            ASSERT_EQ(::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        else
+            fillUp(data);
+
+        ProgramRun run({}, folder.path());
+        const bool started = run.waitForOutput("Press Ctrl+C to stop.\n");
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        const std::string after = readWholeFile(settingsFile);
+        const bool leftNew = std::filesystem::exists(settingsFile + ".NEW");
+        ::umount2(data.c_str(), MNT_DETACH);
+        ASSERT_TRUE(started) << run.output() << run.errors();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0) << run.errors();
+        const std::string report = "The settings could not be saved to " + settingsFile + ": " + c.reason
+                                 + ". The previous settings file is kept.";
+        EXPECT_NE(run.errors().find(report), std::string::npos) << run.errors();
+        EXPECT_EQ(after, kept);
+        EXPECT_FALSE(leftNew);
+    }
+}
+
+// A user folder whose path is too long is never used cut short: the program refuses to start.
+TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
+{
+    const std::string config = home / (std::string(150, 'a') + "/" + std::string(150, 'b'));
+    std::filesystem::create_directories(config);
+    ProgramRun run({}, home.path(), {"XDG_CONFIG_HOME=" + config});
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(run.errors().find("The user data path " + config + "/zorvikrurez is too long"), std::string::npos)
+        << run.errors();
+    EXPECT_EQ(run.output().find(kRunning), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+        EXPECT_FALSE(entry.is_regular_file()) << "nothing is written: " << entry.path();
+}

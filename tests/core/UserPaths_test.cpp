@@ -164,6 +164,39 @@ TEST_F(UserPathsTest, AppendInstanceSuffix_OnA505CharacterPath_IsCutAt511)
     EXPECT_TRUE(fs::is_directory(path)) << "the folder of the cut name is created";
 }
 
+// A path that does not fit is named whole, never used cut short: a cut folder is a sibling of the
+// real one, where the lock, presets and plans would land while the settings file never could.
+TEST_F(UserPathsTest, OverlongUserPaths_AreNamedWhole)
+{
+    const std::string folder255 = "/" + std::string(254, 'f');
+    const std::string folder256 = "/" + std::string(255, 'f');
+    const std::string longFile = "/" + std::string(240, 'a') + "/" + std::string(240, 'b') + "/zorvikrurez";
+    const struct {
+        std::string profile;
+        std::string overlong;
+    } cases[] = {
+        {profile(), ""},
+        {folder255, ""},
+        {folder256, folder256},
+        {longFile, longFile},
+    };
+    for (const auto& c : cases) {
+        sources.profileFolder = c.profile;
+        UserPaths p = resolved(0, 0);
+        EXPECT_EQ(p.overlongPath(), c.overlong) << c.profile.size();
+        if (c.overlong.empty()) {
+            EXPECT_EQ(p.userFile(), c.profile + "/ZorvikRurez.ini");
+        }
+    }
+    // A folder that fits, and a settings file that a long program name and the instance suffix
+    // make too long.
+    sources.profileFolder = "/" + std::string(249, 'g');
+    sources.modulePath = "/opt/" + std::string(250, 'm');
+    EXPECT_EQ(resolved(0, 0).overlongPath(), "");
+    UserPaths p = resolved(0, 5);
+    EXPECT_EQ(p.overlongPath(), sources.profileFolder + "/" + std::string(250, 'm') + "...");
+}
+
 TEST_F(UserPathsTest, PointerFile_RedirectsToTheRecordedFolderWithTheInstanceSuffix)
 {
     std::string data = folder / "Data";

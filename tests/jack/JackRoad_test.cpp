@@ -273,3 +273,50 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
     ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
 }
+
+// A first start on a machine without sound devices (no JACK server yet) keeps no status text as
+// the device choice: after a restart with a server running, the program is the server's client.
+TEST(JackRoad, FirstStartWithoutDevices_FollowsAServerThatRunsAtTheNextStart)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrfirst" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+
+    TempFolder home;
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+    {
+        ProgramRun first({}, home.path(), env);
+        ASSERT_TRUE(first.waitForOutput("Press Ctrl+C to stop.")) << first.output() << first.errors();
+        first.signal(SIGTERM);
+        ASSERT_NE(first.wait(), -1) << "the program did not end after SIGTERM";
+    }
+    const std::string text = readFile(settings);
+    ASSERT_FALSE(text.empty()) << settings;
+    EXPECT_EQ(text.find("No sound cards found"), std::string::npos) << "a status text was stored as a device";
+
+    JackServer jack(server);
+    JackToneClient client;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    const auto portsUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+    bool connected = false;
+    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(connected) << "the program did not become a client of the server\n" << run.output() << run.errors();
+    client.close();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
+    EXPECT_NE(readFile(settings).find("\r\nDevice ID=system (JACK Audio Connection Kit)\r\n"), std::string::npos)
+        << readFile(settings);
+}

@@ -306,9 +306,11 @@ TEST_F(IniFileOnDisk, WriteFailureLeavesTheOldFileIntact)
     rlimit small = old;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = saveFileSafely(dir.file("target.kps"), "[New]\nk=" + std::string(4096, 'x') + "\n");
+    std::string reason;
+    const bool saved = saveFileSafely(dir.file("target.kps"), "[New]\nk=" + std::string(4096, 'x') + "\n", &reason);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "File too large") << "the reason of the failing write, not of the clean-up after it";
     EXPECT_EQ(dir.read("target.kps"), "[Old]\r\nk=1\r\n");
     EXPECT_EQ(dir.read("target.kps.bak"), "[Older]\r\nk=0\r\n");
     EXPECT_FALSE(dir.exists("target.kps.NEW")) << "a partly written temporary is removed";
@@ -464,4 +466,29 @@ TEST_F(InstanceFile, FileThatCannotBeReadTurnsSavingOff)
     EXPECT_FALSE(r.saveAllowed);
     EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
     EXPECT_NE(r.report.find("could not be read; settings will not be saved"), std::string::npos) << r.report;
+}
+
+// A settings file saved by an editor that starts it with the UTF-8 byte-order mark reads as the
+// same file without it, whether read as the instance's file or as a preset.
+TEST_F(InstanceFile, ByteOrderMarkIsDroppedNotTakenForDamage)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.write("ZorvikRurez.ini", mark + good);
+    IniSectionMap map;
+    const InstanceSettingsRead r = read(map);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::File);
+    EXPECT_EQ(r.report, "");
+    EXPECT_FALSE(dir.exists("ZorvikRurez.ini.damaged"));
+    EXPECT_EQ(map.value("Preset info", "Name", ""), "Saved");
+    EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "42");
+
+    dir.write("marked.kps", mark + "[S]\r\nk=1\r\n");
+    IniSectionMap preset;
+    ASSERT_TRUE(readIniFile(false, dir.file("marked.kps"), preset, nullptr));
+    EXPECT_EQ(flatten(preset), "[S]k=1;");
+    // Only a mark at the very start is one.
+    dir.write("inside.kps", "[S]\r\nk=" + mark + "1\r\n");
+    IniSectionMap inside;
+    ASSERT_TRUE(readIniFile(false, dir.file("inside.kps"), inside, nullptr));
+    EXPECT_EQ(inside.value("S", "k", ""), mark + "1");
 }

@@ -75,29 +75,31 @@ TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
     };
     for (const auto& c : counts)
         EXPECT_EQ(c.rows, c.expected) << c.page;
-    EXPECT_EQ(ProcessingPagePasses::kItemCount, 22);
-    EXPECT_EQ(RurezPage::kItemCount, 28);
-    EXPECT_EQ(tree->walkedItemCount(), 571);
-    EXPECT_EQ(InstancePages::kWalkedItemCount, 571);
-    EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
 
-    // The items stand in the rows' order, page after page; the processing and Rurez pages and
-    // the end markers lie between the I/O and presets pages.
+    // The walked pages in the tree's order, each registering its rows in order; the four
+    // section-end markers lie between the Rurez and presets pages, and the shell's settings
+    // follow the walked items.
     std::vector<int32_t> items;
     for (const SettingsItem* it : tree->items())
         items.push_back(it->id());
-    std::vector<int32_t> expected = rowIds(pages->overview());
-    for (const TablePage* page : {static_cast<const TablePage*>(&pages->allSettings()),
-                                  static_cast<const TablePage*>(&pages->io())}) {
+    std::vector<int32_t> expected;
+    for (const TablePage* page :
+         {static_cast<const TablePage*>(&pages->overview()), static_cast<const TablePage*>(&pages->allSettings()),
+          static_cast<const TablePage*>(&pages->io()), static_cast<const TablePage*>(&pages->processing()),
+          static_cast<const TablePage*>(&pages->rurez())}) {
         const std::vector<int32_t> ids = rowIds(*page);
         expected.insert(expected.end(), ids.begin(), ids.end());
     }
-    ASSERT_GE(items.size(), expected.size());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), items.begin()));
+    for (int32_t marker : {ID_BEGIN_PROCESSING_END, ID_BEGIN_AUDIO_END, ID_BEGIN_AUDIOFM_END, ID_BEGIN_ALLSETTINGS_END})
+        expected.push_back(marker);
     const std::vector<int32_t> presetIds = rowIds(pages->presets());
-    const std::size_t presetStart = static_cast<std::size_t>(tree->indexOfId(ID_SUBLEVEL_BUTTONS));
-    EXPECT_EQ(presetStart, 571u - 92u);
-    EXPECT_TRUE(std::equal(presetIds.begin(), presetIds.end(), items.begin() + static_cast<std::ptrdiff_t>(presetStart)));
+    expected.insert(expected.end(), presetIds.begin(), presetIds.end());
+    EXPECT_EQ(tree->walkedItemCount(), static_cast<int32_t>(expected.size()));
+    const std::vector<int32_t> shellIds = rowIds(pages->shell());
+    expected.insert(expected.end(), shellIds.begin(), shellIds.end());
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(tree->walkedItemCount(), 571);
+    EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
     EXPECT_EQ(items.back(), PARAM_WebServer_Whitelist) << "the shell's settings follow the walked pages";
     EXPECT_EQ(tree->indexOfId(ID_SUBLEVEL_GLOBAL_SCHEDULER), tree->indexOfId(ID_CPU_GUI) + 1)
         << "the scheduler follows the CPU and latency page";
@@ -418,4 +420,104 @@ TEST(ShellSettingsFile, TheWhitelistIsReadBeforeTheInstanceStarts)
             dir.write(std::string(c.what) + ".ini", c.file);
         EXPECT_EQ(ShellSettingsPage::whitelistInFile(path), c.whitelist) << c.what;
     }
+}
+
+namespace {
+
+// What the processing and Rurez pages make of their items, one line per item in tree order:
+// identifier, key, section, name, stored text, label, and the saved, enabled and visible flags
+// after a cycle of the passes.
+std::vector<std::string> processingAndRurezItems(SettingsTree& tree)
+{
+    std::vector<std::string> lines;
+    const int32_t first = tree.indexOfId(ID_OPEN_OBK_HOME_NAME);
+    const int32_t last = tree.indexOfId(ID_SUBLEVEL_DYNAMICS);
+    for (int32_t i = first; i >= 0 && i <= last; ++i) {
+        SettingsItem* item = tree.items()[static_cast<std::size_t>(i)];
+        const char* label = item->labelText(0, 0);
+        std::string line = std::string(IdNameTable(item->id())) + "|" + item->key() + "|" + item->sectionName() + "|"
+                         + item->itemName(0) + "|" + item->settingsText(0) + "|" + (label != nullptr ? label : "")
+                         + "|" + (item->isSaved() ? "s" : "-") + (item->enabled() ? "e" : "-")
+                         + (item->effectiveVisible() ? "v" : "-");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// The processing and Rurez pages as their positional builders made them: the same items with the
+// same keys, names, stored texts, labels and flags (so the settings file stays byte for byte).
+TEST_F(Pages, ProcessingAndRurezPagesMakeTheirItemsAsBefore)
+{
+    refresh();
+    const std::vector<std::string> expected = {
+        "ID_OPEN_OBK_HOME_NAME|||||Zorvik Rurez||-ev",
+        "ID_OPEN_OBK_LOW_LATENCY_MODE|||||Zorvik Rurez - Extreme low latency mode activated||---",
+        "ID_OPEN_OBK_LOW_LATENCY_MODE_GLITCHES|||||Meter displays are disabled to protect against possible audio glitches||---",
+        "ID_OPEN_OBK_HOME_NAME_ENABLEDISABLE|||||Extreme low latency, show meters anyway||---",
+        "ID_SUBLEVEL_TOP1|||||Repair|-ev",
+        "ID_BEGIN_AUDIOFM_START|||||---AUDIO/FM START---|-ev",
+        "ID_BEGIN_AUDIO_START|||||---AUDIO START---|-ev",
+        "ID_BEGIN_REPAIR_START|||||---REPAIR START---|-ev",
+        "ID_BEGIN_REPAIR_END|||||---REPAIR END---|-ev",
+        "ID_BEGIN_PROCESSING_START|||||---PROCESSING START---|-ev",
+        "ID_SUBLEVEL_TOP2|||||Processing|-ev",
+        "PARAM_PreAmp|MainPreA|Common|Pre amplifier|1|Pre amplifier| 0.0 dB (100.0%)|sev",
+        "PARAM_PostAmp|MainPosA|Common|Post amplifier|1|Post amplifier| 0.0 dB (100.0%)|sev",
+        "PARAM_PostAmpLimit|MainPosL|Common|Post amplifier - Limit at 0 dB|1|Don't allow above 0 dB|YES|sev",
+        "ID_SUBLEVEL_NONAME|||||||-ev",
+        "ID_SUBLEVEL_QUICKADJUST|||||Quick Adjust||-ev",
+        "ID_SUBLEVEL_PROCESSING_TOGGLES|||||Processing overview||-ev",
+        "ID_OPEN_PROCESSING_TOGGLES|||||Processing overview||-ev",
+        "ID_SUBLEVEL_REPAIR_TOGGLES|||||Repair overview||-ev",
+        "ID_OPEN_REPAIR_TOGGLES|||||Repair overview||-ev",
+        "ID_QUICK_SETUP2|||||Audio spectrum||-ev",
+        "ID_OPEN_INPUT2|||||Levels||-ev",
+        "ID_SUBLEVEL_RUREZ|||||Rurez|-ev",
+        "PARAM_Rurez_on|ZV4On|Rurez|Enabled|1|Rurez|YES|sev",
+        "ID_SUBLEVEL_RUREZ_SERVER|||||Server settings||-ev",
+        "ID_SUBLEVEL_RUREZ_DATA|||||RDS data||-ev",
+        "ID_SUBLEVEL_RUREZ_DATA_OPEN|||||RDS data when rurez is open||-ev",
+        "ID_SUBLEVEL_RUREZ_DATA_CLOSED|||||RDS data when rurez is closed||-ev",
+        "PARAM_RUREZ_THRESHOLD|ZV4Thres|Rurez|Detection threshold|0.25|Detection threshold|-12.0 dB (25%)|sev",
+        "ID_Rurez_Level|||||||-ev",
+        "PARAM_RurezIP|ZV4Serv|Rurez|IP address|127.0.0.1|Target server IP/name|127.0.0.1|sev",
+        "PARAM_RurezPort|ZV4Port|Rurez|Port|4001|Port|4001|sev",
+        "PARAM_RUREZ_PI_0|ZV4Pi0|Rurez|Rurez OFF PI|65535|Rurez OPEN PI code|FFFF|sev",
+        "PARAM_RUREZ_PI_1|ZV4Pi1|Rurez|Rurez ON PI|65535|Rurez CLOSED PI code|FFFF|sev",
+        "PARAM_RUREZ_AFMETHOD_0|ZV4AFAB0|Rurez|Rurez OFF AF method|B|Rurez OPEN AF method|B|sev",
+        "PARAM_RUREZ_AFMETHOD_1|ZV4AFAB1|Rurez|Rurez ON AF method|B|Rurez CLOSED AF method|B|sev",
+        "PARAM_RUREZ_AFA_0|ZVAFA0|Rurez|Rurez OFF AF A||Rurez OPEN AF method A||s--",
+        "PARAM_RUREZ_AFA_1|ZVAFA1|Rurez|Rurez ON AF A||Rurez CLOSED AF method A||s--",
+        "PARAM_RUREZ_AFB0MAIN_0|ZVB0M0|Rurez|Rurez OFF AF-B main||Rurez OPEN AF method B main frequency||sev",
+        "PARAM_RUREZ_AFB0MAIN_1|ZVB0M1|Rurez|Rurez ON AF-B main||Rurez CLOSED AF method B main frequency||sev",
+        "PARAM_RUREZ_AFB0SAME_0|ZVB0S0|Rurez|Rurez OFF AF-B same||Rurez OPEN AF method B same content||sev",
+        "PARAM_RUREZ_AFB0SAME_1|ZVB0S1|Rurez|Rurez ON AF-B same||Rurez CLOSED AF method B same content||sev",
+        "PARAM_RUREZ_AFB0REGI_0|ZVB0R0|Rurez|Rurez OFF AF-B region||Rurez OPEN AF method B regional content||sev",
+        "PARAM_RUREZ_AFB0REGI_1|ZVB0R1|Rurez|Rurez ON AF-B region||Rurez CLOSED AF method B regional content||sev",
+        "PARAM_RUREZ_RT_0|ZVRT0|Rurez|Rurez OFF RT||Rurez OPEN RadioText||sev",
+        "PARAM_RUREZ_RT_1|ZVRT1|Rurez|Rurez ON RT||Rurez CLOSED RadioText||sev",
+        "PARAM_RurezRepeatInterval|ZV4Rep|Rurez|Repeat interval|60|Repeat interval|60 seconds|sev",
+        "NOSAVEPARAM_RUREZ_PI_ACTIVE||Rurez||65535|Active PI code|FFFF|-ev",
+        "NOSAVEPARAM_RurezStatus||Rurez|||Last transmit result||-ev",
+        "ID_SUBLEVEL_DYNAMICS|||||Dynamics|-ev",
+    };
+    const std::vector<std::string> lines = processingAndRurezItems(*tree);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << i;
+
+    // Their part of a fresh instance's settings file, byte for byte.
+    std::string text;
+    tree->writePresetHeader(text, ID_SAVE_TOTALINI, false, -1);
+    const std::size_t rurez = text.find("[Rurez]\n");
+    ASSERT_NE(rurez, std::string::npos);
+    EXPECT_EQ(text.substr(rurez, text.find("\n[", rurez + 1) - rurez + 1),
+              "[Rurez]\nDetection threshold=0.25\nEnabled=1\nIP address=127.0.0.1\nPort=4001\nRepeat interval=60\n"
+              "Rurez OFF AF A=\nRurez OFF AF method=B\nRurez OFF AF-B main=\nRurez OFF AF-B region=\n"
+              "Rurez OFF AF-B same=\nRurez OFF PI=65535\nRurez OFF RT=\nRurez ON AF A=\nRurez ON AF method=B\n"
+              "Rurez ON AF-B main=\nRurez ON AF-B region=\nRurez ON AF-B same=\nRurez ON PI=65535\nRurez ON RT=\n");
+    for (const char* entry : {"\nPost amplifier - Limit at 0 dB=1\n", "\nPost amplifier=1\n", "\nPre amplifier=1\n"})
+        EXPECT_NE(text.find(entry), std::string::npos) << entry;
 }

@@ -4,7 +4,8 @@
 #include "params/PopupButtonItem.h"
 #include "params/RuleItem.h"
 #include "params/SubLevelItem.h"
-#include "settings/ProcessingPagePasses.h"
+#include "settings/PageEnvironment.h"
+#include "settings/ProcessingPage.h"
 #include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,74 +14,12 @@
 
 namespace {
 
-using Row = ProcessingPagePasses::Row;
-
-// The processing page as its builder registers it: 22 items in the order of the passes' rows,
-// with the amplifiers at the given start values and the statements the builder shares with the
-// passes at their places.
-class TestProcessingPage : public ProcessingPagePasses {
-public:
-    float postAmpGain = 1.0f;
-    bool postAmpLimit = true;
-
-    void build(SettingsTree& t, WalkFrame& f) override
-    {
-        const LabelPair common("Global processing settings", "Common");
-        auto rule = [&](int32_t id, const char* caption, int32_t number) {
-            return t.addItem(new RuleItem(t.model(), t.itemData(), id, caption, true, number, -1, -1), f);
-        };
-        auto marker = [&](int32_t id, const char* caption) {
-            t.addItem(new BeginItem(t.model(), t.itemData(), id, caption), f);
-        };
-        auto subLevel = [&](int32_t id, const char* name, const LabelPair& group) {
-            t.addItem(new SubLevelItem(t.model(), t.itemData(), id, 0, name, group, ItemLabels(name)), f);
-        };
-        auto gain = [&](int32_t id, const char* key, float maximum, float initial, const char* name,
-                        const char* label) {
-            t.addItem(new FloatItem(t.model(), t.itemData(), id, 0.0f, maximum, 100.0f, initial, 1, 1.0f, 1.0f, 100.0f,
-                                    SettingsKey(key), common, LabelPair(name), ItemLabels(label)),
-                      f);
-        };
-        rule(ID_OPEN_OBK_HOME_NAME, "Zorvik Rurez", 1)->setVisibleFollowsEnabled(true);
-        rule(ID_OPEN_OBK_LOW_LATENCY_MODE, "Zorvik Rurez - Extreme low latency mode activated", 1)
-            ->setVisibleFollowsEnabled(true);
-        rule(ID_OPEN_OBK_LOW_LATENCY_MODE_GLITCHES,
-             "Meter displays are disabled to protect against possible audio glitches", 1)
-            ->setVisibleFollowsEnabled(true);
-        rule(ID_OPEN_OBK_HOME_NAME_ENABLEDISABLE, "Extreme low latency, show meters anyway", 1)
-            ->setVisibleFollowsEnabled(true);
-        subLevel(ID_SUBLEVEL_TOP1, "Repair", common);
-        marker(ID_BEGIN_AUDIOFM_START, "---AUDIO/FM START---");
-        marker(ID_BEGIN_AUDIO_START, "---AUDIO START---");
-        marker(ID_BEGIN_REPAIR_START, "---REPAIR START---");
-        marker(ID_BEGIN_REPAIR_END, "---REPAIR END---");
-        marker(ID_BEGIN_PROCESSING_START, "---PROCESSING START---");
-        subLevel(ID_SUBLEVEL_TOP2, "Processing", LabelPair("Stereo"));
-        gain(PARAM_PreAmp, "MainPreA", 40.0f, 1.0f, "Pre amplifier", "Pre amplifier|%+.1f dB (%.1f%%)");
-        gain(PARAM_PostAmp, "MainPosA", 10.0f, postAmpGain, "Post amplifier", "Post amplifier|%+.1f dB (%.1f%%)");
-        t.addItem(new PopupButtonItem(t.model(), t.itemData(), PARAM_PostAmpLimit, postAmpLimit, 0,
-                                      SettingsKey("MainPosL"), common, LabelPair("Post amplifier - Limit at 0 dB"),
-                                      ItemLabels("Don't allow above 0 dB|%s", "Not above 0 dB|%s", "Max 0 dB|%s"), false),
-                  f);
-        applyPostAmpRule(t);
-        rule(ID_SUBLEVEL_NONAME, "", 1);
-        rule(ID_SUBLEVEL_QUICKADJUST, "Quick Adjust", 1);
-        rule(ID_SUBLEVEL_PROCESSING_TOGGLES, "Processing overview", 1);
-        rule(ID_OPEN_PROCESSING_TOGGLES, "Processing overview", 1);
-        rule(ID_SUBLEVEL_REPAIR_TOGGLES, "Repair overview", 1);
-        rule(ID_OPEN_REPAIR_TOGGLES, "Repair overview", 1);
-        rule(ID_QUICK_SETUP2, "Audio spectrum", 2);
-        syncSetupB(t);
-        const SettingsItem* levels = rule(ID_OPEN_INPUT2, "Levels", 2);
-        updatePlaceholder(t, *levels);
-    }
-};
-
 class ProcessingPageTest : public ::testing::Test {
 protected:
     TreeTestModel model;
     TreeTestHost host;
-    TestProcessingPage page;
+    PageEnvironment env;
+    ProcessingPage page{env};
     std::unique_ptr<SettingsTree> tree;
     std::string errors;
 
@@ -93,7 +32,9 @@ protected:
         errors = testing::internal::GetCapturedStderr();
         model.tree = tree.get();
     }
-    SettingsItem* at(int32_t row) { return tree->items().at(static_cast<std::size_t>(row)); }
+    SettingsItem* at(int32_t id) { return tree->itemById(id); }
+    float& postAmpGain() { return env.live().processor.postAmpGain; }
+    bool& postAmpLimit() { return env.live().display.postAmpLimit; }
     FloatItem& postAmp() { return *dynamic_cast<FloatItem*>(tree->itemById(PARAM_PostAmp)); }
     SettingsItem& limit() { return *tree->itemById(PARAM_PostAmpLimit); }
     static bool all(const SlotFlags& flags, uint8_t value)
@@ -112,18 +53,18 @@ TEST_F(ProcessingPageTest, FirstRefreshWalksTheRowsAndStepsOverTheMarkers)
     build();
     EXPECT_EQ(errors, "") << "the walk ends exactly at the end of the items";
     ASSERT_EQ(tree->items().size(), 22u + 4u);
-    EXPECT_EQ(page.itemCount(), ProcessingPagePasses::kItemCount);
-    for (int32_t row = 0; row < ProcessingPagePasses::kRowCount; ++row) {
-        const SettingsItem* item = at(row);
-        EXPECT_TRUE(all(item->slotEnabled(), 1)) << "row " << row << ": every slot shows every category";
-        if (ProcessingPagePasses::kRequiredLevels[row] == ProcessingPagePasses::kSkipped)
-            EXPECT_TRUE(all(item->slotShown(), 1)) << "row " << row << ": a marker keeps its tables";
+    EXPECT_EQ(page.itemCount(), static_cast<int32_t>(page.rows().size()));
+    for (const PageRow& row : page.rows()) {
+        const SettingsItem* item = at(row.id);
+        EXPECT_TRUE(all(item->slotEnabled(), 1)) << row.id << ": every slot shows every category";
+        if (row.level == kSkipRow)
+            EXPECT_TRUE(all(item->slotShown(), 1)) << row.id << ": a marker keeps its tables";
         else
-            EXPECT_TRUE(all(item->slotShown(), 0)) << "row " << row << ": the granted level -1 is below every row's";
+            EXPECT_TRUE(all(item->slotShown(), 0)) << row.id << ": the granted level -1 is below every row's";
     }
     for (std::size_t i = 22; i < 26; ++i)
         EXPECT_TRUE(all(tree->items()[i]->slotShown(), 1)) << "the end markers are stepped over";
-    EXPECT_EQ(at(Row::kLevels)->id(), ID_OPEN_INPUT2);
+    EXPECT_EQ(tree->items()[21]->id(), ID_OPEN_INPUT2) << "the \"Levels\" heading ends the page";
     EXPECT_EQ(host.setupBSyncs, 2) << "the builder and the first refresh copy the setup-B values";
 }
 
@@ -141,8 +82,8 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         {0.5f, true, true, 1.0f},
     };
     for (const auto& c : cases) {
-        page.postAmpGain = 1.0f;
-        page.postAmpLimit = false;
+        postAmpGain() = 1.0f;
+        postAmpLimit() = false;
         build();
         // The stored state as a settings file could leave it, then the walk's rule.
         postAmp().setValue(c.gain);
@@ -162,8 +103,8 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         EXPECT_FLOAT_EQ(postAmp().rangeMax(), c.maximum) << "after-value pass " << c.gain << " " << c.limit;
     }
 
-    page.postAmpGain = 1.5f;
-    page.postAmpLimit = true;
+    postAmpGain() = 1.5f;
+    postAmpLimit() = true;
     build();
     EXPECT_EQ(limit().currentValue(), 0) << "the builder applies the rule too";
     EXPECT_FLOAT_EQ(postAmp().rangeMax(), 10.0f);
@@ -182,7 +123,7 @@ TEST_F(ProcessingPageTest, PlaceholderEndsHiddenAndMarksTheSlotsWhileLevelsIsSho
     for (int s = 0; s < SlotFlags::kCount; ++s)
         EXPECT_EQ(tree->slotChanged().get(s), 1) << "slot " << s << ": the placeholder went on and off again";
 
-    at(Row::kLevels)->setShown(false);
+    at(ID_OPEN_INPUT2)->setShown(false);
     tree->slotChanged().fill(0);
     tree->refreshAfterValues(false);
     EXPECT_FALSE(placeholder.shown());
@@ -194,18 +135,18 @@ TEST_F(ProcessingPageTest, PlaceholderEndsHiddenAndMarksTheSlotsWhileLevelsIsSho
 TEST_F(ProcessingPageTest, EnabledPassTurnsOffTheLowLatencyHeadingsOnly)
 {
     build();
-    at(Row::kRepair)->setEnabled(false);
-    at(Row::kPreAmp)->setEnabled(false);
+    at(ID_SUBLEVEL_TOP1)->setEnabled(false);
+    at(PARAM_PreAmp)->setEnabled(false);
     const int syncs = host.setupBSyncs;
     tree->refreshEnabled();
-    for (int32_t row : {Row::kLowLatency, Row::kLowLatencyGlitches, Row::kShowMetersAnyway}) {
+    for (int32_t row : {ID_OPEN_OBK_LOW_LATENCY_MODE, ID_OPEN_OBK_LOW_LATENCY_MODE_GLITCHES, ID_OPEN_OBK_HOME_NAME_ENABLEDISABLE}) {
         EXPECT_FALSE(at(row)->enabled()) << row;
         EXPECT_FALSE(at(row)->visible()) << row << ": its visibility follows its enabled state";
     }
-    EXPECT_TRUE(at(Row::kHomeName)->enabled());
-    EXPECT_TRUE(at(Row::kHomeName)->visible());
-    EXPECT_FALSE(at(Row::kRepair)->enabled()) << "a sub-level keeps the state it has";
-    for (int32_t row : {Row::kPreAmp, Row::kAudioStart, Row::kLevels, Row::kSpectrum})
+    EXPECT_TRUE(at(ID_OPEN_OBK_HOME_NAME)->enabled());
+    EXPECT_TRUE(at(ID_OPEN_OBK_HOME_NAME)->visible());
+    EXPECT_FALSE(at(ID_SUBLEVEL_TOP1)->enabled()) << "a sub-level keeps the state it has";
+    for (int32_t row : {PARAM_PreAmp, ID_BEGIN_AUDIO_START, ID_OPEN_INPUT2, ID_QUICK_SETUP2})
         EXPECT_TRUE(at(row)->enabled()) << row;
     EXPECT_EQ(host.setupBSyncs, syncs + 1) << "the shared statements run in the enabled-state pass";
 

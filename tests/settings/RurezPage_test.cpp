@@ -13,6 +13,7 @@
 #include "params/SubLevelItem.h"
 #include "params/WidgetKind.h"
 #include "settings/IniFile.h"
+#include "settings/PageEnvironment.h"
 #include "tests/params/FakeItemHost.h"
 #include "tests/settings/ScratchFolder.h"
 
@@ -33,8 +34,11 @@
 
 namespace {
 
+// The number of items the page registers.
+constexpr int32_t kItemCount = 28;
+
 // The page's identifiers in registration order.
-constexpr int32_t kPageIds[RurezPage::kItemCount] = {
+constexpr int32_t kPageIds[kItemCount] = {
     ID_SUBLEVEL_RUREZ,         PARAM_Rurez_on,           ID_SUBLEVEL_RUREZ_SERVER,    ID_SUBLEVEL_RUREZ_DATA,
     ID_SUBLEVEL_RUREZ_DATA_OPEN, ID_SUBLEVEL_RUREZ_DATA_CLOSED, PARAM_RUREZ_THRESHOLD, ID_Rurez_Level,
     PARAM_RurezIP,             PARAM_RurezPort,          PARAM_RUREZ_PI_0,            PARAM_RUREZ_PI_1,
@@ -73,6 +77,7 @@ protected:
     std::unique_ptr<SharedRurezSettings> shared = std::make_unique<SharedRurezSettings>();
     int32_t senderPi = 0xFFFF;
     std::string senderResult;
+    std::unique_ptr<PageEnvironment> env;
     std::unique_ptr<RurezPage> page;
     std::unique_ptr<SettingsTree> tree;
     ScratchFolder dir;
@@ -89,7 +94,10 @@ protected:
             link.lastResult = [this] { return senderResult; };
             link.levelSource = &levelHistory;
         }
-        page = std::make_unique<RurezPage>(std::move(link));
+        page.reset();
+        env = std::make_unique<PageEnvironment>();
+        env->setRurezLink(std::move(link));
+        page = std::make_unique<RurezPage>(*env);
         TreePages pages;
         pages.rurezServer = page.get();
         tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
@@ -192,11 +200,11 @@ TEST_F(RurezPageTest, ItemTable_PositionsKeysNamesAndLabels)
         {NOSAVEPARAM_RurezStatus, TYPE_STRING, "", "Rurez", "", "Last transmit result|%s", nullptr, false},
         {ID_SUBLEVEL_DYNAMICS, TYPE_SUBLEVEL, "", "Phase Equalizer", "", "Dynamics", nullptr, false},
     };
-    static_assert(std::size(rows) == RurezPage::kItemCount);
+    static_assert(std::size(rows) == kItemCount);
 
-    ASSERT_EQ(tree->items().size(), static_cast<size_t>(RurezPage::kItemCount) + 4) << "the page and the four end markers";
-    EXPECT_EQ(page->itemCount(), RurezPage::kItemCount);
-    for (int32_t position = 0; position < RurezPage::kItemCount; ++position) {
+    ASSERT_EQ(tree->items().size(), static_cast<size_t>(kItemCount) + 4) << "the page and the four end markers";
+    EXPECT_EQ(page->itemCount(), kItemCount);
+    for (int32_t position = 0; position < kItemCount; ++position) {
         const auto& row = rows[position];
         SCOPED_TRACE(row.label);
         ASSERT_EQ(row.id, kPageIds[position]);
@@ -216,7 +224,7 @@ TEST_F(RurezPageTest, ItemTable_PositionsKeysNamesAndLabels)
         }
         EXPECT_EQ(item->isSaved(), row.saved);
     }
-    EXPECT_EQ(tree->items()[RurezPage::kItemCount]->id(), ID_BEGIN_PROCESSING_END);
+    EXPECT_EQ(tree->items()[kItemCount]->id(), ID_BEGIN_PROCESSING_END);
     EXPECT_EQ(get<SubLevelItem>(ID_SUBLEVEL_RUREZ).level(), 1);
     EXPECT_STREQ(get<SubLevelItem>(ID_SUBLEVEL_RUREZ).groupTitle(), "Rurez");
     EXPECT_EQ(get<SubLevelItem>(ID_SUBLEVEL_DYNAMICS).level(), 1);
@@ -598,8 +606,8 @@ TEST_F(RurezPageTest, FirstRefreshGivesSlotFlagsByRequiredLevel)
         WalkFrame frame = tree->startFrame();
         frame.grantedLevel = granted;
         page->refreshSlots(*tree, frame);
-        EXPECT_EQ(frame.position, RurezPage::kItemCount);
-        ASSERT_EQ(frame.cursor, static_cast<size_t>(RurezPage::kItemCount));
+        EXPECT_EQ(frame.position, kItemCount);
+        ASSERT_EQ(frame.cursor, static_cast<size_t>(kItemCount));
         EXPECT_EQ(tree->items()[frame.cursor]->id(), ID_BEGIN_PROCESSING_END);
         for (int32_t id : kPageIds) {
             const SettingsItem* item = tree->itemById(id);
