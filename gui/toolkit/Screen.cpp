@@ -5,6 +5,7 @@
 #include "gui/host/ImageSurface.h"
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/GroupRow.h"
 #include "gui/toolkit/ItemContainer.h"
 #include "gui/toolkit/MiniWarning.h"
@@ -27,6 +28,7 @@
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -531,6 +533,20 @@ void Screen::writeWidgetMap() const
             continue;
         const Rect r = widget->outerRect();
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        // The choosable rows of an open drop-down, as "option:<item>:<value>:<text>" (blanks
+        // in the text written as '_').
+        if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown != nullptr && dropDown->isOpen()
+                                                              && dropDown->optionSource() != nullptr) {
+            dropDown->optionSource()->forEachChoice([&](int64_t value, Widget* row) {
+                std::string text;
+                if (auto* label = dynamic_cast<TextLabel*>(row))
+                    text = label->text();
+                std::replace(text.begin(), text.end(), ' ', '_');
+                const Rect o = row->outerRect();
+                out << "option:" << item->id() << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
+                    << o.width() << ' ' << o.height() << '\n';
+            });
+        }
         // A shown notice's answers, as "answer:<item>:<value>".
         if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
             for (size_t i = 0; i < box->answerCount(); ++i) {
