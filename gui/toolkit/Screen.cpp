@@ -541,6 +541,8 @@ void Screen::writeWidgetMap() const
                 std::string text;
                 if (auto* label = dynamic_cast<TextLabel*>(row))
                     text = label->text();
+                else if (auto* node = dynamic_cast<TreeNode*>(row))
+                    text = node->header().caption().text();
                 std::replace(text.begin(), text.end(), ' ', '_');
                 const Rect o = row->outerRect();
                 out << "option:" << item->id() << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
