@@ -2,7 +2,9 @@
 
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/PopupHost.h"
 #include "params/ItemBinding.h"
 
 PopupDialog::PopupDialog(const GuiContext& context)
@@ -14,6 +16,10 @@ PopupDialog::PopupDialog(const GuiContext& context)
     contentBox_.setSizePolicy(4, 0);
     body_.addChild(&scroll_, true);
     addChild(&body_);
+    collapseAll_.bind(this, &PopupDialog::collapseAll);
+    expandAll_.bind(this, &PopupDialog::expandAll);
+    subscribeMessage(EVENT_CTRL_SHIFT_MINUS, &collapseAll_);
+    subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
 }
 
 PopupDialog::~PopupDialog()
@@ -107,4 +113,31 @@ Widget* PopupDialog::own(std::unique_ptr<Widget> widget)
 {
     owned_.push_back(std::move(widget));
     return owned_.back().get();
+}
+
+void PopupDialog::setAllExpanded(bool expanded)
+{
+    for (ListGroup* group : listGroups_)
+        group->setExpandedAll(expanded);
+    scroll_.scrollTo(Point {0, 0});
+}
+
+bool PopupDialog::collapseAll()
+{
+    setAllExpanded(false);
+    return true;
+}
+
+bool PopupDialog::expandAll()
+{
+    setAllExpanded(true);
+    return true;
+}
+
+bool PopupDialog::applyHidden(bool notify)
+{
+    const bool changed = BoxContainer::applyHidden(notify);
+    if (changed && hiddenApplied() && dynamic_cast<PopupHost*>(host_) != nullptr)
+        closeIfCurrent();
+    return changed;
 }
