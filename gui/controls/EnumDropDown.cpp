@@ -86,6 +86,9 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
         value->setStyle(textStyle);
         value->setSizePolicy(4, 3);
     }
+    // The value boxes space the caption from the value.
+    valueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
+    headerValueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
     valueBox_.addChild(&valueLabel_);
     headerValueBox_.addChild(&headerValueLabel_);
     addChild(&valueBox_);

@@ -6,6 +6,7 @@
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 
+#include <algorithm>
 #include <array>
 
 EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown,
@@ -160,5 +161,16 @@ void EnumOptionList::extentsChanged()
 
 void EnumOptionList::labelWidthChanged()
 {
-    dropDown_->reserveValueGlyphs(labelWidth());
+    // The value labels keep room for the longest caption of a shown row and an ellipsis.
+    int32_t longest = 0;
+    bool any = false;
+    for (TreeNode* row : allRows_) {
+        if (row->hidden())
+            continue;
+        any = true;
+        longest = std::max(longest, static_cast<int32_t>(row->header().caption().codePoints().size()));
+    }
+    if (any)
+        longest += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+    dropDown_->reserveValueGlyphs(longest);
 }

@@ -2,8 +2,10 @@
 // test's own (dummy backend) running: the I/O page's input device drop-down lists the JACK device
 // and the saved device that is gone ("... (not detected)"); a click picks the JACK device; an
 // enumerated setting on the configuration page is changed with the keys alone once its list is
-// open; both choices reach the settings file when the program closes.
+// open; both choices reach the settings file when the program closes. A picture of the open
+// device list is kept under the build folder (gui-test/dropdown.png).
 
+#include "PngFile.h"
 #include "ProgramWindow.h"
 
 #include <X11/extensions/XTest.h>
@@ -233,6 +235,10 @@ TEST_F(DropDownWindowTest, JackDeviceIsPickedFromTheGroupedListAndAnEnumChangesB
     ASSERT_NE(goneRow, nullptr) << "the saved device that is gone has no row";
     EXPECT_EQ(goneRow->text, "Studio_card_that_is_gone_(not_detected)");
     ASSERT_NE(jackRow, nullptr) << "the list shows no JACK device while a JACK server runs";
+    const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
+    fs::create_directories(artefacts);
+    const Capture open = capture(window);
+    EXPECT_TRUE(writePng((artefacts / "dropdown.png").string(), open.pixels, open.width, open.height));
     click(window, jackRow->x, jackRow->y);
     const auto closedBy = Clock::now() + std::chrono::seconds(30);
     while (!options(kInputDeviceItem, 100).empty() && Clock::now() < closedBy)
