@@ -7,6 +7,8 @@
 #include "gui/toolkit/PopupHost.h"
 #include "params/ItemBinding.h"
 
+#include <algorithm>
+
 PopupDialog::PopupDialog(const GuiContext& context)
     : BoxContainer(1), context_(context), contentBox_(1), scroll_(&contentBox_, true)
 {
@@ -137,7 +139,17 @@ bool PopupDialog::expandAll()
 bool PopupDialog::applyHidden(bool notify)
 {
     const bool changed = BoxContainer::applyHidden(notify);
-    if (changed && hiddenApplied() && dynamic_cast<PopupHost*>(host_) != nullptr)
+    if (!changed)
+        return false;
+    if (hiddenApplied() && dynamic_cast<PopupHost*>(host_) != nullptr)
         closeIfCurrent();
-    return changed;
+    const std::vector<Widget*> openers = openers_;
+    for (Widget* opener : openers)
+        opener->applyHidden(true);
+    return true;
+}
+
+void PopupDialog::removeOpener(Widget* opener)
+{
+    openers_.erase(std::remove(openers_.begin(), openers_.end(), opener), openers_.end());
 }

@@ -14,6 +14,7 @@
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
@@ -374,16 +375,14 @@ Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemCon
 {
     (void)titleItem;
     (void)placement;
-    // The toggle page's button is the popup menu button of the control set; until it exists the
-    // page stands as a placeholder and its popup page is built on the popup frame.
-    WidgetOptions options;
-    Widget* button = makePlaceholderOrControl(item, placement, options);
-    if (container != nullptr && button != nullptr)
-        container->addItem(button, advanced, 1.0f, item);
+    // The toggle page is a popup of the popup frame, opened by its popup menu button.
     auto page = std::make_unique<Page>(context_, std::string());
     Page* p = page.get();
     popupFrame_.adopt(std::move(page));
     p->initForItem(item, &popupFrame_);
+    Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
+    if (container != nullptr)
+        container->addItem(button, advanced, 1.0f, item);
     return p;
 }
 

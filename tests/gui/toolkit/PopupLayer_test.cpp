@@ -5,6 +5,7 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,38 @@ TEST_F(PopupLayerTest, CollapseAndExpandAllKeysAreTakenByThePopup)
     EXPECT_TRUE(popup->subscribes(EVENT_CTRL_SHIFT_PLUS));
     EXPECT_TRUE(popup->collapseAll());
     EXPECT_TRUE(popup->expandAll());
+}
+
+TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
+{
+    PopupDialog* popup = addPopup("row");
+    PopupMenuButton button(context_, nullptr, popup, 0);
+    button.setForcedShown(true);
+    EXPECT_EQ(button.caption()->text(), "...") << "an empty label gives the caption \"...\"";
+    ASSERT_NE(button.icon(), nullptr);
+    EXPECT_EQ(button.icon()->codePoint(), PopupMenuButton::kMenuGlyph);
+    EXPECT_FALSE(button.hiddenApplied());
+
+    host_.showPage(nullptr);
+    EXPECT_TRUE(button.onClick(nullptr));
+    EXPECT_TRUE(host_.isCurrentPage(popup));
+
+    // The popup's last row goes: the popup closes and the button hides; the row comes back and
+    // so does the button.
+    Widget* row = popup->contentBox().children().front();
+    row->setHidden(true);
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    EXPECT_TRUE(button.hiddenApplied());
+    row->setHidden(false);
+    EXPECT_FALSE(button.hiddenApplied());
+}
+
+TEST(PopupMenuButtonLook, IconFaceFollowsTheStyleCode)
+{
+    const struct {
+        int16_t style;
+        int32_t face;
+    } cases[] = {{0, 14}, {1, 14}, {2, 20}, {3, 17}, {4, 18}, {5, 14}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PopupMenuButton::iconFace(c.style), c.face) << c.style;
 }
