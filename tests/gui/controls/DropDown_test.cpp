@@ -1,7 +1,10 @@
 // Drop-downs of enumerated settings over a small item: where the open list is placed, the rows
 // and headings of a grouped device list, row reuse on rebuilds, choosing with keys, the
-// placeholder value text, and what an open list does when the item's options change under it.
+// placeholder value text, what an open list does when the item's options change under it, which
+// control the factory makes, and the fixed face of the action buttons.
 
+#include "gui/controls/ControlMakers.h"
+#include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumListDropDown.h"
@@ -10,6 +13,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
 
@@ -407,4 +411,63 @@ TEST_F(DropDownTest, PressOnAnEmptyListClosesAtOnceAndSendsActivate)
     EXPECT_TRUE(box->onPress(window_.get()));
     EXPECT_FALSE(box->isOpen());
     EXPECT_EQ(activated, 1);
+}
+
+TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
+{
+    WidgetMakers makers;
+    registerControls(makers);
+    const std::vector<OptionEntry> options {{0, "a", "A"}, {1, "b", "B"}};
+    struct Case {
+        int kind;
+        bool asList;
+        bool iconMode;
+        const char* control;
+    } cases[] = {
+        {TYPE_ENUM, false, false, "drop-down"},     {TYPE_ENUM, true, false, "list"},
+        {TYPE_ENUM, true, true, "list"},            {TYPE_ENUM, false, true, "button"},
+        {TYPE_ENUMACTION, false, false, "button"},  {TYPE_ENUMACTION, false, true, "button"},
+        {TYPE_ENUMACTION2, false, false, "drop-down"}, {TYPE_ENUMACTION2, false, true, "drop-down"},
+    };
+    for (const Case& c : cases) {
+        EnumItem item(&host_, data_.get(), 9051, c.kind, options.data(), false, 2, 10, 0, SettingsKey("Key"),
+                      LabelPair("Section"), LabelPair("Name"), ItemLabels("Scope|%s"), c.asList);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        WidgetOptions widgetOptions;
+        widgetOptions.hasIcon = c.iconMode ? 1 : 0;
+        widgetOptions.iconCode = 0xF0AE;
+        const WidgetMaker* maker = makers.find(c.kind);
+        ASSERT_NE(maker, nullptr) << c.kind;
+        std::unique_ptr<Widget> made = (*maker)(context_, &item, placement, widgetOptions);
+        std::string got = "?";
+        if (dynamic_cast<EnumListDropDown*>(made.get()) != nullptr)
+            got = "list";
+        else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
+            got = "drop-down";
+        else if (dynamic_cast<EnumActionButton*>(made.get()) != nullptr)
+            got = "button";
+        EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
+    }
+}
+
+TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Everything"}, {1, "b", "Processing"}};
+    EnumItem item(&host_, data_.get(), 9051, TYPE_ENUMACTION, options.data(), false, 2, 10, 0, SettingsKey("Key"),
+                  LabelPair("Section"), LabelPair("Name"), ItemLabels("Reset|%s"), false);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    auto button = std::make_unique<EnumActionButton>(context_, &item, placement);
+    ASSERT_NE(button->caption(), nullptr);
+    EXPECT_EQ(button->caption()->text(), "Reset");
+    EXPECT_EQ(button->icon(), nullptr) << "the caption form has no icon";
+    item.activateChoice(1);
+    button->optionSource()->focusCurrentValue();
+    auto* list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listWidget());
+    ASSERT_NE(list, nullptr);
+    list->update();
+    EXPECT_EQ(button->caption()->text(), "Reset") << "the face changed with the value";
+    for (OptionRow* row : list->rows())
+        EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
 }
