@@ -36,6 +36,8 @@ public:
 
     // --- Router hooks ---
 
+    using Widget::refresh;
+    // Before the list opens: the item refreshes its options.
     void refresh() override;
     void onActivate(HostWindow* window) override;
     void onGlyphReserveChanged() override;

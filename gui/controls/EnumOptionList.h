@@ -39,6 +39,8 @@ public:
 
     // --- Router and row-host hooks ---
 
+    using Widget::refresh;
+    // Before the list opens: the item refreshes its options.
     void refresh() override;
     void onActivate(HostWindow* window) override;
     void onKeyActivate(HostWindow* window) override { onActivate(window); }

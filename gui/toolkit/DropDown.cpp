@@ -1,5 +1,7 @@
 #include "gui/toolkit/DropDown.h"
 
+#include "gui/toolkit/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +67,9 @@ DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* contain
     panel_.subscribeMessage(EVENT_POINTER_MOVE, &panelMove_);
     panel_.subscribeMessage(EVENT_ESCAPE, &dismiss_);
     panel_.setCursor(CURSOR_HAND);
+    // A place without a popup layer of its own opens its lists on the screen's.
+    if (container_ == nullptr && context.screen != nullptr)
+        container_ = context.screen->popupOverlay();
     if (container_ != nullptr)
         container_->addChild(&panel_);
 }

@@ -106,7 +106,8 @@ public:
     static constexpr int kPlainBoxStyle = 22;
     static constexpr int kFramedBoxStyle = 24;
 
-    // container: the widget that receives the panel (the popup layer of the place).
+    // container: the widget that receives the panel (the popup layer of the place; null: the
+    // screen's popup overlay).
     DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement);
     ~DropDown() override;
 

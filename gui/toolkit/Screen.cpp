@@ -536,7 +536,8 @@ void Screen::writeWidgetMap() const
         // in the text written as '_').
         if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown != nullptr && dropDown->isOpen()
                                                               && dropDown->optionSource() != nullptr) {
-            dropDown->optionSource()->forEachChoice([&](int64_t value, Widget* row) {
+            const int32_t itemId = item->id();
+            dropDown->optionSource()->forEachChoice([&out, itemId](int64_t value, Widget* row) {
                 std::string text;
                 if (auto* label = dynamic_cast<TextLabel*>(row))
                     text = label->text();
@@ -544,7 +545,7 @@ void Screen::writeWidgetMap() const
                     text = node->header().caption().text();
                 std::replace(text.begin(), text.end(), ' ', '_');
                 const Rect o = row->outerRect();
-                out << "option:" << item->id() << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
+                out << "option:" << itemId << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
                     << o.width() << ' ' << o.height() << '\n';
             });
         }

@@ -53,13 +53,17 @@ protected:
         Widget::setHostWindow(nullptr);
     }
 
-    std::unique_ptr<EnumItem> makeItem(const std::vector<OptionEntry>& options, int32_t initial, bool unknownAllowed,
-                                       bool asList, const char* label = "Device|%s")
+    // An item that lives until the fixture ends (after the controls bound to it).
+    EnumItem* makeItem(const std::vector<OptionEntry>& options, int32_t initial, bool unknownAllowed, bool asList,
+                       const char* label = "Device|%s")
     {
-        return std::make_unique<EnumItem>(&host_, data_.get(), 9051, TYPE_ENUM,
-                                          options.empty() ? nullptr : options.data(), unknownAllowed,
-                                          static_cast<int32_t>(options.size()), 10, initial, SettingsKey("Key"),
-                                          LabelPair("Section"), LabelPair("Name"), ItemLabels(label), asList);
+        tables_.push_back(std::make_unique<std::vector<OptionEntry>>(options));
+        const std::vector<OptionEntry>& table = *tables_.back();
+        items_.push_back(std::make_unique<EnumItem>(&host_, data_.get(), 9051, TYPE_ENUM,
+                                                    table.empty() ? nullptr : table.data(), unknownAllowed,
+                                                    static_cast<int32_t>(table.size()), 10, initial, SettingsKey("Key"),
+                                                    LabelPair("Section"), LabelPair("Name"), ItemLabels(label), asList));
+        return items_.back().get();
     }
     // The control for the item in the root, as a freely placed child at a position.
     template <class Control>
@@ -83,6 +87,8 @@ protected:
     static constexpr Size kRoom {800, 600};
     FakeItemHost host_;
     std::unique_ptr<ItemData> data_ = makeItemData();
+    std::vector<std::unique_ptr<std::vector<OptionEntry>>> tables_;
+    std::vector<std::unique_ptr<EnumItem>> items_;
     RegionSet regions_;
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
@@ -133,7 +139,7 @@ TEST_F(DropDownTest, OpenListIsPlacedBelowOverOrBesideTheBoxAndStaysInTheRoom)
     };
     for (const Case& c : cases) {
         auto item = makeItem(options, 1, false, false);
-        auto* box = place<EnumDropDown>(item.get(), c.box);
+        auto* box = place<EnumDropDown>(item, c.box);
         box->setPlacement(0, c.horizontal);
         box->setPlacement(1, c.vertical);
         InputState::process().pointerPosition = c.pointer;
@@ -174,7 +180,7 @@ TEST_F(DropDownTest, ListTallerThanTheRoomIsCutToItAndScrolls)
     for (int i = 0; i < 200; ++i)
         options.emplace_back(i, ("o" + std::to_string(i)).c_str(), ("Option " + std::to_string(i)).c_str());
     auto item = makeItem(options, 0, false, false);
-    auto* box = place<EnumDropDown>(item.get(), Point {10, 10});
+    auto* box = place<EnumDropDown>(item, Point {10, 10});
     box->setOpen(true);
     layout();
     const Rect panel = box->panel().boxRect();
@@ -190,7 +196,7 @@ TEST_F(DropDownTest, BoxScrolledOutOfViewClosesTheList)
     // Visible height of a box against a quarter of its height (rounded): below it the list closes.
     const std::vector<OptionEntry> options {{0, "a", "First"}, {1, "b", "Second"}};
     auto item = makeItem(options, 0, false, false);
-    auto* box = place<EnumDropDown>(item.get(), Point {100, 100});
+    auto* box = place<EnumDropDown>(item, Point {100, 100});
     const int32_t h = box->size().height;
     ASSERT_GT(h, 4);
     const int32_t quarter = static_cast<int32_t>(std::lround(static_cast<float>(h) * 0.25f));
@@ -240,7 +246,7 @@ TEST_F(DropDownTest, GroupedDeviceListHasItsHeadingsAndTheMissingSavedDevice)
         auto item = makeItem(table, 2, true, true);
         if (c.stored != nullptr)
             item->setValue(item->valueForText(0, c.stored));
-        auto* box = place<EnumListDropDown>(item.get(), Point {20, 20});
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
         ASSERT_NE(list, nullptr);
         std::vector<std::string> top;
@@ -278,7 +284,7 @@ TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
     std::vector<OptionEntry> table = deviceTable();
     auto item = makeItem(table, 2, true, true);
     item->setValue(item->valueForText(0, "Gone"));
-    auto* box = place<EnumListDropDown>(item.get(), Point {20, 20});
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
     auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
     ASSERT_NE(list, nullptr);
     TreeNode* unknownRow = list->rowOfValue(kUnknown);
@@ -298,7 +304,7 @@ TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
     std::vector<OptionEntry> options {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
     auto plain = makeItem(options, 0, false, false);
     control_.reset();
-    auto* plainBox = place<EnumDropDown>(plain.get(), Point {20, 20});
+    auto* plainBox = place<EnumDropDown>(plain, Point {20, 20});
     auto* choices = dynamic_cast<EnumChoiceList*>(plainBox->optionList());
     ASSERT_NE(choices, nullptr);
     OptionRow* rowB = choices->rowOfKey(1);
@@ -327,7 +333,7 @@ TEST_F(DropDownTest, KeysMoveThroughTheOpenListAndReturnPicks)
     };
     for (const Case& c : cases) {
         auto item = makeItem(options, 20, false, false);
-        auto* box = place<EnumDropDown>(item.get(), Point {20, 20});
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
         ASSERT_NE(list, nullptr);
         box->setOpen(true);
@@ -353,7 +359,7 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
 {
     const std::vector<OptionEntry> options {{0, "a", "Alpha"}, {1, "b", ""}};
     auto item = makeItem(options, 0, false, false, "Mode|%s");
-    auto* box = place<EnumDropDown>(item.get(), Point {20, 20});
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
     EXPECT_EQ(box->valueLabel().text(), "Alpha");
     EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
     ASSERT_NE(box->caption(), nullptr);
@@ -369,7 +375,7 @@ TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePi
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
     std::vector<OptionEntry> second {{0, "a", "A"}, {2, "c", "C"}};
     auto item = makeItem(first, 0, false, false);
-    auto* box = place<EnumDropDown>(item.get(), Point {20, 20});
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
     auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
     ASSERT_NE(list, nullptr);
     box->setOpen(true);
@@ -381,8 +387,8 @@ TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePi
 
     // The option of the focused row vanishes before the list hears of it: Return is refused,
     // the list shows what the item offers now and stays open.
-    item->setOptions(second.data());
     item->setOptionCount(2);
+    item->setOptions(second.data());
     list->onActivateKey(window_.get());
     EXPECT_EQ(item->current(), 0) << "a vanished option reached the item";
     EXPECT_TRUE(box->isOpen());
@@ -398,7 +404,7 @@ TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePi
 TEST_F(DropDownTest, PressOnAnEmptyListClosesAtOnceAndSendsActivate)
 {
     auto item = makeItem({}, 0, false, false);
-    auto* box = place<EnumDropDown>(item.get(), Point {20, 20});
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
     int activated = 0;
     CallbackDelegate onActivate([&](HostWindow*) {
         ++activated;
