@@ -10,9 +10,10 @@
 
 namespace {
 
+// Copies at most size - 1 bytes and never half a character.
 void copyBounded(char* dst, std::size_t size, const std::string& src)
 {
-    const std::size_t n = std::min(src.size(), size - 1);
+    const std::size_t n = utf8Prefix(src, size - 1).size();
     std::memcpy(dst, src.data(), n);
     dst[n] = '\0';
 }

@@ -21,6 +21,19 @@ inline constexpr std::size_t kOptionRememberedTextMax = 128;
 // Of a stored text that matches no label, this many characters are kept before " (not detected)".
 inline constexpr std::size_t kOptionNotDetectedKeep = 113;
 
+// The longest start of a UTF-8 text that has at most maxBytes bytes and ends on a whole
+// character: a cut never leaves half a character behind.
+inline std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t length = maxBytes;
+    // Back off over continuation bytes to the lead byte of the character that does not fit.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return text.substr(0, length);
+}
+
 // One choice: the number the setting holds, its stored name in files and the text the user sees.
 struct OptionEntry {
     // The number an enumerated setting holds while this entry is chosen.
@@ -179,10 +192,10 @@ public:
     }
 
     // What a setting shows for a stored text that matches no label: the text cut to 113
-    // characters, followed by " (not detected)".
+    // bytes (on a character boundary), followed by " (not detected)".
     static std::string notDetectedText(std::string_view stored)
     {
-        std::string shown(stored.substr(0, kOptionNotDetectedKeep));
+        std::string shown(utf8Prefix(stored, kOptionNotDetectedKeep));
         shown += " (not detected)";
         return shown;
     }

@@ -96,6 +96,8 @@ template <class Row, class Value>
 class InputRouter : public RowNavigation<Row> {
 public:
     using Traits = RowTraits<Row>;
+    using RowType = Row;
+    using ValueType = Value;
 
     InputRouter(Widget* owner, bool selectsByValue, bool activateWithoutCapture)
         : owner_(owner), selectsByValue_(selectsByValue), activateWithoutCapture_(activateWithoutCapture)
@@ -118,6 +120,9 @@ public:
         owner_->subscribeMessage(EVENT_LEFT_PRESS, &press_);
         owner_->subscribeMessage(EVENT_POINTER_MOVE, &move_);
     }
+
+    // The list widget the router serves.
+    Widget* listOwner() const { return owner_; }
 
     // The instantiation's pointer anchor.
     static Point& anchor()

@@ -49,7 +49,8 @@ void Page::notifyListeners(bool active)
 
 PageRegistry* Page::registry() const
 {
-    return static_cast<PageRegistry*>(host_);
+    // A toggle page lives on the popup layer, not in the registry: it has no history there.
+    return dynamic_cast<PageRegistry*>(host_);
 }
 
 bool Page::applyHidden(bool notify)

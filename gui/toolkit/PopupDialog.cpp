@@ -2,8 +2,12 @@
 
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/PopupHost.h"
 #include "params/ItemBinding.h"
+
+#include <algorithm>
 
 PopupDialog::PopupDialog(const GuiContext& context)
     : BoxContainer(1), context_(context), contentBox_(1), scroll_(&contentBox_, true)
@@ -14,6 +18,10 @@ PopupDialog::PopupDialog(const GuiContext& context)
     contentBox_.setSizePolicy(4, 0);
     body_.addChild(&scroll_, true);
     addChild(&body_);
+    collapseAll_.bind(this, &PopupDialog::collapseAll);
+    expandAll_.bind(this, &PopupDialog::expandAll);
+    subscribeMessage(EVENT_CTRL_SHIFT_MINUS, &collapseAll_);
+    subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
 }
 
 PopupDialog::~PopupDialog()
@@ -107,4 +115,41 @@ Widget* PopupDialog::own(std::unique_ptr<Widget> widget)
 {
     owned_.push_back(std::move(widget));
     return owned_.back().get();
+}
+
+void PopupDialog::setAllExpanded(bool expanded)
+{
+    for (ListGroup* group : listGroups_)
+        group->setExpandedAll(expanded);
+    scroll_.scrollTo(Point {0, 0});
+}
+
+bool PopupDialog::collapseAll()
+{
+    setAllExpanded(false);
+    return true;
+}
+
+bool PopupDialog::expandAll()
+{
+    setAllExpanded(true);
+    return true;
+}
+
+bool PopupDialog::applyHidden(bool notify)
+{
+    const bool changed = BoxContainer::applyHidden(notify);
+    if (!changed)
+        return false;
+    if (hiddenApplied() && dynamic_cast<PopupHost*>(host_) != nullptr)
+        closeIfCurrent();
+    const std::vector<Widget*> openers = openers_;
+    for (Widget* opener : openers)
+        opener->applyHidden(true);
+    return true;
+}
+
+void PopupDialog::removeOpener(Widget* opener)
+{
+    openers_.erase(std::remove(openers_.begin(), openers_.end(), opener), openers_.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
@@ -57,7 +58,20 @@ public:
     // Keeps a widget the popup owns (meter bars, toggle-page buttons).
     Widget* own(std::unique_ptr<Widget> widget);
 
+    // A widget that opens the popup (a popup menu button): it re-evaluates its hidden state
+    // whenever the popup's changes, so it is hidden while the popup has nothing to show.
+    void addOpener(Widget* opener) { openers_.push_back(opener); }
+    void removeOpener(Widget* opener);
+
+    // Expands or collapses every list group of the popup, then shows the content from its start.
+    void setAllExpanded(bool expanded);
+    // Ctrl+Shift+Minus and Ctrl+Shift+Plus.
+    bool collapseAll();
+    bool expandAll();
+
     bool isHideRequested() override;
+    // A popup of a popup layer whose last shown row goes away closes itself.
+    bool applyHidden(bool notify) override;
 
 protected:
     GuiContext context_;
@@ -71,4 +85,7 @@ protected:
     std::vector<ListGroup*> listGroups_;
     std::vector<std::unique_ptr<ItemRow>> rows_;
     std::vector<std::unique_ptr<Widget>> owned_;
+    std::vector<Widget*> openers_;
+    MemberDelegate<PopupDialog> collapseAll_;
+    MemberDelegate<PopupDialog> expandAll_;
 };

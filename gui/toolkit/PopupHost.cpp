@@ -19,6 +19,17 @@ PopupHost::PopupHost(const GuiContext& context)
     closeIcon_.setFreePlacement(true);
     Widget::addChild(&closeIcon_);
     subscribeMessage(EVENT_LEFT_PRESS, &click_);
+    escape_.bind(this, &PopupHost::onEscape);
+    subscribeMessage(EVENT_ESCAPE, &escape_);
+}
+
+bool PopupHost::onEscape()
+{
+    PopupDialog* current = currentPage();
+    if (current == nullptr || !current->closeIfCurrent())
+        return false;
+    updateHidden(true);
+    return true;
 }
 
 PopupHost::~PopupHost()

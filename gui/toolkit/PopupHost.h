@@ -7,7 +7,8 @@
 
 // The popup layer: shows one popup dialog at a time over a dimmed screen, with a close icon
 // (placed in the popup's title when it has one). A click on the icon, or outside the popup
-// while it is not modal, closes the popup. Invisible while it shows no popup.
+// while it is not modal, closes the popup, and so does Escape when nothing inside the popup takes
+// it (an open drop-down, an entry being edited). Invisible while it shows no popup.
 class PopupHost : public PageHost {
 public:
     explicit PopupHost(const GuiContext& context);
@@ -15,6 +16,8 @@ public:
 
     bool showPage(PopupDialog* popup) override;
     bool onClick(HostWindow* window);
+    // Escape closes the popup in view.
+    bool onEscape();
     bool onIconHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
     bool isInvisible() override;
     IconWidget& closeIcon() { return closeIcon_; }
@@ -24,4 +27,5 @@ private:
     MemberDelegate<PopupHost> click_;
     IconWidget closeIcon_;
     MemberDelegate<PopupHost> iconHover_;
+    MemberDelegate<PopupHost> escape_;
 };

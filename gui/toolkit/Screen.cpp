@@ -5,6 +5,7 @@
 #include "gui/host/ImageSurface.h"
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/GroupRow.h"
 #include "gui/toolkit/ItemContainer.h"
 #include "gui/toolkit/MiniWarning.h"
@@ -13,6 +14,7 @@
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
@@ -27,6 +29,7 @@
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -372,16 +375,14 @@ Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemCon
 {
     (void)titleItem;
     (void)placement;
-    // The toggle page's button is the popup menu button of the control set; until it exists the
-    // page stands as a placeholder and its popup page is built on the popup frame.
-    WidgetOptions options;
-    Widget* button = makePlaceholderOrControl(item, placement, options);
-    if (container != nullptr && button != nullptr)
-        container->addItem(button, advanced, 1.0f, item);
+    // The toggle page is a popup of the popup frame, opened by its popup menu button.
     auto page = std::make_unique<Page>(context_, std::string());
     Page* p = page.get();
     popupFrame_.adopt(std::move(page));
     p->initForItem(item, &popupFrame_);
+    Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
+    if (container != nullptr)
+        container->addItem(button, advanced, 1.0f, item);
     return p;
 }
 
@@ -531,6 +532,23 @@ void Screen::writeWidgetMap() const
             continue;
         const Rect r = widget->outerRect();
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        // The choosable rows of an open drop-down, as "option:<item>:<value>:<text>" (blanks
+        // in the text written as '_').
+        if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown != nullptr && dropDown->isOpen()
+                                                              && dropDown->optionSource() != nullptr) {
+            const int32_t itemId = item->id();
+            dropDown->optionSource()->forEachChoice([&out, itemId](int64_t value, Widget* row) {
+                std::string text;
+                if (auto* label = dynamic_cast<TextLabel*>(row))
+                    text = label->text();
+                else if (auto* node = dynamic_cast<TreeNode*>(row))
+                    text = node->header().caption().text();
+                std::replace(text.begin(), text.end(), ' ', '_');
+                const Rect o = row->outerRect();
+                out << "option:" << itemId << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
+                    << o.width() << ' ' << o.height() << '\n';
+            });
+        }
         // A shown notice's answers, as "answer:<item>:<value>".
         if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
             for (size_t i = 0; i < box->answerCount(); ++i) {

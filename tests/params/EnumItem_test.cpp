@@ -273,3 +273,36 @@ TEST_F(EnumItemTest, KindTestOfTheEnumFamily)
         EXPECT_TRUE(make(fourOptions, false, 0, kind)->kindMatches());
     EXPECT_FALSE(make(fourOptions, false, 0, TYPE_PRESETS)->kindMatches());
 }
+
+TEST_F(EnumItemTest, TextsAreCutOnWholeCharacters)
+{
+    // A two-byte character straddling the cut is left out whole; one that ends at the cut stays.
+    struct Case {
+        size_t asciiBefore;
+        const char* character;
+        size_t keptBytes;
+    };
+    const Case rememberedCases[] = {
+        {127, "\xC3\xA9", 127}, // é would need bytes 128 and 129
+        {126, "\xC3\xA9", 128}, // é fills bytes 127 and 128
+        {126, "\xE2\x82\xAC", 126}, // € would need bytes 127 to 129
+        {128, "\xC3\xA9", 128},
+    };
+    for (const Case& c : rememberedCases) {
+        const std::string label = std::string(c.asciiBefore, 'a') + c.character + "tail";
+        const std::vector<OptionEntry> options{{0, label.c_str(), label.c_str()}};
+        auto item = make(options, false, 0);
+        EXPECT_EQ(std::string(item->unknownLabel()), label.substr(0, c.keptBytes)) << c.asciiBefore;
+    }
+    // The " (not detected)" text of a stored name keeps at most 113 bytes of it.
+    const Case notDetectedCases[] = {
+        {112, "\xC3\xA9", 112},
+        {111, "\xC3\xA9", 113},
+        {111, "\xF0\x9F\x8E\xB5", 111},
+    };
+    for (const Case& c : notDetectedCases) {
+        const std::string stored = std::string(c.asciiBefore, 'b') + c.character + "tail";
+        EXPECT_EQ(OptionList::notDetectedText(stored), stored.substr(0, c.keptBytes) + " (not detected)")
+            << c.asciiBefore;
+    }
+}

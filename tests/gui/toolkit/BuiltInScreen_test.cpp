@@ -3,11 +3,17 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/controls/EnumListDropDown.h"
+#include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/UnimplementedWidget.h"
+#include "params/EnumItem.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
+
+#include <map>
 
 namespace {
 
@@ -108,4 +114,32 @@ TEST_F(BuiltInScreen, TopBarIsDrawnInTheTitleBarColourSetting)
         EXPECT_EQ(surface_.pixels()[static_cast<size_t>(y * 1280 + x)] & 0x00FFFFFFu, colour)
             << std::hex << "setting " << colour;
     }
+}
+
+TEST_F(BuiltInScreen, EveryEnumeratedItemShowsItsDropDownAndNoPlaceholder)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    std::map<int32_t, Widget*> widgets;
+    for (const auto& [item, widget] : screen->itemWidgets())
+        widgets[item->id()] = widget;
+    int enumerated = 0;
+    for (SettingsItem* item : model_->tree()->items()) {
+        const int kind = item->widgetKind();
+        if (kind != TYPE_ENUM && kind != TYPE_ENUMACTION && kind != TYPE_ENUMACTION2)
+            continue;
+        ++enumerated;
+        ASSERT_EQ(widgets.count(item->id()), 1u) << item->id() << " is on no page";
+        Widget* widget = widgets[item->id()];
+        EXPECT_EQ(dynamic_cast<UnimplementedWidget*>(widget), nullptr) << item->id() << " keeps a placeholder";
+        EXPECT_NE(dynamic_cast<DropDown*>(widget), nullptr) << item->id();
+        auto* choice = dynamic_cast<EnumItem*>(item);
+        ASSERT_NE(choice, nullptr) << item->id();
+        EXPECT_EQ(dynamic_cast<EnumListDropDown*>(widget) != nullptr, choice->showAsList()) << item->id();
+    }
+    EXPECT_GT(enumerated, 0);
+    // The three sound-card device choices are the grouped lists.
+    for (int32_t id : {NOSAVEPARAM_NORMALOUTPUT_Device, NOSAVEPARAM_INPUT1_Device, NOSAVEPARAM_INPUT2_Device})
+        EXPECT_NE(dynamic_cast<EnumListDropDown*>(widgets[id]), nullptr) << id;
 }

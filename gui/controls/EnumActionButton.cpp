@@ -1,0 +1,36 @@
+#include "gui/controls/EnumActionButton.h"
+
+#include "gui/controls/EnumChoiceList.h"
+#include "gui/controls/EnumItemBinding.h"
+#include "params/SettingsItem.h"
+
+EnumActionButton::EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
+    : EnumControlBase(context, placement.style, placement.popupLayer, EnumItemBinding::shortLabel(item), 14, 0)
+{
+    attachList(context, item);
+}
+
+EnumActionButton::EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
+                                   int32_t iconFace, int32_t iconCode)
+    : EnumControlBase(context, placement.style, placement.popupLayer, iconFace, iconCode)
+{
+    attachList(context, item);
+}
+
+void EnumActionButton::attachList(const GuiContext& context, SettingsItem* item)
+{
+    auto list = std::make_unique<EnumChoiceList>(context, item, this, nullptr);
+    EnumChoiceList* l = list.get();
+    list_ = std::move(list);
+    setOptionSource(l);
+}
+
+EnumActionButton::~EnumActionButton()
+{
+    setOpen(false);
+    if (scroll_)
+        panel_.removeChild(scroll_.get());
+    scroll_.reset();
+    source_.reset();
+    list_.reset();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/toolkit/EnumControlBase.h"
+#include "gui/toolkit/WidgetOptions.h"
+
+#include <memory>
+
+class SettingsItem;
+
+// The button of an enumerated action (the scope choosers of the presets page) and, in icon
+// mode, of an enumerated setting: a fixed face, the item's caption (the label up to its "|") or
+// an icon, that opens the item's options below it. The face never changes with the value; a
+// pick stores the value in the item, lets an action item run the chosen action, and closes.
+class EnumActionButton : public EnumControlBase {
+public:
+    // Caption form.
+    EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
+    // Icon form.
+    EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement, int32_t iconFace,
+                     int32_t iconCode);
+    ~EnumActionButton() override;
+
+private:
+    void attachList(const GuiContext& context, SettingsItem* item);
+
+    std::unique_ptr<Widget> list_;
+};

@@ -1,0 +1,124 @@
+#include "gui/controls/EnumChoiceList.h"
+
+#include "gui/toolkit/DropDown.h"
+#include "gui/toolkit/Screen.h"
+#include "params/EnumItem.h"
+#include "params/WidgetKind.h"
+
+EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
+    : OptionListView(context, item != nullptr && item->widgetKind() == TYPE_ENUM, owner->styleCode()), owner_(owner),
+      binding_(item, this, secondItem)
+{
+    // The control stands for the item: its visibility counts as the item's shown widget.
+    setBinding(nullptr);
+    owner_->setBinding(&binding_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(binding_, owner_);
+    binding_.refresh();
+}
+
+EnumChoiceList::~EnumChoiceList()
+{
+    owner_->setBinding(nullptr);
+}
+
+int32_t EnumChoiceList::rebuild()
+{
+    std::vector<Choice> choices;
+    EnumItem* item = binding_.enumItem();
+    if (item != nullptr) {
+        const int32_t count = item->optionCount() + (item->isUnknownActive() ? 1 : 0);
+        choices.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            if (item->isEnumIndexInvalid(i))
+                choices.emplace_back(item->unknownText(), EnumItem::kNoValue);
+            else
+                choices.emplace_back(item->options()[i].text, item->options()[i].value);
+        }
+    }
+    const int32_t created = placeRows(choices);
+    owner_->listChanged();
+    return created;
+}
+
+void EnumChoiceList::pick()
+{
+    if (!enabled())
+        return;
+    EnumItem* item = binding_.enumItem();
+    const int32_t key = value();
+    if (item == nullptr || !EnumItemBinding::offersKey(item, key)) {
+        // The list is older than the item's options: show what the item offers now.
+        rebuild();
+        update();
+        return;
+    }
+    // The unknown row stands for the stored name that matches no option: choosing it again
+    // leaves the item as it is.
+    if (key != EnumItem::kNoValue) {
+        item->activateChoice(key);
+        item->execute(0);
+    }
+    owner_->setOpen(false);
+}
+
+void EnumChoiceList::optionsChanged()
+{
+    rebuild();
+}
+
+void EnumChoiceList::update()
+{
+    SettingsItem* item = binding_.item();
+    selectByValue(EnumItemBinding::currentKey(item));
+    owner_->showValueText(EnumItemBinding::valueText(item));
+}
+
+void EnumChoiceList::childrenChanged()
+{
+    SettingsItem* item = binding_.boundItem();
+    if (item == nullptr)
+        return;
+    const bool inactive = !item->effectiveEnabled();
+    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->effectiveEnabled() : inactive;
+    owner_->setInactive(inactive, second);
+    setState(2, 0, inactive);
+    for (Widget* child : children_)
+        child->setState(2, 0, inactive);
+}
+
+void EnumChoiceList::setEnabled(bool enabled)
+{
+    owner_->setEnabled(enabled);
+    OptionListView::setEnabled(enabled);
+}
+
+bool EnumChoiceList::applyHidden(bool notify)
+{
+    const bool changed = OptionListView::applyHidden(notify);
+    if (changed)
+        owner_->setHidden(hiddenApplied());
+    return changed;
+}
+
+void EnumChoiceList::refresh()
+{
+    if (EnumItem* item = binding_.enumItem())
+        item->refreshScope();
+}
+
+void EnumChoiceList::onActivate(HostWindow* window)
+{
+    (void)window;
+    pick();
+}
+
+void EnumChoiceList::onGlyphReserveChanged()
+{
+    owner_->reserveValueGlyphs(glyphReserve());
+}
+
+void EnumChoiceList::onRowsResized()
+{
+    Widget::propagateLayoutChange(owner_);
+}

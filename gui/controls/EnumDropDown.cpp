@@ -1,0 +1,188 @@
+#include "gui/controls/EnumDropDown.h"
+
+#include "gui/controls/CaptionFont.h"
+#include "gui/controls/EnumChoiceList.h"
+#include "gui/controls/EnumItemBinding.h"
+#include "gui/host/Utf8.h"
+#include "params/SettingsItem.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kChevronDown = 0xF078;
+constexpr int32_t kChevronUp = 0xF077;
+// Looks (screen numbering): captions, values and chevrons on a page's panels and on the bars.
+constexpr int kCaptionStyle = 26;
+constexpr int kBarCaptionStyle = 31;
+// The value labels reserve the placeholder and an ellipsis from the start.
+constexpr int32_t kValueGlyphs = 23;
+
+bool onBar(int16_t styleCode)
+{
+    return styleCode >= 2 && styleCode <= 4;
+}
+
+
+} // namespace
+
+int32_t EnumDropDown::chevronFace(int16_t styleCode)
+{
+    switch (styleCode) {
+    case 2: return 20;
+    case 3: return 17;
+    case 4: return 18;
+    default: return 14;
+    }
+}
+
+EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
+    : EnumDropDown(context, item, placement, false)
+{
+    auto list = std::make_unique<EnumChoiceList>(context, item, this, placement.pairedItem);
+    EnumChoiceList* l = list.get();
+    list_ = std::move(list);
+    setOptionSource(l);
+}
+
+EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
+                           bool listForm)
+    : DropDown(context, placement.style, placement.popupLayer, 0), noCaption_(placement.compact != 0), valueBox_(0),
+      valueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, false, 0, kValueGlyphs),
+      downChevron_(*context.regions, chevronFace(placement.style), kChevronDown), header_(0), headerValueBox_(0),
+      headerValueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, false, 0, kValueGlyphs),
+      upChevron_(*context.regions, chevronFace(placement.style), kChevronUp)
+{
+    (void)listForm;
+    buildParts(item, placement);
+}
+
+void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placement)
+{
+    const int16_t code = placement.style;
+    WidgetStyle* textStyle = context_.style(onBar(code) ? kBarCaptionStyle : kCaptionStyle);
+    if (code == 0)
+        attachToRegion(context_.region(34));
+    else if (noCaption_)
+        attachToRegion(context_.region(RegionId::dropDownList));
+    else
+        attachToRegion(context_.region(32));
+    setPacking(1);
+    header_.setPacking(1);
+    if (!noCaption_) {
+        const std::string label = EnumItemBinding::shortLabel(item);
+        for (auto* slot : {&caption_, &headerCaption_}) {
+            *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true,
+                                                captionMinimumCharacters(code), -1);
+            (*slot)->setStyle(textStyle);
+            (*slot)->setSizePolicy(0, 3);
+            if (code == 0)
+                (*slot)->attachToRegion(context_.region(5));
+        }
+        valueBox_.addChild(caption_.get());
+        headerValueBox_.addChild(headerCaption_.get());
+    }
+    for (TextLabel* value : {&valueLabel_, &headerValueLabel_}) {
+        value->setStyle(textStyle);
+        value->setSizePolicy(4, 3);
+    }
+    // The value boxes space the caption from the value.
+    valueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
+    headerValueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
+    valueBox_.addChild(&valueLabel_);
+    headerValueBox_.addChild(&headerValueLabel_);
+    addChild(&valueBox_);
+    downChevron_.setStyle(textStyle);
+    addChild(&downChevron_);
+    upChevron_.setStyle(textStyle);
+    header_.attachToRegion(&headerRegion_);
+    header_.setStyle(style());
+    header_.addChild(&headerValueBox_);
+    header_.addChild(&upChevron_);
+    panel_.addChild(&header_);
+}
+
+EnumDropDown::~EnumDropDown()
+{
+    // The list goes first: it points the box's binding at its own.
+    setOpen(false);
+    if (scroll_)
+        panel_.removeChild(scroll_.get());
+    scroll_.reset();
+    source_.reset();
+    list_.reset();
+    panel_.removeChild(&header_);
+    removeAllChildren();
+}
+
+void EnumDropDown::showValueText(const std::string& text)
+{
+    valueLabel_.setText(text);
+    headerValueLabel_.setText(text);
+}
+
+void EnumDropDown::reserveValueGlyphs(int32_t count)
+{
+    const int32_t wanted = std::max(count, kValueGlyphs);
+    for (TextLabel* value : {&valueLabel_, &headerValueLabel_})
+        if (wanted > value->glyphCapacity())
+            value->setGlyphCapacity(wanted);
+}
+
+void EnumDropDown::setEnabled(bool enabled)
+{
+    for (Widget* part : std::initializer_list<Widget*> {caption_.get(), headerCaption_.get(), &valueLabel_,
+                                                        &headerValueLabel_, &downChevron_, &upChevron_})
+        if (part != nullptr)
+            part->setState(16, 0, !enabled);
+    setState(16, 0, !enabled);
+}
+
+void EnumDropDown::setInactive(bool inactive, bool captionInactive)
+{
+    DropDown::setInactive(inactive, captionInactive);
+    for (TextLabel* caption : {caption_.get(), headerCaption_.get()})
+        if (caption != nullptr)
+            caption->setState(2, 0, captionInactive);
+    for (Widget* part : std::initializer_list<Widget*> {&valueLabel_, &headerValueLabel_, &downChevron_, &upChevron_})
+        part->setState(2, 0, inactive);
+}
+
+void EnumDropDown::fitListWidth()
+{
+    DropDown::fitListWidth();
+    const LayoutRegion* own = region();
+    const int32_t margins = own != nullptr ? own->margins().top + own->margins().bottom : 0;
+    const int32_t h = std::max(0, size().height - margins);
+    headerRegion_.setSize(Size {h, h});
+}
+
+void EnumDropDown::arrangeChildren()
+{
+    BoxContainer::arrangeChildren();
+    if (source_ == nullptr)
+        return;
+    const int32_t limit = region() != nullptr ? region()->layoutParam() : 0;
+    auto cap = [&](int32_t x) { return noCaption_ && limit > 0 && x >= limit ? limit : x; };
+    const int32_t gap = spacing();
+    int32_t closed = std::max(downChevron_.measuredMinimum().width, upChevron_.measuredMinimum().width);
+    if (caption_)
+        closed += gap + caption_->measuredPreferred().width;
+    const Insets valueInsets = valueLabel_.regionInsets();
+    closed += gap + cap(valueInsets.left + valueInsets.right + source_->naturalWidth());
+    int32_t list = source_->requiredWidth();
+    if (scroll_) {
+        const Insets in = scroll_->regionInsets();
+        list += in.left + in.right;
+    }
+    const int32_t w = cap(std::max(closed, list));
+    reportedMinimum_.width = std::max(reportedMinimum_.width, w);
+    reportedPreferred_.width = std::max(reportedPreferred_.width, reportedMinimum_.width);
+}
+
+void EnumDropDown::onRegionChanged()
+{
+    if (const LayoutRegion* own = region())
+        panelRegion_.setMargins(own->margins());
+    fitListWidth();
+}

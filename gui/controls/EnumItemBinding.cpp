@@ -1,0 +1,52 @@
+#include "gui/controls/EnumItemBinding.h"
+
+#include "params/EnumItem.h"
+#include "params/WidgetKind.h"
+
+const char* const EnumItemBinding::kNothingEntered = "-- nothing entered --";
+
+SettingsItem* EnumItemBinding::item() const
+{
+    SettingsItem* bound = boundItem();
+    if (bound == nullptr)
+        return nullptr;
+    const int kind = bound->widgetKind();
+    return kind == TYPE_ENUM || kind == TYPE_ENUMACTION || kind == TYPE_ENUMACTION2 ? bound : nullptr;
+}
+
+EnumItem* EnumItemBinding::enumItem() const
+{
+    return dynamic_cast<EnumItem*>(item());
+}
+
+int32_t EnumItemBinding::currentKey(SettingsItem* item)
+{
+    if (item == nullptr)
+        return EnumItem::kNoValue;
+    const int32_t count = item->optionCount();
+    const int32_t index = item->isUnknownActive() ? count : item->optionIndexOf(static_cast<int32_t>(item->currentValue()));
+    return item->isEnumIndexInvalid(index) ? EnumItem::kNoValue : item->optionValueAt(index);
+}
+
+bool EnumItemBinding::offersKey(SettingsItem* item, int32_t key)
+{
+    if (item == nullptr)
+        return false;
+    if (key == EnumItem::kNoValue)
+        return item->isUnknownActive();
+    return item->optionIndexOf(key) < item->optionCount();
+}
+
+std::string EnumItemBinding::valueText(SettingsItem* item)
+{
+    const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
+    if (text == nullptr || *text == '\0')
+        return kNothingEntered;
+    return text;
+}
+
+std::string EnumItemBinding::shortLabel(SettingsItem* item)
+{
+    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+    return label != nullptr ? std::string(label) : std::string();
+}

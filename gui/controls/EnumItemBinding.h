@@ -1,0 +1,33 @@
+#pragma once
+
+#include "params/ItemBinding.h"
+
+#include <cstdint>
+#include <string>
+
+class EnumItem;
+
+// The binding of the option lists of the enumerated settings: it answers its item only while
+// the item is of an enumerated widget kind (TYPE_ENUM, TYPE_ENUMACTION, TYPE_ENUMACTION2), and
+// it carries the questions the lists ask of such an item.
+class EnumItemBinding : public ItemBinding {
+public:
+    using ItemBinding::ItemBinding;
+    SettingsItem* item() const override;
+    // The bound item as an enumerated item (null as item() is).
+    EnumItem* enumItem() const;
+
+    // The key of the current option: -9999 while the item holds its unknown value or its value
+    // is in no option.
+    static int32_t currentKey(SettingsItem* item);
+    // Whether a pick of the key may reach the item: the key is one of its options now, or the
+    // unknown key while the unknown option is active. A list that was built before the options
+    // changed may still show a row of a vanished option; its pick is refused.
+    static bool offersKey(SettingsItem* item, int32_t key);
+    // The text the closed drop-down shows: the value part of the item's label, or the
+    // placeholder "-- nothing entered --" when it is empty.
+    static std::string valueText(SettingsItem* item);
+    // The item's caption: its label up to the first "|".
+    static std::string shortLabel(SettingsItem* item);
+    static const char* const kNothingEntered;
+};

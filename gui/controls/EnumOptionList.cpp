@@ -1,0 +1,176 @@
+#include "gui/controls/EnumOptionList.h"
+
+#include "gui/toolkit/DropDown.h"
+#include "gui/toolkit/Screen.h"
+#include "params/EnumItem.h"
+#include "params/ParamIds.h"
+#include "params/WidgetKind.h"
+
+#include <algorithm>
+#include <array>
+
+EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown,
+                               SettingsItem* secondItem)
+    : TreeList<int32_t>(context, dropDown->styleCode(), 0, false, item != nullptr && item->widgetKind() == TYPE_ENUM),
+      dropDown_(dropDown), binding_(item, this, secondItem)
+{
+    rowByValue_.max_load_factor(1.0f);
+    setBinding(nullptr);
+    dropDown_->setBinding(&binding_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(binding_, dropDown_);
+    binding_.refresh();
+}
+
+EnumOptionList::~EnumOptionList()
+{
+    dropDown_->setBinding(nullptr);
+    clearRows();
+}
+
+TreeNode* EnumOptionList::rowOfValue(int32_t value) const
+{
+    auto it = rowByValue_.find(value);
+    return it != rowByValue_.end() ? it->second : nullptr;
+}
+
+TreeNode* EnumOptionList::placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created)
+{
+    TreeNode*& kept = rowByValue_[value];
+    TreeNode* row = kept;
+    if (row != nullptr) {
+        row->setCaption(caption);
+        insertRow(row, parent);
+    } else {
+        row = addRow(caption, parent, false);
+        ++created;
+    }
+    setValueRow(row, value);
+    if (kept == nullptr) {
+        kept = row;
+        if (binding_.boundItem() != nullptr && binding_.boundItem()->id() == ID_ENUMACTION_PRESET)
+            row->reserveCaptionGlyphs(128);
+    }
+    return row;
+}
+
+int32_t EnumOptionList::rebuild()
+{
+    clearRows();
+    int32_t created = 0;
+    EnumItem* item = binding_.enumItem();
+    if (item != nullptr) {
+        const int32_t count = item->optionCount() + (item->isUnknownActive() ? 1 : 0);
+        rowByValue_.reserve(static_cast<size_t>(count));
+        valueRows_.reserve(static_cast<size_t>(count));
+        filter_.reserve(static_cast<size_t>(count));
+        std::array<TreeNode*, 3> parents {};
+        int32_t headingLevel = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const bool unknown = item->isEnumIndexInvalid(i);
+            const std::string caption = unknown ? std::string(item->unknownText()) : item->options()[i].text;
+            const int32_t value = unknown ? EnumItem::kNoValue : item->options()[i].value;
+            const int32_t level = unknown ? -1 : item->options()[i].level;
+            if (level > 0) {
+                // Levels above 2 do not occur; they are taken as 2.
+                const int32_t l = level > 2 ? 2 : level;
+                headingLevel = l;
+                parents[static_cast<size_t>(l)] = placeRow(caption, value, parents[static_cast<size_t>(l - 1)], created);
+                continue;
+            }
+            if (level < 0)
+                headingLevel = 0;
+            TreeNode* row = placeRow(caption, value, parents[static_cast<size_t>(headingLevel)], created);
+            setValue(row, value);
+        }
+    }
+    // Headings of a choice list stay open: the rows under them are the choices.
+    setAllCollapsed(false);
+    dropDown_->listChanged();
+    return created;
+}
+
+void EnumOptionList::update()
+{
+    SettingsItem* item = binding_.item();
+    selectByValue(EnumItemBinding::currentKey(item));
+    dropDown_->showValueText(EnumItemBinding::valueText(item));
+}
+
+void EnumOptionList::pick()
+{
+    if (!enabled())
+        return;
+    EnumItem* item = binding_.enumItem();
+    const int32_t key = value();
+    if (item == nullptr || !EnumItemBinding::offersKey(item, key)) {
+        rebuild();
+        update();
+        return;
+    }
+    if (key != EnumItem::kNoValue) {
+        item->activateChoice(key);
+        item->execute(0);
+    }
+    dropDown_->setOpen(false);
+}
+
+void EnumOptionList::childrenChanged()
+{
+    SettingsItem* item = binding_.boundItem();
+    if (item == nullptr)
+        return;
+    const bool inactive = !item->effectiveEnabled();
+    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->effectiveEnabled() : inactive;
+    dropDown_->setInactive(inactive, second);
+    setInactive(inactive);
+}
+
+void EnumOptionList::setEnabled(bool enabled)
+{
+    dropDown_->setEnabled(enabled);
+    TreeList<int32_t>::setEnabled(enabled);
+}
+
+bool EnumOptionList::applyHidden(bool notify)
+{
+    const bool changed = TreeList<int32_t>::applyHidden(notify);
+    if (changed)
+        dropDown_->setHidden(hiddenApplied());
+    return changed;
+}
+
+void EnumOptionList::refresh()
+{
+    if (EnumItem* item = binding_.enumItem())
+        item->refreshScope();
+}
+
+void EnumOptionList::onActivate(HostWindow* window)
+{
+    (void)window;
+    TreeNode* row = focusedRow();
+    if (row != nullptr && hasRowValue(row))
+        pick();
+}
+
+void EnumOptionList::extentsChanged()
+{
+    Widget::propagateLayoutChange(dropDown_);
+}
+
+void EnumOptionList::labelWidthChanged()
+{
+    // The value labels keep room for the longest caption of a shown row and an ellipsis.
+    int32_t longest = 0;
+    bool any = false;
+    for (TreeNode* row : allRows_) {
+        if (row->hidden())
+            continue;
+        any = true;
+        longest = std::max(longest, static_cast<int32_t>(row->header().caption().codePoints().size()));
+    }
+    if (any)
+        longest += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+    dropDown_->reserveValueGlyphs(longest);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "gui/controls/EnumItemBinding.h"
+#include "gui/toolkit/TreeList.h"
+
+#include <unordered_map>
+
+class DropDown;
+
+// The option list of an enumerated setting shown as a list (the sound-card device choices): a
+// tree list whose rows are the item's options, grouped under heading rows that cannot be chosen.
+// An option's group level says where it goes: 1 a heading at the top, 2 a heading under the
+// last level-1 heading, 0 an option under the last heading of the current level, below 0 an
+// option at the top (the unknown option "... (not detected)" has -1, and so it never sits under
+// a heading). A heading is shown only while an option under it is. Row widgets are kept per
+// value for the list's life: a rebuild reattaches the row of every value it met before (the
+// unknown row of a device choice comes back as the same widget) and only makes rows for new
+// values. Choosing a row stores its value in the item and closes the drop-down; a choice of an
+// option that vanished from the item is refused and the list rebuilt.
+class EnumOptionList : public TreeList<int32_t> {
+public:
+    EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown, SettingsItem* secondItem);
+    ~EnumOptionList() override;
+
+    EnumItemBinding& binding() { return binding_; }
+    // Rebuilds the rows from the item's options; returns the number of rows created.
+    int32_t rebuild();
+    // The row widget kept for a value (null when none was ever made).
+    TreeNode* rowOfValue(int32_t value) const;
+    void pick();
+
+    // --- The item binding's calls ---
+
+    void optionsChanged() override { rebuild(); }
+    void update() override;
+    void childrenChanged() override;
+    void setEnabled(bool enabled) override;
+    bool applyHidden(bool notify) override;
+
+    // --- Router and row-host hooks ---
+
+    using Widget::refresh;
+    // Before the list opens: the item refreshes its options.
+    void refresh() override;
+    void onActivate(HostWindow* window) override;
+    void onKeyActivate(HostWindow* window) override { onActivate(window); }
+    void extentsChanged() override;
+    void labelWidthChanged() override;
+
+private:
+    TreeNode* placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created);
+
+    DropDown* dropDown_;
+    std::unordered_map<int32_t, TreeNode*> rowByValue_;
+    EnumItemBinding binding_;
+};

@@ -1,0 +1,271 @@
+#include "gui/toolkit/DropDown.h"
+
+#include "gui/toolkit/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whether one axis of the box is out of view: its start more than 5 pixels before the visible
+// area, or less than a quarter of it visible.
+bool outOfView(int32_t position, int32_t visibleStart, int32_t visibleEnd, int32_t size)
+{
+    if (position + 5 < visibleStart)
+        return true;
+    return visibleEnd - visibleStart < std::lround(static_cast<float>(size) * 0.25f);
+}
+
+} // namespace
+
+void DropDownPanel::resize(Size proposed, bool defer)
+{
+    if (hidden())
+        return;
+    const Size before = size_;
+    // No taller or wider than the container: a longer list scrolls inside the panel.
+    if (parent_ != nullptr) {
+        const Size room = parent_->contentSize();
+        if (room.width > 0)
+            proposed.width = std::min(proposed.width, room.width);
+        if (room.height > 0)
+            proposed.height = std::min(proposed.height, room.height);
+    }
+    BoxContainer::resize(proposed, defer);
+    if (size_ != before)
+        owner_->placeList();
+}
+
+DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement)
+    : BoxContainer(0), context_(context), styleCode_(styleCode), panel_(this), container_(container)
+{
+    if (WidgetStyle* look = context.style(GuiContext::kPanelStyle))
+        panelStyle_.mergeFrom(*look);
+    panelStyle_.setAlpha(1.0f);
+    panelStyle_.setContentAlpha(1.0f);
+    press_.bind(this, &DropDown::onPress);
+    move_.bind(this, &DropDown::onPointerMove);
+    panelPress_.bind(this, &DropDown::onPanelPress);
+    panelMove_.bind(this, &DropDown::onPanelMove);
+    listMove_.bind(this, &DropDown::onListPointerMove);
+    dismiss_.bind(this, &DropDown::onDismiss);
+    setStyle(context.style(styleCode == 0 ? kPlainBoxStyle : kFramedBoxStyle));
+    subscribeMessage(EVENT_POINTER_MOVE, &move_);
+    subscribeMessage(EVENT_LEFT_PRESS, &press_);
+    subscribeMessage(EVENT_ESCAPE, &dismiss_);
+    setCursor(CURSOR_HAND);
+    if (verticalPlacement != 1) {
+        vertical_ = verticalPlacement;
+        placeList();
+    }
+    panel_.attachToRegion(&panelRegion_);
+    panel_.setStyle(&panelStyle_);
+    panel_.setFreePlacement(true);
+    panel_.setSizePolicy(0, 0);
+    panel_.forceHide();
+    panel_.subscribeMessage(EVENT_LEFT_PRESS, &panelPress_);
+    panel_.subscribeMessage(EVENT_POINTER_MOVE, &panelMove_);
+    panel_.subscribeMessage(EVENT_ESCAPE, &dismiss_);
+    panel_.setCursor(CURSOR_HAND);
+    // A place without a popup layer of its own opens its lists on the screen's.
+    if (container_ == nullptr && context.screen != nullptr)
+        container_ = context.screen->popupOverlay();
+    if (container_ != nullptr)
+        container_->addChild(&panel_);
+}
+
+DropDown::~DropDown()
+{
+    // The panel lives in the container: take it (and the list in it) out before they go.
+    if (panel_.parent() != nullptr)
+        panel_.parent()->removeChild(&panel_);
+    if (scroll_)
+        panel_.removeChild(scroll_.get());
+    scroll_.reset();
+}
+
+void DropDown::attachSource(std::unique_ptr<DropDownSource> source)
+{
+    source_ = std::move(source);
+    Widget* list = source_->listWidget();
+    scroll_ = std::make_unique<ScrollPanel>(list, false);
+    scroll_->attachToRegion(context_.region(RegionId::dropListBody));
+    panel_.addChild(scroll_.get());
+    list->subscribeMessage(EVENT_POINTER_MOVE, &listMove_);
+    propagateLayoutChange(this);
+}
+
+void DropDown::setOpen(bool open)
+{
+    if (open == open_)
+        return;
+    open_ = open;
+    applyOpen();
+}
+
+void DropDown::applyOpen()
+{
+    setState(1, 0, hovered_ || open_);
+    panel_.setForcedShown(open_);
+    if (source_ == nullptr)
+        return;
+    if (!open_) {
+        source_->setKeyboardFocusFlag(false, false, false);
+        return;
+    }
+    source_->beforeOpen();
+    // The refresh may have closed the list (its item went away).
+    if (!open_)
+        return;
+    fitListWidth();
+    placeList();
+    if (!open_)
+        return;
+    if (source_->isEmpty()) {
+        setOpen(false);
+        return;
+    }
+    if (source_->hasValue())
+        source_->focusCurrentValue();
+}
+
+void DropDown::listChanged()
+{
+    propagateLayoutChange(this);
+    if (!open_ || source_ == nullptr)
+        return;
+    if (source_->isEmpty()) {
+        setOpen(false);
+        return;
+    }
+    fitListWidth();
+    placeList();
+    if (open_ && source_->hasValue())
+        source_->focusCurrentValue();
+}
+
+void DropDown::setPlacement(int which, int32_t mode)
+{
+    int32_t& slot = which == 0 ? horizontal_ : vertical_;
+    if (slot == mode)
+        return;
+    slot = mode;
+    placeList();
+}
+
+void DropDown::placeList()
+{
+    if (!open_)
+        return;
+    const Rect visible = outerRect();
+    const Point at = absolutePosition();
+    const Size box = hidden() ? Size {0, 0} : size();
+    if (outOfView(at.x, visible.left, visible.right, box.width) || outOfView(at.y, visible.top, visible.bottom, box.height)) {
+        setOpen(false);
+        return;
+    }
+    Point p = at;
+    const Point pointer = InputState::process().pointerPosition;
+    if (horizontal_ == 1)
+        p.x -= (panel_.hidden() ? 0 : panel_.size().width) - box.width;
+    else if (horizontal_ == 2)
+        p.x = pointer.x;
+    if (vertical_ == 1)
+        p.y += box.height;
+    else if (vertical_ == 2)
+        p.y = pointer.y;
+    const Point origin = panel_.parent() != nullptr ? panel_.parent()->contentOrigin() : Point {};
+    panel_.setPosition(Point {p.x - origin.x, p.y - origin.y});
+}
+
+void DropDown::setInactive(bool inactive, bool second)
+{
+    (void)second;
+    setState(2, 0, inactive);
+    panel_.setState(2, 0, inactive);
+    if (scroll_)
+        scroll_->setState(2, 0, inactive);
+}
+
+void DropDown::fitListWidth()
+{
+    panelRegion_.setSize(Size {size().width, 0});
+}
+
+bool DropDown::onPress(HostWindow* window)
+{
+    if (!tryCapturePointer(window))
+        return false;
+    open_ = !open_;
+    applyOpen();
+    if (!open_)
+        dispatchMessage(kActivate, window);
+    return true;
+}
+
+bool DropDown::onPointerMove(HostWindow* window)
+{
+    if (!applyCursor(window))
+        return false;
+    if (source_ != nullptr)
+        source_->setKeyboardFocusFlag(true, !source_->keyboardFocus(), false);
+    return true;
+}
+
+bool DropDown::onPanelPress(HostWindow* window)
+{
+    const bool result = panel_.tryCapturePointer(window);
+    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_)
+        return result;
+    setOpen(false);
+    return result;
+}
+
+bool DropDown::onPanelMove(HostWindow* window)
+{
+    return panel_.applyCursor(window);
+}
+
+bool DropDown::onListPointerMove(HostWindow* window)
+{
+    if (source_ == nullptr)
+        return false;
+    if (source_->onListPointer(window))
+        return true;
+    if (panel_.tryCapturePointer(window))
+        source_->setKeyboardFocusFlag(true, !source_->keyboardFocus(), false);
+    else if (!(scroll_ && scroll_->tryCapturePointer(window)) && !isHoveredIn(window))
+        source_->setKeyboardFocusFlag(false, false, false);
+    return false;
+}
+
+bool DropDown::onDismiss()
+{
+    if (!open_)
+        return false;
+    setOpen(false);
+    return true;
+}
+
+void DropDown::resize(Size proposed, bool defer)
+{
+    if (hidden())
+        return;
+    const Size before = size_;
+    BoxContainer::resize(proposed, defer);
+    if (size_ != before)
+        fitListWidth();
+}
+
+void DropDown::updateHoverState()
+{
+    hovered_ = isHoveredIn(s_window);
+    pointerOver_ = hovered_;
+    setState(1, 0, hovered_ || open_);
+}
+
+void DropDown::recomputeChildColours()
+{
+    BoxContainer::recomputeChildColours();
+    panelStyle_.setColour(fillColour(), 0, 0, false);
+}

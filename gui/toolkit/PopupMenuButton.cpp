@@ -1,0 +1,67 @@
+#include "gui/toolkit/PopupMenuButton.h"
+
+#include "gui/toolkit/PopupDialog.h"
+#include "params/ItemBinding.h"
+#include "params/SettingsItem.h"
+
+int32_t PopupMenuButton::iconFace(int16_t styleCode)
+{
+    switch (styleCode) {
+    case 2: return 20;
+    case 3: return 17;
+    case 4: return 18;
+    default: return 14;
+    }
+}
+
+std::string PopupMenuButton::captionOf(SettingsItem* item)
+{
+    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+    return std::string(label != nullptr ? label : "") + "...";
+}
+
+PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode)
+    : ItemButton(context, nullptr), popup_(popup)
+{
+    click_.bind(this, &PopupMenuButton::onClick);
+    setClick(&click_);
+    setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+    setIcon(iconFace(styleCode), kMenuGlyph);
+    setCaption(captionOf(item));
+    if (popup_ != nullptr)
+        popup_->addOpener(this);
+    if (item != nullptr) {
+        binding_ = std::make_unique<ItemBinding>(item, this);
+        binding_->refresh();
+    }
+    applyHidden(false);
+}
+
+PopupMenuButton::~PopupMenuButton()
+{
+    binding_.reset();
+    if (popup_ != nullptr)
+        popup_->removeOpener(this);
+}
+
+bool PopupMenuButton::onClick(HostWindow* window)
+{
+    (void)window;
+    return popup_ != nullptr && popup_->show();
+}
+
+bool PopupMenuButton::isHideRequested()
+{
+    return hideRequested_ || popup_ == nullptr || popup_->hiddenApplied() || popup_->floating();
+}
+
+void PopupMenuButton::childrenChanged()
+{
+    const SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
+    const bool dimmed = item != nullptr && !item->effectiveEnabled();
+    setState(2, 0, dimmed);
+    if (icon_)
+        icon_->setState(2, 0, dimmed);
+    if (caption_)
+        caption_->setState(2, 0, dimmed);
+}

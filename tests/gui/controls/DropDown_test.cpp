@@ -1,0 +1,479 @@
+// Drop-downs of enumerated settings over a small item: where the open list is placed, the rows
+// and headings of a grouped device list, row reuse on rebuilds, choosing with keys, the
+// placeholder value text, what an open list does when the item's options change under it, which
+// control the factory makes, and the fixed face of the action buttons.
+
+#include "gui/controls/ControlMakers.h"
+#include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumChoiceList.h"
+#include "gui/controls/EnumDropDown.h"
+#include "gui/controls/EnumListDropDown.h"
+#include "gui/controls/EnumOptionList.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/EnumItem.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kUnknown = EnumItem::kNoValue;
+
+// The top of a widget tree without a window's screen: shown while not hidden.
+class RootPanel : public PanelWidget {
+public:
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+class DropDownTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<HostWindow>(nullptr);
+        Widget::setHostWindow(window_.get());
+        InputState::process().pointerPosition = kNoPoint;
+        root_.setForcedShown(true);
+        root_.updateVisibility();
+    }
+    void TearDown() override
+    {
+        control_.reset();
+        Widget::setHostWindow(nullptr);
+    }
+
+    // An item that lives until the fixture ends (after the controls bound to it).
+    EnumItem* makeItem(const std::vector<OptionEntry>& options, int32_t initial, bool unknownAllowed, bool asList,
+                       const char* label = "Device|%s")
+    {
+        tables_.push_back(std::make_unique<std::vector<OptionEntry>>(options));
+        const std::vector<OptionEntry>& table = *tables_.back();
+        items_.push_back(std::make_unique<EnumItem>(&host_, data_.get(), 9051, TYPE_ENUM,
+                                                    table.empty() ? nullptr : table.data(), unknownAllowed,
+                                                    static_cast<int32_t>(table.size()), 10, initial, SettingsKey("Key"),
+                                                    LabelPair("Section"), LabelPair("Name"), ItemLabels(label), asList));
+        return items_.back().get();
+    }
+    // The control for the item in the root, as a freely placed child at a position.
+    template <class Control>
+    Control* place(EnumItem* item, Point at)
+    {
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        placement.style = 1;
+        auto control = std::make_unique<Control>(context_, item, placement);
+        Control* c = control.get();
+        control_ = std::move(control);
+        c->setFreePlacement(true);
+        root_.addChild(c);
+        layout();
+        c->setPosition(at);
+        layout();
+        return c;
+    }
+    void layout() { root_.resize(kRoom, false); }
+
+    static constexpr Size kRoom {800, 600};
+    FakeItemHost host_;
+    std::unique_ptr<ItemData> data_ = makeItemData();
+    std::vector<std::unique_ptr<std::vector<OptionEntry>>> tables_;
+    std::vector<std::unique_ptr<EnumItem>> items_;
+    RegionSet regions_;
+    ColourTheme theme_;
+    GuiContext context_ {&regions_, &theme_, nullptr};
+    std::unique_ptr<HostWindow> window_;
+    RootPanel root_;
+    std::unique_ptr<Widget> control_;
+};
+
+// A device table as the sound-card lists make it: a heading per audio system (not shown as a
+// read-out), then its devices.
+std::vector<OptionEntry> deviceTable()
+{
+    return {
+        {-1000 + 8, "ALSA", "ALSA", 1, false},
+        {0, "hw:0", "HDA Intel PCH", 0},
+        {1, "default", "default", 0},
+        {-1000 + 9, "JACK", "JACK", 1, false},
+        {2, "system (JACK Audio Connection Kit)", "system", 0},
+    };
+}
+
+std::string caption(TreeNode* row)
+{
+    return row == nullptr ? "-" : row->header().caption().text();
+}
+
+} // namespace
+
+TEST_F(DropDownTest, OpenListIsPlacedBelowOverOrBesideTheBoxAndStaysInTheRoom)
+{
+    const std::vector<OptionEntry> options {{0, "a", "First"}, {1, "b", "Second"}, {2, "c", "Third"}};
+    struct Case {
+        const char* name;
+        Point box;
+        int32_t horizontal, vertical;
+        Point pointer;
+        // Expected panel position: 'b' the box's coordinate, 'e' the box's far edge, 'p' the
+        // pointer, 'i' moved inside the room.
+        char x, y;
+    };
+    const Case cases[] = {
+        {"over the box (the enum drop-down's own placement)", {100, 100}, 0, 0, {150, 130}, 'b', 'b'},
+        {"below the box", {100, 100}, 0, 1, {150, 130}, 'b', 'e'},
+        {"right edges lined up", {300, 100}, 1, 1, {150, 130}, 'e', 'e'},
+        {"at the pointer", {100, 100}, 2, 2, {150, 130}, 'p', 'p'},
+        {"below a box at the bottom edge: shifted up inside the room", {100, 590}, 0, 1, {150, 130}, 'b', 'i'},
+        {"at a pointer by the right edge: shifted left inside the room", {100, 100}, 2, 1, {795, 130}, 'i', 'e'},
+    };
+    for (const Case& c : cases) {
+        auto item = makeItem(options, 1, false, false);
+        auto* box = place<EnumDropDown>(item, c.box);
+        box->setPlacement(0, c.horizontal);
+        box->setPlacement(1, c.vertical);
+        InputState::process().pointerPosition = c.pointer;
+        box->setOpen(true);
+        layout();
+        ASSERT_TRUE(box->isOpen()) << c.name;
+        const Point at = box->absolutePosition();
+        const Size size = box->size();
+        const Rect panel = box->panel().boxRect();
+        ASSERT_GT(panel.width(), 0) << c.name;
+        EXPECT_GE(panel.width(), size.width) << c.name << ": the list is narrower than the box";
+        auto expect = [&](char how, int32_t got, int32_t start, int32_t extent, int32_t pointer, int32_t panelExtent,
+                          int32_t room, const char* axis) {
+            switch (how) {
+            case 'b': EXPECT_EQ(got, start) << c.name << ' ' << axis; break;
+            case 'e':
+                if (axis[0] == 'x')
+                    EXPECT_EQ(got + panelExtent, start + extent) << c.name << ' ' << axis;
+                else
+                    EXPECT_EQ(got, start + extent) << c.name << ' ' << axis;
+                break;
+            case 'p': EXPECT_EQ(got, pointer) << c.name << ' ' << axis; break;
+            default:
+                EXPECT_LT(got, start) << c.name << ' ' << axis;
+                EXPECT_LE(got + panelExtent, room) << c.name << ' ' << axis;
+            }
+        };
+        expect(c.x, panel.left, c.x == 'i' ? c.pointer.x : at.x, size.width, c.pointer.x, panel.width(), kRoom.width,
+               "x");
+        expect(c.y, panel.top, at.y, size.height, c.pointer.y, panel.height(), kRoom.height, "y");
+        control_.reset();
+    }
+}
+
+TEST_F(DropDownTest, ListTallerThanTheRoomIsCutToItAndScrolls)
+{
+    std::vector<OptionEntry> options;
+    for (int i = 0; i < 200; ++i)
+        options.emplace_back(i, ("o" + std::to_string(i)).c_str(), ("Option " + std::to_string(i)).c_str());
+    auto item = makeItem(options, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {10, 10});
+    box->setOpen(true);
+    layout();
+    const Rect panel = box->panel().boxRect();
+    EXPECT_GE(panel.top, 0);
+    EXPECT_LE(panel.bottom, kRoom.height);
+    ASSERT_NE(box->scrollPanel(), nullptr);
+    EXPECT_LT(box->scrollPanel()->size().height, box->optionList()->measuredPreferred().height)
+        << "the list does not scroll inside the panel";
+}
+
+TEST_F(DropDownTest, BoxScrolledOutOfViewClosesTheList)
+{
+    // Visible height of a box against a quarter of its height (rounded): below it the list closes.
+    const std::vector<OptionEntry> options {{0, "a", "First"}, {1, "b", "Second"}};
+    auto item = makeItem(options, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {100, 100});
+    const int32_t h = box->size().height;
+    ASSERT_GT(h, 4);
+    const int32_t quarter = static_cast<int32_t>(std::lround(static_cast<float>(h) * 0.25f));
+    struct Case {
+        int32_t y;
+        bool open;
+    } cases[] = {
+        {100, true},
+        {kRoom.height - quarter, true},
+        {kRoom.height - quarter + 1, false},
+    };
+    for (const Case& c : cases) {
+        box->setOpen(false);
+        box->setPosition(Point {100, 100});
+        layout();
+        box->setOpen(true);
+        box->setFreePlacement(false);
+        box->setPosition(Point {100, c.y});
+        box->placeList();
+        EXPECT_EQ(box->isOpen(), c.open) << c.y;
+        box->setFreePlacement(true);
+    }
+}
+
+TEST_F(DropDownTest, GroupedDeviceListHasItsHeadingsAndTheMissingSavedDevice)
+{
+    struct Case {
+        const char* name;
+        const char* stored; // null: a listed device is chosen
+        std::vector<std::string> topRows;
+        std::vector<std::string> alsaRows;
+        std::vector<std::string> jackRows;
+        size_t keyed, choosable;
+    };
+    const Case cases[] = {
+        {"listed device", nullptr, {"ALSA", "JACK"}, {"HDA Intel PCH", "default"}, {"system"}, 5, 3},
+        {"saved device that is gone",
+         "USB Studio",
+         {"ALSA", "JACK", "USB Studio (not detected)"},
+         {"HDA Intel PCH", "default"},
+         {"system"},
+         6,
+         4},
+    };
+    for (const Case& c : cases) {
+        const std::vector<OptionEntry> table = deviceTable();
+        auto item = makeItem(table, 2, true, true);
+        if (c.stored != nullptr)
+            item->setValue(item->valueForText(0, c.stored));
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> top;
+        for (TreeNode* row : list->topRows())
+            top.push_back(caption(row));
+        EXPECT_EQ(top, c.topRows) << c.name;
+        auto children = [](TreeNode* heading) {
+            std::vector<std::string> out;
+            for (TreeNode* row : heading->childRows())
+                out.push_back(caption(row));
+            return out;
+        };
+        EXPECT_EQ(children(list->topRows()[0]), c.alsaRows) << c.name;
+        EXPECT_EQ(children(list->topRows()[1]), c.jackRows) << c.name;
+        size_t choosable = 0;
+        for (TreeNode* row : list->allRows())
+            choosable += list->hasRowValue(row) ? 1 : 0;
+        EXPECT_EQ(choosable, c.choosable) << c.name;
+        size_t keyed = 0;
+        for (int32_t v : {-992, 0, 1, -991, 2, kUnknown})
+            keyed += list->hasValueRow(v) ? 1 : 0;
+        EXPECT_EQ(keyed, c.keyed) << c.name;
+        // The current value's row is highlighted; the value text is the device's.
+        TreeNode* current = list->currentValueRow();
+        ASSERT_NE(current, nullptr) << c.name;
+        EXPECT_TRUE(current->hasState(8)) << c.name;
+        EXPECT_EQ(box->valueLabel().text(), c.stored != nullptr ? "USB Studio (not detected)" : "system") << c.name;
+        control_.reset();
+    }
+}
+
+TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
+{
+    // Grouped list: the unknown row leaves with a chosen device and comes back as the same widget.
+    std::vector<OptionEntry> table = deviceTable();
+    auto item = makeItem(table, 2, true, true);
+    item->setValue(item->valueForText(0, "Gone"));
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    TreeNode* unknownRow = list->rowOfValue(kUnknown);
+    TreeNode* jackDevice = list->rowOfValue(2);
+    ASSERT_NE(unknownRow, nullptr);
+    EXPECT_EQ(list->rebuild(), 0) << "a second rebuild of the same table makes rows";
+    EXPECT_EQ(list->rowOfValue(2), jackDevice);
+    item->activateChoice(2);
+    EXPECT_EQ(list->rebuild(), 0);
+    EXPECT_EQ(std::count(list->allRows().begin(), list->allRows().end(), unknownRow), 0) << "the unknown row stayed";
+    item->setValue(item->valueForText(0, "Other card"));
+    EXPECT_EQ(list->rebuild(), 0);
+    EXPECT_EQ(list->topRows().back(), unknownRow);
+    EXPECT_EQ(caption(unknownRow), "Other card (not detected)");
+
+    // Plain list: reordered options keep their rows; a new value makes one row.
+    std::vector<OptionEntry> options {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
+    auto plain = makeItem(options, 0, false, false);
+    control_.reset();
+    auto* plainBox = place<EnumDropDown>(plain, Point {20, 20});
+    auto* choices = dynamic_cast<EnumChoiceList*>(plainBox->optionList());
+    ASSERT_NE(choices, nullptr);
+    OptionRow* rowB = choices->rowOfKey(1);
+    std::vector<OptionEntry> reordered {{2, "c", "C"}, {1, "b", "Bee"}, {0, "a", "A"}, {3, "d", "D"}};
+    plain->setOptions(reordered.data());
+    plain->setOptionCount(4);
+    EXPECT_EQ(choices->rebuild(), 1);
+    EXPECT_EQ(choices->rowOfKey(1), rowB);
+    EXPECT_EQ(rowB->text(), "Bee");
+    ASSERT_EQ(choices->rows().size(), 4u);
+    EXPECT_EQ(choices->rows()[0], choices->rowOfKey(2));
+    EXPECT_EQ(choices->ownedRows().size(), 4u);
+}
+
+TEST_F(DropDownTest, KeysMoveThroughTheOpenListAndReturnPicks)
+{
+    const std::vector<OptionEntry> options {{10, "a", "Ten"}, {20, "b", "Twenty"}, {30, "c", "Thirty"}};
+    struct Case {
+        const char* keys; // D down, U up, E Return
+        int32_t value;
+    } cases[] = {
+        {"DE", 20},   // the first key shows the focus on the current value's row
+        {"DDE", 30},
+        {"DDDDE", 30}, // down stops at the last row
+        {"DUUE", 10},
+    };
+    for (const Case& c : cases) {
+        auto item = makeItem(options, 20, false, false);
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        box->setOpen(true);
+        layout();
+        window_->input().releaseRoles();
+        ASSERT_TRUE(window_->input().requestCapture(list));
+        for (const char* k = c.keys; *k != '\0'; ++k) {
+            if (*k == 'D')
+                list->onDownKey(window_.get());
+            else if (*k == 'U')
+                list->onUpKey(window_.get());
+            else
+                list->onActivateKey(window_.get());
+        }
+        EXPECT_EQ(item->current(), c.value) << c.keys;
+        EXPECT_FALSE(box->isOpen()) << c.keys;
+        window_->input().releaseRoles();
+        control_.reset();
+    }
+}
+
+TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}, {1, "b", ""}};
+    auto item = makeItem(options, 0, false, false, "Mode|%s");
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    EXPECT_EQ(box->valueLabel().text(), "Alpha");
+    EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
+    ASSERT_NE(box->caption(), nullptr);
+    EXPECT_EQ(box->caption()->text(), "Mode");
+    item->activateChoice(1);
+    box->optionList()->update();
+    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+}
+
+TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
+{
+    std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
+    std::vector<OptionEntry> second {{0, "a", "A"}, {2, "c", "C"}};
+    auto item = makeItem(first, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    box->setOpen(true);
+    layout();
+    ASSERT_TRUE(window_->input().requestCapture(list));
+    list->onDownKey(window_.get());
+    list->onDownKey(window_.get());
+    ASSERT_EQ(list->focusedRow(), list->rowOfKey(1));
+
+    // The option of the focused row vanishes before the list hears of it: Return is refused,
+    // the list shows what the item offers now and stays open.
+    item->setOptionCount(2);
+    item->setOptions(second.data());
+    list->onActivateKey(window_.get());
+    EXPECT_EQ(item->current(), 0) << "a vanished option reached the item";
+    EXPECT_TRUE(box->isOpen());
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(std::count(list->rows().begin(), list->rows().end(), list->rowOfKey(1)), 0) << "the stale row is shown";
+
+    // Options that all go away close the open list.
+    item->setOptionCount(0);
+    list->optionsChanged();
+    EXPECT_FALSE(box->isOpen());
+}
+
+TEST_F(DropDownTest, PressOnAnEmptyListClosesAtOnceAndSendsActivate)
+{
+    auto item = makeItem({}, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    int activated = 0;
+    CallbackDelegate onActivate([&](HostWindow*) {
+        ++activated;
+        return true;
+    });
+    box->subscribeMessage(DropDown::kActivate, &onActivate);
+    box->setOpen(true);
+    EXPECT_FALSE(box->isOpen());
+    ASSERT_TRUE(window_->input().requestCapture(box));
+    EXPECT_TRUE(box->onPress(window_.get()));
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
+{
+    WidgetMakers makers;
+    registerControls(makers);
+    const std::vector<OptionEntry> options {{0, "a", "A"}, {1, "b", "B"}};
+    struct Case {
+        int kind;
+        bool asList;
+        bool iconMode;
+        const char* control;
+    } cases[] = {
+        {TYPE_ENUM, false, false, "drop-down"},     {TYPE_ENUM, true, false, "list"},
+        {TYPE_ENUM, true, true, "list"},            {TYPE_ENUM, false, true, "button"},
+        {TYPE_ENUMACTION, false, false, "button"},  {TYPE_ENUMACTION, false, true, "button"},
+        {TYPE_ENUMACTION2, false, false, "drop-down"}, {TYPE_ENUMACTION2, false, true, "drop-down"},
+    };
+    for (const Case& c : cases) {
+        EnumItem item(&host_, data_.get(), 9051, c.kind, options.data(), false, 2, 10, 0, SettingsKey("Key"),
+                      LabelPair("Section"), LabelPair("Name"), ItemLabels("Scope|%s"), c.asList);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        WidgetOptions widgetOptions;
+        widgetOptions.hasIcon = c.iconMode ? 1 : 0;
+        widgetOptions.iconCode = 0xF0AE;
+        const WidgetMaker* maker = makers.find(c.kind);
+        ASSERT_NE(maker, nullptr) << c.kind;
+        std::unique_ptr<Widget> made = (*maker)(context_, &item, placement, widgetOptions);
+        std::string got = "?";
+        if (dynamic_cast<EnumListDropDown*>(made.get()) != nullptr)
+            got = "list";
+        else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
+            got = "drop-down";
+        else if (dynamic_cast<EnumActionButton*>(made.get()) != nullptr)
+            got = "button";
+        EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
+    }
+}
+
+TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Everything"}, {1, "b", "Processing"}};
+    EnumItem item(&host_, data_.get(), 9051, TYPE_ENUMACTION, options.data(), false, 2, 10, 0, SettingsKey("Key"),
+                  LabelPair("Section"), LabelPair("Name"), ItemLabels("Reset|%s"), false);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    auto button = std::make_unique<EnumActionButton>(context_, &item, placement);
+    ASSERT_NE(button->caption(), nullptr);
+    EXPECT_EQ(button->caption()->text(), "Reset");
+    EXPECT_EQ(button->icon(), nullptr) << "the caption form has no icon";
+    item.activateChoice(1);
+    button->optionSource()->focusCurrentValue();
+    auto* list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listWidget());
+    ASSERT_NE(list, nullptr);
+    list->update();
+    EXPECT_EQ(button->caption()->text(), "Reset") << "the face changed with the value";
+    for (OptionRow* row : list->rows())
+        EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
+}

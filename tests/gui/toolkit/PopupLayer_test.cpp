@@ -1,0 +1,113 @@
+// Popups of a popup layer: shown one at a time, closed by Escape, closing themselves when their
+// last shown row goes away, and expanding or collapsing all their lists with the two keys.
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/PopupMenuButton.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PopupLayerTest : public testing::Test {
+protected:
+    // A popup on the layer with one text row.
+    PopupDialog* addPopup(const char* text)
+    {
+        auto popup = std::make_unique<PopupDialog>(context_);
+        PopupDialog* p = popup.get();
+        host_.adopt(std::move(popup));
+        auto row = std::make_unique<TextLabel>(context_, 2, std::string(text), LABEL_PLAIN, true, 0, -1);
+        p->contentBox().addChild(row.get());
+        p->own(std::move(row));
+        p->initForItem(nullptr, &host_);
+        p->updateHidden(true);
+        return p;
+    }
+
+    RegionSet regions_;
+    ColourTheme theme_;
+    GuiContext context_ {&regions_, &theme_, nullptr};
+    PopupHost host_ {context_};
+};
+
+} // namespace
+
+TEST_F(PopupLayerTest, EscapeClosesThePopupInViewAndOnlyIt)
+{
+    PopupDialog* first = addPopup("first");
+    PopupDialog* second = addPopup("second");
+    host_.showPage(nullptr);
+    EXPECT_FALSE(host_.onEscape()) << "nothing in view: Escape is not taken";
+    ASSERT_TRUE(first->show());
+    ASSERT_TRUE(host_.isCurrentPage(first));
+    second->show();
+    EXPECT_TRUE(host_.isCurrentPage(second));
+    EXPECT_FALSE(first->closeIfCurrent()) << "a replaced popup does not close the layer";
+    EXPECT_TRUE(host_.onEscape());
+    EXPECT_EQ(host_.currentPage(), nullptr);
+}
+
+TEST_F(PopupLayerTest, PopupWhoseLastRowGoesAwayClosesItself)
+{
+    PopupDialog* popup = addPopup("row");
+    ASSERT_TRUE(popup->show());
+    ASSERT_TRUE(host_.isCurrentPage(popup));
+    popup->contentBox().children().front()->setHidden(true);
+    EXPECT_TRUE(popup->hiddenApplied());
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    // Hidden, it cannot be shown again until a row comes back.
+    popup->show();
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    popup->contentBox().children().front()->setHidden(false);
+    popup->show();
+    EXPECT_TRUE(host_.isCurrentPage(popup));
+}
+
+TEST_F(PopupLayerTest, CollapseAndExpandAllKeysAreTakenByThePopup)
+{
+    PopupDialog* popup = addPopup("row");
+    EXPECT_TRUE(popup->subscribes(EVENT_CTRL_SHIFT_MINUS));
+    EXPECT_TRUE(popup->subscribes(EVENT_CTRL_SHIFT_PLUS));
+    EXPECT_TRUE(popup->collapseAll());
+    EXPECT_TRUE(popup->expandAll());
+}
+
+TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
+{
+    PopupDialog* popup = addPopup("row");
+    PopupMenuButton button(context_, nullptr, popup, 0);
+    button.setForcedShown(true);
+    EXPECT_EQ(button.caption()->text(), "...") << "an empty label gives the caption \"...\"";
+    ASSERT_NE(button.icon(), nullptr);
+    EXPECT_EQ(button.icon()->codePoint(), PopupMenuButton::kMenuGlyph);
+    EXPECT_FALSE(button.hiddenApplied());
+
+    host_.showPage(nullptr);
+    EXPECT_TRUE(button.onClick(nullptr));
+    EXPECT_TRUE(host_.isCurrentPage(popup));
+
+    // The popup's last row goes: the popup closes and the button hides; the row comes back and
+    // so does the button.
+    Widget* row = popup->contentBox().children().front();
+    row->setHidden(true);
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    EXPECT_TRUE(button.hiddenApplied());
+    row->setHidden(false);
+    EXPECT_FALSE(button.hiddenApplied());
+}
+
+TEST(PopupMenuButtonLook, IconFaceFollowsTheStyleCode)
+{
+    const struct {
+        int16_t style;
+        int32_t face;
+    } cases[] = {{0, 14}, {1, 14}, {2, 20}, {3, 17}, {4, 18}, {5, 14}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PopupMenuButton::iconFace(c.style), c.face) << c.style;
+}
