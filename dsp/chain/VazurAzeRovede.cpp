@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/MessageChannel.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "platform/RealFft.h"
 #include "platform/VectorMath.h"
@@ -64,6 +65,8 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
+    if (!hooks_.report)
+        hooks_.report = [](const char* text) { post_notice_message(text); };
     snapshot_ = settings_.current();
     reset();
 }
@@ -105,6 +108,31 @@ void VazurAzeRovede::setStatus(const char* format, ...)
     va_end(args);
     statusScratch_.text[kTextBytes - 1] = '\0';
     status_.store(statusScratch_);
+}
+
+void VazurAzeRovede::reportFailure()
+{
+    if (!reportsStatus_)
+        return;
+    if (reported_ == Reported::Failure
+        && std::strncmp(reportedFailure_, statusScratch_.text, sizeof reportedFailure_) == 0)
+        return;
+    reported_ = Reported::Failure;
+    copyBounded(reportedFailure_, sizeof reportedFailure_, statusScratch_.text, kTextBytes - 1);
+    hooks_.report(statusScratch_.text);
+}
+
+void VazurAzeRovede::reportSuccess()
+{
+    if (!reportsStatus_)
+        return;
+    // The success text counts the datagrams: what is news is the datagram it carries.
+    if (reported_ == Reported::Success
+        && std::strncmp(reportedDatagram_, datagram_, sizeof reportedDatagram_) == 0)
+        return;
+    reported_ = Reported::Success;
+    copyBounded(reportedDatagram_, sizeof reportedDatagram_, datagram_, sizeof reportedDatagram_ - 1);
+    hooks_.report(statusScratch_.text);
 }
 
 void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float tone) const
@@ -215,8 +243,10 @@ void VazurAzeRovede::openSocket(bool targetChanged)
 {
     if (!isValidPort(currentPort_)) {
         // Never send to a port other than the one the page shows.
-        if (targetChanged)
+        if (targetChanged) {
             setStatus("Invalid port %d (1 to 65535)", currentPort_);
+            reportFailure();
+        }
         sendForTarget_ = false;
         return;
     }
@@ -232,6 +262,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
                 // A result for an earlier host is simply dropped.
                 if (!result.ok) {
                     setStatus("Could not resolve host %s", currentHost_);
+                    reportFailure();
                     sendForTarget_ = false;
                     secondsSinceLookupFailure_ = 0.0;
                     return;
@@ -252,6 +283,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
     const int error = hooks_.open(socket_);
     if (error != 0) {
         setStatus("Error %d while trying to open UDP socket", error);
+        reportFailure();
         sendForTarget_ = false;
         return;
     }
@@ -344,8 +376,10 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
         const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
         sentCount_.store(count, std::memory_order_relaxed);
         setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
+        reportSuccess();
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
+        reportFailure();
     }
     secondsSinceSend_ = 0.0;
     sendForTarget_ = false;

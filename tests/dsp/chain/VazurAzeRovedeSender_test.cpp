@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "RurezBlockFixture.h"
+#include "core/MessageChannel.h"
 
 namespace {
 
@@ -102,8 +104,8 @@ TEST_F(RurezSenderTest, DatagramFormats_ByteForByte)
         {"method Off", 0, "87.6 99.1", "", "", "", "Hello", "PI=5A01\nZORVIKRT=Hello\n", 23},
         {"method B, empty RadioText", 2, "", "87.6", "91.5 93.2", "95.5", "",
          "PI=5A01\nZORVIKAFBMAIN=87.6\nZORVIKAFBSAME=91.5 93.2\nZORVIKAFBREGIONAL=95.5\n\n", 75},
-        {"line feed inside a text goes out as stored", 0, "", "", "", "", "Hi\nPI=0000",
-         "PI=5A01\nZORVIKRT=Hi\nPI=0000\n", 28},
+        {"a line feed inside a text goes out as a space", 0, "", "", "", "", "Hi\nPI=0000",
+         "PI=5A01\nZORVIKRT=Hi PI=0000\n", 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,4 +421,85 @@ TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
     ASSERT_TRUE(datagram.has_value()) << "unchanged data set, sent at once after switching on";
     EXPECT_EQ(*datagram, kDefaultDatagram);
     EXPECT_EQ(sender->sentCount(), 2);
+}
+
+// The status the Rurez page shows also reaches an operator without the window, once per change:
+// repeats of the same data set, retries of the same failure are no news.
+TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
+{
+    FakeLookup lookup;
+    bool sendFails = false;
+    std::vector<std::string> reports;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        return sendFails ? -static_cast<long>(ECONNREFUSED) : socket.sendTo(data, size, to);
+    };
+    hooks.report = [&reports](const char* text) { reports.emplace_back(text); };
+    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block
+    auto sender = makeSender(std::move(hooks));
+    auto drain = [&] {
+        while (receive(0).has_value()) {
+        }
+    };
+
+    runSilent(*sender, 4);
+    drain();
+    ASSERT_EQ(reports.size(), 1u) << "the first datagram, not its repeats";
+    EXPECT_EQ(reports[0], successText(1, kDefaultDatagram));
+
+    // The data set switches: its first datagram is news.
+    editSettings([](RurezSettings& s) { s.piCode[0] = 0x5A01; });
+    runSilent(*sender, 3);
+    drain();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], successText(5, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"));
+
+    // Sends fail on every block: told once. They work again with the same data set: told once.
+    sendFails = true;
+    runSilent(*sender, 3);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2], "Transmit error 111");
+    sendFails = false;
+    runSilent(*sender, 3);
+    drain();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[3].rfind("Successfullly sent string 8:\nPI=5A01\n", 0), 0u) << reports[3];
+
+    // A host that cannot be resolved: told once, however often it is looked up again.
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
+    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
+    ASSERT_EQ(reports.size(), 5u);
+    EXPECT_EQ(reports[4], "Could not resolve host rds-encoder.invalid");
+
+    // The encoder's address works again: the recovery is told.
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
+    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 6u; }));
+    EXPECT_EQ(reports[5].find("\nPI=5A01\n"), reports[5].find('\n')) << reports[5];
+}
+
+// In the program the report is a notice in the process's message channel, which the main loop
+// prints on the console and shows in the window.
+TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannel)
+{
+    FakeLookup lookup;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    auto sender = makeSender(std::move(hooks));
+    ASSERT_TRUE(runUntil(*sender, [&] { return channel.kind() != MessageChannel::KIND_NONE; }));
+    MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(message.text, "Could not resolve host rds-encoder.invalid");
+
+    // A sender told to stay quiet (the second framework's) reports nothing.
+    auto quiet = makeSender();
+    quiet->setReportsStatus(false);
+    editSettings([](RurezSettings& s) { s.port = 0; });
+    runSilent(*quiet, 2);
+    EXPECT_EQ(quiet->statusText(), "Invalid port 0 (1 to 65535)");
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
 }
