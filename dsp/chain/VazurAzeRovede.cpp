@@ -65,8 +65,15 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
-    if (!hooks_.report)
-        hooks_.report = [](const char* text) { post_notice_message(text); };
+    if (!hooks_.report) {
+        hooks_.report = [](const char* text) {
+            MessageChannel& channel = MessageChannel::process();
+            if (channel.kind() != MessageChannel::KIND_NONE)
+                return false;
+            channel.postNotice(text);
+            return true;
+        };
+    }
     snapshot_ = settings_.current();
     reset();
 }
@@ -119,7 +126,9 @@ void VazurAzeRovede::reportFailure()
         return;
     reported_ = Reported::Failure;
     copyBounded(reportedFailure_, sizeof reportedFailure_, statusScratch_.text, kTextBytes - 1);
-    hooks_.report(statusScratch_.text);
+    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
+    reportWaiting_ = true;
+    offerReport();
 }
 
 void VazurAzeRovede::reportSuccess()
@@ -130,9 +139,20 @@ void VazurAzeRovede::reportSuccess()
     if (reported_ == Reported::Success
         && std::strncmp(reportedDatagram_, datagram_, sizeof reportedDatagram_) == 0)
         return;
+    const bool news = reported_ != Reported::Nothing;
     reported_ = Reported::Success;
     copyBounded(reportedDatagram_, sizeof reportedDatagram_, datagram_, sizeof reportedDatagram_ - 1);
-    hooks_.report(statusScratch_.text);
+    if (!news)
+        return;  // the first datagram of the run went out as it should
+    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
+    reportWaiting_ = true;
+    offerReport();
+}
+
+void VazurAzeRovede::offerReport()
+{
+    if (reportWaiting_ && hooks_.report(reportText_))
+        reportWaiting_ = false;
 }
 
 void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float tone) const
@@ -321,6 +341,8 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
     terminate(s.host);
 
     const double elapsed = static_cast<double>(hop) / std::max(1.0, static_cast<double>(sampleRate));
+    // A report that could not be taken on an earlier block.
+    offerReport();
 
     if (s.enabled == 0) {
         // Switched off: nothing goes out and the socket is closed. Forgetting the target makes the

@@ -29,6 +29,7 @@ class SharedRurezSettings;
 // non-blocking send. The read-outs (level, lastPiCode, statusText) may be read from any thread.
 // A status that tells something new (a failure, the recovery after one, another data set sent) is
 // also reported once through the report hook, so that an operator without the window hears of it.
+// The first datagram of a run that goes out as it should is no news.
 class VazurAzeRovede : public FftFrameBlock {
 public:
     // Bytes of each status and last-sent list text (1024 characters and a zero).
@@ -47,9 +48,12 @@ public:
         std::function<int(UdpSocket&)> open;
         // Sends one datagram: bytes sent or minus an errno value (default: UdpSocket::sendTo).
         std::function<long(UdpSocket&, const void*, size_t, const Ipv4Endpoint&)> send;
-        // Hands a status text that tells the user something new to the user, on the chain thread
-        // (default: a notice in the process's message channel, which never blocks).
-        std::function<void(const char* text)> report;
+        // Hands a status text that tells the user something new to the user, on the chain thread;
+        // false when it cannot be taken yet (the report is offered again on the next block).
+        // Default: a notice in the process's message channel, once the channel holds no message
+        // the user has not seen (the channel keeps one text: another part's report must not be
+        // overwritten before it was shown). Never blocks.
+        std::function<bool(const char* text)> report;
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
@@ -103,6 +107,8 @@ private:
     // the user once per change (a new failure, the first success after one, another data set).
     void reportFailure();
     void reportSuccess();
+    // Offers the report that waits, if any, to the report hook.
+    void offerReport();
 
     const SharedRurezSettings& settings_;
     NetworkHooks hooks_;
@@ -152,4 +158,7 @@ private:
     Reported reported_ = Reported::Nothing;
     char reportedFailure_[kTextBytes] = {};
     char reportedDatagram_[RdsDatagram::kBufferBytes] = {};
+    // A report the hook could not take yet; a newer one replaces it.
+    bool reportWaiting_ = false;
+    char reportText_[kTextBytes] = {};
 };

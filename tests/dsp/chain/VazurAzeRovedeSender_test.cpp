@@ -424,7 +424,8 @@ TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
 }
 
 // The status the Rurez page shows also reaches an operator without the window, once per change:
-// repeats of the same data set, retries of the same failure are no news.
+// repeats of the same data set, retries of the same failure are no news, and neither is the first
+// datagram of a run going out as it should.
 TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
 {
     FakeLookup lookup;
@@ -435,7 +436,10 @@ TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
     hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
         return sendFails ? -static_cast<long>(ECONNREFUSED) : socket.sendTo(data, size, to);
     };
-    hooks.report = [&reports](const char* text) { reports.emplace_back(text); };
+    hooks.report = [&reports](const char* text) {
+        reports.emplace_back(text);
+        return true;
+    };
     editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block
     auto sender = makeSender(std::move(hooks));
     auto drain = [&] {
@@ -445,42 +449,68 @@ TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
 
     runSilent(*sender, 4);
     drain();
-    ASSERT_EQ(reports.size(), 1u) << "the first datagram, not its repeats";
-    EXPECT_EQ(reports[0], successText(1, kDefaultDatagram));
+    EXPECT_TRUE(reports.empty()) << "the first datagram and its repeats";
+    EXPECT_EQ(sender->sentCount(), 4);
 
     // The data set switches: its first datagram is news.
     editSettings([](RurezSettings& s) { s.piCode[0] = 0x5A01; });
     runSilent(*sender, 3);
     drain();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1], successText(5, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], successText(5, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"));
 
     // Sends fail on every block: told once. They work again with the same data set: told once.
     sendFails = true;
     runSilent(*sender, 3);
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2], "Transmit error 111");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], "Transmit error 111");
     sendFails = false;
     runSilent(*sender, 3);
     drain();
-    ASSERT_EQ(reports.size(), 4u);
-    EXPECT_EQ(reports[3].rfind("Successfullly sent string 8:\nPI=5A01\n", 0), 0u) << reports[3];
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].rfind("Successfullly sent string 8:\nPI=5A01\n", 0), 0u) << reports[2];
 
     // A host that cannot be resolved: told once, however often it is looked up again.
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
     ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
-    ASSERT_EQ(reports.size(), 5u);
-    EXPECT_EQ(reports[4], "Could not resolve host rds-encoder.invalid");
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[3], "Could not resolve host rds-encoder.invalid");
 
     // The encoder's address works again: the recovery is told.
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
-    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 6u; }));
-    EXPECT_EQ(reports[5].find("\nPI=5A01\n"), reports[5].find('\n')) << reports[5];
+    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 5u; }));
+    EXPECT_EQ(reports[4].find("\nPI=5A01\n"), reports[4].find('\n')) << reports[4];
+}
+
+// A report the user cannot take yet waits for a later block and is then told once; a newer one
+// meanwhile replaces it (the user hears the state that holds).
+TEST_F(RurezSenderTest, AReportThatCannotBeTakenYet_WaitsForALaterBlock)
+{
+    int refusals = 2;
+    std::vector<std::string> reports;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.open = [](UdpSocket&) { return EMFILE; };
+    hooks.report = [&](const char* text) {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        reports.emplace_back(text);
+        return true;
+    };
+    auto sender = makeSender(std::move(hooks));
+    runSilent(*sender, 1);
+    EXPECT_TRUE(reports.empty());
+    runSilent(*sender, 1);
+    EXPECT_TRUE(reports.empty());
+    runSilent(*sender, 4);
+    EXPECT_EQ(reports, std::vector<std::string> {"Error 24 while trying to open UDP socket"});
 }
 
 // In the program the report is a notice in the process's message channel, which the main loop
-// prints on the console and shows in the window.
-TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannel)
+// prints on the console and shows in the window; it never overwrites a message of another part
+// that the user has not seen yet (the channel keeps one text).
+TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannelWithoutOverwritingAnother)
 {
     FakeLookup lookup;
     VazurAzeRovede::NetworkHooks hooks;
@@ -488,9 +518,14 @@ TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannel)
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
     MessageChannel& channel = MessageChannel::process();
     channel.clearPending();
+    channel.postWarning("The settings file is damaged");
     auto sender = makeSender(std::move(hooks));
-    ASSERT_TRUE(runUntil(*sender, [&] { return channel.kind() != MessageChannel::KIND_NONE; }));
+    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
     MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.text, "The settings file is damaged");
+
+    ASSERT_TRUE(runUntil(*sender, [&] { return channel.kind() != MessageChannel::KIND_NONE; }));
     ASSERT_TRUE(channel.take(message));
     EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
     EXPECT_EQ(message.text, "Could not resolve host rds-encoder.invalid");
