@@ -17,7 +17,8 @@
 // client and hands each line a client types to the console's input. Without a whitelist (or
 // with one naming only loopback addresses) it listens on 127.0.0.1 alone and serves loopback
 // peers; with one naming other machines it listens on the bind address (every interface by
-// default) and serves the peers the list allows. Other peers are closed at once. A whitelist
+// default) and serves the peers the list allows and the local machine (127.0.0.1), which the
+// list can never lock out. Other peers are closed at once. A whitelist
 // changed while it runs moves the listening socket when it has to (same port when it is free).
 // A server thread accepts; one thread per client, at most maxClients of them, sends the output
 // and reads the input, waking at least every 500 ms. A client that goes away mid-write
