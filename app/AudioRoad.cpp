@@ -145,22 +145,16 @@ void AudioRoad::applySettings(PageLiveValues& live)
     if (engineReady_) {
         IoSettings settings = ioSettingsFrom(live);
         labelDeviceChoices(settings);
-        // The JACK server sets the rate: the processing and every I/O follow it, and the input's
-        // status text tells the user why the setting is not in force.
+        // The JACK server sets the rate: the processing and every I/O follow it. Nothing is in
+        // conflict then, so no I/O shows an error for it.
         const int32_t server = serverRateFor(settings);
         followedRate_.store(server, std::memory_order_release);
-        std::string note;
         if (server > 0) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Can't set sample rate to %.1f kHz, device already open at %.1f kHz",
-                          double(settings.io[kKindInput].sampleRate) / 1000.0, double(server) / 1000.0);
-            note = text;
             for (IoConfig& config : settings.io)
                 config.sampleRate = server;
             if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
                 p->inputSampleRate = server;
         }
-        engine_.setIoNote(kKindInput, note);
         engine_.applyIoSettings(settings);
     }
 }

@@ -214,14 +214,25 @@ int CServiceMgr::install()
              << "\" cannot be written into a service unit.\n";
         return 1;
     }
+    warnOfBuildFolder();
+    // A unit of an earlier installation is put back should this one fail.
+    std::string earlier;
+    OsFileStatus earlierStatus;
+    const bool hadEarlier = os_readFile(unitPath(), 1 << 20, earlier, earlierStatus);
     if (!file_replaceSynced(unitPath(), text, 0644)) {
         err_ << "Could not write the service unit " << unitPath() << ".\n";
         return 1;
     }
-    if (!systemctl({"daemon-reload"}))
+    if (!systemctl({"daemon-reload"})) {
+        // No systemd to take the unit (a container, another init system): nothing may stay
+        // behind that claims a service.
+        undoUnit(hadEarlier ? &earlier : nullptr, false);
         return 1;
-    if (description_.autoStart && !systemctl({"enable", unitName()}))
+    }
+    if (description_.autoStart && !systemctl({"enable", unitName()})) {
+        undoUnit(hadEarlier ? &earlier : nullptr, true);
         return 1;
+    }
 
     UserPaths paths;
     paths.setSources(sources);
@@ -239,6 +250,35 @@ int CServiceMgr::install()
     out_ << "The service " << unitName() << " is installed and started; it runs as user "
          << account.name << " and uses " << paths.userFile() << ".\n";
     return 0;
+}
+
+void CServiceMgr::warnOfBuildFolder() const
+{
+    const std::size_t slash = setup_.programPath.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string folder = setup_.programPath.substr(0, slash == 0 ? 1 : slash);
+    if (!os_pathExists(folder + "/CMakeCache.txt"))
+        return;
+    err_ << "Note: the service will run the program in its build folder " << folder
+         << "; a rebuild or a removed build folder changes or stops the service. Install the program "
+            "first (cmake --install <build folder>) and run the installed program's -I instead.\n";
+}
+
+void CServiceMgr::undoUnit(const std::string* earlier, bool registered)
+{
+    if (registered)
+        systemctl({"disable", unitName()});
+    const bool undone = earlier != nullptr ? file_replaceSynced(unitPath(), *earlier, 0644) : os_removeFile(unitPath());
+    if (registered)
+        systemctl({"daemon-reload"});
+    if (!undone)
+        err_ << "Could not " << (earlier != nullptr ? "restore" : "remove") << " the service unit " << unitPath()
+             << ".\n";
+    else if (earlier != nullptr)
+        err_ << "The service is not installed; the earlier unit " << unitPath() << " is back in place.\n";
+    else
+        err_ << "The service is not installed; the unit " << unitPath() << " is removed again.\n";
 }
 
 int CServiceMgr::uninstall()

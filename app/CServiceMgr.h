@@ -52,7 +52,10 @@ public:
 
     // Writes the unit, reloads systemd, enables the service (automatic start), writes the
     // pointer file and starts the service (not when the pointer file could not be written).
-    // Returns the process exit code: 0 on success.
+    // When systemd cannot take the unit (no systemd, a failed reload or enable) the unit is
+    // removed again, or an earlier installation's unit put back. A service that is installed
+    // but does not start stays installed (its journal tells why). Returns the process exit
+    // code: 0 on success.
     int install();
     // Stops and disables the service, removes its unit, reloads systemd and deletes the
     // pointer file. Returns the process exit code: 0 on success.
@@ -79,6 +82,11 @@ private:
     // The account the service runs as and the sources of its user paths.
     bool serviceAccount(UserPathSources& sources, OsUserAccount& account) const;
     bool systemctl(const std::vector<std::string>& arguments) const;
+    // A failed installation leaves nothing behind: the unit it wrote is removed (or the unit of
+    // an earlier installation put back) and, once systemd had taken it, disabled and reloaded.
+    void undoUnit(const std::string* earlier, bool registered);
+    // Says so when the program runs from its build folder (the unit would point into it).
+    void warnOfBuildFolder() const;
 
     ServiceDescription description_;
     ServiceManagerSetup setup_;

@@ -117,6 +117,7 @@ bool ConsoleInstance::start()
         return false;
     }
     processing_ = true;
+    ioReport_.reset();
     // The engine has the instance's I/O records only after the attach: the devices now.
     applyDeviceSettings();
     tick();
@@ -221,15 +222,8 @@ bool ConsoleInstance::takeIoError(int kind, std::string& text)
 {
     if (!road_ || !processing_ || kind < 0 || kind >= 6)
         return false;
-    std::string now = road_->engine().ioStatusText(kind);
-    if (now == ioTexts_[kind])
-        return false;
-    ioTexts_[kind] = now;
-    // A text that cleared is no error to report.
-    if (now.empty())
-        return false;
-    text = std::move(now);
-    return true;
+    // One line per real change: a failure once, and its end once the I/O is served again.
+    return ioReport_.take(road_->engine(), kind, text);
 }
 
 void ConsoleInstance::applyDeviceSettings()

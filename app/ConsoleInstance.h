@@ -3,6 +3,7 @@
 #include "app/InstanceHooks.h"
 #include "engine/framework/SchedulerThread.h"
 #include "app/ProgramPageLinks.h"
+#include "audio_io/IoStatusReport.h"
 #include "settings/InstancePages.h"
 
 #include <memory>
@@ -82,7 +83,8 @@ private:
     void tick();
     // The device configuration of the settings into the engine (under the tree lock).
     void applyDeviceSettings();
-    // The main loop's I/O error report: the engine's text of I/O kind when it changed.
+    // The main loop's I/O error report: a changed failure text of I/O kind, or the line that it
+    // works again.
     bool takeIoError(int kind, std::string& text);
 
     InstanceRunner& runner_;
@@ -102,6 +104,6 @@ private:
     bool whitelistApplied_ = false;
     std::string settingsFile_;
     bool processing_ = false;
-    // The I/O texts last reported, by I/O kind (main thread).
-    std::string ioTexts_[6];
+    // What the user was last told about each I/O connection (main thread).
+    IoStatusReport ioReport_;
 };

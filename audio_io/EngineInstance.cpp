@@ -728,6 +728,12 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
     }
 }
 
+bool EngineInstance::ioServed(int kind) const
+{
+    const int slot = slotForKind(kind);
+    return slot >= 0 && slots[slot].list != nullptr && slots[slot].ready.load(std::memory_order_acquire);
+}
+
 std::string EngineInstance::ioStatusText(int kind) const
 {
     const int slot = slotForKind(kind);

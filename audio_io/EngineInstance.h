@@ -116,6 +116,9 @@ public:
     void flagUsers(SoundCardDevice* device);
     // The text the user sees for an I/O kind: its first record's status text.
     std::string ioStatusText(int kind) const;
+    // Whether an I/O kind is served: its slot is ready (its first record's device runs and
+    // carries the record's channels). Any thread.
+    bool ioServed(int kind) const;
 
 private:
     void serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput);

@@ -107,8 +107,9 @@ int JackStreams::openStream(const StreamRequest& request, Callback callback, voi
         return kNotInitialized;
     if (!present_ || request.device != 0)
         return kInvalidDevice;
+    // The server went away: the device it stood for is gone, not busy.
     if (client_.lost())
-        return kDeviceUnavailable;
+        return kInvalidDevice;
     if (request.channels <= 0 || request.channels > channelsOffered(request.input))
         return kInvalidChannelCount;
     Side& side = sides_[request.input ? kInputSide : kOutputSide];
@@ -142,7 +143,7 @@ int JackStreams::startStream(void* stream)
     if (side == nullptr)
         return -9988; // bad stream pointer
     if (client_.lost())
-        return kDeviceUnavailable;
+        return kInvalidDevice;
     side->running.store(true, std::memory_order_release);
     if (!client_.activate(&JackStreams::process, this)) {
         side->running.store(false, std::memory_order_release);

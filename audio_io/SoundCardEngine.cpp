@@ -759,20 +759,13 @@ bool SoundCardEngine::needsProcessRestart() const
 std::string SoundCardEngine::ioStatusText(int kind) const
 {
     const EngineInstance* record = instance_.get();
-    std::string text = record != nullptr ? record->ioStatusText(kind) : std::string();
-    if (text.empty() && kind >= 0 && kind < 6) {
-        std::lock_guard<std::mutex> lock(choicesMutex_);
-        text = notes_[kind];
-    }
-    return text;
+    return record != nullptr ? record->ioStatusText(kind) : std::string();
 }
 
-void SoundCardEngine::setIoNote(int kind, const std::string& text)
+bool SoundCardEngine::ioServed(int kind) const
 {
-    if (kind < 0 || kind >= 6)
-        return;
-    std::lock_guard<std::mutex> lock(choicesMutex_);
-    notes_[kind] = text;
+    const EngineInstance* record = instance_.get();
+    return record != nullptr && record->ioServed(kind);
 }
 
 bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)

@@ -97,11 +97,10 @@ public:
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
     // The text the user sees for an I/O kind: its first record's status text, else its device's
-    // error text, else the kind's note.
+    // error text.
     std::string ioStatusText(int kind) const;
-    // A note for an I/O kind that works but not as set (empty: none). Any thread but the audio
-    // path.
-    void setIoNote(int kind, const std::string& text);
+    // Whether an I/O kind is served: its device runs and carries its channels. Any thread.
+    bool ioServed(int kind) const;
 
     // RingSyncHost.
     bool tryLockDevices() override { return locks_.deviceMutex.tryLock(); }
@@ -202,7 +201,6 @@ private:
     };
     mutable std::mutex choicesMutex_;
     DeviceChoice choices_[6];
-    std::string notes_[6];
     // Counts the readings of the devices since the set-up (the settings' lists are of reading 0).
     std::atomic<int> enumeration_ {0};
     // Re-reading PortAudio's devices to find a device again that went away.

@@ -22,6 +22,11 @@ int32_t codeOfName(const std::string& name)
     return int32_t(code);
 }
 
+// What a JACK device says while its server is away: the same text from the moment the server
+// stops (its streams lost) through every reopen attempt until it is back (when the device is no
+// longer listed at all), so that the user is told once.
+constexpr const char* kNoJackServerText = "No JACK server is running";
+
 } // namespace
 
 StreamDevice::StreamDevice(PortAudioApi& api, const DeviceDirectory& directory) : api_(api), directory_(directory) {}
@@ -82,6 +87,8 @@ void StreamDevice::finishSideOpen(StreamArea* area, bool input, int32_t deviceIn
     PortAudioApi::DeviceFacts facts;
     const bool known = api_.deviceFacts(deviceIndex, facts);
     (input ? inputChannels_ : outputChannels_) = known ? (input ? facts.maxInputChannels : facts.maxOutputChannels) : 0;
+    if (known)
+        jackDevice_ = facts.hostApiType == PortAudioApi::kHostJack;
     resetState();
     // The state reset empties the error text; the message has to outlast it, or an open of a
     // device that does not exist would look like a success.
@@ -168,7 +175,13 @@ bool StreamDevice::openStream(bool input, int rate)
                           : int(PortAudioApi::kInvalidChannelCount);
     if (error != PortAudioApi::kNoError) {
         char text[DeviceText::kCapacity];
-        if (error == PortAudioApi::kDeviceUnavailable)
+        // The library's text and the host's own are two sentences: the host's (when there is
+        // one) follows after a separator rather than running into the first.
+        const std::string host = api_.hostErrorText();
+        const std::string hostPart = host.empty() ? std::string() : "; " + host;
+        if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice))
+            std::snprintf(text, sizeof text, "%s", kNoJackServerText);
+        else if (error == PortAudioApi::kDeviceUnavailable)
             std::snprintf(text, sizeof text, "Device in use");
         else if (error == PortAudioApi::kInvalidSampleRate)
             std::snprintf(text, sizeof text, "Unsupported sample rate %d Hz", rate);
@@ -177,10 +190,10 @@ bool StreamDevice::openStream(bool input, int rate)
         else if (input)
             std::snprintf(text, sizeof text, "Error opening (ID %d, %d ch, srate %d): %s%s",
                           inputParameters_.deviceIndex, request.channels, rate, api_.errorText(error).c_str(),
-                          api_.hostErrorText().c_str());
+                          hostPart.c_str());
         else
             std::snprintf(text, sizeof text, "Error opening (%d ch, srate %d): %s%s", request.channels, rate,
-                          api_.errorText(error).c_str(), api_.hostErrorText().c_str());
+                          api_.errorText(error).c_str(), hostPart.c_str());
         area->errorText.set(text);
         return false;
     }
@@ -296,8 +309,9 @@ bool StreamDevice::start()
         const int error = api_.startStream(area->stream);
         if (error != PortAudioApi::kNoError) {
             char text[DeviceText::kCapacity];
+            const std::string host = api_.hostErrorText();
             std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
-                          area->sampleRate, api_.errorText(error).c_str(), api_.hostErrorText().c_str());
+                          area->sampleRate, api_.errorText(error).c_str(), host.empty() ? "" : ("; " + host).c_str());
             area->errorText.set(text);
             setError(streamErrorText());
             return false;

@@ -110,7 +110,9 @@ public:
     bool open() override;
     // Prepares the capture rings and the output channels of the open streams.
     bool setupChannels(int rate) override;
-    // Starts the open streams ("Error starting (%d ch, srate %d): %s%s").
+    // Starts the open streams ("Error starting (%d ch, srate %d): %s%s", the host's text after a
+    // "; "). An open that fails says why in the user's terms; a JACK device whose server is
+    // away says "No JACK server is running" at every attempt until the server is back.
     bool start() override;
     // Stops and closes both streams.
     bool stop() override;
@@ -149,6 +151,9 @@ private:
     OpenParameters inputParameters_;
     OpenParameters outputParameters_;
     std::atomic<bool> hostLost_ {false};
+    // The device is the JACK server's (as the library last described it): one that cannot be
+    // opened any more has lost its server.
+    bool jackDevice_ = false;
     int32_t inputChannels_ = -1;
     int32_t outputChannels_ = -1;
     struct DeleteAlignedArea {

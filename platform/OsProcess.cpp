@@ -124,6 +124,13 @@ int os_runProgram(const std::vector<std::string>& argv)
     if (pid < 0)
         return -1;
     if (pid == 0) {
+        // The program it starts gets the signals as a program expects them: none blocked (this
+        // process takes its stop requests on one thread and blocks them elsewhere), SIGPIPE not
+        // ignored.
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }

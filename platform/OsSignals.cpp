@@ -8,6 +8,8 @@
 #include <iterator>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <ctime>
 #include <ucontext.h>
 #include <unistd.h>
@@ -92,6 +94,22 @@ int g_pipe[2] = {-1, -1};
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_oldTermination[3] {};
 bool g_terminationInstalled = false;
+// The termination signals are blocked in the installing thread (and so in every thread it
+// starts afterwards) and read from this descriptor by the thread that waits for them. A signal
+// sent to the process then never lands on some other thread, where it could sit unhandled (a
+// thread that does not return to the C library for a long time, or one whose signals a
+// run-time checker holds back) while the waiting thread polls in vain.
+int g_signalFd = -1;
+sigset_t g_oldMask;
+
+sigset_t terminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kTerminationSignals)
+        sigaddset(&set, s);
+    return set;
+}
 
 void onTermination(int signo)
 {
@@ -170,6 +188,14 @@ bool os_installTerminationSignals()
         g_pipe[0] = g_pipe[1] = -1;
         return false;
     }
+    // A thread started before this one (none in the program) keeps the handler, which writes
+    // into the pipe; every other thread has the signals blocked and leaves them to the reader.
+    const sigset_t set = terminationSet();
+    if (::pthread_sigmask(SIG_BLOCK, &set, &g_oldMask) == 0) {
+        g_signalFd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (g_signalFd < 0)
+            ::pthread_sigmask(SIG_SETMASK, &g_oldMask, nullptr);
+    }
     g_terminationInstalled = true;
     return true;
 }
@@ -183,9 +209,11 @@ int os_waitTerminationSignal(int timeoutMs)
         }
         return 0;
     }
-    struct pollfd p {};
-    p.fd = g_pipe[0];
-    p.events = POLLIN;
+    struct pollfd p[2] {};
+    p[0].fd = g_pipe[0];
+    p[0].events = POLLIN;
+    p[1].fd = g_signalFd;  // a negative descriptor is skipped
+    p[1].events = POLLIN;
     // A caught signal interrupts the poll; its byte is in the pipe by then, so look again.
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
@@ -199,12 +227,17 @@ int os_waitTerminationSignal(int timeoutMs)
                 + (now.tv_nsec - start.tv_nsec) / 1000000LL;
             left = elapsed >= timeoutMs ? 0 : timeoutMs - static_cast<int>(elapsed);
         }
-        rc = ::poll(&p, 1, left);
+        rc = ::poll(p, 2, left);
         if (rc >= 0 || errno != EINTR)
             break;
     }
     if (rc <= 0)
         return 0;
+    if (g_signalFd >= 0 && (p[1].revents & POLLIN) != 0) {
+        struct signalfd_siginfo info {};
+        if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            return static_cast<int>(info.ssi_signo);
+    }
     unsigned char b = 0;
     ssize_t n = ::read(g_pipe[0], &b, 1);
     return n == 1 ? static_cast<int>(b) : 0;
@@ -219,6 +252,16 @@ void os_removeTerminationSignals()
 {
     if (!g_terminationInstalled)
         return;
+    if (g_signalFd >= 0) {
+        // A request that came after the last wait is taken here rather than delivered by the
+        // earlier action once the signals are unblocked.
+        struct signalfd_siginfo info {};
+        while (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
+        ::close(g_signalFd);
+        g_signalFd = -1;
+        ::pthread_sigmask(SIG_SETMASK, &g_oldMask, nullptr);
+    }
     for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
         ::sigaction(kTerminationSignals[i], &g_oldTermination[i], nullptr);
     ::close(g_pipe[0]);

@@ -58,9 +58,13 @@ int os_signalTerminate();
 void os_ignoreBrokenPipes();
 
 // Starts catching SIGINT, SIGTERM and SIGHUP (a closing terminal stops the program the same
-// clean way, settings saved): each one writes its number into a pipe that
-// os_waitTerminationSignal reads. Also ignores SIGPIPE. False when the pipe or the handlers
-// could not be set up.
+// clean way, settings saved). They are taken on one thread only: the calling thread blocks
+// them, and so does every thread started after this call (threads inherit the mask), and
+// os_waitTerminationSignal reads them from a signal descriptor, so that a stop can never land on
+// a thread that does not act on it. A handler that writes the signal's number into the pipe
+// os_waitTerminationSignal also reads serves any thread started earlier. Call it before any
+// other thread starts. Also ignores SIGPIPE. False when the pipe or the handlers could not be
+// set up.
 bool os_installTerminationSignals();
 
 // Waits at most timeoutMs (0: do not wait) for a caught termination signal; returns its
@@ -71,6 +75,7 @@ int os_waitTerminationSignal(int timeoutMs);
 // used by the program's own quit paths.
 void os_raiseTerminationRequest();
 
-// Gives SIGINT, SIGTERM and SIGHUP back their earlier action and closes the pipe; SIGPIPE
-// stays ignored.
+// Gives SIGINT, SIGTERM and SIGHUP back their earlier action and the calling thread its
+// earlier signal mask (a request still pending is taken first), and closes the pipe and the
+// signal descriptor; SIGPIPE stays ignored.
 void os_removeTerminationSignals();

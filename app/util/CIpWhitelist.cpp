@@ -92,6 +92,8 @@ bool CIpWhitelist::onlyLoopback() const
 
 bool CIpWhitelist::isAllowed(uint32_t address) const
 {
+    if (address == kLocalMachine)
+        return true;
     if (entries_.empty())
         return (address >> 24) == 127;
     for (const Entry& e : entries_)

@@ -1,5 +1,7 @@
 #include "app/util/CTcpConsole.h"
 
+#include "platform/PerfCounter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -55,6 +57,11 @@ struct CTcpConsole::Client {
     TcpConnection connection;
     PollWaker waker;
     uint64_t position = 0;
+    std::string peer;
+    // When the client connected or last sent something (process clock, ms).
+    std::atomic<int64_t> lastActivityMs{0};
+    // The client is being closed to make room for a newcomer.
+    std::atomic<bool> makingRoom{false};
     CSimpleThreadHandler thread;  // last: joined (by its destructor) before the rest goes
 };
 
@@ -87,6 +94,8 @@ bool CTcpConsole::start(const Options& options)
         return false;
     }
     serverWaker_.clear();
+    refusalsPending_ = 0;
+    refusalReported_ = false;
     port_.store(listener_.port());
     running_.store(true);
     if (!server_.start("TCP console", options_.threadPriority, [this](CSimpleThreadHandler& self) { serve(self); })) {
@@ -193,7 +202,7 @@ int CTcpConsole::clientCount() const
     std::lock_guard<std::mutex> lock(clientsMutex_);
     int count = 0;
     for (const auto& client : clients_)
-        if (!client->thread.hasEnded())
+        if (!client->thread.hasEnded() && !client->makingRoom.load())
             ++count;
     return count;
 }
@@ -204,6 +213,7 @@ void CTcpConsole::serve(CSimpleThreadHandler& self)
         if (movePending_.exchange(false))
             moveListener();
         reapEndedClients();
+        reportRefusals(processClockMs());
         TcpConnection connection;
         switch (listener_.accept(500, connection, &serverWaker_)) {
         case TcpListener::AcceptResult::Accepted:
@@ -221,6 +231,8 @@ void CTcpConsole::serve(CSimpleThreadHandler& self)
             break;
         }
     }
+    // What was refused since the last report is told before the console goes.
+    reportRefusals(processClockMs(), true);
 }
 
 void CTcpConsole::acceptClient(TcpConnection connection)
@@ -230,18 +242,19 @@ void CTcpConsole::acceptClient(TcpConnection connection)
         std::lock_guard<std::mutex> lock(whitelistMutex_);
         allowed = whitelist_.isAllowed(connection.peerAddress());
     }
+    const std::string peer = ipv4ToText(connection.peerAddress());
     if (!allowed) {
-        std::fprintf(stderr, "TCP console: refused %s (not on the whitelist)\n",
-                     ipv4ToText(connection.peerAddress()).c_str());
+        noteRefusal(peer + " (not on the whitelist)");
         return;  // the connection closes with its object
     }
-    if (clientCount() >= options_.maxClients) {
-        std::fprintf(stderr, "TCP console: refused %s (%d clients connected)\n",
-                     ipv4ToText(connection.peerAddress()).c_str(), options_.maxClients);
+    if (clientCount() >= options_.maxClients && !makeRoom(peer)) {
+        noteRefusal(peer + " (" + std::to_string(options_.maxClients) + " clients connected)");
         return;
     }
     auto client = std::make_unique<Client>();
     client->connection = std::move(connection);
+    client->peer = peer;
+    client->lastActivityMs.store(processClockMs());
     client->position = ring_->oldest();  // a new client sees the recent output first
     Client& ref = *client;
     std::lock_guard<std::mutex> lock(clientsMutex_);
@@ -249,6 +262,50 @@ void CTcpConsole::acceptClient(TcpConnection connection)
     if (!ref.thread.start("TCP console cli", options_.threadPriority,
                           [this, &ref](CSimpleThreadHandler& self) { serveClient(ref, self); }))
         clients_.pop_back();
+}
+
+bool CTcpConsole::makeRoom(const std::string& newcomer)
+{
+    std::lock_guard<std::mutex> lock(clientsMutex_);
+    Client* idlest = nullptr;
+    for (const auto& client : clients_) {
+        if (client->thread.hasEnded() || client->makingRoom.load())
+            continue;
+        if (idlest == nullptr || client->lastActivityMs.load() < idlest->lastActivityMs.load())
+            idlest = client.get();
+    }
+    if (idlest == nullptr)
+        return true;  // the slots came free meanwhile
+    const int64_t idleMs = processClockMs() - idlest->lastActivityMs.load();
+    if (idleMs < options_.idleBeforeMakingRoomMs)
+        return false;
+    idlest->makingRoom.store(true);
+    idlest->thread.requestStop();
+    idlest->waker.wake();
+    std::fprintf(stderr, "TCP console: closed %s (nothing sent for %lld s) to let %s in\n", idlest->peer.c_str(),
+                 static_cast<long long>(idleMs / 1000), newcomer.c_str());
+    return true;
+}
+
+void CTcpConsole::noteRefusal(const std::string& what)
+{
+    lastRefusal_ = what;
+    ++refusalsPending_;
+    reportRefusals(processClockMs());
+}
+
+void CTcpConsole::reportRefusals(int64_t nowMs, bool now)
+{
+    if (refusalsPending_ == 0 || (!now && refusalReported_ && nowMs - refusalReportedMs_ < kRefusalReportMs))
+        return;
+    if (refusalsPending_ == 1)
+        std::fprintf(stderr, "TCP console: refused %s\n", lastRefusal_.c_str());
+    else
+        std::fprintf(stderr, "TCP console: refused %d connections in %.1f s, the last %s\n", refusalsPending_,
+                     static_cast<double>(nowMs - refusalReportedMs_) / 1000.0, lastRefusal_.c_str());
+    refusalReported_ = true;
+    refusalReportedMs_ = nowMs;
+    refusalsPending_ = 0;
 }
 
 void CTcpConsole::reapEndedClients()
@@ -280,9 +337,15 @@ void CTcpConsole::serveClient(Client& client, CSimpleThreadHandler& self)
             const long got = client.connection.receive(buffer, sizeof buffer);
             if (got == TcpConnection::kClosed || got == TcpConnection::kFailed)
                 break;
-            if (got > 0)
+            if (got > 0) {
+                client.lastActivityMs.store(processClockMs());
                 deliverInput(pendingInput, buffer, static_cast<std::size_t>(got));
+            }
         }
+    }
+    if (client.makingRoom.load()) {
+        static const char kNote[] = "TCP console: closed to let a new client in (nothing was sent for a while).\n";
+        client.connection.sendSome(kNote, sizeof kNote - 1);
     }
     client.connection.close();
 }

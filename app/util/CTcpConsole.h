@@ -17,11 +17,18 @@
 // client and hands each line a client types to the console's input. Without a whitelist (or
 // with one naming only loopback addresses) it listens on 127.0.0.1 alone and serves loopback
 // peers; with one naming other machines it listens on the bind address (every interface by
-// default) and serves the peers the list allows. Other peers are closed at once. A whitelist
+// default) and serves the peers the list allows and the local machine (127.0.0.1), which the
+// list can never lock out. Other peers are closed at once. A whitelist
 // changed while it runs moves the listening socket when it has to (same port when it is free).
 // A server thread accepts; one thread per client, at most maxClients of them, sends the output
 // and reads the input, waking at least every 500 ms. A client that goes away mid-write
 // costs its thread, never the program (sends never raise SIGPIPE).
+//
+// Connections that never send anything must not hold every slot for ever: when all slots are
+// taken, a newcomer gets the slot of the client that has sent nothing for the longest time, once
+// that is at least idleBeforeMakingRoomMs (watching clients stay as long as nobody needs their
+// slot). Refused connections are reported on standard error at most once a second, with a count,
+// so that a connection flood cannot flood the journal.
 class CTcpConsole {
 public:
     static constexpr int kDefaultPort = 3270;
@@ -38,8 +45,11 @@ public:
         // Capture standard output (descriptor 1); without it only write() feeds the clients.
         bool captureStdout = true;
         int threadPriority = THREAD_PRIORITY_NORMAL;  // for the server and client threads
-        // Clients served at once; more are closed at once.
+        // Clients served at once. A newcomer beyond them takes the slot of the longest idle
+        // client (one that has sent nothing for idleBeforeMakingRoomMs at least), else it is
+        // closed at once.
         int maxClients = 16;
+        int idleBeforeMakingRoomMs = 10000;
         // Receives each input line (without its line end) on a client's thread; one call at a time.
         std::function<void(const std::string& line)> onInputLine;
     };
@@ -66,8 +76,10 @@ public:
     // Passes console text to every client (what the stdout capture does for printed text).
     void write(const char* data, std::size_t size);
     void write(const std::string& text) { write(text.data(), text.size()); }
-    // Clients connected now.
+    // Clients connected now (a client being closed to make room no longer counts).
     int clientCount() const;
+    // Refused connections are reported at most once in this many milliseconds.
+    static constexpr int kRefusalReportMs = 1000;
 
 private:
     class OutputRing;
@@ -76,6 +88,13 @@ private:
     void serve(CSimpleThreadHandler& self);
     void serveClient(Client& client, CSimpleThreadHandler& self);
     void acceptClient(TcpConnection connection);
+    // With every slot taken: asks the client idle the longest to close, when it has been idle
+    // long enough; false when none may go.
+    bool makeRoom(const std::string& newcomer);
+    // Counts a refused connection and reports it, or the refusals counted since the last report,
+    // when the last report is at least a second old (or at once when now is set). Server thread.
+    void noteRefusal(const std::string& what);
+    void reportRefusals(int64_t nowMs, bool now = false);
     void reapEndedClients();
     void deliverInput(std::string& pending, const char* data, std::size_t size);
     // The address the whitelist calls for: 127.0.0.1 while it lets only loopback peers in, else
@@ -96,6 +115,12 @@ private:
     CIpWhitelist whitelist_;
     mutable std::mutex clientsMutex_;
     std::list<std::unique_ptr<Client>> clients_;
+    // Refusals not reported yet, the last of them, and when the last report was made (server
+    // thread only).
+    int refusalsPending_ = 0;
+    std::string lastRefusal_;
+    bool refusalReported_ = false;
+    int64_t refusalReportedMs_ = 0;
     std::mutex inputMutex_;
     CSimpleThreadHandler server_;
     StdoutCapture capture_;

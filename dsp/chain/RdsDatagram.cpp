@@ -2,30 +2,79 @@
 
 #include <cstdio>
 
+namespace {
+
+// Writes the datagram into the formatting buffer, cutting at kBufferBytes - 1 bytes.
+class DatagramWriter {
+public:
+    explicit DatagramWriter(char* out) : out_(out) {}
+
+    // Text of the layout itself (keys, line feeds), as it is.
+    void layout(const char* text)
+    {
+        for (; *text != '\0'; ++text)
+            put(*text);
+    }
+    // A value from the settings. The encoder reads one key per line, so a line break (or any
+    // other control character) inside a value would start a line of its own and could set a key
+    // the value was never meant to touch: it goes out as a space.
+    void value(const char* text)
+    {
+        for (; *text != '\0'; ++text) {
+            const unsigned char c = static_cast<unsigned char>(*text);
+            put(c < 0x20 || c == 0x7F ? ' ' : *text);
+        }
+    }
+    size_t finish()
+    {
+        out_[used_] = '\0';
+        return used_;
+    }
+
+private:
+    void put(char c)
+    {
+        if (used_ < RdsDatagram::kBufferBytes - 1)
+            out_[used_++] = c;
+    }
+
+    char* out_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
 size_t RdsDatagram::format(char* out, int32_t piCode, int32_t afMethod, const char* afAList,
                            const char* afBMain, const char* afBSame, const char* afBRegional,
                            const char* radioText)
 {
-    const char* rtKey = radioText[0] != '\0' ? "ZORVIKRT=" : "";
-    const unsigned pi = static_cast<unsigned>(piCode);
-    int written;
+    DatagramWriter writer(out);
+    char pi[24];
+    std::snprintf(pi, sizeof pi, "PI=%04X\n", static_cast<unsigned>(piCode));
+    writer.layout(pi);
     switch (afMethod) {
     case 1:
-        written = std::snprintf(out, kBufferBytes, "PI=%04X\nZORVIKAFA=%s\n%s%s\n", pi, afAList,
-                                rtKey, radioText);
+        writer.layout("ZORVIKAFA=");
+        writer.value(afAList);
+        writer.layout("\n");
         break;
     case 2:
-        written = std::snprintf(out, kBufferBytes,
-                                "PI=%04X\nZORVIKAFBMAIN=%s\nZORVIKAFBSAME=%s\nZORVIKAFBREGIONAL=%s\n%s%s\n",
-                                pi, afBMain, afBSame, afBRegional, rtKey, radioText);
+        writer.layout("ZORVIKAFBMAIN=");
+        writer.value(afBMain);
+        writer.layout("\nZORVIKAFBSAME=");
+        writer.value(afBSame);
+        writer.layout("\nZORVIKAFBREGIONAL=");
+        writer.value(afBRegional);
+        writer.layout("\n");
         break;
     default:
-        written = std::snprintf(out, kBufferBytes, "PI=%04X\n%s%s\n", pi, rtKey, radioText);
         break;
     }
-    if (written < 0) {
-        out[0] = '\0';
-        return 0;
+    // The RadioText key only with a RadioText: an empty one leaves an empty last line.
+    if (radioText[0] != '\0') {
+        writer.layout("ZORVIKRT=");
+        writer.value(radioText);
     }
-    return static_cast<size_t>(written) < kBufferBytes ? static_cast<size_t>(written) : kBufferBytes - 1;
+    writer.layout("\n");
+    return writer.finish();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/MessageChannel.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "platform/RealFft.h"
 #include "platform/VectorMath.h"
@@ -64,6 +65,15 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
+    if (!hooks_.report) {
+        hooks_.report = [](const char* text) {
+            MessageChannel& channel = MessageChannel::process();
+            if (channel.kind() != MessageChannel::KIND_NONE)
+                return false;
+            channel.postNotice(text);
+            return true;
+        };
+    }
     snapshot_ = settings_.current();
     reset();
 }
@@ -105,6 +115,44 @@ void VazurAzeRovede::setStatus(const char* format, ...)
     va_end(args);
     statusScratch_.text[kTextBytes - 1] = '\0';
     status_.store(statusScratch_);
+}
+
+void VazurAzeRovede::reportFailure()
+{
+    if (!reportsStatus_)
+        return;
+    if (reported_ == Reported::Failure
+        && std::strncmp(reportedFailure_, statusScratch_.text, sizeof reportedFailure_) == 0)
+        return;
+    reported_ = Reported::Failure;
+    copyBounded(reportedFailure_, sizeof reportedFailure_, statusScratch_.text, kTextBytes - 1);
+    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
+    reportWaiting_ = true;
+    offerReport();
+}
+
+void VazurAzeRovede::reportSuccess()
+{
+    if (!reportsStatus_)
+        return;
+    // The success text counts the datagrams: what is news is the datagram it carries.
+    if (reported_ == Reported::Success
+        && std::strncmp(reportedDatagram_, datagram_, sizeof reportedDatagram_) == 0)
+        return;
+    const bool news = reported_ != Reported::Nothing;
+    reported_ = Reported::Success;
+    copyBounded(reportedDatagram_, sizeof reportedDatagram_, datagram_, sizeof reportedDatagram_ - 1);
+    if (!news)
+        return;  // the first datagram of the run went out as it should
+    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
+    reportWaiting_ = true;
+    offerReport();
+}
+
+void VazurAzeRovede::offerReport()
+{
+    if (reportWaiting_ && hooks_.report(reportText_))
+        reportWaiting_ = false;
 }
 
 void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float tone) const
@@ -215,8 +263,10 @@ void VazurAzeRovede::openSocket(bool targetChanged)
 {
     if (!isValidPort(currentPort_)) {
         // Never send to a port other than the one the page shows.
-        if (targetChanged)
+        if (targetChanged) {
             setStatus("Invalid port %d (1 to 65535)", currentPort_);
+            reportFailure();
+        }
         sendForTarget_ = false;
         return;
     }
@@ -232,6 +282,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
                 // A result for an earlier host is simply dropped.
                 if (!result.ok) {
                     setStatus("Could not resolve host %s", currentHost_);
+                    reportFailure();
                     sendForTarget_ = false;
                     secondsSinceLookupFailure_ = 0.0;
                     return;
@@ -252,6 +303,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
     const int error = hooks_.open(socket_);
     if (error != 0) {
         setStatus("Error %d while trying to open UDP socket", error);
+        reportFailure();
         sendForTarget_ = false;
         return;
     }
@@ -289,6 +341,8 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
     terminate(s.host);
 
     const double elapsed = static_cast<double>(hop) / std::max(1.0, static_cast<double>(sampleRate));
+    // A report that could not be taken on an earlier block.
+    offerReport();
 
     if (s.enabled == 0) {
         // Switched off: nothing goes out and the socket is closed. Forgetting the target makes the
@@ -344,8 +398,10 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
         const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
         sentCount_.store(count, std::memory_order_relaxed);
         setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
+        reportSuccess();
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
+        reportFailure();
     }
     secondsSinceSend_ = 0.0;
     sendForTarget_ = false;

@@ -27,6 +27,9 @@ class SharedRurezSettings;
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
 // non-blocking send. The read-outs (level, lastPiCode, statusText) may be read from any thread.
+// A status that tells something new (a failure, the recovery after one, another data set sent) is
+// also reported once through the report hook, so that an operator without the window hears of it.
+// The first datagram of a run that goes out as it should is no news.
 class VazurAzeRovede : public FftFrameBlock {
 public:
     // Bytes of each status and last-sent list text (1024 characters and a zero).
@@ -45,6 +48,12 @@ public:
         std::function<int(UdpSocket&)> open;
         // Sends one datagram: bytes sent or minus an errno value (default: UdpSocket::sendTo).
         std::function<long(UdpSocket&, const void*, size_t, const Ipv4Endpoint&)> send;
+        // Hands a status text that tells the user something new to the user, on the chain thread;
+        // false when it cannot be taken yet (the report is offered again on the next block).
+        // Default: a notice in the process's message channel, once the channel holds no message
+        // the user has not seen (the channel keeps one text: another part's report must not be
+        // overwritten before it was shown). Never blocks.
+        std::function<bool(const char* text)> report;
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
@@ -77,6 +86,11 @@ public:
     int32_t sentCount() const { return sentCount_.load(std::memory_order_relaxed); }
     // Phase in radians at which the next block's tone starts, within +-2 pi.
     float phase() const { return phase_; }
+    // Whether status changes are also reported (on by default). The frameworks run a sender each;
+    // the one whose status the Rurez page shows reports, so that the user hears of a change once.
+    // Not while processBlock runs.
+    void setReportsStatus(bool on) { reportsStatus_ = on; }
+    bool reportsStatus() const { return reportsStatus_; }
 
 private:
     struct StatusText {
@@ -89,6 +103,12 @@ private:
     void closeSocket();
     bool dataSetDiffers(int state) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The status text just set reports a failure / a datagram that went out in full: it reaches
+    // the user once per change (a new failure, the first success after one, another data set).
+    void reportFailure();
+    void reportSuccess();
+    // Offers the report that waits, if any, to the report hook.
+    void offerReport();
 
     const SharedRurezSettings& settings_;
     NetworkHooks hooks_;
@@ -130,4 +150,15 @@ private:
 
     char datagram_[RdsDatagram::kBufferBytes] = {};
     StatusText statusScratch_ = {};
+
+    // What the user was last told: nothing yet, a failure (its text) or a success (its datagram).
+    // Kept across reset(): the same data set sent again after a restart is no news.
+    enum class Reported { Nothing, Failure, Success };
+    bool reportsStatus_ = true;
+    Reported reported_ = Reported::Nothing;
+    char reportedFailure_[kTextBytes] = {};
+    char reportedDatagram_[RdsDatagram::kBufferBytes] = {};
+    // A report the hook could not take yet; a newer one replaces it.
+    bool reportWaiting_ = false;
+    char reportText_[kTextBytes] = {};
 };

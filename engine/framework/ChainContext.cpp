@@ -117,6 +117,10 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     own.stageControl = links.stageControl;
     initFrameworkB(own);
     zidudShared_.endWithHandOff = false;
+    // Framework B's sender is the one the Rurez page shows and the one that reports its status
+    // changes; this one sends alike and stays quiet, so that each change is told once.
+    if (rdsSender_)
+        rdsSender_->setReportsStatus(false);
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)

@@ -129,7 +129,9 @@ TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
     engine.shutdown();
 }
 
-TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
+// Processing follows the server, so nothing is in conflict: the input shows no rate text (the
+// rate-conflict text, printed at every start on a 48 kHz server, was untrue).
+TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutAConflictText)
 {
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     processor.inputSampleRate = 44100;
@@ -150,9 +152,9 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(api.running(true));
         EXPECT_EQ(api.openStreamOf(true)->request.sampleRate, 48000.0);
-        EXPECT_EQ(engine.ioStatusText(kKindInput), "Can't set sample rate to 44.1 kHz, device already open at 48.0 kHz");
+        EXPECT_EQ(engine.ioStatusText(kKindInput), "");
 
-        // At the server's rate the setting holds again and the note goes.
+        // At the server's rate the setting holds again.
         live.processor.sampleRate = 48000;
         road.applySettings(live);
         EXPECT_EQ(road.followedRate(), 0);

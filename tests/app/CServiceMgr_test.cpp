@@ -195,7 +195,7 @@ TEST_F(CServiceMgrTest, Install_WithoutWritablePointerFolder_IsInstalledButNotSt
     EXPECT_NE(err.str().find("not started now"), std::string::npos) << err.str();
 }
 
-TEST_F(CServiceMgrTest, Install_FailingOrMissingSystemctl_IsReported)
+TEST_F(CServiceMgrTest, Install_FailingOrMissingSystemctl_IsReportedAndLeavesNoUnitBehind)
 {
     setFakeSystemctlExit(3);
     EXPECT_EQ(manager().install(), 1);
@@ -203,12 +203,59 @@ TEST_F(CServiceMgrTest, Install_FailingOrMissingSystemctl_IsReported)
               std::string::npos)
         << err.str();
     EXPECT_EQ(calls(), "daemon-reload\n");
+    EXPECT_FALSE(fs::exists(unitFile()));
+    EXPECT_NE(err.str().find("is removed again"), std::string::npos) << err.str();
 
     err.str("");
-    setup.systemctl = folder / "no-such-systemctl";
+    setup.systemctl = folder / "no-such-systemctl";  // a machine without systemd
     EXPECT_EQ(manager().install(), 1);
     EXPECT_NE(err.str().find("Could not run \"systemctl daemon-reload\""), std::string::npos)
         << err.str();
+    EXPECT_FALSE(fs::exists(unitFile()));
+    EXPECT_FALSE(fs::exists(pointerFile()));
+}
+
+// systemd took the unit but would not enable it: it is disabled and removed again, and a unit
+// of an earlier installation is put back as it was.
+TEST_F(CServiceMgrTest, Install_FailingEnable_UndoesTheUnit)
+{
+    const std::string script = folder / "systemctl";
+    writeWholeFile(script, "#!/bin/sh\necho \"$@\" >> '" + (folder / "calls")
+                               + "'\n[ \"$1\" = enable ] && exit 1\nexit 0\n");
+    fs::permissions(script, fs::perms(0755));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier unit" : "fresh");
+        fs::remove(folder / "calls");
+        if (earlier)
+            writeWholeFile(unitFile(), "[Unit]\nDescription=earlier\n");
+        err.str("");
+        EXPECT_EQ(manager().install(), 1);
+        EXPECT_EQ(calls(), "daemon-reload\nenable zorvikrurez.service\ndisable zorvikrurez.service\ndaemon-reload\n");
+        if (earlier)
+            EXPECT_EQ(readWholeFile(unitFile()), "[Unit]\nDescription=earlier\n");
+        else
+            EXPECT_FALSE(fs::exists(unitFile()));
+        EXPECT_FALSE(fs::exists(pointerFile()));
+        EXPECT_NE(err.str().find("The service is not installed"), std::string::npos) << err.str();
+    }
+}
+
+// The unit names the program by its path: one in a build folder goes with the next rebuild.
+TEST_F(CServiceMgrTest, Install_FromABuildFolder_SaysSo)
+{
+    fs::create_directories(folder / "build");
+    writeWholeFile(folder / "build/CMakeCache.txt", "");
+    setup.programPath = folder / "build/zorvikrurez";
+    EXPECT_EQ(manager().install(), 0) << err.str();
+    EXPECT_NE(err.str().find("Note: the service will run the program in its build folder " + (folder / "build")),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("cmake --install"), std::string::npos) << err.str();
+
+    err.str("");
+    setup.programPath = "/usr/local/bin/zorvikrurez";
+    EXPECT_EQ(manager().install(), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CServiceMgrTest, Install_UnwritableUnitFolder_IsReported)

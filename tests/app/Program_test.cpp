@@ -307,20 +307,27 @@ TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
         out << text;
     }
 
+    // 127.0.0.2 stands in for a machine the whitelist does not name; the local machine itself
+    // stays allowed.
     ProgramRun run({}, home.path());
     ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
     const int port = announcedConsolePort(run.output());
     ASSERT_GT(port, 0) << run.output();
-    TcpConnection peer = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    TcpConnection peer = TcpConnection::connectTo("127.0.0.2", port, kGenerousMs, "127.0.0.2");
     if (peer.valid()) {
         const auto [got, closed] = readConsole(peer, kRunning);
         EXPECT_TRUE(closed) << "the peer is outside the whitelist";
         EXPECT_EQ(got, "") << "and is sent nothing";
     }
+    TcpConnection local = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    ASSERT_TRUE(local.valid());
+    const auto [got, closed] = readConsole(local, kRunning);
+    EXPECT_FALSE(closed) << got;
+    EXPECT_NE(got.find(kRunning), std::string::npos) << got;
     run.signal(SIGTERM);
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
-    EXPECT_NE(run.errors().find("refused 127.0.0.1"), std::string::npos) << run.errors();
+    EXPECT_NE(run.errors().find("refused 127.0.0.2"), std::string::npos) << run.errors();
     EXPECT_NE(readWholeFile(settingsFile).find("TCP console whitelist=10.9.8.7\r\n"), std::string::npos)
         << "the whitelist is kept";
 }

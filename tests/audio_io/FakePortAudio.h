@@ -42,6 +42,8 @@ public:
     bool hostGone = false;
     // Streams can be closed after their host went away (the program's own JACK client).
     bool closableWithoutHost = false;
+    // The host API's text of its last error.
+    std::string hostError;
     // Devices the library lists after the next initialize (replacing `devices`), when set.
     std::vector<Device> devicesAfterInitialize;
     bool replaceOnInitialize = false;
@@ -152,7 +154,7 @@ public:
     }
     bool closesWithoutHost(void* stream) const override { return closableWithoutHost && stream != nullptr; }
     std::string errorText(int code) const override { return "error " + std::to_string(code); }
-    std::string hostErrorText() const override { return ""; }
+    std::string hostErrorText() const override { return hostError; }
 
     // The last stream opened in a direction that is still open, or null.
     Stream* openStreamOf(bool input)

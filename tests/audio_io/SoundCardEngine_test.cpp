@@ -5,6 +5,7 @@
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
+#include "audio_io/IoStatusReport.h"
 #include "audio_io/OutputDelivery.h"
 #include "audio_io/SoundCardEngine.h"
 #include "platform/PerfCounter.h"
@@ -371,6 +372,54 @@ TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheSe
     }
     EXPECT_TRUE(api.running());
     EXPECT_TRUE(device->errorText.empty());
+}
+
+// What the user is told while the JACK server stops and comes back: one true line per I/O
+// each way, however many reopen attempts and device readings lie between.
+TEST_F(EngineFixture, AJackServerThatStopsAndComesBackIsToldOnceEachWay)
+{
+    const FakePortAudio::Device alsa = api.devices[std::size_t(api.addDevice("hw:0", PortAudioApi::kHostAlsa, "ALSA", 2, 2))];
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const FakePortAudio::Device server = api.devices[std::size_t(jack)];
+    runOnTestClock(jack);
+    ASSERT_TRUE(api.running());
+    IoStatusReport report;
+    std::vector<std::string> lines;
+    auto look = [&] {
+        for (int kind : {kKindInput, kKindNormalOutput}) {
+            std::string line;
+            if (report.take(engine, kind, line))
+                lines.push_back(std::string(kind == kKindInput ? "Input" : "Normal output") + ": " + line);
+        }
+    };
+    auto run = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            gClockMs += 6000;
+            engine.overseerPass(10);
+            look();
+            passes();
+            look();
+        }
+    };
+    look();
+    EXPECT_TRUE(lines.empty()) << "a device that runs says nothing";
+
+    api.hostGone = true;
+    api.openError = PortAudioApi::kInvalidDevice;
+    api.devicesAfterInitialize = {alsa};
+    api.replaceOnInitialize = true;
+    run(6);
+    EXPECT_EQ(lines, (std::vector<std::string> {"Input: No JACK server is running",
+                                                "Normal output: No JACK server is running"}));
+
+    lines.clear();
+    api.hostGone = false;
+    api.openError = PortAudioApi::kNoError;
+    api.devicesAfterInitialize = {alsa, server};
+    api.replaceOnInitialize = true;
+    run(4);
+    ASSERT_TRUE(api.running());
+    EXPECT_EQ(lines, (std::vector<std::string> {"Input: Device working again", "Normal output: Device working again"}));
 }
 
 TEST_F(EngineFixture, WithoutAnyDeviceAtStartTheDefaultDeviceIsTakenOnceTheDevicesListOne)

@@ -117,6 +117,8 @@ TEST_F(StreamFixture, OpenFailuresAreToldInTheUsersTerms)
         {PortAudioApi::kInvalidSampleRate, "Unsupported sample rate 44100 Hz"},
         {PortAudioApi::kUnanticipatedHostError, "Device in use or doesn't support sample rate 44100 Hz"},
         {-9993, "Error opening (ID 0, 2 ch, srate 44100): error -9993"},
+        // The device is the JACK server's: a device the server no longer offers means no server.
+        {PortAudioApi::kInvalidDevice, "No JACK server is running"},
     };
     for (const auto& c : cases) {
         api.openError = c.error;
@@ -125,6 +127,37 @@ TEST_F(StreamFixture, OpenFailuresAreToldInTheUsersTerms)
         EXPECT_FALSE(openStreams(device, 44100));
         EXPECT_EQ(device.errorText.get(), c.text);
     }
+}
+
+// The library's text and the host's are two sentences, never run together.
+TEST_F(StreamFixture, TheHostsErrorTextFollowsTheLibrarysAfterASeparator)
+{
+    api.hostError = "no JACK server is running (status 0x11)";
+    api.openError = -9993;
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    EXPECT_FALSE(openStreams(device, 44100));
+    EXPECT_EQ(device.errorText.get(),
+              "Error opening (ID 0, 2 ch, srate 44100): error -9993; no JACK server is running (status 0x11)");
+
+    api.openError = PortAudioApi::kNoError;
+    api.startError = -9993;
+    StreamDevice starting(api, directory);
+    starting.open(parameters(0));
+    EXPECT_FALSE(openStreams(starting, 48000));
+    EXPECT_EQ(starting.errorText.get(),
+              "Error starting (2 ch, srate 48000): error -9993; no JACK server is running (status 0x11)");
+}
+
+// A JACK device that the devices no longer list (its server went away and the devices were read
+// again) says the same as when its server first went: one text for the whole outage.
+TEST_F(StreamFixture, AJackDeviceNoLongerListedSaysNoServerIsRunning)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    device.moveToIndex(-1);
+    EXPECT_FALSE(openStreams(device, 48000));
+    EXPECT_EQ(device.errorText.get(), "No JACK server is running");
 }
 
 TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)

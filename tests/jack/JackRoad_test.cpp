@@ -43,9 +43,10 @@ using Clock = std::chrono::steady_clock;
 class JackServer {
 public:
     explicit JackServer(std::string name) : name_(std::move(name)) { start(); }
-    // Starts the server (again, after stop()).
-    void start()
+    // Starts the server (again, after stop()) at the sample rate.
+    void start(int rate = 48000)
     {
+        const std::string rateText = std::to_string(rate);
         if (pid_ > 0)
             return;
         pid_ = ::fork();
@@ -56,8 +57,8 @@ public:
                 ::dup2(null, 2);
             }
             ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p",
-                     "1024", static_cast<char*>(nullptr));
+            ::execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", rateText.c_str(),
+                     "-p", "1024", static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -319,4 +320,70 @@ TEST(JackRoad, FirstStartWithoutDevices_FollowsAServerThatRunsAtTheNextStart)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
     EXPECT_NE(readFile(settings).find("\r\nDevice ID=system (JACK Audio Connection Kit)\r\n"), std::string::npos)
         << readFile(settings);
+}
+
+namespace {
+
+// How often text occurs in the output.
+int occurrences(const std::string& output, const std::string& text)
+{
+    int count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// What the console says while the JACK server comes and goes: one line per real change, each
+// true when printed. The settings ask for 44.1 kHz, the server runs at 48 kHz and the processing
+// follows it (no conflict to tell); the server stops (told once, through every reopen attempt
+// and reading of the devices); it comes back at 44.1 kHz (told once, and no rate text of the
+// server that was).
+TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrtexts" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+
+    JackServer jack(server);
+    JackToneClient client;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = client.open("rureztexts")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+
+    // A fresh folder: the settings' sample rate is 44.1 kHz.
+    TempFolder home;
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    const auto portsUntil = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+    bool connected = false;
+    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    client.close();
+
+    jack.stop();
+    ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running", kRecoveryMs)) << run.output();
+    // Long enough for several reopen attempts and a new reading of the devices.
+    run.waitForOutput("never printed", 12000);
+    jack.start(44100);
+    ASSERT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << run.output();
+    run.waitForOutput("never printed", 2000);
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+
+    const std::string out = run.output();
+    EXPECT_EQ(out.find("Can't set sample rate"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Device in use"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Invalid number of channels"), std::string::npos) << out;
+    EXPECT_EQ(occurrences(out, "Input: "), 2) << out;
+    EXPECT_EQ(occurrences(out, "Input: No JACK server is running"), 1) << out;
+    EXPECT_EQ(occurrences(out, "Input: Device working again"), 1) << out;
+    EXPECT_EQ(occurrences(out, "Normal output: "), 2) << out;
 }

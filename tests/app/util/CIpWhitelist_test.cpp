@@ -28,7 +28,10 @@ TEST(CIpWhitelist, NotationsAndMatches)
         {"", "127.0.0.1", true},       // empty: loopback only
         {"", "127.9.9.9", true},
         {"", "10.0.0.1", false},
-        {"10.0.0.1", "127.0.0.1", false},  // a list in force replaces the loopback default
+        {"10.0.0.1", "127.0.0.2", false},  // a list in force replaces the loopback default...
+        {"10.0.0.1", "127.0.0.1", true},   // ...but never locks out the local machine
+        {"192.168.1.0/24", "127.0.0.1", true},
+        {"127.0.0.2", "127.0.0.1", true},
     };
     for (const auto& c : cases) {
         CIpWhitelist whitelist(c.list);
@@ -57,7 +60,8 @@ TEST(CIpWhitelist, UnreadableEntriesAreLeftOutAndNamed)
     }
     CIpWhitelist mixed("bogus, 10.0.0.1");
     EXPECT_TRUE(mixed.isAllowed(std::string("10.0.0.1")));
-    EXPECT_FALSE(mixed.isAllowed(std::string("127.0.0.1")));
+    EXPECT_FALSE(mixed.isAllowed(std::string("127.0.0.2")));
+    EXPECT_TRUE(mixed.isAllowed(std::string("127.0.0.1")));
 }
 
 TEST(CIpWhitelist, PeerMustBeAFullAddress)

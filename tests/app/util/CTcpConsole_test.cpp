@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -154,18 +155,137 @@ TEST(CTcpConsole, InputLinesReachTheConsoleInput)
     EXPECT_EQ(lines, (std::vector<std::string>{"status", "second", ""}));
 }
 
+// 127.0.0.2 stands in for a machine the list does not name.
 TEST(CTcpConsole, PeerNotOnTheWhitelistIsClosedAtOnce)
 {
     CTcpConsole console;
     console.setWhitelist(CIpWhitelist("10.20.30.40"));
-    ASSERT_TRUE(console.start(testOptions(freeBasePort())));
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.bindAddress = CTcpConsole::Options{}.bindAddress;
+    ASSERT_TRUE(console.start(options));
     testing::internal::CaptureStderr();
-    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    TcpConnection client = TcpConnection::connectTo("127.0.0.2", console.port(), 2000, "127.0.0.2");
     ASSERT_TRUE(client.valid());  // the system completes the handshake; the console then closes
     EXPECT_TRUE(closedByServer(client));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("refused 127.0.0.1"), std::string::npos) << err;
+    EXPECT_NE(err.find("TCP console: refused 127.0.0.2 (not on the whitelist)"), std::string::npos) << err;
     EXPECT_EQ(console.clientCount(), 0);
+}
+
+// A whitelist of the studio's machines must not lock out the operator at the server itself.
+TEST(CTcpConsole, TheLocalMachineIsServedWhateverTheWhitelistNames)
+{
+    for (const char* list : {"10.20.30.40", "192.168.1.0/24, 10.0.0.7", "127.0.0.2"}) {
+        SCOPED_TRACE(list);
+        CTcpConsole console;
+        console.setWhitelist(CIpWhitelist(list));
+        CTcpConsole::Options options = testOptions(freeBasePort());
+        options.bindAddress = CTcpConsole::Options{}.bindAddress;  // the program's own choice
+        ASSERT_TRUE(console.start(options));
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        ASSERT_TRUE(waitForClients(console, 1));
+        console.write("local\n");
+        EXPECT_NE(readUntil(client, "local\n"), "");
+    }
+}
+
+// Connections that never send anything (a forgotten session, a scanner that holds its sockets)
+// fill every slot: a newcomer takes the slot of the one that has been quiet the longest, and a
+// client that types keeps its own.
+TEST(CTcpConsole, IdleClientsMakeRoomForANewcomer)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.maxClients = 4;
+    options.idleBeforeMakingRoomMs = 200;
+    ASSERT_TRUE(console.start(options));
+    std::vector<TcpConnection> idle;
+    for (int i = 0; i < options.maxClients; ++i) {
+        idle.push_back(TcpConnection::connectTo("127.0.0.1", console.port(), 2000));
+        ASSERT_TRUE(waitForClients(console, i + 1));  // in this order
+    }
+    Sleep(300);
+    ASSERT_TRUE(idle[0].sendAll("status\n", 7, 2000));  // the oldest one speaks up
+    Sleep(50);
+
+    testing::internal::CaptureStderr();
+    TcpConnection newcomer = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    console.write("welcome\n");
+    EXPECT_NE(readUntil(newcomer, "welcome\n"), "") << "the newcomer is served";
+    EXPECT_NE(readUntil(idle[1], "closed to let a new client in"), "") << "the quietest client is told why";
+    EXPECT_TRUE(closedByServer(idle[1]));
+    EXPECT_FALSE(closedByServer(idle[0], 300)) << "the client that spoke keeps its slot";
+    EXPECT_FALSE(closedByServer(idle[2], 300));
+    EXPECT_TRUE(waitForClients(console, options.maxClients));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TCP console: closed 127.0.0.1 (nothing sent for 0 s) to let 127.0.0.1 in"), std::string::npos)
+        << err;
+}
+
+// Clients that all spoke recently keep their slots: the newcomer is the one refused.
+TEST(CTcpConsole, WithEverySlotRecentlyActiveTheNewcomerIsRefused)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.maxClients = 2;
+    options.idleBeforeMakingRoomMs = 60000;
+    ASSERT_TRUE(console.start(options));
+    TcpConnection a = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    TcpConnection b = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 2));
+    testing::internal::CaptureStderr();
+    TcpConnection refused = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(closedByServer(refused));
+    EXPECT_FALSE(closedByServer(a, 200));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TCP console: refused 127.0.0.1 (2 clients connected)"), std::string::npos) << err;
+    EXPECT_EQ(console.clientCount(), 2);
+}
+
+// A connection flood must not flood standard error (and the journal behind it): refusals are
+// reported at most once a second, and the counts add up to every refusal.
+TEST(CTcpConsole, RefusalsAreReportedAtMostOnceASecondWithACount)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.maxClients = 1;
+    options.idleBeforeMakingRoomMs = 600000;
+    ASSERT_TRUE(console.start(options));
+    TcpConnection holder = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+
+    testing::internal::CaptureStderr();
+    const int64_t start = processClockMs();
+    constexpr int kFlood = 300;
+    int connected = 0;
+    for (int i = 0; i < kFlood; ++i) {
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        if (client.valid()) {
+            ++connected;
+            EXPECT_TRUE(closedByServer(client));
+        }
+    }
+    console.stop();  // tells what is still counted
+    const int64_t elapsedMs = processClockMs() - start;
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(connected, kFlood);
+
+    int lines = 0;
+    int refused = 0;
+    std::size_t at = 0;
+    while ((at = err.find("TCP console: refused ", at)) != std::string::npos) {
+        at += std::strlen("TCP console: refused ");
+        ++lines;
+        int count = 0;
+        if (std::sscanf(err.c_str() + at, "%d connections in", &count) == 1
+            && err.compare(at, std::to_string(count).size() + 12, std::to_string(count) + " connections") == 0)
+            refused += count;
+        else
+            ++refused;
+    }
+    EXPECT_EQ(refused, kFlood) << err;
+    EXPECT_LE(lines, elapsedMs / CTcpConsole::kRefusalReportMs + 2) << err;
+    EXPECT_NE(err.find("the last 127.0.0.1 (1 clients connected)"), std::string::npos) << err;
 }
 
 TEST(CTcpConsole, WhitelistNamingLoopbackLetsTheClientIn)

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "RurezBlockFixture.h"
+#include "core/MessageChannel.h"
 
 namespace {
 
@@ -102,8 +104,8 @@ TEST_F(RurezSenderTest, DatagramFormats_ByteForByte)
         {"method Off", 0, "87.6 99.1", "", "", "", "Hello", "PI=5A01\nZORVIKRT=Hello\n", 23},
         {"method B, empty RadioText", 2, "", "87.6", "91.5 93.2", "95.5", "",
          "PI=5A01\nZORVIKAFBMAIN=87.6\nZORVIKAFBSAME=91.5 93.2\nZORVIKAFBREGIONAL=95.5\n\n", 75},
-        {"line feed inside a text goes out as stored", 0, "", "", "", "", "Hi\nPI=0000",
-         "PI=5A01\nZORVIKRT=Hi\nPI=0000\n", 28},
+        {"a line feed inside a text goes out as a space", 0, "", "", "", "", "Hi\nPI=0000",
+         "PI=5A01\nZORVIKRT=Hi PI=0000\n", 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,4 +421,120 @@ TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
     ASSERT_TRUE(datagram.has_value()) << "unchanged data set, sent at once after switching on";
     EXPECT_EQ(*datagram, kDefaultDatagram);
     EXPECT_EQ(sender->sentCount(), 2);
+}
+
+// The status the Rurez page shows also reaches an operator without the window, once per change:
+// repeats of the same data set, retries of the same failure are no news, and neither is the first
+// datagram of a run going out as it should.
+TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
+{
+    FakeLookup lookup;
+    bool sendFails = false;
+    std::vector<std::string> reports;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        return sendFails ? -static_cast<long>(ECONNREFUSED) : socket.sendTo(data, size, to);
+    };
+    hooks.report = [&reports](const char* text) {
+        reports.emplace_back(text);
+        return true;
+    };
+    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block
+    auto sender = makeSender(std::move(hooks));
+    auto drain = [&] {
+        while (receive(0).has_value()) {
+        }
+    };
+
+    runSilent(*sender, 4);
+    drain();
+    EXPECT_TRUE(reports.empty()) << "the first datagram and its repeats";
+    EXPECT_EQ(sender->sentCount(), 4);
+
+    // The data set switches: its first datagram is news.
+    editSettings([](RurezSettings& s) { s.piCode[0] = 0x5A01; });
+    runSilent(*sender, 3);
+    drain();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], successText(5, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"));
+
+    // Sends fail on every block: told once. They work again with the same data set: told once.
+    sendFails = true;
+    runSilent(*sender, 3);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], "Transmit error 111");
+    sendFails = false;
+    runSilent(*sender, 3);
+    drain();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].rfind("Successfullly sent string 8:\nPI=5A01\n", 0), 0u) << reports[2];
+
+    // A host that cannot be resolved: told once, however often it is looked up again.
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
+    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[3], "Could not resolve host rds-encoder.invalid");
+
+    // The encoder's address works again: the recovery is told.
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
+    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 5u; }));
+    EXPECT_EQ(reports[4].find("\nPI=5A01\n"), reports[4].find('\n')) << reports[4];
+}
+
+// A report the user cannot take yet waits for a later block and is then told once; a newer one
+// meanwhile replaces it (the user hears the state that holds).
+TEST_F(RurezSenderTest, AReportThatCannotBeTakenYet_WaitsForALaterBlock)
+{
+    int refusals = 2;
+    std::vector<std::string> reports;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.open = [](UdpSocket&) { return EMFILE; };
+    hooks.report = [&](const char* text) {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        reports.emplace_back(text);
+        return true;
+    };
+    auto sender = makeSender(std::move(hooks));
+    runSilent(*sender, 1);
+    EXPECT_TRUE(reports.empty());
+    runSilent(*sender, 1);
+    EXPECT_TRUE(reports.empty());
+    runSilent(*sender, 4);
+    EXPECT_EQ(reports, std::vector<std::string> {"Error 24 while trying to open UDP socket"});
+}
+
+// In the program the report is a notice in the process's message channel, which the main loop
+// prints on the console and shows in the window; it never overwrites a message of another part
+// that the user has not seen yet (the channel keeps one text).
+TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannelWithoutOverwritingAnother)
+{
+    FakeLookup lookup;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    channel.postWarning("The settings file is damaged");
+    auto sender = makeSender(std::move(hooks));
+    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
+    MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.text, "The settings file is damaged");
+
+    ASSERT_TRUE(runUntil(*sender, [&] { return channel.kind() != MessageChannel::KIND_NONE; }));
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(message.text, "Could not resolve host rds-encoder.invalid");
+
+    // A sender told to stay quiet (the second framework's) reports nothing.
+    auto quiet = makeSender();
+    quiet->setReportsStatus(false);
+    editSettings([](RurezSettings& s) { s.port = 0; });
+    runSilent(*quiet, 2);
+    EXPECT_EQ(quiet->statusText(), "Invalid port 0 (1 to 65535)");
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
 }

@@ -262,6 +262,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(context.stageControl, &setup.stageControl);
     ASSERT_NE(context.rdsSender(), nullptr);
     EXPECT_EQ(context.rdsSender()->lastPiCode(), 0xFFFF) << "a sender that sent nothing yet";
+    EXPECT_TRUE(context.rdsSender()->reportsStatus()) << "the sender the Rurez page shows tells its changes";
     EXPECT_EQ(context.effectiveCutoff.load(), 100000.0f);
     EXPECT_EQ(context.passOneLevel.load(), 1.0f);
     DisplayCapture& capture = p.displayCapture();
@@ -292,6 +293,9 @@ TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatenc
         EXPECT_EQ(p.frameworkA()->slots(), 3);
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
+        ASSERT_NE(p.chainContextA()->rdsSender(), nullptr);
+        EXPECT_FALSE(p.chainContextA()->rdsSender()->reportsStatus())
+            << "framework B's sender tells the status changes, this one sends alike and stays quiet";
         EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
         ASSERT_NE(p.geometryA(), nullptr);
         p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
