@@ -12,6 +12,31 @@ const char* ItemTextInterface::labelValuePart(int slot)
     return part_->valuePart(slot, 0);
 }
 
+std::string ItemTextInterface::messageCaption() const
+{
+    const char* label = part_ != nullptr && part_->sourceLabelCount() > 0 ? part_->labelPart(0, 0) : nullptr;
+    return label != nullptr && *label != '\0' ? std::string(label) : std::string("The value");
+}
+
+std::string ItemTextInterface::rangeRefusal(const std::string& low, const std::string& high) const
+{
+    return messageCaption() + " takes values from " + low + " to " + high + ".";
+}
+
+std::string ItemTextInterface::quoted(const char* text)
+{
+    std::string t = text != nullptr ? text : "";
+    constexpr std::size_t kShown = 40;
+    if (t.size() > kShown) {
+        std::size_t cut = kShown;
+        // Back up to the first byte of a character, never into a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+            --cut;
+        t = t.substr(0, cut) + "...";
+    }
+    return "\"" + t + "\"";
+}
+
 void ItemTextInterface::exportTextSide(StateWords& out)
 {
     out.putWord(static_cast<uint32_t>(maxTextLength()));

@@ -26,9 +26,12 @@
 #include "params/PopupButtonItem.h"
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
+#include "platform/TypeName.h"
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
+#include <typeinfo>
 
 namespace {
 
@@ -278,7 +281,11 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
 {
     const int kind = item->widgetKind();
     std::unique_ptr<Widget> made;
-    if (const WidgetMaker* maker = makers_->find(kind))
+    const WidgetMaker* maker = makers_->find(kind);
+    // A read-out text without a value part is plain text, whatever edits the others.
+    if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart())
+        maker = nullptr;
+    if (maker != nullptr)
         made = (*maker)(context_, item, placement, options);
     else if (kind == TYPE_WARNINGMINI)
         made = std::make_unique<MiniWarning>(context_, item);
@@ -512,6 +519,16 @@ bool Screen::onFullscreenRequest(HostWindow* window)
     return window != nullptr && window->toggleFullscreen();
 }
 
+std::string Screen::widgetKindName(const Widget& widget)
+{
+    std::string name = readableTypeName(typeid(widget));
+    // The factory's placeholder reads "Unimplemented", as its text says.
+    constexpr std::string_view kSuffix = "Widget";
+    if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        name.resize(name.size() - kSuffix.size());
+    return name;
+}
+
 void Screen::writeWidgetMap() const
 {
     std::ofstream out(widgetMapFile_, std::ios::trunc);
@@ -523,20 +540,21 @@ void Screen::writeWidgetMap() const
                 continue;
             const Rect r = row->outerRect();
             out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
-                << r.height() << '\n';
+                << r.height() << ' ' << widgetKindName(*row) << '\n';
         }
     }
     for (const auto& [item, widget] : itemWidgets_) {
         if (widget->effectivelyHidden())
             continue;
         const Rect r = widget->outerRect();
-        out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
+            << widgetKindName(*widget) << '\n';
         // A shown notice's answers, as "answer:<item>:<value>".
         if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
             for (size_t i = 0; i < box->answerCount(); ++i) {
                 const Rect b = box->answerButton(i).outerRect();
                 out << "answer:" << item->id() << ':' << box->answer(i)->value() << ' ' << b.left << ' ' << b.top
-                    << ' ' << b.width() << ' ' << b.height() << '\n';
+                    << ' ' << b.width() << ' ' << b.height() << ' ' << widgetKindName(box->answerButton(i)) << '\n';
             }
         }
     }
