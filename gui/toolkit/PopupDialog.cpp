@@ -6,7 +6,7 @@
 #include "params/ItemBinding.h"
 
 PopupDialog::PopupDialog(const GuiContext& context)
-    : BoxContainer(1), context_(context), contentBox_(1), scroll_(&contentBox_, true)
+    : BoxContainer(1), context_(context), contentBox_(1), scroll_(context, &contentBox_, true)
 {
     setPacking(3);
     contentBox_.attachToRegion(context_.region(RegionId::panelBox));
@@ -41,6 +41,7 @@ void PopupDialog::placeInRegions()
         return;
     contentBox_.attachToRegion(&context_.regions->pageContentRegion());
     scroll_.attachToRegion(&context_.regions->pageScrollPanelRegion());
+    scroll_.applyLayout(&context_.regions->region(RegionId::popupViewport));
 }
 
 SettingsItem* PopupDialog::item() const

@@ -144,13 +144,13 @@ void Screen::applyOptions(const ScreenOptions& options)
         auto tree = std::make_unique<PageTree>(&registry_, true);
         pageTree_ = tree.get();
         keep(std::move(tree));
-        auto treeScroller = std::make_unique<ScrollPanel>(pageTree_, true);
+        auto treeScroller = std::make_unique<ScrollPanel>(context_, pageTree_, true);
         treeScroller_ = treeScroller.get();
         keep(std::move(treeScroller));
         auto status = std::make_unique<NavStatusPanel>(this, model_);
         statusPanel_ = status.get();
         keep(std::move(status));
-        auto statusScroller = std::make_unique<ScrollPanel>(statusPanel_, false);
+        auto statusScroller = std::make_unique<ScrollPanel>(context_, statusPanel_, false);
         statusScroller_ = statusScroller.get();
         keep(std::move(statusScroller));
         auto vertical = std::make_unique<SplitBox>(context_, 1);
@@ -190,6 +190,8 @@ void Screen::applyOptions(const ScreenOptions& options)
     if (verticalSplit_ != nullptr) {
         treeScroller_->attachToRegion(context_.region(21));
         statusScroller_->attachToRegion(context_.region(21));
+        treeScroller_->applyLayout(context_.region(RegionId::scrollArea));
+        statusScroller_->applyLayout(context_.region(RegionId::scrollArea));
     }
     meterBarFlag_ = options.meterBarFlag == 1;
 }
