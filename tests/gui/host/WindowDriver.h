@@ -243,8 +243,15 @@ protected:
 
     std::unique_ptr<Child> startProgram(const std::string& displayName)
     {
-        return std::make_unique<Child>(std::vector<std::string> {kProgram},
-                                       programEnvironment(home_, displayName.c_str()));
+        std::vector<std::string> env = programEnvironment(home_, displayName.c_str());
+        // Entries a test adds replace those of the same name.
+        for (const std::string& extra : extraEnvironment_) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                      env.end());
+            env.push_back(extra);
+        }
+        return std::make_unique<Child>(std::vector<std::string> {kProgram}, env);
     }
 
     // The program's top-level window, once it is shown.
@@ -474,6 +481,8 @@ protected:
 
     std::string xvfb_;
     fs::path home_;
+    // Environment entries the program gets besides its own ("NAME=value").
+    std::vector<std::string> extraEnvironment_;
     // Ends after TearDown has closed the connection to it.
     std::unique_ptr<VirtualDisplay> screen_;
     Display* display_ = nullptr;
