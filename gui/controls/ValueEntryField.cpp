@@ -158,6 +158,14 @@ bool ValueEntryField::insertTypedChar()
     return TextEntryField::insertTypedChar();
 }
 
+bool ValueEntryField::pasteFiltered(const std::string& utf8)
+{
+    const bool taken = pasteFrom(utf8);
+    if (taken)
+        dropOutsideAlphabet();
+    return taken;
+}
+
 bool ValueEntryField::onPaste(HostWindow* window)
 {
     const bool taken = pasteText(window);

@@ -41,6 +41,8 @@ public:
     void reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
+    // Pastes a text at the caret, as the clipboard's is pasted: cut to the limit, in the alphabet.
+    bool pasteFiltered(const std::string& utf8);
 
     bool loadEditText() override;
     void apply() override;
