@@ -2,6 +2,7 @@
 
 #include "params/SettingsItem.h"
 #include "params/StateWords.h"
+#include "params/Utf8Cut.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,13 +28,8 @@ std::string ItemTextInterface::quoted(const char* text)
 {
     std::string t = text != nullptr ? text : "";
     constexpr std::size_t kShown = 40;
-    if (t.size() > kShown) {
-        std::size_t cut = kShown;
-        // Back up to the first byte of a character, never into a UTF-8 sequence.
-        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
-            --cut;
-        t = t.substr(0, cut) + "...";
-    }
+    if (t.size() > kShown)
+        t = firstWholeCharacters(t, kShown) + "...";
     return "\"" + t + "\"";
 }
 

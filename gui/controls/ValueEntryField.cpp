@@ -7,6 +7,7 @@
 #include "gui/toolkit/TooltipPopup.h"
 #include "params/ItemTextInterface.h"
 #include "params/SettingsItem.h"
+#include "params/Utf8Cut.h"
 
 #include <algorithm>
 
@@ -65,13 +66,7 @@ bool ValueEntryField::inAlphabet(Alphabet alphabet, int32_t c)
 
 std::string ValueEntryField::cutToBytes(const std::string& utf8, size_t maxBytes)
 {
-    if (utf8.size() <= maxBytes)
-        return utf8;
-    size_t cut = maxBytes;
-    // Never keep the first bytes of a character whose last bytes are cut off.
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
-        --cut;
-    return utf8.substr(0, cut);
+    return firstWholeCharacters(utf8, maxBytes);
 }
 
 void ValueEntryField::update()

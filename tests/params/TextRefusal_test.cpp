@@ -7,12 +7,15 @@
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
 #include "params/StringItem.h"
+#include "params/Utf8Cut.h"
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -91,4 +94,27 @@ TEST_F(TextRefusalTest, TextCutAtTheLimitKeepsWholeCharacters)
         text.setFromText(c.typed);
         EXPECT_EQ(text.text(), c.stored) << c.typed;
     }
+}
+
+TEST_F(TextRefusalTest, LabelsAndNamesAreCutBetweenCharacters)
+{
+    // 99 letters and a two-byte character: 101 bytes for a room of 100.
+    const std::string label = std::string(99, 'a') + "\xC3\xA9";
+    SettingsItem item(&host, data.get(), 7, TYPE_EMPTY, ItemLabels(label.c_str()));
+    EXPECT_EQ(std::string(item.sourceLabel(0)), std::string(99, 'a'));
+    EXPECT_EQ(std::string(item.displayLabel(0)), std::string(99, 'a'));
+    EXPECT_EQ(std::string(LabelPair(label.c_str()).displayText), std::string(99, 'a'));
+    // A translation longer than a display label keeps whole characters too.
+    SettingsItem translated(&host, data.get(), 8, TYPE_EMPTY, ItemLabels("Key"));
+    const std::string long98 = std::string(98, 'b') + "\xE2\x82\xAC";
+    translated.translateLabels(LanguageTable {{"Key", long98}});
+    EXPECT_EQ(std::string(translated.displayLabel(0)), std::string(98, 'b'));
+    const struct {
+        const char* text;
+        size_t n;
+        size_t length;
+    } cuts[] = {{"abc", 2, 2}, {"a\xC3\xA9", 2, 1}, {"\xF0\x9F\x8E\xB5", 3, 0}, {"ab", 5, 5}};
+    for (const auto& c : cuts)
+        EXPECT_EQ(wholeCharacterLength(c.text, std::min(c.n, strlen(c.text))), std::min(c.length, strlen(c.text)))
+            << c.text;
 }
