@@ -13,7 +13,8 @@
 // boxes itself (one per cell ever added, never removed before the grid) and moves the cells
 // between them at every layout, keeping their order; the most cells per line follows the
 // integer parameter of the grid's layout region (the blocks-per-line setting). Add and remove
-// cells with addChild and removeChild. GUI thread only.
+// cells with addChild and removeChild; the grid does not own them, and a cell leaves the grid
+// before it is destroyed. GUI thread only.
 class GridContainer : public BoxContainer {
 public:
     // orientation: the stacking axis; uniformLines: the lines share the stacking axis equally.

@@ -236,10 +236,10 @@ bool ItemButton::onRelease(HostWindow* window)
     // Releasing outside the button (or after it lost the pointer) cancels the click.
     if (!isPointerInside() || !tryCapturePointer(window))
         return false;
-    return onClick(window);
+    return performClick(window);
 }
 
-bool ItemButton::onClick(HostWindow* window)
+bool ItemButton::performClick(HostWindow* window)
 {
     bool handled = false;
     if (click_ != nullptr)

@@ -83,7 +83,7 @@ public:
     bool onRelease(HostWindow* window);
     bool onMove(HostWindow* window);
     // The click: the delegate, then the action; true when either handled it.
-    virtual bool onClick(HostWindow* window);
+    virtual bool performClick(HostWindow* window);
     void updateHoverState() override;
 
 protected:

@@ -26,7 +26,10 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), List
 
 ItemRow::~ItemRow()
 {
-    // The members leave the row box before it goes.
+    // The members leave the grid before they go (it keeps a list of its cells).
+    const std::vector<Widget*> cells = rowBox_.cells();
+    for (Widget* cell : cells)
+        rowBox_.removeChild(cell);
     lists_.clear();
     groups_.clear();
 }

@@ -307,7 +307,7 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
 
     // Typed text, confirmed: the value; the slider view comes back.
     b.entry().setCodePoints({'4', '2'});
-    b.confirmButton().onClick(nullptr);
+    b.confirmButton().performClick(nullptr);
     EXPECT_EQ(second->current(), 42);
     EXPECT_EQ(b.current(), &b.sliderView());
     EXPECT_EQ(SliderControl::editingSlider(), nullptr);
@@ -315,7 +315,7 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
     // Refused text leaves the value, with the item's reason.
     b.beginTyping(nullptr);
     b.entry().setCodePoints({'5', '0', '0'});
-    b.confirmButton().onClick(nullptr);
+    b.confirmButton().performClick(nullptr);
     EXPECT_EQ(second->current(), 42);
     EXPECT_EQ(b.entry().lastRefusal(), "Count takes values from 0 to 100.");
 }

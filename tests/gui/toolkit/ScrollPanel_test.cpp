@@ -275,6 +275,7 @@ TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
 
 TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)
 {
+    LayoutRegion host;
     WidgetStyle style;
     RegionWidget viewport(&style);
     EXPECT_FALSE(viewport.isOpaque());
@@ -289,7 +290,6 @@ TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)
     EXPECT_EQ(bands[3], (Rect {0, 100, 42, 50}));
 
     // Without a host a region's spacing does not reach the own region.
-    LayoutRegion host;
     viewport.spacingChanged();
     host.setSpacing(Size {9, 9});
     EXPECT_EQ(viewport.ownRegion().spacing(), (Size {0, 0}));
