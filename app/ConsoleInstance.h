@@ -69,6 +69,8 @@ public:
     AudioRoad* audioRoad() { return road_.get(); }
     // The runner that drives the processing object.
     InstanceRunner& runner() { return runner_; }
+    // What the pages ask of the running program (the window adds its web-page opener).
+    ProgramPageLinks& pageLinks() { return pageLinks_; }
 
 private:
     // A commit of the settings (under the tree lock, on the thread that committed them): the

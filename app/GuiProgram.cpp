@@ -30,6 +30,8 @@
 #include "platform/OsSignals.h"
 #include "platform/OsWindow.h"
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -187,6 +189,14 @@ int GuiProgram::run()
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
 
     screen = buildScreen(*host, paths);
+    // The web-page buttons open the addresses the program was given, never one typed by a user;
+    // only the home page has one.
+    instance_.pageLinks().setWebPageOpener([&screen](const std::string& which) {
+        if (which == "home" && screen)
+            screen->openHomePage();
+        else
+            std::fprintf(stderr, "No address is set for the %s page.\n", which.c_str());
+    });
 
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";
@@ -225,6 +235,7 @@ int GuiProgram::run()
         // The screen's widgets are bound to the instance's items and use the window's fonts:
         // they go before both.
         DuplicateApplicationDetector::setRaiseHandler(nullptr);
+        instance_.pageLinks().setWebPageOpener(nullptr);
         host->setRoot(nullptr);
         screen.reset();
         host->stop();

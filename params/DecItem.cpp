@@ -3,6 +3,7 @@
 #include "params/WidgetKind.h"
 
 #include <climits>
+#include <string>
 #include <cstdio>
 
 long long DecItem::maximumFor(int32_t digits)
@@ -44,6 +45,27 @@ bool DecItem::setFromText(const char* text, int32_t flag)
             return false;
     }
     return activateChoice(v);
+}
+
+std::string DecItem::textRefusal(const char* text)
+{
+    const std::string range = rangeRefusal(std::to_string(rangeMin_), std::to_string(rangeMax_));
+    if (text == nullptr || *text == '\0')
+        return "Type a number.";
+    const char* p = text;
+    while (*p != '\0' && (*p < '0' || *p > '9'))
+        ++p;
+    if (*p == '\0')
+        return quoted(text) + " holds no digit.";
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > INT32_MAX)
+            return range;
+    }
+    if (!isValueAllowed(v))
+        return range;
+    return {};
 }
 
 const char* DecItem::valueText(int slot)

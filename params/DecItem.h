@@ -23,6 +23,7 @@ public:
     // (signs and points are ignored). A text without a digit, and a number beyond 32 bits, is
     // refused; so is a number outside the range.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    std::string textRefusal(const char* text) override;
     // The value as "%lld" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
     // The value as a short display text, "%lld" (no display offset), at most seven characters.

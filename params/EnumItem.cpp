@@ -2,6 +2,7 @@
 
 #include "params/LabelFormat.h"
 #include "params/StateWords.h"
+#include "params/Utf8Cut.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
@@ -13,7 +14,7 @@ namespace {
 // Copies at most size - 1 bytes and never half a character.
 void copyBounded(char* dst, std::size_t size, const std::string& src)
 {
-    const std::size_t n = utf8Prefix(src, size - 1).size();
+    const std::size_t n = src.size() < size ? src.size() : wholeCharacterLength(src.c_str(), size - 1);
     std::memcpy(dst, src.data(), n);
     dst[n] = '\0';
 }

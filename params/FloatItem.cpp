@@ -149,16 +149,47 @@ float FloatItem::fromNormalized(float p)
     return std::pow(2.0f, log2EffMin_ + p * (log2EffMax_ - log2EffMin_));
 }
 
+bool FloatItem::parseTyped(const char* text, float& value) const
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    const double typed = std::strtod(text, &end);
+    if (end == text || !std::isfinite(typed))
+        return false;
+    const auto v = static_cast<float>(typed);
+    value = (std::pow(10.0f, v * 0.05f) * referenceLevel_ - displayOffset_) / displayFactor_;
+    return true;
+}
+
 bool FloatItem::setFromText(const char* text, int32_t flag)
 {
     (void)flag;
-    if (text == nullptr || *text == '\0')
+    float candidate = 0.0f;
+    if (!parseTyped(text, candidate))
         return false;
-    const auto v = static_cast<float>(std::strtod(text, nullptr));
-    const float candidate = (std::pow(10.0f, v * 0.05f) * referenceLevel_ - displayOffset_) / displayFactor_;
     if (!(candidate >= rangeMin_ && candidate <= rangeMax_))
         return false;
     return activateChoice(candidate);
+}
+
+std::string FloatItem::displayNumber(float value) const
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g dB", static_cast<double>(decibelsOf(value)));
+    return buf;
+}
+
+std::string FloatItem::textRefusal(const char* text)
+{
+    float candidate = 0.0f;
+    if (text == nullptr || *text == '\0')
+        return "Type a number.";
+    if (!parseTyped(text, candidate))
+        return quoted(text) + " is not a number.";
+    if (!(candidate >= rangeMin_ && candidate <= rangeMax_) || !isValueAllowed(candidate))
+        return rangeRefusal(displayNumber(rangeMin_), displayNumber(rangeMax_));
+    return {};
 }
 
 const char* FloatItem::valueText(int slot)

@@ -42,6 +42,11 @@ public:
     // A typed decibel number (display offset and factor applied) inside the range becomes the
     // value; an empty text, or a value outside the range, is refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    // The linear value a typed decibel number stands for; false without a number.
+    bool parseTyped(const char* text, float& value) const override;
+    std::string textRefusal(const char* text) override;
+    // Decibels, "%g dB".
+    std::string displayNumber(float value) const override;
     // The current value as a bare decibel number with label 0's first conversion.
     const char* valueText(int slot) override;
     // Label n with the decibels and the linear display value, or a pinned end's text.

@@ -63,6 +63,28 @@ bool HexItem::setFromText(const char* text, int32_t flag)
     return activateChoice(static_cast<long long>(v));
 }
 
+std::string HexItem::textRefusal(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return blankAccepted_ ? std::string() : "Type a hexadecimal number.";
+    const char* p = text;
+    while (*p != '\0' && hexDigit(*p) < 0)
+        ++p;
+    if (*p == '\0')
+        return quoted(text) + " holds no hexadecimal digit (0-9, A-F).";
+    char high[24];
+    std::snprintf(high, sizeof high, "%llX", static_cast<unsigned long long>(rangeMax_));
+    unsigned long long v = 0;
+    for (; hexDigit(*p) >= 0; ++p) {
+        if ((v >> 60) != 0)
+            return rangeRefusal("0", high);
+        v = (v << 4) | static_cast<unsigned long long>(hexDigit(*p));
+    }
+    if (!isValueAllowed(static_cast<long long>(v)))
+        return rangeRefusal("0", high);
+    return {};
+}
+
 const char* HexItem::valueText(int slot)
 {
     char* buf = textSlot(slot);

@@ -23,6 +23,7 @@ public:
     // follows; an empty text gives the blank value when that is accepted. A text without a
     // digit, and a number of more than 64 bits, is refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    std::string textRefusal(const char* text) override;
     // The value as "%llX" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
     // The value as a short display text, "%llx", at most seven characters.

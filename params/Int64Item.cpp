@@ -29,7 +29,7 @@ float difference(long long a, long long b, bool isUnsigned)
 }
 
 // Reads a typed signed 32-bit number: leading blanks, an optional sign, digits up to the first
-// other character (no digits read as 0). False when the number does not fit in 32 bits.
+// other character. False when no digit follows, or the number does not fit in 32 bits.
 bool readTypedInt32(const char* text, long long& out)
 {
     const char* p = text;
@@ -39,6 +39,9 @@ bool readTypedInt32(const char* text, long long& out)
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     long long v = 0;
+    // A text without a number is no value: taking it as 0 would store a value nobody typed.
+    if (*p < '0' || *p > '9')
+        return false;
     for (; *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
         if (v > 2147483648LL)
@@ -190,6 +193,27 @@ bool Int64Item::setFromText(const char* text, int32_t flag)
     if (v < rangeMin_ || v > rangeMax_)
         return false;
     return activateChoice(v);
+}
+
+std::string Int64Item::textRefusal(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return "Type a whole number.";
+    long long typed = 0;
+    const std::string range = rangeRefusal(std::to_string(rangeMin_ + displayOffset_),
+                                           std::to_string(rangeMax_ + displayOffset_));
+    const char* p = text;
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return quoted(text) + " is not a whole number.";
+    long long v = 0;
+    if (!readTypedInt32(text, typed) || __builtin_sub_overflow(typed, displayOffset_, &v) || v < rangeMin_ ||
+        v > rangeMax_ || !isValueAllowed(v))
+        return range;
+    return {};
 }
 
 const char* Int64Item::printWithLabelConversion(int slot, long long v)

@@ -71,6 +71,7 @@ public:
     // A typed whole number (32-bit, display offset subtracted) inside the range becomes the
     // value; empty texts, numbers beyond 32 bits and numbers outside the range are refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    std::string textRefusal(const char* text) override;
     // value + displayOffset printed with the first integer conversion of label 0, in the slot's
     // buffer; empty for the blank value when it shows empty.
     const char* valueText(int slot) override;

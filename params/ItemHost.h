@@ -68,6 +68,9 @@ public:
     virtual bool showDeprecatedSettings() const = 0;
     // The current time in whole seconds since 1970.
     virtual int64_t nowSeconds() const = 0;
+    // Whether sliders show their step-down and step-up buttons (a display setting of the
+    // instance that no page offers: off).
+    virtual bool sliderPartsShown() const { return false; }
 
     // --- Settings tree ---
 

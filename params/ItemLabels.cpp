@@ -1,11 +1,13 @@
 #include "params/ItemLabels.h"
 
+#include "params/Utf8Cut.h"
+
 #include <cstring>
 
 namespace {
 void copyLabel(char* dst, const char* src)
 {
-    const std::size_t n = strnlen(src, ItemLabels::kLabelSize - 1);
+    const std::size_t n = wholeCharacterLength(src, strnlen(src, ItemLabels::kLabelSize - 1));
     std::memcpy(dst, src, n);
     dst[n] = '\0';
 }

@@ -2,6 +2,7 @@
 
 #include "params/SettingsItem.h"
 #include "params/StateWords.h"
+#include "params/Utf8Cut.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,26 @@
 const char* ItemTextInterface::labelValuePart(int slot)
 {
     return part_->valuePart(slot, 0);
+}
+
+std::string ItemTextInterface::messageCaption() const
+{
+    const char* label = part_ != nullptr && part_->sourceLabelCount() > 0 ? part_->labelPart(0, 0) : nullptr;
+    return label != nullptr && *label != '\0' ? std::string(label) : std::string("The value");
+}
+
+std::string ItemTextInterface::rangeRefusal(const std::string& low, const std::string& high) const
+{
+    return messageCaption() + " takes values from " + low + " to " + high + ".";
+}
+
+std::string ItemTextInterface::quoted(const char* text)
+{
+    std::string t = text != nullptr ? text : "";
+    constexpr std::size_t kShown = 40;
+    if (t.size() > kShown)
+        t = firstWholeCharacters(t, kShown) + "...";
+    return "\"" + t + "\"";
 }
 
 void ItemTextInterface::exportTextSide(StateWords& out)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class SettingsItem;
 class StateWords;
@@ -29,6 +30,9 @@ public:
     virtual int32_t entryLimit() { return maxTextLength(); }
     // Parses a typed text and, when it is accepted, makes it the value; true when stored.
     virtual bool setFromText(const char* text, int32_t flag = 0) = 0;
+    // Why the item would refuse a typed text, as a sentence for the user; empty when it takes
+    // the text (a text equal to the current value counts as taken).
+    virtual std::string textRefusal(const char* text) { (void)text; return {}; }
     // The second text of the state export stays empty (a masked text).
     virtual bool hidesSecondText() { return false; }
     // The value is free text rather than a number.
@@ -57,6 +61,13 @@ public:
     bool textFlag = false;
 
 protected:
+    // The item's caption for messages ("The value" without one).
+    std::string messageCaption() const;
+    // "<caption> takes values from <low> to <high>."
+    std::string rangeRefusal(const std::string& low, const std::string& high) const;
+    // "<text>" in quotes, cut to 40 characters on a character boundary.
+    static std::string quoted(const char* text);
+
     // Writes the six text-side words (the base export).
     void exportTextSide(StateWords& out);
 

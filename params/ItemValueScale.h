@@ -34,6 +34,22 @@ public:
     // Re-reads the step count and, when it changed (an unordered comparison counts as a
     // change), recomputes the three step sizes.
     void refreshSteps();
+
+    // Input modes of the two moves below: the drag grid, one index unit, the coarse grid.
+    enum Mode : int32_t { kNormal = 0, kFine = 1, kCoarse = 2 };
+    // Moves the value towards position x (0..1) on a grid of index units: the medium step in
+    // normal mode, the large step in coarse mode; fine mode scales the move down by the medium
+    // step and lands on single units. Rounding goes towards the current value, except that a
+    // downward move that ends within one grid unit below a grid line reaches it. Nothing
+    // happens without steps (a step count of 0) or when the grid keeps the current index; true
+    // when a new value was stored.
+    bool setPosition(float x, int32_t mode);
+    // Moves the value by an amount of steps: small steps in normal mode, large steps in coarse
+    // mode, single index units in fine mode, on the grid of that step as setPosition does.
+    bool step(float amount, int32_t mode);
+    // The index a target index r reaches on a grid of d units from index g, within 0..n:
+    // down says the move goes towards lower indexes.
+    static double gridTarget(double r, double g, double d, double n, bool down);
     // The step count for which the step sizes were last computed (-1 before the first time).
     float cachedStepSpan() const { return cachedStepSpan_; }
     // Small, medium and large step in steps (1, 1 and 10 until the first refresh).

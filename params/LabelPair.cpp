@@ -1,11 +1,13 @@
 #include "params/LabelPair.h"
 
+#include "params/Utf8Cut.h"
+
 #include <cstring>
 
 namespace {
 void copyText(char* dst, const char* src)
 {
-    const std::size_t n = strnlen(src, LabelPair::kTextSize - 1);
+    const std::size_t n = wholeCharacterLength(src, strnlen(src, LabelPair::kTextSize - 1));
     std::memcpy(dst, src, n);
     dst[n] = '\0';
 }

@@ -286,14 +286,47 @@ float NumericItem::fromNormalized(float p)
     return effMin_ + std::pow(t, e) * (effMax_ - effMin_);
 }
 
+bool NumericItem::parseTyped(const char* text, float& value) const
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    const double typed = std::strtod(text, &end);
+    // A text that does not start with a number (or names no finite one) is no value: taking it
+    // as 0 would store a value nobody typed.
+    if (end == text || !std::isfinite(typed))
+        return false;
+    const auto x = static_cast<float>(typed);
+    value = ((1.0f / displayMultiplier_) / displayFactor_) * (x - displayOffset_);
+    return true;
+}
+
 bool NumericItem::setFromText(const char* text, int32_t flag)
 {
     (void)flag;
-    if (text == nullptr || *text == '\0')
+    float value = 0.0f;
+    if (!parseTyped(text, value))
         return false;
-    const auto x = static_cast<float>(std::strtod(text, nullptr));
-    const float value = ((1.0f / displayMultiplier_) / displayFactor_) * (x - displayOffset_);
     return activateChoice(value);
+}
+
+std::string NumericItem::displayNumber(float value) const
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value * displayMultiplier_ * displayFactor_ + displayOffset_));
+    return buf;
+}
+
+std::string NumericItem::textRefusal(const char* text)
+{
+    float value = 0.0f;
+    if (text == nullptr || *text == '\0')
+        return "Type a number.";
+    if (!parseTyped(text, value))
+        return quoted(text) + " is not a number.";
+    if (!isValueAllowed(value))
+        return rangeRefusal(displayNumber(rangeMin_), displayNumber(rangeMax_));
+    return {};
 }
 
 const char* NumericItem::valueText(int slot)

@@ -106,9 +106,14 @@ public:
 
     int32_t maxTextLength() override { return maxTextLength_; }
     int32_t entryLimit() override { return entryLimit_; }
-    // A typed number in display units becomes the value when the item accepts it; an empty text
-    // is refused.
+    // A typed number in display units becomes the value when the item accepts it; an empty
+    // text, and a text that does not start with a number, is refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    std::string textRefusal(const char* text) override;
+    // The value a typed text stands for; false when the text holds no number.
+    virtual bool parseTyped(const char* text, float& value) const;
+    // The display text of a value for messages (display units, "%g").
+    virtual std::string displayNumber(float value) const;
     // The display value as a bare number, printed with the first conversion of label 0 (an 's'
     // read as 'f'), in the slot's buffer.
     const char* valueText(int slot) override;

@@ -1,7 +1,9 @@
 #pragma once
 
 // One choice of an enumerated setting, and a read-only view of a list of them.
-// Header-only: the item classes read option lists without linking the table set.
+// The item classes own the record; the option tables of tables/ are lists of it.
+
+#include "params/Utf8Cut.h"
 
 #include <array>
 #include <cstddef>
@@ -20,19 +22,6 @@ inline constexpr std::size_t kOptionRememberedTextMax = 128;
 
 // Of a stored text that matches no label, this many characters are kept before " (not detected)".
 inline constexpr std::size_t kOptionNotDetectedKeep = 113;
-
-// The longest start of a UTF-8 text that has at most maxBytes bytes and ends on a whole
-// character: a cut never leaves half a character behind.
-inline std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t length = maxBytes;
-    // Back off over continuation bytes to the lead byte of the character that does not fit.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return text.substr(0, length);
-}
 
 // One choice: the number the setting holds, its stored name in files and the text the user sees.
 struct OptionEntry {
@@ -195,7 +184,7 @@ public:
     // bytes (on a character boundary), followed by " (not detected)".
     static std::string notDetectedText(std::string_view stored)
     {
-        std::string shown(utf8Prefix(stored, kOptionNotDetectedKeep));
+        std::string shown = firstWholeCharacters(std::string(stored), kOptionNotDetectedKeep);
         shown += " (not detected)";
         return shown;
     }

@@ -3,6 +3,7 @@
 #include "params/ItemBinding.h"
 #include "params/ItemHost.h"
 #include "params/ParamIdNames.h"
+#include "params/Utf8Cut.h"
 #include "params/ViewContext.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::size_t kLabelChars = ItemLabels::kLabelSize - 1;
+
 // Item key and literal of the translation scan hold at most this many characters.
 constexpr std::size_t kKeyChars = 127;
 // A translated display label holds at most this many characters.
@@ -77,7 +79,7 @@ SettingsItem::~SettingsItem()
 
 void SettingsItem::copyLabel(char* dst, const char* src)
 {
-    const std::size_t n = src != nullptr ? strnlen(src, kLabelChars) : 0;
+    const std::size_t n = src != nullptr ? wholeCharacterLength(src, strnlen(src, kLabelChars)) : 0;
     if (n > 0)
         std::memcpy(dst, src, n);
     dst[n] = '\0';
@@ -86,7 +88,7 @@ void SettingsItem::copyLabel(char* dst, const char* src)
 char* SettingsItem::writeSlot(int slot, const char* text)
 {
     char* buf = textSlot(slot);
-    const std::size_t n = text != nullptr ? strnlen(text, ItemData::kSlotSize - 1) : 0;
+    const std::size_t n = text != nullptr ? wholeCharacterLength(text, strnlen(text, ItemData::kSlotSize - 1)) : 0;
     if (n > 0 && buf != text)
         std::memmove(buf, text, n);
     buf[n] = '\0';
@@ -237,13 +239,13 @@ void SettingsItem::translateLabels(const LanguageTable& table)
             const bool emptyCaption = caption.empty();
             std::string label;
             if (!hasFormat) {
-                label = caption.substr(0, kDisplayChars);
+                label = firstWholeCharacters(caption, kDisplayChars);
             } else {
                 const std::string format = m < sourceLabelCount_ ? formatOf(sourceLabels_[m]) : std::string();
                 const std::size_t keep =
                     format.size() + 1 >= kDisplayChars ? 0 : kDisplayChars - format.size() - 1;
-                label = caption.substr(0, keep) + "|" + format;
-                label = label.substr(0, kDisplayChars);
+                label = firstWholeCharacters(caption, keep) + "|" + format;
+                label = firstWholeCharacters(label, kDisplayChars);
             }
             std::memcpy(displayLabels_[m], label.data(), label.size());
             displayLabels_[m][label.size()] = '\0';

@@ -257,6 +257,11 @@ public:
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
     // with the after-change effects and asks for a parameter-set update when the value changed.
     bool restoreByUser(int32_t kind);
+    // Whether the value context menu offers "Reset to factory default" (the item takes part in
+    // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
+    // marker), by the item's group mode.
+    bool offersFactoryReset() const { return inGroupApplication(); }
+    bool offersLastLoadedReset() const { return groupModeLowBit() != 0; }
     virtual bool acceptsGroupValues(bool asked) const { (void)asked; return false; }
     virtual bool acceptsGroupValueIn(bool asked, int slot) const { (void)asked; (void)slot; return false; }
     virtual void setTakesGroupValues(bool on) { (void)on; }

@@ -3,6 +3,7 @@
 #include "params/ItemCommands.h"
 #include "params/LabelFormat.h"
 #include "params/StateWords.h"
+#include "params/Utf8Cut.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
@@ -28,8 +29,9 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
 
 std::string StringItem::bounded(const std::string& value) const
 {
-    const std::size_t len = strnlen(value.c_str(), static_cast<std::size_t>(maxLength_));
-    return value.substr(0, std::min(len, value.size()));
+    // A text cut at the limit keeps whole characters: never the first bytes of a UTF-8 sequence.
+    const std::size_t len = std::min(strnlen(value.c_str(), static_cast<std::size_t>(maxLength_)), value.size());
+    return value.substr(0, wholeCharacterLength(value.c_str(), len));
 }
 
 void StringItem::storeValue(std::string& place, const std::string& value)

@@ -4,11 +4,72 @@
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumListDropDown.h"
+#include "gui/controls/ColourHexEntry.h"
+#include "gui/controls/SideItemButton.h"
+#include "gui/controls/SliderControl.h"
+#include "gui/controls/TextEntryControl.h"
+#include "gui/controls/TextItemButton.h"
 #include "gui/controls/ToggleControl.h"
+#include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
+#include "params/ButtonItem.h"
+#include "params/HexItem.h"
+#include "params/ItemTextInterface.h"
+#include "params/ItemValueScale.h"
 #include "params/PopupButtonItem.h"
 #include "params/WidgetKind.h"
+
+namespace {
+
+// A control of the kinds that need the item's text side (and, for sliders, its value side); an
+// item of the kind without them keeps the placeholder.
+template <class Control>
+WidgetMaker sliderMaker()
+{
+    return [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+              WidgetOptions&) -> std::unique_ptr<Widget> {
+        if (dynamic_cast<ItemValueScale*>(item) == nullptr || dynamic_cast<ItemTextInterface*>(item) == nullptr)
+            return std::make_unique<UnimplementedWidget>(context, item);
+        return std::make_unique<Control>(context, item, placement.compact == 0, placement.pairedItem);
+    };
+}
+
+template <class Control>
+WidgetMaker entryMaker()
+{
+    return [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+              WidgetOptions&) -> std::unique_ptr<Widget> {
+        if (dynamic_cast<ItemTextInterface*>(item) == nullptr)
+            return std::make_unique<UnimplementedWidget>(context, item);
+        return std::make_unique<Control>(context, item, true, placement.compact == 0, placement.pairedItem);
+    };
+}
+
+// The button of a button setting: compact or wide by the options' compact flag, with an icon
+// when the options give one (then without caption when they ask for the icon alone).
+std::unique_ptr<Widget> makeButton(const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                   WidgetOptions& options)
+{
+    auto* button = dynamic_cast<ButtonItem*>(item);
+    if (button == nullptr)
+        return std::make_unique<UnimplementedWidget>(context, item);
+    const bool iconForm = options.hasIcon != 0 || options.iconCode != -1;
+    const bool showCaption = options.hasIcon == 0;
+    const auto style = static_cast<int16_t>(placement.style);
+    if (options.plainButton != 0) {
+        if (iconForm)
+            return std::make_unique<TextItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
+                                                    showCaption, style, placement.pairedItem);
+        return std::make_unique<TextItemButton>(context, button, nullptr, style, placement.pairedItem);
+    }
+    if (iconForm)
+        return std::make_unique<SideItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
+                                                showCaption, style, placement.pairedItem);
+    return std::make_unique<SideItemButton>(context, button, nullptr, style, placement.pairedItem);
+}
+
+} // namespace
 
 void registerControls(WidgetMakers& makers)
 {
@@ -43,4 +104,23 @@ void registerControls(WidgetMakers& makers)
         (void)options;
         return std::make_unique<EnumDropDown>(context, item, placement);
     });
+    // Numeric settings: the slider instance of each kind.
+    makers.set(TYPE_FLOAT, sliderMaker<FloatSlider>());
+    makers.set(TYPE_FLOATDB, sliderMaker<FloatDbSlider>());
+    makers.set(TYPE_FLOATINVDISP, sliderMaker<FloatInvDispSlider>());
+    makers.set(TYPE_FLOATREV, sliderMaker<FloatRevSlider>());
+    makers.set(TYPE_TILT, sliderMaker<TiltSlider>());
+    makers.set(TYPE_INT, sliderMaker<IntSlider>());
+    // Settings typed as text; a colour setting shows its colour beside the digits.
+    makers.set(TYPE_STRING, entryMaker<StringEntry>());
+    makers.set(TYPE_DEC, entryMaker<DecEntry>());
+    makers.set(TYPE_DISPLAYTEXT, entryMaker<DisplayTextEntry>());
+    makers.set(TYPE_HEX, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                            WidgetOptions& options) -> std::unique_ptr<Widget> {
+        auto* hex = dynamic_cast<HexItem*>(item);
+        if (hex != nullptr && hex->colourTarget() != nullptr)
+            return std::make_unique<ColourHexEntry>(context, hex);
+        return entryMaker<HexEntry>()(context, item, placement, options);
+    });
+    makers.set(TYPE_BUTTON, &makeButton);
 }

@@ -4,5 +4,7 @@ class WidgetMakers;
 
 // Registers the widget classes of the control module with the screen's factory: the on/off
 // setting shows a check box or power button (switch looks 0 and 1) or an indicator (look 2);
-// the enumerated settings show drop-downs, grouped lists and action buttons.
+// numeric settings a slider; text, hexadecimal, decimal and editable read-out texts a text
+// entry (a colour setting with its swatch); button settings a compact or wide button; the
+// enumerated settings drop-downs, grouped lists and action buttons.
 void registerControls(WidgetMakers& makers);

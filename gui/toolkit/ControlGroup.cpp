@@ -103,7 +103,7 @@ bool MenuHeaderButton::onClick(HostWindow* window)
 
 ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     : BoxContainer(1), ListGroup(popup), context_(popup->context()), item_(item), headerGrid_(0), columnsBox_(0),
-      bodyBox_(0), scroller_(&columnsBox_, true)
+      bodyBox_(0), scroller_(context_, &columnsBox_, true, true)
 {
     labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
     binding_ = std::make_unique<ItemBinding>(item, this);

@@ -1,9 +1,48 @@
 #include "gui/toolkit/ItemButton.h"
 
 #include "gui/host/Utf8.h"
+#include "params/ModelAction.h"
+
+namespace {
+
+// The looks of the style codes (screen numbering of styles; regions by name).
+constexpr int32_t kPlainButtonStyle = 25;
+constexpr int32_t kFramedButtonStyle = 24;
+constexpr int32_t kPlainCaptionStyle = 39;
+constexpr int32_t kPlainIconStyle = 38;
+constexpr int32_t kFramedContentStyle = 31;
+
+bool framed(int16_t code)
+{
+    return code >= 2 && code <= 4;
+}
+
+} // namespace
 
 ItemButton::ItemButton(const GuiContext& context, Delegate* click, int axis)
     : BoxContainer(axis), context_(context), click_(click)
+{
+    subscribeButtonMessages();
+    attachToRegion(context.region(RegionId::textButton));
+    setPacking(1);
+    setSizePolicy(0, 3);
+}
+
+ItemButton::ItemButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode,
+                       bool framedRegion, int axis)
+    : BoxContainer(axis), context_(context), click_(click), action_(action), styleCode_(styleCode), itemLook_(true)
+{
+    subscribeButtonMessages();
+    applyLook(framedRegion);
+}
+
+ItemButton::~ItemButton()
+{
+    icon_.reset();
+    caption_.reset();
+}
+
+void ItemButton::subscribeButtonMessages()
 {
     press_.bind(this, &ItemButton::onPress);
     release_.bind(this, &ItemButton::onRelease);
@@ -12,15 +51,78 @@ ItemButton::ItemButton(const GuiContext& context, Delegate* click, int axis)
     subscribeMessage(EVENT_LEFT_RELEASE, &release_);
     subscribeMessage(EVENT_POINTER_MOVE, &move_);
     setCursor(CURSOR_HAND);
-    attachToRegion(context.region(RegionId::textButton));
-    setPacking(1);
-    setSizePolicy(0, 3);
 }
 
-ItemButton::~ItemButton()
+int32_t ItemButton::captionFontFor(int16_t styleCode)
 {
-    icon_.reset();
-    caption_.reset();
+    switch (styleCode) {
+    case 2: return 7;
+    case 3: return 4;
+    case 4: return 5;
+    default: return 2;
+    }
+}
+
+int32_t ItemButton::captionStyleFor(int16_t styleCode)
+{
+    return framed(styleCode) ? kFramedContentStyle : kPlainCaptionStyle;
+}
+
+int32_t ItemButton::iconStyleFor(int16_t styleCode)
+{
+    return framed(styleCode) ? kFramedContentStyle : kPlainIconStyle;
+}
+
+void ItemButton::applyLook(bool regionApplies)
+{
+    switch (styleCode_) {
+    case 0:
+        setStyle(context_.style(kPlainButtonStyle));
+        attachToRegion(context_.region(RegionId::framedControl));
+        break;
+    case 2:
+    case 3:
+    case 4:
+        setStyle(context_.style(kFramedButtonStyle));
+        if (regionApplies)
+            attachToRegion(context_.region(styleCode_ == 2 ? RegionId::textButton : RegionId::labelCell));
+        break;
+    default:
+        attachToRegion(context_.region(RegionId::buttonCell));
+        break;
+    }
+}
+
+TextLabel* ItemButton::buildCaption(const std::string& utf8)
+{
+    caption_ = std::make_unique<TextLabel>(context_, captionFontFor(styleCode_), utf8ToCodePoints(utf8), LABEL_ELIDED,
+                                           true, styleCode_ >= 1 && styleCode_ <= 4 ? 0 : 5, -1);
+    caption_->setStyle(context_.style(captionStyleFor(styleCode_)));
+    caption_->setSizePolicy(4, 3);
+    if (styleCode_ == 0)
+        caption_->attachToRegion(context_.region(RegionId::controlInset));
+    addChild(caption_.get());
+    return caption_.get();
+}
+
+IconWidget* ItemButton::setIcon(int32_t faceIndex, int32_t codePoint, bool pixelSnap)
+{
+    IconWidget* icon = nullptr;
+    if (icon_)
+        removeChild(icon_.get());
+    icon_ = std::make_unique<IconWidget>(*context_.regions, faceIndex, codePoint, pixelSnap);
+    icon = icon_.get();
+    if (styleCode_ == 0)
+        icon->attachToRegion(context_.region(RegionId::innerCell));
+    icon->setStyle(context_.style(iconStyleFor(styleCode_)));
+    // The icon stands before the caption.
+    std::vector<Widget*> rest = children_;
+    for (Widget* w : rest)
+        removeChild(w);
+    addChild(icon);
+    for (Widget* w : rest)
+        addChild(w);
+    return icon;
 }
 
 IconWidget* ItemButton::setIcon(int32_t faceIndex, int32_t codePoint)
@@ -64,6 +166,11 @@ void ItemButton::setLook(WidgetStyle* button, WidgetStyle* content)
         caption_->setStyle(content);
 }
 
+void ItemButton::applyEnabledCursor()
+{
+    setCursor(isEnabled() ? CURSOR_HAND : CURSOR_NO);
+}
+
 void ItemButton::setInactive(bool inactive, bool iconInactive)
 {
     if (inactive != inactive_) {
@@ -74,7 +181,32 @@ void ItemButton::setInactive(bool inactive, bool iconInactive)
         icon_->setState(2, 0, iconInactive);
     if (caption_)
         caption_->setState(2, 0, inactive_);
-    setCursor(inactive_ ? CURSOR_NO : CURSOR_HAND);
+    applyEnabledCursor();
+}
+
+void ItemButton::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    const bool off = !isEnabled();
+    if (icon_)
+        icon_->setState(16, 0, off);
+    if (caption_)
+        caption_->setState(16, 0, off);
+    applyEnabledCursor();
+}
+
+void ItemButton::setDimmed(bool controlDimmed, bool captionDimmed)
+{
+    if (controlDimmed != dimmed_) {
+        dimmed_ = controlDimmed;
+        setState(2, 0, dimmed_);
+        setEnabled(enabled_);
+    }
+    if (caption_)
+        caption_->setState(2, 0, captionDimmed);
+    if (icon_)
+        icon_->setState(2, 0, dimmed_);
+    applyEnabledCursor();
 }
 
 void ItemButton::setSelected(bool selected)
@@ -88,22 +220,35 @@ void ItemButton::setSelected(bool selected)
 
 bool ItemButton::onPress(HostWindow* window)
 {
-    if (!tryCapturePointer(window))
+    if (!isEnabled() || !tryCapturePointer(window))
         return false;
     pressed_ = true;
+    setSelected(true);
     return true;
 }
 
 bool ItemButton::onRelease(HostWindow* window)
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (!wasPressed)
+    if (!pressed_)
         return false;
-    if (inactive_ || !isPointerInside())
+    pressed_ = false;
+    setSelected(false);
+    // Releasing outside the button (or after it lost the pointer) cancels the click.
+    if (!isPointerInside() || !tryCapturePointer(window))
+        return false;
+    return performClick(window);
+}
+
+bool ItemButton::performClick(HostWindow* window)
+{
+    bool handled = false;
+    if (click_ != nullptr)
+        handled = invokeHandler(click_, window);
+    if (action_ != nullptr) {
+        action_->run(0);
         return true;
-    invokeHandler(click_, window);
-    return true;
+    }
+    return handled;
 }
 
 bool ItemButton::onMove(HostWindow* window)
@@ -113,8 +258,17 @@ bool ItemButton::onMove(HostWindow* window)
 
 void ItemButton::updateHoverState()
 {
+    if (itemLook_) {
+        // An item button looks hovered only while it takes clicks; its icon keeps its look.
+        pointerOver_ = isHoveredIn(hostWindow());
+        const bool hover = pointerOver_ && isEnabled();
+        setState(1, 0, hover);
+        if (caption_)
+            caption_->setState(1, 0, hover);
+        return;
+    }
     Widget::updateHoverState();
-    const bool hover = pointerOver_ && !inactive_;
+    const bool hover = pointerOver_ && isEnabled();
     if (icon_)
         icon_->setState(1, 0, hover);
     if (caption_)

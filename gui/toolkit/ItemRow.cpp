@@ -7,7 +7,7 @@
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupDialog.h"
 
-ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), ListGroup(popup), rowBox_(0)
+ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), ListGroup(popup), rowBox_(1, false)
 {
     const GuiContext& context = popup->context();
     attachToRegion(context.region(RegionId::panelBox));
@@ -18,7 +18,7 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), List
         title_ = std::make_unique<TitleRow>(context, item, false);
         addChild(title_.get());
     }
-    rowBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    rowBox_.attachToRegion(context.region(RegionId::blockGrid));
     rowBox_.setPacking(1);
     rowBox_.setSizePolicy(4, 0);
     addChild(&rowBox_);
@@ -26,7 +26,10 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), List
 
 ItemRow::~ItemRow()
 {
-    // The members leave the row box before it goes.
+    // The members leave the grid before they go (it keeps a list of its cells).
+    const std::vector<Widget*> cells = rowBox_.cells();
+    for (Widget* cell : cells)
+        rowBox_.removeChild(cell);
     lists_.clear();
     groups_.clear();
 }
@@ -44,7 +47,7 @@ ListWidget* ItemRow::addMenu(SettingsItem* item, bool advanced, const std::strin
 
 std::vector<Widget*> ItemRow::members() const
 {
-    return rowBox_.children();
+    return rowBox_.cells();
 }
 
 ControlGroup* ItemRow::addControlGroup(SettingsItem* item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/TitleRow.h"
 
@@ -11,8 +12,9 @@ class ListManagerGroup;
 class MeterBar;
 
 // A section of a page or popup: an optional title area (the section item's caption and its
-// title widgets) above a row of menus, control groups and list groups, side by side. It hides
-// itself while every member is hidden.
+// title widgets) above its menus, control groups and list groups, side by side in lines that
+// wrap (at most the blocks-per-line setting in a line). It hides itself while every member is
+// hidden.
 class ItemRow : public BoxContainer, public ListGroup {
 public:
     ItemRow(PopupDialog* popup, SettingsItem* item);
@@ -24,12 +26,12 @@ public:
     ListManagerGroup* addListGroup(SettingsItem* item, bool hasHeaders, bool advanced);
     MeterBar* createMeterBar();
     TitleRow* titleArea() { return title_.get(); }
-    BoxContainer& rowBox() { return rowBox_; }
+    GridContainer& rowBox() { return rowBox_; }
 
     bool isHideRequested() override;
 
 private:
     std::unique_ptr<TitleRow> title_;
-    BoxContainer rowBox_;
+    GridContainer rowBox_;
     std::vector<std::unique_ptr<Widget>> groups_;
 };

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 PopupDialog::PopupDialog(const GuiContext& context)
-    : BoxContainer(1), context_(context), contentBox_(1), scroll_(&contentBox_, true)
+    : BoxContainer(1), context_(context), contentBox_(1), scroll_(context, &contentBox_, true)
 {
     setPacking(3);
     contentBox_.attachToRegion(context_.region(RegionId::panelBox));
@@ -49,6 +49,7 @@ void PopupDialog::placeInRegions()
         return;
     contentBox_.attachToRegion(&context_.regions->pageContentRegion());
     scroll_.attachToRegion(&context_.regions->pageScrollPanelRegion());
+    scroll_.applyLayout(&context_.regions->region(RegionId::popupViewport));
 }
 
 SettingsItem* PopupDialog::item() const
@@ -121,7 +122,7 @@ void PopupDialog::setAllExpanded(bool expanded)
 {
     for (ListGroup* group : listGroups_)
         group->setExpandedAll(expanded);
-    scroll_.scrollTo(Point {0, 0});
+    scroll_.scrollToStart();
 }
 
 bool PopupDialog::collapseAll()

@@ -28,10 +28,13 @@
 #include "params/PopupButtonItem.h"
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
+#include "platform/TypeName.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
+#include <typeinfo>
 
 namespace {
 
@@ -144,13 +147,13 @@ void Screen::applyOptions(const ScreenOptions& options)
         auto tree = std::make_unique<PageTree>(&registry_, true);
         pageTree_ = tree.get();
         keep(std::move(tree));
-        auto treeScroller = std::make_unique<ScrollPanel>(pageTree_, true);
+        auto treeScroller = std::make_unique<ScrollPanel>(context_, pageTree_, true);
         treeScroller_ = treeScroller.get();
         keep(std::move(treeScroller));
         auto status = std::make_unique<NavStatusPanel>(this, model_);
         statusPanel_ = status.get();
         keep(std::move(status));
-        auto statusScroller = std::make_unique<ScrollPanel>(statusPanel_, false);
+        auto statusScroller = std::make_unique<ScrollPanel>(context_, statusPanel_, false);
         statusScroller_ = statusScroller.get();
         keep(std::move(statusScroller));
         auto vertical = std::make_unique<SplitBox>(context_, 1);
@@ -190,6 +193,8 @@ void Screen::applyOptions(const ScreenOptions& options)
     if (verticalSplit_ != nullptr) {
         treeScroller_->attachToRegion(context_.region(21));
         statusScroller_->attachToRegion(context_.region(21));
+        treeScroller_->applyLayout(context_.region(RegionId::scrollArea));
+        statusScroller_->applyLayout(context_.region(RegionId::scrollArea));
     }
     meterBarFlag_ = options.meterBarFlag == 1;
 }
@@ -281,7 +286,11 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
 {
     const int kind = item->widgetKind();
     std::unique_ptr<Widget> made;
-    if (const WidgetMaker* maker = makers_->find(kind))
+    const WidgetMaker* maker = makers_->find(kind);
+    // A read-out text without a value part is plain text, whatever edits the others.
+    if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart())
+        maker = nullptr;
+    if (maker != nullptr)
         made = (*maker)(context_, item, placement, options);
     else if (kind == TYPE_WARNINGMINI)
         made = std::make_unique<MiniWarning>(context_, item);
@@ -513,6 +522,16 @@ bool Screen::onFullscreenRequest(HostWindow* window)
     return window != nullptr && window->toggleFullscreen();
 }
 
+std::string Screen::widgetKindName(const Widget& widget)
+{
+    std::string name = readableTypeName(typeid(widget));
+    // The factory's placeholder reads "Unimplemented", as its text says.
+    constexpr std::string_view kSuffix = "Widget";
+    if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        name.resize(name.size() - kSuffix.size());
+    return name;
+}
+
 void Screen::writeWidgetMap() const
 {
     std::ofstream out(widgetMapFile_, std::ios::trunc);
@@ -524,14 +543,15 @@ void Screen::writeWidgetMap() const
                 continue;
             const Rect r = row->outerRect();
             out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
-                << r.height() << '\n';
+                << r.height() << ' ' << widgetKindName(*row) << '\n';
         }
     }
     for (const auto& [item, widget] : itemWidgets_) {
         if (widget->effectivelyHidden())
             continue;
         const Rect r = widget->outerRect();
-        out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << '\n';
+        out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
+            << widgetKindName(*widget) << '\n';
         // The choosable rows of an open drop-down, as "option:<item>:<value>:<text>" (blanks
         // in the text written as '_').
         if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown != nullptr && dropDown->isOpen()
@@ -554,7 +574,7 @@ void Screen::writeWidgetMap() const
             for (size_t i = 0; i < box->answerCount(); ++i) {
                 const Rect b = box->answerButton(i).outerRect();
                 out << "answer:" << item->id() << ':' << box->answer(i)->value() << ' ' << b.left << ' ' << b.top
-                    << ' ' << b.width() << ' ' << b.height() << '\n';
+                    << ' ' << b.width() << ' ' << b.height() << ' ' << widgetKindName(box->answerButton(i)) << '\n';
             }
         }
     }

@@ -115,9 +115,12 @@ public:
     // Shows a notice line under the top bar (a problem the program reports); "" hides it.
     void showNotice(const std::string& text);
     const TextLabel& notice() const { return notice_; }
-    // Writes where each item's widget sits (identifier x y width height per line) after every
-    // layout, for automated tests of the window; "" writes nothing.
+    // Writes where each item's widget sits after every layout, for automated tests of the window
+    // (and anyone listing a page's placeholders): per line the identifier, x, y, width, height
+    // and the widget's kind (its class: "Unimplemented" for the placeholder); "" writes nothing.
     void setWidgetMapFile(std::string path) { widgetMapFile_ = std::move(path); }
+    // The kind a widget map names for a widget.
+    static std::string widgetKindName(const Widget& widget);
 
     // --- RootView ---
 

@@ -1,5 +1,6 @@
 #include "gui/toolkit/ScrollPanel.h"
 
+#include "gui/host/HostWindow.h"
 #include "gui/toolkit/ScrollState.h"
 
 #include <algorithm>
@@ -7,20 +8,64 @@
 
 namespace {
 
-// The least room a scrolled axis asks for: a few text lines, so the content can still be read.
-constexpr int32_t kMinimumView = 48;
+// Looks (screen numbering: the theme's record plus 3).
+constexpr int32_t kViewportStyle = 104;
+constexpr int32_t kScrollThumbStyle = 103;
+
+// Content drag messages of input sources that drag the content itself (start, end, move).
+constexpr int kContentDragStart = 15;
+constexpr int kContentDragEnd = 16;
+constexpr int kContentDragMove = 17;
+
+int32_t along(Size s, int axis)
+{
+    return axis == 0 ? s.width : s.height;
+}
+
+int32_t along(Point p, int axis)
+{
+    return axis == 0 ? p.x : p.y;
+}
 
 } // namespace
 
-ScrollPanel::ScrollPanel(Widget* content, bool horizontal) : content_(content), horizontal_(horizontal)
+ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool horizontal, bool optionFlag)
+    : context_(context), content_(content), horizontalScroll_(horizontal), optionFlag_(optionFlag),
+      viewport_(context.style(kViewportStyle)), horizontal_(context, 0, this), vertical_(context, 1, this)
 {
-    wheelDelegate_.bind(this, &ScrollPanel::onWheel);
-    subscribeMessage(EVENT_SCROLL, &wheelDelegate_);
+    wheelDelegate_.bind(this, &ScrollPanel::handleWheel);
+    dragStartDelegate_.bind(this, &ScrollPanel::beginContentDrag);
+    dragMoveDelegate_.bind(this, &ScrollPanel::dragContent);
+    dragEndDelegate_.bind(this, &ScrollPanel::endContentDrag);
     if (content_ != nullptr)
         addChild(content_);
+    viewport_.forceHide();
+    addChild(&viewport_);
+    horizontal_.forceHide();
+    addChild(&horizontal_);
+    vertical_.forceHide();
+    addChild(&vertical_);
+    corner_.attachToRegion(context.region(RegionId::scrollBar));
+    corner_.setStyle(context.style(kScrollThumbStyle));
+    corner_.forceHide();
+    addChild(&corner_);
+    subscribeMessage(EVENT_SCROLL, &wheelDelegate_);
+    subscribeMessage(kContentDragStart, &dragStartDelegate_);
+    subscribeMessage(kContentDragEnd, &dragEndDelegate_);
+    subscribeMessage(kContentDragMove, &dragMoveDelegate_);
 }
 
-ScrollPanel::~ScrollPanel() = default;
+ScrollPanel::ScrollPanel(Widget* content, bool horizontal) : ScrollPanel(GuiContext {}, content, horizontal, false)
+{
+}
+
+ScrollPanel::~ScrollPanel()
+{
+    removeChild(&corner_);
+    removeChild(&vertical_);
+    removeChild(&horizontal_);
+    removeChild(&viewport_);
+}
 
 bool ScrollPanel::isInvisible()
 {
@@ -29,116 +74,254 @@ bool ScrollPanel::isInvisible()
     return Widget::isInvisible();
 }
 
+int32_t ScrollPanel::barThickness() const
+{
+    return looks() && region_ != nullptr ? std::max(region_->layoutParam(), 0) : 0;
+}
+
+int32_t ScrollPanel::overflow(int axis) const
+{
+    if (content_ == nullptr || content_->hidden())
+        return 0;
+    return along(content_->size(), axis) - along(content_->allocatedSize(), axis);
+}
+
 void ScrollPanel::arrangeChildren()
 {
     if (content_ == nullptr || content_->hidden()) {
-        minimum_ = preferred_ = Size {};
+        minimum_ = maximum_ = Size {};
         return;
     }
-    const Size mn = content_->measuredMinimum();
-    preferred_ = content_->measuredPreferred();
-    minimum_ = Size {horizontal_ ? std::min(mn.width, kMinimumView) : mn.width, std::min(mn.height, kMinimumView)};
+    Size mn = content_->measuredMinimum();
+    const Size hint = region_ != nullptr && region_->sizeHintSet() ? region_->sizeHint() : Size {kUnset, kUnset};
+    int32_t* components[2] = {&mn.width, &mn.height};
+    const int32_t caps[2] = {hint.width, hint.height};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (caps[axis] >= 0)
+            *components[axis] = std::min(*components[axis], caps[axis]);
+        else if (axis == 1 || horizontalScroll_)
+            *components[axis] = std::min(*components[axis], kMinimumView);
+    }
+    minimum_ = mn;
+    const Size pf = content_->measuredPreferred();
+    maximum_ = Size {std::max(pf.width, mn.width), std::max(pf.height, mn.height)};
 }
 
-Point ScrollPanel::limits() const
+void ScrollPanel::applyLayout(LayoutRegion* region)
 {
-    if (content_ == nullptr)
-        return Point {};
-    return Point {std::max(0, content_->size().width - contentSize_.width),
-                  std::max(0, content_->size().height - contentSize_.height)};
+    viewport_.attachHostRegion(region);
+    if (!viewportShown_) {
+        viewportShown_ = true;
+        viewport_.unforceHide();
+    }
+    const Insets before = baseMargins_;
+    if (region != nullptr && region->spacingSet()) {
+        const Size spacing = region->spacing();
+        if (spacing.width != kUnset)
+            baseMargins_.left = baseMargins_.right = spacing.width;
+        if (spacing.height != kUnset)
+            baseMargins_.top = baseMargins_.bottom = spacing.height;
+    }
+    if (!(baseMargins_ == before))
+        applyScrollOffsets();
 }
 
 void ScrollPanel::layoutChildren(bool force)
 {
     (void)force;
-    if (content_ == nullptr || content_->hidden())
+    if (hidden_)
         return;
-    const Size want = content_->measuredPreferred();
-    const Size mn = content_->measuredMinimum();
-    const Size given {horizontal_ ? std::max(contentSize_.width, mn.width) : contentSize_.width,
-                      std::max(contentSize_.height, want.height)};
-    content_->resize(given, false);
-    const Point lim = limits();
-    offset_ = Point {std::clamp(offset_.x, 0, lim.x), std::clamp(offset_.y, 0, lim.y)};
-    if (revealTarget_ != nullptr) {
-        Widget* target = revealTarget_;
-        revealTarget_ = nullptr;
-        revealDescendant(target);
+    const Size inner = contentSize_;
+    Size full {};
+    if (content_ != nullptr && !content_->hidden()) {
+        // Across the flow the content takes the inner width (its lines wrap and its labels
+        // elide down to their minimum); down the page it keeps its preferred height and scrolls,
+        // since a widget's minimum height is what it can be squeezed to, not what it shows.
+        const Size proposal {inner.width, std::max(inner.height, content_->measuredPreferred().height)};
+        content_->resize(proposal, true);
+        full = content_->allocatedSize();
+        content_->assignSize(inner);
     }
-    content_->setPosition(Point {-offset_.x, -offset_.y});
+    if (viewportShown_)
+        viewport_.resize(inner, false);
+    barShown_[0] = inner.width < full.width;
+    barShown_[1] = inner.height < full.height;
+    const int32_t t = barThickness();
+    for (int axis = 0; axis < 2; ++axis) {
+        ScrollBar& b = bar(axis);
+        b.setForcedShown(barShown_[axis] && looks());
+        float ratio = 1.0f;
+        if (barShown_[axis]) {
+            const int32_t shorten = barShown_[1 - axis] ? t : 0;
+            b.resize(axis == 0 ? Size {inner.width - shorten, t} : Size {t, inner.height - shorten}, false);
+            const int32_t length = along(full, axis);
+            ratio = length == 0 ? 1.0f : static_cast<float>(along(inner, axis)) / static_cast<float>(length);
+        }
+        b.setThumbRatio(ratio);
+    }
+    corner_.setForcedShown(barShown_[0] && barShown_[1] && looks());
+    corner_.resize(Size {t, t}, false);
+    horizontal_.setPosition(Point {0, inner.height - t});
+    vertical_.setPosition(Point {inner.width - t, 0});
+    corner_.setPosition(Point {inner.width - t, inner.height - t});
+    // A bar that no longer shows keeps no scroll position.
+    for (int axis = 0; axis < 2; ++axis)
+        if (!barShown_[axis] && bar(axis).fraction() != 0.0f)
+            bar(axis).Scroller::setFraction(0.0f);
+    if (target_ != nullptr)
+        keepTargetInView();
+    applyScrollOffsets();
 }
 
-bool ScrollPanel::scrollTo(Point offset)
+void ScrollPanel::applyScrollOffsets()
 {
-    const Point lim = limits();
-    const Point p {std::clamp(offset.x, 0, lim.x), std::clamp(offset.y, 0, lim.y)};
-    if (p == offset_)
-        return false;
-    offset_ = p;
+    Insets m = baseMargins_;
+    int32_t* leads[2] = {&m.left, &m.top};
+    int32_t* trails[2] = {&m.right, &m.bottom};
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t d = overflow(axis);
+        const float f = barShown_[axis] ? bar(axis).fraction() : 0.0f;
+        const int32_t offset = roundHalfAway(static_cast<float>(d) * f);
+        if (content_ != nullptr)
+            content_->setContentOffset(axis, offset);
+        offset_[axis] = offset;
+        *leads[axis] = std::min(*leads[axis], -offset);
+        *trails[axis] = std::min(*trails[axis], offset - d);
+    }
     if (content_ != nullptr)
-        content_->setPosition(Point {-offset_.x, -offset_.y});
+        content_->alignContent();
+    if (viewportShown_)
+        viewport_.ownRegion().setMargins(m);
+}
+
+void ScrollPanel::setScrollTarget(Widget* widget, int32_t mode)
+{
+    if (widget == target_ && mode == targetMode_)
+        return;
+    target_ = widget;
+    targetMode_ = mode;
+    markDirty(2);
+    requestUpdate();
+}
+
+void ScrollPanel::keepTargetInView()
+{
+    Widget* target = target_;
+    if (content_ == nullptr || content_->hidden())
+        return;
+    // The target must lie inside the content.
+    Widget* w = target;
+    while (w != nullptr && w != content_)
+        w = w->parent();
+    if (w == nullptr)
+        return;
+    const Widget* parent = target->parent();
+    const Insets parentInsets = parent != nullptr ? parent->regionInsets() : Insets {};
+    const Size visible = target->hidden() ? Size {} : target->size();
+    const int32_t position[2] = {target->absolutePosition().x - content_->absolutePosition().x,
+                                 target->absolutePosition().y - content_->absolutePosition().y};
+    const int32_t size[2] = {visible.width + parentInsets.right, visible.height + parentInsets.bottom};
+    const int32_t leadBase[2] = {baseMargins_.left, baseMargins_.top};
+    const int32_t trailBase[2] = {baseMargins_.right, baseMargins_.bottom};
+    float fractions[2] = {0.0f, 0.0f};
+    for (int axis = 0; axis < 2; ++axis) {
+        int32_t x = position[axis];
+        int32_t length = size[axis];
+        if (viewportShown_) {
+            x -= leadBase[axis];
+            length += leadBase[axis] + trailBase[axis];
+        }
+        const int32_t d = overflow(axis);
+        if (d >= 0 || !barShown_[axis])
+            continue;
+        const int32_t c = offset_[axis];
+        const int32_t start = -(x - c);
+        int32_t o = start;
+        if (targetMode_ == 1) {
+            const int32_t end = along(content_->size(), axis) - length - (x - c);
+            o = std::max(start, std::min(std::max(end, start), c));
+        }
+        fractions[axis] = static_cast<float>(o) / static_cast<float>(d);
+    }
+    for (int axis = 0; axis < 2; ++axis)
+        bar(axis).setFraction(std::clamp(fractions[axis], 0.0f, 1.0f));
+    // Setting a position counts as a user's scroll, which drops the target: it stays.
+    target_ = target;
+}
+
+bool ScrollPanel::handleWheel(HostWindow* window)
+{
+    if (!isHoveredIn(window)) {
+        ScrollState& scroll = ScrollState::process();
+        for (Widget*& owner : scroll.owner)
+            if (owner == &horizontal_ || owner == &vertical_)
+                owner = nullptr;
+        return false;
+    }
+    // A bar of no thickness (a region without one) scrolls all the same.
+    for (int axis = 0; axis < 2; ++axis)
+        if (barShown_[axis] && bar(axis).consumeWheel(axis))
+            return true;
+    return barShown_[0] && horizontal_.consumeWheel(1);
+}
+
+bool ScrollPanel::beginContentDrag(HostWindow* window)
+{
+    if (!tryCapturePointer(window))
+        return false;
+    dragPress_ = InputState::process().pointerForWidgets();
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t d = overflow(axis);
+        dragStart_[axis] = barShown_[axis] && d < 0
+                               ? static_cast<int32_t>(bar(axis).fraction() * static_cast<float>(-d) + 0.5f)
+                               : 0;
+    }
     return true;
 }
 
-bool ScrollPanel::onWheel(HostWindow* window)
+bool ScrollPanel::dragContent(HostWindow* window)
 {
     (void)window;
-    if (content_ == nullptr || !isPointerInside())
+    if (dragPress_ == Point {kUnset, kUnset})
         return false;
-    ScrollState& scroll = ScrollState::process();
-    bool took = false;
-    const Point lim = limits();
-    for (int axis = horizontal_ ? 0 : 1; axis < 2; ++axis) {
-        const float amount = scroll.amount[axis];
-        if (amount == 0.0f || (axis == 0 ? lim.x : lim.y) == 0)
-            continue;
-        if (scroll.owner[axis] != nullptr && scroll.owner[axis] != this)
-            continue;
-        scroll.owner[axis] = this;
-        scroll.amount[axis] = 0.0f;
-        // A forward turn (positive) moves the view up, towards the start.
-        const auto step = static_cast<int32_t>(std::lround(amount * static_cast<float>(kNotchPixels)));
-        Point target = offset_;
-        if (axis == 0)
-            target.x -= step;
-        else
-            target.y -= step;
-        took = scrollTo(target) || took;
+    const Point p = InputState::process().pointerForWidgets();
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t d = overflow(axis);
+        const int32_t g = dragStart_[axis] + along(dragPress_, axis) - along(p, axis);
+        if (barShown_[axis] && d < 0)
+            bar(axis).setFraction(static_cast<float>(g) / static_cast<float>(-d));
     }
-    return took;
+    return true;
+}
+
+bool ScrollPanel::endContentDrag(HostWindow* window)
+{
+    (void)window;
+    dragPress_ = Point {kUnset, kUnset};
+    dragStart_[0] = dragStart_[1] = kUnset;
+    return false;
 }
 
 void ScrollPanel::revealDescendant(Widget* w)
 {
-    if (content_ != nullptr && w != nullptr && w != this && !effectivelyHidden_ && contentSize_ != Size {}) {
-        // Scroll so that the widget's box lies inside the view.
-        const Rect box = w->boxRect();
-        const Point origin = contentOrigin_;
-        Point target = offset_;
-        const int32_t top = box.top - origin.y + offset_.y;
-        const int32_t bottom = box.bottom - origin.y + offset_.y;
-        if (bottom - target.y > contentSize_.height)
-            target.y = bottom - contentSize_.height;
-        if (top < target.y)
-            target.y = top;
-        if (horizontal_) {
-            const int32_t left = box.left - origin.x + offset_.x;
-            const int32_t right = box.right - origin.x + offset_.x;
-            if (right - target.x > contentSize_.width)
-                target.x = right - contentSize_.width;
-            if (left < target.x)
-                target.x = left;
-        }
-        scrollTo(target);
-    } else if (w != nullptr && w != this) {
-        revealTarget_ = w;
+    if (w != nullptr && w != this && (w != target_ || targetMode_ != 1)) {
+        target_ = w;
+        targetMode_ = 1;
+        markDirty(2);
+        requestUpdate();
     }
     Widget::revealDescendant(w);
 }
 
 void ScrollPanel::forgetDescendant(Widget* w)
 {
-    if (revealTarget_ == w)
-        revealTarget_ = nullptr;
+    if (target_ == w)
+        target_ = nullptr;
     Widget::forgetDescendant(w);
+}
+
+void ScrollPanel::scrollToStart()
+{
+    horizontal_.setFraction(0.0f);
+    vertical_.setFraction(0.0f);
 }

@@ -1,45 +1,102 @@
 #pragma once
 
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/RegionWidget.h"
+#include "gui/toolkit/ScrollBar.h"
 #include "gui/toolkit/Widget.h"
 
-// A viewport over one content widget that may be larger than the room the panel gets: the
-// content is laid out at its preferred size (never below the view) and moved by the scroll
-// offset, the panel clipping it. The wheel over the panel scrolls it (one axis is taken by one
-// scroller per gesture, innermost first); a descendant asking to be revealed is scrolled into
-// view. Its minimum size is small along the scrolled axes, so a page longer than the window
-// still fits. Invisible while its content is.
+// A viewport over one content widget that may be larger than the room the panel gets. The
+// content gets the panel's inner area as its visible size and, inside it, the inner width (at
+// least its minimum) and its preferred height; what does not fit is moved by a content offset per axis (0 or negative) that follows the
+// scroll position, a fraction 0..1 held by the axis' scroll bar. The bars lie over the content
+// and show only on an axis that overflows, with a corner square where both meet; their
+// thickness is the integer parameter of the panel's layout region. A viewport over the content
+// draws shaded bands along the edges beyond which content is hidden, each at most as wide as the
+// spacing of the region the creator gives it (applyLayout). The wheel over the panel moves the
+// vertical bar, or the horizontal one when only that shows (one scroller takes an axis per
+// gesture, innermost first). A descendant that asks to be revealed is scrolled into view, and
+// stays in view through later layouts until the user scrolls. The panel's minimum size is the
+// content's, limited by the minimum-size caps of its region (without a cap, a scrolled axis
+// asks for a few lines only). Invisible while its content is.
 class ScrollPanel : public Widget {
 public:
-    // content: the scrolled widget (not owned); horizontal: scroll sideways too.
+    static constexpr int32_t kMinimumView = 48;
+
+    // content: the scrolled widget (not owned); horizontal: without a cap of its region the
+    // panel still scrolls sideways; optionFlag: kept for the creator.
+    ScrollPanel(const GuiContext& context, Widget* content, bool horizontal = true, bool optionFlag = false);
+    // A panel without the screen's looks (its bars draw nothing).
     explicit ScrollPanel(Widget* content, bool horizontal = true);
     ~ScrollPanel() override;
 
     Widget* content() const { return content_; }
-    Point offset() const { return offset_; }
-    // Scrolls to an offset (clamped to the content); true when it moved.
-    bool scrollTo(Point offset);
-    // The wheel handler: takes the pending wheel amount of each axis it can scroll.
-    bool onWheel(HostWindow* window);
-    // Pixels per wheel notch.
-    static constexpr int32_t kNotchPixels = 48;
+    bool optionFlag() const { return optionFlag_; }
+    RegionWidget& viewport() { return viewport_; }
+    bool viewportShown() const { return viewportShown_; }
+    ScrollBar& bar(int axis) { return axis == 0 ? horizontal_ : vertical_; }
+    Widget& corner() { return corner_; }
+    bool barShown(int axis) const { return barShown_[axis & 1]; }
+    // The content offset last given to the content, per axis (0 or negative).
+    Point offset() const { return Point {offset_[0], offset_[1]}; }
+    const Insets& baseMargins() const { return baseMargins_; }
+    Widget* scrollTarget() const { return target_; }
+    int32_t targetMode() const { return targetMode_; }
+
+    // The region whose spacing bounds the overflow bands; shows the viewport the first time.
+    void applyLayout(LayoutRegion* region);
+    // Keeps a descendant in view: mode 0 aligns its start with the visible start, mode 1 scrolls
+    // as little as needed.
+    void setScrollTarget(Widget* widget, int32_t mode);
+    void clearScrollTarget() { target_ = nullptr; }
+    // Scrolls back to the content's start on both axes.
+    void scrollToStart();
+    // Gives the content its offsets from the bars' positions and sets the overflow bands.
+    void applyScrollOffsets();
+    // The wheel: the bars take the amounts of their axes while the panel is hovered.
+    bool handleWheel(HostWindow* window);
+    // A content drag (an input source that drags the content itself).
+    bool beginContentDrag(HostWindow* window);
+    bool dragContent(HostWindow* window);
+    bool endContentDrag(HostWindow* window);
 
     bool isInvisible() override;
     void arrangeChildren() override;
     Size minimumSize() const override { return minimum_; }
-    Size maximumSize() const override { return preferred_; }
+    Size maximumSize() const override { return maximum_; }
     void layoutChildren(bool force) override;
+    bool spacingChanged() override { return false; }
+    void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;
     void forgetDescendant(Widget* w) override;
 
 private:
-    Point limits() const;
+    // Overflow d = visible - full of the content on an axis (0 while it is hidden).
+    int32_t overflow(int axis) const;
+    int32_t barThickness() const;
+    void keepTargetInView();
+    bool looks() const { return context_.theme != nullptr; }
 
+    GuiContext context_;
     Widget* content_;
-    bool horizontal_;
-    Point offset_ {0, 0};
+    bool horizontalScroll_;
+    bool optionFlag_;
+    bool viewportShown_ = false;
+    Insets baseMargins_ {};
+    RegionWidget viewport_;
+    ScrollBar horizontal_;
+    ScrollBar vertical_;
+    Widget corner_;
+    bool barShown_[2] = {false, false};
+    Widget* target_ = nullptr;
+    int32_t targetMode_ = 0;
     Size minimum_ {};
-    Size preferred_ {};
-    Widget* revealTarget_ = nullptr;
+    Size maximum_ {};
+    int32_t offset_[2] = {0, 0};
+    Point dragPress_ {kUnset, kUnset};
+    int32_t dragStart_[2] = {kUnset, kUnset};
     MemberDelegate<ScrollPanel> wheelDelegate_;
+    MemberDelegate<ScrollPanel> dragStartDelegate_;
+    MemberDelegate<ScrollPanel> dragMoveDelegate_;
+    MemberDelegate<ScrollPanel> dragEndDelegate_;
 };

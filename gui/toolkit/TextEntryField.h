@@ -71,7 +71,8 @@ public:
 
     // --- Keys, pointer and clipboard ---
 
-    bool insertTypedChar();
+    // Inserts the pending typed character at the caret (owners may refuse characters).
+    virtual bool insertTypedChar();
     bool backspace();
     bool deleteForward();
     bool moveCaret(int direction);

@@ -1334,10 +1334,7 @@ void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
     if (level > 1) {
         const Rect old = surface.clipTo(r);
         if (level == 3) {
-            if (style_ == nullptr || style_->fillAlpha() == 255)
-                surface.fillClip(fillColour_);
-            else if (style_->fillAlpha() != 0)
-                surface.fillClipBlend(fillColour_);
+            fillBackground(surface);
             drawBackground(surface);
         }
         draw(surface);
@@ -1436,6 +1433,14 @@ bool Widget::drawOver(ImageSurface& surface, const Rect& r)
         if (child->drawOver(surface, area))
             return true;
     return false;
+}
+
+void Widget::fillBackground(ImageSurface& surface)
+{
+    if (style_ == nullptr || style_->fillAlpha() == 255)
+        surface.fillClip(fillColour_);
+    else if (style_->fillAlpha() != 0)
+        surface.fillClipBlend(fillColour_);
 }
 
 void Widget::drawBackground(ImageSurface& surface)

@@ -274,6 +274,9 @@ public:
     virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);
     bool drawOver(ImageSurface& surface, const Rect& r);
     virtual void draw(ImageSurface& surface) { (void)surface; }
+    // Fills the clip with the fill colour (blended below full alpha); a widget that draws only
+    // part of its area overrides it.
+    virtual void fillBackground(ImageSurface& surface);
     virtual void drawBackground(ImageSurface& surface);
 
     // --- Item binding (BoundWidget) ---

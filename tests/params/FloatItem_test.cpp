@@ -179,7 +179,9 @@ TEST_F(FloatItemTest, TypedDecibels)
     EXPECT_FALSE(item->setFromText(""));
     EXPECT_FALSE(item->setFromText("40")) << "+40 dB is beyond the range";
     EXPECT_FALSE(item->setFromText("-12")) << "the same value again";
-    EXPECT_TRUE(item->setFromText("loud")) << "no number reads as 0 dB";
+    EXPECT_FALSE(item->setFromText("loud")) << "a text without a number is refused, not read as 0 dB";
+    EXPECT_NEAR(item->current(), 0.2511886f, 1e-6f);
+    EXPECT_TRUE(item->setFromText("0 dB")) << "a number followed by its unit";
     EXPECT_FLOAT_EQ(item->current(), 1.0f);
 }
 

@@ -167,7 +167,8 @@ TEST_F(Int64ItemTest, TypedNumbers)
         {"", false, 50},
         {"-1", false, 50},          // outside the range
         {"101", false, 50},         // outside the range
-        {"abc", true, 0},           // no digits read as 0
+        {"abc", false, 50},         // no number: refused, not read as 0
+        {"-x", false, 50},          // a sign without digits
         {"50", false, 50},          // no change
         {"2147483647", false, 50},  // beyond the range
         {"4294967297", false, 50},  // beyond 32 bits: refused, not wrapped to 1

@@ -85,3 +85,93 @@ TEST(ItemValueScale, BaseExportIsTheThreeStepSizes)
     EXPECT_EQ(words, (std::vector<uint16_t>{1, 1, 10, 0xEEEE}));
     EXPECT_EQ(plain.cachedStepSpan(), 7.0f);
 }
+
+namespace {
+
+// A scale over N index units whose value is a position the test reads back; steps 10, 10, 100
+// as an integer item of 1000 units has them.
+class MovingScale : public ItemValueScale {
+public:
+    float units = 1000.0f;
+    float value = 0.5f;
+    int stores = 0;
+    MovingScale() : ItemValueScale(nullptr) {}
+    float normalizedValue(int) override { return value; }
+    bool isCurrent(int) override { return true; }
+    float stepCount() override { return units; }
+    bool setFromNormalized(float position) override
+    {
+        ++stores;
+        value = position;
+        return true;
+    }
+    void stepSizes(int32_t& s, int32_t& m, int32_t& l) override
+    {
+        s = 10;
+        m = 10;
+        l = 100;
+    }
+};
+
+} // namespace
+
+TEST(ItemValueScale, SetPositionRoundsTowardsTheValueOnTheDragGridButReachesTheLineBelow)
+{
+    const struct {
+        float from, target;
+        int32_t mode;
+        float expected;
+    } cases[] = {
+        {0.50f, 0.5237f, ItemValueScale::kNormal, 0.52f},
+        {0.50f, 0.4963f, ItemValueScale::kNormal, 0.49f}, // down by less than a grid unit: the line below
+        {0.50f, 0.4712f, ItemValueScale::kNormal, 0.48f},
+        {0.50f, 0.47f, ItemValueScale::kNormal, 0.47f},
+        {0.50f, 0.5049f, ItemValueScale::kNormal, 0.50f}, // up by less than a grid unit: stays
+        {0.50f, 0.73f, ItemValueScale::kCoarse, 0.70f},
+        {0.50f, -0.2f, ItemValueScale::kNormal, 0.0f},
+        {0.50f, 1.3f, ItemValueScale::kNormal, 1.0f},
+        // Fine: the move shrinks by the drag grid (10 units per track) onto single units.
+        {0.50f, 0.60f, ItemValueScale::kFine, 0.501f},
+        {0.50f, 0.33f, ItemValueScale::kFine, 0.498f},
+    };
+    for (const auto& c : cases) {
+        MovingScale scale;
+        scale.value = c.from;
+        scale.setPosition(c.target, c.mode);
+        EXPECT_NEAR(scale.value, c.expected, 1e-6f) << c.target << " mode " << c.mode;
+    }
+}
+
+TEST(ItemValueScale, StepMovesBySmallOrLargeStepsOrSingleUnitsAndStopsAtTheEnds)
+{
+    const struct {
+        float from, amount;
+        int32_t mode;
+        float expected;
+        bool stored;
+    } cases[] = {
+        {0.50f, 1.0f, ItemValueScale::kNormal, 0.51f, true},
+        {0.50f, -1.0f, ItemValueScale::kNormal, 0.49f, true},
+        {0.50f, 1.0f, ItemValueScale::kCoarse, 0.60f, true},
+        {0.50f, 1.0f, ItemValueScale::kFine, 0.501f, true},
+        {0.50f, 0.4f, ItemValueScale::kNormal, 0.50f, false}, // four tenths of a step: not yet
+        {0.995f, 1.0f, ItemValueScale::kNormal, 1.0f, true},   // held at the end
+        {1.0f, 1.0f, ItemValueScale::kNormal, 1.0f, false},    // already there
+        {0.0f, -1.0f, ItemValueScale::kCoarse, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        MovingScale scale;
+        scale.value = c.from;
+        EXPECT_EQ(scale.step(c.amount, c.mode), c.stored) << c.from << " " << c.amount;
+        EXPECT_NEAR(scale.value, c.expected, 1e-6f) << c.from << " " << c.amount;
+    }
+}
+
+TEST(ItemValueScale, ScaleWithoutStepsIsNeverMoved)
+{
+    MovingScale scale;
+    scale.units = 0.0f;
+    EXPECT_FALSE(scale.setPosition(0.9f, ItemValueScale::kNormal));
+    EXPECT_FALSE(scale.step(1.0f, ItemValueScale::kCoarse));
+    EXPECT_EQ(scale.stores, 0);
+}

@@ -407,7 +407,9 @@ TEST_F(NumericItemTest, TypedNumbersInDisplayUnits)
     EXPECT_FALSE(item->setFromText(""));
     EXPECT_FALSE(item->setFromText("150")) << "outside the range";
     EXPECT_FALSE(item->setFromText("50.0")) << "no change";
-    EXPECT_TRUE(item->setFromText("off")) << "end texts are not recognised: off reads as 0";
+    EXPECT_FALSE(item->setFromText("off")) << "a text that is not a number is refused, not read as 0";
+    EXPECT_FLOAT_EQ(item->current(), 0.5f);
+    EXPECT_TRUE(item->setFromText("0 %")) << "a number followed by its unit";
     EXPECT_FLOAT_EQ(item->current(), 0.0f);
     item->setFloatParam(1000.0f);
     EXPECT_TRUE(item->setFromText("20000"));

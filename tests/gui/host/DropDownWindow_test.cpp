@@ -6,7 +6,7 @@
 // device list is kept under the build folder (gui-test/dropdown.png).
 
 #include "PngFile.h"
-#include "ProgramWindow.h"
+#include "WindowDriver.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace programwindow;
+using namespace windowtest;
 namespace fs = std::filesystem;
 
 constexpr const char* kInputSection = "Soundcard - Input";
@@ -76,7 +76,7 @@ struct OptionPlace {
     int x = 0, y = 0;
 };
 
-class DropDownWindowTest : public ProgramWindowTest {
+class DropDownWindowTest : public WindowTestBase {
 protected:
     const char* homePrefix() const override { return "zr_dropdown_"; }
 
@@ -95,19 +95,16 @@ protected:
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         std::vector<OptionPlace> found;
         while (found.empty() && Clock::now() < end) {
-            std::ifstream in(home_ / "widgets.map");
-            std::string name;
-            int left = 0, top = 0, width = 0, height = 0;
-            while (in >> name >> left >> top >> width >> height) {
-                if (name.rfind(prefix, 0) != 0 || width <= 0 || height <= 0)
+            for (const MapEntry& e : readMap()) {
+                if (e.key.rfind(prefix, 0) != 0 || e.width <= 0 || e.height <= 0)
                     continue;
-                const std::string rest = name.substr(prefix.size());
+                const std::string rest = e.key.substr(prefix.size());
                 const size_t colon = rest.find(':');
                 OptionPlace o;
                 o.value = std::stoll(rest.substr(0, colon));
                 o.text = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-                o.x = left + width / 2;
-                o.y = top + height / 2;
+                o.x = e.left + e.width / 2;
+                o.y = e.top + e.height / 2;
                 found.push_back(o);
             }
             if (found.empty())
@@ -135,25 +132,6 @@ protected:
             sleepMs(300);
         }
         return true;
-    }
-
-    void pointerTo(Window window, int x, int y)
-    {
-        Window root = DefaultRootWindow(display_), child = 0;
-        int rootX = 0, rootY = 0;
-        XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-        XSync(display_, False);
-        sleepMs(200);
-    }
-
-    void key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(display_, symbol);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XSync(display_, False);
-        sleepMs(200);
     }
 
     // Replaces (or adds) one value of the settings file.
@@ -260,9 +238,12 @@ TEST_F(DropDownWindowTest, JackDeviceIsPickedFromTheGroupedListAndAnEnumChangesB
     for (const OptionPlace& o : rows)
         if (o.text == modeBefore && &o != &rows.back())
             start = &o;
-    pointerTo(window, start->x, start->y);
-    key(XK_Down);
-    key(XK_Return);
+    moveTo(window, start->x, start->y);
+    sleepMs(200);
+    pressKey(XK_Down);
+    sleepMs(200);
+    pressKey(XK_Return);
+    sleepMs(200);
     const auto pickedBy = Clock::now() + std::chrono::seconds(30);
     while (!options(kOperatingModeItem, 100).empty() && Clock::now() < pickedBy)
         sleepMs(50);

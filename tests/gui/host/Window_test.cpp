@@ -4,21 +4,13 @@
 // settings file, that the placement was kept and that the program ended cleanly. One screenshot
 // of the Rurez page is kept under the build folder (gui-test/window.png).
 
-#include "PngFile.h"
-#include "ProgramWindow.h"
-
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <csignal>
-#include <filesystem>
+#include "WindowDriver.h"
 
 namespace {
 
-using namespace programwindow;
-namespace fs = std::filesystem;
+using namespace windowtest;
 
-class WindowTest : public ProgramWindowTest {};
+class WindowTest : public WindowTestBase {};
 
 } // namespace
 

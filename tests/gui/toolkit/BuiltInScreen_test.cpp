@@ -7,13 +7,16 @@
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TitleRow.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -142,4 +145,75 @@ TEST_F(BuiltInScreen, EveryEnumeratedItemShowsItsDropDownAndNoPlaceholder)
     // The three sound-card device choices are the grouped lists.
     for (int32_t id : {NOSAVEPARAM_NORMALOUTPUT_Device, NOSAVEPARAM_INPUT1_Device, NOSAVEPARAM_INPUT2_Device})
         EXPECT_NE(dynamic_cast<EnumListDropDown*>(widgets[id]), nullptr) << id;
+}
+
+TEST_F(BuiltInScreen, NoNumericTextOrButtonSettingOfAnyPageKeepsAPlaceholder)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    std::string placeholders;
+    int controls = 0;
+    for (const auto& [item, widget] : screen->itemWidgets()) {
+        const int kind = item->widgetKind();
+        const bool numeric = kind >= TYPE_FLOAT && kind <= TYPE_DEC;
+        const bool text = kind == TYPE_STRING || (kind == TYPE_DISPLAYTEXT && !item->hasNoValuePart());
+        if (!numeric && !text && kind != TYPE_BUTTON)
+            continue;
+        ++controls;
+        if (dynamic_cast<UnimplementedWidget*>(widget) != nullptr)
+            placeholders += " " + std::to_string(item->id());
+    }
+    EXPECT_GT(controls, 100);
+    EXPECT_EQ(placeholders, "") << "settings without their control:" << placeholders;
+}
+
+TEST_F(BuiltInScreen, WidgetMapNamesEachWidgetsKindAfterItsRectangle)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    const std::string mapFile = dir_.file("widgets.map");
+    screen->setWidgetMapFile(mapFile);
+    ASSERT_TRUE(screen->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
+    drawFrame(*screen, Size {1280, 720});
+    std::ifstream in(mapFile);
+    std::string line;
+    std::map<std::string, std::string> kinds;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key, kind;
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(fields >> key >> left >> top >> width >> height >> kind) << line;
+        kinds[key] = kind;
+    }
+    EXPECT_EQ(kinds["8046"], "FloatDbSlider");
+    EXPECT_EQ(kinds["8091"], "StringEntry");
+    EXPECT_EQ(kinds["8090"], "CheckBoxControl");
+    EXPECT_EQ(kinds["13219"], "Unimplemented") << "the factory's placeholder, by the name of its text";
+    EXPECT_EQ(kinds["page:13218"].empty(), false);
+}
+
+TEST_F(BuiltInScreen, TitleRowHidesAndDimsWithItsItem)
+{
+    SettingsItem* item = model_->itemById(PARAM_Rurez_on);
+    ASSERT_NE(item, nullptr);
+    GuiContext context {&regions_, &theme_, nullptr};
+    TitleRow row(context, item, false);
+    ASSERT_NE(row.binding(), nullptr);
+    EXPECT_EQ(row.binding()->item(), item);
+    item->setEnabled(false);
+    row.childrenChanged();
+    EXPECT_TRUE(row.hasState(2));
+    EXPECT_TRUE(row.caption().hasState(2));
+    item->setEnabled(true);
+    row.childrenChanged();
+    EXPECT_FALSE(row.hasState(2));
+    item->setVisible(false);
+    row.binding()->refresh();
+    EXPECT_TRUE(row.hideRequested());
+    item->setVisible(true);
+    row.makeCompact();
+    EXPECT_EQ(row.caption().sizePolicyX(), 0);
+    EXPECT_EQ(row.monitorGroup().sizePolicyY(), 4);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
-// What the window tests share: a virtual X server, the program started under it as a child
-// process with a home of its own, and the steps of a person at the window (finding the window
-// and the places of widgets, clicks, captures) and of reading the settings file afterwards.
+// What the window tests share: a child process with its output, a virtual X server on a free
+// display number, the program's environment with its own home, screen captures, the widget map
+// the program writes, and pointer and key input through XTest.
+
+#include "PngFile.h"
 
 #include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -18,8 +22,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -28,7 +34,7 @@
 
 extern char** environ;
 
-namespace programwindow {
+namespace windowtest {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 inline const std::string kProgram = std::string(ZR_BINARY_DIR) + "/zorvikrurez";
 // A start under the sanitizers on a loaded machine takes many seconds (every font face renders
 // its glyphs); the waits are generous and end as soon as the program is there.
-inline constexpr int kStartMs = 90000;
+constexpr int kStartMs = 90000;
 
 inline std::string findXvfb()
 {
@@ -215,7 +221,7 @@ struct Capture {
     }
 };
 
-class ProgramWindowTest : public testing::Test {
+class WindowTestBase : public testing::Test {
 protected:
     // The start of the name of the test's home folder (the process id follows).
     virtual const char* homePrefix() const { return "zr_window_"; }
@@ -240,8 +246,15 @@ protected:
 
     std::unique_ptr<Child> startProgram(const std::string& displayName)
     {
-        return std::make_unique<Child>(std::vector<std::string> {kProgram},
-                                       programEnvironment(home_, displayName.c_str()));
+        std::vector<std::string> env = programEnvironment(home_, displayName.c_str());
+        // Entries a test adds replace those of the same name.
+        for (const std::string& extra : extraEnvironment_) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                      env.end());
+            env.push_back(extra);
+        }
+        return std::make_unique<Child>(std::vector<std::string> {kProgram}, env);
     }
 
     // The program's top-level window, once it is shown.
@@ -321,19 +334,58 @@ protected:
         return now;
     }
 
-    // The place of a widget in the window ("8090", "page:13218", "answer:13286:3"), once the
-    // screen has written it to the widget map.
-    bool findWidget(const std::string& key, int& x, int& y, int timeoutMs)
+    // One line of the widget map: the widget's key ("8090", "page:13218", "answer:13286:3"), its
+    // rectangle in the window and its kind (its class; "Unimplemented" for a placeholder).
+    struct MapEntry {
+        std::string key;
+        int left = 0, top = 0, width = 0, height = 0;
+        std::string kind;
+    };
+
+    // The widget map as the program last wrote it.
+    std::vector<MapEntry> readMap()
+    {
+        std::vector<MapEntry> entries;
+        std::ifstream in(home_ / "widgets.map");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            MapEntry e;
+            if (fields >> e.key >> e.left >> e.top >> e.width >> e.height) {
+                fields >> e.kind;
+                entries.push_back(e);
+            }
+        }
+        return entries;
+    }
+
+    // The place of a widget in the window, once the screen has written it to the widget map.
+    bool findWidget(const std::string& key, int& x, int& y, int timeoutMs, std::string* kind = nullptr)
     {
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (Clock::now() < end) {
-            std::ifstream in(home_ / "widgets.map");
-            std::string name;
-            int left = 0, top = 0, width = 0, height = 0;
-            while (in >> name >> left >> top >> width >> height) {
-                if (name == key && width > 0 && height > 0) {
-                    x = left + width / 2;
-                    y = top + height / 2;
+            for (const MapEntry& e : readMap()) {
+                if (e.key == key && e.width > 0 && e.height > 0) {
+                    x = e.left + e.width / 2;
+                    y = e.top + e.height / 2;
+                    if (kind != nullptr)
+                        *kind = e.kind;
+                    return true;
+                }
+            }
+            sleepMs(50);
+        }
+        return false;
+    }
+
+    // The rectangle of a widget (left, top, width, height), once it is in the map.
+    bool findRect(const std::string& key, MapEntry& out, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            for (const MapEntry& e : readMap()) {
+                if (e.key == key && e.width > 0 && e.height > 0) {
+                    out = e;
                     return true;
                 }
             }
@@ -354,6 +406,49 @@ protected:
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // Moves the pointer to a point of the window's client area.
+    void moveTo(Window window, int x, int y)
+    {
+        Window root = DefaultRootWindow(display_), child = 0;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // Presses the left button at one point, moves to another in steps and releases there.
+    void drag(Window window, int x0, int y, int x1)
+    {
+        moveTo(window, x0, y);
+        sleepMs(100);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        sleepMs(100);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            moveTo(window, x0 + (x1 - x0) * i / steps, y);
+            sleepMs(40);
+        }
+        sleepMs(100);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // One key, with Shift when asked.
+    void pressKey(KeySym key, bool shift = false)
+    {
+        const KeyCode shiftCode = XKeysymToKeycode(display_, XK_Shift_L);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        if (shift)
+            XTestFakeKeyEvent(display_, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display_, shiftCode, False, CurrentTime);
+        XSync(display_, False);
+        sleepMs(30);
     }
 
     // Asks the window to close as a window manager does, then clicks the answer of the close
@@ -378,6 +473,21 @@ protected:
         return true;
     }
 
+    // Types plain ASCII letters, digits and blanks the way a person would.
+    void typeText(const std::string& text)
+    {
+        for (char c : text) {
+            if (c == ' ')
+                pressKey(XK_space);
+            else if (c >= 'A' && c <= 'Z')
+                pressKey(XK_a + (c - 'A'), true);
+            else if (c >= 'a' && c <= 'z')
+                pressKey(XK_a + (c - 'a'));
+            else if (c >= '0' && c <= '9')
+                pressKey(XK_0 + (c - '0'));
+        }
+    }
+
     // A value of the settings file by section and name ("" when it has none).
     std::string settingsValue(const std::string& section, const std::string& name)
     {
@@ -396,9 +506,11 @@ protected:
 
     std::string xvfb_;
     fs::path home_;
+    // Environment entries the program gets besides its own ("NAME=value").
+    std::vector<std::string> extraEnvironment_;
     // Ends after TearDown has closed the connection to it.
     std::unique_ptr<VirtualDisplay> screen_;
     Display* display_ = nullptr;
 };
 
-} // namespace programwindow
+} // namespace windowtest

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/toolkit/ItemButton.h"
+
+#include <string>
+
+// The item button with its caption and icon built in, in the look of a style code: a caption
+// button (the framed codes always take their region), or an icon button with an optional
+// caption (the framed region only with a caption; an icon-only button keeps its glyph on whole
+// pixels). A click runs the click delegate, then the action when one is bound.
+class DelegateButton : public ItemButton {
+public:
+    // Caption only.
+    DelegateButton(const GuiContext& context, ModelAction* action, const std::string& caption, Delegate* click,
+                   int16_t styleCode);
+    // The icon first, then the caption when showCaption is set.
+    DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
+                   const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode);
+};

@@ -1,0 +1,106 @@
+#include "gui/controls/TextEntryControl.h"
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/ItemTextInterface.h"
+#include "params/SettingsItem.h"
+
+namespace {
+
+// Looks of the control (screen numbering): the control row and its label.
+constexpr int32_t kControlStyle = 25;
+constexpr int32_t kControlLabelStyle = 26;
+
+std::string shortLabelOf(SettingsItem* item)
+{
+    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+    return label != nullptr ? std::string(label) : std::string();
+}
+
+ItemTextInterface* textOf(SettingsItem* item)
+{
+    return dynamic_cast<ItemTextInterface*>(item);
+}
+
+} // namespace
+
+TextEntryControl::TextEntryControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
+                                   ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
+    : BoxContainer(0), context_(context), entry_(context, text, entryFlag),
+      binding_(kinds, item, this, secondItem)
+{
+    attachToRegion(context.region(RegionId::entryControl));
+    setStyle(context.style(kControlStyle));
+    if (showLabel) {
+        label_ = std::make_unique<TextLabel>(context, 2, utf8ToCodePoints(shortLabelOf(item)), LABEL_ELIDED, true, 10,
+                                             -1);
+        label_->attachToRegion(context.region(RegionId::entryText));
+        label_->setStyle(context.style(kControlLabelStyle));
+        label_->setSizePolicy(4, 3);
+        addChild(label_.get());
+    }
+    entry_.setHintOwner(this);
+    addChild(&entry_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
+}
+
+TextEntryControl::~TextEntryControl()
+{
+    if (label_)
+        removeChild(label_.get());
+    label_.reset();
+    removeChild(&entry_);
+}
+
+void TextEntryControl::setEnabled(bool enabled)
+{
+    setState(16, 0, !enabled);
+    entry_.setEnabled(enabled);
+}
+
+void TextEntryControl::update()
+{
+    entry_.update();
+}
+
+void TextEntryControl::childrenChanged()
+{
+    SettingsItem* item = binding_.boundItem();
+    if (item == nullptr)
+        return;
+    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
+    const bool inactive = !item->effectiveEnabled();
+    setState(2, 0, inactive);
+    entry_.setState(2, 0, inactive);
+    if (label_)
+        label_->setState(2, 0, !second->effectiveEnabled());
+}
+
+DisplayTextEntry::DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
+                                   SettingsItem* secondItem)
+    : TextEntryControl(context, &isPresetsOrTextItem, item, textOf(item), entryFlag, showLabel, secondItem)
+{
+}
+
+StringEntry::StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
+                         SettingsItem* secondItem)
+    : TextEntryControl(context, &isStringItem, item, textOf(item), entryFlag, showLabel, secondItem)
+{
+}
+
+HexEntry::HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
+                   SettingsItem* secondItem)
+    : TextEntryControl(context, &isHexItem, item, textOf(item), entryFlag, showLabel, secondItem)
+{
+    entry().setAlphabet(ValueEntryField::Alphabet::Hex);
+}
+
+DecEntry::DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
+                   SettingsItem* secondItem)
+    : TextEntryControl(context, &isDecItem, item, textOf(item), entryFlag, showLabel, secondItem)
+{
+    entry().setAlphabet(ValueEntryField::Alphabet::Decimal);
+}

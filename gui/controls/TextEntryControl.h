@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gui/controls/ValueEntryField.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/KindItemBinding.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+
+class SettingsItem;
+
+// The row of a setting typed as text: the item's short label (unless the place asks for none)
+// and a value entry field that shows the item's value text and, on a press or Enter, edits it.
+// The item parses and checks what is typed; a refused text leaves the value. The control hides
+// with its item, dims while the item (the label: the second item) is not enabled and takes no
+// typing while the item is not editable. One body serves four kinds of item, which differ only
+// in the kinds their binding answers for and in the alphabet of the entry.
+class TextEntryControl : public BoxContainer {
+public:
+    TextEntryControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
+                     ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+    ~TextEntryControl() override;
+
+    ValueEntryField& entry() { return entry_; }
+    TextLabel* label() { return label_.get(); }
+    KindItemBinding& binding() { return binding_; }
+
+    void setEnabled(bool enabled) override;
+    void update() override;
+    void childrenChanged() override;
+
+private:
+    GuiContext context_;
+    ValueEntryField entry_;
+    std::unique_ptr<TextLabel> label_;
+    KindItemBinding binding_;
+};
+
+// The editable read-out text (TYPE_DISPLAYTEXT items whose text has a value part, and the
+// presets item's text).
+class DisplayTextEntry : public TextEntryControl {
+public:
+    DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
+                     SettingsItem* secondItem);
+};
+
+// A free text (TYPE_STRING): server addresses, lists of frequencies, RadioTexts.
+class StringEntry : public TextEntryControl {
+public:
+    StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+};
+
+// A hexadecimal number (TYPE_HEX): typing takes the hexadecimal digits only.
+class HexEntry : public TextEntryControl {
+public:
+    HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+};
+
+// A decimal number (TYPE_DEC): typing takes the decimal digits only.
+class DecEntry : public TextEntryControl {
+public:
+    DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+};

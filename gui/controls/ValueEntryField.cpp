@@ -1,0 +1,228 @@
+#include "gui/controls/ValueEntryField.h"
+
+#include "gui/host/FontFace.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/TooltipPopup.h"
+#include "params/ItemTextInterface.h"
+#include "params/SettingsItem.h"
+#include "params/Utf8Cut.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kResetToLastLoaded = 3;
+constexpr int kResetToFactory = 4;
+
+} // namespace
+
+ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* text, bool entryFlag)
+    : TextEntryField(context, entryFlag, false), text_(text)
+{
+    resetFactoryDelegate_.bind(this, &ValueEntryField::resetToFactory);
+    resetLoadedDelegate_.bind(this, &ValueEntryField::resetToLastLoaded);
+    pasteDelegate_.bind(this, &ValueEntryField::onPaste);
+    // Pastes go through the alphabet too.
+    subscribeMessage(EVENT_PASTE_TEXT, &pasteDelegate_);
+    const bool masked = text_->hidesSecondText();
+    setCopyBlocked(masked);
+    setMasked(masked);
+    const int32_t first = std::max(text_->maxTextLength(), 0);
+    setMaxLength(first, first);
+    SettingsItem* owner = item();
+    if (context.screen != nullptr && owner != nullptr) {
+        TooltipPopup* menu = &context.screen->tooltipPopup();
+        if (owner->offersFactoryReset())
+            attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, first);
+        if (owner->offersLastLoadedReset())
+            attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, first);
+    }
+}
+
+ValueEntryField::~ValueEntryField()
+{
+    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
+    if (hint != nullptr && (hint->owner() == this || (hintOwner_ != nullptr && hint->owner() == hintOwner_))) {
+        hint->setOwner(nullptr);
+        hint->forceHide();
+    }
+}
+
+SettingsItem* ValueEntryField::item() const
+{
+    return text_ != nullptr ? text_->part() : nullptr;
+}
+
+bool ValueEntryField::inAlphabet(Alphabet alphabet, int32_t c)
+{
+    switch (alphabet) {
+    case Alphabet::Hex: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    case Alphabet::Decimal: return c >= '0' && c <= '9';
+    default: return true;
+    }
+}
+
+std::string ValueEntryField::cutToBytes(const std::string& utf8, size_t maxBytes)
+{
+    return firstWholeCharacters(utf8, maxBytes);
+}
+
+void ValueEntryField::update()
+{
+    const bool masked = text_->hidesSecondText();
+    setCopyBlocked(masked);
+    setMasked(masked);
+    const int32_t first = std::max(text_->maxTextLength(), 0);
+    const int32_t second = text_->entryLimit();
+    setMaxLength(first, second > 0 ? second : first);
+    if (updateWantedWidth())
+        propagateLayoutChange(this);
+    reloadText();
+}
+
+bool ValueEntryField::updateWantedWidth()
+{
+    constexpr int32_t kFewest = 4;
+    constexpr int32_t kMost = 24;
+    const int32_t characters = std::clamp(maxLength() + 1, kFewest, kMost);
+    const FontFace* f = face();
+    // The entry's face is monospaced: the ellipsis is three character widths.
+    const int32_t wanted = f != nullptr ? characters * f->ellipsisWidth() / 3 : 0;
+    if (wanted == wantedWidth_)
+        return false;
+    wantedWidth_ = wanted;
+    return true;
+}
+
+Size ValueEntryField::preferredSize() const
+{
+    Size p = TextEntryField::preferredSize();
+    p.width = std::max(p.width, wantedWidth_);
+    return p;
+}
+
+void ValueEntryField::fontChanged()
+{
+    updateWantedWidth();
+    TextEntryField::fontChanged();
+}
+
+void ValueEntryField::reloadText()
+{
+    if (editModeActive())
+        return;
+    const char* value = text_->valueText(0);
+    setText(value != nullptr ? std::string(value) : std::string());
+    saveText();
+    setAlternateStyle(text_->textFlag);
+}
+
+bool ValueEntryField::loadEditText()
+{
+    showRefusal(std::string());
+    const char* value = text_->hidesSecondText() ? "" : text_->valueText(0);
+    const std::vector<int32_t> edited = utf8ToCodePoints(value != nullptr ? value : "");
+    if (edited == codePoints_)
+        return false;
+    codePoints_ = edited;
+    refreshText();
+    return true;
+}
+
+void ValueEntryField::apply()
+{
+    std::string typed = codePointsToUtf8(codePoints_);
+    // A free text keeps the whole characters that fit the item's limit.
+    if (text_->isFreeText() && text_->maxTextLength() > 0)
+        typed = cutToBytes(typed, static_cast<size_t>(text_->maxTextLength()));
+    lastRefusal_ = text_->textRefusal(typed.c_str());
+    if (!lastRefusal_.empty()) {
+        showRefusal(lastRefusal_);
+        return;
+    }
+    showRefusal(std::string());
+    text_->setFromText(typed.c_str(), 0);
+}
+
+bool ValueEntryField::insertTypedChar()
+{
+    if (!inAlphabet(alphabet_, InputState::process().typedCharacter))
+        return editModeActive();
+    return TextEntryField::insertTypedChar();
+}
+
+bool ValueEntryField::pasteFiltered(const std::string& utf8)
+{
+    const bool taken = pasteFrom(utf8);
+    if (taken)
+        dropOutsideAlphabet();
+    return taken;
+}
+
+bool ValueEntryField::onPaste(HostWindow* window)
+{
+    const bool taken = pasteText(window);
+    if (taken)
+        dropOutsideAlphabet();
+    return taken;
+}
+
+void ValueEntryField::dropOutsideAlphabet()
+{
+    if (alphabet_ == Alphabet::Any)
+        return;
+    std::vector<int32_t> kept;
+    kept.reserve(codePoints_.size());
+    int32_t newCaret = caret();
+    for (size_t i = 0; i < codePoints_.size(); ++i) {
+        if (inAlphabet(alphabet_, codePoints_[i]))
+            kept.push_back(codePoints_[i]);
+        else if (static_cast<int32_t>(i) < caret())
+            --newCaret;
+    }
+    if (kept.size() == codePoints_.size())
+        return;
+    setSelection(0, 0);
+    codePoints_ = std::move(kept);
+    refreshText();
+    setCaret(std::clamp(newCaret, 0, length()));
+}
+
+void ValueEntryField::showRefusal(const std::string& text)
+{
+    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
+    if (hint == nullptr)
+        return;
+    Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
+    if (text.empty()) {
+        if (hint->owner() == owner) {
+            hint->setOwner(nullptr);
+            hint->setForcedShown(false);
+        }
+        return;
+    }
+    hint->setOwner(owner);
+    hint->setFace(screen_->context().font(1));
+    hint->setCodePoints(utf8ToCodePoints(text));
+    const Rect box = owner->boxRect();
+    const Widget* layer = hint->parent();
+    const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
+    hint->setPosition(Point {box.left - base.x, box.top - base.y - hint->layout().height()});
+    hint->setForcedShown(true);
+}
+
+bool ValueEntryField::resetToFactory()
+{
+    if (SettingsItem* owner = item())
+        owner->restoreByUser(1);
+    return true;
+}
+
+bool ValueEntryField::resetToLastLoaded()
+{
+    if (SettingsItem* owner = item())
+        owner->restoreByUser(2);
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/TextEntryField.h"
+
+#include <string>
+
+class ItemTextInterface;
+class SettingsItem;
+
+// The text field of the value controls: it shows an item's value text and hands typed text back
+// to the item's text interface, which parses and checks it. A text the item refuses leaves the
+// value as it was, and the item's reason shows in the screen's hint above the control. The
+// field may be limited to an alphabet (hexadecimal or decimal digits): other characters are not
+// typed and are dropped from a paste. A masked item shows bullets, is edited from an empty text
+// and is never copied or cut to the clipboard. It offers the item's two resets in the value
+// context menu when the item offers them. GUI thread only.
+class ValueEntryField : public TextEntryField {
+public:
+    enum class Alphabet { Any, Hex, Decimal };
+
+    // entryFlag: typing into a full field pushes its last character out.
+    ValueEntryField(const GuiContext& context, ItemTextInterface* text, bool entryFlag);
+    ~ValueEntryField() override;
+
+    ItemTextInterface* textInterface() const { return text_; }
+    SettingsItem* item() const;
+    void setAlphabet(Alphabet alphabet) { alphabet_ = alphabet; }
+    Alphabet alphabet() const { return alphabet_; }
+    static bool inAlphabet(Alphabet alphabet, int32_t codePoint);
+    // The widget the refusal hint stands above (the owning control; the field by default).
+    void setHintOwner(Widget* owner) { hintOwner_ = owner; }
+    // The item's reason for refusing the last applied text ("" when it was taken).
+    const std::string& lastRefusal() const { return lastRefusal_; }
+    // A UTF-8 text cut to at most maxBytes bytes, never inside a character.
+    static std::string cutToBytes(const std::string& utf8, size_t maxBytes);
+
+    // The value changed: limits, copy refusal and the shown text.
+    void update() override;
+    // Shows the item's value text (not while editing).
+    void reloadText();
+    bool resetToFactory();
+    bool resetToLastLoaded();
+    // Pastes a text at the caret, as the clipboard's is pasted: cut to the limit, in the alphabet.
+    bool pasteFiltered(const std::string& utf8);
+
+    bool loadEditText() override;
+    void apply() override;
+    bool insertTypedChar() override;
+    // Room for the characters the item takes (at least 4, at most 24), so that an empty field
+    // still shows where to type.
+    Size preferredSize() const override;
+    void fontChanged() override;
+
+private:
+    bool onPaste(HostWindow* window);
+    void dropOutsideAlphabet();
+    void showRefusal(const std::string& text);
+    // Recomputes the room the field asks for; true when it changed.
+    bool updateWantedWidth();
+
+    ItemTextInterface* text_;
+    Alphabet alphabet_ = Alphabet::Any;
+    Widget* hintOwner_ = nullptr;
+    std::string lastRefusal_;
+    int32_t wantedWidth_ = 0;
+    MemberDelegate<ValueEntryField> resetFactoryDelegate_;
+    MemberDelegate<ValueEntryField> resetLoadedDelegate_;
+    MemberDelegate<ValueEntryField> pasteDelegate_;
+};

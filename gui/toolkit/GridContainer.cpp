@@ -1,0 +1,232 @@
+#include "gui/toolkit/GridContainer.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t along(Size s, int axis)
+{
+    return axis == 0 ? s.width : s.height;
+}
+
+void setAlong(Size& s, int axis, int32_t v)
+{
+    (axis == 0 ? s.width : s.height) = v;
+}
+
+} // namespace
+
+GridContainer::GridContainer(int orientation, bool uniformLines) : BoxContainer(orientation), flow_(1 - orientation)
+{
+    linePolicy_[0] = sizePolicyX();
+    linePolicy_[1] = sizePolicyY();
+    linePacking_ = packing();
+    if (uniformLines)
+        BoxContainer::setPacking(2);
+}
+
+GridContainer::~GridContainer()
+{
+    for (auto& line : lines_) {
+        line->removeAllChildren();
+        Widget::removeChild(line.get());
+    }
+}
+
+void GridContainer::setLayoutParam(int32_t n)
+{
+    if (n == cellsPerLine_)
+        return;
+    cellsPerLine_ = n;
+    propagateLayoutChange(this);
+}
+
+void GridContainer::addChild(Widget* cell)
+{
+    if (cell == nullptr)
+        return;
+    cells_.push_back(cell);
+    if (lines_.size() < cells_.size()) {
+        auto line = std::make_unique<BoxContainer>(flow_);
+        line->attachToRegion(&lineRegion_);
+        line->setSizePolicy(linePolicy_[0], linePolicy_[1]);
+        line->setPacking(linePacking_);
+        lines_.push_back(std::move(line));
+        Widget::addChild(lines_.back().get());
+    }
+    // Moving cells between lines never grows a line's list.
+    for (auto& line : lines_)
+        line->reserveChildren(cells_.size());
+    BoxContainer* target = lines_.front().get();
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
+        if (!(*it)->children().empty()) {
+            target = it->get();
+            break;
+        }
+    target->addChild(cell);
+}
+
+bool GridContainer::removeChild(Widget* cell)
+{
+    auto it = std::find(cells_.begin(), cells_.end(), cell);
+    if (it == cells_.end()) {
+        // The grid's own line boxes leave through the base.
+        for (auto& line : lines_)
+            if (line.get() == cell)
+                return Widget::removeChild(cell);
+        return false;
+    }
+    cells_.erase(it);
+    for (auto& line : lines_)
+        if (line->removeChild(cell))
+            return true;
+    return false;
+}
+
+bool GridContainer::setSizePolicy(int32_t x, int32_t y)
+{
+    const int stack = axis();
+    linePolicy_[0] = x;
+    linePolicy_[1] = y;
+    linePolicy_[stack] = 4;
+    for (auto& line : lines_)
+        line->setSizePolicy(linePolicy_[0], linePolicy_[1]);
+    int32_t own[2] = {sizePolicyX(), sizePolicyY()};
+    own[stack] = stack == 0 ? x : y;
+    return Widget::setSizePolicy(own[0], own[1]);
+}
+
+void GridContainer::setPacking(int32_t mode)
+{
+    linePacking_ = mode;
+    for (auto& line : lines_)
+        line->setPacking(mode);
+}
+
+void GridContainer::regionWidthChanged()
+{
+    if (region_ == nullptr || !region_->layoutParamSet() || region_->layoutParam() == cellsPerLine_)
+        return;
+    cellsPerLine_ = region_->layoutParam();
+    propagateLayoutChange(this);
+}
+
+bool GridContainer::spacingChanged()
+{
+    if (region_ != nullptr)
+        lineRegion_.setSpacing(region_->spacing());
+    return BoxContainer::spacingChanged();
+}
+
+bool GridContainer::countShownChildren()
+{
+    const bool changed = Widget::countShownChildren();
+    int32_t shown = 0;
+    for (const Widget* cell : cells_)
+        if (!cell->hidden())
+            ++shown;
+    const bool cellsChanged = shown != shownCells_;
+    shownCells_ = shown;
+    return changed || cellsChanged;
+}
+
+void GridContainer::arrangeChildren()
+{
+    // A region's parameter can arrive before the grid joins it.
+    if (region_ != nullptr && region_->layoutParamSet())
+        cellsPerLine_ = region_->layoutParam();
+    BoxContainer::arrangeChildren();
+    int32_t largestMinimum = 0, largestPreferred = 0, preferredSum = 0;
+    for (const Widget* cell : cells_) {
+        if (cell->hidden())
+            continue;
+        largestMinimum = std::max(largestMinimum, along(cell->measuredMinimum(), flow_));
+        largestPreferred = std::max(largestPreferred, along(cell->measuredPreferred(), flow_));
+        preferredSum += along(cell->measuredPreferred(), flow_);
+    }
+    setAlong(reportedMinimum_, flow_, largestMinimum);
+    if (linePacking_ == 2) {
+        int32_t n = shownCells_;
+        if (cellsPerLine_ >= 1)
+            n = std::min(n, cellsPerLine_);
+        const int32_t s = along(lineRegion_.spacing(), flow_);
+        setAlong(reportedPreferred_, flow_, n * largestPreferred + std::max(n - 1, 0) * s);
+    } else {
+        setAlong(reportedPreferred_, flow_, preferredSum);
+    }
+}
+
+void GridContainer::resize(Size proposed, bool defer)
+{
+    if (hidden_)
+        return;
+    if (layoutLevel_ == 2 || proposed != size_) {
+        const Insets in = regionInsets();
+        const int32_t inset = flow_ == 0 ? in.left + in.right : in.top + in.bottom;
+        wrap(along(proposed, flow_) - inset);
+    }
+    BoxContainer::resize(proposed, defer);
+}
+
+void GridContainer::wrap(int32_t available)
+{
+    if (lines_.empty())
+        return;
+    const int32_t s = along(lineRegion_.spacing(), flow_);
+    int32_t remaining = shownCells_;
+    size_t i = 0;
+    int32_t count = 0, sum = 0, largest = 0;
+    const size_t last = lines_.size() - 1;
+    bool moved = false;
+    auto put = [&](Widget* cell, size_t j) {
+        j = std::min(j, last);
+        if (cell->parent() != lines_[j].get())
+            moved = true;
+        Widget::bringToFront(cell, lines_[j].get(), &cells_);
+    };
+    for (Widget* cell : cells_) {
+        if (cell->hidden()) {
+            put(cell, i);
+            continue;
+        }
+        if (cell->sizePolicy(flow_) == 5) {
+            if (count == 0) {
+                put(cell, i);
+                i = std::min(i + 1, last);
+            } else {
+                put(cell, i + 1);
+                i = std::min(i + 2, last);
+            }
+            count = sum = largest = 0;
+            --remaining;
+            continue;
+        }
+        const int32_t p = along(cell->measuredPreferred(), flow_);
+        sum += p;
+        largest = std::max(largest, p);
+        bool joins = count == 0 || i == last;
+        if (!joins) {
+            int32_t most = cellsPerLine_;
+            if (most >= 1 && remaining + count == 4)
+                most = 2;
+            const bool roomForCount = most < 1 || count < most;
+            const int32_t need = linePacking_ == 2 ? (count + 1) * largest : sum;
+            joins = roomForCount && need <= available - s * count;
+        }
+        if (joins) {
+            put(cell, i);
+            ++count;
+        } else {
+            put(cell, i + 1);
+            i = std::min(i + 1, last);
+            sum = largest = p;
+            count = 1;
+        }
+        --remaining;
+    }
+    if (moved) {
+        for (auto& line : lines_)
+            remeasureAndPropagate(line.get());
+        layoutLevel_ = 2;
+    }
+}

@@ -1,0 +1,73 @@
+#include "gui/toolkit/RegionWidget.h"
+
+#include "gui/host/ImageSurface.h"
+
+#include <algorithm>
+
+RegionWidget::RegionWidget(WidgetStyle* style)
+{
+    attachToRegion(&own_);
+    setStyle(style);
+    setPointerTransparent(true);
+}
+
+RegionWidget::~RegionWidget()
+{
+    if (host_ != nullptr)
+        host_->removeWidget(this);
+    detachFromRegion();
+}
+
+void RegionWidget::attachHostRegion(LayoutRegion* region)
+{
+    if (region == host_)
+        return;
+    if (host_ != nullptr)
+        host_->removeWidget(this);
+    host_ = region;
+    if (host_ == nullptr)
+        return;
+    const auto& members = host_->members();
+    if (std::find(members.begin(), members.end(), static_cast<RegionMember*>(this)) == members.end())
+        host_->addWidget(this);
+}
+
+void RegionWidget::refresh(bool updateVisibility)
+{
+    invalidateRect(outerRect_, 3);
+    Widget::refresh(updateVisibility);
+}
+
+bool RegionWidget::spacingChanged()
+{
+    if (host_ != nullptr)
+        own_.setSpacing(host_->spacing());
+    return false;
+}
+
+void RegionWidget::bands(const Rect& box, const Insets& m, Rect out[4])
+{
+    out[0] = Rect {box.left, box.right, box.top, box.top + m.top};
+    out[1] = Rect {box.left, box.left + m.left, box.top, box.bottom};
+    out[2] = Rect {box.right - m.right, box.right, box.top, box.bottom};
+    out[3] = Rect {box.left, box.right, box.bottom - m.bottom, box.bottom};
+}
+
+void RegionWidget::drawBackground(ImageSurface& surface)
+{
+    const Insets m = own_.margins();
+    if (m.allZero())
+        return;
+    surface.fillFrameShaded(boxRect(), Rect {m.left, m.right, m.top, m.bottom}, fillColour_);
+}
+
+void RegionWidget::addDamageRect(const Rect& r)
+{
+    Rect parts[4];
+    bands(boxRect(), own_.margins(), parts);
+    for (Rect& band : parts) {
+        rectIntersect(band, r);
+        if (!band.empty())
+            rectUnite(damageRect_, band);
+    }
+}

@@ -1,0 +1,332 @@
+// The slider of the numeric settings: the filled share of the bar for the six kinds of item,
+// presses, drags, fine mode, the wheel and the keys, the last-loaded marker, typing a value and
+// the value context menu's texts.
+
+#include "ControlFixture.h"
+
+#include "gui/controls/SliderControl.h"
+#include "params/FloatItem.h"
+#include "params/Int64Item.h"
+#include "params/NumericItem.h"
+#include "params/TiltItem.h"
+#include "params/WidgetKind.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class SliderTest : public ControlFixture {
+protected:
+    void SetUp() override { Widget::setHostWindow(&window_); }
+    void TearDown() override
+    {
+        ControlFixture::TearDown();
+        Widget::setHostWindow(nullptr);
+    }
+
+    std::unique_ptr<NumericItem> numeric(int32_t kind, float lo, float hi, float initial, bool reversed = false,
+                                         bool ratio = false, int32_t code = 0)
+    {
+        return std::make_unique<NumericItem>(&host_, data_.get(), 3000, kind, lo, hi, 100.0f, initial, code, 1.0f,
+                                             SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                             ItemLabels("Amount|%.1f"), 1.0f, reversed, ratio);
+    }
+    std::unique_ptr<Int64Item> integer(long long lo, long long hi, long long initial)
+    {
+        return std::make_unique<Int64Item>(&host_, data_.get(), 3001, TYPE_INT, lo, hi, hi, initial,
+                                           SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                           ItemLabels("Count|%d units"));
+    }
+
+    // The window point at a share of the track's box.
+    Point trackPoint(SliderTrack& track, float share)
+    {
+        const Rect box = track.outerRect();
+        const auto x = box.left + static_cast<int32_t>(std::floor(share * static_cast<float>(box.width())));
+        return Point {std::min(x, box.right - 1), (box.top + box.bottom) / 2};
+    }
+    // A left press of the pointer at a point of the track (the window's press step included).
+    void press(SliderTrack& track, Point p)
+    {
+        pointAt(track, p);
+        InputState::process().leftPressPoint = p;
+        track.onPress(&window_);
+    }
+    void release(SliderTrack& track)
+    {
+        track.onRelease(&window_);
+        InputState::process().leftPressPoint = kNoPoint;
+        endEvent();
+    }
+    // A drag move of the pointer to a point (the window's drag step).
+    void dragTo(SliderTrack& track, Point p)
+    {
+        InputState::process().pointerPosition = p;
+        track.onDragMove(&window_);
+    }
+};
+
+} // namespace
+
+TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<SettingsItem>()> item;
+        std::function<std::unique_ptr<SliderControl>(SettingsItem*)> slider;
+        float position;
+    };
+    auto ctx = context();
+    const Case cases[] = {
+        {"linear", [&] { return numeric(TYPE_FLOAT, 0.0f, 100.0f, 25.0f); },
+         [&](SettingsItem* i) { return std::make_unique<FloatSlider>(ctx, i, true, nullptr); }, 0.25f},
+        {"decibels: -12 dB of -24 .. 0 dB",
+         [&] {
+             return std::make_unique<FloatItem>(&host_, data_.get(), 3002, 0.0630957f, 1.0f, 100.0f, 0.2511886f, 1,
+                                                1.0f, 1.0f, 100.0f, SettingsKey("Key"), LabelPair("Section"),
+                                                LabelPair("Name"), ItemLabels("Level|%+.1f dB (%.0f%%)"));
+         },
+         [&](SettingsItem* i) { return std::make_unique<FloatDbSlider>(ctx, i, true, nullptr); }, 0.5f},
+        {"reciprocal: 0.4 of 1/4 .. 4", [&] { return numeric(TYPE_FLOATINVDISP, 0.25f, 4.0f, 0.4f, false, true); },
+         [&](SettingsItem* i) { return std::make_unique<FloatInvDispSlider>(ctx, i, true, nullptr); }, 0.25f},
+        {"reversed", [&] { return numeric(TYPE_FLOATREV, 0.0f, 100.0f, 25.0f, true); },
+         [&](SettingsItem* i) { return std::make_unique<FloatRevSlider>(ctx, i, true, nullptr); }, 0.75f},
+        {"tilt: 1 s",
+         [&] {
+             return std::make_unique<TiltItem>(&host_, data_.get(), 458, 5.0f, 50.0f, 1.0f, 6, SettingsKey("Key"),
+                                               LabelPair("Section"), LabelPair("Name"), ItemLabels("Tilt|%s"));
+         },
+         [&](SettingsItem* i) { return std::make_unique<TiltSlider>(ctx, i, true, nullptr); }, 0.6411908f},
+        {"integer", [&] { return integer(0, 1000, 250); },
+         [&](SettingsItem* i) { return std::make_unique<IntSlider>(ctx, i, true, nullptr); }, 0.25f},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SettingsItem> item = c.item();
+        std::unique_ptr<SliderControl> slider = c.slider(item.get());
+        place(*slider, Size {400, 32});
+        SliderTrack& track = slider->track();
+        EXPECT_NEAR(track.fraction(), c.position, 1e-5f) << c.what;
+        EXPECT_EQ(track.barWidth(), static_cast<int32_t>(std::floor(static_cast<float>(track.trackLength()) * track.fraction())))
+            << c.what;
+        EXPECT_FALSE(slider->valueText().text().empty()) << c.what;
+        unplace(*slider);
+    }
+}
+
+TEST_F(SliderTest, PressMovesTheValueToThePointedShareAndDraggingFollowsThePointer)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    const Rect box = track.outerRect();
+    ASSERT_GT(box.width(), 100);
+
+    const struct {
+        float share;
+        long long value;
+    } presses[] = {{0.0f, 0}, {0.25f, 25}, {0.8f, 80}};
+    for (const auto& p : presses) {
+        item->setValue(50);
+        slider.update();
+        press(track, trackPoint(track, p.share));
+        release(track);
+        EXPECT_EQ(item->current(), p.value) << p.share;
+    }
+    // The rightmost pixel aims at (width - 1) / width of the range; the end itself is reached
+    // by dragging on past it.
+    item->setValue(50);
+    slider.update();
+    press(track, Point {box.right - 1, (box.top + box.bottom) / 2});
+    const auto expected = static_cast<long long>(std::lround(100.0 * (box.width() - 1) / box.width()));
+    EXPECT_EQ(item->current(), expected);
+    slider.update();
+    dragTo(track, Point {box.right + 40, (box.top + box.bottom) / 2});
+    EXPECT_EQ(item->current(), 100);
+    release(track);
+
+    // A drag from the middle follows the pointer: a quarter of the track to the left.
+    item->setValue(50);
+    slider.update();
+    const Point middle = trackPoint(track, 0.5f);
+    press(track, middle);
+    slider.update();
+    dragTo(track, Point {middle.x - track.trackLength() / 4, middle.y});
+    slider.update();
+    EXPECT_NEAR(static_cast<double>(item->current()), 25.0, 1.0);
+    release(track);
+}
+
+TEST_F(SliderTest, FineModeHidesTheCursorOnlyWhileAPressRuns)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    EXPECT_FALSE(track.enterFineMode(&window_)) << "no press: nothing to refine";
+    EXPECT_FALSE(InputState::process().cursorHiddenForDrag);
+    press(track, trackPoint(track, 0.25f));
+    EXPECT_TRUE(track.dispatchMessage(EVENT_LONG_PRESS, &window_));
+    EXPECT_TRUE(InputState::process().cursorHiddenForDrag);
+    EXPECT_TRUE(track.hasState(8)) << "the pressed look";
+    release(track);
+    EXPECT_FALSE(InputState::process().cursorHiddenForDrag);
+    EXPECT_FALSE(track.hasState(8));
+}
+
+TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
+{
+    // 0 .. 100 with one decimal: 1000 units, steps 10, 10 and 100 units.
+    auto item = numeric(TYPE_FLOAT, 0.0f, 100.0f, 50.0f, false, false, 1);
+    FloatSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    const struct {
+        int key;
+        bool ctrl;
+        float from, expected;
+    } keys[] = {
+        {EVENT_ARROW_RIGHT, false, 50.0f, 51.0f}, {EVENT_ARROW_LEFT, false, 50.0f, 49.0f},
+        {EVENT_ARROW_RIGHT, true, 50.0f, 50.1f},  {EVENT_ARROW_UP, false, 50.0f, 60.0f},
+        {EVENT_ARROW_DOWN, false, 50.0f, 40.0f},  {EVENT_ARROW_RIGHT, false, 100.0f, 100.0f},
+        {EVENT_ARROW_DOWN, false, 5.0f, 0.0f},
+    };
+    for (const auto& k : keys) {
+        item->setValue(k.from);
+        slider.update();
+        pointAt(track, trackPoint(track, 0.5f));
+        InputState::process().ctrlHeld = k.ctrl;
+        EXPECT_TRUE(track.dispatchMessage(k.key, &window_)) << k.key;
+        InputState::process().ctrlHeld = false;
+        endEvent();
+        EXPECT_NEAR(item->current(), k.expected, 1e-4f) << k.key << " from " << k.from;
+    }
+
+    // The wheel: a notch forward is one step up, and nothing at the end it pushes towards.
+    item->setValue(50.0f);
+    slider.update();
+    pointAt(track, trackPoint(track, 0.5f));
+    ASSERT_TRUE(track.acceptsEvent(&window_)) << "the track the pointer is over takes the wheel";
+    ScrollState::process().amount[1] = 1.0f;
+    EXPECT_TRUE(track.onWheel(&window_));
+    EXPECT_NEAR(item->current(), 51.0f, 1e-4f);
+    item->setValue(100.0f);
+    slider.update();
+    ScrollState::process().reset();
+    ScrollState::process().amount[1] = 1.0f;
+    track.onWheel(&window_);
+    EXPECT_NEAR(item->current(), 100.0f, 1e-4f);
+    EXPECT_EQ(track.pendingFraction, 0.0f) << "nothing left pending at the end";
+
+    // Neither keys nor the wheel reach a disabled or a locked item.
+    for (int way = 0; way < 2; ++way) {
+        item->setValue(50.0f);
+        slider.update();
+        if (way == 0)
+            slider.setEnabled(false);
+        else
+            item->setOverrideEditable(false);
+        pointAt(track, trackPoint(track, 0.5f));
+        EXPECT_FALSE(track.dispatchMessage(EVENT_ARROW_UP, &window_));
+        ScrollState::process().reset();
+        ScrollState::process().amount[1] = 1.0f;
+        EXPECT_FALSE(track.onWheel(&window_));
+        endEvent();
+        EXPECT_NEAR(item->current(), 50.0f, 1e-4f) << (way == 0 ? "disabled" : "locked");
+        slider.setEnabled(true);
+        item->setOverrideEditable(true);
+    }
+}
+
+TEST_F(SliderTest, StepButtonsMoveOneUnitAndShowOnlyWhereTheDisplaySettingsAskForThem)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    EXPECT_TRUE(slider.stepUpButton().forcedHidden());
+    host_.sliderParts = true;
+    slider.childrenChanged();
+    EXPECT_FALSE(slider.stepUpButton().forcedHidden());
+    EXPECT_FALSE(slider.stepDownButton().forcedHidden());
+    slider.track().stepUp();
+    EXPECT_EQ(item->current(), 51);
+    slider.update();
+    slider.track().stepDown();
+    slider.track().stepDown();
+    EXPECT_EQ(item->current(), 49);
+}
+
+TEST_F(SliderTest, MarkerShowsTheLastLoadedValueWhileItDiffersAndClickingItRestoresIt)
+{
+    auto item = integer(0, 100, 30);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    ASSERT_NE(slider.marker(), nullptr) << "the item offers its last loaded value";
+    IconWidget& marker = *slider.marker();
+    EXPECT_TRUE(marker.forcedHidden()) << "last loaded equals current";
+
+    item->setValue(70);
+    slider.update();
+    EXPECT_FALSE(marker.forcedHidden());
+    const int32_t w = slider.track().size().width;
+    const int32_t glyph = marker.measuredPreferred().width;
+    EXPECT_EQ(marker.position().x, static_cast<int32_t>(std::lround(0.3 * w - 0.5 * glyph)));
+    EXPECT_EQ(marker.position().y, slider.track().size().height - marker.measuredPreferred().height);
+
+    pointAt(marker, Point {marker.outerRect().left + 1, marker.outerRect().top + 1});
+    EXPECT_TRUE(slider.onMarkerPress(&window_));
+    endEvent();
+    EXPECT_EQ(item->current(), 30);
+    slider.update();
+    EXPECT_TRUE(marker.forcedHidden());
+
+    // An item without the last-loaded entry has no marker.
+    auto plain = integer(0, 100, 30);
+    plain->setGroupMode(2);
+    IntSlider noMarker(context(), plain.get(), true, nullptr);
+    EXPECT_EQ(noMarker.marker(), nullptr);
+}
+
+TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
+{
+    auto first = integer(0, 100, 10);
+    auto second = integer(0, 100, 20);
+    IntSlider a(context(), first.get(), true, nullptr);
+    IntSlider b(context(), second.get(), true, nullptr);
+    EXPECT_EQ(a.current(), &a.sliderView());
+    EXPECT_TRUE(a.beginTyping(nullptr));
+    EXPECT_EQ(SliderControl::editingSlider(), &a);
+    EXPECT_EQ(a.current(), &a.editView());
+    EXPECT_FALSE(a.confirmButton().forcedHidden()) << "without an on-screen keypad the buttons confirm";
+
+    EXPECT_TRUE(b.beginTyping(nullptr));
+    EXPECT_EQ(SliderControl::editingSlider(), &b);
+    EXPECT_EQ(a.current(), &a.sliderView()) << "the first slider's edit view closed";
+    EXPECT_FALSE(a.entry().editModeActive());
+
+    // Typed text, confirmed: the value; the slider view comes back.
+    b.entry().setCodePoints({'4', '2'});
+    b.confirmButton().performClick(nullptr);
+    EXPECT_EQ(second->current(), 42);
+    EXPECT_EQ(b.current(), &b.sliderView());
+    EXPECT_EQ(SliderControl::editingSlider(), nullptr);
+
+    // Refused text leaves the value, with the item's reason.
+    b.beginTyping(nullptr);
+    b.entry().setCodePoints({'5', '0', '0'});
+    b.confirmButton().performClick(nullptr);
+    EXPECT_EQ(second->current(), 42);
+    EXPECT_EQ(b.entry().lastRefusal(), "Count takes values from 0 to 100.");
+}
+
+TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)
+{
+    auto item = integer(0, 100, 30);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    item->setValue(70);
+    EXPECT_EQ(slider.storedValueText(1), "30 units");
+    EXPECT_EQ(slider.storedValueText(2), "30 units");
+    EXPECT_TRUE(slider.resetToFactory());
+    EXPECT_EQ(item->current(), 30);
+}

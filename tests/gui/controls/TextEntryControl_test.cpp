@@ -1,0 +1,195 @@
+// The text-entry controls: what typing into each kind stores, the item's reason for a refused
+// text, the alphabets of the hexadecimal and decimal entries, pastes cut to the item's limit on
+// whole characters, masked texts, and a control that is not editable.
+
+#include "ControlFixture.h"
+
+#include "gui/controls/TextEntryControl.h"
+#include "gui/host/Utf8.h"
+#include "params/DecItem.h"
+#include "params/HexItem.h"
+#include "params/StringItem.h"
+#include "params/TextItem.h"
+#include "params/WidgetKind.h"
+
+#include <functional>
+
+namespace {
+
+class TextEntryTest : public ControlFixture {
+protected:
+    // The items as the settings tree completes them (their text metrics measured).
+    std::unique_ptr<HexItem> hex(long long initial)
+    {
+        auto item = std::make_unique<HexItem>(&host_, data_.get(), 8047, 4, initial, SettingsKey("Pi"),
+                                              LabelPair("Rurez"), LabelPair("PI"), ItemLabels("PI code|%X"));
+        item->labelsChanged();
+        return item;
+    }
+    std::unique_ptr<DecItem> dec(int32_t initial)
+    {
+        auto item = std::make_unique<DecItem>(&host_, data_.get(), 8092, 4, initial, SettingsKey("Port"),
+                                              LabelPair("Rurez"), LabelPair("Port"), ItemLabels("Port|%d"));
+        item->labelsChanged();
+        return item;
+    }
+    std::unique_ptr<StringItem> text(int32_t maxLength, const char* initial)
+    {
+        return std::make_unique<StringItem>(&host_, data_.get(), 8527, maxLength, initial, SettingsKey("Rt"),
+                                            LabelPair("Rurez"), LabelPair("RT"), ItemLabels("RadioText|%s"));
+    }
+
+    // Begins editing, replaces the whole text by typing, and applies with Enter.
+    static void typeAndApply(ValueEntryField& entry, const std::string& typed)
+    {
+        entry.beginEdit(nullptr);
+        entry.selectAll();
+        entry.backspace();
+        for (int32_t c : utf8ToCodePoints(typed)) {
+            InputState::process().typedCharacter = c;
+            entry.insertTypedChar();
+        }
+        entry.onEnterKey(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
+{
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string stored;
+        std::string refusal;
+    };
+    auto ctx = context();
+    auto checkAll = [&](SettingsItem& item, TextEntryControl& control, std::function<std::string()> value,
+                        const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            typeAndApply(control.entry(), c.typed);
+            control.update();
+            EXPECT_EQ(value(), c.stored) << c.what;
+            EXPECT_EQ(control.entry().lastRefusal(), c.refusal) << c.what;
+            EXPECT_FALSE(control.entry().editModeActive()) << c.what;
+        }
+        (void)item;
+    };
+
+    auto pi = hex(0xFFFF);
+    HexEntry hexEntry(ctx, pi.get(), true, true, nullptr);
+    checkAll(*pi, hexEntry, [&] { return std::string(pi->valueText(0)); },
+             {
+                 {"hexadecimal digits", "1a2B", "1A2B", ""},
+                 {"a letter that is no digit is not typed", "g7", "7", ""},
+                 {"an empty text", "", "7", "Type a hexadecimal number."},
+             });
+
+    auto port = dec(4001);
+    DecEntry decEntry(ctx, port.get(), true, true, nullptr);
+    checkAll(*port, decEntry, [&] { return std::string(port->valueText(0)); },
+             {
+                 {"decimal digits", "8000", "8000", ""},
+                 {"letters between digits are not typed", "abc12def34", "1234", ""},
+                 {"letters only", "abc", "1234", "Type a number."},
+             });
+
+    auto radioText = text(64, "");
+    StringEntry stringEntry(ctx, radioText.get(), true, true, nullptr);
+    checkAll(*radioText, stringEntry, [&] { return radioText->text(); },
+             {
+                 {"a RadioText", "Hello Rurez", "Hello Rurez", ""},
+                 {"any character", "Zürich 100%", "Zürich 100%", ""},
+             });
+
+    TextItem title(&host_, data_.get(), 12262, TYPE_DISPLAYTEXT, 32, "Studio", ItemLabels("Title bar info|%s"));
+    title.labelsChanged();
+    // A read-out text takes typing only while its item's control is on (off as it is built).
+    DisplayTextEntry titleEntry(ctx, &title, true, true, nullptr);
+    checkAll(title, titleEntry, [&] { return title.current(); }, {{"a read-out text", "Studio B", "Studio", ""}});
+    title.setControlEnabled(true);
+    titleEntry.setEnabled(title.isControlEnabledIn(0));
+    checkAll(title, titleEntry, [&] { return title.current(); }, {{"an editable one", "Studio B", "Studio B", ""}});
+}
+
+TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
+{
+    const struct {
+        const char* text;
+        size_t bytes;
+        const char* kept;
+    } cuts[] = {
+        {"abc", 5, "abc"}, {"a\xC3\xA9", 2, "a"}, {"a\xC3\xA9", 3, "a\xC3\xA9"}, {"\xE2\x82\xAC" "x", 2, ""},
+        {"\xF0\x9F\x8E\xB5!", 4, "\xF0\x9F\x8E\xB5"},
+    };
+    for (const auto& c : cuts)
+        EXPECT_EQ(ValueEntryField::cutToBytes(c.text, c.bytes), c.kept) << c.text << " in " << c.bytes;
+
+    // Eight bytes of room: five two-byte characters pasted keep the four that fit whole.
+    auto radioText = text(8, "");
+    StringEntry entry(context(), radioText.get(), true, true, nullptr);
+    entry.entry().beginEdit(nullptr);
+    EXPECT_TRUE(entry.entry().pasteFiltered("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"));
+    entry.entry().onEnterKey(nullptr);
+    EXPECT_EQ(radioText->text(), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+
+    // A paste into a hexadecimal entry keeps only the digits.
+    auto pi = hex(0);
+    HexEntry hexEntry(context(), pi.get(), true, true, nullptr);
+    hexEntry.entry().beginEdit(nullptr);
+    hexEntry.entry().selectAll();
+    hexEntry.entry().pasteFiltered("0x1A");
+    EXPECT_EQ(hexEntry.entry().text(), "01A");
+    hexEntry.entry().onEnterKey(nullptr);
+    EXPECT_EQ(pi->current(), 0x1A);
+}
+
+TEST_F(TextEntryTest, MaskedTextIsEditedFromEmptyAndNeverCopied)
+{
+    auto secret = text(32, "hunter2");
+    secret->setMasked(true);
+    StringEntry entry(context(), secret.get(), true, true, nullptr);
+    entry.entry().beginEdit(nullptr);
+    EXPECT_EQ(entry.entry().text(), "");
+    for (int32_t c : {'x', 'y'}) {
+        InputState::process().typedCharacter = c;
+        entry.entry().insertTypedChar();
+    }
+    entry.entry().selectAll();
+    EXPECT_FALSE(entry.entry().copySelection());
+    EXPECT_FALSE(entry.entry().cutSelection());
+    entry.entry().onEnterKey(nullptr);
+    EXPECT_EQ(secret->text(), "xy");
+}
+
+TEST_F(TextEntryTest, ControlFollowsItsItemsEditabilityAndEnabledStates)
+{
+    auto pi = hex(0x1234);
+    auto check = text(8, "");
+    HexEntry entry(context(), pi.get(), true, true, check.get());
+    ASSERT_NE(entry.label(), nullptr);
+    EXPECT_EQ(entry.label()->text(), "PI code");
+
+    entry.setEnabled(false);
+    EXPECT_TRUE(entry.hasState(16));
+    typeAndApply(entry.entry(), "ABCD");
+    EXPECT_EQ(pi->current(), 0x1234) << "a control that is not editable takes no typing";
+    entry.setEnabled(true);
+
+    check->setEnabled(false);
+    entry.childrenChanged();
+    EXPECT_TRUE(entry.label()->hasState(2)) << "the label follows the second item";
+    EXPECT_FALSE(entry.hasState(2));
+    pi->setEnabled(false);
+    entry.childrenChanged();
+    EXPECT_TRUE(entry.hasState(2));
+    EXPECT_TRUE(entry.entry().hasState(2));
+
+    // The resets of the value context menu.
+    pi->setValue(0x4321);
+    EXPECT_TRUE(entry.entry().resetToFactory());
+    EXPECT_EQ(pi->current(), 0x1234);
+
+    HexEntry bare(context(), pi.get(), true, false, nullptr);
+    EXPECT_EQ(bare.label(), nullptr);
+}

@@ -1,0 +1,111 @@
+// The grid's wrap: cells in lines by the most cells per line and the room along the flow, four
+// cells split two and two, a cell with a line of its own, hidden cells, and the preferred width
+// of uniform lines.
+
+#include "gui/toolkit/GridContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Cell : public Widget {
+public:
+    explicit Cell(int32_t width) : width_(width) {}
+    Size minimumSize() const override { return Size {width_ / 2, 10}; }
+    Size maximumSize() const override { return Size {width_, 10}; }
+
+private:
+    int32_t width_;
+};
+
+struct Grid {
+    GridContainer grid {1, false};
+    BoxContainer root {1};
+    std::vector<std::unique_ptr<Cell>> cells;
+
+    Grid(const std::vector<int32_t>& widths, int32_t perLine)
+    {
+        grid.setLayoutParam(perLine);
+        for (int32_t w : widths) {
+            cells.push_back(std::make_unique<Cell>(w));
+            grid.addChild(cells.back().get());
+        }
+        root.addChild(&grid);
+        root.setForcedShown(true);
+    }
+    ~Grid()
+    {
+        root.removeChild(&grid);
+        for (auto& c : cells)
+            grid.removeChild(c.get());
+    }
+    // The number of cells in each non-empty line after a layout at the width.
+    std::string linesAt(int32_t width)
+    {
+        root.resize(Size {width, 200}, false);
+        std::string out;
+        for (size_t i = 0; i < grid.lineCount(); ++i) {
+            const size_t n = grid.line(i).children().size();
+            if (n != 0)
+                out += (out.empty() ? "" : " ") + std::to_string(n);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(GridContainer, CellsWrapIntoLinesByTheMostPerLineAndTheRoom)
+{
+    const struct {
+        const char* what;
+        std::vector<int32_t> widths;
+        int32_t perLine;
+        int32_t width;
+        const char* lines;
+    } cases[] = {
+        {"four cells, three per line: two and two", {20, 20, 20, 20}, 3, 1000, "2 2"},
+        {"seven cells, three per line", {20, 20, 20, 20, 20, 20, 20}, 3, 1000, "3 2 2"},
+        {"no most: as many as fit", {40, 40, 40, 40, 40}, 0, 100, "2 2 1"},
+        {"a first cell wider than the line still goes in", {150, 40, 40}, 0, 100, "1 2"},
+        {"one per line", {10, 10, 10}, 1, 1000, "1 1 1"},
+        {"everything fits", {10, 10, 10}, 0, 1000, "3"},
+    };
+    for (const auto& c : cases) {
+        Grid g(c.widths, c.perLine);
+        EXPECT_EQ(g.linesAt(c.width), c.lines) << c.what;
+        EXPECT_EQ(g.grid.cells().size(), c.widths.size());
+    }
+}
+
+TEST(GridContainer, CellWithALineOfItsOwnAndHiddenCells)
+{
+    Grid g({20, 20, 20, 20}, 0);
+    g.cells[2]->setSizePolicy(5, 4);
+    EXPECT_EQ(g.linesAt(1000), "2 1 1");
+    EXPECT_EQ(g.cells[2]->parent(), &g.grid.line(1));
+    EXPECT_EQ(g.cells[3]->parent(), &g.grid.line(2));
+
+    Grid h({20, 20, 20}, 1);
+    h.cells[1]->forceHide();
+    EXPECT_EQ(h.linesAt(1000), "2 1") << "the hidden cell stays with the line before it";
+    EXPECT_EQ(h.grid.shownCells(), 2);
+}
+
+TEST(GridContainer, UniformLinesAskForTheWidestCellTimesTheCellsPerLine)
+{
+    LayoutRegion region;
+    region.setSpacing(Size {5, 5});
+    Grid g({50, 30, 40, 50, 20, 10}, 4);
+    g.grid.attachToRegion(&region);
+    g.grid.setPacking(2);
+    g.grid.measure();
+    g.grid.arrangeChildren();
+    EXPECT_EQ(g.grid.maximumSize().width, 4 * 50 + 3 * 5);
+    EXPECT_EQ(g.grid.minimumSize().width, 25) << "the widest cell's minimum";
+    g.grid.detachFromRegion();
+}

@@ -1,0 +1,302 @@
+// The scroll bar's thumb and its pointer and wheel arithmetic, the scroll panel's offsets,
+// overflow bands, bars and corner, keeping a target in view and where the wheel goes, and the
+// viewport's bands.
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/RegionWidget.h"
+#include "gui/toolkit/ScrollBar.h"
+#include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/ScrollState.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A root that counts as shown, so its subtree has window rectangles to hit.
+class ShownRoot : public BoxContainer {
+public:
+    ShownRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+// Content with fixed minimum and preferred sizes.
+class Block : public Widget {
+public:
+    Block(Size minimum, Size preferred) : min_(minimum), pref_(preferred) {}
+    Size minimumSize() const override { return min_; }
+    Size maximumSize() const override { return pref_; }
+
+private:
+    Size min_, pref_;
+};
+
+class ScrollTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        InputState::process() = InputState {};
+        ScrollState::process().reset();
+        window_.input().setHoveredWidget(nullptr);
+        window_.input().setCursorOwner(nullptr);
+        window_.input().requestCapture(nullptr);
+    }
+    void layOut(Widget& w, Size size)
+    {
+        if (w.parent() != &root_)
+            root_.addChild(&w);
+        root_.resize(size, false);
+    }
+    void pointAt(Widget& w, Point p)
+    {
+        InputState::process().pointerPosition = p;
+        window_.input().setHoveredWidget(&w);
+        window_.input().setCursorOwner(&w);
+    }
+    void notch(float x, float y)
+    {
+        ScrollState::process().amount[0] = x;
+        ScrollState::process().amount[1] = y;
+    }
+
+    HostWindow window_ {nullptr};
+    ShownRoot root_;
+    RegionSet regions_;
+    ColourTheme theme_;
+};
+
+} // namespace
+
+TEST_F(ScrollTest, ThumbLengthAndPlaceFollowTheRatioAndFraction)
+{
+    ScrollBar bar(GuiContext {}, 1, nullptr);
+    layOut(bar, Size {10, 200});
+    bar.setThumbRatio(0.25f);
+    EXPECT_EQ(bar.thumbLength(), 50);
+    const struct {
+        float fraction;
+        int32_t top;
+    } cases[] = {{0.0f, 0}, {0.5f, 75}, {1.0f, 150}, {1.7f, 150}, {-0.3f, 0}};
+    for (const auto& c : cases) {
+        bar.setFraction(c.fraction);
+        EXPECT_EQ(bar.thumb().position().y, c.top) << c.fraction;
+    }
+    root_.removeChild(&bar);
+}
+
+TEST_F(ScrollTest, DragMovesByTheFreeLengthAndWhatIsPushedPastAnEndStaysPending)
+{
+    ScrollBar bar(GuiContext {}, 1, nullptr);
+    layOut(bar, Size {10, 200});
+    bar.setThumbRatio(0.25f);
+    bar.setFraction(0.0f);
+    const Rect thumb = bar.thumb().outerRect();
+    pointAt(bar, Point {5, thumb.top + 10});
+    ASSERT_TRUE(bar.onPress(&window_)) << "a press on the thumb takes it";
+    InputState::process().pointerPosition.y += 30;
+    bar.onDragMove(&window_);
+    EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "30 of 150 free pixels";
+    InputState::process().pointerPosition.y += 160;
+    bar.onDragMove(&window_);
+    EXPECT_EQ(bar.fraction(), 1.0f);
+    InputState::process().pointerPosition.y -= 20;
+    bar.onDragMove(&window_);
+    EXPECT_EQ(bar.fraction(), 1.0f) << "the pointer first comes back over what it pushed past the end";
+    bar.onRelease(&window_);
+
+    // A press on the track beside the thumb centres the thumb under the pointer.
+    bar.setFraction(0.5f);
+    pointAt(bar, Point {5, 10});
+    ASSERT_TRUE(bar.onPress(&window_));
+    EXPECT_EQ(bar.fraction(), 0.0f) << "(10 - 25) / 150 is held at 0";
+    bar.onRelease(&window_);
+    root_.removeChild(&bar);
+}
+
+TEST_F(ScrollTest, WheelNotchMovesAFifthOfTheVisibleShareAndStopsAtTheStart)
+{
+    ScrollBar bar(GuiContext {}, 1, nullptr);
+    layOut(bar, Size {10, 200});
+    bar.setThumbRatio(0.5f);
+    bar.setFraction(0.25f);
+    pointAt(bar, Point {5, 100});
+    const float expected[] = {0.15f, 0.05f, 0.0f};
+    for (float e : expected) {
+        notch(0.0f, 1.0f);
+        bar.onWheel(&window_);
+        EXPECT_NEAR(bar.fraction(), e, 1e-6f);
+    }
+    notch(0.0f, 1.0f);
+    bar.onWheel(&window_);
+    EXPECT_EQ(bar.fraction(), 0.0f);
+    EXPECT_EQ(bar.pendingFraction, 0.0f) << "a notch towards the end already reached leaves nothing pending";
+    root_.removeChild(&bar);
+}
+
+TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
+{
+    Block content(Size {100, 50}, Size {100, 300});
+    LayoutRegion panelRegion;
+    LayoutRegion host;
+    host.setSpacing(Size {20, 20});
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
+    panel.applyLayout(&host);
+    layOut(panel, Size {100, 100});
+    ASSERT_TRUE(panel.barShown(1));
+    EXPECT_FALSE(panel.barShown(0));
+    const struct {
+        float fraction;
+        int32_t offset, top, bottom;
+    } cases[] = {{0.0f, 0, 0, 20}, {0.5f, -100, 20, 20}, {1.0f, -200, 20, 0}, {0.95f, -190, 20, 10}};
+    for (const auto& c : cases) {
+        panel.bar(1).setFraction(c.fraction);
+        EXPECT_EQ(panel.offset().y, c.offset) << c.fraction;
+        EXPECT_EQ(content.contentOffset().y, c.offset) << c.fraction;
+        const Insets bands = panel.viewport().ownRegion().margins();
+        EXPECT_EQ(bands.top, c.top) << c.fraction;
+        EXPECT_EQ(bands.bottom, c.bottom) << c.fraction;
+        EXPECT_EQ(bands.left, 0);
+    }
+
+    // Content that fits: no bars, no offsets, no bands.
+    Block small(Size {50, 50}, Size {50, 50});
+    ScrollPanel fits(GuiContext {&regions_, &theme_, nullptr}, &small);
+    fits.applyLayout(&host);
+    layOut(fits, Size {100, 100});
+    EXPECT_FALSE(fits.barShown(0));
+    EXPECT_FALSE(fits.barShown(1));
+    EXPECT_TRUE(fits.corner().forcedHidden());
+    EXPECT_EQ(fits.offset(), (Point {0, 0}));
+    EXPECT_TRUE(fits.viewport().ownRegion().margins().allZero());
+    root_.removeChild(&fits);
+    root_.removeChild(&panel);
+}
+
+TEST_F(ScrollTest, BothBarsLeaveTheCornerToTheCornerSquare)
+{
+    Block content(Size {300, 300}, Size {300, 300});
+    LayoutRegion panelRegion;
+    panelRegion.setLayoutParam(10);
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
+    layOut(panel, Size {100, 100});
+    ASSERT_TRUE(panel.barShown(0) && panel.barShown(1));
+    EXPECT_EQ(panel.bar(0).size(), (Size {90, 10}));
+    EXPECT_EQ(panel.bar(0).Widget::position(), (Point {0, 90}));
+    EXPECT_EQ(panel.bar(1).size(), (Size {10, 90}));
+    EXPECT_EQ(panel.bar(1).Widget::position(), (Point {90, 0}));
+    EXPECT_FALSE(panel.corner().forcedHidden());
+    EXPECT_EQ(panel.corner().size(), (Size {10, 10}));
+    EXPECT_EQ(panel.corner().position(), (Point {90, 90}));
+    EXPECT_NEAR(panel.bar(0).thumbRatio(), 1.0f / 3.0f, 1e-6f);
+    root_.removeChild(&panel);
+}
+
+TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)
+{
+    BoxContainer column(1);
+    std::vector<std::unique_ptr<Block>> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(std::make_unique<Block>(Size {100, 30}, Size {100, 30}));
+        column.addChild(rows.back().get());
+    }
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &column);
+    layOut(panel, Size {100, 100});
+    ASSERT_TRUE(panel.barShown(1));
+    const struct {
+        const char* what;
+        float from;
+        size_t row;
+        int32_t mode;
+        int32_t offset;
+    } cases[] = {
+        {"below the view: flush with its end", 0.0f, 4, 1, -50},
+        {"already in view: no scrolling", 0.0f, 1, 1, 0},
+        {"above the view: flush with its start", 1.0f, 2, 1, -60},
+        {"mode 0: its start at the start", 0.0f, 4, 0, -120},
+    };
+    for (const auto& c : cases) {
+        panel.bar(1).setFraction(c.from);
+        panel.setScrollTarget(rows[c.row].get(), c.mode);
+        root_.resize(Size {100, 100}, false);
+        EXPECT_EQ(panel.offset().y, c.offset) << c.what;
+        EXPECT_EQ(panel.scrollTarget(), rows[c.row].get()) << "the target stays: " << c.what;
+        panel.bar(1).setFraction(0.77f);
+        EXPECT_EQ(panel.scrollTarget(), nullptr) << "a user's scroll drops it: " << c.what;
+    }
+    // A control that asks to be revealed is scrolled in as little as needed.
+    panel.bar(1).setFraction(0.0f);
+    rows[8]->reveal();
+    root_.resize(Size {100, 100}, false);
+    EXPECT_EQ(panel.offset().y, -(9 * 30 - 100));
+    root_.removeChild(&panel);
+    for (auto& r : rows)
+        column.removeChild(r.get());
+}
+
+TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
+{
+    Block wide(Size {300, 50}, Size {300, 50});
+    ScrollPanel sideways(GuiContext {}, &wide);
+    layOut(sideways, Size {100, 100});
+    ASSERT_TRUE(sideways.barShown(0));
+    ASSERT_FALSE(sideways.barShown(1));
+    pointAt(sideways, Point {50, 50});
+    notch(0.0f, -1.0f);
+    EXPECT_TRUE(sideways.handleWheel(&window_)) << "the vertical wheel moves a panel that only scrolls sideways";
+    EXPECT_GT(sideways.bar(0).fraction(), 0.0f);
+
+    // Not hovered: not handled, and the panel's bars give up the wheel.
+    window_.input().setHoveredWidget(nullptr);
+    window_.input().setCursorOwner(nullptr);
+    ScrollState::process().owner[1] = &sideways.bar(0);
+    notch(0.0f, -1.0f);
+    EXPECT_FALSE(sideways.handleWheel(&window_));
+    EXPECT_EQ(ScrollState::process().owner[1], nullptr);
+    root_.removeChild(&sideways);
+
+    Block big(Size {300, 300}, Size {300, 300});
+    ScrollPanel both(GuiContext {}, &big);
+    layOut(both, Size {100, 100});
+    ScrollState::process().reset();
+    pointAt(both, Point {50, 50});
+    notch(0.0f, -1.0f);
+    EXPECT_TRUE(both.handleWheel(&window_));
+    EXPECT_GT(both.bar(1).fraction(), 0.0f);
+    EXPECT_EQ(both.bar(0).fraction(), 0.0f) << "with both bars the vertical wheel moves the vertical one";
+    root_.removeChild(&both);
+}
+
+TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)
+{
+    LayoutRegion host;
+    WidgetStyle style;
+    RegionWidget viewport(&style);
+    EXPECT_FALSE(viewport.isOpaque());
+    RegionWidget plain(nullptr);
+    EXPECT_TRUE(plain.isOpaque()) << "without a style";
+
+    Rect bands[4];
+    RegionWidget::bands(Rect {0, 100, 0, 50}, Insets {5, 6, 7, 8}, bands);
+    EXPECT_EQ(bands[0], (Rect {0, 100, 0, 7}));
+    EXPECT_EQ(bands[1], (Rect {0, 5, 0, 50}));
+    EXPECT_EQ(bands[2], (Rect {94, 100, 0, 50}));
+    EXPECT_EQ(bands[3], (Rect {0, 100, 42, 50}));
+
+    // Without a host a region's spacing does not reach the own region.
+    viewport.spacingChanged();
+    host.setSpacing(Size {9, 9});
+    EXPECT_EQ(viewport.ownRegion().spacing(), (Size {0, 0}));
+    viewport.attachHostRegion(&host);
+    viewport.attachHostRegion(&host);
+    EXPECT_EQ(std::count(host.members().begin(), host.members().end(), static_cast<RegionMember*>(&viewport)), 1)
+        << "attached twice, listed once";
+    host.setSpacing(Size {11, 12});
+    EXPECT_EQ(viewport.ownRegion().spacing(), (Size {11, 12}));
+}
