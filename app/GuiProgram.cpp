@@ -14,6 +14,7 @@
 #include "core/ProductInfo.h"
 #include "core/UserPaths.h"
 #include "gui/controls/ControlMakers.h"
+#include "gui/displays/DisplayMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayLevels.h"
@@ -50,6 +51,7 @@ int GuiProgram::runConsole()
 std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& paths)
 {
     registerControls(WidgetMakers::process());
+    registerDisplays(WidgetMakers::process());
     Model* model = instance_.model();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();

@@ -68,6 +68,9 @@ public:
     virtual bool showDeprecatedSettings() const = 0;
     // The current time in whole seconds since 1970.
     virtual int64_t nowSeconds() const = 0;
+    // The screen update rate in frames per second (the display settings' rate; 60 without a
+    // processing side). The meters count their hold times down by it.
+    virtual float screenUpdateRate() const { return 60.0f; }
 
     // --- Settings tree ---
 

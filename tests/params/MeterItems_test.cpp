@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -272,9 +273,16 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
     m->setVisible(true);
     StateWords out(buf.data(), buf.size());
     m->exportState(ctx, out);
-    // series 1 A/B, series 2 A/B, louder third pair (series 4: 0.2 + 0.0 < 0.1 + 0.3? no: series 3),
-    // extra values, then the flags.
-    const std::vector<uint16_t> expected{8192, 16384, 4096, 0xFFFF, 1638, 4915, 12288, 0xFFFF, 0, 0, 0};
+    // On the 30 dB scale the levels go out as positions: series 1 A/B, series 2 A/B, then the
+    // louder of the third pair (counted down from the top) and the fourth pair (as it is): here
+    // series 4 (0.2 + 0.0 against 0.0305 + 0.1033), the extra values, then the flags.
+    const float k = 0.43429446f / 30.0f;
+    const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(x); };
+    const auto word = [](float v) {
+        return v < 0.0f ? uint16_t {0xFFFF} : static_cast<uint16_t>(std::min(v, 1.0f) * 16384.0f + 0.5f);
+    };
+    const std::vector<uint16_t> expected{word(position(0.5f)), 16384, word(position(0.25f)), 0xFFFF, word(0.2f),
+                                         0, word(position(0.75f)), 0xFFFF, 1, 0, 0};
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
     StateWords again(buf.data(), buf.size());
     m->exportState(ctx, again);

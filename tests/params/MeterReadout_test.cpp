@@ -106,8 +106,9 @@ TEST_F(MeterReadoutTest, InfoAndStateWords)
     ctx.slot = 5;
     StateWords out(buf.data(), buf.size());
     m->exportState(ctx, out);
+    // a, g, bl and m, the mode as the state code, and the (empty) status text.
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
-              (std::vector<uint16_t>{8192, 16384, 0xFFFF, 0, 4, 1, 0x7800}));
+              (std::vector<uint16_t>{8192, 16384, 0xFFFF, 0, 4, 0}));
 }
 
 TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
@@ -124,13 +125,15 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
         float currentReading(uint8_t) override { return 0.0f; }
     } source;
     MeterReadout m(&host, data.get(), 10401, 2, 100, 0, 25, 5, &source, 0, 0, 4, nullptr, 0, false, ItemLabels("L|"));
-    m.updateView(0, 0.0f); // first update always redraws
+    m.updateView(0, 0.0f); // first update always redraws (a new mode)
     EXPECT_EQ(m.valueMarks().get(0), 1);
     m.valueMarks().fill(0);
     source.level = 0.501f; // within the tolerance of view 0
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
     source.level = 0.51f;
+    m.updateView(0, 0.0f); // fetched now, seen by the next update's test
+    EXPECT_EQ(m.valueMarks().get(0), 0);
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 1);
 }

@@ -1,0 +1,16 @@
+#include "gui/displays/DisplayTwoBar.h"
+
+#include "gui/host/LayoutRegion.h"
+
+DisplayTwoBar::DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono)
+    : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item, mono), barMode_(barMode)
+{
+    attachToRegion(context.region(RegionId::readout));
+    regionWidthChanged();
+}
+
+void DisplayTwoBar::regionWidthChanged()
+{
+    if (region() != nullptr)
+        layer_.setLineWidth(region()->layoutParam());
+}
