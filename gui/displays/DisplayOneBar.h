@@ -7,6 +7,8 @@
 // region. barMode 0 draws a horizontal bar, 1 a vertical one.
 class DisplayOneBar : public DisplayWidget {
 public:
+    // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
+    Size minimumSize() const override;
     DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode);
 
     LevelBarLayer& layer() { return layer_; }

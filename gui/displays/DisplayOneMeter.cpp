@@ -15,11 +15,12 @@ constexpr uint32_t kBrightSum = 272;
 } // namespace
 
 DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact)
-    : compact_(compact), display_(context, item, barMode)
+    : compact_(compact), display_(context, item, barMode), column_(1)
 {
     rightClickDelegate_.bind(this, &DisplayOneMeter::onRightPress);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayOneItem);
-    addChild(&display_, true);
+    column_.setPacking(1);
+    addChild(&column_, true);
     setStyle(context.style(kMeterPanelStyle));
     if (compact_)
         attachToRegion(context.region(RegionId::meterStrip));
@@ -27,8 +28,9 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
         attachToRegion(context.region(barMode == 1 ? RegionId::meterPairTall : RegionId::meterPairWide));
     if (barMode == 0 && !compact_) {
         textBlock_ = std::make_unique<ValueTextBlock>(context, std::string());
-        addChild(&textBlock_->textRow());
+        column_.addChild(&textBlock_->textRow());
     }
+    column_.addChild(&display_);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -42,9 +44,10 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
 DisplayOneMeter::~DisplayOneMeter()
 {
     binding_.reset();
+    column_.removeChild(&display_);
     if (textBlock_)
-        removeChild(&textBlock_->textRow());
-    removeChild(&display_);
+        column_.removeChild(&textBlock_->textRow());
+    removeChild(&column_);
 }
 
 void DisplayOneMeter::update()

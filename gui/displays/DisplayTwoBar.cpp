@@ -1,5 +1,7 @@
 #include "gui/displays/DisplayTwoBar.h"
 
+#include "gui/host/RegionSet.h"
+
 #include "gui/host/LayoutRegion.h"
 
 DisplayTwoBar::DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono)
@@ -13,4 +15,10 @@ void DisplayTwoBar::regionWidthChanged()
 {
     if (region() != nullptr)
         layer_.setLineWidth(region()->layoutParam());
+}
+
+Size DisplayTwoBar::minimumSize() const
+{
+    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    return Size {unit, unit};
 }

@@ -7,6 +7,8 @@
 // region, whose size unit sets the marker's thickness.
 class DisplayTwoBar : public DisplayWidget {
 public:
+    // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
+    Size minimumSize() const override;
     DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono);
 
     ValueBarLayer& layer() { return layer_; }

@@ -1,5 +1,7 @@
 #include "gui/displays/ResampleBar.h"
 
+#include "gui/host/RegionSet.h"
+
 #include "gui/displays/ReadoutBarLayerA.h"
 #include "gui/displays/ReadoutBarLayerB.h"
 #include "settings/ResampleItem.h"
@@ -31,4 +33,10 @@ bool ResampleBar::isItemActive() const
     if (index_ == 0)
         return true;
     return DisplayWidget::isItemActive();
+}
+
+Size ResampleBar::minimumSize() const
+{
+    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    return Size {unit, unit};
 }

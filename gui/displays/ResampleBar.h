@@ -12,6 +12,8 @@ class SettingsItem;
 // while the item is not switched off by the processing bypass.
 class ResampleBar : public DisplayWidget {
 public:
+    // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
+    Size minimumSize() const override;
     ResampleBar(const GuiContext& context, SettingsItem* item, int16_t index);
     ~ResampleBar() override;
 

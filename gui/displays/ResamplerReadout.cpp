@@ -14,10 +14,11 @@ constexpr int kMeterPanelStyle = 15;
 } // namespace
 
 ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact)
-    : compact_(compact), index_(index), display_(context, item, index)
+    : compact_(compact), index_(index), display_(context, item, index), column_(1)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isResampleItem);
-    addChild(&display_, true);
+    column_.setPacking(1);
+    addChild(&column_, true);
     setStyle(context.style(kMeterPanelStyle));
     attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
     if (!compact_) {
@@ -25,8 +26,9 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
                                                                            : "Buffer filling");
         textBlock_->titleLabel().setSizePolicy(0, 3);
         textBlock_->valueLabel().setSizePolicy(1, 3);
-        addChild(&textBlock_->textRow());
+        column_.addChild(&textBlock_->textRow());
     }
+    column_.addChild(&display_);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -35,9 +37,10 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
 ResamplerReadout::~ResamplerReadout()
 {
     binding_.reset();
+    column_.removeChild(&display_);
     if (textBlock_)
-        removeChild(&textBlock_->textRow());
-    removeChild(&display_);
+        column_.removeChild(&textBlock_->textRow());
+    removeChild(&column_);
 }
 
 void ResamplerReadout::update()

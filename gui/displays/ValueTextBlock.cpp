@@ -1,14 +1,12 @@
 #include "gui/displays/ValueTextBlock.h"
 
-#include "gui/displays/DisplayWidget.h"
 
 ValueTextBlock::ValueTextBlock(const GuiContext& context, const std::string& title)
     : titleLabel_(context, 1, std::string(), LABEL_ELIDED, true, 0, static_cast<int32_t>(kTitleRoom)),
       valueLabel_(context, 1, std::string(), LABEL_PLAIN, true, -1, static_cast<int32_t>(kValueRoom)), textRow_(0)
 {
-    // The texts stand over the bar: a transparent look with the panel's ink.
-    titleLabel_.setStyle(context.style(DisplayWidget::kScaleStyle));
-    valueLabel_.setStyle(context.style(DisplayWidget::kScaleStyle));
+    titleLabel_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    valueLabel_.setStyle(context.style(GuiContext::kPanelTextStyle));
     textRow_.attachToRegion(context.region(RegionId::sliderRow));
     textRow_.setStyle(context.style(GuiContext::kPlainStyle));
     textRow_.setPacking(3);

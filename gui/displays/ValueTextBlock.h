@@ -5,8 +5,9 @@
 
 #include <string>
 
-// The line of two texts over a meter panel's bar: a title (a status text, or the read-out's
-// caption) on the left and a value on the right. Both labels take no room while empty.
+// The line of two texts of a meter panel, above its bar: a title (a status text, or the
+// read-out's caption) on the left and a value on the right, in the panel's text look. Both
+// labels take no room while empty.
 class ValueTextBlock {
 public:
     // Room of the two texts: 127 and 31 characters.
