@@ -59,7 +59,10 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
         const size_t bytes = static_cast<size_t>(n) * sizeof(float);
         void* p = bytes <= maxBytes_ ? ::operator new(bytes, kAlignment, std::nothrow) : nullptr;
         if (p == nullptr) {
-            std::fprintf(stderr, "Memory allocation of size %lld failed.\n", static_cast<long long>(bytes));
+            // Said once until an allocation succeeds again: callers ask again every frame.
+            if (!failureReported_)
+                std::fprintf(stderr, "Memory allocation of size %lld failed.\n", static_cast<long long>(bytes));
+            failureReported_ = true;
             e.inUse = false;
             slot = -1;
             mutex_.unlock();
@@ -67,6 +70,7 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
         }
         e.storage.reset(p);
         e.capacity = n;
+        failureReported_ = false;
     }
     float* storage = static_cast<float*>(e.storage.get());
     if (storage != nullptr && n > 0)

@@ -15,8 +15,8 @@
 // wait runs out returns null and leaves the slot as it was. Claims may allocate: never call
 // them on an audio thread. Buffers are 64-byte aligned raw storage that holds either floats or
 // 32-bit pixels; an allocation that fails is reported on standard error ("Memory allocation of
-// size N failed.") and the claim returns null with the slot emptied, never a buffer smaller than
-// asked for.
+// size N failed.", once until an allocation succeeds again) and the claim returns null with the
+// slot emptied, never a buffer smaller than asked for.
 class PlotBufferPool {
 public:
     static constexpr int kWaitMs = 1000;
@@ -53,4 +53,5 @@ private:
     CSimpleMutex mutex_;
     std::vector<Entry> entries_;
     size_t maxBytes_ = SIZE_MAX;
+    bool failureReported_ = false;
 };
