@@ -70,6 +70,9 @@ void DisplayWidget::layoutChildren(bool force)
 {
     (void)force;
     renderer_->resize(contentSize_);
+    // A widget laid out while hidden (on a page not in view) keeps no pixel memory.
+    if (effectivelyHidden_)
+        renderer_->setShown(false);
 }
 
 void DisplayWidget::resolveChildColours()
@@ -92,8 +95,10 @@ void DisplayWidget::colourChanged(bool redraw)
 
 void DisplayWidget::updateVisibility()
 {
+    const bool wasHidden = effectivelyHidden_;
     Widget::updateVisibility();
-    renderer_->setShown(!effectivelyHidden_);
+    if (effectivelyHidden_ != wasHidden)
+        renderer_->setShown(!effectivelyHidden_);
 }
 
 void DisplayWidget::draw(ImageSurface& surface)
