@@ -128,8 +128,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (processor == nullptr || !instance_.runner().audioSeen())
             return false;
         const float rate = processor->displayCapture().frameRate.load(std::memory_order_relaxed);
-        return readTrayLevels(instance_.model(), 0.0f, rate, levels);
+        // The meters' own delay: the tray shows what the window's meters would show.
+        Model* model = instance_.model();
+        const float delay = model != nullptr ? model->viewValue(0) : 0.0f;
+        return readTrayLevels(model, delay, rate, levels);
     };
+    setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
 }
 
 int GuiProgram::run()

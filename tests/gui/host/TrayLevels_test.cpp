@@ -4,6 +4,7 @@
 #include "params/DualMeterItem.h"
 #include "params/MeterHistory.h"
 #include "params/ParamIds.h"
+#include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,33 @@ TEST_F(TrayLevelsTest, AMissingMeterStaysDarkAndNoModelReadsNothing)
     host.items.erase(OUTPUT_LEVEL_INPUT2);
     EXPECT_FALSE(readTrayLevels(&host, 0.0f, 60.0f, levels));
     EXPECT_FALSE(readTrayLevels(nullptr, 0.0f, 60.0f, levels));
+}
+
+TEST_F(TrayLevelsTest, AMeterTheWindowShowsIsReadAsItsTickLeftIt)
+{
+    pushAll(0.5f, 0.5f, 0.5f, 0.5f);
+    input->refreshSlot(0, 0.0f); // the frame's tick
+    input->addShownWidget(1);
+    pushAll(1.0f, 1.0f, 1.0f, 1.0f);
+    TrayIcon::Levels levels;
+    ASSERT_TRUE(readTrayLevels(&host, 0.0f, 60.0f, levels));
+    EXPECT_FLOAT_EQ(levels.input[0], 1.0f + 20.0f * (0.43429446f / 30.0f) * std::log(0.5f))
+        << "the tray takes the values of the tick, not a fetch of its own";
+    EXPECT_FLOAT_EQ(levels.output[0], 1.0f);
+    input->addShownWidget(-1);
+}
+
+TEST_F(TrayLevelsTest, TheWarningMarkFollowsTheAlertNotices)
+{
+    EXPECT_FALSE(readTrayAlert(nullptr));
+    EXPECT_FALSE(readTrayAlert(&host));
+    SettingsItem highCpu(&host, data.get(), PARAM_WARNING_HIGHCPU, TYPE_WARNING, ItemLabels("High CPU|"));
+    host.items[PARAM_WARNING_HIGHCPU] = &highCpu;
+    highCpu.trigger(false);
+    EXPECT_FALSE(readTrayAlert(&host));
+    highCpu.trigger(true);
+    EXPECT_TRUE(readTrayAlert(&host));
+    highCpu.trigger(false);
+    EXPECT_FALSE(readTrayAlert(&host));
+    host.items.erase(PARAM_WARNING_HIGHCPU);
 }
