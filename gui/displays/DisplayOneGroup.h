@@ -13,6 +13,8 @@ public:
     DisplayOneMeter& meter() { return meter_; }
     DisplayOneScale& scale() { return scale_; }
 
+    bool compact() const { return compact_; }
+
 private:
     bool compact_;
     DisplayOneMeter meter_;

@@ -14,6 +14,8 @@ public:
     DisplayTwoMeter& meter() { return meter_; }
     DbScale& scale() { return scale_; }
 
+    bool compact() const { return compact_; }
+
 private:
     bool compact_;
     DisplayTwoMeter meter_;

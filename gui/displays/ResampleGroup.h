@@ -13,6 +13,8 @@ public:
     ResamplerReadout& meter() { return meter_; }
     ResampleScale& scale() { return scale_; }
 
+    bool compact() const { return compact_; }
+
 private:
     bool compact_;
     ResamplerReadout meter_;

@@ -198,3 +198,18 @@ TEST_F(LevelBarLayerTest, ALayerOfNoSizeOrWithoutAReadoutDrawsOnlyItsBackground)
     paint(foreign, Size {20, 10});
     EXPECT_EQ(at(10, 5), entry(119));
 }
+
+TEST_F(LevelBarLayerTest, AScaleWithoutAStepOrWithoutDivisionsDrawsNoTicks)
+{
+    const struct {
+        int32_t span, major, minor;
+    } cases[] = {{18, 0, 1}, {18, 0, 0}, {0, 6, 1}, {-1, 6, 1}};
+    for (const auto& c : cases) {
+        auto item = readout(c.span, 4, 0, -6, c.major, c.minor);
+        item->setValues(0, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 0);
+        LevelBarLayer layer(&theme, 1, item.get());
+        paint(layer, Size {10, 180});
+        for (int y = 0; y < 180; ++y)
+            ASSERT_EQ(at(5, y), entry(119)) << c.span << " " << c.major << " row " << y;
+    }
+}

@@ -202,3 +202,14 @@ TEST_F(ValueBarLayerTest, TheCentredModeShowsOnlyTheDeviationBetweenLevelAndPeak
     EXPECT_EQ(at(10, 5), entry(119)) << "the level bar in the background colour";
     EXPECT_EQ(at(60, 5), entry(119));
 }
+
+TEST_F(ValueBarLayerTest, AScaleWithoutAStepDrawsNoTicks)
+{
+    a.period = -1.0f;
+    b.period = -1.0f;
+    DualMeterItem m(&host, data.get(), 10301, 2, 30, -30, 0, 1, &a, &b, 0, 1, 4, "IN ", 4);
+    ValueBarLayer layer(&theme, 0, &m, true);
+    paint(layer, Size {300, 10});
+    for (int x = 0; x < 300; ++x)
+        ASSERT_EQ(at(x, 5), entry(119)) << x;
+}
