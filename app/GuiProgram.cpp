@@ -14,6 +14,7 @@
 #include "core/ProductInfo.h"
 #include "core/UserPaths.h"
 #include "gui/controls/ControlMakers.h"
+#include "gui/displays/DisplayMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayLevels.h"
@@ -52,6 +53,7 @@ int GuiProgram::runConsole()
 std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& paths)
 {
     registerControls(WidgetMakers::process());
+    registerDisplays(WidgetMakers::process());
     Model* model = instance_.model();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();
@@ -128,8 +130,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (processor == nullptr || !instance_.runner().audioSeen())
             return false;
         const float rate = processor->displayCapture().frameRate.load(std::memory_order_relaxed);
-        return readTrayLevels(instance_.model(), 0.0f, rate, levels);
+        // The meters' own delay: the tray shows what the window's meters would show.
+        Model* model = instance_.model();
+        const float delay = model != nullptr ? model->viewValue(0) : 0.0f;
+        return readTrayLevels(model, delay, rate, levels);
     };
+    setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
 }
 
 int GuiProgram::run()

@@ -560,6 +560,16 @@ void Model::setPolling(bool enabled, const std::string& path, bool includesConfi
 
 void Model::processParameterChanges()
 {
+    // The live items first (meters fetch their values, looking back by the local screen's display
+    // delay), so that what they marked reaches their widgets in the same frame.
+    if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        const float displayDelay = viewValue(0);
+        for (SettingsItem* item : ticks_) {
+            if (item->shownWidgetCount() > 0)
+                item->tick(displayDelay);
+        }
+        tickMutex_.unlock();
+    }
     // The queue is taken under its mutex; when the mutex stays busy the items stay queued for the
     // next frame.
     std::vector<SettingsItem*> items;
@@ -570,13 +580,6 @@ void Model::processParameterChanges()
     for (SettingsItem* item : items)
         item->pushChangesToWidgets();
     changePassStarted_.store(true);
-    if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
-        for (SettingsItem* item : ticks_) {
-            if (item->shownWidgetCount() > 0)
-                item->tick();
-        }
-        tickMutex_.unlock();
-    }
     if (parsetUpdatePending_.load())
         updateParset();
 }
@@ -614,6 +617,11 @@ bool Model::showDeprecatedSettings() const
 int64_t Model::nowSeconds() const
 {
     return hooks_.nowSeconds ? hooks_.nowSeconds() : static_cast<int64_t>(std::time(nullptr));
+}
+
+float Model::screenUpdateRate() const
+{
+    return processor_ ? processor_->framesPerSecond() : ItemHost::screenUpdateRate();
 }
 
 void Model::markSlotsChanged(int32_t slot)

@@ -239,6 +239,7 @@ public:
     bool isStarted() const override { return started_.load(); }
     bool bypassProcessing() const override;
     bool showDeprecatedSettings() const override;
+    float screenUpdateRate() const override;
     int64_t nowSeconds() const override;
     SettingsItem* itemById(int32_t id) override { return tree_ ? tree_->itemById(id) : nullptr; }
     void markSlotsChanged(int32_t slot) override;

@@ -7,6 +7,7 @@
 #include "params/WidgetKind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -18,7 +19,9 @@ MeterValueCheck& dualCheck()
     return check;
 }
 
-constexpr const char* kTags[DualMeterItem::kPairs] = {"x", "a", "g", "bl", "bg", "m"};
+// The tags of the pairs in the order they are tested (a, g, bl, bg, m) and where they are kept.
+constexpr const char* kTags[5] = {"a", "g", "bl", "bg", "m"};
+constexpr int kTested[5] = {1, 2, 3, 4, 0};
 constexpr float kClipLevel = 0.9999542f;
 
 } // namespace
@@ -63,9 +66,46 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
     if (slot < 0 || slot >= kSlotCount)
         slot = 0;
     SlotValues v = values_[static_cast<std::size_t>(slot)];
-    for (int t = 1; t < kPairs; ++t)
-        for (int c = 0; c < 2; ++c)
-            v[t][c] = dualCheck().check(v[t][c], kTags[t], id_, model_);
+    bool bad[kPairs] = {};
+    for (int t = 0; t < 5; ++t) {
+        std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
+        if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
+            badReported_[t] = false;
+            if (pair[0] < -3.9e11f)
+                pair[0] = -3.9e11f;
+            continue;
+        }
+        // One report for the pair, and both channels show the bottom of the range.
+        dualCheck().report(kTags[t], id_, model_, badReported_[t]);
+        pair = {0.0f, 0.0f};
+        bad[kTested[t]] = true;
+    }
+    if (scale_.labelKind == 1) {
+        const float k = scale_.unitFactor;
+        auto position = [k](float x, bool floor) {
+            if (x < 0.0f)
+                return x; // no value, or a state code
+            const float p = 1.0f + 20.0f * k * std::log(std::max(x, 1e-11f));
+            return floor && p < 0.0f ? 0.0f : p;
+        };
+        // Counted down from the top of the scale.
+        auto fromTop = [k](float x) {
+            if (x < 0.0f)
+                return x;
+            return -20.0f * k * std::log(std::max(1.0f - x, 1e-11f));
+        };
+        for (int c = 0; c < 2; ++c) {
+            const std::size_t ch = static_cast<std::size_t>(c);
+            if (!bad[1])
+                v[1][ch] = position(v[1][ch], true);
+            if (!bad[2])
+                v[2][ch] = position(v[2][ch], true);
+            if (!bad[3] && (c == 0 || historyFlag_ == 0))
+                v[3][ch] = fromTop(v[3][ch]);
+            if (!bad[0])
+                v[0][ch] = position(v[0][ch], false);
+        }
+    }
     return v;
 }
 

@@ -47,8 +47,10 @@ public:
     float holdTimerA() const { return holdTimerA_; }
     float holdTimerB() const { return holdTimerB_; }
 
-    // The slot's values (tables 0 to 5) with values that are not numbers or beyond +-4e11
-    // shown as 0 and reported.
+    // The slot's values (tables 0 to 5: m, a, g, bl, bg, held) with a pair that holds a value
+    // that is not a number or lies beyond +-4e11 shown as 0 (reported once until it recovers);
+    // on a decibel scale a, g and m become positions on the scale (1 at 0 dB, 0 at minus the
+    // range; a and g held at 0) and bl counts down from the top. held is passed on as it is.
     SlotValues read(int slot);
     // The clip value that read-out A / B shows now; rate above 0 counts the timer down by 1/rate.
     int32_t heldValueA(float rate);
@@ -66,9 +68,10 @@ public:
     // "Metering" for label 0, none for any other.
     char* labelText(int slot, int n) override;
     bool isMeter() const override { return true; }
-    // The meter wants a tick every frame; the tick refreshes the local screen's slot.
+    // The meter wants a tick every frame; the tick refreshes the local screen's slot, looking back
+    // by the display delay.
     bool wantsTicks() const override { return true; }
-    void tick() override { refreshSlot(0, 0.0f); }
+    void tick(float displayDelay) override { refreshSlot(0, displayDelay); }
 
 private:
     int32_t clipValue(float timer) const;
@@ -94,5 +97,7 @@ private:
     bool wasHoldingA_ = false;
     bool wasHoldingB_ = false;
     uint8_t historyFlag_ = 0;
+    // Per tested pair (a, g, bl, bg, m): a bad value was reported and has not recovered since.
+    bool badReported_[5] = {};
     float clipFactor_ = 1.0005f;
 };

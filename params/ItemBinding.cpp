@@ -13,14 +13,9 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
 {
     if (item_ != nullptr) {
         item_->addValueObserver(this);
-        if (!item_->bound() && item_->wantsTicks() && item_->model() != nullptr) {
-            ItemHost* host = item_->model();
-            if (host->lockTickMutex(std::chrono::milliseconds(SettingsItem::kMutexWaitMs))) {
-                host->tickItems().push_back(item_);
-                host->unlockTickMutex();
-            }
-        }
         item_->addStateObserver(this);
+        if (item_->wantsTicks())
+            item_->registerForTicks();
     }
     if (secondItem_ != nullptr)
         secondItem_->addStateObserver(this);

@@ -7,7 +7,9 @@
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -39,6 +41,15 @@ float toPosition(float x, float unitFactor, bool holdAtZero)
     return holdAtZero && p < 0.0f ? 0.0f : p;
 }
 
+// The value in thousandths as the text shows it, rounded half up (towards zero below 0); wide
+// enough for every value the range test lets through.
+int64_t thousandths(float v)
+{
+    if (!MeterValueCheck::plausible(v))
+        return INT64_MIN;
+    return static_cast<int64_t>(static_cast<double>(v * 1000.0f + 0.5f));
+}
+
 int validView(int view)
 {
     return view >= 0 && view < SettingsItem::kSlotCount ? view : 0;
@@ -54,6 +65,8 @@ MeterReadout::MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int3
       scale_(LevelScale::make(labelKind, span, start, labelStep, valueA)), showValue_(showValue), source_(source),
       styleFlag_(styleFlag), sourceFlag_(sourceFlag), mode_(mode), textSource_(textSource), textKey_(textKey)
 {
+    text_.reserve(kTextSize);
+    fetchBuffer_.reserve(kTextSize);
 }
 
 void MeterReadout::setValues(int view, float a, float g, float bl, float bg, float m, int32_t n)
@@ -70,50 +83,60 @@ void MeterReadout::setValues(int view, float a, float g, float bl, float bg, flo
 float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, float& m, int32_t& n)
 {
     const Values& v = values_[validView(view)];
-    a = singleCheck().check(v.a, "a", id_, model_);
-    g = singleCheck().check(v.g, "g", id_, model_);
-    bl = singleCheck().check(v.bl, "bl", id_, model_);
-    bg = singleCheck().check(v.bg, "bg", id_, model_);
-    m = singleCheck().check(v.m, "m", id_, model_);
+    float* out[5] = {&a, &g, &bl, &bg, &m};
+    const float in[5] = {v.a, v.g, v.bl, v.bg, v.m};
+    static const char* const kTags[5] = {"a", "g", "bl", "bg", "m"};
+    bool bad[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        bad[i] = !MeterValueCheck::plausible(in[i]);
+        *out[i] = singleCheck().check(in[i], kTags[i], id_, model_, badReported_[i]);
+    }
     n = v.n;
     if (scale_.labelKind == 1) {
-        a = toPosition(a, scale_.unitFactor, true);
-        g = toPosition(g, scale_.unitFactor, true);
-        bl = toPosition(bl, scale_.unitFactor, false);
-        bg = toPosition(bg, scale_.unitFactor, false);
-        m = toPosition(m, scale_.unitFactor, false);
+        // A bad value stays 0: the bottom of the meter's range.
+        for (int i = 0; i < 5; ++i)
+            if (!bad[i])
+                *out[i] = toPosition(*out[i], scale_.unitFactor, i < 2);
     }
     return &m;
 }
 
-void MeterReadout::updateView(int view, float argument)
+void MeterReadout::updateView(int view, float delay)
 {
-    (void)argument;
     view = validView(view);
     Values& v = values_[view];
+    // The change test looks at the values before this fetch.
+    const Values previous = v;
     if (source_ != nullptr) {
-        source_->fetch(view, sourceFlag_, v.a, v.g, v.bl, v.bg, v.n);
+        source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.n);
         v.m = source_->currentReading(sourceFlag_);
     }
     const Values& d = drawn_[view];
-    bool redraw = mode_ != drawnMode_ || moved(d.m, v.m, view) || moved(d.a, v.a, view) || moved(d.g, v.g, view) ||
-                  moved(d.bl, v.bl, view) || moved(d.bg, v.bg, view) || d.n != v.n;
-    if (showValue_ && (v.a == -1.0f || std::floor(d.a * 1000.0f) != std::floor(v.a * 1000.0f)))
-        redraw = true;
+    bool changed = mode_ != drawnMode_ || moved(d.m, previous.m, view) || moved(d.a, previous.a, view) ||
+                   moved(d.g, previous.g, view) || moved(d.bl, previous.bl, view) || moved(d.bg, previous.bg, view) ||
+                   moved(static_cast<float>(d.n), static_cast<float>(previous.n), view);
+    if (showValue_ && (previous.a == -1.0f || v.a == -1.0f ||
+                       thousandths(previous.a) != thousandths(v.a)))
+        changed = true;
     if (textSource_ != nullptr) {
-        std::string fetched;
+        // One buffer for every frame's request, so that a text that stays short allocates nothing.
+        std::string& fetched = fetchBuffer_;
+        fetched.clear();
         const bool ok = textSource_->fetchText(textKey_, fetched);
         if (ok && fetched.size() >= kTextSize)
             fetched.resize(kTextSize - 1);
-        if ((ok && fetched != text_) || (!ok && !text_.empty())) {
+        const bool newText = ok && fetched != text_;
+        if (newText || (!ok && !text_.empty())) {
             text_ = ok ? fetched : std::string();
             valueMarks_.fill(1);
             enabledMarks_.fill(1);
             visibilityMarks_.fill(1);
             queueUpdate();
         }
+        if (newText)
+            changed = true;
     }
-    if (redraw) {
+    if (changed) {
         drawnMode_ = mode_;
         drawn_[view] = v;
         markDirty(view, true);
@@ -170,15 +193,34 @@ void MeterReadout::exportState(ViewContext& view, StateWords& out)
     float a, g, bl, bg, m;
     int32_t n;
     read(slot, a, g, bl, bg, m, n);
-    for (float level : {a, g, bl, bg}) {
-        if (level < 0.0f)
+    int32_t state = mode_;
+    if (mode_ == -1) {
+        // The automatic scheme: the state code the processing side put into g.
+        switch (g > -9.0f && g < 1.0f ? static_cast<int>(g) : -6) {
+        case 0: state = 0; break;
+        case -1: state = 1; break;
+        case -2: state = 2; break;
+        case -3:
+            state = 3;
+            a = 1.0f;
+            break;
+        case -4: state = 4; break;
+        case -5: state = 5; break;
+        case -7: state = 7; break;
+        case -8: state = 8; break;
+        default: state = -1; break;
+        }
+    }
+    for (float level : {a, g, bl, m}) {
+        if (!(level >= 0.0f))
             out.putWord(0xFFFF);
         else
             out.putWord(static_cast<uint32_t>((level > 1.0f ? 1.0f : level) * 16384.0f + 0.5f));
     }
-    out.putWord(static_cast<uint32_t>(mode_));
-    const char* part = valuePart(slot, 0);
-    out.putText(part != nullptr ? part : "", 128);
+    out.putWord(static_cast<uint32_t>(state));
+    char text[kTextSize] = {};
+    copyStatusText(text);
+    out.putText(text, kTextSize - 1);
 }
 
 void MeterReadout::exportInfo(StateWords& out)

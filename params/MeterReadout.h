@@ -11,6 +11,13 @@ public:
     virtual ~MeterReadoutSource() = default;
     // The values a, g, bl, bg and n of a view (-1: no value), asked with the read-out's flag.
     virtual void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n) = 0;
+    // The same as they were delay seconds ago (the display delay, so that the meters show what
+    // is heard); a source without a time base answers as fetch does.
+    virtual void fetchAt(int view, float delay, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n)
+    {
+        (void)delay;
+        fetch(view, flag, a, g, bl, bg, n);
+    }
     // The current reading (the m value).
     virtual float currentReading(uint8_t flag) = 0;
 };
@@ -26,7 +33,11 @@ public:
 };
 
 // A single read-out (TYPE_DISPLAYONE): per view five meter values and one integer, converted
-// for the display; values that are not numbers are shown as 0 and reported.
+// for the display; values that are not numbers are shown as 0 and reported. Once per GUI frame
+// (its tick, while one of its widgets is shown) it fetches the local screen's values from its
+// source, looking back by the display delay, and marks the view changed when they moved enough
+// to be drawn again; its widgets then read them with read(). GUI thread only; the source reads
+// the processing side's values without waiting.
 class MeterReadout : public SettingsItem {
 public:
     // Room of the status text: 127 characters and a terminating zero.
@@ -47,8 +58,14 @@ public:
     // A view's values with the range rule, and for a decibel scale converted to positions
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, int32_t& n);
-    // Fetches a view's values and status text; a redraw marks the view (forced).
-    void updateView(int view, float argument);
+    // Fetches a view's values (delay seconds back) and status text. The change test looks at the
+    // values of the previous fetch against those last reported, so a change is seen one update
+    // after the fetch that brought it; a change, a new mode or a new status text commits: the
+    // reported copies take the newest values and the view is marked changed (forced).
+    void updateView(int view, float delay);
+    // The per-frame tick updates the local screen's view.
+    bool wantsTicks() const override { return true; }
+    void tick(float displayDelay) override { updateView(0, displayDelay); }
     // The status text when its source is active and it is not empty.
     bool hasStatusText() const;
     // Copies the status text (at most 127 characters) into out (128 bytes); false and an empty
@@ -57,7 +74,9 @@ public:
 
     // Label 0 with the view's a value (x100 for a percentage scale) or with an empty value part.
     char* labelText(int slot, int n) override;
-    // When shown in the view and changed there: four levels, the mode and the value text.
+    // When shown in the view and changed there (or forced): the a, g, bl and m levels (0xFFFF
+    // for no value, else 16384 at full scale), the state code (from g for mode -1, else the
+    // mode) and the status text.
     void exportState(ViewContext& view, StateWords& out) override;
     // 0x2000 in mode 27 else 0, then the scale's five values as 32-bit values.
     void exportInfo(StateWords& out) override;
@@ -77,8 +96,11 @@ private:
     int32_t mode_;
     int32_t drawnMode_ = -1;
     std::string text_;
+    std::string fetchBuffer_;
     Values values_[kSlotCount];
     Values drawn_[kSlotCount];
     MeterTextSource* textSource_;
     int32_t textKey_;
+    // Per value (a, g, bl, bg, m): a bad value was reported and has not recovered since.
+    bool badReported_[5] = {};
 };

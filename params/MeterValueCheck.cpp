@@ -9,10 +9,21 @@ constexpr std::size_t kTagListMax = 191;
 constexpr std::size_t kReportMax = 254;
 } // namespace
 
-float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host)
+float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host, bool& latch)
 {
-    if (v > -4e11f && v < 4e11f)
+    if (plausible(v)) {
+        latch = false;
         return v < -3.9e11f ? -3.9e11f : v;
+    }
+    report(tag, id, host, latch);
+    return 0.0f;
+}
+
+void MeterValueCheck::report(const char* tag, int id, ItemHost* host, bool& latch)
+{
+    if (latch)
+        return;
+    latch = true;
     char token[64];
     std::snprintf(token, sizeof token, "%s%s%d ", family_.c_str(), tag, id);
     tags_ += token;
@@ -23,5 +34,4 @@ float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host)
         report.resize(kReportMax);
     if (host != nullptr)
         host->postLastMessage(report, 1);
-    return 0.0f;
 }

@@ -5,15 +5,22 @@
 class ItemHost;
 
 // Keeps meter values that are not numbers, or lie beyond +-4e11, away from the displays: such
-// a value is shown as 0 and reported once per occurrence through the message channel, with a
-// token of the value's tag and the item's identifier added to the family's list.
+// a value is shown as 0 (the bottom of the meter's range) and reported through the message
+// channel, with a token of the value's tag and the item's identifier added to the family's list.
+// A value that stays bad is reported once, not on every frame: the caller keeps one latch per
+// value, which the report sets and a good value clears, so the next bad spell is reported again.
 class MeterValueCheck {
 public:
     // family: "1" for single read-outs, "2" for dual meters (each keeps its own list).
     explicit MeterValueCheck(const char* family) : family_(family) {}
 
-    // The value to show: v itself (raised to -3.9e11 when below it), or 0 after a report.
-    float check(float v, const char* tag, int id, ItemHost* host);
+    // Whether v is shown as it is (passes the range test).
+    static bool plausible(float v) { return v > -4e11f && v < 4e11f; }
+    // The value to show: v itself (raised to -3.9e11 when below it), or 0 for a bad value, which
+    // is reported when latch is clear (and latch set). A good value clears latch.
+    float check(float v, const char* tag, int id, ItemHost* host, bool& latch);
+    // Reports a bad value under its tag (see check), once per latch.
+    void report(const char* tag, int id, ItemHost* host, bool& latch);
     // The tokens reported so far (at most 191 characters, never cleared).
     const std::string& tags() const { return tags_; }
 

@@ -442,9 +442,28 @@ void SettingsItem::queueUpdate()
     model_->unlockUpdateMutex();
 }
 
+bool SettingsItem::registerForTicks()
+{
+    if (tickListed())
+        return true;
+    if (model_ == nullptr || !wantsTicks())
+        return false;
+    if (!model_->lockTickMutex(std::chrono::milliseconds(kMutexWaitMs))) {
+        queueUpdate();
+        return false;
+    }
+    model_->tickItems().push_back(this);
+    tickListed_.store(true, std::memory_order_release);
+    model_->unlockTickMutex();
+    return true;
+}
+
 void SettingsItem::pushChangesToWidgets()
 {
     queued_.store(false, std::memory_order_release);
+    // A live item whose registration timed out asks again.
+    if (!tickListed() && bound() && wantsTicks())
+        registerForTicks();
     if (visibilityMarks_.take(0) != 0)
         for (ItemBinding* b : valueObservers_)
             b->applyVisibility();

@@ -309,9 +309,15 @@ public:
     virtual void setText(const char* text) { (void)text; }
     // Opens the help popup (identifier 14461) for this item.
     void openHelpPopup();
-    // Live items: ticked once per frame while a widget is shown.
+    // Live items: ticked once per frame while a widget is shown, with the local screen's display
+    // delay in seconds (how far back the displays look so that they show what is heard).
     virtual bool wantsTicks() const { return false; }
-    virtual void tick() {}
+    virtual void tick(float displayDelay) { (void)displayDelay; }
+    // Puts a live item on the model's tick list once (its first binding asks). When the wait for
+    // the tick-list mutex times out the item stays off the list and is queued instead, so that
+    // the next change pass asks again: a live item never stays unticked. True once listed.
+    bool registerForTicks();
+    bool tickListed() const { return tickListed_.load(std::memory_order_acquire); }
     // Brings per-slot read-out values up to date, timeOffset seconds back (meters).
     virtual void refreshSlot(int slot, float timeOffset) { (void)slot; (void)timeOffset; }
     // Buffer-information item: new rate information. Base: nothing.
@@ -352,6 +358,7 @@ protected:
     SlotFlags visibilityMarks_;
     std::atomic<bool> queued_{false};
     std::atomic<bool> bound_{false};
+    std::atomic<bool> tickListed_{false};
 
     bool bypassActive_ = false;
     bool disabledByBypass_ = false;

@@ -418,10 +418,10 @@ bool OsWindow::queryDpi(float& dpi) const
 
 void OsWindow::setCursor(OsCursor cursor)
 {
-    static const SDL_SystemCursor kShapes[7] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
-                                                 SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
+    static const SDL_SystemCursor kShapes[8] = {SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_IBEAM,
+                                                 SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO,
                                                  SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
-                                                 SDL_SYSTEM_CURSOR_WAIT};
+                                                 SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR};
     const auto index = static_cast<size_t>(cursor);
     if (cursors_[index] == nullptr)
         cursors_[index] = SDL_CreateSystemCursor(kShapes[index]);

@@ -13,7 +13,7 @@ struct OsRect {
 };
 
 // System cursor shapes.
-enum class OsCursor { Arrow, IBeam, Hand, No, SizeWE, SizeNS, Wait };
+enum class OsCursor { Arrow, IBeam, Hand, No, SizeWE, SizeNS, Wait, Cross };
 
 // Keys the GUI distinguishes. Letters and digits are their upper-case ASCII codes.
 enum OsKey : int32_t {
@@ -119,7 +119,7 @@ public:
 
 private:
     void* window_ = nullptr;
-    void* cursors_[7] = {};
+    void* cursors_[8] = {};
 };
 
 // Takes the next window-system event, waiting at most timeoutMs (0: no wait). False when none.

@@ -6,27 +6,42 @@
 
 #include <cmath>
 
-ResampleItem::ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool enabled,
+ResampleItem::ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool indicationEnabled,
                            const NumericItem* firstThreshold, const NumericItem* secondThreshold)
-    : SettingsItem(model, itemData, id, TYPE_RESAMPLE, ItemLabels("|")), firstThreshold_(firstThreshold),
-      secondThreshold_(secondThreshold)
+    : SettingsItem(model, itemData, id, TYPE_RESAMPLE, ItemLabels("|")), indicationEnabled_(indicationEnabled),
+      firstThreshold_(firstThreshold), secondThreshold_(secondThreshold)
 {
-    enabled_ = enabled;
 }
 
-void ResampleItem::setReading(float ratio, int32_t mode)
+void ResampleItem::update(bool resampling, float reference, float bufferFill, float ratio, float valueD,
+                          float valueE)
 {
-    if (ratio == ratio_ && mode == mode_)
+    // Compared as numbers: a value that is not a number never equals the stored one.
+    if (resampling == isResampling() && reference == this->reference() && bufferFill == this->bufferFill() &&
+        ratio == this->ratio() && valueD == this->valueD() && valueE == this->valueE())
         return;
-    ratio_ = ratio;
-    mode_ = mode;
-    markDirty(-1, false);
+    resampling_.store(resampling, std::memory_order_relaxed);
+    reference_.store(reference, std::memory_order_relaxed);
+    bufferFill_.store(bufferFill, std::memory_order_relaxed);
+    ratio_.store(ratio, std::memory_order_relaxed);
+    valueD_.store(valueD, std::memory_order_relaxed);
+    valueE_.store(valueE, std::memory_order_relaxed);
+    reported_.store(true, std::memory_order_release);
+}
+
+void ResampleItem::tick(float displayDelay)
+{
+    (void)displayDelay;
+    if (reported_.exchange(false, std::memory_order_acq_rel))
+        markDirty(-1, true);
 }
 
 bool ResampleItem::isActive() const
 {
+    if (!indicationEnabled_)
+        return false;
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
-    if (threshold == nullptr)
-        return mode_ != 1;
-    return enabled() && std::fabs(ratio_ - 1.0f) > threshold->current();
+    if (threshold != nullptr)
+        return threshold->current() < std::fabs(ratio() - 1.0f);
+    return reference() != 1.0f;
 }

@@ -2,31 +2,68 @@
 
 #include "params/SettingsItem.h"
 
+#include <atomic>
 #include <cstdint>
 
 class NumericItem;
 
-// The read-out of a drift resampler (TYPE_RESAMPLE): the ratio by which the resampler adjusts
-// the input's rate and its mode, as the sound-card side reports them. The item is active when
-// it is enabled and the ratio differs from 1 by more than its first threshold item's value (the
-// second's when there is no first); without either threshold item, when the mode is not 1.
+// The read-out of a drift resampler (TYPE_RESAMPLE, label "|"): the values the resampler last
+// reported (whether it is in use, its reference value, buffer filling, rate ratio and two more),
+// and whether the turbo-mode indication is on.
+//
+// The processing thread reports once per block through update(), which only stores atomic words
+// and raises a flag: it takes no lock and makes no heap call. The GUI thread's per-frame tick
+// turns a raised flag into the item's change marks, and its widgets read the values through the
+// accessors. A reader never waits on the processing side and may see values of two successive
+// reports side by side.
 class ResampleItem : public SettingsItem {
 public:
-    // A read-out with the label "|"; threshold items may be null.
-    ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool enabled, const NumericItem* firstThreshold,
-                 const NumericItem* secondThreshold);
+    // indicationEnabled: whether the turbo-mode indication may come on; the threshold items (may
+    // be null, not owned) give the ratio deviation above which it does. The five values start at
+    // 1.0 and resampling at false.
+    ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool indicationEnabled,
+                 const NumericItem* firstThreshold, const NumericItem* secondThreshold);
 
-    // The resampler's report: its rate ratio and mode. A change marks every display slot.
-    void setReading(float ratio, int32_t mode);
-    float ratio() const { return ratio_; }
-    int32_t mode() const { return mode_; }
+    // The resampler's report (processing thread, once per block): when any value differs from
+    // the stored one (a value that is not a number always does) all six are stored and the next
+    // tick marks the item changed for every display slot; otherwise nothing happens.
+    void update(bool resampling, float reference, float bufferFill, float ratio, float valueD, float valueE);
 
-    // Whether the resampler does something worth showing (see the class comment).
+    // The reported values (any thread).
+    bool isResampling() const { return resampling_.load(std::memory_order_relaxed); }
+    float reference() const { return reference_.load(std::memory_order_relaxed); }
+    // Buffer filling, 1.0 meaning half full.
+    float bufferFill() const { return bufferFill_.load(std::memory_order_relaxed); }
+    // Rate ratio, 1.0 meaning no correction.
+    float ratio() const { return ratio_.load(std::memory_order_relaxed); }
+    float valueD() const { return valueD_.load(std::memory_order_relaxed); }
+    float valueE() const { return valueE_.load(std::memory_order_relaxed); }
+    bool indicationEnabled() const { return indicationEnabled_; }
+
+    // Whether the turbo-mode indication is on: never while the indication is not enabled; else
+    // when the first threshold item's value (the second's without a first) is below the ratio's
+    // deviation from 1; without threshold items when the reference value is not exactly 1.
+    // A comparison with a value that is not a number gives false.
     bool isActive() const;
 
+    // The GUI thread's frame step: a report since the last tick marks every display slot
+    // changed (forced) and queues the item for its widgets.
+    bool wantsTicks() const override { return true; }
+    void tick(float displayDelay) override;
+
+    // What a right click on either read-out half runs: nothing in this edition.
+    void clickHookA(int32_t argument) { (void)argument; }
+    void clickHookB(int32_t argument) { (void)argument; }
+
 private:
+    bool indicationEnabled_;
     const NumericItem* firstThreshold_;
     const NumericItem* secondThreshold_;
-    float ratio_ = 1.0f;
-    int32_t mode_ = 1;
+    std::atomic<bool> resampling_ {false};
+    std::atomic<float> reference_ {1.0f};
+    std::atomic<float> bufferFill_ {1.0f};
+    std::atomic<float> ratio_ {1.0f};
+    std::atomic<float> valueD_ {1.0f};
+    std::atomic<float> valueE_ {1.0f};
+    std::atomic<bool> reported_ {false};
 };

@@ -289,7 +289,8 @@ void GuiHost::processParameterChanges()
         settings_.readInt(kBypass, bypass);
         TrayIcon::Levels levels;
         const bool withLevels = setup_.trayLevels && setup_.trayLevels(levels);
-        tray_->render(bypass != 0, false, withLevels ? &levels : nullptr);
+        const bool alert = setup_.trayAlert && setup_.trayAlert();
+        tray_->render(bypass != 0, alert, withLevels ? &levels : nullptr);
         tray_->update(bypass != 0);
     }
 }

@@ -38,6 +38,8 @@ struct GuiHostSetup {
     // The tray picture's meter values of this frame; false while there are none to show (no
     // audio processed yet). May be empty (the meters stay dark).
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
+    // Whether the tray picture shows its warning mark now. May be empty (never).
+    std::function<bool()> trayAlert;
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged

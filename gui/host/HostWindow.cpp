@@ -54,6 +54,7 @@ int32_t cursorIdToShape(int32_t id)
     case CURSOR_NO: return static_cast<int32_t>(OsCursor::No);
     case CURSOR_SIZEWE: return static_cast<int32_t>(OsCursor::SizeWE);
     case CURSOR_SIZENS: return static_cast<int32_t>(OsCursor::SizeNS);
+    case CURSOR_CROSS: return static_cast<int32_t>(OsCursor::Cross);
     default: return static_cast<int32_t>(OsCursor::Arrow);
     }
 }

@@ -22,7 +22,10 @@ bool readMeter(ItemHost* model, int32_t id, float displayDelay, float displayRat
     auto* meter = dynamic_cast<DualMeterItem*>(model->itemById(id));
     if (meter == nullptr)
         return false;
-    meter->refreshSlot(0, displayDelay);
+    // While a widget of the window shows the meter, the frame's tick has brought it up to date
+    // already; a second fetch would only find the entries since that one.
+    if (meter->shownWidgetCount() == 0)
+        meter->refreshSlot(0, displayDelay);
     alarm = meter->heldValue(displayRate) == kAlarmState;
     // Pair 1 holds the two channels' levels (pair 0 is the level hint).
     const DualMeterItem::SlotValues v = meter->read(0);
@@ -42,4 +45,17 @@ bool readTrayLevels(ItemHost* model, float displayDelay, float displayRate, Tray
     const bool output =
         readMeter(model, OUTPUT_LEVEL_HARDLIMIT2, displayDelay, displayRate, out.output, out.outputAlarm);
     return input || output;
+}
+
+bool readTrayAlert(ItemHost* model)
+{
+    if (model == nullptr)
+        return false;
+    for (int32_t id : {PARAM_WARNING_HIGHCPU, PARAM_WARNING_LOWINPU, PARAM_WARNING_NORBUFF, PARAM_ERROR_SOUNDCARD,
+                       PARAM_WARNING_EXCEPTION}) {
+        const SettingsItem* notice = model->itemById(id);
+        if (notice != nullptr && notice->effectiveShown() && notice->effectiveVisible())
+            return true;
+    }
+    return false;
 }

@@ -58,7 +58,8 @@ inline constexpr Point kNoPoint {-1000, -1000};
 
 // System cursor shapes a widget can ask for (the ids of the classic arrow, I-beam and hand).
 enum CursorShape : int32_t { CURSOR_ARROW = 0x7F00, CURSOR_IBEAM = 0x7F01, CURSOR_HAND = 0x7F89,
-                             CURSOR_NO = 0x7F88, CURSOR_SIZEWE = 0x7F84, CURSOR_SIZENS = 0x7F85 };
+                             CURSOR_NO = 0x7F88, CURSOR_SIZEWE = 0x7F84, CURSOR_SIZENS = 0x7F85,
+                             CURSOR_CROSS = 0x7F03 };
 
 // What the host asks of a widget that holds one of its pointer roles (pointer target, cursor
 // owner, capture holder). The widget base implements it.

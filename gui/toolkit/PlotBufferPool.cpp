@@ -1,6 +1,18 @@
 #include "gui/toolkit/PlotBufferPool.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr std::align_val_t kAlignment {64};
+} // namespace
+
+void PlotBufferPool::FreeAligned::operator()(void* p) const
+{
+    ::operator delete(p, kAlignment);
+}
 
 PlotBufferPool& PlotBufferPool::instance()
 {
@@ -43,12 +55,26 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
     e.inUse = true;
     if (e.capacity < n) {
         e.storage.reset();
-        e.storage = std::make_unique<float[]>(static_cast<size_t>(n));
+        e.capacity = 0;
+        const size_t bytes = static_cast<size_t>(n) * sizeof(float);
+        void* p = bytes <= maxBytes_ ? ::operator new(bytes, kAlignment, std::nothrow) : nullptr;
+        if (p == nullptr) {
+            // Said once until an allocation succeeds again: callers ask again every frame.
+            if (!failureReported_)
+                std::fprintf(stderr, "Memory allocation of size %lld failed.\n", static_cast<long long>(bytes));
+            failureReported_ = true;
+            e.inUse = false;
+            slot = -1;
+            mutex_.unlock();
+            return nullptr;
+        }
+        e.storage.reset(p);
         e.capacity = n;
+        failureReported_ = false;
     }
-    float* storage = e.storage.get();
-    if (storage != nullptr)
-        std::fill(storage, storage + n, 0.0f);
+    float* storage = static_cast<float*>(e.storage.get());
+    if (storage != nullptr && n > 0)
+        std::memset(storage, 0, static_cast<size_t>(n) * sizeof(float));
     mutex_.unlock();
     return storage;
 }

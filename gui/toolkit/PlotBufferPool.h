@@ -2,6 +2,7 @@
 
 #include "platform/CSimpleMutex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,7 +13,10 @@
 // enough (the caller's previous one, or the first free one, grown when none is), zero-filled.
 // Any thread: every claim and release takes the pool's mutex with a bounded wait; a claim whose
 // wait runs out returns null and leaves the slot as it was. Claims may allocate: never call
-// them on an audio thread.
+// them on an audio thread. Buffers are 64-byte aligned raw storage that holds either floats or
+// 32-bit pixels; an allocation that fails is reported on standard error ("Memory allocation of
+// size N failed.", once until an allocation succeeds again) and the claim returns null with the
+// slot emptied, never a buffer smaller than asked for.
 class PlotBufferPool {
 public:
     static constexpr int kWaitMs = 1000;
@@ -31,16 +35,23 @@ public:
         bool inUse;
     };
     std::vector<EntryView> entries();
-    // For tests: a pool of its own instead of the process-wide one.
+    // For tests: a pool of its own instead of the process-wide one; with maxBytes, every
+    // allocation above it fails as an exhausted allocator would.
     PlotBufferPool() = default;
+    explicit PlotBufferPool(size_t maxBytes) : maxBytes_(maxBytes) {}
 
 private:
+    struct FreeAligned {
+        void operator()(void* p) const;
+    };
     struct Entry {
-        std::unique_ptr<float[]> storage;
+        std::unique_ptr<void, FreeAligned> storage;
         int32_t capacity = 0;
         bool inUse = false;
     };
 
     CSimpleMutex mutex_;
     std::vector<Entry> entries_;
+    size_t maxBytes_ = SIZE_MAX;
+    bool failureReported_ = false;
 };

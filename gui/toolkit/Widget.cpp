@@ -1333,7 +1333,15 @@ void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
 {
     if (level > 1) {
         const Rect old = surface.clipTo(r);
-        if (level == 3) {
+        // A shown child that paints the whole area opaquely hides the fill and the frame beneath.
+        bool covered = false;
+        if (level == 3)
+            for (const Widget* child : children_)
+                if (child->coversOpaque(r)) {
+                    covered = true;
+                    break;
+                }
+        if (level == 3 && !covered) {
             fillBackground(surface);
             drawBackground(surface);
         }

@@ -215,3 +215,26 @@ TEST_F(ItemBindingTest, HelpEntryReservesRoomInTheHelpPopupAhead)
     item.openHelpPopup();
     EXPECT_EQ(box.message(), longHelp);
 }
+
+TEST_F(ItemBindingTest, ALiveItemWhoseTickRegistrationTimedOutRegistersAtTheNextChangePass)
+{
+    TickingItem live(&host, data.get(), 401, 0);
+    host.tickTimesOut = true;
+    FakeWidget w;
+    ItemBinding b(&live, &w);
+    EXPECT_TRUE(host.ticks.empty());
+    EXPECT_FALSE(live.tickListed());
+    ASSERT_EQ(host.pending.size(), 1u) << "queued so that the next pass asks again";
+    host.runChangePass(); // still busy: queued once more
+    EXPECT_TRUE(host.ticks.empty());
+    ASSERT_EQ(host.pending.size(), 1u);
+    host.tickTimesOut = false;
+    host.runChangePass();
+    ASSERT_EQ(host.ticks.size(), 1u);
+    EXPECT_EQ(host.ticks[0], &live);
+    EXPECT_TRUE(live.tickListed());
+    FakeWidget w2;
+    ItemBinding b2(&live, &w2);
+    host.runChangePass();
+    EXPECT_EQ(host.ticks.size(), 1u) << "listed once";
+}

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -272,9 +275,16 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
     m->setVisible(true);
     StateWords out(buf.data(), buf.size());
     m->exportState(ctx, out);
-    // series 1 A/B, series 2 A/B, louder third pair (series 4: 0.2 + 0.0 < 0.1 + 0.3? no: series 3),
-    // extra values, then the flags.
-    const std::vector<uint16_t> expected{8192, 16384, 4096, 0xFFFF, 1638, 4915, 12288, 0xFFFF, 0, 0, 0};
+    // On the 30 dB scale the levels go out as positions: series 1 A/B, series 2 A/B, then the
+    // louder of the third pair (counted down from the top) and the fourth pair (as it is): here
+    // series 4 (0.2 + 0.0 against 0.0305 + 0.1033), the extra values, then the flags.
+    const float k = 0.43429446f / 30.0f;
+    const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(x); };
+    const auto word = [](float v) {
+        return v < 0.0f ? uint16_t {0xFFFF} : static_cast<uint16_t>(std::min(v, 1.0f) * 16384.0f + 0.5f);
+    };
+    const std::vector<uint16_t> expected{word(position(0.5f)), 16384, word(position(0.25f)), 0xFFFF, word(0.2f),
+                                         0, word(position(0.75f)), 0xFFFF, 1, 0, 0};
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
     StateWords again(buf.data(), buf.size());
     m->exportState(ctx, again);
@@ -301,4 +311,69 @@ TEST_F(MeterItemsTest, SetLimitsMarksOnlyOnChange)
     EXPECT_EQ(m->valueMarks().get(30), 0);
     m->setLimits(2, 16);
     EXPECT_EQ(m->valueMarks().get(30), 1);
+}
+
+TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
+{
+    // A range of 18 dB: 1.0 at the top, 0.5 about 0.6655, silence 1 - 220 / 18, held at 0 for
+    // the levels and peaks and left below 0 for the markers.
+    const float k = 0.43429446f / 18.0f;
+    const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(std::max(x, 1e-11f)); };
+    auto m = std::make_unique<DualMeterItem>(&host, data.get(), 10300, 1, 18, -6, 6, 1, a.get(), b.get(), 0, 1, 4,
+                                             "IN ", 4);
+    a->period = -1.0f;
+    b->period = -1.0f;
+    push(*a, 1.0f, 0.5f, 0.1f, 0.2f);
+    push(*b, 0.0f, 0.0f, 0.3f, 0.4f);
+    a->levelHint = 0.0f;
+    b->levelHint = 1.0f;
+    m->refreshSlot(0, 0.0f);
+    const DualMeterItem::SlotValues v = m->read(0);
+    EXPECT_FLOAT_EQ(v[1][0], 1.0f);
+    EXPECT_NEAR(v[2][0], 0.6655f, 1e-4f);
+    EXPECT_EQ(v[1][1], 0.0f) << "silence: the bottom of the scale";
+    EXPECT_EQ(v[2][1], 0.0f);
+    EXPECT_NEAR(v[0][0], position(0.0f), 1e-3f) << "the marker keeps its position below the scale";
+    EXPECT_FLOAT_EQ(v[0][1], 1.0f);
+    // The third values count down from the top of the scale; the fourth pass as they are.
+    EXPECT_NEAR(v[3][0], -20.0f * k * std::log(0.9f), 1e-6f);
+    EXPECT_NEAR(v[3][1], -20.0f * k * std::log(0.7f), 1e-6f);
+    EXPECT_FLOAT_EQ(v[4][0], 0.2f);
+    EXPECT_FLOAT_EQ(v[4][1], 0.4f);
+}
+
+TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
+{
+    class Counting : public FakeItemHost {
+    public:
+        std::vector<std::string> messages;
+        void postLastMessage(const std::string& text, int32_t) override { messages.push_back(text); }
+    } counting;
+    auto m = std::make_unique<DualMeterItem>(&counting, data.get(), 10301, 2, 100, 0, 25, 5, a.get(), b.get(), 0, 1,
+                                             4, "IN ", 4);
+    a->period = -1.0f;
+    b->period = -1.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    push(*a, 0.5f, 0.25f);
+    push(*b, nan, 0.25f);
+    a->levelHint = 0.5f;
+    b->levelHint = nan;
+    m->refreshSlot(0, 0.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        const DualMeterItem::SlotValues v = m->read(0);
+        EXPECT_EQ(v[1][0], 0.0f) << "both channels of the pair show 0";
+        EXPECT_EQ(v[1][1], 0.0f);
+        EXPECT_EQ(v[2][0], 0.25f);
+    }
+    ASSERT_EQ(counting.messages.size(), 2u) << "the a pair and the m pair, once each";
+    EXPECT_NE(counting.messages[0].find("2a10301 "), std::string::npos);
+    EXPECT_NE(counting.messages[1].find("2m10301 "), std::string::npos);
+    push(*b, 0.5f, 0.25f);
+    b->levelHint = 0.5f;
+    m->refreshSlot(0, 0.0f);
+    m->read(0);
+    push(*b, nan, 0.25f);
+    m->refreshSlot(0, 0.0f);
+    m->read(0);
+    EXPECT_EQ(counting.messages.size(), 3u) << "bad again after it recovered";
 }

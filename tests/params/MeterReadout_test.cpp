@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,8 +108,9 @@ TEST_F(MeterReadoutTest, InfoAndStateWords)
     ctx.slot = 5;
     StateWords out(buf.data(), buf.size());
     m->exportState(ctx, out);
+    // a, g, bl and m, the mode as the state code, and the (empty) status text.
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
-              (std::vector<uint16_t>{8192, 16384, 0xFFFF, 0, 4, 1, 0x7800}));
+              (std::vector<uint16_t>{8192, 16384, 0xFFFF, 0, 4, 0}));
 }
 
 TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
@@ -124,13 +127,206 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
         float currentReading(uint8_t) override { return 0.0f; }
     } source;
     MeterReadout m(&host, data.get(), 10401, 2, 100, 0, 25, 5, &source, 0, 0, 4, nullptr, 0, false, ItemLabels("L|"));
-    m.updateView(0, 0.0f); // first update always redraws
+    m.updateView(0, 0.0f); // first update always redraws (a new mode)
     EXPECT_EQ(m.valueMarks().get(0), 1);
     m.valueMarks().fill(0);
     source.level = 0.501f; // within the tolerance of view 0
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
     source.level = 0.51f;
+    m.updateView(0, 0.0f); // fetched now, seen by the next update's test
+    EXPECT_EQ(m.valueMarks().get(0), 0);
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 1);
+}
+
+namespace {
+
+// A source whose values the test sets; it records the delay it was asked with.
+class SetSource : public MeterReadoutSource {
+public:
+    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, m = -1.0f;
+    float delay = -1.0f;
+    void fetch(int, uint8_t, float& oa, float& og, float& obl, float& obg, int32_t& on) override
+    {
+        oa = a;
+        og = g;
+        obl = bl;
+        obg = bg;
+        on = 0;
+    }
+    void fetchAt(int view, float d, uint8_t flag, float& oa, float& og, float& obl, float& obg, int32_t& on) override
+    {
+        delay = d;
+        fetch(view, flag, oa, og, obl, obg, on);
+    }
+    float currentReading(uint8_t) override { return m; }
+};
+
+class Texts : public MeterTextSource {
+public:
+    std::string text;
+    bool active() const override { return true; }
+    bool fetchText(int32_t, std::string& out) override
+    {
+        out = text;
+        return !text.empty();
+    }
+};
+
+} // namespace
+
+TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextCommitsOnItsOwn)
+{
+    // Scheme 21 differs from the initial -1: the first update commits with every value -1.
+    MeterReadout fixed(&host, data.get(), 10631, 1, 18, -6, 6, 1, nullptr, 1, 1, 21, nullptr, -1, false,
+                       ItemLabels("|"));
+    fixed.updateView(0, 0.0f);
+    EXPECT_EQ(fixed.valueMarks().get(0), 1);
+
+    // Scheme -1 without a history commits only once a status text arrives.
+    Texts texts;
+    MeterReadout automatic(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
+                           ItemLabels("Input buffer usage|%.1f %%"));
+    automatic.updateView(0, 0.0f);
+    EXPECT_EQ(automatic.valueMarks().get(0), 0);
+    texts.text = "Device lost";
+    automatic.updateView(0, 0.0f);
+    EXPECT_EQ(automatic.valueMarks().get(0), 1);
+    EXPECT_TRUE(automatic.hasStatusText());
+}
+
+TEST_F(MeterReadoutTest, TheChangeTestComparesThePreviousFetchWithTheReportedCopies)
+{
+    struct Case {
+        int slot;
+        float reported, now;
+        bool changed;
+    };
+    const Case cases[] = {
+        {0, 0.5000f, 0.5020f, false}, {0, 0.0007f, 0.0010f, true},  {0, 0.0010f, 0.0007f, false},
+        {2, 0.5000f, 0.5003f, true},  {2, 0.0010f, 0.0007f, true},  {1, 0.5000f, 0.5020f, false},
+        {0, 0.9990f, 0.9980f, true},  {0, 0.5f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SetSource source;
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, false,
+                       ItemLabels("CPU usage|%.1f %%"));
+        source.a = c.reported;
+        m.updateView(c.slot, 0.0f); // a new scheme: commits, the copies take the reported value
+        source.a = c.now;
+        m.updateView(c.slot, 0.0f); // fetches the new value; compares the old one
+        m.valueMarks().fill(0);
+        m.updateView(c.slot, 0.0f); // now the new value meets the copies
+        EXPECT_EQ(m.valueMarks().get(c.slot), c.changed ? 1 : 0) << c.slot << " " << c.reported << " -> " << c.now;
+    }
+}
+
+TEST_F(MeterReadoutTest, AValueShownInTheTextCommitsWhenItsThousandthsChange)
+{
+    const struct {
+        float next;
+        bool changed;
+    } cases[] = {{0.12351f, true}, {0.12349f, false}, {-1.0f, true}};
+    for (const auto& c : cases) {
+        SetSource source;
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, true,
+                       ItemLabels("CPU usage|%.1f %%"));
+        source.a = 0.12345f;
+        m.updateView(0, 0.0f);
+        m.updateView(0, 0.0f);
+        m.valueMarks().fill(0);
+        source.a = c.next;
+        m.updateView(0, 0.0f);
+        EXPECT_EQ(m.valueMarks().get(0), c.changed ? 1 : 0) << c.next;
+    }
+}
+
+TEST_F(MeterReadoutTest, TheTickUpdatesTheLocalScreensViewLookingBackByTheDisplayDelay)
+{
+    SetSource source;
+    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, true,
+                   ItemLabels("CPU usage|%.1f %%"));
+    EXPECT_TRUE(m.wantsTicks());
+    source.a = 0.4f;
+    m.tick(0.125f);
+    EXPECT_EQ(source.delay, 0.125f);
+    float a, g, bl, bg, mm;
+    int32_t n;
+    m.read(0, a, g, bl, bg, mm, n);
+    EXPECT_EQ(a, 0.4f);
+}
+
+TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)
+{
+    struct Case {
+        float g;
+        std::vector<uint16_t> words;
+    };
+    const Case cases[] = {
+        // a, g, bl, m, the state code, the status text length and its words.
+        {-3.0f, {16384, 0xFFFF, 0xFFFF, 0xFFFF, 3, 5, 0x6C6F, 0x7374, 0x2100}},
+        {-6.0f, {4096, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 5, 0x6C6F, 0x7374, 0x2100}},
+        {-2.5f, {4096, 0xFFFF, 0xFFFF, 0xFFFF, 2, 5, 0x6C6F, 0x7374, 0x2100}},
+        {0.0f, {4096, 0, 0xFFFF, 0xFFFF, 0, 5, 0x6C6F, 0x7374, 0x2100}},
+    };
+    for (const Case& c : cases) {
+        Texts texts;
+        texts.text = "lost!";
+        MeterReadout m(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
+                       ItemLabels("Input buffer usage|%.1f %%"));
+        m.updateView(5, 0.0f);
+        m.setValues(5, 0.25f, c.g, -1.0f, -1.0f, -1.0f, 0);
+        std::vector<uint16_t> buf(32);
+        ViewContext ctx;
+        ctx.slot = 5;
+        StateWords out(buf.data(), buf.size());
+        m.exportState(ctx, out);
+        EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), c.words) << c.g;
+        // Taken: a second export without a change or a force writes nothing.
+        StateWords again(buf.data(), buf.size());
+        m.exportState(ctx, again);
+        EXPECT_EQ(again.index(), 0) << c.g;
+    }
+    // Without a status text the text is the single word 0.
+    auto plain = make(2, false, "L|x");
+    plain->markDirty(0, false);
+    std::vector<uint16_t> buf(32);
+    ViewContext ctx;
+    StateWords out(buf.data(), buf.size());
+    plain->exportState(ctx, out);
+    EXPECT_EQ(out.index(), 6);
+    EXPECT_EQ(buf[5], 0);
+}
+
+TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndShowsTheBottomOfTheRange)
+{
+    int reports = 0;
+    class CountingHost : public RecordingHost {
+    public:
+        int* count = nullptr;
+        void postLastMessage(const std::string& text, int32_t kind) override
+        {
+            RecordingHost::postLastMessage(text, kind);
+            ++*count;
+        }
+    } counting;
+    counting.count = &reports;
+    MeterReadout m(&counting, data.get(), 10631, 1, 18, -6, 6, 1, nullptr, 0, 0, 21, nullptr, -1, false,
+                   ItemLabels("|"));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float a, g, bl, bg, mm;
+    int32_t n;
+    m.setValues(0, nan, 0.5f, nan, 1.0f, 1.0f, 0);
+    for (int frame = 0; frame < 5; ++frame)
+        m.read(0, a, g, bl, bg, mm, n);
+    EXPECT_EQ(reports, 2) << "a and bl, once each, not on every frame";
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(bl, 0.0f) << "the bottom of the scale, not a position far below it";
+    m.setValues(0, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0);
+    m.read(0, a, g, bl, bg, mm, n);
+    EXPECT_EQ(reports, 2);
+    m.setValues(0, nan, 0.5f, 0.5f, 1.0f, 1.0f, 0);
+    m.read(0, a, g, bl, bg, mm, n);
+    EXPECT_EQ(reports, 3) << "recovered, then bad again: reported again";
 }

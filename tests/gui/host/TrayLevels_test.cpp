@@ -4,10 +4,12 @@
 #include "params/DualMeterItem.h"
 #include "params/MeterHistory.h"
 #include "params/ParamIds.h"
+#include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -55,15 +57,18 @@ protected:
 
 TEST_F(TrayLevelsTest, ChannelLevelsAreClampedAndAClippingMeterAlarms)
 {
+    // The meters show levels on their 30 dB scale: 1 + dB / 30.
+    const auto position = [](float level) { return 1.0f + 20.0f * (0.43429446f / 30.0f) * std::log(level); };
     struct Case {
         float in[4];
         float want[4];
         bool inputAlarm, outputAlarm;
     } cases[] = {
-        {{0.25f, 0.5f, 0.75f, 0.125f}, {0.25f, 0.5f, 0.75f, 0.125f}, false, false},
+        {{0.25f, 0.5f, 0.75f, 0.125f}, {position(0.25f), position(0.5f), position(0.75f), position(0.125f)}, false,
+         false},
         {{-0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, {0, 0, 0, 0}, false, false},
         // A clipping output meter holds its alarm; the input stays in its colours.
-        {{0.5f, 0.5f, 1.5f, 0.5f}, {0.5f, 0.5f, 1.0f, 0.5f}, false, true},
+        {{0.5f, 0.5f, 1.5f, 0.5f}, {position(0.5f), position(0.5f), 1.0f, position(0.5f)}, false, true},
     };
     for (const Case& c : cases) {
         pushAll(c.in[0], c.in[1], c.in[2], c.in[3]);
@@ -85,10 +90,39 @@ TEST_F(TrayLevelsTest, AMissingMeterStaysDarkAndNoModelReadsNothing)
     TrayIcon::Levels levels;
     levels.output[0] = 0.9f;
     ASSERT_TRUE(readTrayLevels(&host, 0.0f, 60.0f, levels));
-    EXPECT_FLOAT_EQ(levels.input[0], 0.5f);
+    EXPECT_FLOAT_EQ(levels.input[0], 1.0f + 20.0f * (0.43429446f / 30.0f) * std::log(0.5f));
     EXPECT_EQ(levels.output[0], 0.0f);
 
     host.items.erase(OUTPUT_LEVEL_INPUT2);
     EXPECT_FALSE(readTrayLevels(&host, 0.0f, 60.0f, levels));
     EXPECT_FALSE(readTrayLevels(nullptr, 0.0f, 60.0f, levels));
+}
+
+TEST_F(TrayLevelsTest, AMeterTheWindowShowsIsReadAsItsTickLeftIt)
+{
+    pushAll(0.5f, 0.5f, 0.5f, 0.5f);
+    input->refreshSlot(0, 0.0f); // the frame's tick
+    input->addShownWidget(1);
+    pushAll(1.0f, 1.0f, 1.0f, 1.0f);
+    TrayIcon::Levels levels;
+    ASSERT_TRUE(readTrayLevels(&host, 0.0f, 60.0f, levels));
+    EXPECT_FLOAT_EQ(levels.input[0], 1.0f + 20.0f * (0.43429446f / 30.0f) * std::log(0.5f))
+        << "the tray takes the values of the tick, not a fetch of its own";
+    EXPECT_FLOAT_EQ(levels.output[0], 1.0f);
+    input->addShownWidget(-1);
+}
+
+TEST_F(TrayLevelsTest, TheWarningMarkFollowsTheAlertNotices)
+{
+    EXPECT_FALSE(readTrayAlert(nullptr));
+    EXPECT_FALSE(readTrayAlert(&host));
+    SettingsItem highCpu(&host, data.get(), PARAM_WARNING_HIGHCPU, TYPE_WARNING, ItemLabels("High CPU|"));
+    host.items[PARAM_WARNING_HIGHCPU] = &highCpu;
+    highCpu.trigger(false);
+    EXPECT_FALSE(readTrayAlert(&host));
+    highCpu.trigger(true);
+    EXPECT_TRUE(readTrayAlert(&host));
+    highCpu.trigger(false);
+    EXPECT_FALSE(readTrayAlert(&host));
+    host.items.erase(PARAM_WARNING_HIGHCPU);
 }

@@ -114,3 +114,23 @@ TEST(PlotBufferPool, ThreadsClaimingAtOnceNeverShareABuffer)
     t3.join();
     EXPECT_FALSE(clash.load());
 }
+
+TEST(PlotBufferPool, AnAllocationThatFailsReturnsNoBufferAndLeavesNoCapacityBehind)
+{
+    PlotBufferPool pool(1000);
+    int32_t slot = -1;
+    ASSERT_NE(pool.claim(slot, 100), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pool.claim(slot, 1000), nullptr) << "4000 bytes are more than the pool can have";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Memory allocation of size 4000 failed.\n");
+    EXPECT_EQ(slot, -1) << "the caller holds nothing";
+    ASSERT_EQ(pool.entries().size(), 1u);
+    EXPECT_EQ(pool.entries()[0].capacity, 0) << "no capacity is recorded for a buffer that is not there";
+    EXPECT_FALSE(pool.entries()[0].inUse);
+    // The entry serves the next claim that fits, zeroed.
+    float* p = pool.claim(slot, 200);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[199], 0.0f);
+    EXPECT_EQ(slot, 0);
+}

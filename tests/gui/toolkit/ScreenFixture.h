@@ -2,6 +2,7 @@
 
 #include "app/Model.h"
 #include "gui/controls/ControlMakers.h"
+#include "gui/displays/DisplayMakers.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
@@ -29,6 +30,7 @@ protected:
     {
         makers_.clear();
         registerControls(makers_);
+        registerDisplays(makers_);
         model_ = std::make_unique<Model>();
         InstanceSetup setup;
         setup.pages = pages_.treePages();

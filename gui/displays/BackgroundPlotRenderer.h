@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gui/displays/PlotRenderer.h"
+
+// The plot of a display kind whose renderer is not there: the plot background, drawn once after
+// each size change and never again on its own.
+class BackgroundPlotRenderer : public PlotRenderer {
+public:
+    using PlotRenderer::PlotRenderer;
+
+    bool prepareFrame() override;
+
+protected:
+    void render() override { clearToBackground(); }
+};

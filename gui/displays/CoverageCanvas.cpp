@@ -1,0 +1,150 @@
+#include "gui/displays/CoverageCanvas.h"
+
+#include "gui/host/PixelOps.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The ink of the trapezoid profile between the offsets a and b (0 <= a <= b <= travel + pen):
+// the full length less what the rising ramp (over the first travel) and the falling ramp (from
+// the pen's length on) take away. k = 1 / (2 x travel), 0 for a pen that stands still.
+inline float profileArea(float a, float b, float travel, float pen, float k)
+{
+    float area = b - a;
+    if (travel > a) {
+        const float m = travel - b > 0.0f ? travel - b : 0.0f;
+        area -= ((travel - a) * (travel - a) - m * m) * k;
+    }
+    if (b > pen) {
+        const float m = a - pen > 0.0f ? a - pen : 0.0f;
+        area -= ((b - pen) * (b - pen) - m * m) * k;
+    }
+    return area;
+}
+
+// One span along a line of cells: cell i is cells[i x step], i in 0 .. count - 1.
+void addSpan(float* cells, int64_t step, int32_t count, float p0, float p1, float weight, float halfWidth)
+{
+    if (cells == nullptr || count <= 0)
+        return;
+    const float lo = p0 < p1 ? p0 : p1;
+    const float hi = p0 < p1 ? p1 : p0;
+    const float travel = hi - lo;
+    const float pen = halfWidth + halfWidth;
+    const float k = travel != 0.0f ? 1.0f / (travel + travel) : 0.0f;
+    const float bottom = lo - halfWidth;
+    const float top = hi + halfWidth;
+    // Nothing of the span lies on the line of cells (this also refuses positions that are not
+    // numbers), so no index below is ever formed from an out-of-range value.
+    if (!(top > 0.0f) || !(bottom < static_cast<float>(count)) || !std::isfinite(bottom) || !std::isfinite(top))
+        return;
+    const float length = top - bottom;
+    const float firstF = std::floor(bottom);
+    const float lastF = std::floor(top);
+    const bool bottomWhole = firstF == bottom;
+    const bool topWhole = lastF == top;
+    const float countF = static_cast<float>(count);
+    auto add = [&](int32_t i, float a, float b) { cells[i * step] += profileArea(a, b, travel, pen, k) * weight; };
+
+    if (!bottomWhole && firstF >= 0.0f && firstF < countF) {
+        const float b = firstF == lastF ? length : (firstF + 1.0f) - bottom;
+        add(static_cast<int32_t>(firstF), 0.0f, b);
+    }
+    if (!topWhole && (bottomWhole || firstF != lastF) && lastF >= 0.0f && lastF < countF)
+        add(static_cast<int32_t>(lastF), lastF - bottom, length);
+    // Whole cells from ceil(bottom) up to the last one before floor(top), inside 0 .. count - 1.
+    const float fromF = std::ceil(bottom) > 0.0f ? std::ceil(bottom) : 0.0f;
+    const float toF = lastF < countF ? lastF : countF;
+    for (int32_t i = static_cast<int32_t>(fromF); static_cast<float>(i) < toF; ++i) {
+        const float a = static_cast<float>(i) - bottom;
+        add(i, a, static_cast<float>(i + 1) - bottom);
+    }
+}
+
+// The walk of a segment along its axis u (columns for the walk by columns), the other
+// coordinate v following; each piece in one cell of u becomes a span across in that cell.
+template <class Span>
+void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_t uCount, Span span)
+{
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const float du = u1 - u0;
+    if (!(du > 0.0f) || !std::isfinite(du) || !std::isfinite(v0) || !std::isfinite(v1))
+        return;
+    const float dv = v1 - v0;
+    const float slope = dv / du;
+    const float length = std::sqrt(du * du + dv * dv);
+    const float across = halfWidth * du / length;
+    if (!(across > 0.0f))
+        return;
+    const float unit = 1.0f / across;
+    auto v = [&](float u) { return v0 + slope * (u - u0); };
+    auto piece = [&](float ua, float ub) {
+        const float cell = std::floor(ua);
+        if (cell >= 0.0f && cell < static_cast<float>(uCount))
+            span(static_cast<int32_t>(cell), v(ua), v(ub), (ub - ua) * unit, across);
+    };
+    const float firstCell = std::floor(u0);
+    const float lastCell = std::floor(u1);
+    const bool u0Whole = firstCell == u0;
+    const bool u1Whole = lastCell == u1;
+    if (!u0Whole)
+        piece(u0, firstCell + 1.0f < u1 ? firstCell + 1.0f : u1);
+    if (!u1Whole && (u0Whole || firstCell != lastCell))
+        piece(lastCell, u1);
+    const float fromF = std::ceil(u0) > 0.0f ? std::ceil(u0) : 0.0f;
+    const float uCountF = static_cast<float>(uCount);
+    const float toF = lastCell < uCountF ? lastCell : uCountF;
+    for (int32_t c = static_cast<int32_t>(fromF); static_cast<float>(c) < toF; ++c)
+        piece(static_cast<float>(c), static_cast<float>(c + 1));
+}
+
+} // namespace
+
+void CoverageCanvas::addVerticalSpan(int32_t rowCount, int32_t column, float y0, float y1, float weight,
+                                     float halfWidth)
+{
+    if (column < 0 || column >= stride)
+        return;
+    const int32_t rows = rowCount < height ? rowCount : height;
+    addSpan(data != nullptr ? data + column : nullptr, stride, rows, y0, y1, weight, halfWidth);
+}
+
+void CoverageCanvas::addHorizontalSpan(int32_t columnCount, int32_t row, float x0, float x1, float weight,
+                                       float halfWidth)
+{
+    if (row < 0 || row >= height)
+        return;
+    const int32_t columns = columnCount < stride ? columnCount : stride;
+    addSpan(data != nullptr ? data + static_cast<int64_t>(row) * stride : nullptr, 1, columns, x0, x1, weight,
+            halfWidth);
+}
+
+void CoverageCanvas::addLineByColumns(int32_t columnCount, int32_t rowCount, float x0, float y0, float x1, float y1,
+                                      float halfWidth)
+{
+    walkSegment(x0, y0, x1, y1, halfWidth, columnCount,
+                [&](int32_t column, float ya, float yb, float weight, float across) {
+                    addVerticalSpan(rowCount, column, ya, yb, weight, across);
+                });
+}
+
+void CoverageCanvas::addLineByRows(int32_t rowCount, int32_t columnCount, float y0, float x0, float y1, float x1,
+                                   float halfWidth)
+{
+    walkSegment(y0, x0, y1, x1, halfWidth, rowCount,
+                [&](int32_t row, float xa, float xb, float weight, float across) {
+                    addHorizontalSpan(columnCount, row, xa, xb, weight, across);
+                });
+}
+
+void compositeFullImageOver(uint32_t* canvas, const uint32_t* layer, Size size)
+{
+    if (canvas == nullptr || layer == nullptr || size.width <= 0 || size.height <= 0)
+        return;
+    compositeImageOver(canvas, size.width, Rect {0, size.width, 0, size.height}, layer, size, Point {0, 0});
+}

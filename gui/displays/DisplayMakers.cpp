@@ -1,0 +1,88 @@
+#include "gui/displays/DisplayMakers.h"
+
+#include "gui/displays/DbScale.h"
+#include "gui/displays/DcWaveScope.h"
+#include "gui/displays/DisplayOneGroup.h"
+#include "gui/displays/DisplayOneMeter.h"
+#include "gui/displays/DisplayTwoGroup.h"
+#include "gui/displays/DisplayTwoMeter.h"
+#include "gui/displays/Goniometer.h"
+#include "gui/displays/MpxScope.h"
+#include "gui/displays/ResampleDisplay.h"
+#include "gui/displays/RfDisplay.h"
+#include "gui/displays/SpectrumDisplay.h"
+#include "gui/displays/WaveScope.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/ItemKinds.h"
+#include "params/MeterReadout.h"
+#include "params/WidgetKind.h"
+
+namespace {
+
+// The place's bar mode (1: the row lays out horizontally, so the bar stands upright), whether
+// it allows the large group (not in compact places), and the meters' own compact form (every
+// place with a style code: the top bar, title rows and the status panel).
+struct MeterPlace {
+    uint8_t barMode;
+    bool groupAllowed;
+    bool compact;
+};
+
+MeterPlace meterPlace(const WidgetPlacement& placement)
+{
+    return MeterPlace {placement.vertical, placement.compact == 0, placement.style != 0};
+}
+
+} // namespace
+
+void registerDisplays(WidgetMakers& makers)
+{
+    makers.set(TYPE_DISPLAYONE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                   WidgetOptions&) -> std::unique_ptr<Widget> {
+        const MeterPlace place = meterPlace(placement);
+        auto* readout = dynamic_cast<MeterReadout*>(item);
+        if (place.groupAllowed && place.barMode != 1 && readout != nullptr && readout->scale().labelKind != 0)
+            return std::make_unique<DisplayOneGroup>(context, item, place.compact);
+        return std::make_unique<DisplayOneMeter>(context, item, place.barMode, place.compact);
+    });
+    makers.set(TYPE_DISPLAYTWO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                   WidgetOptions& options) -> std::unique_ptr<Widget> {
+        const MeterPlace place = meterPlace(placement);
+        const bool mono = options.mono != 0;
+        if (place.groupAllowed && place.barMode != 1 && isDisplayDbsItem(placement.pairedItem))
+            return std::make_unique<DisplayTwoGroup>(context, item, placement.pairedItem, place.compact, mono);
+        return std::make_unique<DisplayTwoMeter>(context, item, place.barMode, place.compact, mono);
+    });
+    makers.set(TYPE_DISPLAYDBS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                   WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<DbScale>(context, item, placement.pairedItem, placement.vertical, 2);
+    });
+    makers.set(TYPE_RESAMPLE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                 WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<ResampleDisplay>(context, item, placement.style != 0);
+    });
+    makers.set(TYPE_WAVE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                             WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<WaveScope>(context, item);
+    });
+    makers.set(TYPE_DCWAVE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                               WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<DcWaveScope>(context, item);
+    });
+    makers.set(TYPE_MPX, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                            WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<MpxScope>(context, item);
+    });
+    makers.set(TYPE_GONIO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                              WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<Goniometer>(context, item);
+    });
+    makers.set(TYPE_SPECTRUM, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                                 WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<SpectrumDisplay>(context, item);
+    });
+    makers.set(TYPE_RF, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                           WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<RfDisplay>(context, item);
+    });
+}

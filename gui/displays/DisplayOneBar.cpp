@@ -1,0 +1,15 @@
+#include "gui/displays/DisplayOneBar.h"
+
+#include "gui/host/RegionSet.h"
+
+DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
+    : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item), barMode_(barMode)
+{
+    attachToRegion(context.region(RegionId::readout));
+}
+
+Size DisplayOneBar::minimumSize() const
+{
+    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    return Size {unit, unit};
+}

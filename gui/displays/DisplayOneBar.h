@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/LevelBarLayer.h"
+
+// The bar of a one-value meter panel: a display widget over a LevelBarLayer, in the read-out
+// region. barMode 0 draws a horizontal bar, 1 a vertical one.
+class DisplayOneBar : public DisplayWidget {
+public:
+    // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
+    Size minimumSize() const override;
+    DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode);
+
+    LevelBarLayer& layer() { return layer_; }
+    int16_t index() const { return 2; }
+    uint8_t barMode() const { return barMode_; }
+
+private:
+    LevelBarLayer layer_;
+    uint8_t barMode_;
+};

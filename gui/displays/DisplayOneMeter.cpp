@@ -1,0 +1,97 @@
+#include "gui/displays/DisplayOneMeter.h"
+
+#include "gui/displays/WidgetRenderer.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/MeterReadout.h"
+
+namespace {
+
+// The look of the meter panels: a frame in the panel's ink.
+constexpr int kMeterPanelStyle = 15;
+// A status colour whose red, green and blue add up to more than this is bright.
+constexpr uint32_t kBrightSum = 272;
+
+} // namespace
+
+DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact)
+    : compact_(compact), display_(context, item, barMode), column_(1)
+{
+    rightClickDelegate_.bind(this, &DisplayOneMeter::onRightPress);
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayOneItem);
+    column_.setPacking(1);
+    addChild(&column_, true);
+    setStyle(context.style(kMeterPanelStyle));
+    if (compact_)
+        attachToRegion(context.region(RegionId::meterStrip));
+    else
+        attachToRegion(context.region(barMode == 1 ? RegionId::meterPairTall : RegionId::meterPairWide));
+    if (barMode == 0 && !compact_) {
+        textBlock_ = std::make_unique<ValueTextBlock>(context, std::string());
+        column_.addChild(&textBlock_->textRow());
+    }
+    column_.addChild(&display_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+    if (textBlock_) {
+        textBlock_->titleLabel().setSizePolicy(3, 3);
+        textBlock_->valueLabel().setSizePolicy(2, 3);
+    }
+    subscribeMessage(EVENT_RIGHT_PRESS, &rightClickDelegate_);
+}
+
+DisplayOneMeter::~DisplayOneMeter()
+{
+    binding_.reset();
+    column_.removeChild(&display_);
+    if (textBlock_)
+        column_.removeChild(&textBlock_->textRow());
+    removeChild(&column_);
+}
+
+void DisplayOneMeter::update()
+{
+    display_.update();
+    if (!textBlock_)
+        return;
+    auto* readout = dynamic_cast<MeterReadout*>(binding_->item());
+    if (readout == nullptr)
+        return;
+    char status[MeterReadout::kTextSize] = {};
+    const bool hasText = readout->copyStatusText(status);
+    if (hasText)
+        textBlock_->setTitle(status);
+    textBlock_->titleLabel().setForcedShown(hasText);
+    if (readout->showValue()) {
+        const char* value = readout->valuePart(0, 0);
+        textBlock_->setValue(value != nullptr ? value : "");
+    }
+    textBlock_->valueLabel().setForcedShown(readout->showValue());
+    if (readout->currentMode() == -1) {
+        float a, g, bl, bg, m;
+        int32_t n;
+        readout->read(0, a, g, bl, bg, m, n);
+        const uint32_t colour =
+            display_.layer().statusColour(g > -9.0f && g < 1.0f ? static_cast<int32_t>(g) : 1);
+        const uint32_t sum = ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF);
+        const bool bright = sum > kBrightSum;
+        textBlock_->titleLabel().setState(8, 0, bright);
+        textBlock_->valueLabel().setState(8, 0, bright);
+    }
+}
+
+void DisplayOneMeter::childrenChanged()
+{
+    display_.childrenChanged();
+    const bool active = display_.renderer()->active();
+    setState(2, 0, !active);
+    if (textBlock_)
+        textBlock_->textRow().setForcedShown(active);
+}
+
+bool DisplayOneMeter::onRightPress(HostWindow* window)
+{
+    // The item's click hook does nothing in this edition; the press is taken all the same.
+    return tryCapturePointer(window);
+}

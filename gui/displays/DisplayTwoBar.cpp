@@ -1,0 +1,24 @@
+#include "gui/displays/DisplayTwoBar.h"
+
+#include "gui/host/RegionSet.h"
+
+#include "gui/host/LayoutRegion.h"
+
+DisplayTwoBar::DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono)
+    : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item, mono), barMode_(barMode)
+{
+    attachToRegion(context.region(RegionId::readout));
+    regionWidthChanged();
+}
+
+void DisplayTwoBar::regionWidthChanged()
+{
+    if (region() != nullptr)
+        layer_.setLineWidth(region()->layoutParam());
+}
+
+Size DisplayTwoBar::minimumSize() const
+{
+    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    return Size {unit, unit};
+}

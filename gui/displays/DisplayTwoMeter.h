@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gui/displays/DisplayTwoBar.h"
+#include "gui/displays/KindItemBinding.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/PanelWidget.h"
+
+#include <memory>
+
+// A two-channel meter (TYPE_DISPLAYTWO: the input and output levels) as a framed panel around
+// its bars. While the item is inactive the panel takes the inactive look.
+class DisplayTwoMeter : public PanelWidget {
+public:
+    // barMode: 0 horizontal, 1 vertical; compact: the small form (meter strip region); mono: one
+    // bar for both channels.
+    DisplayTwoMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact, bool mono);
+    ~DisplayTwoMeter() override;
+
+    DisplayTwoBar& display() { return display_; }
+    bool compact() const { return compact_; }
+
+    void update() override { display_.update(); }
+    void childrenChanged() override;
+    bool onRightPress(HostWindow* window);
+
+private:
+    bool compact_;
+    DisplayTwoBar display_;
+    MemberDelegate<DisplayTwoMeter> rightClickDelegate_;
+    std::unique_ptr<KindItemBinding> binding_;
+};

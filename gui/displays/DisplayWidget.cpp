@@ -1,0 +1,110 @@
+#include "gui/displays/DisplayWidget.h"
+
+#include "gui/displays/WidgetRenderer.h"
+#include "gui/host/ImageSurface.h"
+#include "params/SettingsItem.h"
+
+DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer)
+    : context_(context), renderer_(renderer)
+{
+    attachToRegion(context.region(RegionId::framed));
+    setStyle(context.style(kDisplayStyle));
+}
+
+DisplayWidget::~DisplayWidget() = default;
+
+void DisplayWidget::setAlphaOverride(uint8_t alpha)
+{
+    if (alpha == alphaOverride_)
+        return;
+    alphaOverride_ = alpha;
+    colourChanged(true);
+}
+
+void DisplayWidget::update()
+{
+    if (!renderer_->prepareFrame())
+        return;
+    if (!renderer_->isVisible())
+        return;
+    invalidateRect(paintedRect(), 2);
+}
+
+void DisplayWidget::childrenChanged()
+{
+    if (!renderer_->setActive(isItemActive()))
+        return;
+    invalidateRect(paintedRect(), 3);
+    setState(2, 0, !renderer_->active());
+}
+
+bool DisplayWidget::isItemActive() const
+{
+    const SettingsItem* item = renderer_->item();
+    return item != nullptr && item->effectiveEnabled();
+}
+
+void DisplayWidget::commitGeometry(bool notifyParent)
+{
+    // A leaf: what it covers is its own laid-out rectangle, not a union of children.
+    const Rect cover = effectivelyHidden_ ? Rect {} : outerRect_;
+    if (cover == coverRect_)
+        return;
+    coverRect_ = cover;
+    if (notifyParent && parent_ != nullptr)
+        parent_->commitGeometry(true);
+}
+
+bool DisplayWidget::isInvisible()
+{
+    if (forcedHidden_ || hiddenApplied_)
+        return true;
+    if (style_ == nullptr || style_->fillAlpha() != 0 || (style_->contentAlpha() != 0 && regionHasBorder()))
+        return false;
+    if (alphaOverride_ == 0)
+        return true;
+    return !renderer_->isVisible();
+}
+
+void DisplayWidget::layoutChildren(bool force)
+{
+    (void)force;
+    renderer_->resize(contentSize_);
+    // A widget laid out while hidden (on a page not in view) keeps no pixel memory.
+    if (effectivelyHidden_)
+        renderer_->setShown(false);
+}
+
+void DisplayWidget::resolveChildColours()
+{
+    // No children to pass new colours to: the content itself is drawn again.
+    invalidateRect(paintedRect(), 3);
+}
+
+void DisplayWidget::colourChanged(bool redraw)
+{
+    uint32_t colour = style_ != nullptr ? textColour() : 0;
+    if (alphaOverride_ != 255)
+        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alphaOverride_) << 24);
+    if (colour == contentColour_)
+        return;
+    contentColour_ = colour;
+    if (redraw)
+        invalidateRect(paintedRect(), 3);
+}
+
+void DisplayWidget::updateVisibility()
+{
+    const bool wasHidden = effectivelyHidden_;
+    Widget::updateVisibility();
+    if (effectivelyHidden_ != wasHidden)
+        renderer_->setShown(!effectivelyHidden_);
+}
+
+void DisplayWidget::draw(ImageSurface& surface)
+{
+    const Rect old = surface.clipTo(childClipRect_);
+    if (!surface.clip().empty())
+        renderer_->drawAt(surface, contentOrigin_, contentColour_);
+    surface.setClip(old);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/Widget.h"
+
+#include <cstdint>
+
+class SettingsItem;
+class WidgetRenderer;
+
+// The base of every widget that shows processing data rather than taking input: meters and
+// their scales, scopes and the other plot displays. A leaf widget whose content one renderer
+// produces; the base connects that renderer to the widget tree. It hands the renderer the
+// widget's content size and shown state, repaints the widget when the renderer reports something
+// new, draws the renderer clipped to the widget's content, and shows the bound item's inactive
+// state as the inactive look (state bit 2).
+//
+// The renderer is not owned: the concrete class embeds or owns it and destroys it before the
+// base. New display widgets start in the framed display region with the display style; a concrete
+// class may move them. GUI thread only.
+class DisplayWidget : public Widget {
+public:
+    // Style number of the display widgets, of the waveform caption and of the level scales.
+    static constexpr int kDisplayStyle = 141;
+    static constexpr int kCaptionStyle = 142;
+    static constexpr int kScaleStyle = 143;
+
+    DisplayWidget(const GuiContext& context, WidgetRenderer* renderer);
+    ~DisplayWidget() override;
+
+    WidgetRenderer* renderer() const { return renderer_; }
+    uint32_t contentColour() const { return contentColour_; }
+    // 255 keeps the style colour's alpha; any other value replaces it.
+    uint8_t alphaOverride() const { return alphaOverride_; }
+    void setAlphaOverride(uint8_t alpha);
+
+    // Per-frame hook (the bound item has new data): repaints the content when the renderer has
+    // something new and may paint.
+    void update() override;
+    // Active state: the renderer follows isItemActive(); a change repaints the widget and
+    // switches the inactive look.
+    void childrenChanged() override;
+    // Whether the renderer's item is effectively enabled (enabled and not switched off by the
+    // processing bypass).
+    virtual bool isItemActive() const;
+
+    void commitGeometry(bool notifyParent) override;
+    bool isInvisible() override;
+    void layoutChildren(bool force) override;
+    void resolveChildColours() override;
+    void colourChanged(bool redraw) override;
+    bool hasNothingToDraw() const override { return false; }
+    void updateVisibility() override;
+    void draw(ImageSurface& surface) override;
+
+protected:
+    const GuiContext& context() const { return context_; }
+
+private:
+    GuiContext context_;
+    WidgetRenderer* renderer_;
+    uint8_t alphaOverride_ = 255;
+    uint32_t contentColour_ = 0;
+};

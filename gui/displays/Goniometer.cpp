@@ -1,0 +1,27 @@
+#include "gui/displays/Goniometer.h"
+
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/WidgetKind.h"
+
+Goniometer::Goniometer(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_GONIO, item)
+{
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isGonioItem);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+Goniometer::~Goniometer()
+{
+    binding_.reset();
+}
+
+void Goniometer::resize(Size proposed, bool defer)
+{
+    if (forcedHidden())
+        return;
+    if ((layoutLevel() == 2 || proposed != size()) && fixedSize().width != proposed.height)
+        setFixedSize(Size {proposed.height, fixedSize().height});
+    PlotView::resize(proposed, defer);
+}

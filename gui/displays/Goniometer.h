@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/displays/KindItemBinding.h"
+#include "gui/displays/PlotView.h"
+
+#include <memory>
+
+// The goniometer (TYPE_GONIO): a plot in the framed display region that keeps itself square, as
+// wide as it is high.
+class Goniometer : public PlotView {
+public:
+    Goniometer(const GuiContext& context, SettingsItem* item);
+    ~Goniometer() override;
+
+    void resize(Size proposed, bool defer) override;
+
+private:
+    std::unique_ptr<KindItemBinding> binding_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "gui/displays/WidgetRenderer.h"
+
+#include <cstdint>
+
+class ColourTheme;
+class PlotBufferPool;
+
+// A renderer with a pixel canvas of its own: the base of the scope, DC-wave, composite-signal,
+// goniometer, spectrum, RF, BS.412 and curve displays. The canvas (32-bit ARGB, rows of width
+// pixels) is borrowed from PlotBufferPool while the widget is shown and given back while it is
+// hidden, so a hidden display holds no pixel memory. Once per frame, after prepareFrame asked for
+// it, the first paint renders the canvas from the item's data (the kind's render) and every paint
+// copies it into the draw context: a renderer renders at most once per frame however often it is
+// painted. Kinds override render and, where they keep more state, resize, prepareFrame and
+// releaseBuffer.
+//
+// When the pool cannot supply a canvas (its lock stays busy or the memory is not there) the
+// renderer holds none and paints nothing; it claims again at the next frame. GUI thread only.
+class PlotRenderer : public WidgetRenderer {
+public:
+    // The theme entry of the plot background.
+    static constexpr int kBackgroundEntry = 119;
+
+    // pool: where the canvas comes from; null takes the process-wide pool.
+    PlotRenderer(const ColourTheme* theme, SettingsItem* item, PlotBufferPool* pool = nullptr);
+    ~PlotRenderer() override;
+
+    // Claims a canvas of the new size (cleared to the background) and marks the size changed;
+    // a negative dimension or the current size changes nothing.
+    void resize(Size size) override;
+    // The active flag: an inactive plot is not painted.
+    bool isVisible() const override { return active(); }
+    // Starts a frame: the next paint renders again. True when the canvas has pixels.
+    bool prepareFrame() override;
+    // Shown without a canvas: claims one of the kept size; hidden with one: gives it back.
+    void setShown(bool shown) override;
+    // Gives the canvas back; the size stays for a later claim.
+    virtual void releaseBuffer();
+
+    uint32_t* canvas() const { return canvas_; }
+    int32_t poolSlot() const { return poolSlot_; }
+    bool rendered() const { return rendered_; }
+    bool resized() const { return resized_; }
+    const ColourTheme* theme() const { return theme_; }
+    PlotBufferPool& pool() const { return *pool_; }
+
+    // The colour of a theme entry (116 .. 143); 0 for others or without a theme.
+    uint32_t themeColour(int entry) const;
+    // Fills the whole canvas with the background (theme entry 119).
+    void clearToBackground();
+
+protected:
+    // Renders on the first paint of a frame, then copies the canvas to the context.
+    void paint(Point position) override;
+    // Redraws the canvas from the item's data; drawContext() is valid.
+    virtual void render() = 0;
+    // Claims the buffers of a new size: the canvas, cleared to the background. Kinds with more
+    // buffers claim theirs first. False when a buffer could not be had.
+    virtual bool claimBuffers(Size size);
+    // A kind that consumed the size change clears the mark.
+    void clearResized() { resized_ = false; }
+    void markRendered() { rendered_ = true; }
+
+private:
+    const ColourTheme* theme_;
+    PlotBufferPool* pool_;
+    uint32_t* canvas_ = nullptr;
+    int32_t poolSlot_ = -1;
+    bool rendered_ = false;
+    bool resized_ = true;
+    // A size whose canvas could not be had yet (claimed again at the next frame).
+    Size wanted_ {};
+    bool claimPending_ = false;
+};

@@ -1,0 +1,34 @@
+#include "gui/displays/PlotRendererMakers.h"
+
+#include "gui/displays/BackgroundPlotRenderer.h"
+
+PlotRendererMakers& PlotRendererMakers::process()
+{
+    static PlotRendererMakers makers;
+    return makers;
+}
+
+void PlotRendererMakers::set(int kind, Maker maker)
+{
+    if (kind >= 0 && kind < kKindCount)
+        makers_[static_cast<size_t>(kind)] = std::move(maker);
+}
+
+bool PlotRendererMakers::has(int kind) const
+{
+    return kind >= 0 && kind < kKindCount && makers_[static_cast<size_t>(kind)];
+}
+
+std::unique_ptr<PlotRenderer> PlotRendererMakers::make(int kind, const GuiContext& context, SettingsItem* item) const
+{
+    if (has(kind))
+        if (std::unique_ptr<PlotRenderer> made = makers_[static_cast<size_t>(kind)](context, item))
+            return made;
+    return std::make_unique<BackgroundPlotRenderer>(context.theme, item);
+}
+
+void PlotRendererMakers::clear()
+{
+    for (Maker& m : makers_)
+        m = nullptr;
+}

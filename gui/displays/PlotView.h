@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/KindItemBinding.h"
+#include "gui/displays/PlotRenderer.h"
+
+#include <memory>
+
+// A display widget over the plot renderer that PlotRendererMakers gives for a display kind: the
+// plot area of the waveform, DC-wave, composite-signal, goniometer, spectrum and RF displays. It
+// owns the renderer.
+class PlotView : public DisplayWidget {
+public:
+    PlotView(const GuiContext& context, int kind, SettingsItem* item);
+    ~PlotView() override;
+
+    PlotRenderer& plot() { return *plot_; }
+
+private:
+    PlotView(const GuiContext& context, std::unique_ptr<PlotRenderer> plot);
+
+    std::unique_ptr<PlotRenderer> plot_;
+};

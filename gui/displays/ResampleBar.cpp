@@ -1,0 +1,42 @@
+#include "gui/displays/ResampleBar.h"
+
+#include "gui/host/RegionSet.h"
+
+#include "gui/displays/ReadoutBarLayerA.h"
+#include "gui/displays/ReadoutBarLayerB.h"
+#include "settings/ResampleItem.h"
+
+std::unique_ptr<ReadoutBarLayer> ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
+{
+    if (index == 0)
+        return std::make_unique<ReadoutBarLayerA>(context.theme, item);
+    return std::make_unique<ReadoutBarLayerB>(context.theme, item);
+}
+
+ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t index)
+    : ResampleBar(context, index, makeLayer(context, item, index))
+{
+}
+
+ResampleBar::ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<ReadoutBarLayer> layer)
+    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), index_(index)
+{
+}
+
+ResampleBar::~ResampleBar() = default;
+
+bool ResampleBar::isItemActive() const
+{
+    auto* resample = dynamic_cast<const ResampleItem*>(renderer()->item());
+    if (resample == nullptr || !resample->enabled() || !resample->isResampling())
+        return false;
+    if (index_ == 0)
+        return true;
+    return DisplayWidget::isItemActive();
+}
+
+Size ResampleBar::minimumSize() const
+{
+    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    return Size {unit, unit};
+}

@@ -1,0 +1,78 @@
+#include "gui/displays/ResamplerReadout.h"
+
+#include "gui/displays/WidgetRenderer.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "settings/ResampleItem.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMeterPanelStyle = 15;
+
+} // namespace
+
+ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact)
+    : compact_(compact), index_(index), display_(context, item, index), column_(1)
+{
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isResampleItem);
+    column_.setPacking(1);
+    addChild(&column_, true);
+    setStyle(context.style(kMeterPanelStyle));
+    attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
+    if (!compact_) {
+        textBlock_ = std::make_unique<ValueTextBlock>(context, index_ == 0 ? "Resampling rate (turbo mode)"
+                                                                           : "Buffer filling");
+        textBlock_->titleLabel().setSizePolicy(0, 3);
+        textBlock_->valueLabel().setSizePolicy(1, 3);
+        column_.addChild(&textBlock_->textRow());
+    }
+    column_.addChild(&display_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+ResamplerReadout::~ResamplerReadout()
+{
+    binding_.reset();
+    column_.removeChild(&display_);
+    if (textBlock_)
+        column_.removeChild(&textBlock_->textRow());
+    removeChild(&column_);
+}
+
+void ResamplerReadout::update()
+{
+    display_.update();
+    if (!textBlock_)
+        return;
+    auto* resample = dynamic_cast<ResampleItem*>(binding_->item());
+    if (resample == nullptr)
+        return;
+    char text[64];
+    if (index_ == 0) {
+        const bool turbo = resample->isActive();
+        const float ratio = resample->ratio();
+        textBlock_->setTitle(turbo ? "Resample rate (turbo mode)" : "Resample rate");
+        const float deviation = (ratio - 1.0f) * 100.0f;
+        std::snprintf(text, sizeof text, "%.4f%%", static_cast<double>(deviation));
+        textBlock_->setValue(text);
+        textBlock_->valueLabel().setSizePolicy(ratio >= 1.0f && !turbo ? 1 : 2, 3);
+    } else if (index_ == 1) {
+        const float fill = resample->bufferFill() * 50.0f;
+        std::snprintf(text, sizeof text, "%.0f%%", static_cast<double>(fill));
+        textBlock_->setValue(text);
+        textBlock_->valueLabel().setSizePolicy(fill >= 50.0f ? 1 : 2, 3);
+    }
+}
+
+void ResamplerReadout::childrenChanged()
+{
+    display_.childrenChanged();
+    const bool active = display_.renderer()->active();
+    setState(2, 0, !active);
+    if (textBlock_)
+        textBlock_->textRow().setForcedShown(active);
+}

@@ -1,0 +1,26 @@
+#include "gui/displays/RfDisplay.h"
+
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/WidgetKind.h"
+
+RfDisplay::RfDisplay(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_RF, item)
+{
+    rightPressHandler_.bind(this, &RfDisplay::onRightPress);
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isRfItem);
+    attachToRegion(context.region(RegionId::meterPairWide));
+    subscribeMessage(EVENT_RIGHT_PRESS, &rightPressHandler_);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+RfDisplay::~RfDisplay()
+{
+    binding_.reset();
+}
+
+bool RfDisplay::onRightPress(HostWindow* window)
+{
+    return tryCapturePointer(window);
+}

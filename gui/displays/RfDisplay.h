@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gui/displays/KindItemBinding.h"
+#include "gui/displays/PlotView.h"
+#include "gui/toolkit/Delegate.h"
+
+#include <memory>
+
+// The RF spectrum-mask display (TYPE_RF): a plot in the wide meter region; a right press runs
+// the item's click hook (which does nothing in this edition) and is taken.
+class RfDisplay : public PlotView {
+public:
+    RfDisplay(const GuiContext& context, SettingsItem* item);
+    ~RfDisplay() override;
+
+    bool onRightPress(HostWindow* window);
+
+private:
+    MemberDelegate<RfDisplay> rightPressHandler_;
+    std::unique_ptr<KindItemBinding> binding_;
+};

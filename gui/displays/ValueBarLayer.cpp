@@ -1,0 +1,186 @@
+#include "gui/displays/ValueBarLayer.h"
+
+#include "gui/displays/BarRects.h"
+#include "gui/displays/ThemeEntries.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/PixelOps.h"
+#include "params/DualMeterItem.h"
+#include "params/ItemHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kOverlayColour = 0x54FFFFFFu;
+constexpr int32_t kClipState = 16;
+constexpr int32_t kAlertState = 28;
+
+float clamp01(float v)
+{
+    return v > 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);
+}
+
+} // namespace
+
+ValueBarLayer::ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono)
+    : WidgetRenderer(item), meter_(dynamic_cast<DualMeterItem*>(item)), theme_(theme),
+      orientation_(orientation == 1 ? 1 : 0), mono_(mono)
+{
+    if (meter_ != nullptr) {
+        reversed_ = meter_->scale().span < 0;
+        noScale_ = meter_->scale().labelKind == 0;
+    }
+    fromFarEnd_ = reversed_ == (orientation_ == 0);
+}
+
+void ValueBarLayer::paint(Point position)
+{
+    ImageSurface& context = *drawContext();
+    const uint32_t background = themeColour(theme_, ThemeEntry::kBackground);
+    context.fillRectangle(position.x, position.y, width(), height(), background);
+    if (meter_ == nullptr)
+        return;
+    const bool styleFlag = meter_->styleFlag() != 0;
+    const bool centred = meter_->isSpecialMode();
+    const DualMeterItem::SlotValues v = meter_->read(0);
+    // Pairs as the item keeps them: 0 m (the marker), 1 a (level), 2 g (peak), 3 bl (overlay),
+    // 4 bg (strip).
+    Channel ch[2];
+    for (int c = 0; c < 2; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        Channel& k = ch[c];
+        k.hasLevel = v[1][i] >= 0.0f;
+        k.hasPeak = v[2][i] >= 0.0f;
+        k.hasOverlay = v[3][i] >= 0.0f;
+        k.hasStrip = v[4][i] >= 0.0f;
+        k.hasMarker = v[0][i] >= 0.0f;
+        k.level = clamp01(v[1][i]);
+        k.peak = clamp01(v[2][i]);
+        k.overlay = clamp01(v[3][i]);
+        k.strip = clamp01(v[4][i]);
+        k.marker = clamp01(v[0][i]);
+        if (reversed_) {
+            k.level = 1.0f - k.level;
+            k.peak = 1.0f - k.peak;
+            k.marker = 1.0f - k.marker;
+        }
+    }
+    const float rate = model() != nullptr ? model()->screenUpdateRate() : 60.0f;
+    const float frame = (rate < 60.0f ? rate : 60.0f) * 0.016666668f;
+
+    const int main = orientation_;
+    const int cross = 1 - main;
+    int32_t s[2] = {width(), height()};
+    const int32_t gap = s[cross] > 0 ? 1 : s[cross];
+    if (mono_) {
+        Channel& a = ch[0];
+        const Channel& b = ch[1];
+        if (!centred) {
+            a.level = (a.level + b.level) / 2.0f;
+            a.peak = (a.peak + b.peak) / 2.0f;
+        } else {
+            const float l = (a.level + b.level) / 2.0f;
+            const float p = (a.peak + b.peak) / 2.0f;
+            if (std::fabs(p - 0.5f) > std::fabs(l - 0.5f)) {
+                a.peak = p;
+                a.level = 0.5f;
+            } else {
+                a.level = l;
+                a.peak = 0.5f;
+            }
+        }
+        a.overlay = (a.overlay + b.overlay) / 2.0f;
+        a.strip = (a.strip + b.strip) / 2.0f;
+        a.marker = (a.marker + b.marker) / 2.0f;
+        a.state = meter_->heldValue(frame);
+    } else {
+        s[cross] /= 2;
+        ch[0].state = meter_->heldValueA(frame);
+        ch[1].state = meter_->heldValueB(frame);
+    }
+    const Size size {s[0], s[1]};
+    paintChannel(position, size, ch[0], centred, styleFlag);
+    if (mono_)
+        return;
+    const int32_t offset = s[cross] + gap;
+    const Point second = cross == 0 ? Point {position.x + offset, position.y} : Point {position.x, position.y + offset};
+    paintChannel(second, size, ch[1], centred, styleFlag);
+    BarRects::fill(context, position, main, 0, s[main], s[cross], gap, themeColour(theme_, ThemeEntry::kGridMajor));
+}
+
+void ValueBarLayer::paintChannel(Point origin, Size size, const Channel& c, bool centred, bool styleFlag)
+{
+    using BarRects::px;
+    ImageSurface& context = *drawContext();
+    const int main = orientation_;
+    const int32_t along = main == 0 ? size.width : size.height;
+    const int32_t across = main == 0 ? size.height : size.width;
+    const float l = static_cast<float>(along);
+    const bool fromStart = !fromFarEnd_;
+    auto bar = [&](bool start, int32_t n, uint32_t colour) {
+        BarRects::fill(context, origin, main, start ? 0 : along - n, n, 0, across, colour);
+    };
+    const uint32_t background = themeColour(theme_, ThemeEntry::kBackground);
+    const uint32_t barColour = c.state == kClipState    ? themeColour(theme_, ThemeEntry::kMeterClip)
+                               : c.state == kAlertState ? themeColour(theme_, ThemeEntry::kMeterAlert)
+                               : centred                ? background
+                                                        : themeColour(theme_, ThemeEntry::kMeterBar);
+    const uint32_t paleBar = (barColour & 0x00FFFFFFu) | 0x99000000u;
+
+    if (c.hasPeak && c.peak > 0.0f && c.level < c.peak) {
+        uint32_t colour;
+        if (centred)
+            colour = themeColour(theme_, c.level < 0.4999f ? ThemeEntry::kMeterBar : ThemeEntry::kMeterPeak);
+        else
+            colour = styleFlag ? paleBar : themeColour(theme_, ThemeEntry::kMeterPeak);
+        bar(fromStart, px(c.peak * l), colour);
+    }
+    if (c.hasLevel && c.level > 0.0f)
+        bar(fromStart, px(c.level * l), barColour);
+    if (c.hasPeak && styleFlag && c.peak > 0.0f) {
+        const int32_t n = px(std::min(c.peak, c.level) * l);
+        BarRects::fill(context, origin, main, fromStart ? 0 : along - n, n, 0, px(0.2f * static_cast<float>(across)),
+                       blendArgb(background, paleBar));
+    }
+    if (c.hasOverlay && c.overlay > 0.0f)
+        bar(centred ? fromStart : !fromStart, px(c.overlay * l), kOverlayColour);
+    if (c.hasStrip && c.strip > 0.0f) {
+        const int32_t m = px(0.1f * l);
+        BarRects::fill(context, origin, main, fromFarEnd_ ? 0 : along - m, m, 0,
+                       px(c.strip * static_cast<float>(across)), themeColour(theme_, ThemeEntry::kMeterStrip));
+    }
+    const LevelScale& scale = meter_->scale();
+    const int64_t n = std::llabs(static_cast<int64_t>(scale.span));
+    if (!noScale_ && n > 1 && scale.labelStep != 0) {
+        const float step = l / static_cast<float>(n);
+        const int64_t d = main == 1 ? -1 : 1;
+        const int64_t first = (main == 1) == (scale.span >= 0) ? int64_t {scale.start} + scale.span : scale.start;
+        for (int64_t k = 1; k < n; ++k) {
+            const int64_t v = first + d * k;
+            int entry = 0;
+            if (v % scale.labelStep == 0)
+                entry = ThemeEntry::kGridMajor;
+            else if (scale.valueA != scale.labelStep && scale.valueA != 0 && v % scale.valueA == 0)
+                entry = ThemeEntry::kGridMinor;
+            if (entry == 0)
+                continue;
+            const int32_t p = std::min(px(static_cast<float>(k) * step), along - 1);
+            BarRects::fill(context, origin, main, p, 1, 0, across, themeColour(theme_, entry));
+        }
+    }
+    // A marker read as 0 is never drawn and one read as 1 always is, reversed or not.
+    if (c.hasMarker && (reversed_ ? c.marker < 1.0f : c.marker > 0.0f)) {
+        const int32_t t = 2 * lineWidth_;
+        const float v = std::max(0.0f, std::min(static_cast<float>(along - t), l * c.marker - static_cast<float>(t) * 0.5f));
+        int32_t start = px(v);
+        if (fromFarEnd_)
+            start = along - start;
+        // Whatever lies before 0 or beyond the end along the axis is cut off.
+        const int32_t from = std::max(start, 0);
+        const int32_t to = std::min(start + t, along);
+        if (to > from)
+            BarRects::fill(context, origin, main, from, to - from, 0, across, themeColour(theme_, ThemeEntry::kMeterMarker));
+    }
+}

@@ -1,0 +1,89 @@
+#include "gui/displays/WaveScope.h"
+
+#include "gui/host/LayoutRegion.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/ScrollState.h"
+#include "params/ItemKinds.h"
+#include "params/ScopeItem.h"
+#include "params/WidgetKind.h"
+
+#include <cmath>
+
+WaveScope::WaveScope(const GuiContext& context, SettingsItem* item)
+    : caption_(context, 0, std::string(), LABEL_PLAIN, true, -1, 23), scopeView_(context, TYPE_WAVE, item)
+{
+    wheelHandler_.bind(this, &WaveScope::onWheel);
+    moveHandler_.bind(this, &WaveScope::onMove);
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isScopeItem);
+    attachToRegion(context.region(RegionId::scope));
+    addChild(&scopeView_, true);
+    caption_.attachToRegion(context.region(RegionId::scopeInset));
+    caption_.setStyle(context.style(DisplayWidget::kCaptionStyle));
+    caption_.setSizePolicy(0, 0);
+    Widget::addChild(&caption_);
+    subscribeMessage(EVENT_SCROLL, &wheelHandler_);
+    subscribeMessage(EVENT_POINTER_MOVE, &moveHandler_);
+    setCursor(CURSOR_CROSS);
+    regionWidthChanged();
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+WaveScope::~WaveScope()
+{
+    binding_.reset();
+    removeChild(&caption_);
+    removeChild(&scopeView_);
+}
+
+void WaveScope::update()
+{
+    SettingsItem* item = binding_->item();
+    const char* value = item != nullptr ? item->valuePart(0, 0) : nullptr;
+    caption_.setText(value != nullptr ? std::string(value) : std::string());
+    scopeView_.update();
+}
+
+void WaveScope::childrenChanged()
+{
+    scopeView_.childrenChanged();
+    const bool active = scopeView_.renderer()->active();
+    Widget::setState(2, 0, !active);
+    auto* scope = dynamic_cast<ScopeItem*>(binding_->item());
+    const SettingsItem* item = binding_->item();
+    const bool bypassed = item != nullptr && item->disabledByBypass() && item->bypassActive();
+    const bool off = !active || (scope != nullptr && scope->isEffectivelyOff()) || bypassed;
+    caption_.setForcedShown(!off);
+}
+
+void WaveScope::regionWidthChanged()
+{
+    if (region() == nullptr)
+        return;
+    const int32_t unit = region()->layoutParam();
+    setFixedSize(Size {2 * unit, unit});
+}
+
+void WaveScope::setState(uint32_t mask1, uint32_t mask2, bool on)
+{
+    caption_.setState(mask1, mask2, on);
+    Widget::setState(mask1, mask2, on);
+}
+
+bool WaveScope::onWheel(HostWindow* window)
+{
+    if (!holdsCapture(window) && !tryCapturePointer(window))
+        return false;
+    ScrollState& wheel = ScrollState::process();
+    const float amount = (wheel.source != 0 ? 1.0f : -1.0f) * wheel.amount[1];
+    if (amount == 0.0f)
+        return false;
+    if (wheel.owner[1] != nullptr && wheel.owner[1] != this)
+        return false;
+    if (auto* scope = dynamic_cast<ScopeItem*>(binding_->item()))
+        scope->zoomValue(std::exp(0.1f * amount));
+    wheel.owner[1] = this;
+    wheel.amount[1] = 0.0f;
+    return true;
+}

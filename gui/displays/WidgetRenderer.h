@@ -1,0 +1,56 @@
+#pragma once
+
+#include "gui/host/Drawable.h"
+
+#include <cstdint>
+
+class ImageSurface;
+class ItemHost;
+class SettingsItem;
+
+// The drawing object of a display widget, bound for life to the settings item whose data it
+// shows. The widget drives it once per frame: prepareFrame asks whether there is something new
+// to show, isVisible whether it may paint, drawAt stores the frame's draw context and colour and
+// then paints; resize gives it the widget's content size, setShown tells it whether the widget is
+// shown (plot renderers keep a pixel canvas only while it is), setActive whether the item is
+// active (an inactive plot or bar is not painted).
+//
+// Two families build on it: small renderers that paint straight into the draw context (level and
+// value bars, scale labels) and PlotRenderer, which renders into a pooled canvas of its own and
+// copies it out. Every renderer keeps this drawAt. GUI thread only; no locks.
+class WidgetRenderer : public Drawable {
+public:
+    // item: never null; the renderer keeps it and its owning model, owns neither.
+    explicit WidgetRenderer(SettingsItem* item);
+    ~WidgetRenderer() override = default;
+    WidgetRenderer(const WidgetRenderer&) = delete;
+    WidgetRenderer& operator=(const WidgetRenderer&) = delete;
+
+    // Stores context and colour, then paints at the position when isVisible() says so. The
+    // context is valid only during the call.
+    void drawAt(ImageSurface& context, Point position, uint32_t colour) final;
+    // True when the renderer has something new to show this frame; the base always has.
+    virtual bool prepareFrame() { return true; }
+    // The widget became shown (true) or hidden (false); the base ignores it.
+    virtual void setShown(bool shown) { (void)shown; }
+    // Stores the active flag; true when it changed.
+    bool setActive(bool active);
+    bool active() const { return active_; }
+
+    SettingsItem* item() const { return item_; }
+    ItemHost* model() const { return model_; }
+    // The context and colour of the draw in progress (null and 0 before the first draw).
+    ImageSurface* drawContext() const { return drawContext_; }
+    uint32_t colour() const { return colour_; }
+
+protected:
+    // Draws the content with its top-left corner at position; called only from drawAt.
+    virtual void paint(Point position) = 0;
+
+private:
+    SettingsItem* item_;
+    ItemHost* model_;
+    ImageSurface* drawContext_ = nullptr;
+    uint32_t colour_ = 0;
+    bool active_ = true;
+};

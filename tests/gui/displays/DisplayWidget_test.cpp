@@ -1,0 +1,168 @@
+// The display widget base over a renderer that records what it is asked: the repaint decision,
+// the clipped draw, the content colour, the inactive look, the shown state and the content size.
+
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/WidgetRenderer.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "params/SettingsItem.h"
+#include "params/WidgetKind.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingRenderer : public WidgetRenderer {
+public:
+    using WidgetRenderer::WidgetRenderer;
+    bool fresh = true;
+    bool visible = true;
+    int paints = 0;
+    std::vector<bool> shown;
+    Point lastPosition {};
+    Rect clipDuringPaint {};
+
+    bool prepareFrame() override { return fresh; }
+    bool isVisible() const override { return visible; }
+    void setShown(bool s) override { shown.push_back(s); }
+
+protected:
+    void paint(Point position) override
+    {
+        ++paints;
+        lastPosition = position;
+        clipDuringPaint = drawContext()->clip();
+    }
+};
+
+// A root that counts as shown, as the screen does.
+class ShownRoot : public BoxContainer {
+public:
+    ShownRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+class DisplayWidgetTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    SettingsItem item {&host, data.get(), 10631, TYPE_DISPLAYONE, ItemLabels("|")};
+    RegionSet regions;
+    ColourTheme theme;
+    GuiContext context {&regions, &theme, nullptr};
+    RecordingRenderer renderer {&item};
+    ShownRoot root;
+    ImageSurface surface;
+
+    void TearDown() override { root.removeAllChildren(); }
+    // Lays the widget out at its place in the root, 120 x 40.
+    void place(DisplayWidget& w)
+    {
+        root.addChild(&w);
+        root.resize(Size {120, 40}, false);
+        surface.resize(Size {200, 100});
+    }
+};
+
+} // namespace
+
+TEST_F(DisplayWidgetTest, AnUpdateRepaintsOnlyWhenTheRendererHasSomethingNewAndMayPaint)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const struct {
+        bool fresh, visible, repaint;
+    } cases[] = {{false, true, false}, {true, false, false}, {false, false, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        root.clearDamage();
+        renderer.fresh = c.fresh;
+        renderer.visible = c.visible;
+        w.update();
+        EXPECT_EQ(w.damageLevel() >= 2, c.repaint) << c.fresh << c.visible;
+        EXPECT_EQ(w.damageLevel() == 3, false) << "the content alone: level 2";
+    }
+}
+
+TEST_F(DisplayWidgetTest, DrawingIsClippedToTheContentAndLeavesTheClipAsItFoundIt)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const Rect content = w.childClipRect();
+    ASSERT_FALSE(content.empty());
+
+    surface.setClip(Rect {content.right + 5, content.right + 20, 0, 100});
+    const Rect missing = surface.clip();
+    w.draw(surface);
+    EXPECT_EQ(renderer.paints, 0) << "a clip that misses the widget calls no renderer";
+    EXPECT_EQ(surface.clip(), missing);
+
+    surface.setClip(Rect {0, 200, 0, 100});
+    w.draw(surface);
+    EXPECT_EQ(renderer.paints, 1);
+    EXPECT_EQ(renderer.clipDuringPaint, content);
+    EXPECT_EQ(renderer.lastPosition, w.contentOrigin());
+    EXPECT_EQ(surface.clip(), (Rect {0, 200, 0, 100}));
+}
+
+TEST_F(DisplayWidgetTest, LayoutHandsTheRendererTheContentSizeWithoutTheFrame)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const Size outer = w.size();
+    ASSERT_GT(outer.width, 2);
+    // The display region draws a frame of one pixel on each side.
+    EXPECT_EQ(renderer.size(), (Size {outer.width - 2, outer.height - 2}));
+}
+
+TEST_F(DisplayWidgetTest, TheAlphaOverrideReplacesTheStyleColoursAlpha)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const uint32_t styled = w.contentColour();
+    w.setAlphaOverride(128);
+    EXPECT_EQ(w.contentColour(), (styled & 0x00FFFFFFu) | 0x80000000u);
+    w.setAlphaOverride(255);
+    EXPECT_EQ(w.contentColour(), styled);
+
+    // With a transparent look and no frame, alpha 0 leaves nothing to show; with an opaque look
+    // the fill shows.
+    w.detachFromRegion();
+    w.setStyle(context.style(DisplayWidget::kScaleStyle));
+    w.setAlphaOverride(0);
+    EXPECT_TRUE(w.isInvisible());
+    w.setStyle(context.style(DisplayWidget::kDisplayStyle));
+    EXPECT_FALSE(w.isInvisible());
+}
+
+TEST_F(DisplayWidgetTest, TheItemsEnabledStateSwitchesTheInactiveLookOnChangesOnly)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const struct {
+        bool enabled;
+        bool repaint;
+    } steps[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& s : steps) {
+        root.clearDamage();
+        item.setEnabled(s.enabled);
+        w.childrenChanged();
+        EXPECT_EQ(w.hasState(2), !s.enabled);
+        EXPECT_EQ(renderer.active(), s.enabled);
+        EXPECT_EQ(w.damageLevel() == 3, s.repaint) << s.enabled;
+    }
+}
+
+TEST_F(DisplayWidgetTest, HidingAndShowingTellTheRendererOnce)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    ASSERT_FALSE(w.effectivelyHidden());
+    renderer.shown.clear();
+    w.setHidden(true);
+    EXPECT_EQ(renderer.shown, std::vector<bool> {false});
+    w.setHidden(false);
+    EXPECT_EQ(renderer.shown, (std::vector<bool> {false, true}));
+}

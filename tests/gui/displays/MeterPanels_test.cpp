@@ -1,0 +1,159 @@
+// The meter panels and the factory's choice among them: the one-value meter's text line, its
+// highlight for bright status colours and its inactive look; the group or the plain panel by the
+// place in the screen description.
+
+#include "gui/displays/DbScale.h"
+#include "gui/displays/DisplayMakers.h"
+#include "gui/displays/DisplayOneGroup.h"
+#include "gui/displays/DisplayOneMeter.h"
+#include "gui/displays/DisplayTwoGroup.h"
+#include "gui/displays/DisplayTwoMeter.h"
+#include "gui/displays/ResampleDisplay.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/DualMeterItem.h"
+#include "params/MeterReadout.h"
+#include "params/MeteringItem.h"
+#include "params/WidgetKind.h"
+#include "settings/ResampleItem.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatusText : public MeterTextSource {
+public:
+    std::string text;
+    bool active() const override { return true; }
+    bool fetchText(int32_t, std::string& out) override
+    {
+        out = text;
+        return !text.empty();
+    }
+};
+
+class MeterPanelsTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    RegionSet regions;
+    ColourTheme theme;
+    GuiContext context {&regions, &theme, nullptr};
+    StatusText status;
+};
+
+} // namespace
+
+TEST_F(MeterPanelsTest, TheTextLineShowsTheStatusTextAndTheValue)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, &status, 7, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    DisplayOneMeter meter(context, &readout, 0, false);
+    ASSERT_NE(meter.textBlock(), nullptr);
+    TextLabel& title = meter.textBlock()->titleLabel();
+    TextLabel& value = meter.textBlock()->valueLabel();
+
+    readout.setValues(0, 0.25f, 0, 0, 0, 0, 0);
+    meter.update();
+    EXPECT_TRUE(title.forcedHidden()) << "no status text: no title";
+    EXPECT_FALSE(value.forcedHidden());
+    EXPECT_EQ(value.text(), "25.0 %");
+
+    status.text = "Processing overloaded";
+    readout.updateView(0, 0.0f);
+    meter.update();
+    EXPECT_FALSE(title.forcedHidden());
+    EXPECT_EQ(title.text(), "Processing overloaded");
+    EXPECT_FALSE(title.hasState(8)) << "only a status meter highlights its texts";
+
+    // A compact meter, or one with an upright bar, has no text line.
+    DisplayOneMeter compact(context, &readout, 0, true);
+    DisplayOneMeter upright(context, &readout, 1, false);
+    EXPECT_EQ(compact.textBlock(), nullptr);
+    EXPECT_EQ(upright.textBlock(), nullptr);
+}
+
+TEST_F(MeterPanelsTest, AStatusMetersTextsLightUpOnBrightStatusColours)
+{
+    MeterReadout readout(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, nullptr, -1, true,
+                         ItemLabels("Input buffer usage|%.1f %%"));
+    DisplayOneMeter meter(context, &readout, 0, false);
+    TextLabel& title = meter.textBlock()->titleLabel();
+    // Bright: red, green and blue of the status colour add up to more than 272 (cyan, yellow,
+    // white); dark grey, green and red are not.
+    const struct {
+        float code;
+        bool bright;
+    } cases[] = {{0.0f, false}, {-1.0f, true}, {-2.0f, false}, {-3.0f, false}, {-4.0f, true}, {-7.0f, true}};
+    for (const auto& c : cases) {
+        readout.setValues(0, 1.0f, c.code, -1.0f, -1.0f, -1.0f, 0);
+        meter.update();
+        EXPECT_EQ(title.hasState(8), c.bright) << c.code;
+        EXPECT_EQ(meter.textBlock()->valueLabel().hasState(8), c.bright) << c.code;
+    }
+}
+
+TEST_F(MeterPanelsTest, ADisabledMeterHidesItsTextLineAndLooksInactive)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, nullptr, -1, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    DisplayOneMeter meter(context, &readout, 0, false);
+    readout.setEnabled(false);
+    meter.childrenChanged();
+    EXPECT_TRUE(meter.hasState(2));
+    EXPECT_TRUE(meter.textBlock()->textRow().forcedHidden());
+    readout.setEnabled(true);
+    meter.childrenChanged();
+    EXPECT_FALSE(meter.hasState(2));
+    EXPECT_FALSE(meter.textBlock()->textRow().forcedHidden());
+}
+
+TEST_F(MeterPanelsTest, TheFactoryBuildsTheGroupOnlyInPlacesThatAllowIt)
+{
+    WidgetMakers makers;
+    registerDisplays(makers);
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, nullptr, -1, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    DualMeterItem levels(&host, data.get(), 10319, 1, 30, -30, 6, 1, nullptr, nullptr, 0, 1, 4, "OUT", 4);
+    MeteringItem scale(&host, data.get(), 10622, 30, -30, 6, 1, 0);
+    ResampleItem resample(&host, data.get(), 10406, false, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        SettingsItem* item;
+        uint8_t vertical, compact;
+        int16_t style;
+        SettingsItem* paired;
+        const char* made;
+    };
+    const Case cases[] = {
+        {"one value, ordinary place", &readout, 0, 0, 0, nullptr, "DisplayOneGroup"},
+        {"one value, compact place", &readout, 0, 1, 0, nullptr, "DisplayOneMeter"},
+        {"one value, row", &readout, 1, 0, 0, nullptr, "DisplayOneMeter"},
+        {"two values with their scale", &levels, 0, 0, 0, &scale, "DisplayTwoGroup"},
+        {"two values without a scale", &levels, 0, 0, 0, nullptr, "DisplayTwoMeter"},
+        {"two values with a scale, compact", &levels, 0, 1, 0, &scale, "DisplayTwoMeter"},
+        {"two values with a scale, row", &levels, 1, 0, 0, &scale, "DisplayTwoMeter"},
+        {"dB scale", &scale, 0, 0, 0, nullptr, "DbScale"},
+        {"resampler", &resample, 0, 0, 0, nullptr, "ResampleDisplay"},
+    };
+    for (const Case& c : cases) {
+        WidgetPlacement placement;
+        placement.vertical = c.vertical;
+        placement.compact = c.compact;
+        placement.style = c.style;
+        placement.pairedItem = c.paired;
+        WidgetOptions options;
+        std::unique_ptr<Widget> w = (*makers.find(c.item->widgetKind()))(context, c.item, placement, options);
+        ASSERT_NE(w, nullptr) << c.what;
+        const std::string made = dynamic_cast<DisplayOneGroup*>(w.get())   ? "DisplayOneGroup"
+                                 : dynamic_cast<DisplayOneMeter*>(w.get()) ? "DisplayOneMeter"
+                                 : dynamic_cast<DisplayTwoGroup*>(w.get()) ? "DisplayTwoGroup"
+                                 : dynamic_cast<DisplayTwoMeter*>(w.get()) ? "DisplayTwoMeter"
+                                 : dynamic_cast<DbScale*>(w.get())         ? "DbScale"
+                                 : dynamic_cast<ResampleDisplay*>(w.get()) ? "ResampleDisplay"
+                                                                           : "other";
+        EXPECT_EQ(made, c.made) << c.what;
+    }
+}

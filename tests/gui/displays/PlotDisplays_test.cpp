@@ -1,0 +1,173 @@
+// The plot display widgets: the renderer each kind gets, the waveform scope's wheel zoom and
+// caption, the sizes the scope region's unit gives, the square goniometer and the RF display's
+// right press.
+
+#include "gui/displays/BackgroundPlotRenderer.h"
+#include "gui/displays/DcWaveScope.h"
+#include "gui/displays/Goniometer.h"
+#include "gui/displays/PlotRendererMakers.h"
+#include "gui/displays/RfDisplay.h"
+#include "gui/displays/SpectrumDisplay.h"
+#include "gui/displays/WaveScope.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/ScrollState.h"
+#include "params/LabelPair.h"
+#include "params/ScopeItem.h"
+#include "params/SettingsKey.h"
+#include "params/WidgetKind.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class MarkedPlot : public PlotRenderer {
+public:
+    using PlotRenderer::PlotRenderer;
+
+protected:
+    void render() override {}
+};
+
+class PlotDisplaysTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    RegionSet regions;
+    ColourTheme theme;
+    GuiContext context {&regions, &theme, nullptr};
+    ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(""), LabelPair(""),
+                     LabelPair("")};
+
+    void TearDown() override
+    {
+        PlotRendererMakers::process().clear();
+        ScrollState::process().reset();
+    }
+};
+
+} // namespace
+
+TEST_F(PlotDisplaysTest, EachKindTakesTheRegisteredRendererElseAnEmptyPlot)
+{
+    WaveScope before(context, &scope);
+    EXPECT_NE(dynamic_cast<BackgroundPlotRenderer*>(&before.scopeView().plot()), nullptr);
+    PlotRendererMakers::process().set(TYPE_WAVE, [](const GuiContext& c, SettingsItem* item) {
+        return std::make_unique<MarkedPlot>(c.theme, item);
+    });
+    WaveScope after(context, &scope);
+    EXPECT_NE(dynamic_cast<MarkedPlot*>(&after.scopeView().plot()), nullptr);
+    EXPECT_EQ(after.scopeView().plot().item(), &scope);
+}
+
+TEST_F(PlotDisplaysTest, TheEmptyPlotPaintsOnceAfterEachSizeChange)
+{
+    SettingsItem item(&host, data.get(), 100, TYPE_RF, ItemLabels("|"));
+    BackgroundPlotRenderer plot(&theme, &item);
+    EXPECT_FALSE(plot.prepareFrame()) << "no canvas yet";
+    plot.resize(Size {40, 10});
+    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_FALSE(plot.prepareFrame());
+    plot.resize(Size {50, 10});
+    EXPECT_TRUE(plot.prepareFrame());
+}
+
+TEST_F(PlotDisplaysTest, TheWheelZoomsTheScopeByTheExponentialOfItsAmount)
+{
+    WaveScope w(context, &scope);
+    HostWindow window(nullptr);
+    ASSERT_TRUE(window.input().requestCapture(&w));
+    ScrollState& wheel = ScrollState::process();
+    const struct {
+        float amount;
+        uint8_t source;
+        bool handled;
+        float factor;
+    } cases[] = {{1.0f, 1, true, std::exp(0.1f)}, {1.0f, 0, true, std::exp(-0.1f)}, {0.0f, 1, false, 1.0f}};
+    for (const auto& c : cases) {
+        scope.setValue(0.5f);
+        wheel.reset();
+        wheel.amount[1] = c.amount;
+        wheel.source = c.source;
+        EXPECT_EQ(w.onWheel(&window), c.handled) << c.amount;
+        EXPECT_NEAR(scope.current(), 0.5f * c.factor, 1e-6f) << c.amount << " " << int {c.source};
+        if (c.handled) {
+            EXPECT_EQ(wheel.amount[1], 0.0f);
+            EXPECT_EQ(wheel.owner[1], &w);
+        }
+    }
+    // An amount another widget has taken is left to it.
+    Widget other;
+    wheel.reset();
+    wheel.amount[1] = 1.0f;
+    wheel.source = 1;
+    wheel.owner[1] = &other;
+    scope.setValue(0.5f);
+    EXPECT_FALSE(w.onWheel(&window));
+    EXPECT_EQ(scope.current(), 0.5f);
+    // Without the pointer the wheel is not for the scope.
+    window.input().requestCapture(nullptr);
+    wheel.reset();
+    wheel.amount[1] = 1.0f;
+    EXPECT_FALSE(w.onWheel(&window));
+    EXPECT_EQ(scope.current(), 0.5f);
+    wheel.reset();
+}
+
+TEST_F(PlotDisplaysTest, TheCaptionShowsTheWindowAndHidesWhileTheScopeIsOff)
+{
+    WaveScope w(context, &scope);
+    w.update();
+    EXPECT_FALSE(w.caption().text().empty());
+    scope.setValue(0.0025f);
+    w.childrenChanged();
+    EXPECT_TRUE(w.caption().forcedHidden());
+    scope.setValue(0.003f);
+    w.childrenChanged();
+    EXPECT_FALSE(w.caption().forcedHidden());
+    scope.setEnabled(false);
+    w.childrenChanged();
+    EXPECT_TRUE(w.caption().forcedHidden());
+    EXPECT_TRUE(w.hasState(2));
+}
+
+TEST_F(PlotDisplaysTest, ScopeSizedDisplaysTakeTwiceTheRegionUnitByOne)
+{
+    SettingsItem dcItem(&host, data.get(), 101, TYPE_DCWAVE, ItemLabels("|"));
+    SettingsItem spectrumItem(&host, data.get(), 102, TYPE_SPECTRUM, ItemLabels("|"));
+    WaveScope wave(context, &scope);
+    DcWaveScope dc(context, &dcItem);
+    SpectrumDisplay spectrum(context, &spectrumItem);
+    regions.region(RegionId::scope).setLayoutParam(40);
+    for (Widget* w : {static_cast<Widget*>(&wave), static_cast<Widget*>(&dc), static_cast<Widget*>(&spectrum)})
+        EXPECT_EQ(w->fixedSize(), (Size {80, 40}));
+    // Out of any region the size stays as it was.
+    dc.detachFromRegion();
+    regions.region(RegionId::scope).setLayoutParam(50);
+    EXPECT_EQ(dc.fixedSize(), (Size {80, 40}));
+    EXPECT_EQ(wave.fixedSize(), (Size {100, 50}));
+}
+
+TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
+{
+    SettingsItem item(&host, data.get(), 103, TYPE_GONIO, ItemLabels("|"));
+    Goniometer g(context, &item);
+    g.resize(Size {300, 200}, false);
+    EXPECT_EQ(g.fixedSize().width, 200);
+}
+
+TEST_F(PlotDisplaysTest, TheRfDisplayTakesARightPressItCanCapture)
+{
+    SettingsItem item(&host, data.get(), 104, TYPE_RF, ItemLabels("|"));
+    RfDisplay rf(context, &item);
+    EXPECT_TRUE(rf.subscribes(EVENT_RIGHT_PRESS));
+    HostWindow window(nullptr);
+    EXPECT_FALSE(rf.onRightPress(&window)) << "the pointer is not over it";
+    ASSERT_TRUE(window.input().requestCapture(&rf));
+    EXPECT_TRUE(rf.onRightPress(&window));
+    window.input().requestCapture(nullptr);
+}

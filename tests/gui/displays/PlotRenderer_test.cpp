@@ -1,0 +1,212 @@
+// Plot renderers on pooled canvases and the coverage layer: the canvas life cycle (claimed while
+// shown, given back while hidden), rendering at most once per frame, the background fill, the
+// colouring of coverage, and a canvas that cannot be had.
+
+#include "gui/displays/PaletteLayer.h"
+#include "gui/displays/PlotRenderer.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/PlotBufferPool.h"
+#include "params/SettingsItem.h"
+#include "params/WidgetKind.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+class CountingPlot : public PlotRenderer {
+public:
+    using PlotRenderer::PlotRenderer;
+    int renders = 0;
+
+protected:
+    void render() override
+    {
+        ++renders;
+        canvas()[0] = 0xFF123456u;
+    }
+};
+
+class CoveragePlot : public PaletteLayer {
+public:
+    using PaletteLayer::PaletteLayer;
+
+protected:
+    void render() override {}
+};
+
+class PlotRendererTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    SettingsItem item {&host, data.get(), 2612, TYPE_WAVE, ItemLabels("Scope|")};
+    ColourTheme theme;
+    PlotBufferPool pool;
+    ImageSurface surface;
+
+    uint32_t background() const { return theme.colour(PlotRenderer::kBackgroundEntry - 116); }
+    static bool allEqual(const uint32_t* p, size_t n, uint32_t v)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != v)
+                return false;
+        return true;
+    }
+    size_t inUse()
+    {
+        size_t n = 0;
+        for (const PlotBufferPool::EntryView& e : pool.entries())
+            n += e.inUse ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(PlotRendererTest, ResizeClaimsACanvasClearedToTheBackgroundAndIgnoresNoChange)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_EQ(plot.poolSlot(), -1);
+    plot.resize(Size {30, 20});
+    ASSERT_NE(plot.canvas(), nullptr);
+    EXPECT_TRUE(allEqual(plot.canvas(), 600, background()));
+    EXPECT_TRUE(plot.resized());
+
+    const uint32_t* canvas = plot.canvas();
+    plot.canvas()[5] = 1;
+    for (Size s : {Size {30, 20}, Size {-1, 20}, Size {30, -4}}) {
+        plot.resize(s);
+        EXPECT_EQ(plot.canvas(), canvas) << s.width << "x" << s.height;
+        EXPECT_EQ(plot.size(), (Size {30, 20}));
+        EXPECT_EQ(plot.canvas()[5], 1u) << "nothing cleared";
+    }
+    EXPECT_EQ(inUse(), 1u);
+}
+
+TEST_F(PlotRendererTest, HidingGivesTheCanvasBackOnceAndShowingClaimsItAgainAtTheKeptSize)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {300, 100});
+    plot.setShown(true); // holds a canvas: nothing happens
+    EXPECT_EQ(inUse(), 1u);
+    plot.setShown(false);
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_EQ(plot.poolSlot(), -1);
+    EXPECT_EQ(inUse(), 0u);
+    plot.setShown(false);
+    EXPECT_EQ(inUse(), 0u);
+    EXPECT_EQ(plot.size(), (Size {300, 100})) << "the size stays for the next claim";
+
+    plot.setShown(true);
+    ASSERT_NE(plot.canvas(), nullptr);
+    EXPECT_EQ(plot.size(), (Size {300, 100}));
+    EXPECT_TRUE(plot.resized());
+    EXPECT_TRUE(allEqual(plot.canvas(), 30000, background()));
+    EXPECT_EQ(inUse(), 1u);
+}
+
+TEST_F(PlotRendererTest, ItRendersAtMostOncePerFrameAndCopiesTheCanvasOut)
+{
+    surface.resize(Size {64, 64});
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {10, 10});
+    ASSERT_TRUE(plot.prepareFrame());
+    plot.drawAt(surface, Point {5, 7}, 0);
+    plot.drawAt(surface, Point {5, 7}, 0);
+    EXPECT_EQ(plot.renders, 1);
+    EXPECT_EQ(surface.pixels()[7 * 64 + 5], 0xFF123456u);
+    EXPECT_EQ(surface.pixels()[8 * 64 + 6], background());
+    EXPECT_EQ(surface.pixels()[7 * 64 + 15], 0u) << "nothing beyond the canvas";
+    plot.prepareFrame();
+    plot.drawAt(surface, Point {5, 7}, 0);
+    EXPECT_EQ(plot.renders, 2);
+
+    // An inactive plot is not painted; a plot of width 0 has nothing to draw.
+    plot.setActive(false);
+    plot.prepareFrame();
+    plot.drawAt(surface, Point {5, 7}, 0);
+    EXPECT_EQ(plot.renders, 2);
+    CountingPlot empty(&theme, &item, &pool);
+    empty.resize(Size {0, 40});
+    EXPECT_FALSE(empty.prepareFrame());
+}
+
+TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
+{
+    PlotBufferPool small(4000);
+    surface.resize(Size {64, 64});
+    CountingPlot plot(&theme, &item, &small);
+    testing::internal::CaptureStderr();
+    plot.resize(Size {40, 40}); // 6400 bytes
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_FALSE(plot.prepareFrame()) << "the claim is tried again and fails again";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Memory allocation of size 6400 failed.\n") << "said once, not every frame";
+    plot.drawAt(surface, Point {0, 0}, 0);
+    EXPECT_EQ(plot.renders, 0);
+    EXPECT_EQ(surface.pixels()[0], 0u);
+    // A size that fits is claimed as usual.
+    plot.resize(Size {20, 20});
+    ASSERT_NE(plot.canvas(), nullptr);
+    EXPECT_TRUE(plot.prepareFrame());
+}
+
+TEST_F(PlotRendererTest, CoverageIsColouredWithAnAlphaRampAndLaidOverTheCanvas)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float coverage, gain;
+        uint32_t pixel;
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 0x7F7F0000u}, {2.0f, 1.0f, 0xFFFF0000u}, {-1.0f, 1.0f, 0u},
+        {nan, 1.0f, 0u},           {0.25f, 2.0f, 0x7F7F0000u}, {1.0f, 0.0f, 0u},
+    };
+    CoveragePlot layer(&theme, nullptr, &item, &pool);
+    layer.resize(Size {static_cast<int32_t>(std::size(cases)), 1});
+    layer.clearCoverage();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        layer.clearCoverage();
+        layer.coverageView().data[i] = cases[i].coverage;
+        layer.colourCoverage(0xFFFF0000u, cases[i].gain);
+        uint32_t pixel;
+        std::memcpy(&pixel, layer.coverage() + i, sizeof pixel);
+        EXPECT_EQ(pixel, cases[i].pixel) << cases[i].coverage << " x " << cases[i].gain;
+        EXPECT_EQ(layer.coverageView().data, nullptr) << "the accumulation is closed";
+    }
+
+    // Painting composites the coloured coverage over the canvas; empty coverage leaves it.
+    layer.clearCoverage();
+    EXPECT_EQ(layer.halfLineWidth(), 0.5f);
+    layer.coverageView().data[1] = 1.0f;
+    layer.paintCoverage(0xFF00FF00u, 1.0f);
+    EXPECT_EQ(layer.canvas()[0], background());
+    EXPECT_EQ(layer.canvas()[1], 0xFF00FF00u);
+}
+
+TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
+{
+    CoveragePlot layer(&theme, nullptr, &item, &pool);
+    layer.resize(Size {50, 20});
+    EXPECT_EQ(inUse(), 2u);
+    ASSERT_NE(layer.coverage(), nullptr);
+    const size_t entries = pool.entries().size();
+    layer.resize(Size {50, 20});
+    EXPECT_EQ(pool.entries().size(), entries) << "the same size claims nothing";
+    layer.setShown(false);
+    EXPECT_EQ(inUse(), 0u);
+    EXPECT_EQ(layer.coverage(), nullptr);
+    EXPECT_EQ(layer.coverageSlot(), -1);
+    layer.setShown(true);
+    EXPECT_EQ(inUse(), 2u);
+    EXPECT_TRUE(allEqual(layer.canvas(), 1000, background()));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(layer.coverage()[i], 0.0f);
+}

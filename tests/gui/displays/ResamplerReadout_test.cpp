@@ -1,0 +1,197 @@
+// The resampler read-out: the rate and buffer-filling bars with their marks, the turbo colour,
+// and the two text lines.
+
+#include "gui/displays/ReadoutBarLayerA.h"
+#include "gui/displays/ReadoutBarLayerB.h"
+#include "gui/displays/ResampleDisplay.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
+#include "settings/ResampleItem.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ResamplerReadoutTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    ColourTheme theme;
+    ImageSurface surface;
+    // Turbo mode comes on when the reference value is not 1 (no threshold items).
+    ResampleItem item {&host, data.get(), 10406, true, nullptr, nullptr};
+
+    uint32_t entry(int n) const { return theme.colour(n - 116); }
+    static uint32_t over(uint32_t pixel, uint32_t colour)
+    {
+        ImageSurface one;
+        one.resize(Size {1, 1});
+        one.setClip(Rect {0, 1, 0, 1});
+        one.fillClip(pixel);
+        one.fillRectangle(0, 0, 1, 1, colour);
+        return one.pixels()[0];
+    }
+    void paint(ReadoutBarLayer& layer, int width)
+    {
+        surface.resize(Size {width + 10, 10});
+        surface.setClip(Rect {0, surface.width(), 0, 10});
+        surface.fillClip(0);
+        surface.setClip(Rect {0, width, 0, 10});
+        layer.resize(Size {width, 10});
+        layer.drawAt(surface, Point {0, 0}, 0);
+    }
+    uint32_t at(int x) const { return surface.pixels()[static_cast<size_t>(5 * surface.width() + x)]; }
+    // Runs of the colour along the row: "a..b c..d".
+    std::string runs(int width, uint32_t colour) const
+    {
+        std::string out;
+        int start = -1;
+        for (int x = 0; x <= width; ++x) {
+            const bool in = x < width && at(x) == colour;
+            if (in && start < 0)
+                start = x;
+            if (!in && start >= 0) {
+                out += (out.empty() ? "" : " ") + std::to_string(start) + ".." + std::to_string(x - 1);
+                start = -1;
+            }
+        }
+        return out.empty() ? "none" : out;
+    }
+    std::string marks(int width, uint32_t under) const
+    {
+        std::string out;
+        for (int x = 0; x < width; ++x) {
+            if (at(x) == over(under, entry(117)))
+                out += (out.empty() ? "M" : " M") + std::to_string(x);
+            else if (at(x) == over(under, entry(116)))
+                out += (out.empty() ? "m" : " m") + std::to_string(x);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ResamplerReadoutTest, TheRateBarShowsTheDeviationFromTheMiddle)
+{
+    struct Case {
+        float ratio;
+        const char* barRun;
+        int entryNumber;
+    };
+    const Case cases[] = {
+        {1.0f, "none", 126},      {1.01f, "100..149", 126}, {0.99f, "50..99", 126},
+        {1.05f, "100..199", 127}, {0.9f, "0..99", 127},
+    };
+    ReadoutBarLayerA layer(&theme, &item);
+    for (const Case& c : cases) {
+        item.update(true, 1.0f, 1.0f, c.ratio, 1.0f, 1.0f);
+        paint(layer, 200);
+        // The marks stand over the bar and break its run where they fall.
+        std::string bars;
+        int start = -1;
+        for (int x = 0; x <= 200; ++x) {
+            const bool in = x < 200 && (at(x) == entry(c.entryNumber) || at(x) == over(entry(c.entryNumber), entry(117)));
+            if (in && start < 0)
+                start = x;
+            if (!in && start >= 0) {
+                bars += (bars.empty() ? "" : " ") + std::to_string(start) + ".." + std::to_string(x - 1);
+                start = -1;
+            }
+        }
+        EXPECT_EQ(bars.empty() ? "none" : bars, c.barRun) << c.ratio;
+    }
+    item.update(true, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    paint(layer, 200);
+    EXPECT_EQ(marks(200, entry(119)), "M50 M100 M150") << "-1, 0 and +1 %";
+    paint(layer, 201);
+    EXPECT_EQ(marks(201, entry(119)), "M50 M101 M151");
+    // Turbo mode: the whole bar in the alarm colour, no marks.
+    item.update(true, 1.5f, 1.0f, 1.001f, 1.0f, 1.0f);
+    paint(layer, 200);
+    EXPECT_EQ(runs(200, entry(129)), "0..199");
+}
+
+TEST_F(ResamplerReadoutTest, TheFillingBarRunsFromTheLeftAndIsCutAtTheEnd)
+{
+    ReadoutBarLayerB layer(&theme, &item);
+    const struct {
+        float fill;
+        int end; // last column of the bar, -1 for none
+    } cases[] = {{1.0f, 99}, {2.0f, 199}, {2.5f, 199}, {-0.5f, -1}, {0.0f, -1}};
+    for (const auto& c : cases) {
+        item.update(true, 1.0f, c.fill, 1.0f, 1.0f, 1.0f);
+        paint(layer, 200);
+        EXPECT_EQ(at(7) == entry(126), c.end >= 0) << c.fill;
+        if (c.end >= 0) {
+            EXPECT_EQ(at(c.end), entry(126)) << c.fill;
+            if (c.end + 5 < 200) {
+                EXPECT_EQ(at(c.end + 5), entry(119)) << c.fill;
+            }
+        }
+        EXPECT_EQ(at(203), 0u) << "nothing beyond the layer";
+    }
+    item.update(true, 1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+    paint(layer, 200);
+    EXPECT_EQ(marks(200, entry(119)), "m10 m20 m30 m40 M50 m60 m70 m80 m90 M100 m110 m120 m130 m140 M150 m160 m170 "
+                                      "m180 m190");
+    // On 10 pixels several marks share a column, and the 95 % mark lands on the last one.
+    paint(layer, 10);
+    EXPECT_NE(at(9), entry(119));
+}
+
+TEST_F(ResamplerReadoutTest, ALayerThatIsNotVisibleDrawsNothing)
+{
+    ReadoutBarLayerB layer(&theme, &item);
+    layer.setActive(false);
+    paint(layer, 200);
+    EXPECT_EQ(at(50), 0u);
+}
+
+TEST_F(ResamplerReadoutTest, TheTextLinesGiveTheDeviationAndTheFilling)
+{
+    RegionSet regions;
+    GuiContext context {&regions, &theme, nullptr};
+    ResampleItem plain(&host, data.get(), 10406, false, nullptr, nullptr);
+    ResampleDisplay display(context, &plain, false);
+    ResamplerReadout& rate = display.rate().meter();
+    ResamplerReadout& filling = display.buffer().meter();
+    ASSERT_NE(rate.textBlock(), nullptr);
+    // The rate half's title follows the item from its first update on; the buffer half keeps its.
+    EXPECT_EQ(rate.textBlock()->title(), "Resample rate");
+    EXPECT_EQ(filling.textBlock()->title(), "Buffer filling");
+
+    struct Case {
+        float ratio, fill;
+        const char *rateText, *fillText;
+        int ratePolicy, fillPolicy;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, "0.0000%", "50%", 1, 1},
+        {0.9995f, 0.98f, "-0.0500%", "49%", 2, 2},
+        {1.0123f, 1.5f, "1.2300%", "75%", 1, 1},
+    };
+    for (const Case& c : cases) {
+        plain.update(true, 1.0f, c.fill, c.ratio, 1.0f, 1.0f);
+        rate.update();
+        filling.update();
+        EXPECT_EQ(rate.textBlock()->title(), "Resample rate");
+        EXPECT_EQ(rate.textBlock()->value(), c.rateText) << c.ratio;
+        EXPECT_EQ(rate.textBlock()->valueLabel().sizePolicyX(), c.ratePolicy) << c.ratio;
+        EXPECT_EQ(filling.textBlock()->value(), c.fillText) << c.fill;
+        EXPECT_EQ(filling.textBlock()->valueLabel().sizePolicyX(), c.fillPolicy) << c.fill;
+    }
+    // Turbo mode: the title says so and the value aligns to the right whatever the ratio.
+    item.update(true, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    ResampleDisplay turbo(context, &item, false);
+    turbo.rate().meter().update();
+    EXPECT_EQ(turbo.rate().meter().textBlock()->title(), "Resample rate (turbo mode)");
+    EXPECT_EQ(turbo.rate().meter().textBlock()->valueLabel().sizePolicyX(), 2);
+    // A compact read-out has no text line.
+    ResampleDisplay compact(context, &item, true);
+    EXPECT_EQ(compact.rate().meter().textBlock(), nullptr);
+}
