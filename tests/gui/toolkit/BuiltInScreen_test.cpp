@@ -190,7 +190,10 @@ TEST_F(BuiltInScreen, WidgetMapNamesEachWidgetsKindAfterItsRectangle)
     EXPECT_EQ(kinds["8046"], "FloatDbSlider");
     EXPECT_EQ(kinds["8091"], "StringEntry");
     EXPECT_EQ(kinds["8090"], "CheckBoxControl");
-    EXPECT_EQ(kinds["13219"], "Unimplemented") << "the factory's placeholder, by the name of its text";
+    EXPECT_EQ(kinds["13219"], "DisplayOneGroup");
+    GuiContext context {&regions_, &theme_, nullptr};
+    UnimplementedWidget placeholder(context, model_->itemById(PARAM_Rurez_on));
+    EXPECT_EQ(Screen::widgetKindName(placeholder), "Unimplemented") << "the factory's placeholder, by the name of its text";
     EXPECT_EQ(kinds["page:13218"].empty(), false);
 }
 
