@@ -116,8 +116,9 @@ public:
     // The engine service's ring flush: under the processing mutex (at most 1000 ms; on a time-out
     // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
     // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers
-    // framework B's frames in flight by the dropped frames. Returns the dropped frames.
-    int32_t flushBlockRing();
+    // framework B's frames in flight by the dropped frames (unless lowerQueued is false: the
+    // caller takes them off the balance itself). Returns the dropped frames.
+    int32_t flushBlockRing(bool lowerQueued = true);
 
     // --- per-block step ---
 

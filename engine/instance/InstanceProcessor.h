@@ -247,13 +247,18 @@ public:
     // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
     // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
     void recordRurezLevel(float secondsPerEntry);
+    // The display delays of the capture blocks the block driver writes (the six input buffers and
+    // the delayed chain buffer), from the current block figures, after every block: the per-block
+    // step's hook. The processing thread; nothing is allocated, nothing waits.
+    void updateCaptureOffsets();
 
     // --- settings commit (settings thread) ---
 
     // Moves the settings values into the objects that use them, in one pass: the cross-thread
     // record (meter rate, draw pacing from the display capture, aux level), all 25 placements,
     // the chain-slot counts and the multicore switch, the hub's values (buffer sizes never
-    // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear).
+    // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear;
+    // the normal output's volume and its buffer watchdog's switch and thresholds).
     // Returns fmOutputEnabled.
     bool commitSettings();
     // The settings tree's pending-flag hook; does nothing.
@@ -452,6 +457,12 @@ public:
     bool normalOutputEnabled = false;
     bool lowLatencyOutputEnabled = false;
     bool fmOutputEnabled = false;
+    // The normal (HD) output's volume, a linear factor, and its buffer watchdog: the automatic
+    // restart and the lower and upper thresholds of the doubled fill (1.0 = 100 %).
+    float normalOutputVolume = 1.0f;
+    bool normalOutputAutoRestart = false;
+    float normalOutputRestartBelow = 0.0f;
+    float normalOutputRestartAbove = 2.0f;
     bool collectImmediately = false;
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
