@@ -6,6 +6,7 @@
 #include "settings/PageLiveValues.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,54 @@ protected:
     SoundCardEngine engine{api, asio};
     InstanceRunner runner;
     InstanceProcessor processor;
+
+    // The regenerated tone's amplitude on the output at volume 1: 32767 of the 32768 full scale.
+    static constexpr double kToneLevel = 32767.0 / 32768.0;
+    // Frames of the output measured at the end of a stretch (a whole number of 1000 Hz periods).
+    static constexpr std::size_t kMeasured = 24000;
+
+    struct Played {
+        std::vector<float> left, right;
+    };
+
+    bool waitUntilRunning()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!api.running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return api.running();
+    }
+
+    // Plays seconds of a tone into the card's input, period by period, at the pace the
+    // processing takes it, and returns what the card's output played meanwhile.
+    Played play(double seconds, double frequency, float amplitude)
+    {
+        constexpr int kPeriod = 1024;
+        std::vector<float> in(2 * kPeriod);
+        std::vector<float> out(2 * kPeriod);
+        Played played;
+        const int64_t frames = static_cast<int64_t>(seconds * 48000.0);
+        for (int64_t done = 0; done < frames; done += kPeriod) {
+            for (int f = 0; f < kPeriod; ++f, ++phase_)
+                in[2 * f] = in[2 * f + 1] =
+                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / 48000.0));
+            api.runInput(in.data(), kPeriod);
+            // The processing takes the block before the next period comes (at most 50 ms).
+            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!api.runOutput(out.data(), kPeriod))
+                continue;
+            for (int f = 0; f < kPeriod; ++f) {
+                played.left.push_back(out[2 * f]);
+                played.right.push_back(out[2 * f + 1]);
+            }
+        }
+        return played;
+    }
+
+private:
+    int64_t phase_ = 0;
 };
 
 TEST(AudioRoad, InputGainsFollowTheBalance)
@@ -80,8 +129,10 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
 }
 
 // The whole road over a sound card in memory: the test plays the card's input and output
-// periods; a tone played into the input comes out of the output.
-TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
+// periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
+// Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that
+// tone at its volume. The input here is a 440 Hz tone, so a trace of it would show.
+TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     processor.inputSampleRate = 48000;
@@ -100,29 +151,31 @@ TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
         live.io.input1Device = card;
         live.io.normalOutputDevice = card;
         road.applySettings(live);
+        ASSERT_TRUE(waitUntilRunning());
 
-        constexpr int kPeriod = 1024;
-        std::vector<float> tone(2 * kPeriod);
-        std::vector<float> out(2 * kPeriod);
-        int64_t phase = 0;
-        double peak = 0.0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (peak < 0.1 && std::chrono::steady_clock::now() < until) {
-            if (!api.running()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
+        // Each volume for three seconds (the first one also covers the output's one-second
+        // fade-in), of which the last half second is measured.
+        const struct {
+            float volume;
+        } cases[] = {{1.0f}, {0.25f}, {1.0f}};
+        double fullLevel = 0.0;
+        for (const auto& c : cases) {
+            processor.normalOutputVolume = c.volume;
+            processor.commitSettings();
+            const Played played = play(3.0, 440.0, 0.5f);
+            ASSERT_GE(played.left.size(), kMeasured) << "the output did not run";
+            for (const std::vector<float>* channel : {&played.left, &played.right}) {
+                const std::vector<float> tail(channel->end() - kMeasured, channel->end());
+                const ToneFit tone = ToneFit::of(tail, 1000.0, 48000.0);
+                EXPECT_NEAR(tone.frequency, 1000.0, 0.1) << "volume " << c.volume;
+                EXPECT_NEAR(tone.amplitude, c.volume * kToneLevel, 0.01 * c.volume) << "volume " << c.volume;
+                EXPECT_LT(tone.maxResidual, 0.01 * c.volume)
+                    << "a pure 1000 Hz tone without a break in phase and no trace of the input, volume " << c.volume;
             }
-            for (int f = 0; f < kPeriod; ++f, ++phase)
-                tone[2 * f] = tone[2 * f + 1] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * phase / 48000.0));
-            api.runInput(tone.data(), kPeriod);
-            api.runOutput(out.data(), kPeriod);
-            for (float v : out)
-                peak = std::max(peak, static_cast<double>(std::fabs(v)));
-            // Real time: the processing thread has one period to take the block.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (c.volume == 1.0f)
+                fullLevel = ToneFit::of({played.left.end() - kMeasured, played.left.end()}, 1000.0, 48000.0).amplitude;
         }
-        EXPECT_GT(peak, 0.1) << "the tone reached the output";
-        EXPECT_LT(peak, 0.75);
+        EXPECT_GT(fullLevel, 0.9);
         road.stop();
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
     }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+// The sine that best fits a stretch of samples near a nominal frequency, and how far the samples
+// stray from it. The frequency comes from the phase the tone has gained between the first and the
+// last few periods; amplitude and phase from a least-squares fit at that frequency. A pure tone that
+// runs on in phase leaves a residual near 0 everywhere, while another frequency, a phase jump, a
+// gap or a step in level shows as a residual of the size of the disturbance.
+struct ToneFit {
+    double frequency = 0.0;
+    double amplitude = 0.0;
+    // Largest |sample - fitted sine|.
+    double maxResidual = 0.0;
+    // Largest |sample|.
+    double peak = 0.0;
+
+    // samples: one channel; the nominal frequency must lie within a quarter period per ten
+    // periods of the tone's.
+    static ToneFit of(const std::vector<float>& samples, double nominal, double rate)
+    {
+        ToneFit fit;
+        const std::size_t n = samples.size();
+        const std::size_t span = static_cast<std::size_t>(10.0 * rate / nominal);
+        if (n < 2 * span || span == 0)
+            return fit;
+        const double w0 = 2.0 * M_PI * nominal / rate;
+        auto phasor = [&](std::size_t from) {
+            std::complex<double> z;
+            for (std::size_t i = from; i < from + span; ++i)
+                z += static_cast<double>(samples[i]) * std::polar(1.0, -w0 * static_cast<double>(i));
+            return z;
+        };
+        const double turned = std::arg(phasor(n - span) / phasor(0));
+        const double w = w0 + turned / static_cast<double>(n - span);
+        fit.frequency = w * rate / (2.0 * M_PI);
+
+        // Least squares of a sin + b cos over all samples.
+        double ss = 0.0, cc = 0.0, sc = 0.0, xs = 0.0, xc = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double s = std::sin(w * static_cast<double>(i));
+            const double c = std::cos(w * static_cast<double>(i));
+            ss += s * s;
+            cc += c * c;
+            sc += s * c;
+            xs += samples[i] * s;
+            xc += samples[i] * c;
+        }
+        const double det = ss * cc - sc * sc;
+        if (det == 0.0)
+            return fit;
+        const double a = (xs * cc - xc * sc) / det;
+        const double b = (xc * ss - xs * sc) / det;
+        fit.amplitude = std::hypot(a, b);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double model = a * std::sin(w * static_cast<double>(i)) + b * std::cos(w * static_cast<double>(i));
+            fit.maxResidual = std::max(fit.maxResidual, std::fabs(samples[i] - model));
+            fit.peak = std::max(fit.peak, static_cast<double>(std::fabs(samples[i])));
+        }
+        return fit;
+    }
+};
