@@ -128,6 +128,34 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
     EXPECT_FLOAT_EQ(s.io[4].bufferSeconds, 0.5f);
 }
 
+// The FM and the low latency output run on their devices while the hub's switches want them (the
+// commit writes the switches); without a hub, and the streaming output always, they stay off.
+TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
+{
+    PageLiveValues live;
+    live.io.fmOutputDevice = 5;
+    live.io.lowLatencyOutputDevice = 6;
+    InstanceProcessor processor;
+    const struct {
+        bool fm, lowLatency;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        processor.fmOutputEnabled = c.fm;
+        processor.lowLatencyOutputEnabled = c.lowLatency;
+        processor.commitSettings();
+        const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+        EXPECT_EQ(s.io[0].enabled, c.fm);
+        EXPECT_EQ(s.io[1].enabled, c.lowLatency) << "framework A serves it";
+        EXPECT_EQ(s.io[0].device, 5);
+        EXPECT_EQ(s.io[1].device, 6);
+        EXPECT_FALSE(s.io[5].enabled);
+        EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+    }
+    const IoSettings none = AudioRoad::ioSettingsFrom(live);
+    EXPECT_FALSE(none.io[0].enabled);
+    EXPECT_FALSE(none.io[1].enabled);
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that
@@ -178,6 +206,30 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
         EXPECT_GT(fullLevel, 0.9);
         road.stop();
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
+    }
+    engine.shutdown();
+}
+
+// A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
+// frame balance; a balance that turns negative restarts the framework's gathering, the frames
+// gathered toward the next block leaving it too.
+TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
+{
+    processor.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        FrameworkB& framework = processor.frameworkB();
+        // No device: nothing else moves the balance meanwhile.
+        const int32_t balance = framework.queuedFrames();
+        const int32_t gathered = framework.fillCount();
+        road.resyncAfterFlush(10, 0);
+        EXPECT_EQ(framework.queuedFrames(), balance - 10);
+        road.resyncAfterFlush(balance - 10 + 100, 0);
+        EXPECT_EQ(framework.queuedFrames(), -100 - gathered) << "overdrawn: the gathering starts again";
+        road.stop();
     }
     engine.shutdown();
 }
