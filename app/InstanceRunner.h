@@ -57,7 +57,10 @@ public:
     // The stage text of the per-block step's guard.
     static constexpr const char* kStepStageText = "Modify_samples call internal";
 
-    // What the per-block step hands to the parts that are not built here (all may stay empty).
+    // What the per-block step hands to the parts that are not built here (each may stay empty).
+    // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets; the
+    // composite decoder stays empty, since nothing in this edition switches the composite
+    // analysers on (mpxDecodeEnabled).
     struct StepHooks {
         // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
         // into the block (input) and the display capture's taps; true when an analyser wrote

@@ -5,7 +5,10 @@
 // chain context and chain blocks, processing setup B, the processing state, the drift resampler
 // of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
 // display capture, the thread placements and the settings values that the per-block code and the
-// settings commit share. Framework A and its chain context are never built in this edition.
+// settings commit share. Framework A (the low latency output's framework) and its chain context
+// are built with it unless restrictedIo is set; the engine's attach primes framework A, and it
+// delivers to the low latency output while the hub's switch of that output is on (no page of
+// this edition switches it on).
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
@@ -186,7 +189,9 @@ public:
     DisplayCapture& displayCapture() { return *displayCapture_; }
     DriftResampler& driftResampler() { return *driftResampler_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
-    // does not resample) and the drift controls of the first and second input.
+    // does not resample; the sound-card engine corrects drift on its own side) and the
+    // synchronisation records of the first and second input: the settings commit writes their
+    // settings, the engine takes them and reports its ratio and active flag back into them.
     ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
