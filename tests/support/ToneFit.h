@@ -35,7 +35,10 @@ struct ToneFit {
                 z += static_cast<double>(samples[i]) * std::polar(1.0, -w0 * static_cast<double>(i));
             return z;
         };
-        const double turned = std::arg(phasor(n - span) / phasor(0));
+        const std::complex<double> first = phasor(0);
+        const std::complex<double> last = phasor(n - span);
+        // Silence at either end leaves no phase to compare: the nominal frequency holds.
+        const double turned = std::abs(first) > 0.0 && std::abs(last) > 0.0 ? std::arg(last / first) : 0.0;
         const double w = w0 + turned / static_cast<double>(n - span);
         fit.frequency = w * rate / (2.0 * M_PI);
 
