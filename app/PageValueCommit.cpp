@@ -1,5 +1,6 @@
 #include "app/PageValueCommit.h"
 
+#include "dsp/chain/TiltFilter.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -121,6 +122,16 @@ void commitSync(const ResamplerValues& v, ResamplerControl& control)
     control.startupGain.store(v.runningSpeed, std::memory_order_relaxed);
 }
 
+// The input tilt correction of the main input (its switch is the processor's inputTiltOn); the
+// filter takes the values at its next coefficient update, once per block.
+void commitTilt(const TiltValues& v, TiltFilter& filter)
+{
+    filter.setRc(v.rc);
+    filter.setRc2(v.rc2);
+    filter.setRc2SameAsRc(v.rc2Linked);
+    filter.setFadeSpeed(v.fadeSpeed);
+}
+
 void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
 {
     ChainStageControl& stages = setup.stageControl;
@@ -146,6 +157,7 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
     commitProcessor(values, processor);
     commitSync(values.resampler[0], processor.resamplerControl());
     commitSync(values.resampler[1], processor.input2ResamplerControl());
+    commitTilt(values.tilt, processor.tiltFilter(0));
     commitSetupB(values, processor.setupB());
     commitSelfTest(values.selfTest, processor.selfTest());
     processor.commitSettings();

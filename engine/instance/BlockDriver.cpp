@@ -185,6 +185,16 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
     // The post-amplifier is the chain's output gain: the collect step delivers at unity.
     framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
+    // well: the FM output while the redundant buffer protection is on, the normal output always.
+    const IoHub& hub = processor.ioHub();
+    auto onAsio = [&hub](int kind) {
+        return hub.connectionEnabled[kind].load(std::memory_order_relaxed)
+            && hub.ioState[kind].load(std::memory_order_relaxed) == 1;
+    };
+    framework.provisionalTail.store((processor.soundCardBufferRedundancy && onAsio(kFmOutputKind))
+                                        || onAsio(kNormalOutputKind),
+                                    std::memory_order_relaxed);
     // The composite treatments of the chain step (a record that is being published keeps the
     // previous block's).
     CrossThreadSettings cross;

@@ -155,27 +155,31 @@ private:
 
 } // namespace
 
-// What the HD output plays for its volume and its switch: the regenerated tone at the volume's
-// level, or nothing at all.
+// What the HD output plays for its volume, its switch and the post amplifier (the chain's output
+// gain, after the Rurez stage): the regenerated tone at their level, or nothing at all.
 TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
 {
     const struct {
         const char* volume;
         const char* enabled;
+        const char* postAmp;
         double level;
     } cases[] = {
-        {"1.0", "1", kToneLevel},
-        {"0.25", "1", 0.25 * kToneLevel},
-        {"0.5", "1", 0.5 * kToneLevel},
-        {"0.5", "0", 0.0},
-        {"1.0", "1", kToneLevel},
+        {"1.0", "1", "1.0", kToneLevel},
+        {"0.25", "1", "1.0", 0.25 * kToneLevel},
+        {"0.5", "1", "1.0", 0.5 * kToneLevel},
+        {"0.5", "0", "1.0", 0.0},
+        {"1.0", "1", "0.5", 0.5 * kToneLevel},
+        {"1.0", "1", "1.0", kToneLevel},
     };
     for (const auto& c : cases) {
         set(PARAM_NORMALOUTPUT_Volume, c.volume);
         set(PARAM_NORMALOUTPUT_Enabled, c.enabled);
+        set(PARAM_PostAmp, c.postAmp);
         commit();
         const Played played = play(3.0, 440.0, 0.5f);
-        const std::string which = std::string("volume ") + c.volume + " enabled " + c.enabled;
+        const std::string which =
+            std::string("volume ") + c.volume + " enabled " + c.enabled + " post amplifier " + c.postAmp;
         if (c.level == 0.0) {
             double peak = 0.0;
             for (float v : played.left)
@@ -210,11 +214,17 @@ TEST_F(RoadWithSettings, GainsTargetAndCodesReachTheDatagrams)
         {"closed PI code", PARAM_RUREZ_PI_1, "11011", "PI=2B03"},
         // Back to unity: open again.
         {"input gain back", PARAM_INPUT1_Gain, "1.0", "PI=1A01"},
+        // The pre amplifier works ahead of the Rurez stage as well.
+        {"pre amplifier", PARAM_PreAmp, "4.0", "PI=2B03"},
+        {"pre amplifier back", PARAM_PreAmp, "1.0", "PI=1A01"},
         {"open PI code", PARAM_RUREZ_PI_0, "6658", "PI=1A02"},
     };
     for (const auto& c : cases) {
         set(c.id, c.value);
         commit();
+        // What came before the change proves nothing.
+        while (!udp.receiveOne(0).empty()) {
+        }
         bool seen = false;
         for (int i = 0; i < 10 && !seen; ++i) {
             play(0.5, 1000.0, 0.1f);
