@@ -7,6 +7,7 @@
 #include "app/AudioRoad.h"
 #include "app/ConsoleInstance.h"
 #include "app/EngineOutputSlots.h"
+#include "app/ProgramPageLinks.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
 #include "audio_io/SoundCardEngine.h"
@@ -23,6 +24,7 @@
 #include "tests/app/ScratchHome.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
 #include "tests/support/ToneFit.h"
 #include "tests/support/UdpListener.h"
 
@@ -374,4 +376,28 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     const StftGeometry& g = processor->blockGeometry();
     EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
                     float(g.overlapLength) / std::max(1.0f, g.sampleRate));
+}
+
+// What the running program's audio threads call of the new links (the watchdogs' and the status
+// history's fill query, the per-block step's two hooks) touches no heap.
+TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
+{
+    play(1.0, 1000.0, 0.5f);
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    auto& links = static_cast<ProgramPageLinks&>(instance->pages()->env().links());
+    float fill = 0.0f;
+    int32_t status = 0;
+    HeapCallCounter counter;
+    for (int i = 0; i < 10; ++i) {
+        status = 0;
+        slots->bufferFill(4, fill, status);
+        links.publishResamplerReadings(*processor);
+        processor->updateCaptureOffsets();
+    }
+    // The low latency output has no device: the restart request finds nothing to restart.
+    slots->requestRestart(1);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(status, -1);
 }

@@ -11,6 +11,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "platform/RealFft.h"
+#include "tests/support/HeapCallCounter.h"
 #include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,13 @@ BlockConfiguration blocks(int32_t span)
 // whether each sub-block's alternate output was valid.
 class FmRingRecorder : public CollectOutputs {
 public:
+    // Room for a few seconds, so that recording touches no heap.
+    FmRingRecorder()
+    {
+        for (auto& r : rings_)
+            r.reserve(4 * 48000);
+        altReady_.reserve(1000);
+    }
     bool collectsFmRings(const Framework&) const override { return true; }
     void deliverSlot(Framework& framework, const CollectedSubBlock& sb) override
     {
@@ -89,7 +97,7 @@ protected:
 
     // One second of input through an instance whose framework B runs the given blocks with the
     // given composite options; the chain replaces the input by the regenerated 1000 Hz tone.
-    void run(int32_t span, bool bandShape, float constantA, float constantB)
+    void run(int32_t span, bool bandShape, float constantA, float constantB, int chainThreads = 1)
     {
         processor.reset();
         recorder = std::make_unique<FmRingRecorder>();
@@ -104,8 +112,13 @@ protected:
         framework.emphasisTimeConstants[0] = constantA;
         framework.emphasisTimeConstants[1] = constantB;
         processor->inputChannels = 2;
+        processor->activeChainSlotsB = chainThreads;
+        play(48000);
+    }
+    void play(int frames)
+    {
         std::vector<float> chunk(2048, 0.0f);
-        for (int done = 0; done < 48000; done += 1024)
+        for (int done = 0; done < frames; done += 1024)
             processor->runSamples(chunk.data(), kRate, true, 1024, nullptr);
     }
 
@@ -147,6 +160,21 @@ TEST_F(CompositeCall, TheTreatmentsShapeTheAlternateOutputOnlyWhileTheBlockKeeps
         EXPECT_NEAR(alternate.amplitude, c.gain * 32767.0, 0.01 * c.gain * 32767.0);
         EXPECT_LT(alternate.maxResidual, 0.01 * c.gain * 32767.0) << "still one clean tone";
     }
+}
+
+// Without chain threads the chain step, the composite call with every treatment included, runs on
+// the submitting thread: once running, it touches no heap.
+TEST_F(CompositeCall, TheCompositeCallTouchesNoHeap)
+{
+    run(4096, true, 50.0f, 75.0f, 0);
+    ASSERT_TRUE(recorder->lastAltReady());
+    std::vector<float> chunk(2048, 0.0f);
+    HeapCallCounter counter;
+    for (int done = 0; done < 48000; done += 1024)
+        processor->runSamples(chunk.data(), kRate, true, 1024, nullptr);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_TRUE(recorder->lastAltReady());
 }
 
 // The block set-up's part: the treatments follow the processor's option levels only while the
