@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -93,6 +94,12 @@ protected:
             EXPECT_TRUE(item->setIntValue(text == "1")) << id << " " << text;
         }
         tree->unlockTree();
+    }
+    // Streams the card was asked to open so far.
+    std::size_t streamCount()
+    {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        return api.streams.size();
     }
     // The page-state pass with its commit into the running instance.
     void commit() { tree->refreshPageStates(); }
@@ -274,7 +281,7 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     // A running output keeps its buffer at the middle.
     play(2.0, 1000.0, 0.1f);
     EXPECT_NEAR(fill(), 0.5f, 0.1f);
-    const std::size_t streamsBefore = api.streams.size();
+    const std::size_t streamsBefore = streamCount();
 
     // Periods without output until the buffer is full, and a hop of two periods more: the blocks
     // arrive a hop at a time, so the fill the device sees between them never falls back to 7/8.
@@ -289,33 +296,47 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     EXPECT_TRUE(monitor.normalOutputBufferWarning.load()) << "the buffer warning rose";
     EXPECT_FALSE(hub.restartedAbove[4].load());
     EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "no watchdog runs";
-    EXPECT_EQ(api.streams.size(), streamsBefore);
+    EXPECT_EQ(streamCount(), streamsBefore);
 
     // With it the watchdog counts the episode from now on. The engine clears the restart's flags
-    // when it starts the output's stream again, so they are watched period by period.
+    // when it starts the output's stream again; a watcher looks at them every millisecond
+    // meanwhile, as the main loop's polling of the status texts would.
     set(PARAM_NORMALOUTPUT_AutoRestart, "1");
     commit();
-    float progress = 0.0f;
-    bool restarted = false;
+    std::atomic<bool> watching{true};
+    std::atomic<bool> restarted{false};
+    std::atomic<bool> below{false};
     std::string text;
-    for (int i = 0; i < 1000 && !restarted; ++i) {
+    std::thread watcher([&] {
+        while (watching.load() && !restarted.load()) {
+            if (hub.restartedAbove[4].load() || hub.restartedBelow[4].load()) {
+                text = instance->audioRoad()->ioStatusText(4);
+                below = hub.restartedBelow[4].load();
+                restarted = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    float progress = 0.0f;
+    for (int i = 0; i < 1000 && !restarted.load() && streamCount() == streamsBefore; ++i) {
         play(double(kPeriod) / kRate, 1000.0, 0.1f);
         progress = std::max(progress, hub.restartProgress[4].load());
-        restarted = hub.restartedAbove[4].load();
-        if (restarted) {
-            text = instance->audioRoad()->ioStatusText(4);
-            EXPECT_FALSE(hub.restartedBelow[4].load());
-        }
     }
+    // The restart's stream may come up before the watcher's next look: give it a moment.
+    for (int i = 0; i < 100 && !restarted.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    watching = false;
+    watcher.join();
     EXPECT_GT(progress, 0.9f) << "the watchdog counted the episode";
-    EXPECT_TRUE(restarted) << "restart requested after an overflow";
+    EXPECT_TRUE(restarted.load()) << "restart requested after an overflow";
+    EXPECT_FALSE(below.load());
     EXPECT_EQ(text, "Stream restarted after BUFFER OVERFLOW");
 
     // The overseer restarts the device: its streams are opened again, and the output plays on.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (api.streams.size() <= streamsBefore && std::chrono::steady_clock::now() < until)
+    while (streamCount() <= streamsBefore && std::chrono::steady_clock::now() < until)
         play(0.1, 1000.0, 0.1f);
-    EXPECT_GT(api.streams.size(), streamsBefore) << "the device was opened again";
+    EXPECT_GT(streamCount(), streamsBefore) << "the device was opened again";
     const Played after = play(3.0, 1000.0, 0.1f);
     EXPECT_NEAR(lastTone(after).amplitude, kToneLevel, 0.01);
     EXPECT_NEAR(fill(), 0.5f, 0.1f) << "the restarted stream starts at the middle";
