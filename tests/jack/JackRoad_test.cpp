@@ -56,8 +56,9 @@ public:
                 ::dup2(null, 2);
             }
             ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "48000", "-p",
-                     "1024", static_cast<char*>(nullptr));
+            // A client that falls behind under load is given ten seconds before the server drops it.
+            ::execlp("jackd", "jackd", "--no-realtime", "-t", "10000", "-n", name_.c_str(), "-d", "dummy", "-r",
+                     "48000", "-p", "1024", static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -161,8 +162,8 @@ void expectRegeneratedTone(JackToneClient& client, ProgramRun& run, double volum
         tone = ToneFit::of(recorded, 1000.0, client.sampleRate());
     } while (!(std::fabs(tone.amplitude - level) <= 0.01 * volume && tone.maxResidual <= 0.01 * volume)
              && Clock::now() < until);
-    EXPECT_NEAR(tone.frequency, 1000.0, 0.1) << run.errors();
-    EXPECT_NEAR(tone.amplitude, level, 0.01 * volume) << "volume " << volume;
+    EXPECT_NEAR(tone.frequency, 1000.0, 0.1);
+    EXPECT_NEAR(tone.amplitude, level, 0.01 * volume) << "volume " << volume << "\n" << run.output() << run.errors();
     EXPECT_LT(tone.maxResidual, 0.01 * volume) << "one clean 1000 Hz tone, volume " << volume;
     client.setTone(false);
     client.setToneFrequency(1000.0);
