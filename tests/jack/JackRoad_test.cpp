@@ -156,6 +156,8 @@ void expectRegeneratedTone(JackToneClient& client, ProgramRun& run, double volum
     // Half a second at a time, until one is the steady tone (the first ones may hold the
     // output's fade-in or silence).
     do {
+        // The program's streams may have been opened again (with new ports) since the last look.
+        client.connectTo("zorvikrurez");
         const std::vector<float> recorded = client.record(24000, 5000);
         if (recorded.empty())
             continue;
@@ -177,6 +179,7 @@ void expectDataSetFollowsTheTone(JackToneClient& client, UdpListener& udp, int t
     float peak = 0.0f;
     const auto audioUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (peak < 0.05f && Clock::now() < audioUntil) {
+        client.connectTo("zorvikrurez");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         peak = std::max(peak, client.takeInputPeak());
     }
