@@ -413,12 +413,20 @@ TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
     for (int i = 0; i < 10; ++i) {
         status = 0;
         slots->bufferFill(4, fill, status);
-        links.publishResamplerReadings(*processor);
-        processor->updateCaptureOffsets();
     }
     // The low latency output has no device: the restart request finds nothing to restart.
     slots->requestRestart(1);
-    const HeapCalls calls = counter.calls();
+    HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_EQ(status, -1);
+
+    // The hooks belong to the processing thread: called here once it has stopped.
+    instance->stopProcessing();
+    counter.restart();
+    for (int i = 0; i < 10; ++i) {
+        links.publishResamplerReadings(*processor);
+        processor->updateCaptureOffsets();
+    }
+    calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
