@@ -1,5 +1,6 @@
 #include "app/AudioRoad.h"
 
+#include "app/EngineOutputSlots.h"
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
@@ -10,6 +11,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
+#include "engine/instance/ResamplerControl.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -25,6 +27,15 @@ int32_t engineDevice(int32_t value)
     if (value == IoConfig::kAsioDevice)
         return value;
     return value < -1 ? -1 : value;
+}
+
+// Whether the engine reopens an output for the change from one configuration to the next.
+bool outputChanged(const IoConfig& a, const IoConfig& b)
+{
+    return a.enabled != b.enabled || a.device != b.device || a.deviceLabel != b.deviceLabel
+           || a.leftChannel != b.leftChannel || a.rightChannel != b.rightChannel || a.sampleRate != b.sampleRate
+           || a.latencyMode != b.latencyMode || a.framesPerBuffer != b.framesPerBuffer
+           || a.latencyFactor != b.latencyFactor || a.bufferSeconds != b.bufferSeconds;
 }
 
 } // namespace
@@ -63,6 +74,9 @@ bool AudioRoad::start(InstanceProcessor& processor)
         processor_.store(nullptr, std::memory_order_release);
         return false;
     }
+    // The engine's record lists exist from the attach on: the watchdogs may measure the outputs.
+    outputSlots_ = std::make_unique<EngineOutputSlots>(engine_, processor.ioHub());
+    processor.frameworkB().ioSlots.store(outputSlots_.get(), std::memory_order_release);
     return true;
 }
 
@@ -71,10 +85,15 @@ void AudioRoad::stop()
     InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
     if (processor == nullptr)
         return;
+    processor->frameworkB().ioSlots.store(nullptr, std::memory_order_release);
+    if (outputSlots_)
+        outputSlots_->close();
     runner_.stop([this] { engine_.detachRunner(); });
     processor->ioHub().setEngine(nullptr);
     processor->setSampleStep(nullptr);
     processor_.store(nullptr, std::memory_order_release);
+    outputSlots_.reset();
+    outputsApplied_ = false;
 }
 
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
@@ -82,7 +101,7 @@ void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
     ModeFlags::inputGainsFor(gain, balance, out);
 }
 
-IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
+IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hub)
 {
     IoSettings s;
     const int32_t rate = live.processor.sampleRate;
@@ -127,8 +146,20 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live)
         normal.rightChannel = io.asioChannels[5];
     }
 
-    // The FM, low-latency and streaming outputs need the composite path and framework A, which
-    // this edition does not build: they stay off.
+    // The FM and the low latency output run while the hub's switches want them (no page of this
+    // edition switches them on). The streaming output has no device of its own: it stays off.
+    const int followed[2] = {kKindFmOutput, kKindLowLatencyOutput};
+    const int32_t devices[2] = {io.fmOutputDevice, io.lowLatencyOutputDevice};
+    for (int i = 0; i < 2; ++i) {
+        IoConfig& output = s.io[followed[i]];
+        output.enabled = hub != nullptr && hub->connectionEnabled[followed[i]].load(std::memory_order_relaxed);
+        output.device = engineDevice(devices[i]);
+        const float buffer = hub != nullptr ? hub->connectionBufferMs[followed[i]].load(std::memory_order_relaxed)
+                                            : kDefaultOutputBufferSeconds;
+        output.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
+                                                                        : kDefaultOutputBufferSeconds;
+        output.requestedRate = -1.0f;
+    }
     s.asioDriver = io.asioDevice;
     s.asioBlockSize = live.processor.asioBlockSize;
     return s;
@@ -140,10 +171,11 @@ void AudioRoad::applySettings(PageLiveValues& live)
         live.io.restartRequest = false;
         restartRequest_.store(true, std::memory_order_release);
     }
-    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-        BlockDriver::publishOutputSwitches(*p);
+    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
+    if (processor != nullptr)
+        BlockDriver::publishOutputSwitches(*processor);
     if (engineReady_) {
-        IoSettings settings = ioSettingsFrom(live);
+        IoSettings settings = ioSettingsFrom(live, processor != nullptr ? &processor->ioHub() : nullptr);
         labelDeviceChoices(settings);
         // The JACK server sets the rate: the processing and every I/O follow it. Nothing is in
         // conflict then, so no I/O shows an error for it.
@@ -156,7 +188,36 @@ void AudioRoad::applySettings(PageLiveValues& live)
                 p->inputSampleRate = server;
         }
         engine_.applyIoSettings(settings);
+        if (processor != nullptr)
+            noteAppliedOutputs(processor->ioHub(), settings);
     }
+}
+
+void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
+{
+    for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
+        const IoConfig& config = settings.io[kind];
+        // The connection type the status codes follow: 1 on the ASIO driver, else 0.
+        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
+        if (outputsApplied_ && !outputChanged(appliedOutputs_[kind], config))
+            continue;
+        appliedOutputs_[kind] = config;
+        hub.appliedBufferSize[kind].store(config.bufferSeconds, std::memory_order_relaxed);
+        hub.clearAfterReconfiguration(kind);
+    }
+    outputsApplied_ = true;
+}
+
+std::string AudioRoad::ioStatusText(int kind) const
+{
+    std::string text = engine_.ioStatusText(kind);
+    if (!text.empty())
+        return text;
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr || (kind != kKindFmOutput && kind != kKindNormalOutput))
+        return text;
+    const char* restart = const_cast<InstanceProcessor*>(p)->ioHub().restartText(kind);
+    return restart != nullptr ? std::string(restart) : text;
 }
 
 int32_t AudioRoad::serverRateFor(const IoSettings& settings) const
@@ -267,9 +328,9 @@ bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float
 
 bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
 {
-    // The runner's flush waits for the processing's pass itself and takes the dropped frames
-    // off framework B's queued frames.
-    droppedFrames = runner_.flushBlockRing();
+    // The runner's flush waits for the processing's pass itself; the dropped frames leave the
+    // frame balance with the resynchronisation that follows.
+    droppedFrames = runner_.flushBlockRing(false);
     framesSinceMark = 0;
     return true;
 }
@@ -284,9 +345,17 @@ bool AudioRoad::waitTurnDone(int timeoutMs)
     return runner_.event(InstanceRunner::kPassDone).wait(timeoutMs);
 }
 
-void AudioRoad::resyncAfterFlush(int, int)
+void AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
 {
-    // The dropped frames already left the queued frames; the next block starts a new phase.
+    // The engine side of the frame balance: the dropped frames leave framework B's balance (the
+    // frames since the mark framework A's). A balance that turns negative means the outputs ran
+    // ahead of the input: the framework starts its gathering again at the next frame.
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
+        p->frameworkB().consumeFrames(std::max(droppedFrames, 0));
+        if (FrameworkA* a = p->frameworkA())
+            a->consumeFrames(std::max(framesSinceMark, 0));
+    }
+    // The next block starts a new phase.
     requestReconfigure();
 }
 
@@ -357,22 +426,42 @@ void AudioRoad::showBackupOnInputReadouts(bool engaged)
     backupShown_.store(engaged, std::memory_order_relaxed);
 }
 
-void AudioRoad::readDriftSettings(int, DriftControlBlock& settings) const
+namespace {
+
+// The synchronisation record of Input (slot 0) or Input 2 (slot 1); the normal output keeps the
+// engine's automatic correction.
+ResamplerControl* syncRecord(InstanceProcessor* p, int slot)
 {
-    // Automatic correction: only between devices on different clocks.
+    if (p == nullptr)
+        return nullptr;
+    if (slot == 0)
+        return &p->resamplerControl();
+    return slot == 1 ? &p->input2ResamplerControl() : nullptr;
+}
+
+} // namespace
+
+void AudioRoad::readDriftSettings(int slot, DriftControlBlock& settings) const
+{
     settings = DriftControlBlock{};
+    if (const ResamplerControl* record = syncRecord(processor_.load(std::memory_order_acquire), slot))
+        record->readSettings(settings);
 }
 
 void AudioRoad::writeDriftReport(int slot, const DriftControlBlock& report)
 {
-    if (slot >= 0 && slot < 3)
-        driftReports_[slot] = report;
+    if (ResamplerControl* record = syncRecord(processor_.load(std::memory_order_acquire), slot))
+        record->takeReport(report);
 }
 
 void AudioRoad::restartOutput(int kind)
 {
-    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
         p->ioHub().startFadeIn(kind, static_cast<float>(p->inputSampleRate));
+        // The restarted stream starts its buffer watch afresh.
+        if (kind >= 0 && kind < IoHub::kKinds)
+            p->ioHub().clearWatchdog(kind);
+    }
 }
 
 bool AudioRoad::takeRestartRequest()

@@ -11,10 +11,13 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+class EngineOutputSlots;
 class InstanceProcessor;
 class InstanceRunner;
+class IoHub;
 class SoundCardEngine;
 struct PageLiveValues;
 
@@ -25,6 +28,10 @@ struct PageLiveValues;
 // engine into the output devices' rings. This object joins the parts: it is the runner and the
 // processor as the engine sees them (RunnerAttach, InputBlockSink, ProcessorLink), the engine as
 // the hub sees it (EnginePort), and the device lists as the settings pages see them.
+//
+// While started it also gives framework B the outputs' devices (EngineOutputSlots), which its
+// buffer-fill watchdogs and the block driver's status history query, and hands the engine's drift
+// reports, restarts and flushes on to the processor.
 //
 // Threads: start, stop and applySettings on the thread that starts and stops the instance (the
 // settings commit for applySettings); the engine's service thread calls the sink and link
@@ -61,8 +68,15 @@ public:
     // The device configuration of the settings into the engine (the settings commit, under the
     // tree lock); a "Restart sound cards" request is taken (and cleared) for the engine.
     void applySettings(PageLiveValues& live);
-    // The engine's configuration of the six I/Os for the settings' values.
-    static IoSettings ioSettingsFrom(const PageLiveValues& live);
+    // The engine's configuration of the six I/Os for the settings' values. The FM and the low
+    // latency output follow the hub's connection switches (none of them without a hub), on the
+    // devices the settings chose for them; the streaming output stays off.
+    static IoSettings ioSettingsFrom(const PageLiveValues& live, const IoHub* hub = nullptr);
+    // The status text of an I/O as the user sees it: the engine's (its record's own text, else its
+    // device's error, else the engine's note); for the FM and normal outputs without one, the
+    // buffer watchdog's "Stream restarted after BUFFER OVERFLOW" / "... UNDERFLOW" after a restart
+    // it asked for. Not on the audio path.
+    std::string ioStatusText(int kind) const;
     // The rate the processing runs at for the settings' rate: a JACK device chosen as the main
     // input runs at its server's rate, which the processing follows; 0 when the settings' rate
     // holds. Any thread but the audio path.
@@ -77,6 +91,8 @@ public:
     static void inputGainsFor(float gain, float balance, float out[2]);
 
     BlockDriver& driver() { return driver_; }
+    // The outputs' devices as framework B's watchdogs reach them while started, else null.
+    EngineOutputSlots* outputSlots() { return outputSlots_.get(); }
     SoundCardEngine& engine() { return engine_; }
 
     // --- RunnerAttach ---
@@ -148,6 +164,10 @@ public:
     bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
 
 private:
+    // After the engine took a configuration: the outputs' connection types, and for an output
+    // whose configuration changed its applied buffer size, with its watchdog's time cleared.
+    void noteAppliedOutputs(IoHub& hub, const IoSettings& settings);
+
     // The device lists as the settings got them: input 1, input 2, the outputs.
     mutable std::mutex listsMutex_;
     std::vector<OptionEntry> listed_[3];
@@ -167,8 +187,11 @@ private:
     BlockDriver driver_;
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
+    std::unique_ptr<EngineOutputSlots> outputSlots_;
     std::atomic<bool> restartRequest_{false};
     std::atomic<bool> inputsActive_[2] = {};
     std::atomic<bool> backupShown_{false};
-    DriftControlBlock driftReports_[3];
+    // The outputs' configuration the engine last took (the watchdogs start over when it changes).
+    IoConfig appliedOutputs_[6];
+    bool outputsApplied_ = false;
 };

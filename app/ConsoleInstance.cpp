@@ -11,7 +11,6 @@
 #include "core/UserPaths.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
-#include "engine/instance/HistoryReadout.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 #include "settings/ShellSettingsPage.h"
@@ -95,8 +94,8 @@ bool ConsoleInstance::start()
         if (pages_)
             pages_->setScheduler(nullptr);
         model.reset();
-        levelSource_.reset();
         pages_.reset();
+        pageLinks_.detach();
         if (road_) {
             road_->engine().shutdown();
             road_.reset();
@@ -110,6 +109,11 @@ bool ConsoleInstance::start()
     settingsFile_ = processor.userPaths->userFile();
     scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
     model_ = std::move(model);
+    // The per-block step's hooks: the resampler read-outs and the capture blocks' time offsets.
+    InstanceRunner::StepHooks stepHooks;
+    stepHooks.updateResamplerReadouts = [this](InstanceProcessor& p) { pageLinks_.publishResamplerReadings(p); };
+    stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
+    runner_.setStepHooks(std::move(stepHooks));
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
@@ -126,15 +130,15 @@ bool ConsoleInstance::start()
 
 TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
 {
-    levelSource_ = std::make_unique<HistoryReadout>(
-        processor.processingState()->histories[ProcessingState::kRurezLevelHistory]);
+    // The read-outs and scopes of every page read the processor's histories and rings.
+    pageLinks_.attach(processor, road_.get());
     RurezPageLink rurez;
     rurez.settings = &processor.setupB().rurez;
     // The sender is framework B's: its read-outs are atomics and a seqlocked status.
     const VazurAzeRovede* sender = processor.chainContextB().rdsSender();
     rurez.activePi = [sender] { return sender != nullptr ? sender->lastPiCode() : 0xFFFF; };
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
-    rurez.levelSource = levelSource_.get();
+    rurez.levelSource = pageLinks_.rurezLevel();
     pages_ = std::make_unique<InstancePages>(&pageLinks_, road_.get(), std::move(rurez));
     if (starting_ != nullptr)
         pages_->setScheduler(&starting_->scheduleTable());
@@ -157,6 +161,8 @@ void ConsoleInstance::stopProcessing()
         road_->stop();
     else
         runner_.stop();
+    // The processing thread has ended: the hooks may go with this instance.
+    runner_.setStepHooks({});
 }
 
 bool ConsoleInstance::close()
@@ -170,8 +176,8 @@ bool ConsoleInstance::close()
     const bool saved = model_->closeInstance();
     model_.reset();
     starting_ = nullptr;
-    levelSource_.reset();
     pages_.reset();
+    pageLinks_.detach();
     if (road_) {
         road_->engine().shutdown();
         road_.reset();
@@ -222,8 +228,9 @@ bool ConsoleInstance::takeIoError(int kind, std::string& text)
 {
     if (!road_ || !processing_ || kind < 0 || kind >= 6)
         return false;
-    // One line per real change: a failure once, and its end once the I/O is served again.
-    return ioReport_.take(road_->engine(), kind, text);
+    // One line per real change: a failure (or the output's restart) once, and its end once the
+    // I/O is served again.
+    return ioReport_.update(kind, road_->ioStatusText(kind), road_->engine().ioServed(kind), text);
 }
 
 void ConsoleInstance::applyDeviceSettings()

@@ -12,7 +12,6 @@
 
 class AudioRoad;
 class CTcpConsole;
-class HistoryReadout;
 class InstanceProcessor;
 class InstanceRunner;
 class Model;
@@ -94,7 +93,6 @@ private:
     std::unique_ptr<AudioRoad> road_;
     ProgramPageLinks pageLinks_;
     std::unique_ptr<InstancePages> pages_;
-    std::unique_ptr<HistoryReadout> levelSource_;
     SystemSchedulerClock clock_;
     std::unique_ptr<Model> model_;
     // The model from its construction on (commits run while it starts).

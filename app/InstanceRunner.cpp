@@ -146,7 +146,7 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     return true;
 }
 
-int32_t InstanceRunner::flushBlockRing()
+int32_t InstanceRunner::flushBlockRing(bool lowerQueued)
 {
     if (!processingMutex_.tryLockFor(kMutexWaitMs))
         return 0;
@@ -162,7 +162,7 @@ int32_t InstanceRunner::flushBlockRing()
                 ++timeouts;
         }
     }
-    if (InstanceProcessor* p = attached_.load(std::memory_order_acquire))
+    if (InstanceProcessor* p = attached_.load(std::memory_order_acquire); p != nullptr && lowerQueued)
         p->frameworkB().lowerQueuedFrames(pending / 2);
     return pending / 2;
 }

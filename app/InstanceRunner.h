@@ -57,7 +57,10 @@ public:
     // The stage text of the per-block step's guard.
     static constexpr const char* kStepStageText = "Modify_samples call internal";
 
-    // What the per-block step hands to the parts that are not built here (all may stay empty).
+    // What the per-block step hands to the parts that are not built here (each may stay empty).
+    // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets; the
+    // composite decoder stays empty, since nothing in this edition switches the composite
+    // analysers on (mpxDecodeEnabled).
     struct StepHooks {
         // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
         // into the block (input) and the display capture's taps; true when an analyser wrote
@@ -116,8 +119,9 @@ public:
     // The engine service's ring flush: under the processing mutex (at most 1000 ms; on a time-out
     // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
     // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers
-    // framework B's frames in flight by the dropped frames. Returns the dropped frames.
-    int32_t flushBlockRing();
+    // framework B's frames in flight by the dropped frames (unless lowerQueued is false: the
+    // caller takes them off the balance itself). Returns the dropped frames.
+    int32_t flushBlockRing(bool lowerQueued = true);
 
     // --- per-block step ---
 

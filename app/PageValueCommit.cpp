@@ -1,8 +1,10 @@
 #include "app/PageValueCommit.h"
 
+#include "dsp/chain/TiltFilter.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ResamplerControl.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -70,6 +72,10 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& p)
     p.input2Gain = s.input2Gain;
     p.normalOutputEnabled = s.normalOutputEnabled;
     p.normalOutputBufferMs = s.normalOutputBuffer;
+    p.normalOutputVolume = v.io.normalOutputVolume;
+    p.normalOutputAutoRestart = v.io.autoRestart;
+    p.normalOutputRestartBelow = v.io.autoRestartBelow;
+    p.normalOutputRestartAbove = v.io.autoRestartAbove;
     p.winampOutputOverrule = s.outputOverride;
     p.winampOutputOverruleTarget = s.outputOverrideTarget;
     p.autostartEnable = s.autoStart;
@@ -106,6 +112,26 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& p)
         p.placementSettings.entries[i] = cpu.records[static_cast<std::size_t>(i)];
 }
 
+// The two inputs' synchronisation records: the sound-card engine's drift correction takes its
+// mode, correction step, kernel length and measure smoothing from them at every service step.
+void commitSync(const ResamplerValues& v, ResamplerControl& control)
+{
+    control.mode.store(v.mode, std::memory_order_relaxed);
+    control.correctionGain.store(v.speed, std::memory_order_relaxed);
+    control.kernelLength.store(v.quality, std::memory_order_relaxed);
+    control.startupGain.store(v.runningSpeed, std::memory_order_relaxed);
+}
+
+// The input tilt correction of the main input (its switch is the processor's inputTiltOn); the
+// filter takes the values at its next coefficient update, once per block.
+void commitTilt(const TiltValues& v, TiltFilter& filter)
+{
+    filter.setRc(v.rc);
+    filter.setRc2(v.rc2);
+    filter.setRc2SameAsRc(v.rc2Linked);
+    filter.setFadeSpeed(v.fadeSpeed);
+}
+
 void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
 {
     ChainStageControl& stages = setup.stageControl;
@@ -129,6 +155,9 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
 {
     commitDisplay(values.display, processor.displayCapture());
     commitProcessor(values, processor);
+    commitSync(values.resampler[0], processor.resamplerControl());
+    commitSync(values.resampler[1], processor.input2ResamplerControl());
+    commitTilt(values.tilt, processor.tiltFilter(0));
     commitSetupB(values, processor.setupB());
     commitSelfTest(values.selfTest, processor.selfTest());
     processor.commitSettings();

@@ -1,6 +1,79 @@
 #include "app/ProgramPageLinks.h"
 
+#include "app/AudioRoad.h"
 #include "dsp/chain/SimdKernelFlags.h"
+#include "engine/framework/DelayBank.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/HistoryReadout.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
+#include "engine/instance/ResamplerControl.h"
+
+// The status texts of the I/Os (the buffer read-outs' text key is the I/O kind).
+class ProgramPageLinks::IoTexts : public MeterTextSource {
+public:
+    explicit IoTexts(AudioRoad& road) : road_(road) {}
+    bool active() const override { return true; }
+    bool fetchText(int32_t key, std::string& text) override
+    {
+        text = road_.ioStatusText(key);
+        return !text.empty();
+    }
+
+private:
+    AudioRoad& road_;
+};
+
+ProgramPageLinks::ProgramPageLinks() = default;
+ProgramPageLinks::~ProgramPageLinks() = default;
+
+void ProgramPageLinks::attach(InstanceProcessor& processor, AudioRoad* road)
+{
+    detach();
+    MeterHistory* histories = processor.processingState()->histories;
+    auto source = [histories](int h) { return std::make_unique<HistoryReadout>(histories[h]); };
+    for (int t = 0; t < 7; ++t)
+        cpu_[t] = source(BlockDriver::kThreadHistory + t);
+    cpu_[7] = source(BlockDriver::kCpuHistory);
+    cpu_[8] = source(BlockDriver::kGuiHistory);
+    for (int i = 0; i < kBufferSources; ++i)
+        buffer_[i] = source(BlockDriver::kIoStatusHistory + i);
+    mpxPower_ = source(BlockDriver::kMpxPowerHistory);
+    rurezLevel_ = source(ProcessingState::kRurezLevelHistory);
+    if (road != nullptr)
+        ioTexts_ = std::make_unique<IoTexts>(*road);
+    for (Reading& r : readings_)
+        r.published.store(false, std::memory_order_relaxed);
+    processor_ = &processor;
+}
+
+void ProgramPageLinks::detach()
+{
+    processor_ = nullptr;
+    for (auto& s : cpu_)
+        s.reset();
+    for (auto& s : buffer_)
+        s.reset();
+    mpxPower_.reset();
+    rurezLevel_.reset();
+    ioTexts_.reset();
+}
+
+void ProgramPageLinks::publishResamplerReadings(InstanceProcessor& processor)
+{
+    const ResamplerControl* records[2] = {&processor.resamplerControl(), &processor.input2ResamplerControl()};
+    for (int i = 0; i < 2; ++i) {
+        Reading& r = readings_[i];
+        r.ratio.store(records[i]->ratioEstimate.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        r.active.store(records[i]->active.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        r.published.store(true, std::memory_order_release);
+    }
+}
+
+MeterReadoutSource* ProgramPageLinks::rurezLevel()
+{
+    return rurezLevel_.get();
+}
 
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
@@ -11,4 +84,72 @@ void ProgramPageLinks::openWebPage(const std::string& which)
 void ProgramPageLinks::updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed)
 {
     update_simd_kernel_flags(avx2Allowed, sse2Allowed);
+}
+
+bool ProgramPageLinks::resamplerActive(int input)
+{
+    if (input < 0 || input > 1)
+        return false;
+    const Reading& r = readings_[input];
+    return r.published.load(std::memory_order_acquire) && r.active.load(std::memory_order_relaxed) != 0;
+}
+
+bool ProgramPageLinks::resamplerReading(int input, float& ratio, int32_t& mode)
+{
+    if (input < 0 || input > 1 || !readings_[input].published.load(std::memory_order_acquire))
+        return false;
+    ratio = readings_[input].ratio.load(std::memory_order_relaxed);
+    mode = readings_[input].active.load(std::memory_order_relaxed);
+    return true;
+}
+
+MeterReadoutSource* ProgramPageLinks::cpuUsage(int which)
+{
+    return which >= 0 && which < kCpuSources ? cpu_[which].get() : nullptr;
+}
+
+MeterReadoutSource* ProgramPageLinks::bufferUsage(int io)
+{
+    // I/O 2 Input, 3 Input 2, 4 the HD (normal) output.
+    return io >= 2 && io < 2 + kBufferSources ? buffer_[io - 2].get() : nullptr;
+}
+
+MeterTextSource* ProgramPageLinks::ioTexts()
+{
+    return ioTexts_.get();
+}
+
+MeterHistory* ProgramPageLinks::levels(int which)
+{
+    // Input levels (first and second channel), then the limited output levels.
+    if (processor_ == nullptr || which < 0 || which > 3)
+        return nullptr;
+    MeterHistory* histories = processor_->processingState()->histories;
+    return which < 2 ? &histories[BlockDriver::kInputLevelHistory + which]
+                     : &histories[BlockDriver::kOutputLevelHistory + which - 2];
+}
+
+MeterReadoutSource* ProgramPageLinks::mpxPower()
+{
+    return mpxPower_.get();
+}
+
+CaptureRing* ProgramPageLinks::capture(int which)
+{
+    if (processor_ == nullptr)
+        return nullptr;
+    DelayBank& bank = processor_->delayBank();
+    switch (which) {
+    case 0: return &bank.inputBuffers(0);  // the input as it arrives
+    case 1: return &bank.inputBuffers(2);  // after the input tilt correction
+    case 2: return &bank.normalOutput(0);
+    case 3: return &bank.fmOutput();
+    default: return nullptr;
+    }
+}
+
+CaptureRing* ProgramPageLinks::secondCapture(int which)
+{
+    // The input's second channel beside its first.
+    return processor_ != nullptr && which == 0 ? &processor_->delayBank().inputBuffers(1) : nullptr;
 }

@@ -2,13 +2,50 @@
 
 #include "settings/PageLinks.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+class AudioRoad;
+class HistoryReadout;
+class InstanceProcessor;
 
 // What the settings passes ask of the running program beyond the pages themselves; everything
 // else keeps PageLinks' defaults.
+//
+// While a processor is attached the read-out items get their value sources from it: the histories
+// the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
+// input and output levels, the composite power, the Rurez level), the status texts of the I/Os
+// (through the audio road, when there is one), the capture rings of the display capture's delay
+// bank for the scopes, and the resampler read-outs that the per-block step publishes.
+//
+// Threads: attach and detach on the thread that builds and closes the instance, before the pages
+// are built and after they are gone; publishResamplerReadings on the processing thread (the
+// per-block step's hook; atomics only); everything else on the threads that run the settings
+// passes, under the tree lock.
 class ProgramPageLinks : public PageLinks {
 public:
+    ProgramPageLinks();
+    ~ProgramPageLinks() override;
+    ProgramPageLinks(const ProgramPageLinks&) = delete;
+    ProgramPageLinks& operator=(const ProgramPageLinks&) = delete;
+
+    // Makes the value sources of the processor's histories and rings; road may be null (no
+    // status texts then). The processor (and road) must outlive the pages built over the links.
+    void attach(InstanceProcessor& processor, AudioRoad* road);
+    // Forgets the processor: every source answers as without one.
+    void detach();
+
+    // The per-block step's read-out update (processing thread, once per block): the running
+    // ratio and active flag that the sound-card engine last reported into the two inputs'
+    // synchronisation records become the resampler read-outs' values.
+    void publishResamplerReadings(InstanceProcessor& processor);
+
+    // The Rurez page's level read-out (null while detached).
+    MeterReadoutSource* rurezLevel();
+
     // The two "CPU SSE2" / "CPU AVX2" permissions choose the stereo conversions' kernels, with
     // the processor found at start-up.
     void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) override;
@@ -17,6 +54,34 @@ public:
     void openWebPage(const std::string& which) override;
     void setWebPageOpener(std::function<void(const std::string&)> opener) { webPageOpener_ = std::move(opener); }
 
+    bool resamplerActive(int input) override;
+    bool resamplerReading(int input, float& ratio, int32_t& mode) override;
+    MeterReadoutSource* cpuUsage(int which) override;
+    MeterReadoutSource* bufferUsage(int io) override;
+    MeterTextSource* ioTexts() override;
+    MeterHistory* levels(int which) override;
+    MeterReadoutSource* mpxPower() override;
+    CaptureRing* capture(int which) override;
+    CaptureRing* secondCapture(int which) override;
+
 private:
     std::function<void(const std::string&)> webPageOpener_;
+    class IoTexts;
+    struct Reading {
+        std::atomic<bool> published{false};
+        std::atomic<float> ratio{1.0f};
+        std::atomic<int32_t> active{0};
+    };
+    // The history readers: CPU 0..8, buffers of Input, Input 2 and the HD output, composite
+    // power, Rurez level.
+    static constexpr int kCpuSources = 9;
+    static constexpr int kBufferSources = 3;
+
+    InstanceProcessor* processor_ = nullptr;
+    std::unique_ptr<HistoryReadout> cpu_[kCpuSources];
+    std::unique_ptr<HistoryReadout> buffer_[kBufferSources];
+    std::unique_ptr<HistoryReadout> mpxPower_;
+    std::unique_ptr<HistoryReadout> rurezLevel_;
+    std::unique_ptr<IoTexts> ioTexts_;
+    Reading readings_[2];
 };

@@ -1,5 +1,6 @@
 #include "settings/OverviewPage.h"
 
+#include "core/CaptureRing.h"
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
 #include "params/SettingsKey.h"
@@ -24,9 +25,12 @@ void clientVisibility(PageContext& c)
 SettingsItem* makeInputWave(PageContext& c)
 {
     const PageRow& r = c.row();
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                         c.links().capture(0), nullptr, SettingsKey(r.key), sectionLabels(r.section),
-                         LabelPair(r.name));
+    CaptureRing* ring = c.links().capture(0);
+    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
+                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
+    // The main waveform shows the input's two capture blocks.
+    scope->setCaptureRings(ring, c.links().secondCapture(0));
+    return scope;
 }
 
 PageRow dontShow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class CaptureCounters;
+class CaptureRing;
 class MeterReadoutSource;
 class MeterTextSource;
 struct MeterHistory;
@@ -32,6 +32,15 @@ public:
     // The status flag of the input 1 (input 0) or input 2 (input 1) drift resampler: the
     // resampler runs and reports its values.
     virtual bool resamplerActive(int input) { (void)input; return false; }
+    // The resampler read-out of input 1 (0) or input 2 (1) as the per-block step last published
+    // it: the running ratio and the correction mode. False while there is none.
+    virtual bool resamplerReading(int input, float& ratio, int32_t& mode)
+    {
+        (void)input;
+        (void)ratio;
+        (void)mode;
+        return false;
+    }
     // Separate processing paths run for FM and non-FM outputs.
     virtual bool separateProcessingActive() { return false; }
     // The ASIO buffer size in use in samples; 0 before ASIO was first opened.
@@ -54,9 +63,11 @@ public:
     virtual MeterHistory* levels(int which) { (void)which; return nullptr; }
     // The composite power read-out of the presets page.
     virtual MeterReadoutSource* mpxPower() { return nullptr; }
-    // Capture blocks of the scopes: input (0), detilted input (1), normal output (2), FM
-    // output (3).
-    virtual CaptureCounters* capture(int which) { (void)which; return nullptr; }
+    // Capture rings of the scopes: input (0), detilted input (1), normal output (2), FM
+    // output (3); the scope item counts the new samples of the first and reads both. The second
+    // ring is the second trace (null: none).
+    virtual CaptureRing* capture(int which) { (void)which; return nullptr; }
+    virtual CaptureRing* secondCapture(int which) { (void)which; return nullptr; }
 
     // --- Actions (run under the model's action mutex by the buttons and answers) ---
 

@@ -1,5 +1,6 @@
 #include "settings/PresetsPage.h"
 
+#include "core/CaptureRing.h"
 #include "params/ButtonItem.h"
 #include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
@@ -298,9 +299,12 @@ void meterLayout(PageContext& c)
 SettingsItem* makeOutputScope(PageContext& c)
 {
     const PageRow& r = c.row();
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                         c.links().capture(r.index), dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)),
-                         SettingsKey(""), sectionLabels(r.section), LabelPair(""));
+    CaptureRing* ring = c.links().capture(r.index);
+    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
+                                ring, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
+                                sectionLabels(r.section), LabelPair(""));
+    scope->setCaptureRings(ring, nullptr);
+    return scope;
 }
 
 SettingsItem* makeMetering(PageContext& c)

@@ -33,6 +33,11 @@ struct ChainBlock {
     SampleSetPool* pool = nullptr;
     // Whether the collect step takes the FM rings (0 and 1) of this block.
     bool fmRingsWanted = false;
+    // The composite call's treatments of this block (with the FM rings, when the block keeps its
+    // length through the chain): the band shaper, the emphasis curves and their time constants.
+    bool bandShape = false;
+    bool emphasis = false;
+    float timeConstants[2] = {};
     // The section label slot: every section stores its label as it starts.
     const char** label = nullptr;
 

@@ -5,12 +5,15 @@
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/ZidudChain.h"
 #include "dsp/spectral/DftBlock.h"
+#include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/MpxBandShaper.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/Framework.h"
+#include "engine/framework/FrameworkB.h"
 #include "engine/framework/SampleSetPool.h"
 #include "engine/framework/SpectralGeometryWindows.h"
 #include "platform/RealFft.h"
@@ -253,8 +256,22 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     Slot& s = slots_[block.slot];
     Spectral& sp = *s.spectral;
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
+    // The composite treatments use framework B's band shaper and emphasis curves, which every
+    // chain slot shares: they run only before the block is marked done, so blocks use them one at
+    // a time and in order.
+    auto* framework = dynamic_cast<FrameworkB*>(block.framework);
+    MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
+    EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
+                                framework != nullptr ? framework->secondCurve() : nullptr};
+    const bool bandShape = block.bandShape && shaper != nullptr;
+    const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
     for (int k = block.fmRingsWanted ? 0 : 2; k < Framework::kRings; ++k) {
         const bool firstTap = k % 2 == 0;
+        // With a treatment on, the composite call of ring 0 writes ring 1 (the alternate output).
+        if (k == 1 && (bandShape || emphasis)) {
+            block.publishDone();
+            continue;
+        }
         OutputConversion job;
         job.chain = &sp.windows[0].format();
         job.middle = &sp.windows[1].format();
@@ -264,6 +281,22 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
                              : (s.tapBValid ? s.tapB.get() : s.samples.get());
         job.work = block.outputs[k];
         job.channels = channels;
+        if (k == 0 && (bandShape || emphasis)) {
+            // The composite call: the composite high-rate path (single-channel frames at four
+            // times the rate) is not part of this edition, so the frames keep both channels.
+            job.filtered = block.outputs[1];
+            job.bandShape = bandShape;
+            job.bandShaper = shaper;
+            job.emphasis = emphasis;
+            job.emphasisA = curves[0];
+            job.emphasisB = curves[1];
+            if (emphasis) {
+                curves[0]->timeConstant = block.timeConstants[0];
+                curves[1]->timeConstant = block.timeConstants[1];
+            }
+        }
         sp.output[k].convertOutputFrames(job);
+        if (k == 1)
+            block.publishDone();
     }
 }

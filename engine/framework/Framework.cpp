@@ -634,12 +634,17 @@ void Framework::runChainBlock(int slot, bool threaded)
     cs.timing.stop();
     cs.processing.store(false, std::memory_order_release);
     // While the FM rings are produced the block's alternate composite output is valid when a
-    // spectral option is on and the block keeps its length through the chain.
+    // spectral option is on and the block keeps its length through the chain; the composite call
+    // of the body makes it with those options.
+    block.bandShape = false;
+    block.emphasis = false;
     if (block.fmRingsWanted) {
-        const bool option = spectralOptions[0].load(std::memory_order_relaxed)
-            || spectralOptions[1].load(std::memory_order_relaxed);
-        cs.fmAltPending.store(option && w.geometry[1].frameSize == w.geometry[0].frameSize,
-                              std::memory_order_relaxed);
+        const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
+        block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
+        block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);
+        for (int i = 0; i < 2; ++i)
+            block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
+        cs.fmAltPending.store(block.bandShape || block.emphasis, std::memory_order_relaxed);
     }
 
     if (threaded) {

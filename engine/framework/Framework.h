@@ -185,9 +185,15 @@ public:
     // Gain of the normal output's feed (and of the processed frames the block entry hands back):
     // the post amplifier, 1.0 while bypassed. Written once per block by the block preparation.
     std::atomic<float> outputGain{1.0f};
-    // Framework B's two per-block spectral options of the composite block: while either is on the
-    // chain's alternate composite output (ring 1) counts as valid. Written once per block.
+    // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
+    // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
+    // produced and the block keeps its length through the chain, the chain step's composite call
+    // shapes the first tap's FM frames with them into ring 1, the alternate composite output.
+    // Written once per block by the block set-up.
     std::atomic<bool> spectralOptions[2] = {};
+    // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
+    // the curves just before the composite call. Written once per block by the block set-up.
+    std::atomic<float> emphasisTimeConstants[2] = {};
     // The alternate composite output of slot s was valid for its last collected block.
     bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
 

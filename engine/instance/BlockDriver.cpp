@@ -52,6 +52,19 @@ int32_t BlockDriver::returnModeFor(bool targetSet, int32_t target)
     return FrameworkB::kSourceSilence;
 }
 
+BlockDriver::CompositeOptions BlockDriver::compositeOptionsFor(const InstanceProcessor& processor,
+                                                             const CrossThreadSettings& cross)
+{
+    CompositeOptions o;
+    if (!cross.auxLevelEnabled)
+        return o;
+    o.bandShape = processor.levelOptionBEnabled;
+    o.timeConstants[0] = processor.levelOptionAEnabled ? processor.levelOptionA : 0.0f;
+    o.timeConstants[1] = cross.auxLevel;
+    o.emphasis = (processor.levelOptionAEnabled && o.timeConstants[0] > 0.0f) || o.timeConstants[1] > 0.0f;
+    return o;
+}
+
 void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 {
     IoHub& hub = processor.ioHub();
@@ -172,6 +185,26 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
     // The post-amplifier is the chain's output gain: the collect step delivers at unity.
     framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
+    // well: the FM output while the redundant buffer protection is on, the normal output always.
+    const IoHub& hub = processor.ioHub();
+    auto onAsio = [&hub](int kind) {
+        return hub.connectionEnabled[kind].load(std::memory_order_relaxed)
+            && hub.ioState[kind].load(std::memory_order_relaxed) == 1;
+    };
+    framework.provisionalTail.store((processor.soundCardBufferRedundancy && onAsio(kFmOutputKind))
+                                        || onAsio(kNormalOutputKind),
+                                    std::memory_order_relaxed);
+    // The composite treatments of the chain step (a record that is being published keeps the
+    // previous block's).
+    CrossThreadSettings cross;
+    if (processor.crossThreadSettings(cross)) {
+        const CompositeOptions composite = compositeOptionsFor(processor, cross);
+        framework.spectralOptions[0].store(composite.bandShape, std::memory_order_relaxed);
+        framework.spectralOptions[1].store(composite.emphasis, std::memory_order_relaxed);
+        for (int i = 0; i < 2; ++i)
+            framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
+    }
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();

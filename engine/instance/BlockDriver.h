@@ -63,6 +63,19 @@ public:
     // The output switches framework B's output stage reads (FM, normal and streaming outputs)
     // from the connections the settings want. Any thread.
     static void publishOutputSwitches(InstanceProcessor& processor);
+    // Framework B's composite treatments for a block from the processor's option levels: while
+    // the committed record lets them through (auxLevelEnabled), the band shaper follows the
+    // processor's switch (levelOptionBEnabled), the first emphasis curve takes levelOptionA while
+    // its switch is on, the second the record's auxLevel, and the emphasis runs while either time
+    // constant is above 0; otherwise everything is off. No setting of this edition writes these
+    // values, so the treatments stay off.
+    struct CompositeOptions {
+        bool bandShape = false;
+        bool emphasis = false;
+        float timeConstants[2] = {};
+    };
+    static CompositeOptions compositeOptionsFor(const InstanceProcessor& processor, const CrossThreadSettings& cross);
+
     // Framework B's output source (what the host gets back and the normal output carries) for
     // the host return target: 2 (processed) while no target is set; targets 0 "Silence" and
     // 1 "Nothing" 1 (silence), 2 "Unprocessed input" 0 (the frame as submitted), 3..6 2,

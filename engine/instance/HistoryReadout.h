@@ -3,19 +3,19 @@
 #include "params/MeterHistory.h"
 #include "params/MeterReadout.h"
 
-// A read-out's value source over one history of the processing state: each view gets the largest
-// value of every series since its previous look (the history's own read position of the view's
-// display slot), the current reading is the newest entry of the first series. Read by the GUI
-// thread while the processing thread appends (each value one float, read whole).
+// A read-out's value source over one history of the processing state: each view gets, of every
+// series, the largest value since its previous look (the history's own read position of the view's
+// display slot) when the read-out takes maxima (its source flag set), else the smallest; the
+// current reading is the newest entry of the first series. Read by the GUI thread while the
+// processing thread appends (each value one float, read whole).
 class HistoryReadout : public MeterReadoutSource {
 public:
     explicit HistoryReadout(MeterHistory& history) : history_(history) {}
 
     void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n) override
     {
-        (void)flag;
         float peak = 0.0f;
-        history_.lookup(view, 0.0f, a, g, bl, bg, peak, true);
+        history_.lookup(view, 0.0f, a, g, bl, bg, peak, flag != 0);
         n = -1;
     }
     float currentReading(uint8_t flag) override

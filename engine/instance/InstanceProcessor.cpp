@@ -129,6 +129,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     normalOutputEnabled = hub.connectionEnabled[4].load(std::memory_order_relaxed);
     lowLatencyOutputEnabled = hub.connectionEnabled[1].load(std::memory_order_relaxed);
     fmOutputEnabled = hub.connectionEnabled[0].load(std::memory_order_relaxed);
+    normalOutputVolume = hub.volume[4].load(std::memory_order_relaxed);
+    normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
+    normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
+    normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>();
     commitSettings();
@@ -480,6 +484,24 @@ void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
     processingState_->append(ProcessingState::kRurezLevelHistory, level, -1.0f, -1.0f, -1.0f, secondsPerEntry);
 }
 
+void InstanceProcessor::updateCaptureOffsets()
+{
+    // The rule of framework B's output stage, from the block set-up's figures: the auxiliary
+    // stage's latency while it runs and counts, plus the overlap tail that waits for the next
+    // block, over the processing rate (at least 1.0); the delayed chain buffer waits half the tail.
+    int32_t extra = 0;
+    if (chainContextB_->auxStageActive.load(std::memory_order_relaxed)
+        && frameworkB_->auxStageDelayCounted.load(std::memory_order_relaxed))
+        extra = chainContextB_->auxStageLatency.load(std::memory_order_relaxed);
+    const StftGeometry& g = *blockGeometry_;
+    const float rate = std::max(1.0f, g.sampleRate);
+    DelayBank& bank = delayBank();
+    const float inputs = static_cast<float>(extra + g.overlapLength) / rate;
+    for (int k = 0; k < 6; ++k)
+        bank.inputBuffers(k).setDisplayDelay(inputs);
+    bank.delayedChainBuffer().setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
+}
+
 // --- settings commit -----------------------------------------------------------------------
 
 bool InstanceProcessor::commitSettings()
@@ -511,6 +533,12 @@ bool InstanceProcessor::commitSettings()
     hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);
     hub.connectionEnabled[0].store(fmOutputEnabled, std::memory_order_relaxed);
+    // The normal output's volume is the first gain of every block the hub hands it; its buffer
+    // watchdog (framework B's output stage) reads the switch and thresholds once per sub-block.
+    hub.volume[4].store(normalOutputVolume, std::memory_order_relaxed);
+    hub.autoRestart[4].store(normalOutputAutoRestart, std::memory_order_relaxed);
+    hub.restartBelow[4].store(normalOutputRestartBelow, std::memory_order_relaxed);
+    hub.restartAbove[4].store(normalOutputRestartAbove, std::memory_order_relaxed);
 
     next.auxLevelEnabled = true;
     next.auxLevel = 0.0f;

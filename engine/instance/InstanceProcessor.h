@@ -5,8 +5,10 @@
 // chain context and chain blocks, processing setup B, the processing state, the drift resampler
 // of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
 // display capture, the thread placements and the settings values that the per-block code and the
-// settings commit share. Framework A and its chain context are built by createFrameworkA (while
-// frameworkAEnabled is set and restrictedIo is clear).
+// settings commit share. Framework A (the low latency output's framework) and its chain context
+// are built by createFrameworkA while frameworkAEnabled is set and restrictedIo is clear; the
+// engine's attach primes framework A, and it delivers to the low latency output while the hub's
+// switch of that output is on (no page of this edition switches it on).
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
@@ -187,7 +189,9 @@ public:
     DisplayCapture& displayCapture() { return *displayCapture_; }
     DriftResampler& driftResampler() { return *driftResampler_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
-    // does not resample) and the drift controls of the first and second input.
+    // does not resample; the sound-card engine corrects drift on its own side) and the
+    // synchronisation records of the first and second input: the settings commit writes their
+    // settings, the engine takes them and reports its ratio and active flag back into them.
     ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
@@ -248,13 +252,18 @@ public:
     // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
     // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
     void recordRurezLevel(float secondsPerEntry);
+    // The display delays of the capture blocks the block driver writes (the six input buffers and
+    // the delayed chain buffer), from the current block figures, after every block: the per-block
+    // step's hook. The processing thread; nothing is allocated, nothing waits.
+    void updateCaptureOffsets();
 
     // --- settings commit (settings thread) ---
 
     // Moves the settings values into the objects that use them, in one pass: the cross-thread
     // record (meter rate, draw pacing from the display capture, aux level), all 25 placements,
     // the chain-slot counts and the multicore switch, the hub's values (buffer sizes never
-    // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear).
+    // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear;
+    // the normal output's volume and its buffer watchdog's switch and thresholds).
     // Returns fmOutputEnabled.
     bool commitSettings();
     // The settings tree's pending-flag hook; does nothing.
@@ -453,6 +462,12 @@ public:
     bool normalOutputEnabled = false;
     bool lowLatencyOutputEnabled = false;
     bool fmOutputEnabled = false;
+    // The normal (HD) output's volume, a linear factor, and its buffer watchdog: the automatic
+    // restart and the lower and upper thresholds of the doubled fill (1.0 = 100 %).
+    float normalOutputVolume = 1.0f;
+    bool normalOutputAutoRestart = false;
+    float normalOutputRestartBelow = 0.0f;
+    float normalOutputRestartAbove = 2.0f;
     bool collectImmediately = false;
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.

@@ -91,7 +91,7 @@ void IoHub::resetConnections()
         currentLatency[k] = kCurrentLatency;
         connectionParameter[k] = 0;
         if (row.volume != kKeep)
-            volume[k] = row.volume;
+            volume[k].store(row.volume, std::memory_order_relaxed);
         if (row.secondVolume != kKeep)
             secondVolume[k] = row.secondVolume;
         if (row.separateGain != kKeepFlag)
@@ -230,7 +230,8 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     }
     if (fadeGain[kind].load(std::memory_order_acquire) > 0.1f)
         slowFadePending.store(false, std::memory_order_release);
-    const float gains[2] = {volume[kind], separateGain[kind] ? secondVolume[kind] : volume[kind]};
+    const float level = volume[kind].load(std::memory_order_relaxed);
+    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
 
     // A not-a-number or an infinity must never reach a device.
     for (int c = 0; c < channels; ++c)

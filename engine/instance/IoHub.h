@@ -130,9 +130,10 @@ public:
     int32_t connectionParameter[kKinds] = {};
     // The engine runs a wanted connection only while it is allowed.
     std::atomic<bool> connectionAllowed[kKinds];
-    // Output volume as a factor (the first gain of a delivered block), its second gain, and the
-    // switch that gives channel 1 the second gain.
-    float volume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // Output volume as a factor (the first gain of a delivered block; the commit writes position
+    // 4, the collect threads read it per block), its second gain, and the switch that gives
+    // channel 1 the second gain.
+    std::atomic<float> volume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     float secondVolume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     bool separateGain[kKinds] = {};
     // Output buffer size in seconds; the commit writes positions 0, 4 and 1 (never negative).

@@ -6,6 +6,7 @@
 #include "settings/PageLiveValues.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,54 @@ protected:
     SoundCardEngine engine{api, asio};
     InstanceRunner runner;
     InstanceProcessor processor;
+
+    // The regenerated tone's amplitude on the output at volume 1: 32767 of the 32768 full scale.
+    static constexpr double kToneLevel = 32767.0 / 32768.0;
+    // Frames of the output measured at the end of a stretch (a whole number of 1000 Hz periods).
+    static constexpr std::size_t kMeasured = 24000;
+
+    struct Played {
+        std::vector<float> left, right;
+    };
+
+    bool waitUntilRunning()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!api.running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return api.running();
+    }
+
+    // Plays seconds of a tone into the card's input, period by period, at the pace the
+    // processing takes it, and returns what the card's output played meanwhile.
+    Played play(double seconds, double frequency, float amplitude)
+    {
+        constexpr int kPeriod = 1024;
+        std::vector<float> in(2 * kPeriod);
+        std::vector<float> out(2 * kPeriod);
+        Played played;
+        const int64_t frames = static_cast<int64_t>(seconds * 48000.0);
+        for (int64_t done = 0; done < frames; done += kPeriod) {
+            for (int f = 0; f < kPeriod; ++f, ++phase_)
+                in[2 * f] = in[2 * f + 1] =
+                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / 48000.0));
+            api.runInput(in.data(), kPeriod);
+            // The processing takes the block before the next period comes (at most 50 ms).
+            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!api.runOutput(out.data(), kPeriod))
+                continue;
+            for (int f = 0; f < kPeriod; ++f) {
+                played.left.push_back(out[2 * f]);
+                played.right.push_back(out[2 * f + 1]);
+            }
+        }
+        return played;
+    }
+
+private:
+    int64_t phase_ = 0;
 };
 
 TEST(AudioRoad, InputGainsFollowTheBalance)
@@ -79,9 +128,39 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
     EXPECT_FLOAT_EQ(s.io[4].bufferSeconds, 0.5f);
 }
 
+// The FM and the low latency output run on their devices while the hub's switches want them (the
+// commit writes the switches); without a hub, and the streaming output always, they stay off.
+TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
+{
+    PageLiveValues live;
+    live.io.fmOutputDevice = 5;
+    live.io.lowLatencyOutputDevice = 6;
+    InstanceProcessor processor;
+    const struct {
+        bool fm, lowLatency;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        processor.fmOutputEnabled = c.fm;
+        processor.lowLatencyOutputEnabled = c.lowLatency;
+        processor.commitSettings();
+        const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+        EXPECT_EQ(s.io[0].enabled, c.fm);
+        EXPECT_EQ(s.io[1].enabled, c.lowLatency) << "framework A serves it";
+        EXPECT_EQ(s.io[0].device, 5);
+        EXPECT_EQ(s.io[1].device, 6);
+        EXPECT_FALSE(s.io[5].enabled);
+        EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+    }
+    const IoSettings none = AudioRoad::ioSettingsFrom(live);
+    EXPECT_FALSE(none.io[0].enabled);
+    EXPECT_FALSE(none.io[1].enabled);
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
-// periods; a tone played into the input comes out of the output.
-TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
+// periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
+// Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that
+// tone at its volume. The input here is a 440 Hz tone, so a trace of it would show.
+TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     processor.inputSampleRate = 48000;
@@ -100,31 +179,57 @@ TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
         live.io.input1Device = card;
         live.io.normalOutputDevice = card;
         road.applySettings(live);
+        ASSERT_TRUE(waitUntilRunning());
 
-        constexpr int kPeriod = 1024;
-        std::vector<float> tone(2 * kPeriod);
-        std::vector<float> out(2 * kPeriod);
-        int64_t phase = 0;
-        double peak = 0.0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (peak < 0.1 && std::chrono::steady_clock::now() < until) {
-            if (!api.running()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
+        // Each volume for three seconds (the first one also covers the output's one-second
+        // fade-in), of which the last half second is measured.
+        const struct {
+            float volume;
+        } cases[] = {{1.0f}, {0.25f}, {1.0f}};
+        double fullLevel = 0.0;
+        for (const auto& c : cases) {
+            processor.normalOutputVolume = c.volume;
+            processor.commitSettings();
+            const Played played = play(3.0, 440.0, 0.5f);
+            ASSERT_GE(played.left.size(), kMeasured) << "the output did not run";
+            for (const std::vector<float>* channel : {&played.left, &played.right}) {
+                const std::vector<float> tail(channel->end() - kMeasured, channel->end());
+                const ToneFit tone = ToneFit::of(tail, 1000.0, 48000.0);
+                EXPECT_NEAR(tone.frequency, 1000.0, 0.1) << "volume " << c.volume;
+                EXPECT_NEAR(tone.amplitude, c.volume * kToneLevel, 0.01 * c.volume) << "volume " << c.volume;
+                EXPECT_LT(tone.maxResidual, 0.01 * c.volume)
+                    << "a pure 1000 Hz tone without a break in phase and no trace of the input, volume " << c.volume;
             }
-            for (int f = 0; f < kPeriod; ++f, ++phase)
-                tone[2 * f] = tone[2 * f + 1] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * phase / 48000.0));
-            api.runInput(tone.data(), kPeriod);
-            api.runOutput(out.data(), kPeriod);
-            for (float v : out)
-                peak = std::max(peak, static_cast<double>(std::fabs(v)));
-            // Real time: the processing thread has one period to take the block.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (c.volume == 1.0f)
+                fullLevel = ToneFit::of({played.left.end() - kMeasured, played.left.end()}, 1000.0, 48000.0).amplitude;
         }
-        EXPECT_GT(peak, 0.1) << "the tone reached the output";
-        EXPECT_LT(peak, 0.75);
+        EXPECT_GT(fullLevel, 0.9);
         road.stop();
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
+    }
+    engine.shutdown();
+}
+
+// A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
+// frame balance; a balance that turns negative restarts the framework's gathering, the frames
+// gathered toward the next block leaving it too.
+TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
+{
+    processor.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        FrameworkB& framework = processor.frameworkB();
+        // No device: nothing else moves the balance meanwhile.
+        const int32_t balance = framework.queuedFrames();
+        const int32_t gathered = framework.fillCount();
+        road.resyncAfterFlush(10, 0);
+        EXPECT_EQ(framework.queuedFrames(), balance - 10);
+        road.resyncAfterFlush(balance - 10 + 100, 0);
+        EXPECT_EQ(framework.queuedFrames(), -100 - gathered) << "overdrawn: the gathering starts again";
+        road.stop();
     }
     engine.shutdown();
 }

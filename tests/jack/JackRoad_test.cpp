@@ -1,16 +1,16 @@
 // The audio road end to end: a JACK server of the test's own (dummy backend, no sound card
 // needed), the program in console mode with its own settings, the test's JACK client playing a
-// 1000 Hz tone on and off into the program's inputs, and a UDP listener at the Rurez port.
+// tone into the program's inputs and recording its outputs, and a UDP listener at the Rurez port.
+// The outputs carry what the Rurez stage makes of the input: its regenerated 1000 Hz tone, which
+// runs on in phase whatever the input is, at the HD output's volume.
 
 #include "tests/app/ProgramRun.h"
-#include "tests/support/TempFolder.h"
 #include "tests/jack/JackToneClient.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ToneFit.h"
+#include "tests/support/UdpListener.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -57,8 +57,9 @@ public:
                 ::dup2(null, 2);
             }
             ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            ::execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", rateText.c_str(),
-                     "-p", "1024", static_cast<char*>(nullptr));
+            // A client that falls behind under load is given ten seconds before the server drops it.
+            ::execlp("jackd", "jackd", "--no-realtime", "-t", "10000", "-n", name_.c_str(), "-d", "dummy", "-r",
+                     rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -101,54 +102,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// A UDP socket on the loopback address at a free port, collecting the datagrams' texts.
-class UdpListener {
-public:
-    UdpListener()
-    {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~UdpListener()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int port() const { return port_; }
-    // Waits for a datagram that holds text; everything received meanwhile is kept in log().
-    bool waitFor(const std::string& text, int timeoutMs)
-    {
-        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Clock::now() < until) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char buffer[8192];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                continue;
-            const std::string datagram(buffer, static_cast<std::size_t>(n));
-            log_ += datagram + "--\n";
-            if (datagram.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    const std::string& log() const { return log_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::string log_;
-};
-
 // Sets key=value in [section] of a settings text (CR LF lines), adding the entry when missing.
 void setEntry(std::string& text, const std::string& section, const std::string& key, const std::string& value)
 {
@@ -181,21 +134,53 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Connects the tone client to the program, then checks that the output ports carry the
-// processed tone and that the data set follows it: the closed set while the tone plays, the open
-// one in silence. Each step may take up to timeoutMs.
-void expectRoadWorks(JackToneClient& client, UdpListener& udp, ProgramRun& run, int timeoutMs)
+// Connects the tone client to the program's ports (they appear once its device is open).
+void connectClient(JackToneClient& client, ProgramRun& run, int timeoutMs)
 {
     const auto portsUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool connected = false;
     while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+}
 
+// With a 440 Hz tone on the inputs, the output carries the regenerated tone instead: 1000 Hz, one
+// clean sine (no break in phase, no trace of the input) at the level the volume gives (the tone
+// is 32767 of the 32768 full scale). Waits up to timeoutMs for the output to settle.
+void expectRegeneratedTone(JackToneClient& client, ProgramRun& run, double volume, int timeoutMs)
+{
+    client.setToneFrequency(440.0);
+    client.setTone(true);
+    const double level = volume * 32767.0 / 32768.0;
+    ToneFit tone;
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Half a second at a time, until one is the steady tone (the first ones may hold the
+    // output's fade-in or silence).
+    do {
+        // The program's streams may have been opened again (with new ports) since the last look.
+        client.connectTo("zorvikrurez");
+        const std::vector<float> recorded = client.record(24000, 5000);
+        if (recorded.empty())
+            continue;
+        tone = ToneFit::of(recorded, 1000.0, client.sampleRate());
+    } while (!(std::fabs(tone.amplitude - level) <= 0.01 * volume && tone.maxResidual <= 0.01 * volume)
+             && Clock::now() < until);
+    EXPECT_NEAR(tone.frequency, 1000.0, 0.1);
+    EXPECT_NEAR(tone.amplitude, level, 0.01 * volume) << "volume " << volume << "\n" << run.output() << run.errors();
+    EXPECT_LT(tone.maxResidual, 0.01 * volume) << "one clean 1000 Hz tone, volume " << volume;
+    client.setTone(false);
+    client.setToneFrequency(1000.0);
+}
+
+// The data set follows the tone on the inputs: the closed set while a 1000 Hz tone plays, the
+// open one in silence. Each step may take up to timeoutMs.
+void expectDataSetFollowsTheTone(JackToneClient& client, UdpListener& udp, int timeoutMs)
+{
     client.setTone(true);
     float peak = 0.0f;
     const auto audioUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (peak < 0.05f && Clock::now() < audioUntil) {
+        client.connectTo("zorvikrurez");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         peak = std::max(peak, client.takeInputPeak());
     }
@@ -208,7 +193,7 @@ void expectRoadWorks(JackToneClient& client, UdpListener& udp, ProgramRun& run, 
 
 } // namespace
 
-TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
+TEST(JackRoad, TheOutputsCarryTheRegeneratedToneAtTheVolumeAndTheToneSwitchesTheDataSet)
 {
     ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
     const std::string server = "zrroad" + std::to_string(::getpid());
@@ -228,13 +213,19 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
 
     TempFolder home;
     const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
-    // A first run writes the settings file of this program's version; the test sets its values.
+    // A first run, on the settings of a first start (HD output volume 1), writes the settings file
+    // of this program's version; the test then sets its values.
     {
         ProgramRun first({}, home.path(), env);
         ASSERT_TRUE(first.waitForOutput("Press Ctrl+C to stop.")) << first.output() << first.errors();
+        connectClient(client, first, kSwitchMs);
+        if (!HasFailure())
+            expectRegeneratedTone(client, first, 1.0, kSwitchMs);
         first.signal(SIGTERM);
         ASSERT_NE(first.wait(), -1) << "the program did not end after SIGTERM";
     }
+    if (HasFailure())
+        return;
     UdpListener udp;
     ASSERT_GT(udp.port(), 0);
     std::string text = readFile(settings);
@@ -244,6 +235,7 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
     setEntry(text, "Rurez", "Rurez OFF PI", std::to_string(kOpenPi));
     setEntry(text, "Rurez", "Rurez ON PI", std::to_string(kClosedPi));
     setEntry(text, "Soundcard - Input", "Sample rate", "48000");
+    setEntry(text, "Soundcard - Normal output", "Volume", "0.25");
     {
         std::ofstream out(settings, std::ios::binary | std::ios::trunc);
         out << text;
@@ -251,7 +243,11 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
 
     ProgramRun run({}, home.path(), env);
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
-    expectRoadWorks(client, udp, run, kSwitchMs);
+    connectClient(client, run, kSwitchMs);
+    if (HasFailure())
+        return;
+    expectRegeneratedTone(client, run, 0.25, kSwitchMs);
+    expectDataSetFollowsTheTone(client, udp, kSwitchMs);
     if (HasFailure())
         return;
 
@@ -266,7 +262,11 @@ TEST(JackRoad, ToneSwitchesTheDataSetAndTheOutputsCarryAudio)
     while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < againUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(opened) << "the JACK server did not start again: " << client.error();
-    expectRoadWorks(client, udp, run, kRecoveryMs);
+    connectClient(client, run, kRecoveryMs);
+    if (HasFailure())
+        return;
+    expectDataSetFollowsTheTone(client, udp, kRecoveryMs);
+    expectRegeneratedTone(client, run, 0.25, kRecoveryMs);
 
     client.close();
     run.signal(SIGTERM);

@@ -3,7 +3,9 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 JackToneClient::~JackToneClient()
 {
@@ -76,7 +78,7 @@ int JackToneClient::process(unsigned frames, void* self)
 int JackToneClient::run(unsigned frames)
 {
     const bool on = toneOn_.load(std::memory_order_relaxed);
-    const double step = 2.0 * M_PI * 1000.0 / sampleRate_;
+    const double step = 2.0 * M_PI * frequency_.load(std::memory_order_relaxed) / sampleRate_;
     auto* left = static_cast<float*>(jack_port_get_buffer(out_[0], frames));
     auto* right = static_cast<float*>(jack_port_get_buffer(out_[1], frames));
     for (unsigned i = 0; i < frames; ++i) {
@@ -86,6 +88,15 @@ int JackToneClient::run(unsigned frames)
             phase_ -= 2.0 * M_PI;
         left[i] = v;
         right[i] = v;
+    }
+    // The recording takes the first port's samples until it has what was asked for.
+    const std::size_t wanted = wanted_.load(std::memory_order_acquire);
+    std::size_t written = written_.load(std::memory_order_relaxed);
+    if (written < wanted) {
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(in_[0], frames));
+        for (unsigned i = 0; i < frames && written < wanted; ++i)
+            recorded_[written++] = in[i];
+        written_.store(written, std::memory_order_release);
     }
     float peak = 0.0f;
     for (int c = 0; c < 2; ++c) {
@@ -98,4 +109,20 @@ int JackToneClient::run(unsigned frames)
     while (peak > held && !inputPeak_.compare_exchange_weak(held, peak, std::memory_order_relaxed)) {
     }
     return 0;
+}
+
+std::vector<float> JackToneClient::record(std::size_t frames, int timeoutMs)
+{
+    frames = std::min(frames, kRecordFrames);
+    wanted_.store(0, std::memory_order_release);
+    // The callback sees no wish while the count goes back to 0.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    written_.store(0, std::memory_order_release);
+    wanted_.store(frames, std::memory_order_release);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (written_.load(std::memory_order_acquire) < frames && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (written_.load(std::memory_order_acquire) < frames)
+        return {};
+    return std::vector<float>(recorded_.begin(), recorded_.begin() + static_cast<std::ptrdiff_t>(frames));
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
 
-// A small JACK client for the end-to-end test: two output ports that play a 1000 Hz tone (half
-// of full scale) or silence, and two input ports whose peak it measures. It talks to the server
-// that JACK_DEFAULT_SERVER names and never starts one itself.
+// A small JACK client for the end-to-end test: two output ports that play a tone (half of full
+// scale, 1000 Hz unless set otherwise) or silence, and two input ports whose peak it measures and
+// whose first port it records on request. It talks to the server that JACK_DEFAULT_SERVER names
+// and never starts one itself.
 class JackToneClient {
 public:
     JackToneClient() = default;
@@ -22,8 +25,12 @@ public:
     // Connects the tone ports to the input ports of `program` and its output ports to the
     // measuring ports; false while the program has no such ports yet.
     bool connectTo(const std::string& program);
-    // The tone on or off (from the next period on).
+    // The tone on or off (from the next period on), and its frequency (before it is switched on).
     void setTone(bool on) { toneOn_.store(on, std::memory_order_relaxed); }
+    void setToneFrequency(double hz) { frequency_.store(hz, std::memory_order_relaxed); }
+    // Records the next `frames` frames of the first measuring port (at most kRecordFrames) and
+    // returns them; empty when they did not come within timeoutMs.
+    std::vector<float> record(std::size_t frames, int timeoutMs);
     // The largest magnitude on the measuring ports since the last call (which resets it).
     float takeInputPeak() { return inputPeak_.exchange(0.0f, std::memory_order_relaxed); }
     int sampleRate() const { return sampleRate_; }
@@ -39,6 +46,12 @@ private:
     int sampleRate_ = 48000;
     double phase_ = 0.0;
     std::atomic<bool> toneOn_{false};
+    std::atomic<double> frequency_{1000.0};
+    // The recording: the process callback appends while wanted_ is above written_.
+    static constexpr std::size_t kRecordFrames = 4 * 48000;
+    std::vector<float> recorded_ = std::vector<float>(kRecordFrames);
+    std::atomic<std::size_t> wanted_{0};
+    std::atomic<std::size_t> written_{0};
     std::atomic<float> inputPeak_{0.0f};
     std::string error_;
 };

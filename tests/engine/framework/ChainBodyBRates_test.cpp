@@ -7,6 +7,7 @@
 #include "engine/framework/SpectralGeometryWindows.h"
 #include "platform/RealFft.h"
 #include "tests/engine/framework/CountingBodyB.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -38,38 +39,6 @@ BlockConfiguration rateChange(float inputRate, int32_t span, int32_t decimation)
     c.outputFactor = decimation;
     c.samplesPerFrame = 2;
     return c;
-}
-
-// The amplitude of the f Hz component of x (sampled at rate) and what is left of x without it,
-// as RMS values.
-struct ToneFit {
-    double amplitude = 0.0;
-    double residualRms = 0.0;
-};
-
-ToneFit fitTone(const float* x, size_t n, double f, double rate)
-{
-    double ss = 0.0, sc = 0.0, cc = 0.0, xs = 0.0, xc = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double p = 2.0 * std::numbers::pi * f * static_cast<double>(i) / rate;
-        const double s = std::sin(p);
-        const double c = std::cos(p);
-        ss += s * s;
-        sc += s * c;
-        cc += c * c;
-        xs += x[i] * s;
-        xc += x[i] * c;
-    }
-    const double det = ss * cc - sc * sc;
-    const double a = (xs * cc - xc * sc) / det;
-    const double b = (xc * ss - xs * sc) / det;
-    double residual = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double p = 2.0 * std::numbers::pi * f * static_cast<double>(i) / rate;
-        const double e = x[i] - (a * std::sin(p) + b * std::cos(p));
-        residual += e * e;
-    }
-    return {std::hypot(a, b), std::sqrt(residual / static_cast<double>(n))};
 }
 
 class ChainBodyBRates : public ::testing::Test {
@@ -114,8 +83,8 @@ TEST_F(ChainBodyBRates, AToneComesBackAtItsFrequencyAndLevel)
         const size_t skip = static_cast<size_t>(rate * 0.5);
         const size_t span = static_cast<size_t>(rate * 0.5);
         ASSERT_GT(delivery.frames(), skip + span);
-        const ToneFit left = fitTone(delivery.left().data() + skip, span, kFrequency, rate);
-        const ToneFit right = fitTone(delivery.right().data() + skip, span, kFrequency, rate);
+        const ToneFit left = ToneFit::at(delivery.left().data() + skip, span, kFrequency, rate);
+        const ToneFit right = ToneFit::at(delivery.right().data() + skip, span, kFrequency, rate);
         EXPECT_NEAR(left.amplitude, kAmplitude, 0.01 * kAmplitude);
         EXPECT_NEAR(right.amplitude, kAmplitude, 0.01 * kAmplitude);
         // Nothing else: a wrong frequency, a ripple from the block joins or a stage that kept

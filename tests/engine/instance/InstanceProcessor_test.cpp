@@ -121,7 +121,7 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     p.setupProcessingA(1);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
-    EXPECT_EQ(hub.volume[4], 1.0f);
+    EXPECT_EQ(hub.volume[4].load(), 1.0f);
     EXPECT_FALSE(p.inputTiltOn);
     EXPECT_EQ(p.scaBandWidth, 7000.0f);
     EXPECT_EQ(p.scaCarrierLow, 67000.0f);

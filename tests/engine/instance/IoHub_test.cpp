@@ -322,9 +322,9 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
             EXPECT_EQ(hub.asioChannels[k][0], k < 5 ? 2 * instance : -1) << k;
             EXPECT_EQ(hub.asioChannels[k][1], k < 5 ? 2 * instance + 1 : -1) << k;
         }
-        EXPECT_EQ(hub.volume[0], 0.707f);
-        EXPECT_EQ(hub.volume[1], 0.5f);
-        EXPECT_EQ(hub.volume[4], 1.0f);
+        EXPECT_EQ(hub.volume[0].load(), 0.707f);
+        EXPECT_EQ(hub.volume[1].load(), 0.5f);
+        EXPECT_EQ(hub.volume[4].load(), 1.0f);
         EXPECT_EQ(hub.latencyOverride[2], 0.3f);
         EXPECT_EQ(hub.asioDevice, -1) << "no ASIO driver on this system";
         EXPECT_EQ(hub.appliedAsioDevice, -1);
@@ -356,7 +356,7 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     hub.appliedBlockSize[2] = 256;
     hub.deviceRefreshRequest = false;
     hub.resetConnections();
-    EXPECT_EQ(hub.volume[4], 1.0f);
+    EXPECT_EQ(hub.volume[4].load(), 1.0f);
     EXPECT_EQ(hub.deviceId[2], -1);
     EXPECT_EQ(hub.delayLine()[100], 0.0f);
     EXPECT_EQ(hub.delayWritePosition, 0);

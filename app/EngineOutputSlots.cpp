@@ -1,0 +1,113 @@
+#include "app/EngineOutputSlots.h"
+
+#include "audio_io/EngineInstance.h"
+#include "audio_io/EngineLayout.h"
+#include "audio_io/OutputChannelBank.h"
+#include "audio_io/SoundCardDevice.h"
+#include "audio_io/SoundCardEngine.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/IoTargetRecord.h"
+
+#include <chrono>
+#include <thread>
+
+// The engine's first target record of an output slot as the hub's fill query and the restart
+// request see it.
+class EngineOutputSlots::Target : public IoTargetRecord {
+public:
+    explicit Target(RouteRecord& record) : record_(record) {}
+
+    int32_t engineSlot() const override { return record_.slotIndex; }
+    bool hasStatusText() const override { return !record_.deviceSlot.statusEmpty(); }
+    bool hasDevice() const override { return record_.deviceSlot.deviceNow() != nullptr; }
+    // An output's stream is its device's output bank.
+    int32_t streamIndex() const override
+    {
+        SoundCardDevice* device = record_.deviceSlot.deviceNow();
+        return device != nullptr && device->streamTable() != nullptr ? 0 : -1;
+    }
+    // The fill of the ring that feeds the record's first channel: count is the ring's target
+    // fill (one buffer), sum the frames between its read and write position (0 .. twice the
+    // target). A device that does not run has nothing to report (idle); a ring that is not yet
+    // in step answers nothing.
+    bool queryFill(int32_t& count, int32_t& sum, bool& idle) override
+    {
+        SoundCardDevice* device = record_.deviceSlot.deviceNow();
+        OutputChannelBank* bank = device != nullptr ? device->streamTable() : nullptr;
+        const int32_t channel = record_.deviceSlot.leftChannel.current();
+        if (device == nullptr || bank == nullptr || !device->runs() || channel < 0 || channel >= kDeviceChannels) {
+            idle = true;
+            return false;
+        }
+        int32_t target = 0;
+        int32_t fill = 0;
+        if (!bank->channelFillStatus(channel, target, fill)) {
+            idle = false;
+            return false;
+        }
+        count = target;
+        sum = fill;
+        return true;
+    }
+    void requestRestart() override
+    {
+        if (SoundCardDevice* device = record_.deviceSlot.deviceNow())
+            device->restartFlag.setCommitted(true);
+    }
+    // The device keeps every error text it shows as its last error itself (SoundCardDevice's
+    // error setter), so the restart has nothing to copy; reading the text would take its lock.
+    const char* deviceErrorText() const override { return ""; }
+    void setLastError(const char*) override {}
+
+private:
+    RouteRecord& record_;
+};
+
+namespace {
+
+// The first record of the output's engine slot, or null.
+RouteRecord* firstRecord(SoundCardEngine& engine, int32_t kind)
+{
+    const int slot = slotForKind(kind);
+    EngineInstance* instance = engine.engineInstance();
+    if (slot < 0 || instance == nullptr)
+        return nullptr;
+    EngineRecordList* list = instance->slots[slot].list.get();
+    return list != nullptr ? &list->recordAt(0) : nullptr;
+}
+
+} // namespace
+
+bool EngineOutputSlots::bufferFill(int32_t kind, float& fill, int32_t& status)
+{
+    inFlight_.fetch_add(1, std::memory_order_seq_cst);
+    bool answered = false;
+    if (!closed_.load(std::memory_order_seq_cst)) {
+        if (RouteRecord* record = firstRecord(engine_, kind)) {
+            Target target(*record);
+            answered = hub_.bufferFill(target, fill, status);
+        }
+    }
+    inFlight_.fetch_sub(1, std::memory_order_release);
+    return answered;
+}
+
+void EngineOutputSlots::requestRestart(int32_t kind)
+{
+    inFlight_.fetch_add(1, std::memory_order_seq_cst);
+    if (!closed_.load(std::memory_order_seq_cst)) {
+        if (RouteRecord* record = firstRecord(engine_, kind)) {
+            Target target(*record);
+            requestDeviceRestart(target);
+        }
+    }
+    inFlight_.fetch_sub(1, std::memory_order_release);
+}
+
+void EngineOutputSlots::close()
+{
+    closed_.store(true, std::memory_order_seq_cst);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (inFlight_.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

@@ -1,0 +1,56 @@
+#include "app/PageValueCommit.h"
+
+#include "dsp/chain/TiltFilter.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/ResamplerControl.h"
+#include "settings/PageLiveValues.h"
+
+#include <gtest/gtest.h>
+
+// The commit puts the pages' values in force where the processing reads them: the HD output's
+// volume and buffer watchdog in the I/O hub, the input tilt correction in the main input's tilt
+// filter, and the synchronisation settings in the two inputs' records that the sound-card engine
+// takes its drift correction from.
+TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
+{
+    InstanceProcessor processor;
+    PageLiveValues v;
+    v.io.normalOutputVolume = 0.25f;
+    v.io.autoRestart = true;
+    v.io.autoRestartBelow = 0.5f;
+    v.io.autoRestartAbove = 1.5f;
+    v.tilt.rc = 0.5f;
+    v.tilt.rc2 = 0.75f;
+    v.tilt.rc2Linked = false;
+    v.tilt.fadeSpeed = 0.2f;
+    v.resampler[0] = {1, 0.02f, 12, 0.03f};
+    v.resampler[1] = {2, 0.04f, 24, 0.05f};
+    commitPageValues(v, processor);
+
+    const IoHub& hub = processor.ioHub();
+    EXPECT_EQ(hub.volume[4].load(), 0.25f);
+    EXPECT_TRUE(hub.autoRestart[4].load());
+    EXPECT_EQ(hub.restartBelow[4].load(), 0.5f);
+    EXPECT_EQ(hub.restartAbove[4].load(), 1.5f);
+    EXPECT_FALSE(hub.autoRestart[0].load()) << "the FM output has no watchdog settings";
+
+    const TiltFilter& tilt = processor.tiltFilter(0);
+    EXPECT_EQ(tilt.rc(), 0.5f);
+    EXPECT_EQ(tilt.rc2(), 0.75f);
+    EXPECT_FALSE(tilt.rc2SameAsRc());
+    EXPECT_EQ(tilt.fadeSpeed(), 0.2f);
+
+    const struct {
+        const ResamplerControl& record;
+        const ResamplerValues& values;
+    } sync[] = {{processor.resamplerControl(), v.resampler[0]}, {processor.input2ResamplerControl(), v.resampler[1]}};
+    for (const auto& s : sync) {
+        DriftControlBlock engine;
+        s.record.readSettings(engine);
+        EXPECT_EQ(engine.mode, s.values.mode);
+        EXPECT_EQ(engine.step, s.values.speed);
+        EXPECT_EQ(engine.kernelLength, s.values.quality);
+        EXPECT_EQ(engine.measureSmoothing, s.values.runningSpeed);
+    }
+}

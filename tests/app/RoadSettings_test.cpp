@@ -1,0 +1,432 @@
+// The running road with its settings tree: the console instance over a sound-card engine on a
+// card in memory, the test playing the card's input and output periods. Each setting that acts on
+// the audio or the datagrams is changed through the settings tree (an item's value, then the
+// commit of the page-state pass), and its effect is measured on what the card's output plays or
+// on the datagrams that reach a UDP listener.
+
+#include "app/AudioRoad.h"
+#include "app/ConsoleInstance.h"
+#include "app/EngineOutputSlots.h"
+#include "app/ProgramPageLinks.h"
+#include "app/InstanceRunner.h"
+#include "app/Model.h"
+#include "audio_io/SoundCardEngine.h"
+#include "core/MessageChannel.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
+#include "engine/instance/ResamplerControl.h"
+#include "params/ParamIds.h"
+#include "platform/RealFft.h"
+#include "settings/SettingsTree.h"
+#include "tests/app/ScratchHome.h"
+#include "tests/audio_io/FakeAsio.h"
+#include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
+#include "tests/support/ToneFit.h"
+#include "tests/support/UdpListener.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kPeriod = 1024;
+// The regenerated tone's amplitude on the output at volume 1 (32767 of the 32768 full scale).
+constexpr double kToneLevel = 32767.0 / 32768.0;
+// Frames measured at the end of a stretch of output.
+constexpr std::size_t kMeasured = 24000;
+
+class RoadWithSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RealFft::acquireTables().ok());
+        card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+        instance = std::make_unique<ConsoleInstance>(&runner, &engine);
+        ASSERT_TRUE(instance->start());
+        tree = instance->model()->tree();
+        processor = instance->processor();
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(processor, nullptr);
+        // The card at 48 kHz for input and HD output, the output with a 0.3 s buffer, and the
+        // Rurez sender aimed at the test's listener.
+        set(PARAM_INPUT_SampleRate, "48000");
+        set(PARAM_NORMALOUTPUT_BufferSize, "0.3");
+        set(PARAM_RurezIP, "127.0.0.1");
+        set(PARAM_RurezPort, std::to_string(udp.port()));
+        set(PARAM_RUREZ_PI_0, "6657");  // 0x1A01
+        set(PARAM_RUREZ_PI_1, "11010"); // 0x2B02
+        set(PARAM_Rurez_on, "1");
+        commit();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!api.running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(api.running()) << "the instance did not open the card";
+    }
+    void TearDown() override
+    {
+        instance.reset();
+        engine.shutdown();
+        RealFft::releaseTables();
+    }
+
+    // Sets an item as the settings file would (its stored text), under the tree lock.
+    void set(int32_t id, const std::string& text)
+    {
+        SettingsItem* item = tree->itemById(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(tree->lockTree());
+        // A text item that already holds the text, or a switch, answers false: a switch takes
+        // its value.
+        if (!item->loadFromSettingsText(-1, text.c_str()) && (text == "0" || text == "1")
+            && item->currentValue() != (text == "1")) {
+            EXPECT_TRUE(item->setIntValue(text == "1")) << id << " " << text;
+        }
+        tree->unlockTree();
+    }
+    // Streams the card was asked to open so far.
+    std::size_t streamCount()
+    {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        return api.streams.size();
+    }
+    // The page-state pass with its commit into the running instance.
+    void commit() { tree->refreshPageStates(); }
+
+    struct Played {
+        std::vector<float> left, right;
+        // Output periods the card asked for that the output stream did not serve.
+        int missed = 0;
+    };
+    // Plays seconds of a tone into the input, at the pace the processing takes it; the output is
+    // played (and recorded) unless it stalls.
+    Played play(double seconds, double frequency, float amplitude, bool outputRuns = true)
+    {
+        std::vector<float> in(2 * kPeriod);
+        std::vector<float> out(2 * kPeriod);
+        Played played;
+        const int64_t frames = static_cast<int64_t>(seconds * kRate);
+        for (int64_t done = 0; done < frames; done += kPeriod) {
+            for (int f = 0; f < kPeriod; ++f, ++phase_)
+                in[2 * f] = in[2 * f + 1] =
+                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / kRate));
+            api.runInput(in.data(), kPeriod);
+            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!outputRuns)
+                continue;
+            if (!api.runOutput(out.data(), kPeriod)) {
+                ++played.missed;
+                continue;
+            }
+            for (int f = 0; f < kPeriod; ++f) {
+                played.left.push_back(out[2 * f]);
+                played.right.push_back(out[2 * f + 1]);
+            }
+        }
+        return played;
+    }
+    // The 1000 Hz tone at the end of what the output played.
+    static ToneFit lastTone(const Played& played)
+    {
+        if (played.left.size() < kMeasured)
+            return {};
+        return ToneFit::of({played.left.end() - kMeasured, played.left.end()}, 1000.0, kRate);
+    }
+
+    ScratchHome home;
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    UdpListener udp;
+    int card = -1;
+    std::unique_ptr<ConsoleInstance> instance;
+    SettingsTree* tree = nullptr;
+    InstanceProcessor* processor = nullptr;
+
+private:
+    int64_t phase_ = 0;
+};
+
+} // namespace
+
+// What the HD output plays for its volume, its switch and the post amplifier (the chain's output
+// gain, after the Rurez stage): the regenerated tone at their level, or nothing at all.
+TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
+{
+    const struct {
+        const char* volume;
+        const char* enabled;
+        const char* postAmp;
+        double level;
+    } cases[] = {
+        {"1.0", "1", "1.0", kToneLevel},
+        {"0.25", "1", "1.0", 0.25 * kToneLevel},
+        {"0.5", "1", "1.0", 0.5 * kToneLevel},
+        {"0.5", "0", "1.0", 0.0},
+        {"1.0", "1", "0.5", 0.5 * kToneLevel},
+        {"1.0", "1", "1.0", kToneLevel},
+    };
+    for (const auto& c : cases) {
+        set(PARAM_NORMALOUTPUT_Volume, c.volume);
+        set(PARAM_NORMALOUTPUT_Enabled, c.enabled);
+        set(PARAM_PostAmp, c.postAmp);
+        commit();
+        const Played played = play(3.0, 440.0, 0.5f);
+        const std::string which =
+            std::string("volume ") + c.volume + " enabled " + c.enabled + " post amplifier " + c.postAmp;
+        if (c.level == 0.0) {
+            double peak = 0.0;
+            for (float v : played.left)
+                peak = std::max(peak, double(std::fabs(v)));
+            EXPECT_EQ(peak, 0.0) << which;
+            continue;
+        }
+        const ToneFit tone = lastTone(played);
+        EXPECT_NEAR(tone.frequency, 1000.0, 0.1) << which;
+        EXPECT_NEAR(tone.amplitude, c.level, 0.01 * c.level) << which;
+        EXPECT_LT(tone.maxResidual, 0.01 * c.level) << which;
+    }
+}
+
+// The input gain moves the detected tone level across the Rurez threshold (the regenerated tone
+// on the output does not change with it); the sender then sends the other data set. The target
+// and the codes go with the datagrams.
+TEST_F(RoadWithSettings, GainsTargetAndCodesReachTheDatagrams)
+{
+    // A tone at a tenth of full scale stays below the 25 % threshold: the open data set.
+    play(2.0, 1000.0, 0.1f);
+    EXPECT_TRUE(udp.waitFor("PI=1A01", 5000)) << udp.log();
+
+    const struct {
+        const char* what;
+        int32_t id;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        // +12 dB lifts it to 40 %: closed.
+        {"input gain", PARAM_INPUT1_Gain, "4.0", "PI=2B02"},
+        {"closed PI code", PARAM_RUREZ_PI_1, "11011", "PI=2B03"},
+        // Back to unity: open again.
+        {"input gain back", PARAM_INPUT1_Gain, "1.0", "PI=1A01"},
+        // The pre amplifier works ahead of the Rurez stage as well.
+        {"pre amplifier", PARAM_PreAmp, "4.0", "PI=2B03"},
+        {"pre amplifier back", PARAM_PreAmp, "1.0", "PI=1A01"},
+        {"open PI code", PARAM_RUREZ_PI_0, "6658", "PI=1A02"},
+    };
+    for (const auto& c : cases) {
+        set(c.id, c.value);
+        commit();
+        // What came before the change proves nothing.
+        while (!udp.receiveOne(0).empty()) {
+        }
+        bool seen = false;
+        for (int i = 0; i < 10 && !seen; ++i) {
+            play(0.5, 1000.0, 0.1f);
+            seen = udp.waitFor(c.expected, 200);
+        }
+        EXPECT_TRUE(seen) << c.what << "\n" << udp.log();
+    }
+
+    // A new target: the datagrams go to the new port.
+    UdpListener other;
+    set(PARAM_RurezPort, std::to_string(other.port()));
+    commit();
+    bool seen = false;
+    for (int i = 0; i < 10 && !seen; ++i) {
+        play(0.5, 1000.0, 0.1f);
+        seen = other.waitFor("PI=1A02", 200);
+    }
+    EXPECT_TRUE(seen) << other.log();
+}
+
+// An HD output whose device stalls for a few periods and then plays on at the input's pace: its
+// buffer stays full. The buffer warning rises after ten seconds of it. With the automatic
+// restart switched on (restart above 125 %) the watchdog restarts the device once the episode has
+// lasted the buffer's 0.3 s plus 10 s; the output's status text says why until the engine starts
+// the stream again, and the output plays on.
+TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
+{
+    set(PARAM_NORMALOUTPUT_AutoRestart_Above, "1.25");
+    commit();
+    IoHub& hub = processor->ioHub();
+    EXPECT_FALSE(hub.autoRestart[4].load());
+    EXPECT_EQ(hub.restartAbove[4].load(), 1.25f);
+    EXPECT_EQ(hub.appliedBufferSize[4].load(), 0.3f) << "the engine's copy of the buffer setting";
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    auto fill = [&] {
+        float f = 0.0f;
+        int32_t status = 0;
+        EXPECT_TRUE(slots->bufferFill(4, f, status));
+        EXPECT_EQ(status, -1) << "a device that answers";
+        return f;
+    };
+    const ProcessingState::Monitor& monitor = processor->processingState()->monitor;
+
+    // A running output keeps its buffer at the middle.
+    play(2.0, 1000.0, 0.1f);
+    EXPECT_NEAR(fill(), 0.5f, 0.1f);
+    const std::size_t streamsBefore = streamCount();
+
+    // Periods without output until the buffer is full, and a hop of two periods more: the blocks
+    // arrive a hop at a time, so the fill the device sees between them never falls back to 7/8.
+    for (int i = 0; i < 20 && fill() < 1.0f; ++i)
+        play(double(kPeriod) / kRate, 1000.0, 0.1f, false);
+    play(2.0 * kPeriod / kRate, 1000.0, 0.1f, false);
+    EXPECT_EQ(fill(), 1.0f) << "full";
+
+    // Without the automatic restart only the warning comes, after ten seconds.
+    for (int i = 0; i < 60 && !monitor.normalOutputBufferWarning.load(); ++i)
+        play(0.25, 1000.0, 0.1f);
+    EXPECT_TRUE(monitor.normalOutputBufferWarning.load()) << "the buffer warning rose";
+    EXPECT_FALSE(hub.restartedAbove[4].load());
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "no watchdog runs";
+    EXPECT_EQ(streamCount(), streamsBefore);
+
+    // With it the watchdog counts the episode from now on. The engine clears the restart's flags
+    // when it starts the output's stream again; a watcher looks at them every millisecond
+    // meanwhile, as the main loop's polling of the status texts would.
+    set(PARAM_NORMALOUTPUT_AutoRestart, "1");
+    commit();
+    std::atomic<bool> watching{true};
+    std::atomic<bool> restarted{false};
+    std::atomic<bool> below{false};
+    std::string text;
+    std::thread watcher([&] {
+        while (watching.load() && !restarted.load()) {
+            if (hub.restartedAbove[4].load() || hub.restartedBelow[4].load()) {
+                text = instance->audioRoad()->ioStatusText(4);
+                below = hub.restartedBelow[4].load();
+                restarted = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    float progress = 0.0f;
+    for (int i = 0; i < 1000 && !restarted.load() && streamCount() == streamsBefore; ++i) {
+        play(double(kPeriod) / kRate, 1000.0, 0.1f);
+        progress = std::max(progress, hub.restartProgress[4].load());
+    }
+    // The restart's stream may come up before the watcher's next look: give it a moment.
+    for (int i = 0; i < 100 && !restarted.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    watching = false;
+    watcher.join();
+    EXPECT_GT(progress, 0.9f) << "the watchdog counted the episode";
+    EXPECT_TRUE(restarted.load()) << "restart requested after an overflow";
+    EXPECT_FALSE(below.load());
+    EXPECT_EQ(text, "Stream restarted after BUFFER OVERFLOW");
+
+    // The overseer restarts the device: its streams are opened again, and the output plays on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (streamCount() <= streamsBefore && std::chrono::steady_clock::now() < until)
+        play(0.1, 1000.0, 0.1f);
+    EXPECT_GT(streamCount(), streamsBefore) << "the device was opened again";
+    const Played after = play(3.0, 1000.0, 0.1f);
+    EXPECT_NEAR(lastTone(after).amplitude, kToneLevel, 0.01);
+    EXPECT_NEAR(fill(), 0.5f, 0.1f) << "the restarted stream starts at the middle";
+    EXPECT_FALSE(monitor.normalOutputBufferWarning.load()) << "and the warning went";
+}
+
+// The read-outs and scopes of the pages are linked to the running processor and follow the audio.
+TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
+{
+    PageLinks& links = instance->pages()->env().links();
+    for (int which = 0; which < 9; ++which)
+        EXPECT_NE(links.cpuUsage(which), nullptr) << which;
+    for (int io = 2; io <= 4; ++io)
+        EXPECT_NE(links.bufferUsage(io), nullptr) << io;
+    EXPECT_NE(links.ioTexts(), nullptr);
+    EXPECT_NE(links.mpxPower(), nullptr);
+    for (int which = 0; which < 4; ++which) {
+        EXPECT_NE(links.levels(which), nullptr) << which;
+        EXPECT_NE(links.capture(which), nullptr) << which;
+    }
+    EXPECT_NE(links.secondCapture(0), nullptr);
+
+    ProcessingState& state = *processor->processingState();
+    int32_t rings[4];
+    for (int which = 0; which < 4; ++which)
+        rings[which] = links.capture(which)->writePosition.load();
+    const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition;
+    play(2.0, 1000.0, 0.5f);
+
+    // Every history the read-outs read moved on with the audio.
+    for (int h : {BlockDriver::kIoStatusHistory, BlockDriver::kIoStatusHistory + 2, BlockDriver::kInputLevelHistory,
+                  BlockDriver::kOutputLevelHistory, BlockDriver::kMpxPowerHistory, BlockDriver::kCpuHistory,
+                  BlockDriver::kThreadHistory, BlockDriver::kGuiHistory})
+        EXPECT_GT(state.histories[h].writePosition, 0) << "history " << h;
+    EXPECT_NE(state.histories[BlockDriver::kInputLevelHistory].writePosition, levelsBefore);
+    // The scopes' rings: input, detilted input and HD output took samples (the FM output runs
+    // only with the FM rings).
+    for (int which = 0; which < 3; ++which)
+        EXPECT_NE(links.capture(which)->writePosition.load(), rings[which]) << which;
+
+    // The input level meter shows the half-scale tone; the HD output's buffer history a fill of
+    // a device that answers (status -1) near the middle.
+    MeterHistory* input = links.levels(0);
+    const int newest = (input->writePosition + MeterHistory::kEntries - 1) % MeterHistory::kEntries;
+    EXPECT_NEAR(input->seriesA[newest], 0.5f, 0.05f);
+    MeterHistory& normal = state.histories[BlockDriver::kIoStatusHistory + 2];
+    const int last = (normal.writePosition + MeterHistory::kEntries - 1) % MeterHistory::kEntries;
+    EXPECT_EQ(normal.seriesB[last], -1.0f) << "the output's device answered";
+    EXPECT_GT(normal.seriesA[last], 0.0f);
+    EXPECT_LT(normal.seriesA[last], 1.0f);
+
+    // The resampler read-outs got the per-block step's reading.
+    float ratio = 0.0f;
+    int32_t mode = -1;
+    EXPECT_TRUE(links.resamplerReading(0, ratio, mode));
+    EXPECT_EQ(ratio, processor->resamplerControl().ratioEstimate.load());
+    // The capture offsets follow the block figures: the input buffers wait one overlap tail.
+    const StftGeometry& g = processor->blockGeometry();
+    EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
+                    float(g.overlapLength) / std::max(1.0f, g.sampleRate));
+}
+
+// What the running program's audio threads call of the new links (the watchdogs' and the status
+// history's fill query, the per-block step's two hooks) touches no heap.
+TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
+{
+    play(1.0, 1000.0, 0.5f);
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    auto& links = static_cast<ProgramPageLinks&>(instance->pages()->env().links());
+    float fill = 0.0f;
+    int32_t status = 0;
+    HeapCallCounter counter;
+    for (int i = 0; i < 10; ++i) {
+        status = 0;
+        slots->bufferFill(4, fill, status);
+    }
+    // The low latency output has no device: the restart request finds nothing to restart.
+    slots->requestRestart(1);
+    HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(status, -1);
+
+    // The hooks belong to the processing thread: called here once it has stopped.
+    instance->stopProcessing();
+    counter.restart();
+    for (int i = 0; i < 10; ++i) {
+        links.publishResamplerReadings(*processor);
+        processor->updateCaptureOffsets();
+    }
+    calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}

@@ -1,0 +1,219 @@
+// Framework B's composite call: with the FM rings produced, the chain step converts the block's
+// first tap into the FM format once more with the composite treatments (the band shaper and the
+// two emphasis curves) into ring 1, the alternate composite output, which then counts as valid;
+// only while the block keeps its length through the chain. No setting of this edition switches a
+// treatment on, so these tests set framework B's per-block options directly; the block set-up's
+// part is tested on its own.
+
+#include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/CollectOutputs.h"
+#include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "platform/RealFft.h"
+#include "tests/support/HeapCallCounter.h"
+#include "tests/support/ToneFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr float kRate = 48000.0f;
+
+// Blocks of 4096 frames at the input rate (hop 2048) straight into the chain; with a span other
+// than 4096 the chain's frame covers span input frames, so the block changes its length.
+BlockConfiguration blocks(int32_t span)
+{
+    BlockConfiguration c;
+    c.order = 12;
+    c.inputBlockFrames = c.blockFrames = span;
+    c.inputOverlapFrames = c.overlapFrames = span / 2;
+    c.outputBlockFrames = 4096;
+    c.outputOverlapFrames = 2048;
+    c.inputRate = c.firstStageRate = c.secondStageRate = kRate;
+    c.thirdStageRate = kRate * 4096.0f / static_cast<float>(span);
+    c.decimation = c.outputFactor = 1;
+    c.samplesPerFrame = 2;
+    return c;
+}
+
+// The collect step's view of the FM rings: channel 0 of the new frames of rings 0 and 1, and
+// whether each sub-block's alternate output was valid.
+class FmRingRecorder : public CollectOutputs {
+public:
+    // Room for a few seconds, so that recording touches no heap.
+    FmRingRecorder()
+    {
+        for (auto& r : rings_)
+            r.reserve(4 * 48000);
+        altReady_.reserve(1000);
+    }
+    bool collectsFmRings(const Framework&) const override { return true; }
+    void deliverSlot(Framework& framework, const CollectedSubBlock& sb) override
+    {
+        if (!sb.fmRingsActive)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int k = 0; k < 2; ++k) {
+            const float* ring = framework.outputRing(k);
+            int32_t p = framework.collectReadPos(sb.slot, k);
+            for (int32_t i = 0; i < framework.collectHop(k); ++i) {
+                rings_[k].push_back(ring[2 * static_cast<std::size_t>(p)]);
+                if (++p >= framework.ringFrames())
+                    p = 0;
+            }
+        }
+        altReady_.push_back(sb.fmAltReady);
+    }
+    // The last `frames` frames of ring k.
+    std::vector<float> tail(int k, std::size_t frames)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::vector<float>& r = rings_[k];
+        return frames <= r.size() ? std::vector<float>(r.end() - static_cast<std::ptrdiff_t>(frames), r.end())
+                                  : std::vector<float>();
+    }
+    bool lastAltReady()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !altReady_.empty() && altReady_.back();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<float> rings_[2];
+    std::vector<bool> altReady_;
+};
+
+class CompositeCall : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RealFft::acquireTables(); }
+    static void TearDownTestSuite() { RealFft::releaseTables(); }
+
+    // One second of input through an instance whose framework B runs the given blocks with the
+    // given composite options; the chain replaces the input by the regenerated 1000 Hz tone.
+    void run(int32_t span, bool bandShape, float constantA, float constantB, int chainThreads = 1)
+    {
+        processor.reset();
+        recorder = std::make_unique<FmRingRecorder>();
+        processor = std::make_unique<InstanceProcessor>(nullptr, nullptr, nullptr, recorder.get());
+        FrameworkB& framework = processor->frameworkB();
+        const BlockConfiguration c = blocks(span);
+        framework.prepareTransforms(c);
+        ASSERT_TRUE(framework.setRequestedConfig(c));
+        ASSERT_FALSE(framework.configWaitsForTransforms());
+        framework.spectralOptions[0] = bandShape;
+        framework.spectralOptions[1] = constantA > 0.0f || constantB > 0.0f;
+        framework.emphasisTimeConstants[0] = constantA;
+        framework.emphasisTimeConstants[1] = constantB;
+        processor->inputChannels = 2;
+        processor->activeChainSlotsB = chainThreads;
+        play(48000);
+    }
+    void play(int frames)
+    {
+        std::vector<float> chunk(2048, 0.0f);
+        for (int done = 0; done < frames; done += 1024)
+            processor->runSamples(chunk.data(), kRate, true, 1024, nullptr);
+    }
+
+    std::unique_ptr<FmRingRecorder> recorder;
+    std::unique_ptr<InstanceProcessor> processor;
+};
+
+} // namespace
+
+TEST_F(CompositeCall, TheTreatmentsShapeTheAlternateOutputOnlyWhileTheBlockKeepsItsLength)
+{
+    // Pre-emphasis of a time constant tau lifts 1000 Hz by sqrt(1 + (2 pi 1000 tau)^2).
+    auto lift = [](double tau) { return std::sqrt(1.0 + std::pow(2.0 * M_PI * 1000.0 * tau * 1e-6, 2.0)); };
+    const struct {
+        const char* name;
+        int32_t span;
+        bool bandShape;
+        float constantA, constantB;
+        bool alternate;
+        double gain;
+    } cases[] = {
+        {"no treatment", 4096, false, 0.0f, 0.0f, false, 1.0},
+        // The band shaper at its settings' defaults (gains 1, phases 0) leaves the frame as it is
+        // but for the Nyquist component.
+        {"band shaper", 4096, true, 0.0f, 0.0f, true, 1.0},
+        {"first emphasis 50 us", 4096, false, 50.0f, 0.0f, true, lift(50.0)},
+        {"second emphasis 75 us", 4096, false, 0.0f, 75.0f, true, lift(75.0)},
+        {"both emphases and the shaper", 4096, true, 50.0f, 75.0f, true, lift(50.0) * lift(75.0)},
+        // 4458 input frames in the chain's 4096: no composite call, ring 1 stays the plain one.
+        {"a block that changes its length", 4458, true, 50.0f, 0.0f, false, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.span, c.bandShape, c.constantA, c.constantB);
+        EXPECT_EQ(recorder->lastAltReady(), c.alternate);
+        const ToneFit plain = ToneFit::of(recorder->tail(0, 12000), 1000.0, kRate);
+        const ToneFit alternate = ToneFit::of(recorder->tail(1, 12000), 1000.0, kRate);
+        EXPECT_NEAR(plain.amplitude, 32767.0, 0.01 * 32767.0) << "ring 0 keeps the plain frame";
+        EXPECT_NEAR(alternate.amplitude, c.gain * 32767.0, 0.01 * c.gain * 32767.0);
+        EXPECT_LT(alternate.maxResidual, 0.01 * c.gain * 32767.0) << "still one clean tone";
+    }
+}
+
+// Without chain threads the chain step, the composite call with every treatment included, runs on
+// the submitting thread: once running, it touches no heap.
+TEST_F(CompositeCall, TheCompositeCallTouchesNoHeap)
+{
+    run(4096, true, 50.0f, 75.0f, 0);
+    ASSERT_TRUE(recorder->lastAltReady());
+    std::vector<float> chunk(2048, 0.0f);
+    HeapCallCounter counter;
+    for (int done = 0; done < 48000; done += 1024)
+        processor->runSamples(chunk.data(), kRate, true, 1024, nullptr);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_TRUE(recorder->lastAltReady());
+}
+
+// The block set-up's part: the treatments follow the processor's option levels only while the
+// committed record lets them through; by default (and no setting of this edition changes that)
+// everything stays off.
+TEST(BlockDriver, TheCompositeOptionsFollowTheProcessorsLevels)
+{
+    InstanceProcessor processor;
+    const struct {
+        bool gate;
+        bool shapeSwitch;
+        bool levelOn;
+        float level;
+        float aux;
+        bool bandShape, emphasis;
+        float first, second;
+    } cases[] = {
+        {true, false, false, 0.0f, 0.0f, false, false, 0.0f, 0.0f},
+        {true, true, false, 0.0f, 0.0f, true, false, 0.0f, 0.0f},
+        {true, false, true, 50.0f, 0.0f, false, true, 50.0f, 0.0f},
+        {true, false, false, 50.0f, 0.0f, false, false, 0.0f, 0.0f},
+        {true, false, true, 0.0f, 0.0f, false, false, 0.0f, 0.0f},
+        {true, false, false, 0.0f, 75.0f, false, true, 0.0f, 75.0f},
+        {false, true, true, 50.0f, 75.0f, false, false, 0.0f, 0.0f},
+    };
+    const CrossThreadSettings committed = processor.crossThreadSettings();
+    EXPECT_TRUE(committed.auxLevelEnabled);
+    EXPECT_EQ(committed.auxLevel, 0.0f);
+    for (const auto& c : cases) {
+        processor.levelOptionBEnabled = c.shapeSwitch;
+        processor.levelOptionAEnabled = c.levelOn;
+        processor.levelOptionA = c.level;
+        CrossThreadSettings cross = committed;
+        cross.auxLevelEnabled = c.gate;
+        cross.auxLevel = c.aux;
+        const BlockDriver::CompositeOptions o = BlockDriver::compositeOptionsFor(processor, cross);
+        EXPECT_EQ(o.bandShape, c.bandShape);
+        EXPECT_EQ(o.emphasis, c.emphasis);
+        EXPECT_EQ(o.timeConstants[0], c.first);
+        EXPECT_EQ(o.timeConstants[1], c.second);
+    }
+}
