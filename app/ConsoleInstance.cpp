@@ -13,6 +13,8 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/ParamIds.h"
+#include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
 
 #include <cstdio>
@@ -102,6 +104,9 @@ bool ConsoleInstance::start()
         }
         return false;
     }
+    // The per-block step reports the drift resamplers into their read-out items.
+    pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
+                                dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
     // A missing settings file is a first start: the defaults stay.
     model->loadInstanceSettings();
     model->setSettingsSaveEnabled(true);

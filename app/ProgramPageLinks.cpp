@@ -8,6 +8,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
+#include "settings/ResampleItem.h"
 
 // The status texts of the I/Os (the buffer read-outs' text key is the I/O kind).
 class ProgramPageLinks::IoTexts : public MeterTextSource {
@@ -47,9 +48,16 @@ void ProgramPageLinks::attach(InstanceProcessor& processor, AudioRoad* road)
     processor_ = &processor;
 }
 
+void ProgramPageLinks::setResampleItems(ResampleItem* input, ResampleItem* input2)
+{
+    resampleItems_[0].store(input, std::memory_order_release);
+    resampleItems_[1].store(input2, std::memory_order_release);
+}
+
 void ProgramPageLinks::detach()
 {
     processor_ = nullptr;
+    setResampleItems(nullptr, nullptr);
     for (auto& s : cpu_)
         s.reset();
     for (auto& s : buffer_)
@@ -63,10 +71,20 @@ void ProgramPageLinks::publishResamplerReadings(InstanceProcessor& processor)
 {
     const ResamplerControl* records[2] = {&processor.resamplerControl(), &processor.input2ResamplerControl()};
     for (int i = 0; i < 2; ++i) {
+        const ResamplerControl& c = *records[i];
+        const bool active = c.active.load(std::memory_order_relaxed) != 0;
         Reading& r = readings_[i];
-        r.ratio.store(records[i]->ratioEstimate.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        r.active.store(records[i]->active.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        r.active.store(active ? 1 : 0, std::memory_order_relaxed);
         r.published.store(true, std::memory_order_release);
+        // The read-out: whether resampling runs, the ratio as set, the buffer filling (the
+        // smoothed fill measure, 0.5 at the middle, shown with 1.0 meaning half full), the
+        // running ratio, the fill base and the correction.
+        if (ResampleItem* item = resampleItems_[i].load(std::memory_order_acquire))
+            item->update(active, c.adaptState.load(std::memory_order_relaxed),
+                         2.0f * c.correction.load(std::memory_order_relaxed),
+                         c.ratioEstimate.load(std::memory_order_relaxed),
+                         c.inputRatio.load(std::memory_order_relaxed),
+                         c.appliedToCorrection.load(std::memory_order_relaxed));
     }
 }
 
@@ -92,15 +110,6 @@ bool ProgramPageLinks::resamplerActive(int input)
         return false;
     const Reading& r = readings_[input];
     return r.published.load(std::memory_order_acquire) && r.active.load(std::memory_order_relaxed) != 0;
-}
-
-bool ProgramPageLinks::resamplerReading(int input, float& ratio, int32_t& mode)
-{
-    if (input < 0 || input > 1 || !readings_[input].published.load(std::memory_order_acquire))
-        return false;
-    ratio = readings_[input].ratio.load(std::memory_order_relaxed);
-    mode = readings_[input].active.load(std::memory_order_relaxed);
-    return true;
 }
 
 MeterReadoutSource* ProgramPageLinks::cpuUsage(int which)

@@ -11,6 +11,7 @@
 class AudioRoad;
 class HistoryReadout;
 class InstanceProcessor;
+class ResampleItem;
 
 // What the settings passes ask of the running program beyond the pages themselves; everything
 // else keeps PageLinks' defaults.
@@ -19,7 +20,7 @@ class InstanceProcessor;
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
 // input and output levels, the composite power, the Rurez level), the status texts of the I/Os
 // (through the audio road, when there is one), the capture rings of the display capture's delay
-// bank for the scopes, and the resampler read-outs that the per-block step publishes.
+// bank for the scopes, and the resampler read-outs that the per-block step reports into.
 //
 // Threads: attach and detach on the thread that builds and closes the instance, before the pages
 // are built and after they are gone; publishResamplerReadings on the processing thread (the
@@ -42,6 +43,9 @@ public:
     // ratio and active flag that the sound-card engine last reported into the two inputs'
     // synchronisation records become the resampler read-outs' values.
     void publishResamplerReadings(InstanceProcessor& processor);
+    // The resampler read-out items of Input and Input 2 (either may be null) that the per-block
+    // step reports into; set after the pages are built, cleared by detach.
+    void setResampleItems(ResampleItem* input, ResampleItem* input2);
 
     // The Rurez page's level read-out (null while detached).
     MeterReadoutSource* rurezLevel();
@@ -55,7 +59,6 @@ public:
     void setWebPageOpener(std::function<void(const std::string&)> opener) { webPageOpener_ = std::move(opener); }
 
     bool resamplerActive(int input) override;
-    bool resamplerReading(int input, float& ratio, int32_t& mode) override;
     MeterReadoutSource* cpuUsage(int which) override;
     MeterReadoutSource* bufferUsage(int io) override;
     MeterTextSource* ioTexts() override;
@@ -69,7 +72,6 @@ private:
     class IoTexts;
     struct Reading {
         std::atomic<bool> published{false};
-        std::atomic<float> ratio{1.0f};
         std::atomic<int32_t> active{0};
     };
     // The history readers: CPU 0..8, buffers of Input, Input 2 and the HD output, composite
@@ -84,4 +86,5 @@ private:
     std::unique_ptr<HistoryReadout> rurezLevel_;
     std::unique_ptr<IoTexts> ioTexts_;
     Reading readings_[2];
+    std::atomic<ResampleItem*> resampleItems_[2] = {};
 };

@@ -110,17 +110,6 @@ void resampleView(PageContext& c)
     handOverForce(c, Input == 0 ? PARAM_sample_rate_follow_speed : PARAM_input2_sample_rate_follow_speed);
 }
 
-// The read-out takes the resampler's running ratio and mode as the per-block step published them.
-template <int Input>
-void resampleReading(PageContext& c)
-{
-    float ratio = 1.0f;
-    int32_t mode = 1;
-    if (auto* view = dynamic_cast<ResampleItem*>(&c.item()); view != nullptr
-        && c.links().resamplerReading(Input, ratio, mode))
-        view->setReading(ratio, mode);
-}
-
 // The resampler runs at the speed the user set.
 template <int Input>
 void resampleQuality(PageContext& c)
@@ -571,8 +560,7 @@ std::vector<PageRow> IoPage::makeRows()
          .build = syncVisible<0>, .state = syncVisible<0>},
         {.id = PARAM_resample_view, .kind = ItemKind::Custom, .width = 50, .make = makeResampleView,
          .index = PARAM_sample_rate_follow_speed, .level = 0, .mask = 0x20, .enabled = resamplerShown<0>,
-         .build = resampleView<0>, .state = resampleView<0>,
-         .readout = resampleReading<0>},
+         .build = resampleView<0>, .state = resampleView<0>},
         {.id = PARAM_sample_rate_follow_resample_quality, .kind = ItemKind::Integer, .key = "ScFmFoQu",
          .name = "Synchronize to output - Quality", .labels = {"Resampling quality|%d"},
          .section = Section::SoundcardInput, .min = 4, .max = 32, .scale = 256, .live = PAGE_LIVE(resampler[0].quality),
@@ -692,8 +680,7 @@ std::vector<PageRow> IoPage::makeRows()
          .build = syncVisible<1>, .state = syncVisible<1>},
         {.id = PARAM_input2_resample_view, .kind = ItemKind::Custom, .width = 50, .make = makeResampleView,
          .index = PARAM_input2_sample_rate_follow_speed, .level = 0, .mask = 0x20, .enabled = resamplerShown<1>,
-         .build = resampleView<1>, .state = resampleView<1>,
-         .readout = resampleReading<1>},
+         .build = resampleView<1>, .state = resampleView<1>},
         {.id = PARAM_input2_sample_rate_follow_resample_quality, .kind = ItemKind::Integer, .key = "ScFmF2Qu",
          .name = "Synchronize to output - Quality", .labels = {"Resampling quality|%d"},
          .section = Section::SoundcardInput2, .min = 4, .max = 32, .scale = 256,

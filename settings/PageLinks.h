@@ -32,15 +32,6 @@ public:
     // The status flag of the input 1 (input 0) or input 2 (input 1) drift resampler: the
     // resampler runs and reports its values.
     virtual bool resamplerActive(int input) { (void)input; return false; }
-    // The resampler read-out of input 1 (0) or input 2 (1) as the per-block step last published
-    // it: the running ratio and the correction mode. False while there is none.
-    virtual bool resamplerReading(int input, float& ratio, int32_t& mode)
-    {
-        (void)input;
-        (void)ratio;
-        (void)mode;
-        return false;
-    }
     // Separate processing paths run for FM and non-FM outputs.
     virtual bool separateProcessingActive() { return false; }
     // The ASIO buffer size in use in samples; 0 before ASIO was first opened.

@@ -20,6 +20,7 @@
 #include "engine/instance/ResamplerControl.h"
 #include "params/ParamIds.h"
 #include "platform/RealFft.h"
+#include "settings/ResampleItem.h"
 #include "settings/SettingsTree.h"
 #include "tests/app/ScratchHome.h"
 #include "tests/audio_io/FakeAsio.h"
@@ -388,11 +389,11 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     EXPECT_GT(normal.seriesA[last], 0.0f);
     EXPECT_LT(normal.seriesA[last], 1.0f);
 
-    // The resampler read-outs got the per-block step's reading.
-    float ratio = 0.0f;
-    int32_t mode = -1;
-    EXPECT_TRUE(links.resamplerReading(0, ratio, mode));
-    EXPECT_EQ(ratio, processor->resamplerControl().ratioEstimate.load());
+    // The resampler read-out got the per-block step's report.
+    auto* readout = dynamic_cast<ResampleItem*>(instance->model()->itemById(PARAM_resample_view));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->ratio(), processor->resamplerControl().ratioEstimate.load());
+    EXPECT_EQ(readout->bufferFill(), 2.0f * processor->resamplerControl().correction.load());
     // The capture offsets follow the block figures: the input buffers wait one overlap tail.
     const StftGeometry& g = processor->blockGeometry();
     EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
