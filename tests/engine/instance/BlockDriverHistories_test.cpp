@@ -40,8 +40,8 @@ struct Entry {
 Entry newest(const ProcessingState& state, int h)
 {
     const MeterHistory& m = state.histories[h];
-    const int i = m.writePosition == 0 ? MeterHistory::kEntries - 1 : m.writePosition - 1;
-    return {m.seriesA[i], m.seriesB[i], m.seriesC[i], m.seriesD[i], m.period};
+    const MeterHistory::Entry e = m.newest();
+    return {e.a, e.b, e.c, e.d, m.period()};
 }
 
 // An engine that answers the input queries as a test sets it.
