@@ -84,8 +84,8 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
 TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.inputSampleRate = 48000;
-    processor.normalOutputEnabled = true;
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -132,7 +132,7 @@ TEST_F(AudioRoadOverCard, AToneOnTheInputPlaysOnTheOutput)
 TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
 {
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.inputSampleRate = 44100;
+    processor.settings.inputSampleRate = 44100;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -143,7 +143,7 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateAndSaysSo)
         live.io.input1Device = jack;
         road.applySettings(live);
         EXPECT_EQ(road.followedRate(), 48000);
-        EXPECT_EQ(processor.inputSampleRate, 48000);
+        EXPECT_EQ(processor.settings.inputSampleRate, 48000);
 
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!api.running(true) && std::chrono::steady_clock::now() < until)

@@ -128,7 +128,9 @@ TEST(BlockDriverHistories, InputLevelsAreDividedByTheGainOfTheInputInUse)
         Rig rig(8192.0f, 0.0f);
         rig.p.effectiveInputGains[0] = 2.0f;
         rig.p.effectiveInputGains[1] = 4.0f;
-        rig.p.input2Gain = 8.0f;
+        rig.p.settings.input2Gain = 8.0f;
+        rig.p.commitSettings();
+        rig.p.takeBlockSettings();
         rig.p.ioHub().mainInputInUse.store(c.main);
         rig.p.ioHub().secondInputInUse.store(c.second);
         rig.record();

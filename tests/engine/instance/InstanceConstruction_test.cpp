@@ -87,7 +87,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
         {
             InstanceProcessor p(nullptr, &start.start);
             EXPECT_GE(threadCount(), threadsBefore + 3) << "framework B's collect and chain threads, slot 0's second";
-            p.inputSampleRate = rate;
+            p.settings.inputSampleRate = rate;
             p.commitSettings();
             const BlockConfiguration c = configurationFor(rate);
             ASSERT_TRUE(p.frameworkB().setRequestedConfig(c)) << rate;
@@ -142,12 +142,12 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         const char* name;
         int32_t value, expected;
     };
-    for (const IntCase& c : {IntCase{"inputSampleRate", p.inputSampleRate, 44100},
-                             IntCase{"blockSizeSetting", p.blockSizeSetting, 12},
-                             IntCase{"processAt38kTarget", p.processAt38kTarget, 19000},
-                             IntCase{"input2Mode", p.input2Mode, 2}, IntCase{"quality", p.quality, 1},
-                             IntCase{"chainSlotsB", p.chainSlotsB, 1}, IntCase{"cpuPreset", p.cpuPreset, 0},
-                             IntCase{"cpuPreferences", p.cpuPreferences, 2},
+    for (const IntCase& c : {IntCase{"inputSampleRate", p.settings.inputSampleRate, 44100},
+                             IntCase{"blockSizeSetting", p.settings.blockSizeSetting, 12},
+                             IntCase{"processAt38kTarget", p.settings.processAt38kTarget, 19000},
+                             IntCase{"input2Mode", p.settings.input2Mode, 2}, IntCase{"quality", p.settings.quality, 1},
+                             IntCase{"chainSlotsB", p.settings.chainSlotsB, 1}, IntCase{"cpuPreset", p.settings.cpuPreset, 0},
+                             IntCase{"cpuPreferences", p.settings.cpuPreferences, 2},
                              IntCase{"frameworkABlockExponent", p.frameworkABlockExponent, 8},
                              IntCase{"latencySamples", p.latencySamples, 2}, IntCase{"snapshotValue", p.snapshotValue, 6},
                              IntCase{"lastBlockSizeExponent", p.lastBlockSizeExponent, -1},
@@ -288,7 +288,7 @@ TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatenc
         FrameworkA* built = p.frameworkA();
         p.createFrameworkA();
         EXPECT_EQ(p.frameworkA(), built) << "not twice";
-        p.lowLatencyOutputEnabled = true;
+        p.settings.lowLatencyOutputEnabled = true;
         EXPECT_EQ(p.frameworkA()->slots(), 3);
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);

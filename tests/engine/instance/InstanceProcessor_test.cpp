@@ -23,7 +23,7 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
     InstanceProcessor p;
     for (auto [value, committed] : {std::pair{8.0f, 8}, {7.5f, 8}, {7.49f, 7}}) {
         p.displayCapture().drawingSpeed = value;
-        p.screenUpdate = 0.5f;
+        p.settings.screenUpdate = 0.5f;
         p.commitSettings();
         const CrossThreadSettings c = p.crossThreadSettings();
         EXPECT_EQ(c.drawSliceRate, committed) << value;
@@ -41,7 +41,8 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpens)
 {
     InstanceProcessor p;
-    p.input2Enabled = p.lowLatencyOutputEnabled = p.normalOutputEnabled = p.fmOutputEnabled = true;
+    ProcessorSettings& s = p.settings;
+    s.input2Enabled = s.lowLatencyOutputEnabled = s.normalOutputEnabled = s.fmOutputEnabled = true;
     p.restrictedIo = true;
     EXPECT_TRUE(p.commitSettings()) << "the commit answers the FM output's switch";
     IoHub& hub = p.ioHub();
@@ -58,10 +59,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpen
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
 {
     InstanceProcessor p;
-    p.fmOutputBufferMs = -3.0f;
-    p.normalOutputBufferMs = -3.0f;
-    p.lowLatencyOutputBufferMs = std::numeric_limits<float>::quiet_NaN();
-    p.asioBlockSize = 384;
+    p.settings.fmOutputBufferMs = -3.0f;
+    p.settings.normalOutputBufferMs = -3.0f;
+    p.settings.lowLatencyOutputBufferMs = std::numeric_limits<float>::quiet_NaN();
+    p.settings.asioBlockSize = 384;
     p.commitSettings();
     EXPECT_EQ(p.ioHub().connectionBufferMs[0].load(), 0.0f);
     EXPECT_EQ(p.ioHub().connectionBufferMs[4].load(), 0.0f);
@@ -74,9 +75,9 @@ TEST(SettingsCommit, PlacementsAndThreadCountsReachTheirCommittedCopies)
     InstanceProcessor p;
     for (int r = 0; r < TargetSlots::kEntries; ++r)
         p.placementSettings.entries[r] = CpuPlacement{r, 0xF0u + static_cast<uint64_t>(r), r % 2 == 0};
-    p.chainSlotsB = 3;
-    p.chainSlotsA = 2;
-    p.allowMulticore = false;
+    p.settings.chainSlotsB = 3;
+    p.settings.chainSlotsA = 2;
+    p.settings.allowMulticore = false;
     p.commitSettings();
     const TargetSlots committed = p.activePlacements();
     for (int r = 0; r < TargetSlots::kEntries; ++r) {
@@ -118,17 +119,17 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     hub.connectionBufferMs[0] = 0.01f;
     hub.connectionBufferMs[1] = 0.01f;
     hub.volume[4] = 0.25f;
-    p.inputTiltOn = true;
-    p.scaBandWidth = 1.0f;
+    p.settings.inputTiltOn = true;
+    p.settings.scaBandWidth = 1.0f;
     p.setupProcessingA(1);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
     EXPECT_EQ(hub.volume[4], 1.0f);
-    EXPECT_FALSE(p.inputTiltOn);
-    EXPECT_EQ(p.scaBandWidth, 7000.0f);
-    EXPECT_EQ(p.scaCarrierLow, 67000.0f);
-    EXPECT_EQ(p.scaCarrierHigh, 92000.0f);
-    EXPECT_EQ(p.input2Mode, 2);
+    EXPECT_FALSE(p.settings.inputTiltOn);
+    EXPECT_EQ(p.settings.scaBandWidth, 7000.0f);
+    EXPECT_EQ(p.settings.scaCarrierLow, 67000.0f);
+    EXPECT_EQ(p.settings.scaCarrierHigh, 92000.0f);
+    EXPECT_EQ(p.settings.input2Mode, 2);
 }
 
 TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
