@@ -61,6 +61,7 @@ FrameworkA::FrameworkA(Links links) : Framework(kShape, links)
 {
     useDefaultOutputs(&output_);
     try {
+        prepareFirstSlot();
         startCollectThread();
     } catch (...) {
         stop();

@@ -312,6 +312,7 @@ TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
         const int threads = round % 4;
         SCOPED_TRACE(testing::Message() << "round " << round << ", threads " << threads);
         RigA rig;
+        ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(128)));
         ASSERT_TRUE(rig.feed(64 * (round % 5)));
@@ -347,6 +348,7 @@ TEST(FrameworkA, ChainCollectAndFeedingThreadsNeverTouchTheHeapInSteadyState)
         BlockToBlockCount collectCount;
         rig.delivery.mark = [&collectCount] { collectCount.mark(3); };
         FrameworkA& fw = *rig.framework;
+        ASSERT_TRUE(fw.prepareSlots(threads));
         fw.setThreadsInUse(threads);
         ASSERT_TRUE(fw.setRequestedConfig(FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f)));
         ASSERT_TRUE(rig.feed(64 * 30));
