@@ -3,6 +3,7 @@
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
+#include "core/TextOutbox.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/StereoKernels.h"
 #include "dsp/spectral/SelfTest.h"
@@ -20,7 +21,6 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -884,14 +884,11 @@ void Framework::collectSlot(int slot, bool threaded)
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
     // 100 ms to take it first.
     if (releasePending_.load(std::memory_order_acquire)) {
-        if (!collectReleased_.wait(100)) {
-            std::printf("Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
-            std::fflush(stdout);
-        }
-        if (releasePending_.load(std::memory_order_acquire)) {
-            std::printf("Block collect thread lock was not yet released\n");
-            std::fflush(stdout);
-        }
+        // The notes go to the console through the outbox: no stdio call on the collect thread.
+        if (!collectReleased_.wait(100))
+            TextOutbox::process().post(TextOutbox::Kind::Console, "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
+        if (releasePending_.load(std::memory_order_acquire))
+            TextOutbox::process().post(TextOutbox::Kind::Console, "Block collect thread lock was not yet released\n");
         releasePending_.store(false, std::memory_order_release);
     }
     bool held = collectMutex_.tryLock();

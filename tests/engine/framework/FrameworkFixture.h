@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExceptionsLog.h"
+#include "core/TextOutbox.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainContext.h"
@@ -21,8 +22,10 @@ class ScopedCheckLog {
 public:
     ScopedCheckLog() { ExceptionsLog::process().setFolder(folder_.path()); }
     ~ScopedCheckLog() { ExceptionsLog::process().setFolder(""); }
+    // The check lines written so far, the ones still in the process's outbox included.
     std::vector<std::string> lines() const
     {
+        TextOutbox::process().flush();
         std::vector<std::string> out;
         std::istringstream in(readWholeFile(folder_ / ExceptionsLog::kFileName));
         for (std::string line; std::getline(in, line);)

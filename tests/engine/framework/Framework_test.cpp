@@ -1,4 +1,5 @@
 #include "core/MessageChannel.h"
+#include "core/TextOutbox.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/CollectOutputs.h"
@@ -471,8 +472,12 @@ TEST(FrameworkB, CollectStepGivesTheEngineSideItsTurnAndSaysSoWhenItNeverCame)
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
     testing::internal::CaptureStdout();
     ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
+    // The collect thread only queues its notes; the outbox writes them.
+    std::fflush(stdout);
+    const int written = TextOutbox::process().flush();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outputs.engineGotIt.load());
+    EXPECT_EQ(written, 2);
     EXPECT_EQ(out,
               "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n"
               "Block collect thread lock was not yet released\n");
