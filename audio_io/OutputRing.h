@@ -51,6 +51,8 @@ struct OutputRing {
     std::atomic<bool> synced {false};
     // The writer waits on spaceEvent when the ring lacks room.
     std::atomic<bool> waitForSpace {false};
+    // Blocks the writer dropped because the device did not make room within a block's time.
+    std::atomic<int64_t> droppedBlocks {0};
 
     // The fill rule: fill = writePos - readPos, plus size when below -(size / 2); marks it fresh.
     // A small negative fill reports a reader that overtook the writer. Any thread.
