@@ -266,10 +266,9 @@ bool Framework::prepareSlots(int count)
 void Framework::requestSlots(int count)
 {
     count = std::clamp(count, 0, shape_.slots);
-    int asked = slotsRequested_.load(std::memory_order_relaxed);
-    while (count > asked && !slotsRequested_.compare_exchange_weak(asked, count, std::memory_order_acq_rel)) {
-    }
-    if (count > slotsPrepared())
+    // The block set-up asks with every block: only a count that differs from the last one asked
+    // wakes the set-up thread (a failed count is tried again once another was asked meanwhile).
+    if (slotsRequested_.exchange(count, std::memory_order_acq_rel) != count && count > slotsPrepared())
         setupWake_.set();
 }
 
@@ -280,10 +279,8 @@ void Framework::slotSetupThread()
         if (setupStop_.load(std::memory_order_acquire))
             return;
         const int asked = slotsRequested_.load(std::memory_order_acquire);
-        // A count that failed is not tried again at every block that asks for it.
-        if (asked <= slotsPrepared() || asked == slotsRefused_)
-            continue;
-        slotsRefused_ = prepareSlots(asked) ? 0 : asked;
+        if (asked > slotsPrepared())
+            prepareSlots(asked);
     }
 }
 

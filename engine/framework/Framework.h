@@ -401,9 +401,8 @@ private:
     // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
     // slots at and beyond it.
     std::atomic<int> slotsPrepared_{0};
+    // The slot count last asked of the set-up thread.
     std::atomic<int> slotsRequested_{0};
-    // The slot count whose preparation failed last: not asked again until another count is.
-    int slotsRefused_ = 0;
     std::mutex prepareMutex_;
     Event setupWake_;
     std::atomic<bool> setupStop_{false};
