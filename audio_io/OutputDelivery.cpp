@@ -95,8 +95,8 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
             && !hasRoom(*ring, count)) {
             if (!waited) {
                 waited = true;
-                deadline = Clock::now()
-                    + std::chrono::milliseconds(waitBudgetMs(frames, device->sampleRate.load(std::memory_order_relaxed)));
+                const int32_t rate = device->sampleRate.load(std::memory_order_relaxed);
+                deadline = Clock::now() + std::chrono::milliseconds(waitBudgetMs(frames, rate));
             }
             bool room = false;
             for (;;) {

@@ -395,7 +395,8 @@ TEST(FrameworkB, StartAndStopAHundredTimes)
     for (int round = 0; round < 100; ++round) {
         FrameworkRig rig(nullptr, &delivery);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
-        ASSERT_TRUE(rig.framework->prepareSlots(round % 4));
+        // The slots asked for are built on the set-up thread meanwhile: some rounds stop it while
+        // it is building one.
         rig.framework->setThreadsInUse(round % 4);
         ASSERT_TRUE(rig.feedRamp(0, 128 * (round % 5)));
     }
