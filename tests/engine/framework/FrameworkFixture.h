@@ -20,8 +20,18 @@
 // the run-time checks a test provokes can be read back line by line.
 class ScopedCheckLog {
 public:
-    ScopedCheckLog() { ExceptionsLog::process().setFolder(folder_.path()); }
-    ~ScopedCheckLog() { ExceptionsLog::process().setFolder(""); }
+    // The checks reach the log through the process's text outbox: texts queued before the object
+    // are written where they belonged, those queued during its life into its folder.
+    ScopedCheckLog()
+    {
+        TextOutbox::process().flush();
+        ExceptionsLog::process().setFolder(folder_.path());
+    }
+    ~ScopedCheckLog()
+    {
+        TextOutbox::process().flush();
+        ExceptionsLog::process().setFolder("");
+    }
     // The check lines written so far, the ones still in the process's outbox included.
     std::vector<std::string> lines() const
     {
