@@ -239,6 +239,11 @@ void Framework::prepareFirstSlot()
 {
     prepareSlot(0);
     slotsPrepared_.store(1, std::memory_order_release);
+    startSlotSetup();
+}
+
+void Framework::startSlotSetup()
+{
     // Below the audio threads: a slot takes a few milliseconds to build, and the rotation goes on
     // with the slots it has meanwhile.
     if (!setupThread_.start([this] { slotSetupThread(); }, "ChainSetup", THREAD_PRIORITY_BELOW_NORMAL))
@@ -429,6 +434,13 @@ bool Framework::launchBlock()
         return false;
     }
     launchRefused_ = false;
+    if (s >= slotsPrepared()) {
+        // No slot is ready yet (a framework whose slots come with its first use): the gathered
+        // frames are dropped while the set-up thread builds slot 0.
+        requestSlots(std::max(threadsInUse_, 1));
+        fillCount_.store(0, std::memory_order_relaxed);
+        return false;
+    }
     if (cs.threadNeedsStart.load(std::memory_order_acquire)) {
         // The failed thread has handed its block back and is ending.
         cs.thread.join();

@@ -233,11 +233,14 @@ public:
 protected:
     Framework(Shape shape, Links links);
 
-    // Prepares slot 0 and starts the slot set-up thread; throws when either cannot be had. The
-    // subclass constructors call it before their collect thread.
+    // Prepares slot 0 and starts the slot set-up thread; throws when either cannot be had. A
+    // subclass constructor calls it (or startSlotSetup alone, when its slots come with its first
+    // use) before its collect thread.
     void prepareFirstSlot();
+    void startSlotSetup();
     // One launch: hands the block at blockStart to slot nextSlot (restarts a thread that ended on
-    // a failure, waits for the slot's input to be free).
+    // a failure, waits for the slot's input to be free). While no slot is prepared the gathered
+    // frames are dropped and slot 0 is asked of the set-up thread (false).
     // False, with nothing launched, when the framework is stopping or the active configuration
     // does not fit its buffers.
     bool launchBlock();

@@ -503,11 +503,9 @@ bool InstanceProcessor::commitSettings()
 
     activeChainSlotsA.store(settings.chainSlotsA, std::memory_order_relaxed);
     activeChainSlotsB.store(settings.chainSlotsB, std::memory_order_relaxed);
-    // The slots a raised thread count needs are built now, on the frameworks' slot set-up
-    // threads, rather than when the processing first asks for them.
+    // The slots a raised thread count needs are built now, on framework B's slot set-up thread,
+    // rather than when the processing first asks for them. (Framework A's come with its feed.)
     frameworkB_->requestSlots(settings.chainSlotsB);
-    if (frameworkA_)
-        frameworkA_->requestSlots(settings.chainSlotsA);
     activeAllowMulticore.store(settings.allowMulticore, std::memory_order_relaxed);
 
     // A negative buffer size is committed as 0.0; NaN passes as NaN (the comparison fails).

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -497,10 +498,9 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         const std::atomic<bool> lowLatencyOn{true};
         framework.linkConnectionEnabled(&lowLatencyOn);
         framework.setDeliveryGain(1.0f);
-        EXPECT_TRUE(framework.slotReady(0)) << "slot 0 is prepared with the framework";
-        EXPECT_FALSE(framework.slotReady(1));
+        EXPECT_FALSE(framework.slotReady(0)) << "framework A's slots come when its feed asks for them";
         ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(128)));
-        ASSERT_TRUE(framework.prepareSlots(threads));
+        ASSERT_TRUE(framework.prepareSlots(std::max(threads, 1)));
         framework.setThreadsInUse(threads);
         for (int n = 1; n <= 64 * 200; ++n) {
             const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
