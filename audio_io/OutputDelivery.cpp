@@ -148,16 +148,18 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
                 float* samples = ring->samples[c].data();
                 if (samples == nullptr)
                     continue;
-                if (marks && ring->marks[c].data() != nullptr)
-                    std::fill(ring->marks[c].data() + position, ring->marks[c].data() + position + n, uint8_t(1));
+                if (uint8_t* markBytes = ring->marks[c].data(); marks && markBytes != nullptr) {
+                    for (int k = 0; k < n; ++k)
+                        ringStore(markBytes[position + k], uint8_t(1));
+                }
                 const float factor = gains[c] * kScale;
                 if (resampler != nullptr) {
                     for (int k = 0; k < n; ++k)
-                        samples[position + k] = limit(scratch[2 * k + c] * factor);
+                        ringStore(samples[position + k], limit(scratch[2 * k + c] * factor));
                 } else {
                     const float* source = block + c * kChannelStride + done;
                     for (int k = 0; k < n; ++k)
-                        samples[position + k] = limit(source[k] * factor);
+                        ringStore(samples[position + k], limit(source[k] * factor));
                 }
             }
             ring->writePos.store(wrapPosition(int64_t(ring->writePos.load(std::memory_order_relaxed)) + n, size),
@@ -176,8 +178,8 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
                         continue;
                     const float factor = gains[c] * kScale;
                     for (int k = 0; k < n; ++k) {
-                        samples[position + k] = limit(block[c * kChannelStride + done + k] * factor);
-                        markBytes[position + k] = 0;
+                        ringStore(samples[position + k], limit(block[c * kChannelStride + done + k] * factor));
+                        ringStore(markBytes[position + k], uint8_t(0));
                     }
                 }
                 position += n;
