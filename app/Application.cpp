@@ -10,6 +10,7 @@
 #include "core/ProductInfo.h"
 #include "app/util/ServiceDescription.h"
 #include "core/StageGuard.h"
+#include "core/TextOutbox.h"
 #include "core/UserPaths.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "platform/CpuInfo.h"
@@ -119,6 +120,12 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::fprintf(stderr, "Could not create the user data folder %s.\n",
                      paths.userFolder().c_str());
     ExceptionsLog::process().setFolder(paths.userFolder());
+    // The texts the audio threads report (failed checks, console notes) are written from here on
+    // by the outbox's own thread; whatever is still queued at the end is written then.
+    struct OutboxWriter {
+        OutboxWriter() { TextOutbox::process().start(); }
+        ~OutboxWriter() { TextOutbox::process().stop(); }
+    } outboxWriter;
 
     CrashHandlerSetup crash;
     crash.programPath = os_executablePath();

@@ -62,7 +62,8 @@ bool AudioRoad::start(InstanceProcessor& processor)
     if (!prepareEngine(false))
         return false;
     if (const int32_t server = followedRate(); server > 0)
-        processor.inputSampleRate = server;
+        processor.settings.inputSampleRate = server;
+    processor.publishSettings();
     processor.setSampleStep(&driver_);
     processor.ioHub().setEngine(this);
     processor_.store(&processor, std::memory_order_release);
@@ -184,8 +185,12 @@ void AudioRoad::applySettings(PageLiveValues& live)
         if (server > 0) {
             for (IoConfig& config : settings.io)
                 config.sampleRate = server;
-            if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-                p->inputSampleRate = server;
+            // The commit put the rate in force already unless the server's rate just changed.
+            InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+            if (p != nullptr && p->settings.inputSampleRate != server) {
+                p->settings.inputSampleRate = server;
+                p->publishSettings();
+            }
         }
         engine_.applyIoSettings(settings);
         if (processor != nullptr)
@@ -255,7 +260,7 @@ bool AudioRoad::startRunner(bool)
 
 int AudioRoad::sampleRate() const
 {
-    return fromProcessor(48000, [](const InstanceProcessor& p) { return p.inputSampleRate; });
+    return fromProcessor(48000, [](const ProcessorSettings& p) { return p.inputSampleRate; });
 }
 
 int AudioRoad::chainSlotsB() const
@@ -294,13 +299,13 @@ void AudioRoad::processBlock(float* frames, int frameCount, int rate)
 int AudioRoad::chainSlotsA() const
 {
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr ? p->chainSlotsA : 0;
+    return p != nullptr ? p->activeChainSlotsA.load(std::memory_order_relaxed) : 0;
 }
 
 bool AudioRoad::lowLatencyConfigured() const
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    return p != nullptr && p->frameworkA() != nullptr && p->lowLatencyOutputEnabled;
+    return p != nullptr && p->frameworkA() != nullptr && settingsCopy(*p).lowLatencyOutputEnabled;
 }
 
 void AudioRoad::feedFrameworkA(float sampleRate, bool first)
@@ -361,9 +366,16 @@ void AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
 
 // --- ProcessorLink -----------------------------------------------------------------------------
 
+const ProcessorSettings& AudioRoad::settingsCopy(const InstanceProcessor& processor)
+{
+    thread_local ProcessorSettings copy;
+    processor.publishedSettings(copy);
+    return copy;
+}
+
 float AudioRoad::inputGain(int side) const
 {
-    return fromProcessor(1.0f, [side](const InstanceProcessor& p) {
+    return fromProcessor(1.0f, [side](const ProcessorSettings& p) {
         float gains[2];
         inputGainsFor(p.input1Gain, p.input1GainBalance, gains);
         return gains[side];
@@ -372,32 +384,32 @@ float AudioRoad::inputGain(int side) const
 
 float AudioRoad::input2Gain() const
 {
-    return fromProcessor(1.0f, [](const InstanceProcessor& p) { return p.input2Gain; });
+    return fromProcessor(1.0f, [](const ProcessorSettings& p) { return p.input2Gain; });
 }
 
 int AudioRoad::channelSelection() const
 {
-    return fromProcessor(0, [](const InstanceProcessor& p) { return p.channelSelection; });
+    return fromProcessor(0, [](const ProcessorSettings& p) { return p.channelSelection; });
 }
 
 bool AudioRoad::addToInput1() const
 {
-    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AddToInput1; });
+    return fromProcessor(false, [](const ProcessorSettings& p) { return p.input2AddToInput1; });
 }
 
 bool AudioRoad::addToInput1AsBackup() const
 {
-    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2AsBackup; });
+    return fromProcessor(false, [](const ProcessorSettings& p) { return p.input2AsBackup; });
 }
 
 float AudioRoad::backupLevel() const
 {
-    return fromProcessor(0.25f, [](const InstanceProcessor& p) { return p.input2BackupLevel; });
+    return fromProcessor(0.25f, [](const ProcessorSettings& p) { return p.input2BackupLevel; });
 }
 
 float AudioRoad::backupSeconds() const
 {
-    return fromProcessor(65.0f, [](const InstanceProcessor& p) { return p.input2BackupTime; });
+    return fromProcessor(65.0f, [](const ProcessorSettings& p) { return p.input2BackupTime; });
 }
 
 bool AudioRoad::ioEnabled(int kind) const
@@ -412,7 +424,7 @@ bool AudioRoad::ioEnabled(int kind) const
 
 bool AudioRoad::input2On() const
 {
-    return fromProcessor(false, [](const InstanceProcessor& p) { return p.input2Enabled; });
+    return fromProcessor(false, [](const ProcessorSettings& p) { return p.input2Enabled; });
 }
 
 void AudioRoad::setInputsActive(bool input1, bool input2)
@@ -457,7 +469,7 @@ void AudioRoad::writeDriftReport(int slot, const DriftControlBlock& report)
 void AudioRoad::restartOutput(int kind)
 {
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
-        p->ioHub().startFadeIn(kind, static_cast<float>(p->inputSampleRate));
+        p->ioHub().startFadeIn(kind, static_cast<float>(settingsCopy(*p).inputSampleRate));
         // The restarted stream starts its buffer watch afresh.
         if (kind >= 0 && kind < IoHub::kKinds)
             p->ioHub().clearWatchdog(kind);

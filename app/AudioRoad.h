@@ -16,6 +16,7 @@
 
 class EngineOutputSlots;
 class InstanceProcessor;
+struct ProcessorSettings;
 class InstanceRunner;
 class IoHub;
 class SoundCardEngine;
@@ -173,12 +174,17 @@ private:
     std::vector<OptionEntry> listed_[3];
     std::atomic<int32_t> followedRate_ {0};
 
-    // A value of the attached processor, or the fallback while none is attached.
+    // The calling thread's copy of the attached processor's published settings, renewed by the
+    // call (the thread's previous copy stays in the rare case that commits kept overlapping the
+    // read). Never waits, never allocates: the engine's threads read the settings this way.
+    static const ProcessorSettings& settingsCopy(const InstanceProcessor& processor);
+    // A setting of the attached processor as last committed, or the fallback while none is
+    // attached.
     template <class T, class Read>
     T fromProcessor(T fallback, Read read) const
     {
         const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-        return p != nullptr ? static_cast<T>(read(*p)) : fallback;
+        return p != nullptr ? static_cast<T>(read(settingsCopy(*p))) : fallback;
     }
     float inputGain(int side) const;
 

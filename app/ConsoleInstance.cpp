@@ -223,7 +223,7 @@ void ConsoleInstance::commitSettings()
     if (!pages_)
         return;
     if (InstanceProcessor* p = processor())
-        commitPageValues(pages_->env().live(), *p);
+        commitPageValues(pages_->env().live(), *p, road_ ? road_->followedRate() : 0);
     if (road_)
         road_->applySettings(pages_->env().live());
     applyShellSettings();

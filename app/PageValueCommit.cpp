@@ -48,12 +48,15 @@ void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
     capture.postAmpLimit = d.postAmpLimit;
 }
 
-void commitProcessor(const PageLiveValues& v, InstanceProcessor& p)
+// The values go into the settings record, which commitSettings publishes as one snapshot.
+void commitProcessor(const PageLiveValues& v, InstanceProcessor& processor, int32_t followedRate)
 {
+    ProcessorSettings& p = processor.settings;
     const ProcessorValues& s = v.processor;
     p.preAmpGain = s.preAmpGain;
     p.postAmpGain = s.postAmpGain;
-    p.inputSampleRate = s.sampleRate;
+    // A rate the sound card server sets is the one in force.
+    p.inputSampleRate = followedRate > 0 ? followedRate : s.sampleRate;
     p.displaySync = s.displaySync;
     p.asioBlockSize = s.asioBlockSize;
     p.soundCardBufferRedundancy = s.bufferRedundancy;
@@ -109,7 +112,7 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& p)
     p.chainSlotsB = std::clamp(cpu.threadCount, 0, 7);
     p.allowMulticore = cpu.subthreadPerChannel;
     for (int i = 0; i < TargetSlots::kEntries; ++i)
-        p.placementSettings.entries[i] = cpu.records[static_cast<std::size_t>(i)];
+        processor.placementSettings.entries[i] = cpu.records[static_cast<std::size_t>(i)];
 }
 
 // The two inputs' synchronisation records: the sound-card engine's drift correction takes its
@@ -151,10 +154,10 @@ void commitSelfTest(const SelfTestValues& v, SelfTest& selfTest)
 
 } // namespace
 
-void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor)
+void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor, int32_t followedRate)
 {
     commitDisplay(values.display, processor.displayCapture());
-    commitProcessor(values, processor);
+    commitProcessor(values, processor, followedRate);
     commitSync(values.resampler[0], processor.resamplerControl());
     commitSync(values.resampler[1], processor.input2ResamplerControl());
     commitTilt(values.tilt, processor.tiltFilter(0));

@@ -176,8 +176,8 @@ void AsioIO::bufferSwitch(int32_t index, bool)
             }
             int32_t k = ring->readPos.load(std::memory_order_acquire);
             for (int i = 0; i < frames; ++i) {
-                writeSample(target, type, i, buffer[k]);
-                buffer[k] = 0.0f;
+                writeSample(target, type, i, ringLoad(buffer[k]));
+                ringStore(buffer[k], 0.0f);
                 if (++k >= ring->size)
                     k = 0;
             }

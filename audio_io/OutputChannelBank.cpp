@@ -68,8 +68,8 @@ const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, b
 
     const int32_t position = ring->readPos.load(std::memory_order_acquire);
     if (mark != nullptr) {
-        const uint8_t* marks = ring->marks[which].data();
-        *mark = marks != nullptr && ring->marksEnabled.load(std::memory_order_acquire) ? marks[position] : 1;
+        uint8_t* marks = ring->marks[which].data();
+        *mark = marks != nullptr && ring->marksEnabled.load(std::memory_order_acquire) ? ringLoad(marks[position]) : 1;
     }
     ring->updateFill();
     return ring->samples[which].data() + position;
@@ -169,9 +169,9 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         const int32_t size = ring->size;
         int32_t k = ring->readPos.load(std::memory_order_acquire);
         for (int i = 0; i < frames; ++i) {
-            output[i * channelCount + c] = buffer[k];
+            output[i * channelCount + c] = ringLoad(buffer[k]);
             // Played samples are cleared, so a ring the writer has not refilled plays silence.
-            buffer[k] = 0.0f;
+            ringStore(buffer[k], 0.0f);
             if (++k >= size)
                 k = 0;
         }

@@ -6,6 +6,7 @@
 #include "audio_io/SoundCardDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -30,16 +31,39 @@ inline int32_t wrapPosition(int64_t position, int32_t size)
     return int32_t(p < 0 ? p + size : p);
 }
 
+// Whether the ring has room for count more frames: at most two device periods ahead of the
+// reader beyond the block itself.
+bool hasRoom(const OutputRing& ring, int count)
+{
+    const int32_t period = std::max(ring.blockLength, 1);
+    const int32_t fill = ring.distance();
+    const int32_t room = std::min(ring.size - fill, count + 2 * period - fill);
+    return room >= count;
+}
+
+using Clock = std::chrono::steady_clock;
+
 } // namespace
 
-void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
-                                      const float* block, int frames, int endFrame, const float gains[2],
-                                      int writeOffset)
+int OutputDelivery::waitBudgetMs(int frames, int32_t rate)
+{
+    if (rate <= 0)
+        return kWaitMs;
+    return int(std::max<int64_t>(1, (int64_t(std::max(frames, 0)) * 1000 + rate - 1) / rate));
+}
+
+int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
+                                     const float* block, int frames, int endFrame, const float gains[2],
+                                     int writeOffset)
 {
     const int channels = std::clamp(channelCount, 1, 2);
     frames = std::clamp(frames, 0, kChannelStride);
     endFrame = std::min(endFrame, kChannelStride);
-    bool gaveUp = false;
+    int dropped = 0;
+    // The waits of one call share one block's time, from the first wait on: the caller holds the
+    // engine's mutex meanwhile.
+    bool waited = false;
+    Clock::time_point deadline{};
     float scratch[2 * kResampleChunk];
 
     for (int i = 0; i < kRecordsPerSlot; ++i) {
@@ -67,22 +91,44 @@ void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber
             count = resampler->deliverable();
         }
 
-        if (!gaveUp && ring->waitForSpace.load(std::memory_order_acquire)
-            && ring->synced.load(std::memory_order_acquire)) {
-            const int32_t period = std::max(ring->blockLength, 1);
-            int tries = kMaxWaits;
-            while (true) {
-                const int32_t fill = ring->distance();
-                const int32_t room = std::min(size - fill, count + 2 * period - fill);
-                if (room >= count)
-                    break;
-                ring->spaceEvent.wait(kWaitMs);
-                if (--tries == 0 || !ring->waitForSpace.load(std::memory_order_acquire)
-                    || !ring->synced.load(std::memory_order_acquire))
-                    break;
+        if (ring->waitForSpace.load(std::memory_order_acquire) && ring->synced.load(std::memory_order_acquire)
+            && !hasRoom(*ring, count)) {
+            if (!waited) {
+                waited = true;
+                const int32_t rate = device->sampleRate.load(std::memory_order_relaxed);
+                deadline = Clock::now() + std::chrono::milliseconds(waitBudgetMs(frames, rate));
             }
-            if (tries == 0)
-                gaveUp = true;
+            bool room = false;
+            for (;;) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0)
+                    break;
+                ring->spaceEvent.wait(int(std::min<int64_t>(left, kWaitMs)));
+                // A ring that stopped asking for room, or lost its sync, takes the block as it is.
+                if (!ring->waitForSpace.load(std::memory_order_acquire) || !ring->synced.load(std::memory_order_acquire)
+                    || hasRoom(*ring, count)) {
+                    room = true;
+                    break;
+                }
+            }
+            if (!room && ring->waitForSpace.load(std::memory_order_acquire)
+                && ring->synced.load(std::memory_order_acquire) && !hasRoom(*ring, count)) {
+                // The device did not play on within a block: this target loses the block rather
+                // than overwrite what it has not played yet. The resampler's frames of the block
+                // go with it, so that its position keeps pace with the stream.
+                if (resampler != nullptr) {
+                    for (int left = count; left > 0;) {
+                        const int n = std::min(left, kResampleChunk);
+                        const int produced = resampler->produce(scratch, n);
+                        if (produced <= 0)
+                            break;
+                        left -= produced;
+                    }
+                }
+                ring->droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+                ++dropped;
+                continue;
+            }
         }
 
         const bool marks = ring->marksEnabled.load(std::memory_order_acquire);
@@ -102,16 +148,18 @@ void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber
                 float* samples = ring->samples[c].data();
                 if (samples == nullptr)
                     continue;
-                if (marks && ring->marks[c].data() != nullptr)
-                    std::fill(ring->marks[c].data() + position, ring->marks[c].data() + position + n, uint8_t(1));
+                if (uint8_t* markBytes = ring->marks[c].data(); marks && markBytes != nullptr) {
+                    for (int k = 0; k < n; ++k)
+                        ringStore(markBytes[position + k], uint8_t(1));
+                }
                 const float factor = gains[c] * kScale;
                 if (resampler != nullptr) {
                     for (int k = 0; k < n; ++k)
-                        samples[position + k] = limit(scratch[2 * k + c] * factor);
+                        ringStore(samples[position + k], limit(scratch[2 * k + c] * factor));
                 } else {
                     const float* source = block + c * kChannelStride + done;
                     for (int k = 0; k < n; ++k)
-                        samples[position + k] = limit(source[k] * factor);
+                        ringStore(samples[position + k], limit(source[k] * factor));
                 }
             }
             ring->writePos.store(wrapPosition(int64_t(ring->writePos.load(std::memory_order_relaxed)) + n, size),
@@ -130,8 +178,8 @@ void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber
                         continue;
                     const float factor = gains[c] * kScale;
                     for (int k = 0; k < n; ++k) {
-                        samples[position + k] = limit(block[c * kChannelStride + done + k] * factor);
-                        markBytes[position + k] = 0;
+                        ringStore(samples[position + k], limit(block[c * kChannelStride + done + k] * factor));
+                        ringStore(markBytes[position + k], uint8_t(0));
                     }
                 }
                 position += n;
@@ -141,4 +189,5 @@ void OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber
             }
         }
     }
+    return dropped;
 }

@@ -10,8 +10,8 @@ class OutputDelivery {
 public:
     // Floats between the channels of a planar block, and the most frames of one block.
     static constexpr int kChannelStride = 25088;
-    // Waits for room: at most this many waits of kWaitMs per call.
-    static constexpr int kMaxWaits = 50;
+    // Waits for room are made in steps of at most kWaitMs, within one block's time per call;
+    // kWaitMs is the whole time while the device's rate is not known.
     static constexpr int kWaitMs = 10;
 
     // Writes the block (planar, channel c at block + c x kChannelStride, 16-bit scale) into the
@@ -19,10 +19,17 @@ public:
     // (through the target's drift resampler when it corrects drift), each channel times its gain
     // and 1/32768, limited to +-1.0 (not a number becomes 0); block frames up to endFrame are
     // written ahead as provisional samples where the ring keeps marks. writeOffset is added to the
-    // ring's write position. A target whose ring waits for room is waited for up to 50 x 10 ms,
-    // once per call. The caller holds the engine's device mutex. Runs on the processing's collect
-    // threads: no allocation, no lock of its own.
-    static void deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
-                                 const float* block, int frames, int endFrame, const float gains[2],
-                                 int writeOffset);
+    // ring's write position. A target whose ring waits for room (a synchronised ring that asks
+    // for it) and lacks it is waited for; all the waits of one call together last at most the
+    // block's own time at the device's rate (waitBudgetMs), since the caller holds the engine's
+    // device mutex meanwhile. A target still without room then loses the block: nothing is
+    // written over what it has not played yet, and its ring counts the dropped block. Returns the
+    // targets that dropped it. Runs on the processing's collect threads: no allocation, no lock of
+    // its own.
+    static int deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
+                                const float* block, int frames, int endFrame, const float gains[2],
+                                int writeOffset);
+    // The longest time in ms one call waits for room: the time of `frames` frames at rate (at
+    // least 1 ms, rounded up); kWaitMs while the rate is not known.
+    static int waitBudgetMs(int frames, int32_t rate);
 };

@@ -51,6 +51,8 @@ struct OutputRing {
     std::atomic<bool> synced {false};
     // The writer waits on spaceEvent when the ring lacks room.
     std::atomic<bool> waitForSpace {false};
+    // Blocks the writer dropped because the device did not make room within a block's time.
+    std::atomic<int64_t> droppedBlocks {0};
 
     // The fill rule: fill = writePos - readPos, plus size when below -(size / 2); marks it fresh.
     // A small negative fill reports a reader that overtook the writer. Any thread.
@@ -58,3 +60,19 @@ struct OutputRing {
     // Frames between read and write position, 0 .. size - 1 (0 for a ring without size).
     int32_t distance() const;
 };
+
+// A sample or mark of a ring. The device's callback reads and clears the frames of its period
+// while the delivering side writes the frames after the write position; when the reader has
+// overtaken the writer (an underrun, a provisional tail) both meet on the same frames. Every
+// access is therefore a relaxed atomic one: the same plain load or store on the processor, and
+// no data race between the two sides.
+template <class T>
+inline T ringLoad(T& value)
+{
+    return std::atomic_ref<T>(value).load(std::memory_order_relaxed);
+}
+template <class T>
+inline void ringStore(T& value, T next)
+{
+    std::atomic_ref<T>(value).store(next, std::memory_order_relaxed);
+}

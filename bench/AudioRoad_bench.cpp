@@ -40,8 +40,8 @@ void BM_AudioRoadOneHour(benchmark::State& state)
     SoundCardEngine engine{api, asio};
     InstanceRunner runner;
     InstanceProcessor processor;
-    processor.inputSampleRate = kRate;
-    processor.normalOutputEnabled = true;
+    processor.settings.inputSampleRate = kRate;
+    processor.settings.normalOutputEnabled = true;
     processor.commitSettings();
     AudioRoad road(runner, engine);
     if (!road.prepareEngine(false) || !road.start(processor)) {

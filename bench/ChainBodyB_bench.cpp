@@ -150,6 +150,7 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         const int32_t hopFrames = c.inputHop();
         framework->prepareTransforms(c);
         framework->setRequestedConfig(c);
+        framework->prepareSlots(threads);
         framework->setThreadsInUse(threads);
 
         // The input, one hop of a sine made beforehand, so that the figure is the framework's.

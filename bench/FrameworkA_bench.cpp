@@ -35,6 +35,7 @@ void BM_FrameworkABlock(benchmark::State& state)
     framework->setDeliveryGain(1.0f);
     const FrameworkA::Geometry g = FrameworkA::geometryFor(8, 1, rate);
     framework->setRequestedConfig(FrameworkA::configurationFor(g, rate));
+    framework->prepareSlots(threads);
     framework->setThreadsInUse(threads);
 
     float phase = 0.0f;

@@ -70,6 +70,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     c.decimation = c.outputFactor = 1;
     c.samplesPerFrame = 2;
     framework->setRequestedConfig(c);
+    framework->prepareSlots(threads);
     framework->setThreadsInUse(threads);
 
     // The frames of a hop are made beforehand: only the framework's own work is timed.

@@ -1,16 +1,12 @@
 #include "core/RunTimeCheckLogger.h"
 
-#include "core/ExceptionsLog.h"
-#include "core/MessageChannel.h"
+#include "core/TextOutbox.h"
 
-RunTimeCheckLogger::RunTimeCheckLogger(ExceptionsLog& log, MessageChannel& channel)
-    : log_(log), channel_(channel)
-{
-}
+RunTimeCheckLogger::RunTimeCheckLogger(TextOutbox& outbox) : outbox_(outbox) {}
 
 RunTimeCheckLogger& RunTimeCheckLogger::process()
 {
-    static RunTimeCheckLogger logger(ExceptionsLog::process(), MessageChannel::process());
+    static RunTimeCheckLogger logger(TextOutbox::process());
     return logger;
 }
 
@@ -18,10 +14,7 @@ void RunTimeCheckLogger::check(bool condition, const char* text)
 {
     if (condition)
         return;
-    // A log that cannot be opened makes the failed check silent, the channel included.
-    if (!log_.appendCheckLine(text))
-        return;
-    channel_.postWarning(text);
+    outbox_.post(TextOutbox::Kind::CheckLine, text);
 }
 
 void assert_log(bool condition, const char* text)

@@ -1,28 +1,28 @@
 #pragma once
 
-class ExceptionsLog;
-class MessageChannel;
+class TextOutbox;
 
 // Records failed run-time consistency checks of the processing code without stopping it: a
-// failed check appends one check line to the exceptions log and passes its text to the
-// message channel as a counted message; the caller then simply goes on. A check that holds
-// costs one test and touches no file.
+// failed check hands its text to the text outbox, whose writer thread appends one check line to
+// the exceptions log and passes the text to the message channel as a counted message; the caller
+// simply goes on. A check that holds costs one test; one that fails costs a copy of its text
+// into the outbox, with no lock, allocation or file access on the checking thread, so checks may
+// fail on the audio threads.
 class RunTimeCheckLogger {
 public:
-    // A logger writing to the given log and channel.
-    RunTimeCheckLogger(ExceptionsLog& log, MessageChannel& channel);
+    // A logger handing its texts to the given outbox.
+    explicit RunTimeCheckLogger(TextOutbox& outbox);
 
-    // The logger of the process (the process's log and channel).
+    // The logger of the process (the process's outbox).
     static RunTimeCheckLogger& process();
 
-    // When condition does not hold: appends "Zorvik Rurez: ASSERT failed: <text>\n" and posts
-    // text to the channel. When the log cannot be opened nothing is recorded and nothing is
-    // posted.
+    // When condition does not hold: queues text, which the outbox's writer appends to the log as
+    // "Zorvik Rurez: ASSERT failed: <text>\n" and then posts to the channel (when the log cannot
+    // be opened nothing is recorded and nothing is posted). Never waits, never allocates.
     void check(bool condition, const char* text);
 
 private:
-    ExceptionsLog& log_;
-    MessageChannel& channel_;
+    TextOutbox& outbox_;
 };
 
 // The process's run-time check: see RunTimeCheckLogger::check.

@@ -159,10 +159,10 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
             continue;
         histories[c]->lookup(slot, secondsBack, now[1][c], now[2][c], now[3][c], now[4][c], now[5][c],
                              peakMode_ != 0);
-        now[0][c] = histories[c]->levelHint;
+        now[0][c] = histories[c]->levelHint();
     }
     if (historyA_ != nullptr)
-        historyFlag_ = historyA_->levelHintFlag;
+        historyFlag_ = historyA_->levelHintFlag();
 
     if (holdMode_ == 1) {
         if (now[3][0] != -2.0f) {

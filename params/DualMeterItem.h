@@ -5,7 +5,7 @@
 
 #include <array>
 
-struct MeterHistory;
+class MeterHistory;
 
 // The two-channel level read-out (TYPE_DISPLAYTWO) on two meter histories. For each display
 // slot it keeps the values the slot shows and those it showed at its last update, runs two

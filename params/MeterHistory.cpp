@@ -24,55 +24,120 @@ float aggregate(float running, float candidate, bool maximum)
 
 } // namespace
 
+void MeterHistory::append(float a, float b, float c, float d, float secondsPerEntry)
+{
+    const int32_t i = writePosition_.load(std::memory_order_relaxed);
+    entries_[i].store(Entry{a, b, c, d});
+    period_.store(secondsPerEntry, std::memory_order_release);
+    writePosition_.store(i + 1 >= kEntries ? 0 : i + 1, std::memory_order_release);
+}
+
+void MeterHistory::setLevelHint(float value, uint8_t flag)
+{
+    levelHint_.store(value, std::memory_order_relaxed);
+    levelHintFlag_.store(flag, std::memory_order_relaxed);
+}
+
+void MeterHistory::reset()
+{
+    for (SeqlockValue<Entry>& e : entries_)
+        e.store(Entry{});
+    writePosition_.store(0, std::memory_order_release);
+    for (std::atomic<int32_t>& p : readPositions_)
+        p.store(0, std::memory_order_relaxed);
+    period_.store(0.0f, std::memory_order_release);
+    setLevelHint(-1.0f, 0);
+}
+
+bool MeterHistory::read(int i, Entry& out) const
+{
+    return entries_[wrap(i)].tryLoad(out, kReadAttempts);
+}
+
+MeterHistory::Entry MeterHistory::entry(int i) const
+{
+    Entry e;
+    read(i, e);
+    return e;
+}
+
+MeterHistory::Entry MeterHistory::newest() const
+{
+    return entry(writePosition() - 1);
+}
+
+int32_t MeterHistory::readPosition(int slot) const
+{
+    if (slot < 0 || slot >= kSlots)
+        return 0;
+    return readPositions_[slot].load(std::memory_order_relaxed);
+}
+
 void MeterHistory::lookup(int slot, float delay, float& outA, float& outB, float& outC, float& outD, float& outPeak,
                           bool peakMode)
 {
     if (slot < 0 || slot >= kSlots)
         slot = 0;
-    if (period < 0.0f) {
-        const int newest = wrap(static_cast<int64_t>(writePosition) - 1);
-        outA = seriesA[newest];
-        outB = seriesB[newest];
-        outC = seriesC[newest];
-        outD = seriesD[newest];
+    // The period first: the entries up to the write position read after it are at least as new.
+    const float secondsPerEntry = period();
+    const int32_t writeAt = writePosition();
+    if (secondsPerEntry < 0.0f) {
+        const Entry e = entry(writeAt - 1);
+        outA = e.a;
+        outB = e.b;
+        outC = e.c;
+        outD = e.d;
         outPeak = -1.0f;
         return;
     }
-    const float rate = 1.0f / std::max(period, 1e-10f);
+    const float rate = 1.0f / std::max(secondsPerEntry, 1e-10f);
     const float backF = std::min(delay * rate, static_cast<float>(kEntries));
     const int back = std::isnan(backF) ? kEntries : static_cast<int>(std::trunc(backF));
-    const int start = wrap(readPosition[slot]);
-    const int end = wrap(static_cast<int64_t>(writePosition) - back - 1);
+    const int start = wrap(readPositions_[slot].load(std::memory_order_relaxed));
+    const int end = wrap(static_cast<int64_t>(writeAt) - back - 1);
 
-    // The entry at start always counts, also when start equals end.
-    float a = seriesA[start], b = seriesB[start], c = seriesC[start], d = seriesD[start];
+    // The entry at start always counts, also when start equals end. An entry that could not be
+    // read whole (the writer kept rewriting it) is left out; the first one read starts the run.
+    Entry running;
+    bool have = read(start, running);
     for (int i = wrap(start + 1); i != end && start != end; i = wrap(i + 1)) {
-        a = aggregate(a, seriesA[i], peakMode);
-        b = aggregate(b, seriesB[i], peakMode);
-        c = aggregate(c, seriesC[i], peakMode);
-        d = aggregate(d, seriesD[i], peakMode);
+        Entry e;
+        if (!read(i, e))
+            continue;
+        if (!have) {
+            running = e;
+            have = true;
+            continue;
+        }
+        running.a = aggregate(running.a, e.a, peakMode);
+        running.b = aggregate(running.b, e.b, peakMode);
+        running.c = aggregate(running.c, e.c, peakMode);
+        running.d = aggregate(running.d, e.d, peakMode);
     }
-    outA = a;
-    outB = b;
-    outC = c;
-    outD = d;
+    outA = running.a;
+    outB = running.b;
+    outC = running.c;
+    outD = running.d;
 
     const float windowF = std::min(rate, std::max(static_cast<float>(kEntries - back), 1.0f));
     const int window = static_cast<int>(std::trunc(windowF));
     const int first = wrap(static_cast<int64_t>(end) - window);
     float peak = 0.0f;
-    bool have = false;
+    bool havePeak = false;
     for (int i = first;; i = wrap(i + 1)) {
-        float candidate;
-        if (peakMode)
-            candidate = aggregate(seriesA[i], seriesB[i], true);
-        else
-            candidate = seriesB[i] < 0.0f ? seriesA[i] : aggregate(seriesA[i], seriesB[i], false);
-        peak = have ? aggregate(peak, candidate, peakMode) : candidate;
-        have = true;
+        Entry e;
+        if (read(i, e)) {
+            float candidate;
+            if (peakMode)
+                candidate = aggregate(e.a, e.b, true);
+            else
+                candidate = e.b < 0.0f ? e.a : aggregate(e.a, e.b, false);
+            peak = havePeak ? aggregate(peak, candidate, peakMode) : candidate;
+            havePeak = true;
+        }
         if (i == end)
             break;
     }
     outPeak = peak;
-    readPosition[slot] = end;
+    readPositions_[slot].store(end, std::memory_order_relaxed);
 }

@@ -6,7 +6,7 @@
 class CaptureRing;
 class MeterReadoutSource;
 class MeterTextSource;
-struct MeterHistory;
+class MeterHistory;
 
 // What the pages read of the running processing and the window, and the actions their buttons
 // and questions run. The processing instance, the sound-card side and the GUI override what

@@ -36,12 +36,14 @@ class ChainStopped {};
 // auto-reset event, so a waiter that wakes always sees the counter that woke it.
 //
 // Per chain slot the context also holds the slot's chain-side work storage and its second thread
-// (started on the slot's first block), and the slot's two thread placements.
+// (started when the framework prepares the slot, before its first block), and the slot's two
+// thread placements.
 //
 // Thread rules: each chain thread writes only the counter of its own block's slot (and clears the
 // previous one when it publishes 99) and reads only the previous slot's; the per-slot storage
 // belongs to the slot's chain thread. Construction, startSecondThread for slot 0 and destruction
-// run on the thread that builds or tears down the instance.
+// run on the thread that builds or tears down the instance; startSecondThread for the other slots
+// on the framework's slot set-up side, before the slot takes a block.
 class ChainContext {
 public:
     static constexpr int kMaxSlots = 7;
@@ -137,11 +139,12 @@ public:
     // Whether the slot's storage exists and its second thread runs.
     bool slotReady(int slot) const { return slotReady_[slot].load(std::memory_order_acquire); }
     // Builds the slot's storage and starts its second thread (normal priority), then applies the
-    // slot's secondary placement to it. Allocates: never in steady state (a slot's first block at
-    // most). Throws std::bad_alloc (after the allocation message) or std::system_error when a
+    // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
+    // the slot. Throws std::bad_alloc (after the allocation message) or std::system_error when a
     // thread cannot be had; the slot is then left as it was.
     void startSecondThread(int slot);
-    // Marks the slot's storage ready (the chain step does after startSecondThread).
+    // Marks the slot's storage ready (the framework's slot preparation does after
+    // startSecondThread).
     void markSlotReady(int slot) { slotReady_[slot].store(true, std::memory_order_release); }
     SlotStorage& slotStorage(int slot) { return storage_[slot]; }
     // The slot's second thread (an invalid handle while none runs).

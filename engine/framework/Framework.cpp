@@ -3,6 +3,7 @@
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
+#include "core/TextOutbox.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/StereoKernels.h"
 #include "dsp/spectral/SelfTest.h"
@@ -20,7 +21,6 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -229,6 +229,74 @@ CpuPlacement Framework::collectPlacement() const
 void Framework::setThreadsInUse(int threads)
 {
     threadsInUse_ = std::clamp(threads, 0, shape_.slots);
+    if (threadsInUse_ > slotsPrepared())
+        requestSlots(threadsInUse_);
+}
+
+// --- chain slots (set-up side) ------------------------------------------------------------
+
+void Framework::prepareFirstSlot()
+{
+    prepareSlot(0);
+    slotsPrepared_.store(1, std::memory_order_release);
+    startSlotSetup();
+}
+
+void Framework::startSlotSetup()
+{
+    // Below the audio threads: a slot takes a few milliseconds to build, and the rotation goes on
+    // with the slots it has meanwhile.
+    if (!setupThread_.start([this] { slotSetupThread(); }, "ChainSetup", THREAD_PRIORITY_BELOW_NORMAL))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "slot set-up thread");
+}
+
+bool Framework::prepareSlots(int count)
+{
+    std::lock_guard<std::mutex> lock(prepareMutex_);
+    count = std::clamp(count, 0, shape_.slots);
+    for (int s = slotsPrepared(); s < count; ++s) {
+        if (setupStop_.load(std::memory_order_acquire))
+            return false;
+        try {
+            prepareSlot(s);
+        } catch (...) {
+            assert_log(false, "chain slot could not be prepared");
+            return false;
+        }
+        slotsPrepared_.store(s + 1, std::memory_order_release);
+    }
+    return true;
+}
+
+void Framework::requestSlots(int count)
+{
+    count = std::clamp(count, 0, shape_.slots);
+    // The block set-up asks with every block: only a count that differs from the last one asked
+    // wakes the set-up thread (a failed count is tried again once another was asked meanwhile).
+    if (slotsRequested_.exchange(count, std::memory_order_acq_rel) != count && count > slotsPrepared())
+        setupWake_.set();
+}
+
+void Framework::slotSetupThread()
+{
+    for (;;) {
+        setupWake_.wait();
+        if (setupStop_.load(std::memory_order_acquire))
+            return;
+        const int asked = slotsRequested_.load(std::memory_order_acquire);
+        if (asked > slotsPrepared())
+            prepareSlots(asked);
+    }
+}
+
+void Framework::prepareSlot(int slot)
+{
+    startChainWorker(slot);
+    ChainContext& context = *links_.context;
+    if (!context.slotReady(slot)) {
+        context.startSecondThread(slot);
+        context.markSlotReady(slot);
+    }
 }
 
 void Framework::useDefaultOutputs(CollectOutputs* outputs)
@@ -366,9 +434,12 @@ bool Framework::launchBlock()
         return false;
     }
     launchRefused_ = false;
-    if (!cs.ready) {
-        startChainWorker(s);
-        cs.ready = true;
+    if (s >= slotsPrepared()) {
+        // No slot is ready yet (a framework whose slots come with its first use): the gathered
+        // frames are dropped while the set-up thread builds slot 0.
+        requestSlots(std::max(threadsInUse_, 1));
+        fillCount_.store(0, std::memory_order_relaxed);
+        return false;
     }
     if (cs.threadNeedsStart.load(std::memory_order_acquire)) {
         // The failed thread has handed its block back and is ending.
@@ -388,7 +459,8 @@ bool Framework::launchBlock()
     if (s == 0) {
         if (threadsInUse_ == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);
-        slotsInUse_ = threadsInUse_;
+        // Only slots handed over ready join the rotation; the others follow once prepared.
+        slotsInUse_ = std::min(threadsInUse_, slotsPrepared());
     }
 
     // The block: the input block length of frames from both rings, from blockStart on.
@@ -430,13 +502,6 @@ bool Framework::launchBlock()
         chainStep(0, false);
     else
         cs.work.set();
-
-    // The next slot's worker is built while this block is processed, one launch before its use.
-    ChainSlot& next = slot_[nextSlot_];
-    if (!next.ready) {
-        startChainWorker(nextSlot_);
-        next.ready = true;
-    }
     return true;
 }
 
@@ -566,10 +631,6 @@ void Framework::runChainBlock(int slot, bool threaded)
     const BlockConfiguration config = cs.config;
     if (slot == 0)
         chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
-    if (!context.slotReady(slot)) {
-        context.startSecondThread(slot);
-        context.markSlotReady(slot);
-    }
 
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
     // holds while its output work reads the records (and the window tables behind them) of the
@@ -837,14 +898,11 @@ void Framework::collectSlot(int slot, bool threaded)
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
     // 100 ms to take it first.
     if (releasePending_.load(std::memory_order_acquire)) {
-        if (!collectReleased_.wait(100)) {
-            std::printf("Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
-            std::fflush(stdout);
-        }
-        if (releasePending_.load(std::memory_order_acquire)) {
-            std::printf("Block collect thread lock was not yet released\n");
-            std::fflush(stdout);
-        }
+        // The notes go to the console through the outbox: no stdio call on the collect thread.
+        if (!collectReleased_.wait(100))
+            TextOutbox::process().post(TextOutbox::Kind::Console, "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n");
+        if (releasePending_.load(std::memory_order_acquire))
+            TextOutbox::process().post(TextOutbox::Kind::Console, "Block collect thread lock was not yet released\n");
         releasePending_.store(false, std::memory_order_release);
     }
     bool held = collectMutex_.tryLock();
@@ -955,6 +1013,11 @@ void Framework::stop()
     if (stopDone_)
         return;
     stopDone_ = true;
+    // No slot is built from here on: the set-up thread ends (finishing a slot it is building)
+    // before the threads of the slots are stopped and joined.
+    setupStop_.store(true, std::memory_order_release);
+    setupWake_.set();
+    setupThread_.join();
     stopping_.store(true, std::memory_order_release);
     // Let the blocks in flight finish; a slot that never drains (a hung body) does not hold the
     // stop up for longer than the limit.

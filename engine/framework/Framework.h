@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class BlockDelivery;
 class ChainBody;
@@ -48,7 +49,9 @@ class SelfTest;
 // Threads: the submitting thread (the processing thread) runs the block entry and the launcher
 // and owns their members; each chain thread owns its slot between slotWork and slotIdle /
 // slotOutputReady; the collect thread owns the output rings and the delivery block; the
-// sound-card engine side uses takeCollected and consumeFrames; the teardown runs stop().
+// sound-card engine side uses takeCollected and consumeFrames; the slot set-up thread (or a
+// set-up caller of prepareSlots) builds the slots not in use yet and hands each over ready; the
+// teardown runs stop().
 class Framework {
 public:
     // Static shape of a framework.
@@ -104,9 +107,25 @@ public:
     const BlockConfiguration& activeConfig() const { return active_; }
 
     // Chain threads in use, 0..N (0: the submitting thread runs every block itself). Takes
-    // effect when a rotation starts again at slot 0.
+    // effect when a rotation starts again at slot 0, with as many slots as are prepared: a slot
+    // not prepared yet is asked of the slot set-up thread, and the rotation widens once it is
+    // ready (the submitting thread never builds a slot).
     void setThreadsInUse(int threads);
     int threadsInUse() const { return threadsInUse_; }
+
+    // --- chain slots (set-up side) ---
+
+    // Prepares slots 0 .. count - 1 in the calling thread, as far as they are not prepared yet:
+    // each slot's worker (about 8 MB), the body's storage for it, its chain thread and the chain
+    // context's storage and second thread for it; each is handed over ready, in slot order. False
+    // when a slot could not be had (reported; the slots before it stay prepared) or the framework
+    // is stopping. Not on the audio path.
+    bool prepareSlots(int count);
+    // Asks the slot set-up thread ("ChainSetup") to prepare slots 0 .. count - 1 and returns at
+    // once. Any thread; never waits, never allocates.
+    void requestSlots(int count);
+    // Slots prepared so far (slot 0 from construction on). Any thread.
+    int slotsPrepared() const { return slotsPrepared_.load(std::memory_order_acquire); }
 
     // --- engine side (sound-card engine threads) ---
 
@@ -128,7 +147,7 @@ public:
 
     int slots() const { return shape_.slots; }
     int ringFrames() const { return shape_.ringFrames; }
-    bool slotReady(int slot) const { return slot_[slot].ready; }
+    bool slotReady(int slot) const { return slot < slotsPrepared(); }
     bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
     int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
     int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
@@ -220,13 +239,14 @@ public:
 protected:
     Framework(Shape shape, Links links);
 
-    // Builds slot s's worker and its chain thread (above normal priority); throws when any part
-    // cannot be had, leaving the slot without a worker.
-    void startChainWorker(int slot);
-    // Marks slot s's worker as built (the constructor of framework B for slot 0).
-    void markSlotReady(int slot) { slot_[slot].ready = true; }
-    // One launch: hands the block at blockStart to slot nextSlot (builds its worker first when
-    // needed, restarts a thread that ended on a failure, waits for the slot's input to be free).
+    // Prepares slot 0 and starts the slot set-up thread; throws when either cannot be had. A
+    // subclass constructor calls it (or startSlotSetup alone, when its slots come with its first
+    // use) before its collect thread.
+    void prepareFirstSlot();
+    void startSlotSetup();
+    // One launch: hands the block at blockStart to slot nextSlot (restarts a thread that ended on
+    // a failure, waits for the slot's input to be free). While no slot is prepared the gathered
+    // frames are dropped and slot 0 is asked of the set-up thread (false).
     // False, with nothing launched, when the framework is stopping or the active configuration
     // does not fit its buffers.
     bool launchBlock();
@@ -310,7 +330,6 @@ private:
         // hands to the collect step with the block.
         std::atomic<bool> fmAltPending{false};
         std::atomic<bool> fmAltReady{false};
-        bool ready = false;
         bool startFlag = false;
         BlockConfiguration config;
         int32_t blockStart = 0;
@@ -337,6 +356,12 @@ private:
         bool donePublished = false;
         CpuPlacementState placementState;
     };
+
+    // Builds slot s's worker, the body's and the chain context's storage and their threads;
+    // throws when any part cannot be had.
+    void prepareSlot(int slot);
+    void startChainWorker(int slot);
+    void slotSetupThread();
 
     void restartGathering();
     void markBlockStart();
@@ -381,6 +406,16 @@ private:
     std::atomic<SelfTest*> selfTestCheck_{nullptr};
 
     ChainSlot slot_[kMaxSlots];
+    // Slots 0 .. slotsPrepared_ - 1 are ready; stored with release after a slot's last part, so
+    // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
+    // slots at and beyond it.
+    std::atomic<int> slotsPrepared_{0};
+    // The slot count last asked of the set-up thread.
+    std::atomic<int> slotsRequested_{0};
+    std::mutex prepareMutex_;
+    Event setupWake_;
+    std::atomic<bool> setupStop_{false};
+    CSimpleThread setupThread_;
     BlockConfiguration requested_;
     BlockConfiguration active_;
     int threadsInUse_ = 1;

@@ -61,6 +61,9 @@ FrameworkA::FrameworkA(Links links) : Framework(kShape, links)
 {
     useDefaultOutputs(&output_);
     try {
+        // The low-latency path is fed only while its output is configured: its slots are built
+        // when its feed first asks for them, not with every instance.
+        startSlotSetup();
         startCollectThread();
     } catch (...) {
         stop();

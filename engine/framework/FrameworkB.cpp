@@ -41,8 +41,7 @@ FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*th
 {
     try {
         useDefaultOutputs(&outputStage_);
-        startChainWorker(0);
-        markSlotReady(0);
+        prepareFirstSlot();
         startCollectThread();
     } catch (...) {
         stop();

@@ -22,8 +22,9 @@ struct MpxBandSettings;
 
 // Framework B: the main block engine of an instance, seven chain slots and rings of 175,616
 // frames; every block the per-block step processes goes through it. Slot 0's worker and chain
-// thread exist from construction, the collect thread too; further slots get theirs one launch
-// before the rotation first reaches them.
+// thread exist from construction, the collect thread and the slot set-up thread too; further
+// slots are built on the slot set-up thread when a thread count asks for them, and join the
+// rotation ready.
 //
 // Its collect step ends in the output stage (CollectOutputStage) unless the links name other
 // output work: the FM, normal and streaming outputs with their gains, tail, tilt stage and

@@ -74,17 +74,18 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 
 void BlockDriver::updateModes(InstanceProcessor& processor)
 {
+    const ProcessorSettings& settings = processor.blockSettings();
     const IoHub& hub = processor.ioHub();
     const auto& fm = processor.setupB().fmSettings;
     ModeFlags::Inputs in;
-    in.hostReturnRequestSet = processor.winampOutputOverrule;
-    in.hostReturnRequest = processor.winampOutputOverruleTarget;
-    in.sampleRate = processor.inputSampleRate;
-    in.input2Enabled = processor.input2Enabled;
-    in.input2Mode = processor.input2Mode;
-    in.inputGainBase = processor.input1Gain;
-    in.inputBalance = processor.input1GainBalance;
-    in.order = processor.blockSizeSetting;
+    in.hostReturnRequestSet = settings.winampOutputOverrule;
+    in.hostReturnRequest = settings.winampOutputOverruleTarget;
+    in.sampleRate = settings.inputSampleRate;
+    in.input2Enabled = settings.input2Enabled;
+    in.input2Mode = settings.input2Mode;
+    in.inputGainBase = settings.input1Gain;
+    in.inputBalance = settings.input1GainBalance;
+    in.order = settings.blockSizeSetting;
     in.highPathRate = plan_.raisedRate;
     in.compositeHighRate = plan_.compositeHighRate;
     in.compositeEnabled = fm.fmMode;
@@ -100,6 +101,10 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
+    // One copy of the committed settings for the whole block: every value below comes from the
+    // same commit.
+    processor.takeBlockSettings();
+    const ProcessorSettings& settings = processor.blockSettings();
     for (int i = 0; i < 2; ++i) {
         TiltFilter& tilt = processor.tiltFilter(i);
         tilt.sampleRate = rate;
@@ -108,28 +113,28 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     updateModes(processor);
     BlockPlan::Inputs in;
     in.rate = rate;
-    in.order = processor.blockSizeSetting;
-    in.quality = processor.qualitySetting;
+    in.order = settings.blockSizeSetting;
+    in.quality = settings.qualitySetting;
     in.channels = std::clamp(processor.inputChannels, 1, 2);
-    in.reducedRateEnabled = processor.processAt38k;
-    in.reducedRateAutoTarget = processor.processAt38kAutoTarget;
-    in.reducedRateTarget = processor.processAt38kTarget;
+    in.reducedRateEnabled = settings.processAt38k;
+    in.reducedRateAutoTarget = settings.processAt38kAutoTarget;
+    in.reducedRateTarget = settings.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
     // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
     in.highRatePath = false;
-    in.chainSlots = processor.chainSlotsB;
+    in.chainSlots = settings.chainSlotsB;
     plan_.prepare(in);
 
     const IoHub& hub = processor.ioHub();
     const auto& fm = processor.setupB().fmSettings;
     BlockPlan::CompositeInputs ci;
-    ci.sampleRate = processor.inputSampleRate;
-    ci.scaFrequency[0] = processor.scaCarrierLow;
-    ci.scaFrequency[1] = processor.scaCarrierHigh;
-    ci.scaLowpass = processor.scaBandWidth;
-    ci.scaLevel[0] = processor.optionalBlockPercentA;
-    ci.scaLevel[1] = processor.optionalBlockPercentB;
+    ci.sampleRate = settings.inputSampleRate;
+    ci.scaFrequency[0] = settings.scaCarrierLow;
+    ci.scaFrequency[1] = settings.scaCarrierHigh;
+    ci.scaLowpass = settings.scaBandWidth;
+    ci.scaLevel[0] = settings.optionalBlockPercentA;
+    ci.scaLevel[1] = settings.optionalBlockPercentB;
     ci.rdsLevel = fm.rdsLevelPercent;
     ci.pilotLevel = fm.pilotLevelPercent;
     ci.pilotLevelIgnored = fm.pilotExcluded;
@@ -138,7 +143,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)
         || hub.connectionEnabled[kStreamingOutputKind].load(std::memory_order_relaxed);
     ci.multiCore = processor.multiProcessor;
-    ci.allowMulticore = processor.allowMulticore;
+    ci.allowMulticore = settings.allowMulticore;
     plan_.planComposite(modes_, ci);
 
     processor.processingRate = plan_.processingRate;
@@ -176,13 +181,14 @@ void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap,
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
 {
+    const ProcessorSettings& settings = processor.blockSettings();
     prepareBlock(processor, rate);
     FrameworkB& framework = processor.frameworkB();
-    framework.normalSource.store(returnModeFor(processor.winampOutputOverrule, processor.winampOutputOverruleTarget),
+    framework.normalSource.store(returnModeFor(settings.winampOutputOverrule, settings.winampOutputOverruleTarget),
                                  std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);
-    framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
+    framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
     // The post-amplifier is the chain's output gain: the collect step delivers at unity.
     framework.outputGain.store(1.0f, std::memory_order_relaxed);
     // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
@@ -229,7 +235,7 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     }
     const float x = frameNoise_ + *sample;
     float y = x;
-    if (channel < 2 && processor.inputTiltOn)
+    if (channel < 2 && processor.blockSettings().inputTiltOn)
         y = processor.tiltFilter(0).processSample(x, channel);
     processor.delayBank().addInputSample(channel, x, y);
     values_[channel] = y;
@@ -256,12 +262,13 @@ void BlockDriver::completeFrame(InstanceProcessor& processor, int32_t channels)
     const int32_t hop = plan_.inputHop();
     if (framesSinceRecording_ < hop || hop < 1)
         return;
+    const int32_t chainSlots = processor.blockSettings().chainSlotsB;
     // A backlog is worked off in recordings of at most one hop each.
     int32_t remaining = framesSinceRecording_;
     do {
         const int32_t n = std::max(std::min(remaining, hop), 1);
         remaining -= n;
-        measureLoads(framework, processor.chainSlotsB, frequency_);
+        measureLoads(framework, chainSlots, frequency_);
         recordHistories(processor, n, plan_.rateDivisor);
         framesSinceRecording_ -= n;
     } while (remaining >= hop);
@@ -393,6 +400,7 @@ void BlockDriver::raiseWarning(std::atomic<bool>& flag, bool on, const char* tex
 void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay,
                                     bool stereo)
 {
+    const ProcessorSettings& settings = processor.blockSettings();
     ProcessingState& state = *processor.processingState();
     ProcessingState::Monitor& m = state.monitor;
     const IoHub& hub = processor.ioHub();
@@ -407,8 +415,8 @@ void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames
     float marker = -2.0f;
     if (mainIn != secondIn) {
         marker = -1.0f;
-        const float gA = mainIn ? processor.effectiveInputGains[0] : processor.input2Gain;
-        const float gB = mainIn ? processor.effectiveInputGains[1] : processor.input2Gain;
+        const float gA = mainIn ? processor.effectiveInputGains[0] : settings.input2Gain;
+        const float gB = mainIn ? processor.effectiveInputGains[1] : settings.input2Gain;
         refA = hold(m.gainPeaks[0], gA, decay);
         refB = hold(m.gainPeaks[1], gB, decay);
     }

@@ -17,7 +17,8 @@ struct StftGeometry;
 // the input tilt filter when it is on; it is parked in the frame and the caller gets back the
 // sample of the frame before (one frame late). The frame's last channel submits the frame to
 // framework B. The first channel of a frame runs the block set-up when one is pending or asked
-// for: the block plan for the block's rate (BlockPlan), framework B's output source, block
+// for: one copy of the committed settings for the block (InstanceProcessor::takeBlockSettings), the
+// block plan for the block's rate (BlockPlan), framework B's output source, block
 // configuration, thread count, gains and the chain settings snapshot that the chain threads read
 // once per block. After each block framework B finishes, once a hop of frames has gone in, the
 // driver measures the chain threads' loads and records the meter histories (at most one record

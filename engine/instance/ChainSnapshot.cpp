@@ -9,8 +9,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
 {
     // The chain reads these once per block; each comes from the setting that names it.
     ChainContext::ChainSettings s;
+    const ProcessorSettings& settings = p.blockSettings();
     const LowpassSettings& lowpass = const_cast<InstanceProcessor&>(p).setupB().lowpassSettings;
-    s.bypass = p.bypass;
+    s.bypass = settings.bypass;
     // The chain's two-pass mode 6 is its own default and what the bypass selects; no setting of
     // this edition asks for another mode.
     s.chainMode = 6;
@@ -18,16 +19,16 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // The user's low-pass is in force while its cutoff lies below the top of the band the input
     // rate carries; the FM cutoff while the FM output is in use; there is no AM output.
     const float nyquist = 0.5f * std::max(p.planWorkingRate.load(std::memory_order_relaxed), 0.0f);
-    s.lowpassEnabled = !p.bypass && nyquist > 0.0f && lowpass.cutoffHz < nyquist;
+    s.lowpassEnabled = !settings.bypass && nyquist > 0.0f && lowpass.cutoffHz < nyquist;
     s.prEtcLowpassOn = s.lowpassEnabled;
-    s.fmCutoffActive = !p.bypass && p.fmOutputEnabled;
+    s.fmCutoffActive = !settings.bypass && settings.fmOutputEnabled;
     s.amCutoffActive = false;
     s.overallLowpassWithoutDifference = false;
     s.midSideOutput = false;
     // Listening to what the low-pass or the high-pass removes.
-    s.diffListening = !p.bypass && (lowpass.listenLowpassDifference || lowpass.listenHighpassDifference);
+    s.diffListening = !settings.bypass && (lowpass.listenLowpassDifference || lowpass.listenHighpassDifference);
     // The high-pass runs as the block pass of the FFT low-pass when the user switched it on.
-    s.highpassActive = !p.bypass && lowpass.highpassOn;
+    s.highpassActive = !settings.bypass && lowpass.highpassOn;
     s.fftHighpassOn = s.highpassActive;
     s.secondPassOn = false;
     s.deferSecondPass = false;
@@ -39,8 +40,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // The input is captured where it enters the chain.
     s.capturePoint = InputCapturePoint::Input;
     // The pre-amplifier and the post-amplifier (factors); the bypass plays the input untouched.
-    s.preAmplifier = p.bypass ? 1.0f : p.preAmpGain;
-    s.outputGain = p.bypass ? 1.0f : p.postAmpGain;
+    s.preAmplifier = settings.bypass ? 1.0f : settings.preAmpGain;
+    s.outputGain = settings.bypass ? 1.0f : settings.postAmpGain;
     s.outputReserve = 0.0f;
     s.lowpass = lowpass;
     return s;

@@ -24,7 +24,12 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
         record->apply();
     }
     framework.setRequestedConfig(FrameworkA::configurationFor(g, inputRate));
-    framework.setThreadsInUse(std::clamp(processor.chainSlotsA, 0, FrameworkA::kShape.slots));
+    const int threads = std::clamp(processor.activeChainSlotsA.load(std::memory_order_relaxed), 0,
+                                   FrameworkA::kShape.slots);
+    // The feed runs on the engine's attach thread, before the audio runs: the slots are built
+    // here, at the latest.
+    framework.prepareSlots(std::max(threads, 1));
+    framework.setThreadsInUse(threads);
     // The chain applies the post-amplifier (its output gain), so the output takes the block at
     // unity, as framework B's normal output does.
     framework.setDeliveryGain(1.0f);

@@ -7,7 +7,7 @@
 // series, the largest value since its previous look (the history's own read position of the view's
 // display slot) when the read-out takes maxima (its source flag set), else the smallest; the
 // current reading is the newest entry of the first series. Read by the GUI thread while the
-// processing thread appends (each value one float, read whole).
+// processing thread appends (each entry read whole).
 class HistoryReadout : public MeterReadoutSource {
 public:
     explicit HistoryReadout(MeterHistory& history) : history_(history) {}
@@ -21,8 +21,7 @@ public:
     float currentReading(uint8_t flag) override
     {
         (void)flag;
-        const int newest = history_.writePosition > 0 ? history_.writePosition - 1 : MeterHistory::kEntries - 1;
-        return history_.seriesA[newest];
+        return history_.newest().a;
     }
 
 private:

@@ -121,21 +121,22 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
     IoHub& hub = *ioHub_;
-    asioBlockSize = hub.asioBlockSize.load(std::memory_order_relaxed);
-    fmOutputBufferMs = hub.connectionBufferMs[0].load(std::memory_order_relaxed);
-    normalOutputBufferMs = hub.connectionBufferMs[4].load(std::memory_order_relaxed);
-    lowLatencyOutputBufferMs = hub.connectionBufferMs[1].load(std::memory_order_relaxed);
-    input2Enabled = hub.connectionEnabled[3].load(std::memory_order_relaxed);
-    normalOutputEnabled = hub.connectionEnabled[4].load(std::memory_order_relaxed);
-    lowLatencyOutputEnabled = hub.connectionEnabled[1].load(std::memory_order_relaxed);
-    fmOutputEnabled = hub.connectionEnabled[0].load(std::memory_order_relaxed);
-    normalOutputVolume = hub.volume[4].load(std::memory_order_relaxed);
-    normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
-    normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
-    normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
+    settings.asioBlockSize = hub.asioBlockSize.load(std::memory_order_relaxed);
+    settings.fmOutputBufferMs = hub.connectionBufferMs[0].load(std::memory_order_relaxed);
+    settings.normalOutputBufferMs = hub.connectionBufferMs[4].load(std::memory_order_relaxed);
+    settings.lowLatencyOutputBufferMs = hub.connectionBufferMs[1].load(std::memory_order_relaxed);
+    settings.input2Enabled = hub.connectionEnabled[3].load(std::memory_order_relaxed);
+    settings.normalOutputEnabled = hub.connectionEnabled[4].load(std::memory_order_relaxed);
+    settings.lowLatencyOutputEnabled = hub.connectionEnabled[1].load(std::memory_order_relaxed);
+    settings.fmOutputEnabled = hub.connectionEnabled[0].load(std::memory_order_relaxed);
+    settings.normalOutputVolume = hub.volume[4].load(std::memory_order_relaxed);
+    settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
+    settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
+    settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>();
     commitSettings();
+    blockSettings_ = settings;
 
     // Adapter list, data paths, framework B's chain context links, plan defaults.
     networkAdapters_ = std::make_unique<NetworkAdapterList>();
@@ -165,7 +166,7 @@ void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
 
     init_denormal_noise(denormalNoiseA);
     init_denormal_noise(denormalNoiseB);
-    quality = 0;
+    settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
     scratchA_ = allocateBytes(kScratchBytes, false);
     scratchB_ = allocateBytes(kScratchBytes, false);
@@ -187,35 +188,35 @@ void InstanceProcessor::createFftContext()
 
 void InstanceProcessor::setDefaults()
 {
-    inputSampleRate = 44100;
-    screenUpdate = 1.0f;
-    input1Gain = input2Gain = 1.0f;
-    blockSizeSetting = 12;
-    qualitySetting = 1.0f;
-    bypass = false;
-    processAt38k = false;
-    processAt38kAutoTarget = true;
-    processAt38kTarget = 19000;
-    processPriority = 1;
-    processPriorityRtDesired = false;
-    allowMulticore = true;
-    displaySync = 1;
-    operatingMode = 1;
-    fmRfOutputOn = true;
-    soundCardBufferRedundancy = true;
-    watchdogSoundcardEnable = watchdogRestartEnable = watchdogRestartSoundcardEnable = false;
-    autostartEnable = false;
-    autostartDelay = 0.0f;
-    input1GainBalance = 1.0f;
+    settings.inputSampleRate = 44100;
+    settings.screenUpdate = 1.0f;
+    settings.input1Gain = settings.input2Gain = 1.0f;
+    settings.blockSizeSetting = 12;
+    settings.qualitySetting = 1.0f;
+    settings.bypass = false;
+    settings.processAt38k = false;
+    settings.processAt38kAutoTarget = true;
+    settings.processAt38kTarget = 19000;
+    settings.processPriority = 1;
+    settings.processPriorityRtDesired = false;
+    settings.allowMulticore = true;
+    settings.displaySync = 1;
+    settings.operatingMode = 1;
+    settings.fmRfOutputOn = true;
+    settings.soundCardBufferRedundancy = true;
+    settings.watchdogSoundcardEnable = settings.watchdogRestartEnable = settings.watchdogRestartSoundcardEnable = false;
+    settings.autostartEnable = false;
+    settings.autostartDelay = 0.0f;
+    settings.input1GainBalance = 1.0f;
     // An unknown core count (-1) counts as two or fewer.
-    screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
-    cpuMultiple = true;
-    quality = 1;
-    coreRate = static_cast<float>(inputSampleRate);
+    settings.screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
+    settings.cpuMultiple = true;
+    settings.quality = 1;
+    coreRate = static_cast<float>(settings.inputSampleRate);
 
     // Pass bands and decoder settings follow the band filters; the chain slots one each.
     powerMeterRateDivisor = 1;
-    chainSlotsB = chainSlotsA = 1;
+    settings.chainSlotsB = settings.chainSlotsA = 1;
     captureLength.store(kInitialCaptureLength, std::memory_order_relaxed);
     captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
 }
@@ -477,6 +478,11 @@ void InstanceProcessor::advanceCaptureProgress()
     captureProgress.store(std::min(progress + 1, length), std::memory_order_relaxed);
 }
 
+void InstanceProcessor::takeBlockSettings()
+{
+    publishedSettings_.tryLoad(blockSettings_);
+}
+
 void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
 {
     const VazurAzeRovede* sender = chainContextB_->rdsSender();
@@ -506,60 +512,65 @@ void InstanceProcessor::updateCaptureOffsets()
 
 bool InstanceProcessor::commitSettings()
 {
+    // The values the pass has just written go out together, before anything that follows them.
+    publishSettings();
     const DisplayCapture& capture = *displayCapture_;
     CrossThreadSettings next = crossThreadSettings_.load();
-    next.meterRate = screenUpdate;
+    next.meterRate = settings.screenUpdate;
     next.pacedDraw = capture.pacedDraw();
     next.waitForProcessing = capture.waitForProcessing();
     next.drawSliceRate = static_cast<int32_t>(capture.drawingSpeed + 0.5f);
 
     activePlacements_.store(placementSettings);
 
-    activeChainSlotsA.store(chainSlotsA, std::memory_order_relaxed);
-    activeChainSlotsB.store(chainSlotsB, std::memory_order_relaxed);
-    activeAllowMulticore.store(allowMulticore, std::memory_order_relaxed);
+    activeChainSlotsA.store(settings.chainSlotsA, std::memory_order_relaxed);
+    activeChainSlotsB.store(settings.chainSlotsB, std::memory_order_relaxed);
+    // The slots a raised thread count needs are built now, on framework B's slot set-up thread,
+    // rather than when the processing first asks for them. (Framework A's come with its feed.)
+    frameworkB_->requestSlots(settings.chainSlotsB);
+    activeAllowMulticore.store(settings.allowMulticore, std::memory_order_relaxed);
 
     // A negative buffer size is committed as 0.0; NaN passes as NaN (the comparison fails).
     auto nonNegative = [](float v) { return v < 0.0f ? 0.0f : v; };
     IoHub& hub = *ioHub_;
     hub.alternativeChannelSet.store(false, std::memory_order_relaxed);
-    hub.asioBlockSize.store(asioBlockSize, std::memory_order_relaxed);
-    hub.connectionBufferMs[0].store(nonNegative(fmOutputBufferMs), std::memory_order_relaxed);
-    hub.connectionBufferMs[4].store(nonNegative(normalOutputBufferMs), std::memory_order_relaxed);
-    hub.connectionBufferMs[1].store(nonNegative(lowLatencyOutputBufferMs), std::memory_order_relaxed);
-    hub.connectionEnabled[3].store(input2Enabled && !restrictedIo, std::memory_order_relaxed);
-    hub.connectionEnabled[4].store(normalOutputEnabled, std::memory_order_relaxed);
+    hub.asioBlockSize.store(settings.asioBlockSize, std::memory_order_relaxed);
+    hub.connectionBufferMs[0].store(nonNegative(settings.fmOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionBufferMs[4].store(nonNegative(settings.normalOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionBufferMs[1].store(nonNegative(settings.lowLatencyOutputBufferMs), std::memory_order_relaxed);
+    hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
+    hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
     // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
-    hub.connectionEnabled[1].store(lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
+    hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);
-    hub.connectionEnabled[0].store(fmOutputEnabled, std::memory_order_relaxed);
+    hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
     // The normal output's volume is the first gain of every block the hub hands it; its buffer
     // watchdog (framework B's output stage) reads the switch and thresholds once per sub-block.
-    hub.volume[4].store(normalOutputVolume, std::memory_order_relaxed);
-    hub.autoRestart[4].store(normalOutputAutoRestart, std::memory_order_relaxed);
-    hub.restartBelow[4].store(normalOutputRestartBelow, std::memory_order_relaxed);
-    hub.restartAbove[4].store(normalOutputRestartAbove, std::memory_order_relaxed);
+    hub.volume[4].store(settings.normalOutputVolume, std::memory_order_relaxed);
+    hub.autoRestart[4].store(settings.normalOutputAutoRestart, std::memory_order_relaxed);
+    hub.restartBelow[4].store(settings.normalOutputRestartBelow, std::memory_order_relaxed);
+    hub.restartAbove[4].store(settings.normalOutputRestartAbove, std::memory_order_relaxed);
 
     next.auxLevelEnabled = true;
     next.auxLevel = 0.0f;
     crossThreadSettings_.store(next);
-    return fmOutputEnabled;
+    return settings.fmOutputEnabled;
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
-    inputTiltOn = false;
-    setupOptionGate = false;
-    bypass = false;
-    optionalBlockPercentA = optionalBlockPercentB = 10.0f;
-    scaBandWidth = 7000.0f;
-    scaCarrierLow = 67000.0f;
-    scaCarrierHigh = 92000.0f;
-    input2ExternalRds = false;
-    input2ModeVuru = false;
-    input2Mode = 2;
-    input2VuruActive = false;
+    settings.inputTiltOn = false;
+    settings.setupOptionGate = false;
+    settings.bypass = false;
+    settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;
+    settings.scaBandWidth = 7000.0f;
+    settings.scaCarrierLow = 67000.0f;
+    settings.scaCarrierHigh = 92000.0f;
+    settings.input2ExternalRds = false;
+    settings.input2ModeVuru = false;
+    settings.input2Mode = 2;
+    settings.input2VuruActive = false;
     IoHub& hub = *ioHub_;
     hub.resetConnections();
     // The FM output's and the low-latency output's buffers below their floors are raised (NaN
@@ -588,10 +599,10 @@ float InstanceProcessor::framesPerSecond() const
 
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
 {
-    cpuPreset = 0;
-    cpuOptThroughput = default_cpu_preset_throughput(presets);
-    cpuOptLatency = default_cpu_preset_latency(presets);
-    cpuPreferences = 2;
+    settings.cpuPreset = 0;
+    settings.cpuOptThroughput = default_cpu_preset_throughput(presets);
+    settings.cpuOptLatency = default_cpu_preset_latency(presets);
+    settings.cpuPreferences = 2;
 }
 
 void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, float /*rate*/, bool setUp,

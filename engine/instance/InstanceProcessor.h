@@ -19,8 +19,9 @@
 // threads stopped and joined, so a failed start leaves nothing running and nothing allocated.
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
-// settings values below are written by the settings side (through the commit hook) and read by
-// the processing thread; what other threads read without a lock is published by commitSettings
+// settings record is written by the settings side (through the commit hook) and published whole
+// by commitSettings, from which the processing thread takes one copy per block and the engine
+// its own; what else other threads read without a lock is published by commitSettings too
 // (placements and draw settings through seqlocks, counts and switches as atomics).
 
 #include "dsp/chain/FftContext.h"
@@ -35,6 +36,7 @@
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceStartInfo.h"
+#include "engine/instance/ProcessorSettings.h"
 #include "engine/instance/TargetSlots.h"
 #include "platform/CpuInfo.h"
 #include "platform/NetworkAdapters.h"
@@ -259,8 +261,9 @@ public:
 
     // --- settings commit (settings thread) ---
 
-    // Moves the settings values into the objects that use them, in one pass: the cross-thread
-    // record (meter rate, draw pacing from the display capture, aux level), all 25 placements,
+    // Moves the settings values into the objects that use them, in one pass: the settings record
+    // as one snapshot, the cross-thread record (meter rate, draw pacing from the display capture,
+    // aux level), all 25 placements,
     // the chain-slot counts and the multicore switch, the hub's values (buffer sizes never
     // negative, NaN kept; input 2 and the low-latency output only while restrictedIo is clear;
     // the normal output's volume and its buffer watchdog's switch and thresholds).
@@ -288,53 +291,24 @@ public:
 
     // --- settings values (the settings tree's commit hook writes them) ---
 
+    // The settings side's record: the settings commit writes it, commitSettings publishes it as
+    // one snapshot. The settings thread only (and the construction before it).
+    ProcessorSettings settings;
     // Thread placements as the settings give them; commitSettings puts them in force.
     TargetSlots placementSettings;
-    int32_t inputSampleRate = 44100;
-    float screenUpdate = 1.0f;
-    float input1Gain = 1.0f;
-    float input2Gain = 1.0f;
-    int32_t blockSizeSetting = 12;
-    float qualitySetting = 1.0f;
-    bool bypass = false;
-    bool processAt38k = false;
-    bool processAt38kAutoTarget = true;
-    int32_t processAt38kTarget = 19000;
-    int32_t processPriority = 1;
-    bool processPriorityRtDesired = false;
-    bool allowMulticore = true;
-    int32_t displaySync = 1;
-    int32_t operatingMode = 1;
-    bool fmRfOutputOn = true;
-    bool input2AddToInput1 = false;
-    bool input2AsBackup = false;
-    float input2BackupLevel = 0.25f;
-    float input2BackupTime = 65.0f;
-    bool soundCardBufferRedundancy = true;
-    bool watchdogSoundcardEnable = false;
-    bool watchdogRestartEnable = false;
-    bool watchdogRestartSoundcardEnable = false;
-    bool autostartEnable = false;
-    float autostartDelay = 0.0f;
-    float input1GainBalance = 1.0f;
-    bool input2ExternalRds = false;
-    bool input2ModeVuru = false;
-    int32_t input2Mode = 2;
-    bool screenUpdateAuto = true;
-    bool cpuMultiple = true;
-    int32_t quality = 1;
-    // Pre- and post-amplifier gains (linear) and the post-amplifier's 0 dB limit.
-    float preAmpGain = 1.0f;
-    float postAmpGain = 1.0f;
-    bool inputTiltOn = false;
-    bool setupOptionGate = false;
-    float optionalBlockPercentA = 10.0f;
-    float optionalBlockPercentB = 10.0f;
-    // Subcarrier bands: centre +- (250 Hz + width).
-    float scaBandWidth = 7000.0f;
-    float scaCarrierLow = 67000.0f;
-    float scaCarrierHigh = 92000.0f;
-    bool input2VuruActive = false;
+
+    // The processing thread's copy of the published settings for the block it runs: renewed by
+    // takeBlockSettings at every block set-up. The processing thread only (the engine's attach
+    // before the processing runs).
+    const ProcessorSettings& blockSettings() const { return blockSettings_; }
+    // The snapshot last published into the block copy; in the rare case that publishes kept
+    // overlapping the copy, the previous copy stays for this block. Never waits, never allocates.
+    void takeBlockSettings();
+    // A copy of the snapshot last published, for threads other than the processing thread; false
+    // (out unchanged) in the same rare case. Never waits, never allocates.
+    bool publishedSettings(ProcessorSettings& out) const { return publishedSettings_.tryLoad(out); }
+    // Publishes the settings record as it stands (commitSettings does it first). Settings side.
+    void publishSettings() { publishedSettings_.store(settings); }
 
     // --- the per-block set-up's start state (the first block rebuilds everything) ---
 
@@ -422,9 +396,6 @@ public:
     int32_t mpxDecodeOutputIndex = 0;
     bool mpxDecodeBoth = false;
     bool mpxDecodedBlock = false;
-    // Requested chain slots of framework B (1..7) and framework A.
-    int32_t chainSlotsB = 1;
-    int32_t chainSlotsA = 1;
 
     // --- options ---
 
@@ -432,43 +403,16 @@ public:
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
-    bool hearDifferenceEnabled = true;
-    // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
-    float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     bool derivedModeFlags[18] = {};
-    int32_t channelSelection = 0;
-    bool winampOutputOverrule = false;
-    int32_t winampOutputOverruleTarget = 0;
     bool outputSourceEngaged = false;
     int32_t outputSourceChoice = 6;
-    bool oldMouse = true;
     // The schedule entry the scheduler thread applied last, and whether its file loaded.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
-    int32_t cpuPreset = 0;
-    int32_t cpuOptThroughput = 1;
-    int32_t cpuOptLatency = 1;
-    int32_t cpuPreferences = 2;
     bool levelOptionAEnabled = false;
     float levelOptionA = 0.0f;
     bool levelOptionBEnabled = false;
     float levelOptionB = 0.0f;
-    // The hub's connection settings as the settings edit them (commitSettings writes them back).
-    int32_t asioBlockSize = 0;
-    float fmOutputBufferMs = 0.0f;
-    float normalOutputBufferMs = 0.0f;
-    float lowLatencyOutputBufferMs = 0.0f;
-    bool input2Enabled = false;
-    bool normalOutputEnabled = false;
-    bool lowLatencyOutputEnabled = false;
-    bool fmOutputEnabled = false;
-    // The normal (HD) output's volume, a linear factor, and its buffer watchdog: the automatic
-    // restart and the lower and upper thresholds of the doubled fill (1.0 = 100 %).
-    float normalOutputVolume = 1.0f;
-    bool normalOutputAutoRestart = false;
-    float normalOutputRestartBelow = 0.0f;
-    float normalOutputRestartAbove = 2.0f;
-    bool collectImmediately = false;
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
@@ -533,6 +477,8 @@ private:
     std::unique_ptr<IoHub> ioHub_;
     SeqlockValue<TargetSlots> activePlacements_;
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+    SeqlockValue<ProcessorSettings> publishedSettings_;
+    ProcessorSettings blockSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
     AlignedPtr<DriftResampler> driftResampler_;
     std::unique_ptr<ResamplerControl> resamplerControl_;

@@ -14,7 +14,7 @@ class TimingRing;
 // made with the instance. The block driver stores the per-block inputs before the monitor runs;
 // the monitor (the per-block I/O exchange) keeps its state from update to update and appends one
 // entry to the histories it feeds; the GUI's meter read-outs look values up in the histories
-// without a lock.
+// without a lock (each history publishes its entries whole, see MeterHistory).
 class ProcessingState {
 public:
     static constexpr int kHistories = 116;

@@ -163,8 +163,8 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
 TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.inputSampleRate = 48000;
-    processor.normalOutputEnabled = true;
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -188,7 +188,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
         } cases[] = {{1.0f}, {0.25f}, {1.0f}};
         double fullLevel = 0.0;
         for (const auto& c : cases) {
-            processor.normalOutputVolume = c.volume;
+            processor.settings.normalOutputVolume = c.volume;
             processor.commitSettings();
             const Played played = play(3.0, 440.0, 0.5f);
             ASSERT_GE(played.left.size(), kMeasured) << "the output did not run";
@@ -215,7 +215,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
 // gathered toward the next block leaving it too.
 TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
 {
-    processor.inputSampleRate = 48000;
+    processor.settings.inputSampleRate = 48000;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -239,7 +239,7 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
 TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutAConflictText)
 {
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.inputSampleRate = 44100;
+    processor.settings.inputSampleRate = 44100;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -250,7 +250,7 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
         live.io.input1Device = jack;
         road.applySettings(live);
         EXPECT_EQ(road.followedRate(), 48000);
-        EXPECT_EQ(processor.inputSampleRate, 48000);
+        EXPECT_EQ(processor.settings.inputSampleRate, 48000);
 
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!api.running(true) && std::chrono::steady_clock::now() < until)

@@ -349,7 +349,7 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
     InstanceProcessor processor;
     BlockConfiguration c = smallBlocks(1024);
     ASSERT_TRUE(processor.frameworkB().setRequestedConfig(c));
-    processor.chainSlotsB = 2;
+    processor.settings.chainSlotsB = 2;
     processor.commitSettings();
     InstanceRunner runner;
     std::optional<HeapCallCounter> counter;

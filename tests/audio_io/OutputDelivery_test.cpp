@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,21 +128,72 @@ TEST_F(DeliveryFixture, AFreshResamplerCommitsOnlyWhatItsTapsAllow)
     EXPECT_NEAR(ring.samples[0].data()[40], 0.25f, 1e-3f);
 }
 
-TEST_F(DeliveryFixture, AStalledDeviceIsWaitedForOnceAndThenOverwritten)
+TEST(OutputDeliveryWait, TheWaitForRoomLastsOneBlockAtTheDevicesRate)
 {
+    const struct {
+        int frames;
+        int32_t rate;
+        int ms;
+    } cases[] = {
+        {200, 48000, 5},   // 4.17 ms, rounded up
+        {1024, 48000, 22}, // 21.3 ms
+        {4800, 48000, 100},
+        {1, 192000, 1},    // never below a millisecond
+        {0, 48000, 1},
+        {512, 0, OutputDelivery::kWaitMs}, // a closed device: the rate is not known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputDelivery::waitBudgetMs(c.frames, c.rate), c.ms) << c.frames << " at " << c.rate;
+}
+
+TEST_F(DeliveryFixture, AStalledDeviceHoldsTheDeliveryOneBlockAtMostAndEachTargetDropsTheBlock)
+{
+    // Both devices stopped playing: 900 of 1000 frames wait, no room for another 200. The old
+    // wait of up to 50 x 10 ms under the engine's mutex becomes one block's 5 ms for the whole
+    // call, and the block is dropped and counted instead of written over unplayed frames.
+    device.sampleRate = 48000;
     OutputRing& first = ready(0, 1000);
     OutputRing& second = ready(1, 1000);
     for (OutputRing* ring : {&first, &second}) {
         ring->synced = true;
         ring->waitForSpace = true;
         ring->blockLength = 100;
-        ring->writePos = 900; // 900 frames waiting: no room for another 200
+        ring->writePos = 900;
+        ring->samples[0].data()[950] = 0.5f;
     }
     const auto samples = block(200, [](int) { return 100.0f; });
-    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
-    // Both written after the 50 waits on the first target; the second was not waited for.
-    EXPECT_EQ(first.writePos.load(), 100);
-    EXPECT_EQ(second.writePos.load(), 100);
+    const auto start = std::chrono::steady_clock::now();
+    const int dropped = OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
+    const auto held = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(dropped, 2);
+    EXPECT_LT(held, std::chrono::milliseconds(250)) << "far from the old half second";
+    for (OutputRing* ring : {&first, &second}) {
+        EXPECT_EQ(ring->writePos.load(), 900) << "nothing written";
+        EXPECT_EQ(ring->samples[0].data()[950], 0.5f) << "unplayed frames stay";
+        EXPECT_EQ(ring->droppedBlocks.load(), 1);
+    }
+}
+
+TEST_F(DeliveryFixture, ADeviceThatPlaysOnWithinTheBlockGetsTheBlock)
+{
+    // At 1 kHz the 200-frame block allows 200 ms; the device plays 700 frames after a moment.
+    device.sampleRate = 1000;
+    OutputRing& ring = ready(0, 1000);
+    ring.synced = true;
+    ring.waitForSpace = true;
+    ring.blockLength = 100;
+    ring.writePos = 900;
+    std::thread player([&ring] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ring.readPos = 700;
+        ring.spaceEvent.set();
+    });
+    const auto samples = block(200, [](int) { return 100.0f; });
+    const int dropped = OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
+    player.join();
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(ring.writePos.load(), 100);
+    EXPECT_EQ(ring.droppedBlocks.load(), 0);
 }
 
 TEST_F(DeliveryFixture, DeliveryAllocatesNothing)

@@ -1,6 +1,8 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
+#include "core/TextOutbox.h"
+#include "tests/support/HeapCallCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +76,10 @@ TEST_F(ExceptionsLogTest, MissingFolder_WritesNothingAndCreatesNoFolder)
 TEST_F(ExceptionsLogTest, RunTimeCheck_HoldingConditionWritesAndPostsNothing)
 {
     MessageChannel channel;
-    RunTimeCheckLogger logger(log, channel);
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
     logger.check(true, "claim_ss: result != NULL");
+    EXPECT_EQ(outbox.flush(), 0);
     EXPECT_FALSE(std::filesystem::exists(logPath()));
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
     EXPECT_EQ(channel.count(), 0);
@@ -84,8 +88,12 @@ TEST_F(ExceptionsLogTest, RunTimeCheck_HoldingConditionWritesAndPostsNothing)
 TEST_F(ExceptionsLogTest, RunTimeCheck_FailingCheckLogsOneLineAndPostsTheBareText)
 {
     MessageChannel channel;
-    RunTimeCheckLogger logger(log, channel);
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
     logger.check(false, "release_ss: ss_inuse[index]");
+    EXPECT_FALSE(std::filesystem::exists(logPath())) << "the checking thread touches no file";
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "the channel hears of it after the log";
+    EXPECT_EQ(outbox.flush(), 1);
     EXPECT_EQ(readWholeFile(logPath()), "Zorvik Rurez: ASSERT failed: release_ss: ss_inuse[index]\n");
     MessageSnapshot m;
     ASSERT_TRUE(channel.take(m));
@@ -98,11 +106,26 @@ TEST_F(ExceptionsLogTest, RunTimeCheck_LogThatCannotBeOpened_LeavesTheChannelAlo
 {
     MessageChannel channel;
     log.setFolder(folder / "missing");
-    RunTimeCheckLogger logger(log, channel);
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
     logger.check(false, "claimbigf: in use!");
+    EXPECT_EQ(outbox.flush(), 1);
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
     EXPECT_EQ(channel.count(), 0);
     EXPECT_EQ(channel.text(), "");
+}
+
+TEST_F(ExceptionsLogTest, RunTimeCheck_AFailedCheckNeverTouchesTheHeapOfTheCheckingThread)
+{
+    MessageChannel channel;
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
+    HeapCallCounter counter;
+    for (int i = 0; i < 8; ++i)
+        logger.check(false, "deliverBlock: block outside the delivery buffer");
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(outbox.flush(), 8);
 }
 
 } // namespace

@@ -34,14 +34,10 @@ protected:
         return std::make_unique<DualMeterItem>(&host, data.get(), 10300, 1, 30, -30, 6, 1, a.get(), b.get(), 0, 1, 4,
                                                "IN ", 4);
     }
-    // Writes one entry into a history: series values and advances the write position.
-    static void push(MeterHistory& h, float s1, float s2 = 0.0f, float s3 = 0.0f, float s4 = 0.0f)
+    // Appends one entry to a history, `period` seconds per entry.
+    static void push(MeterHistory& h, float period, float s1, float s2 = 0.0f, float s3 = 0.0f, float s4 = 0.0f)
     {
-        h.seriesA[h.writePosition] = s1;
-        h.seriesB[h.writePosition] = s2;
-        h.seriesC[h.writePosition] = s3;
-        h.seriesD[h.writePosition] = s4;
-        h.writePosition = (h.writePosition + 1) % MeterHistory::kEntries;
+        h.append(s1, s2, s3, s4, period);
     }
 };
 
@@ -87,54 +83,53 @@ TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
 TEST_F(MeterItemsTest, HistoryLookupAgesAndWindows)
 {
     MeterHistory h;
-    h.period = 0.1f;
     for (int i = 0; i < 20; ++i)
-        push(h, static_cast<float>(i) / 100.0f, -1.0f);
+        push(h, 0.1f, static_cast<float>(i) / 100.0f, -1.0f);
     float oa, ob, oc, od, peak;
     // delay 0.5 s at 10 entries per second: end is 6 entries before the write position.
     h.lookup(3, 0.5f, oa, ob, oc, od, peak, true);
-    EXPECT_EQ(h.readPosition[3], 14);
+    EXPECT_EQ(h.readPosition(3), 14);
     EXPECT_FLOAT_EQ(oa, 0.13f); // the maximum of entries 0 .. 13
     EXPECT_FLOAT_EQ(peak, 0.14f); // entries 4 .. 14
 
     // A first lookup of a slot: entries 0 and 1 with the write position 3 and no delay.
     MeterHistory first;
-    first.period = 0.1f;
-    push(first, 0.5f);
-    push(first, 0.7f);
-    push(first, 0.2f);
+    push(first, 0.1f, 0.5f);
+    push(first, 0.1f, 0.7f);
+    push(first, 0.1f, 0.2f);
     first.lookup(0, 0.0f, oa, ob, oc, od, peak, false);
     EXPECT_FLOAT_EQ(oa, 0.5f); // minimum mode
-    EXPECT_EQ(first.readPosition[0], 2);
+    EXPECT_EQ(first.readPosition(0), 2);
 
     // No history: the newest entry, peak -1, read position unchanged.
-    first.period = -1.0f;
-    first.lookup(1, 0.3f, oa, ob, oc, od, peak, true);
+    MeterHistory none;
+    push(none, -1.0f, 0.5f);
+    push(none, -1.0f, 0.7f);
+    push(none, -1.0f, 0.2f);
+    none.lookup(1, 0.3f, oa, ob, oc, od, peak, true);
     EXPECT_FLOAT_EQ(oa, 0.2f);
     EXPECT_FLOAT_EQ(peak, -1.0f);
-    EXPECT_EQ(first.readPosition[1], 0);
+    EXPECT_EQ(none.readPosition(1), 0);
 
     // Period not set yet: 1500 back is the newest entry again.
     MeterHistory unset;
-    push(unset, 0.1f);
-    push(unset, 0.9f);
+    push(unset, 0.0f, 0.1f);
+    push(unset, 0.0f, 0.9f);
     unset.lookup(0, 1.0f, oa, ob, oc, od, peak, true);
-    EXPECT_EQ(unset.readPosition[0], 1);
+    EXPECT_EQ(unset.readPosition(0), 1);
 }
 
 TEST_F(MeterItemsTest, MinimumPeakIgnoresAnAbsentSecondValue)
 {
     MeterHistory h;
-    h.period = 1.0f;
-    push(h, 0.4f, -1.0f);
-    push(h, 0.6f, 0.3f);
+    push(h, 1.0f, 0.4f, -1.0f);
+    push(h, 1.0f, 0.6f, 0.3f);
     float oa, ob, oc, od, peak;
     h.lookup(0, 0.0f, oa, ob, oc, od, peak, false);
     EXPECT_FLOAT_EQ(peak, 0.3f);
     MeterHistory only;
-    only.period = 1.0f;
-    push(only, 0.4f, -1.0f);
-    push(only, 0.6f, -1.0f);
+    push(only, 1.0f, 0.4f, -1.0f);
+    push(only, 1.0f, 0.6f, -1.0f);
     only.lookup(0, 0.0f, oa, ob, oc, od, peak, false);
     EXPECT_FLOAT_EQ(peak, 0.4f);
 }
@@ -169,8 +164,7 @@ TEST_F(MeterItemsTest, ClipHoldStartsAtTheClipLevel)
     for (const auto& c : cases) {
         auto m = makeDual();
         m->setLimits(1, 16);
-        a->period = 1.0f;
-        push(*a, c.level, 0.0f, c.table3);
+        push(*a, 1.0f, c.level, 0.0f, c.table3);
         m->refreshSlot(0, 0.0f);
         EXPECT_FLOAT_EQ(m->holdTimerA(), c.timer) << c.level;
         a = std::make_unique<MeterHistory>();
@@ -187,8 +181,7 @@ TEST_F(MeterItemsTest, OverLimitHoldFollowsTheClipFactor)
         a = std::make_unique<MeterHistory>();
         auto m = makeDual();
         m->setLimits(2, 16);
-        a->period = 1.0f;
-        push(*a, 0.5f, c.peak);
+        push(*a, 1.0f, 0.5f, c.peak);
         m->refreshSlot(0, 0.0f);
         EXPECT_NEAR(m->holdTimerA(), c.timer, 1e-3f) << c.peak;
     }
@@ -212,12 +205,12 @@ TEST_F(MeterItemsTest, ChangeToleranceDependsOnTheSlot)
     for (const auto& c : cases) {
         a = std::make_unique<MeterHistory>();
         b = std::make_unique<MeterHistory>();
-        a->period = -1.0f; // each refresh reads the newest entry
-        b->period = -1.0f;
         auto m = makeDual();
-        push(*a, c.reference);
+        // Without a period each refresh reads the newest entry.
+        push(*b, -1.0f, 0.0f);
+        push(*a, -1.0f, c.reference);
         m->refreshSlot(c.slot, 0.0f); // forced first refresh: reference = r
-        push(*a, c.value);
+        push(*a, -1.0f, c.value);
         m->refreshSlot(c.slot, 0.0f); // reads v; compares the previous r against r
         m->valueMarks().fill(0);
         m->refreshSlot(c.slot, 0.0f); // compares p = v against r
@@ -230,9 +223,8 @@ TEST_F(MeterItemsTest, OneMoreUpdateAfterTheHoldRanOut)
 {
     auto m = makeDual();
     m->setLimits(1, 16);
-    a->period = -1.0f;
-    b->period = -1.0f;
-    push(*a, 1.0f);
+    push(*b, -1.0f, 0.0f);
+    push(*a, -1.0f, 1.0f);
     m->refreshSlot(0, 0.0f);
     EXPECT_FLOAT_EQ(m->holdTimerA(), 30.0f);
     EXPECT_EQ(m->heldValueA(0.0f), 16); // rate 0 never counts down
@@ -255,12 +247,10 @@ TEST_F(MeterItemsTest, OneMoreUpdateAfterTheHoldRanOut)
 TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
 {
     auto m = makeDual();
-    a->period = 1.0f;
-    b->period = 1.0f;
-    push(*a, 0.5f, 0.25f, 0.1f, 0.2f);
-    push(*b, 1.7f, -0.5f, 0.3f, 0.0f);
-    a->levelHint = 0.75f;
-    b->levelHint = -1.0f;
+    push(*a, 1.0f, 0.5f, 0.25f, 0.1f, 0.2f);
+    push(*b, 1.0f, 1.7f, -0.5f, 0.3f, 0.0f);
+    a->setLevelHint(0.75f, 0);
+    b->setLevelHint(-1.0f, 0);
     m->refreshSlot(4, 0.0f);
     std::vector<uint16_t> buf(32);
     ViewContext ctx;
@@ -294,8 +284,7 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
 TEST_F(MeterItemsTest, ValuesThatAreNotNumbersAreShownAsZeroAndReported)
 {
     auto m = makeDual();
-    a->period = 1.0f;
-    push(*a, std::numeric_limits<float>::quiet_NaN(), 5e11f);
+    push(*a, 1.0f, std::numeric_limits<float>::quiet_NaN(), 5e11f);
     m->refreshSlot(0, 0.0f);
     const auto v = m->read(0);
     EXPECT_EQ(v[1][0], 0.0f);

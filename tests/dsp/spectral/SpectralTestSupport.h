@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ExceptionsLog.h"
+#include "core/TextOutbox.h"
 #include "dsp/spectral/BigFloatSource.h"
 #include "platform/RealFft.h"
 #include "tests/settings/ScratchFolder.h"
@@ -71,20 +72,25 @@ public:
     ~TransformTables() { RealFft::releaseTables(); }
 };
 
-// Sends the process's run-time checks to a log file of the test's own and reads it back.
+// Sends the process's run-time checks to a log file of the test's own and reads it back. The
+// checks reach the log through the process's text outbox, which the reads flush (texts queued
+// before the object are written where they belonged).
 class CheckLog {
 public:
     CheckLog()
     {
+        TextOutbox::process().flush();
         ExceptionsLog::process().setFolder(folder_.path());
     }
     ~CheckLog()
     {
+        TextOutbox::process().flush();
         ExceptionsLog::process().setFolder("");
     }
     // Check lines logged so far that carry text.
     int count(const std::string& text) const
     {
+        TextOutbox::process().flush();
         std::ifstream in(folder_.file(ExceptionsLog::kFileName));
         std::string line;
         int n = 0;

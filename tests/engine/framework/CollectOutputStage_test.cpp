@@ -151,6 +151,7 @@ struct StageRig {
     {
         fw().outputHub.enabled[OutputHubState::kNormalOutput] = false;
         EXPECT_TRUE(fw().setRequestedConfig(config));
+        EXPECT_TRUE(fw().prepareSlots(threads));
         fw().setThreadsInUse(threads);
     }
     FrameworkB& fw() { return *rig.framework; }

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -270,6 +273,7 @@ TEST(FrameworkA, RingAssemblyCrossesTheRingEndAndKeepsTheReadPosition)
 {
     RigA rig;
     FrameworkA& fw = *rig.framework;
+    ASSERT_TRUE(fw.prepareSlots(1)) << "framework A's slots come when its feed asks";
     fw.setThreadsInUse(0);
     ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(240)));
     ASSERT_TRUE(rig.feed(25 * 120));
@@ -287,6 +291,7 @@ TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)
 {
     RigA rig;
     FrameworkA& fw = *rig.framework;
+    ASSERT_TRUE(fw.prepareSlots(1)) << "framework A's slots come when its feed asks";
     fw.setThreadsInUse(0);
     ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
     rig.enabled = false;
@@ -306,12 +311,35 @@ TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)
     EXPECT_EQ(rig.delivery.frames.load(), 640 + 64);
 }
 
+TEST(FrameworkA, FramesFedBeforeItsFirstSlotAreDroppedWhileTheSetUpThreadBuildsIt)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    EXPECT_EQ(fw.slotsPrepared(), 0);
+    fw.setThreadsInUse(0);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
+    HeapCallCounter feeding;
+    ASSERT_TRUE(rig.feed(64 * 4));
+    const HeapCalls calls = feeding.calls();
+    EXPECT_EQ(calls.total(), 0) << "the feeding thread builds no slot: " << calls;
+    EXPECT_EQ(fw.launches(), 0);
+    EXPECT_EQ(rig.delivery.calls.load(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fw.slotReady(0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(fw.slotReady(0)) << "slot 0 came from the set-up thread";
+    ASSERT_TRUE(rig.feed(64 * 4, 64 * 4 + 1));
+    EXPECT_EQ(fw.launches(), 4) << "a block every hop of 64 frames";
+    EXPECT_EQ(rig.delivery.calls.load(), 4);
+}
+
 TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
 {
     for (int round = 0; round < 12; ++round) {
         const int threads = round % 4;
         SCOPED_TRACE(testing::Message() << "round " << round << ", threads " << threads);
         RigA rig;
+        ASSERT_TRUE(rig.framework->prepareSlots(std::max(threads, 1)));
         rig.framework->setThreadsInUse(threads);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(128)));
         ASSERT_TRUE(rig.feed(64 * (round % 5)));
@@ -347,6 +375,7 @@ TEST(FrameworkA, ChainCollectAndFeedingThreadsNeverTouchTheHeapInSteadyState)
         BlockToBlockCount collectCount;
         rig.delivery.mark = [&collectCount] { collectCount.mark(3); };
         FrameworkA& fw = *rig.framework;
+        ASSERT_TRUE(fw.prepareSlots(std::max(threads, 1)));
         fw.setThreadsInUse(threads);
         ASSERT_TRUE(fw.setRequestedConfig(FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f)));
         ASSERT_TRUE(rig.feed(64 * 30));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExceptionsLog.h"
+#include "core/TextOutbox.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainContext.h"
@@ -19,10 +20,22 @@
 // the run-time checks a test provokes can be read back line by line.
 class ScopedCheckLog {
 public:
-    ScopedCheckLog() { ExceptionsLog::process().setFolder(folder_.path()); }
-    ~ScopedCheckLog() { ExceptionsLog::process().setFolder(""); }
+    // The checks reach the log through the process's text outbox: texts queued before the object
+    // are written where they belonged, those queued during its life into its folder.
+    ScopedCheckLog()
+    {
+        TextOutbox::process().flush();
+        ExceptionsLog::process().setFolder(folder_.path());
+    }
+    ~ScopedCheckLog()
+    {
+        TextOutbox::process().flush();
+        ExceptionsLog::process().setFolder("");
+    }
+    // The check lines written so far, the ones still in the process's outbox included.
     std::vector<std::string> lines() const
     {
+        TextOutbox::process().flush();
         std::vector<std::string> out;
         std::istringstream in(readWholeFile(folder_ / ExceptionsLog::kFileName));
         for (std::string line; std::getline(in, line);)

@@ -1,4 +1,5 @@
 #include "core/MessageChannel.h"
+#include "core/TextOutbox.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/CollectOutputs.h"
@@ -7,9 +8,11 @@
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -56,6 +59,7 @@ TEST_P(BlockOrder, BlocksLeaveInSubmissionOrder)
     RecordingDelivery delivery;
     FrameworkRig rig(nullptr, &delivery);
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(GetParam().threads));
     rig.framework->setThreadsInUse(GetParam().threads);
     std::vector<float> returned;
     ASSERT_TRUE(rig.feedRamp(1, 128 * 200, &returned));
@@ -91,30 +95,60 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";
 }
 
-TEST(FrameworkB, ThreeThreadsBuildWorkersOneLaunchAheadAndRotate)
+TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)
 {
     FrameworkRig rig;
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(3));
+    EXPECT_EQ(rig.framework->slotsPrepared(), 3);
+    EXPECT_TRUE(rig.framework->slotReady(2));
+    EXPECT_FALSE(rig.framework->slotReady(3)) << "no slot beyond the count asked for";
     rig.framework->setThreadsInUse(3);
     std::vector<int> slots;
     for (int block = 0; block < 5; ++block) {
         ASSERT_TRUE(rig.feedRamp(0, 128));
         slots.push_back(rig.framework->nextSlot());
-        if (block == 0) {
-            EXPECT_TRUE(rig.framework->slotReady(1)) << "built right after the launch on slot 0";
-            EXPECT_FALSE(rig.framework->slotReady(2));
-        }
     }
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 0, 1, 2}));
-    EXPECT_TRUE(rig.framework->slotReady(2));
-    EXPECT_FALSE(rig.framework->slotReady(3)) << "no worker beyond the thread count";
+    EXPECT_FALSE(rig.framework->slotReady(3));
     EXPECT_EQ(rig.framework->slotSequence(0), 3) << "sequence numbers run on modulo 8";
+}
+
+TEST(FrameworkB, ARaisedThreadCountIsBuiltOffTheSubmittingThreadAndJoinsTheRotationReady)
+{
+    // The user raises the thread count while audio runs: the submitting thread goes on with the
+    // slots it has, never building one (several MB and a thread each), and the rotation widens
+    // once the set-up thread has handed the new slots over.
+    RecordingDelivery delivery;
+    FrameworkRig rig(nullptr, &delivery);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->setThreadsInUse(1);
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+    int64_t next = 1 + 128 * 8;
+    HeapCallCounter submitting;
+    rig.framework->setThreadsInUse(7);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (rig.framework->slotsInUse() < 7 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(rig.feedRamp(next, 128));
+        next += 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(rig.feedRamp(next, 128 * 16));
+    next += 128 * 16;
+    const HeapCalls calls = submitting.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(rig.framework->slotsInUse(), 7);
+    EXPECT_EQ(rig.framework->slotsPrepared(), 7);
+    rig.framework->stop();
+    // No gap and no repeat while the rotation widened (as far as the recording holds).
+    expectRampDelivered(delivery, std::min(static_cast<std::size_t>(next - 1 - 128 * 8), delivery.left().size()), 128);
 }
 
 TEST(FrameworkB, ALowerThreadCountTakesEffectWhenTheRotationIsBackAtSlotZero)
 {
     FrameworkRig rig;
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(3));
     rig.framework->setThreadsInUse(3);
     ASSERT_TRUE(rig.feedRamp(0, 128));
     ASSERT_EQ(rig.framework->nextSlot(), 1);
@@ -134,6 +168,7 @@ TEST(FrameworkB, SwitchingToInlineAndBackKeepsTheOrder)
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
     int64_t next = 1;
     for (int threads : {3, 0, 2, 0, 1, 3}) {
+        ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         ASSERT_TRUE(rig.feedRamp(next, 128 * 12));
         next += 128 * 12;
@@ -154,6 +189,7 @@ TEST(FrameworkB, AWiderRotationHandsBackSilenceNeverOlderFrames)
     std::vector<float> returned;
     int64_t next = 1;
     for (int threads : {3, 1, 3, 0, 2, 3}) {
+        ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         ASSERT_TRUE(rig.feedRamp(next, 128 * 12, &returned));
         next += 128 * 12;
@@ -229,6 +265,7 @@ TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
         RecordingDelivery delivery;
         FrameworkRig rig(&body, &delivery);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         testing::internal::CaptureStderr();
         ASSERT_TRUE(rig.feedRamp(1, 128 * 30)) << "no hang after the failure";
@@ -292,6 +329,7 @@ TEST(FrameworkB, BlocksPassAStatefulSectionInLaunchOrderAcrossSevenThreads)
     SectionOrderBody body;
     FrameworkRig rig(&body);
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(7));
     rig.framework->setThreadsInUse(7);
     ASSERT_TRUE(rig.feedRamp(0, 128 * 60));
     rig.framework->stop();
@@ -358,6 +396,8 @@ TEST(FrameworkB, StartAndStopAHundredTimes)
     for (int round = 0; round < 100; ++round) {
         FrameworkRig rig(nullptr, &delivery);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        // The slots asked for are built on the set-up thread meanwhile: some rounds stop it while
+        // it is building one.
         rig.framework->setThreadsInUse(round % 4);
         ASSERT_TRUE(rig.feedRamp(0, 128 * (round % 5)));
     }
@@ -434,8 +474,12 @@ TEST(FrameworkB, CollectStepGivesTheEngineSideItsTurnAndSaysSoWhenItNeverCame)
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
     testing::internal::CaptureStdout();
     ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
+    // The collect thread only queues its notes; the outbox writes them.
+    std::fflush(stdout);
+    const int written = TextOutbox::process().flush();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(outputs.engineGotIt.load());
+    EXPECT_EQ(written, 2);
     EXPECT_EQ(out,
               "Timed out on BLOCK_COLLECT_RELEASED_EVENT\n"
               "Block collect thread lock was not yet released\n");
@@ -454,8 +498,9 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         const std::atomic<bool> lowLatencyOn{true};
         framework.linkConnectionEnabled(&lowLatencyOn);
         framework.setDeliveryGain(1.0f);
-        EXPECT_FALSE(framework.slotReady(0)) << "framework A builds its workers on first use";
+        EXPECT_FALSE(framework.slotReady(0)) << "framework A's slots come when its feed asks for them";
         ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(128)));
+        ASSERT_TRUE(framework.prepareSlots(std::max(threads, 1)));
         framework.setThreadsInUse(threads);
         for (int n = 1; n <= 64 * 200; ++n) {
             const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};

@@ -66,6 +66,7 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
             fw.outputHub.enabled[k] = true;
         fw.spectralOptions[0] = true;
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024)));
+        ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         // Warm-up: every worker built, every thread through its first block.
         ASSERT_TRUE(rig.feedRamp(1, 512 * 40));

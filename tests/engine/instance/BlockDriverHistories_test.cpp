@@ -40,8 +40,8 @@ struct Entry {
 Entry newest(const ProcessingState& state, int h)
 {
     const MeterHistory& m = state.histories[h];
-    const int i = m.writePosition == 0 ? MeterHistory::kEntries - 1 : m.writePosition - 1;
-    return {m.seriesA[i], m.seriesB[i], m.seriesC[i], m.seriesD[i], m.period};
+    const MeterHistory::Entry e = m.newest();
+    return {e.a, e.b, e.c, e.d, m.period()};
 }
 
 // An engine that answers the input queries as a test sets it.
@@ -128,7 +128,9 @@ TEST(BlockDriverHistories, InputLevelsAreDividedByTheGainOfTheInputInUse)
         Rig rig(8192.0f, 0.0f);
         rig.p.effectiveInputGains[0] = 2.0f;
         rig.p.effectiveInputGains[1] = 4.0f;
-        rig.p.input2Gain = 8.0f;
+        rig.p.settings.input2Gain = 8.0f;
+        rig.p.commitSettings();
+        rig.p.takeBlockSettings();
         rig.p.ioHub().mainInputInUse.store(c.main);
         rig.p.ioHub().secondInputInUse.store(c.second);
         rig.record();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,8 +49,9 @@ TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
         InstanceProcessor p;
         p.inputChannels = channels;
         // "Unprocessed input": the framework hands the frame back as submitted.
-        p.winampOutputOverrule = true;
-        p.winampOutputOverruleTarget = 2;
+        p.settings.winampOutputOverrule = true;
+        p.settings.winampOutputOverruleTarget = 2;
+        p.commitSettings();
         BlockDriver driver;
         p.setSampleStep(&driver);
         const std::vector<float> out = runFrames(driver, p, 64, channels, 1.0f);
@@ -74,8 +77,9 @@ TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
     EXPECT_FALSE(p.blockSetupPending.load());
     EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed);
 
-    p.winampOutputOverrule = true;
-    p.winampOutputOverruleTarget = 0;
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 0;
+    p.commitSettings();
     driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
     driver.runBlock(p, &s, 48000.0f, true, 1, 0.0f);
     EXPECT_EQ(p.frameworkB().normalSource.load(), FrameworkB::kSourceProcessed) << "no set-up on channel 1";
@@ -88,8 +92,9 @@ TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
 {
     InstanceProcessor p;
-    p.preAmpGain = 2.0f;
-    p.postAmpGain = 0.5f;
+    p.settings.preAmpGain = 2.0f;
+    p.settings.postAmpGain = 0.5f;
+    p.commitSettings();
     BlockDriver driver;
     p.setSampleStep(&driver);
     driver.setUpBlock(p, 96000.0f);
@@ -108,7 +113,10 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_TRUE(s.lowpassEnabled);
     EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
-    p.bypass = true;
+    p.settings.bypass = true;
+    p.commitSettings();
+    EXPECT_FALSE(snapshotChainSettings(p).bypass) << "the block in progress keeps its settings";
+    p.takeBlockSettings();
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
     EXPECT_TRUE(bypassed.bypass);
     EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
@@ -121,8 +129,9 @@ TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
 {
     InstanceProcessor p;
     p.inputChannels = 20;
-    p.winampOutputOverrule = true;
-    p.winampOutputOverruleTarget = 2;
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 2;
+    p.commitSettings();
     BlockDriver driver;
     p.setSampleStep(&driver);
     for (int f = 0; f < 3; ++f)
@@ -181,11 +190,49 @@ TEST(BlockDriver, SteadyStateAllocatesNothing)
     p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
     for (int i = 0; i < 4; ++i)
         p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
-    HeapCallCounter counter;
-    for (int i = 0; i < 8; ++i)
-        p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
-    const HeapCalls calls = counter.calls();
-    EXPECT_EQ(calls.total(), 0) << calls;
+    // The runner asks for the block set-up with every block: it takes the settings snapshot then.
+    for (bool setUp : {false, true}) {
+        HeapCallCounter counter;
+        for (int i = 0; i < 8; ++i)
+            p.runSamples(block.data(), 48000.0f, setUp, 4096, nullptr);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << "set-up " << setUp << ": " << calls;
+    }
     EXPECT_GT(driver.recordings(), 0) << "a block completed and was recorded";
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
+{
+    // The settings side commits two records in turn, each with pre- and post-amplifier gains
+    // whose product is 1; the processing sets blocks up meanwhile. A block that mixed the fields
+    // of two commits would publish chain gains whose product is 4 or 1/4, and the race checker
+    // sees fields read while the commit writes them.
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    std::atomic<bool> done{false};
+    std::thread settingsSide([&] {
+        for (int k = 0; k < 4000; ++k) {
+            const float pre = k % 2 == 0 ? 2.0f : 4.0f;
+            p.settings.preAmpGain = pre;
+            p.settings.postAmpGain = 1.0f / pre;
+            p.commitSettings();
+        }
+        done.store(true, std::memory_order_release);
+    });
+    int blocks = 0;
+    int mixed = 0;
+    while (!done.load(std::memory_order_acquire) || blocks == 0) {
+        driver.setUpBlock(p, 48000.0f);
+        ChainContext::ChainSettings s;
+        ASSERT_TRUE(p.chainContextB().readSettings(s));
+        mixed += s.preAmplifier * s.outputGain != 1.0f ? 1 : 0;
+        ++blocks;
+    }
+    settingsSide.join();
+    EXPECT_EQ(mixed, 0) << "of " << blocks << " blocks";
+    driver.setUpBlock(p, 48000.0f);
+    EXPECT_EQ(p.blockSettings().preAmpGain, 4.0f) << "the next block takes the last commit";
     p.setSampleStep(nullptr);
 }

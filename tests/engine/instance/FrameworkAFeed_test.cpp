@@ -51,8 +51,10 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
             InstanceProcessor p;
             ASSERT_NE(p.frameworkA(), nullptr);
             p.ioHub().setEngine(&engine);
-            p.ioHub().connectionEnabled[1].store(enabled);
-            p.chainSlotsA = slots;
+            p.settings.chainSlotsA = slots;
+            p.settings.lowLatencyOutputEnabled = enabled;
+            p.commitSettings();
+            ASSERT_EQ(p.ioHub().connectionEnabled[1].load(), enabled);
             // The attach's pre-roll: 256 values per chain thread, two values per frame.
             const int32_t values = 256 * slots;
             for (int32_t k = 0; k < values; ++k)
@@ -75,7 +77,8 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     InstanceProcessor p;
     p.frameworkABlockExponent = 12;
     p.frameworkAOverlapMode = 2;
-    p.chainSlotsA = 9;
+    p.settings.chainSlotsA = 9;
+    p.commitSettings();
     FrameworkA& fw = *p.frameworkA();
     ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true));
     EXPECT_EQ(fw.threadsInUse(), 3) << "chain threads clamped to 0..3";
@@ -94,7 +97,8 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_EQ(ring[0], ring[1]) << "both channels carry the same value";
     EXPECT_GE(ring[0], 0.0f);
     EXPECT_LT(ring[0], 1e-9f);
-    p.chainSlotsA = -2;
+    p.settings.chainSlotsA = -2;
+    p.commitSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
     EXPECT_EQ(fw.threadsInUse(), 0);
 }

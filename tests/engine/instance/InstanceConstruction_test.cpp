@@ -25,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +37,15 @@ int threadCount()
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++n;
     return n;
+}
+
+// The threads of the process before a test starts its own: one thread is started and joined first,
+// so that a thread the runtime starts with the first thread of the process (the race checker's
+// own) is counted here rather than taken for one the instance left running.
+int threadCountAtRest()
+{
+    std::thread([] {}).join();
+    return threadCount();
 }
 
 // A start record whose user paths come from a folder of the test's own, so that no test reads
@@ -81,13 +91,13 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
         Transforms() { RealFft::acquireTables(); }
         ~Transforms() { RealFft::releaseTables(); }
     } transforms;
-    const int threadsBefore = threadCount();
+    const int threadsBefore = threadCountAtRest();
     for (int32_t rate : {44100, 48000, 96000, 192000}) {
         TestStart start;
         {
             InstanceProcessor p(nullptr, &start.start);
             EXPECT_GE(threadCount(), threadsBefore + 3) << "framework B's collect and chain threads, slot 0's second";
-            p.inputSampleRate = rate;
+            p.settings.inputSampleRate = rate;
             p.commitSettings();
             const BlockConfiguration c = configurationFor(rate);
             ASSERT_TRUE(p.frameworkB().setRequestedConfig(c)) << rate;
@@ -142,12 +152,14 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         const char* name;
         int32_t value, expected;
     };
-    for (const IntCase& c : {IntCase{"inputSampleRate", p.inputSampleRate, 44100},
-                             IntCase{"blockSizeSetting", p.blockSizeSetting, 12},
-                             IntCase{"processAt38kTarget", p.processAt38kTarget, 19000},
-                             IntCase{"input2Mode", p.input2Mode, 2}, IntCase{"quality", p.quality, 1},
-                             IntCase{"chainSlotsB", p.chainSlotsB, 1}, IntCase{"cpuPreset", p.cpuPreset, 0},
-                             IntCase{"cpuPreferences", p.cpuPreferences, 2},
+    for (const IntCase& c : {IntCase{"inputSampleRate", p.settings.inputSampleRate, 44100},
+                             IntCase{"blockSizeSetting", p.settings.blockSizeSetting, 12},
+                             IntCase{"processAt38kTarget", p.settings.processAt38kTarget, 19000},
+                             IntCase{"input2Mode", p.settings.input2Mode, 2},
+                             IntCase{"quality", p.settings.quality, 1},
+                             IntCase{"chainSlotsB", p.settings.chainSlotsB, 1},
+                             IntCase{"cpuPreset", p.settings.cpuPreset, 0},
+                             IntCase{"cpuPreferences", p.settings.cpuPreferences, 2},
                              IntCase{"frameworkABlockExponent", p.frameworkABlockExponent, 8},
                              IntCase{"latencySamples", p.latencySamples, 2}, IntCase{"snapshotValue", p.snapshotValue, 6},
                              IntCase{"lastBlockSizeExponent", p.lastBlockSizeExponent, -1},
@@ -280,7 +292,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
 TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatencyOutput)
 {
     TestStart start;
-    const int threadsBefore = threadCount();
+    const int threadsBefore = threadCountAtRest();
     {
         InstanceProcessor p(nullptr, &start.start);
         ASSERT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
@@ -289,7 +301,7 @@ TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatenc
         FrameworkA* built = p.frameworkA();
         p.createFrameworkA();
         EXPECT_EQ(p.frameworkA(), built) << "not twice";
-        p.lowLatencyOutputEnabled = true;
+        p.settings.lowLatencyOutputEnabled = true;
         EXPECT_EQ(p.frameworkA()->slots(), 3);
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
@@ -400,7 +412,7 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
-    const int threadsBefore = threadCount();
+    const int threadsBefore = threadCountAtRest();
     fail_aligned_allocation_after(-1);
     { InstanceProcessor p(nullptr, &start.start); }
     const long total = aligned_allocations_counted();

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,7 +23,7 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
     InstanceProcessor p;
     for (auto [value, committed] : {std::pair{8.0f, 8}, {7.5f, 8}, {7.49f, 7}}) {
         p.displayCapture().drawingSpeed = value;
-        p.screenUpdate = 0.5f;
+        p.settings.screenUpdate = 0.5f;
         p.commitSettings();
         const CrossThreadSettings c = p.crossThreadSettings();
         EXPECT_EQ(c.drawSliceRate, committed) << value;
@@ -39,7 +41,8 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpens)
 {
     InstanceProcessor p;
-    p.input2Enabled = p.lowLatencyOutputEnabled = p.normalOutputEnabled = p.fmOutputEnabled = true;
+    ProcessorSettings& s = p.settings;
+    s.input2Enabled = s.lowLatencyOutputEnabled = s.normalOutputEnabled = s.fmOutputEnabled = true;
     p.restrictedIo = true;
     EXPECT_TRUE(p.commitSettings()) << "the commit answers the FM output's switch";
     IoHub& hub = p.ioHub();
@@ -56,10 +59,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpen
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
 {
     InstanceProcessor p;
-    p.fmOutputBufferMs = -3.0f;
-    p.normalOutputBufferMs = -3.0f;
-    p.lowLatencyOutputBufferMs = std::numeric_limits<float>::quiet_NaN();
-    p.asioBlockSize = 384;
+    p.settings.fmOutputBufferMs = -3.0f;
+    p.settings.normalOutputBufferMs = -3.0f;
+    p.settings.lowLatencyOutputBufferMs = std::numeric_limits<float>::quiet_NaN();
+    p.settings.asioBlockSize = 384;
     p.commitSettings();
     EXPECT_EQ(p.ioHub().connectionBufferMs[0].load(), 0.0f);
     EXPECT_EQ(p.ioHub().connectionBufferMs[4].load(), 0.0f);
@@ -72,9 +75,9 @@ TEST(SettingsCommit, PlacementsAndThreadCountsReachTheirCommittedCopies)
     InstanceProcessor p;
     for (int r = 0; r < TargetSlots::kEntries; ++r)
         p.placementSettings.entries[r] = CpuPlacement{r, 0xF0u + static_cast<uint64_t>(r), r % 2 == 0};
-    p.chainSlotsB = 3;
-    p.chainSlotsA = 2;
-    p.allowMulticore = false;
+    p.settings.chainSlotsB = 3;
+    p.settings.chainSlotsA = 2;
+    p.settings.allowMulticore = false;
     p.commitSettings();
     const TargetSlots committed = p.activePlacements();
     for (int r = 0; r < TargetSlots::kEntries; ++r) {
@@ -116,17 +119,17 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     hub.connectionBufferMs[0] = 0.01f;
     hub.connectionBufferMs[1] = 0.01f;
     hub.volume[4] = 0.25f;
-    p.inputTiltOn = true;
-    p.scaBandWidth = 1.0f;
+    p.settings.inputTiltOn = true;
+    p.settings.scaBandWidth = 1.0f;
     p.setupProcessingA(1);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
     EXPECT_EQ(hub.volume[4].load(), 1.0f);
-    EXPECT_FALSE(p.inputTiltOn);
-    EXPECT_EQ(p.scaBandWidth, 7000.0f);
-    EXPECT_EQ(p.scaCarrierLow, 67000.0f);
-    EXPECT_EQ(p.scaCarrierHigh, 92000.0f);
-    EXPECT_EQ(p.input2Mode, 2);
+    EXPECT_FALSE(p.settings.inputTiltOn);
+    EXPECT_EQ(p.settings.scaBandWidth, 7000.0f);
+    EXPECT_EQ(p.settings.scaCarrierLow, 67000.0f);
+    EXPECT_EQ(p.settings.scaCarrierHigh, 92000.0f);
+    EXPECT_EQ(p.settings.input2Mode, 2);
 }
 
 TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
@@ -177,11 +180,12 @@ TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
     ASSERT_TRUE(state);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(state.get()) % 64, 0u);
     for (const MeterHistory& h : state->histories) {
-        ASSERT_EQ(h.writePosition, 0);
-        ASSERT_EQ(h.levelHint, -1.0f);
-        ASSERT_EQ(h.period, 0.0f);
-        ASSERT_EQ(h.seriesD[1499], 0.0f);
-        ASSERT_EQ(h.readPosition[30], 0);
+        ASSERT_EQ(h.writePosition(), 0);
+        ASSERT_EQ(h.levelHint(), -1.0f);
+        ASSERT_EQ(h.levelHintFlag(), 0);
+        ASSERT_EQ(h.period(), 0.0f);
+        ASSERT_EQ(h.entry(1499).d, 0.0f);
+        ASSERT_EQ(h.readPosition(30), 0);
     }
     EXPECT_EQ(state->inputs.sampleRate, -1.0f);
     EXPECT_EQ(state->inputs.powerFill, -1.0f);
@@ -192,9 +196,53 @@ TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
     EXPECT_EQ(state->monitor.gainPeaks[1], 1.0f);
     EXPECT_FALSE(state->monitor.lowInputWarning || state->monitor.highCpuWarning ||
                  state->monitor.normalOutputBufferWarning);
-    state->histories[5].levelHint = 7.0f;
+    state->histories[5].setLevelHint(7.0f, 1);
+    state->append(5, 1.0f, 2.0f, 3.0f, 4.0f, 0.5f);
     ProcessingState::reset(state->histories);
-    EXPECT_EQ(state->histories[5].levelHint, -1.0f);
+    EXPECT_EQ(state->histories[5].levelHint(), -1.0f);
+    EXPECT_EQ(state->histories[5].levelHintFlag(), 0);
+    EXPECT_EQ(state->histories[5].writePosition(), 0);
+    EXPECT_EQ(state->histories[5].entry(0).a, 0.0f);
+    EXPECT_EQ(state->histories[5].period(), 0.0f);
+}
+
+TEST(ProcessingState, AMeterReaderSeesEveryEntryWholeWhileTheProcessingAppends)
+{
+    // Every entry the processing side appends carries one value in all four series, so a reader
+    // that ever gets differing series has read an entry half-written. The race checker sees the
+    // plain fields of a history without its seqlock at once.
+    std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> state(ProcessingState::create(),
+                                                                        ProcessingState::destroy);
+    ASSERT_TRUE(state);
+    constexpr int kHistory = ProcessingState::kRurezLevelHistory;
+    constexpr int kAppends = 20000;
+    std::atomic<bool> done{false};
+    std::thread processing([&] {
+        for (int k = 1; k <= kAppends; ++k) {
+            const float v = static_cast<float>(k);
+            state->append(kHistory, v, v, v, v, 0.01f);
+        }
+        done.store(true, std::memory_order_release);
+    });
+    MeterHistory& history = state->histories[kHistory];
+    int torn = 0;
+    float lastNewest = 0.0f;
+    bool wentBack = false;
+    for (bool last = false; !last;) {
+        last = done.load(std::memory_order_acquire);
+        float a, b, c, d, peak;
+        history.lookup(3, 0.0f, a, b, c, d, peak, true);
+        torn += (a != b || b != c || c != d) ? 1 : 0;
+        const MeterHistory::Entry e = history.newest();
+        torn += (e.a != e.b || e.b != e.c || e.c != e.d) ? 1 : 0;
+        wentBack = wentBack || e.a < lastNewest;
+        lastNewest = e.a;
+    }
+    processing.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_FALSE(wentBack) << "the newest entry never goes back while the writer moves on";
+    EXPECT_EQ(history.newest().a, static_cast<float>(kAppends));
+    EXPECT_EQ(history.writePosition(), kAppends % MeterHistory::kEntries);
 }
 
 TEST(DenormalNoise, TwoSourcesHoldTheSameTinyValues)

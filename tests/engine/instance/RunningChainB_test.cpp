@@ -62,7 +62,11 @@ protected:
         RealFft::releaseTables();
     }
 
-    void useChainThreads(int n) { processor_->activeChainSlotsB.store(n, std::memory_order_relaxed); }
+    void useChainThreads(int n)
+    {
+        processor_->settings.chainSlotsB = n;
+        processor_->commitSettings();
+    }
 
     // Runs frames frames of source(t) (both channels) through the instance; returns channel 0 of
     // what comes back.

@@ -30,20 +30,13 @@ protected:
                                                 &histories[0], &histories[1], 0, 1, 4, "IN ", 4);
         output = std::make_unique<DualMeterItem>(&host, data.get(), OUTPUT_LEVEL_HARDLIMIT2, 1, 30, -30, 6, 1,
                                                  &histories[2], &histories[3], 0, 1, 4, "OUT", 4);
-        // Without a period a history answers its newest entry: one entry per frame here.
-        for (MeterHistory& h : histories)
-            h.period = -1.0f;
         input->setLimits(1, 16);
         output->setLimits(1, 16);
         host.items[OUTPUT_LEVEL_INPUT2] = input.get();
         host.items[OUTPUT_LEVEL_HARDLIMIT2] = output.get();
     }
-    static void push(MeterHistory& h, float level)
-    {
-        h.seriesA[h.writePosition] = level;
-        h.seriesB[h.writePosition] = 0.0f;
-        h.writePosition = (h.writePosition + 1) % MeterHistory::kEntries;
-    }
+    // Without a period a history answers its newest entry: one entry per frame here.
+    static void push(MeterHistory& h, float level) { h.append(level, 0.0f, 0.0f, 0.0f, -1.0f); }
     void pushAll(float a, float b, float c, float d)
     {
         push(histories[0], a);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+// The processor's settings values as the settings side keeps them: the settings commit writes
+// them into InstanceProcessor::settings, and InstanceProcessor::commitSettings publishes the
+// whole record at once (a seqlock), from which the processing thread takes one copy per block
+// (InstanceProcessor::blockSettings) and other threads take theirs. So a block never sees one
+// field of a commit beside another of the commit before, and nothing reads a field while the
+// settings side writes it.
+//
+// A new setting that the processing reads is one more field here: the commit writes it as it
+// writes the others, the processing reads it from its block copy.
+struct ProcessorSettings {
+    int32_t inputSampleRate = 44100;
+    float screenUpdate = 1.0f;
+    float input1Gain = 1.0f;
+    float input2Gain = 1.0f;
+    int32_t blockSizeSetting = 12;
+    float qualitySetting = 1.0f;
+    bool bypass = false;
+    bool processAt38k = false;
+    bool processAt38kAutoTarget = true;
+    int32_t processAt38kTarget = 19000;
+    int32_t processPriority = 1;
+    bool processPriorityRtDesired = false;
+    bool allowMulticore = true;
+    int32_t displaySync = 1;
+    int32_t operatingMode = 1;
+    bool fmRfOutputOn = true;
+    bool input2AddToInput1 = false;
+    bool input2AsBackup = false;
+    float input2BackupLevel = 0.25f;
+    float input2BackupTime = 65.0f;
+    bool soundCardBufferRedundancy = true;
+    bool watchdogSoundcardEnable = false;
+    bool watchdogRestartEnable = false;
+    bool watchdogRestartSoundcardEnable = false;
+    bool autostartEnable = false;
+    float autostartDelay = 0.0f;
+    float input1GainBalance = 1.0f;
+    bool input2ExternalRds = false;
+    bool input2ModeVuru = false;
+    int32_t input2Mode = 2;
+    bool screenUpdateAuto = true;
+    bool cpuMultiple = true;
+    int32_t quality = 1;
+    // Pre- and post-amplifier gains (linear).
+    float preAmpGain = 1.0f;
+    float postAmpGain = 1.0f;
+    bool inputTiltOn = false;
+    bool setupOptionGate = false;
+    float optionalBlockPercentA = 10.0f;
+    float optionalBlockPercentB = 10.0f;
+    // Subcarrier bands: centre +- (250 Hz + width).
+    float scaBandWidth = 7000.0f;
+    float scaCarrierLow = 67000.0f;
+    float scaCarrierHigh = 92000.0f;
+    bool input2VuruActive = false;
+    // Requested chain slots of framework B (1..7) and framework A.
+    int32_t chainSlotsB = 1;
+    int32_t chainSlotsA = 1;
+    bool hearDifferenceEnabled = true;
+    // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
+    float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t channelSelection = 0;
+    bool winampOutputOverrule = false;
+    int32_t winampOutputOverruleTarget = 0;
+    bool oldMouse = true;
+    int32_t cpuPreset = 0;
+    int32_t cpuOptThroughput = 1;
+    int32_t cpuOptLatency = 1;
+    int32_t cpuPreferences = 2;
+    // The hub's connection settings as the settings edit them (commitSettings writes them into
+    // the hub).
+    int32_t asioBlockSize = 0;
+    float fmOutputBufferMs = 0.0f;
+    float normalOutputBufferMs = 0.0f;
+    float lowLatencyOutputBufferMs = 0.0f;
+    bool input2Enabled = false;
+    bool normalOutputEnabled = false;
+    bool lowLatencyOutputEnabled = false;
+    bool fmOutputEnabled = false;
+    // The normal (HD) output's volume, a linear factor, and its buffer watchdog: the automatic
+    // restart and the lower and upper thresholds of the doubled fill (1.0 = 100 %).
+    float normalOutputVolume = 1.0f;
+    bool normalOutputAutoRestart = false;
+    float normalOutputRestartBelow = 0.0f;
+    float normalOutputRestartAbove = 2.0f;
+    bool collectImmediately = false;
+};
