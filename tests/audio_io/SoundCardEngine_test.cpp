@@ -328,7 +328,17 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
             api.runInput(in.data(), 512);
             Sleep(5);
         }
-        EXPECT_GT(sink.written.load(), 0);
+        ASSERT_GT(sink.written.load(), 0);
+        {
+            // What the card played in is what the runner is handed, in the processing's sample
+            // scale (32,768 is full scale).
+            std::lock_guard<std::mutex> lock(sink.blocksMutex);
+            const FakeSink::Block& first = sink.blocks.front();
+            ASSERT_GT(first.frames, 0);
+            EXPECT_EQ(first.rate, 48000);
+            for (int i = 0; i < 2 * first.frames; ++i)
+                ASSERT_EQ(first.input[static_cast<std::size_t>(i)], 0.5f * 32768.0f) << i;
+        }
 
         EXPECT_TRUE(engine.detachRunner());
         EXPECT_EQ(engine.engineInstance()->state.load(), EngineInstance::kDisabled);
