@@ -416,6 +416,31 @@ TEST_F(EngineFixture, WithoutAnyDeviceAtStartTheDefaultDeviceIsTakenOnceTheDevic
     EXPECT_EQ(api.openStreamOf(true)->request.device, 0);
 }
 
+// While a chosen device stays missing, the devices are read again after 5 s, then after one
+// second more each time, never more than every 30 s; a device that comes back ends it.
+TEST_F(EngineFixture, ReadingTheDevicesAgainWaitsLongerAfterEachTryUpToHalfAMinute)
+{
+    engine.msClock = &testClock;
+    gClockMs = 0;
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(-1);
+    settings.io[kKindInput].deviceLabel = "USB Audio (hw:2,0) (ALSA)";
+    engine.applyIoSettings(settings);
+    std::vector<int64_t> reads;
+    int counted = api.initializeCount;
+    for (gClockMs = 0; gClockMs <= 600000; gClockMs += 1000) {
+        engine.overseerPass(10);
+        if (api.initializeCount != counted) {
+            counted = api.initializeCount;
+            reads.push_back(gClockMs);
+        }
+    }
+    ASSERT_GE(reads.size(), 20u);
+    for (std::size_t i = 1; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i] - reads[i - 1], std::min<int64_t>(1000 * static_cast<int64_t>(i) + 4000, 30000))
+            << "read " << i;
+}
+
 TEST_F(EngineFixture, AChosenDeviceIsFoundByItsLabelWhenTheDevicesAreReadAgainInAnotherOrder)
 {
     engine.msClock = &testClock;
