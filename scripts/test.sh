@@ -10,13 +10,20 @@ jobs=$(nproc)
 started=$SECONDS
 stage() { echo "== $1 ($((SECONDS - started)) s since the start)"; }
 
+# Every tree carries line tables only (-g1): file and line in the sanitizers' and debuggers'
+# traces, at two thirds of the compile time of full debug information. The test framework's
+# header is compiled once per test program (ZR_TEST_PCH).
+ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TEST_PCH=ON)
+optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 stage "plain build (GCC)"
-bash scripts/build.sh build/test RelWithDebInfo -DZR_BUILD_BENCHMARKS=OFF
+bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}"
 stage "plain tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 stage "AddressSanitizer/UBSan build (clang)"
-CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
+CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1"
 stage "AddressSanitizer/UBSan tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
@@ -33,7 +40,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 tsan_targets=(zr_platform_tests zr_core_tests zr_app_util_tests zr_settings_tests zr_dsp_chain_tests
               zr_engine_framework_tests zr_engine_instance_tests zr_audio_io_tests zr_app_tests)
 stage "ThreadSanitizer build (GCC)"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON -DZR_BUILD_BENCHMARKS=OFF
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON "${ci[@]}" "${optimised[@]}"
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 stage "ThreadSanitizer tests"
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
