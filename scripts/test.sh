@@ -8,7 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 started=$SECONDS
-stage() { echo "== $1 ($((SECONDS - started)) s since the start)"; }
+# Each stage says when it starts and how much processor time (user, system) the stages before took.
+times_file=$(mktemp)
+stage() {
+  times > "$times_file"
+  echo "== $1 ($((SECONDS - started)) s since the start; processor time so far: $(tail -n 1 "$times_file"))"
+}
 
 # Every tree carries line tables only (-g1): file and line in the sanitizers' and debuggers'
 # traces, at two thirds of the compile time of full debug information. The test framework's
@@ -52,3 +57,4 @@ while read -r name _; do
 done < <(grep -v -e '^#' -e '^[[:space:]]*$' scripts/tsan-excluded.txt)
 TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "$excluded"
 stage "done"
+rm -f "$times_file"
