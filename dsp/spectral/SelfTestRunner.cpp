@@ -214,6 +214,9 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
     const int32_t windowStep = 1 << (kMaxOrder - order_);
     const float binHz = rate_ / static_cast<float>(n);
     const int32_t top = std::min(n / 2, static_cast<int32_t>(kBandTopHz / binHz));
+    // A band without a bin beyond the DC's (a rate of a few hertz) has nothing to measure.
+    if (top <= kLobeBins)
+        return;
     const int32_t start = static_cast<int32_t>((end - n) & (kHistoryFrames - 1));
     ++windows_;
     last_ = Measurement{};
