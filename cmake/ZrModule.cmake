@@ -22,6 +22,11 @@ endfunction()
 function(zr_test_pch target)
   if(ZR_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    # With the test framework's header first, GCC 12 sees a false overrun in the standard
+    # library's string copy (fixed in GCC 13); the warning stays visible but does not fail.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
+    endif()
   endif()
 endfunction()
 

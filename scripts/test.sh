@@ -26,9 +26,11 @@ bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}"
 stage "plain tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
+# The sanitizer build is optimised a little (-O1, as the sanitizers advise): its tests run two to
+# three times as fast as at -O0, for little more compile time.
 stage "AddressSanitizer/UBSan build (clang)"
 CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1"
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 stage "AddressSanitizer/UBSan tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
