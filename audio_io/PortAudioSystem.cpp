@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/AudioLibraryMessages.h"
+
 static_assert(int(PortAudioApi::kHostAlsa) == int(paALSA) && int(PortAudioApi::kHostJack) == int(paJACK)
               && int(PortAudioApi::kHostWasapi) == int(paWASAPI) && int(PortAudioApi::kHostMme) == int(paMME));
 static_assert(int(PortAudioApi::kDeviceUnavailable) == int(paDeviceUnavailable)
@@ -66,7 +68,10 @@ int PortAudioSystem::initialize()
 {
     if (initialized())
         return paNoError;
+    // The scan of the devices: the libraries' complaints about what is not there are its answers.
+    AudioLibraryMessages::route();
     return gate_.callBounded([this] {
+        const AudioLibraryMessages::Probe probe;
         PaJack_SetClientName(refusedJackClientName());
         const PaError error = Pa_Initialize();
         initialized_.store(error == paNoError, std::memory_order_release);
@@ -134,6 +139,8 @@ bool PortAudioSystem::isFormatSupported(const StreamRequest& request) const
     if (!initialized())
         return false;
     return gate_.call([&] {
+               // Asking is trying: a format the device refuses is an answer, not an error.
+               const AudioLibraryMessages::Probe probe;
                const PaStreamParameters parameters = parametersOf(request);
                return int(Pa_IsFormatSupported(request.input ? &parameters : nullptr,
                                                request.input ? nullptr : &parameters, request.sampleRate));

@@ -11,6 +11,7 @@
 #include "audio_io/PortAudioSystem.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/RunnerAttach.h"
+#include "platform/AudioLibraryMessages.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
@@ -249,6 +250,7 @@ void SoundCardEngine::overseerMain()
     const int error = api_.initialize();
     if (error != PortAudioApi::kNoError)
         std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
+    reportDeviceScan();
     overseerStartEvent_.set();
     int64_t last = processClockMs();
     while (!stopping_.load(std::memory_order_acquire)) {
@@ -270,6 +272,15 @@ void SoundCardEngine::overseerMain()
     }
     api_.terminate();
     overseerExited_.store(true, std::memory_order_release);
+}
+
+void SoundCardEngine::reportDeviceScan() const
+{
+    // The libraries' own page about what is not there is kept back; this is the line instead.
+    if (api_.deviceCount() > 0)
+        AudioLibraryMessages::deviceFound();
+    else
+        AudioLibraryMessages::noDeviceFound();
 }
 
 void SoundCardEngine::handoverMain()
@@ -488,6 +499,7 @@ void SoundCardEngine::recoverPortAudio()
         api_.terminate();
         if (api_.initialize() != PortAudioApi::kNoError)
             return;
+        reportDeviceScan();
     }
     enumeration_.fetch_add(1, std::memory_order_acq_rel);
     // The devices are looked up first (that reads the library); the hand-over thread matches

@@ -157,6 +157,8 @@ private:
     void openDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();
+    // After a scan of the devices: one line when it found none (AudioLibraryMessages).
+    void reportDeviceScan() const;
     // The device chosen for an I/O kind, found by its label on the devices as last read; -1 none.
     int32_t resolveChoice(int kind, const IoConfig& config);
     // Whether an enabled I/O's chosen device is not among the devices as last read.

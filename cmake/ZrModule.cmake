@@ -18,6 +18,18 @@ function(zr_add_module target folder)
   set(ZR_MODULES ${ZR_MODULES} "${target}|${folder}" CACHE INTERNAL "")
 endfunction()
 
+# With ZR_TEST_PCH, the test framework's header is precompiled for the test program.
+function(zr_test_pch target)
+  if(ZR_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    # With the test framework's header first, GCC 12 sees a false overrun in the standard
+    # library's string copy (fixed in GCC 13); the warning stays visible but does not fail.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
+    endif()
+  endif()
+endfunction()
+
 # Support code shared by every test executable (tests/support/, its *_test.cpp files excepted),
 # linked in as objects so that the heap call counter's replacements of malloc and free are always
 # part of the executable, used or not.
@@ -30,6 +42,7 @@ function(zr_add_test_support)
   if(tests)
     add_executable(zr_test_support_tests ${tests})
     target_link_libraries(zr_test_support_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
+    zr_test_pch(zr_test_support_tests)
     gtest_discover_tests(zr_test_support_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
@@ -47,6 +60,7 @@ function(zr_add_module_tests)
       file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_fixture.cpp)
       add_executable(${target}_tests ${tests} ${helpers})
       target_link_libraries(${target}_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
+      zr_test_pch(${target}_tests)
       target_compile_definitions(${target}_tests PRIVATE
         ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
       gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -156,6 +156,17 @@ std::unique_ptr<Dft::Plans> Dft::makeChirpPlans(const ChirpDft& chirp, Planning 
     return plans;
 }
 
+void Dft::interruptPlanning()
+{
+    fftwf_set_timelimit(0.0);
+}
+
+void Dft::allowPlanningTime()
+{
+    std::lock_guard<std::mutex> lock(plannerMutex());
+    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+}
+
 std::mutex& Dft::plannerMutex()
 {
     static std::mutex mutex;
@@ -233,13 +244,16 @@ bool Dft::measured() const
     return plans_.load(std::memory_order_acquire)->measured;
 }
 
-bool Dft::measure()
+bool Dft::measure(const std::atomic<bool>* stop)
 {
     std::lock_guard<std::mutex> lock(plannerMutex());
     if (measured())
         return true;
     std::unique_ptr<Plans> plans = makePlans(length_, chirp_.get(), Planning::Measure);
     if (!plans || !plans->measured)
+        return false;
+    // Plans whose timing a stop cut short are no measured plans: they go, the estimated stay.
+    if (stop != nullptr && stop->load(std::memory_order_acquire))
         return false;
     plans_.store(plans.get(), std::memory_order_release);
     // Nothing is freed here: the set-up was never measured before, so replaced_ was empty.

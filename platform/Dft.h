@@ -83,9 +83,20 @@ public:
     bool measured() const;
     // Replaces estimated plans by measured ones, timing them unless the wisdom holds them.
     // Transforms may run meanwhile on other threads: each runs on the plans it started with,
-    // later ones on the new plans. True when the set-up has measured plans afterwards. Not for
-    // the audio path: it takes the planner lock and may take a second.
-    bool measure();
+    // later ones on the new plans. True when the set-up has measured plans afterwards. When
+    // *stop is true once the timing is over (interruptPlanning cut it short), the plans it gave
+    // are dropped and the estimated ones stay. Not for the audio path: it takes the planner lock
+    // and may take seconds.
+    bool measure(const std::atomic<bool>* stop = nullptr);
+
+    // Cuts short the timing of plans that runs on another thread (a stop during the first
+    // start's measuring): the library stops timing at its next look at the clock, within some
+    // tens of milliseconds, and records no wisdom of what it cut short. Any thread, without the
+    // planner lock (the timing thread holds it): the library's time limit is one value, written
+    // whole. Every planning until allowPlanningTime() is cut short too.
+    static void interruptPlanning();
+    // Planning takes the time it needs again. Takes the planner lock.
+    static void allowPlanningTime();
 
     // The lock that serialises every use of the FFT library's planner in the process (making and
     // freeing plans, wisdom); it is not thread-safe. Never taken by a transform.

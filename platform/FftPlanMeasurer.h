@@ -2,6 +2,7 @@
 
 #include "platform/WorkerThread.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -21,15 +22,16 @@ public:
     // A measurer that saves to wisdomPath (nothing is saved when it is empty) and reports
     // through report (may be empty).
     FftPlanMeasurer(std::string wisdomPath, Report report);
-    // Stops after the order being measured and waits for the thread.
+    // Stops as stop() does.
     ~FftPlanMeasurer() override;
 
     // Starts measuring when a prepared order of the tables has no measured plans; reports
     // "Measuring the FFT plans in the background." then. False when nothing is to be measured or
     // no thread could be made.
     bool start();
-    // Asks the thread to stop after the order being measured and waits for it; what was measured
-    // stays in the tables and is saved. Returns at once when nothing runs.
+    // Stops the thread and waits for it: the order being measured is cut short and keeps its
+    // estimated plans; what was measured before stays in the tables and is saved. Returns at
+    // once when nothing runs.
     void stop();
     // Waits until measuring has ended, by itself or by stop().
     void wait();
@@ -39,4 +41,6 @@ private:
 
     std::string wisdomPath_;
     Report report_;
+    // True while the thread times plans (a stop then cuts the timing short).
+    std::atomic<bool> measuring_{false};
 };

@@ -4,17 +4,14 @@
 
 #include <cstdio>
 
+#include "platform/AudioLibraryMessages.h"
+
 namespace {
 
 jack_client_t* handle(void* client)
 {
     return static_cast<jack_client_t*>(client);
 }
-
-// The library's messages go to standard error by default, also from its threads; the client
-// reports its failures through its own return values instead.
-void quietError(const char*) {}
-void quietInfo(const char*) {}
 
 } // namespace
 
@@ -26,10 +23,15 @@ JackClient::~JackClient()
 bool JackClient::open(const std::string& name, std::string& error)
 {
     close();
-    jack_set_error_function(&quietError);
-    jack_set_info_function(&quietInfo);
+    // Looking for the server: what the library says when there is none belongs to the look; the
+    // client reports the failure through its own result.
+    AudioLibraryMessages::route();
     jack_status_t status {};
-    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    jack_client_t* client = nullptr;
+    {
+        const AudioLibraryMessages::Probe probe;
+        client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
     if (client == nullptr) {
         char text[96];
         std::snprintf(text, sizeof text, "no JACK server is running (status 0x%x)", unsigned(status));

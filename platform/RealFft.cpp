@@ -100,7 +100,7 @@ int RealFft::measureTables(int minOrder, int maxOrder, const std::atomic<bool>* 
         if (stop != nullptr && stop->load(std::memory_order_acquire))
             break;
         RealFft* fft = tables().byOrder[static_cast<size_t>(n)].load(std::memory_order_acquire);
-        if (fft != nullptr && !fft->measured() && fft->dft_->measure())
+        if (fft != nullptr && !fft->measured() && fft->dft_->measure(stop))
             ++measuredCount;
     }
     releaseTables();

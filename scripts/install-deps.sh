@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   g++ clang cmake ninja-build pkg-config \
-  libfftw3-dev portaudio19-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev \
+  libfftw3-dev portaudio19-dev libasound2-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev
 # GUI: the D-Bus library for the tray, X11 for the desktop's DPI, the program's fonts
 # (sans-serif and bold, monospaced, seven-segment) and a virtual X server for the window tests.

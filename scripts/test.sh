@@ -1,27 +1,55 @@
 #!/usr/bin/env bash
 # Builds and runs every test: plain (GCC); built with clang under AddressSanitizer and UBSan (so
 # the whole tree is also checked by the second compiler, warnings as errors on both, without a
-# fourth build); and the threaded modules' tests under ThreadSanitizer.
+# fourth build); and the threaded modules' tests under ThreadSanitizer. Each tree is built once,
+# and only with what its tests run: the benchmarks are left out (nothing here runs them; build
+# them in a Release tree of their own, see the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-bash scripts/build.sh build/test RelWithDebInfo
+started=$SECONDS
+# Each stage says when it starts and how much processor time (user, system) the stages before took.
+times_file=$(mktemp)
+stage() {
+  times > "$times_file"
+  echo "== $1 ($((SECONDS - started)) s since the start; processor time so far: $(tail -n 1 "$times_file"))"
+}
+
+# Every tree carries line tables only (-g1): file and line in the sanitizers' and debuggers'
+# traces, at two thirds of the compile time of full debug information. The test framework's
+# header is compiled once per test program (ZR_TEST_PCH).
+ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TEST_PCH=ON)
+optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
+stage "plain build (GCC)"
+bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}"
+stage "plain tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
-CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON -DZR_BUILD_BENCHMARKS=OFF
+
+# The sanitizer build is optimised a little (-O1, as the sanitizers advise): its tests run two to
+# three times as fast as at -O0, for little more compile time.
+stage "AddressSanitizer/UBSan build (clang)"
+CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+stage "AddressSanitizer/UBSan tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # The race checker runs over the modules whose code starts threads or is called from several:
 # platform (threads, events, mutexes, sockets), core (message channel), app/util (TCP
-# console), settings (tree and autosave), the block framework, the audio device layer and the
-# shell. The other modules' tests are single-threaded and stay out to keep CI time in bounds.
+# console), settings (tree and autosave), the block frameworks with their chain and collect
+# threads, the instance that runs them (engine/instance), the chain blocks that framework B's
+# chain threads share (dsp/chain), the audio device layer and the shell. The other modules'
+# tests are single-threaded and stay out to keep CI time in bounds.
 # Suppressions, if ever needed, go into scripts/tsan.supp with the reason for each; tests left
 # out for a known open race or their run time are listed in scripts/tsan-excluded.txt, each
 # with its reason.
-tsan_targets=(zr_platform_tests zr_core_tests zr_app_util_tests zr_settings_tests zr_engine_framework_tests
-              zr_audio_io_tests zr_app_tests)
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON -DZR_BUILD_BENCHMARKS=OFF
+tsan_targets=(zr_platform_tests zr_core_tests zr_app_util_tests zr_settings_tests zr_dsp_chain_tests
+              zr_engine_framework_tests zr_engine_instance_tests zr_audio_io_tests zr_app_tests)
+stage "ThreadSanitizer build (GCC)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON "${ci[@]}" "${optimised[@]}"
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+stage "ThreadSanitizer tests"
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
 if [ -s scripts/tsan.supp ]; then tsan_options="$tsan_options suppressions=$PWD/scripts/tsan.supp"; fi
 # Targets not built register a stand-in test named <target>_NOT_BUILT; those are skipped.
@@ -30,3 +58,5 @@ while read -r name _; do
   excluded="$excluded|^$name\$|^$name "  # a parameterised test's name goes on after a space
 done < <(grep -v -e '^#' -e '^[[:space:]]*$' scripts/tsan-excluded.txt)
 TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "$excluded"
+stage "done"
+rm -f "$times_file"

@@ -698,6 +698,10 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
 {
     const std::string section = item.sectionName();
     const std::string key0 = item.itemName(0);
+    // An item without a value name (a display) has nothing a file could give back to it: a line
+    // "=" would only be read as an entry of no setting.
+    if (key0.empty())
+        return;
     const int32_t count = item.valueCount();
     for (int32_t j = 0; j < count; ++j) {
         std::string value = item.settingsText(j);
@@ -723,6 +727,11 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
                                    std::vector<std::string>& problems)
 {
     static const std::string empty;
+    // Nothing is stored for an item without a value name; a line "=" that older files hold is
+    // no value of it.
+    const char* name = item.itemName(0);
+    if (name == nullptr || name[0] == '\0')
+        return;
     const int32_t count = item.valueCount();
     for (int32_t j = 0; j < count; ++j) {
         const std::string section = item.sectionName();

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <new>
 
-#include "dsp/spectral/WindowTables.h"
 #include "platform/AlignedAlloc.h"
 
 namespace {
@@ -30,7 +29,6 @@ SelfTest::SelfTest(std::string outputFolder)
     : analyser_(&settings_, &events_),
       runner_(&settings_, &events_),
       signal_(allocateFloatsOrThrow(static_cast<std::size_t>(kPlanes) * kPlaneFloats)),
-      window_(allocateFloatsOrThrow(std::size_t{1} << SelfTestRunner::kMaxOrder)),
       report_(std::move(outputFolder))
 {
     if (!runner_.prepare())
@@ -47,22 +45,7 @@ SelfTest::~SelfTest()
     writeQueued();
 }
 
-int32_t SelfTest::measuredOrder(int32_t frames)
-{
-    int32_t order = 0;
-    while (order < SelfTestRunner::kMaxOrder && (int64_t{2} << order) <= frames)
-        ++order;
-    return order;
-}
-
-int32_t SelfTest::measuredLength(int32_t frames)
-{
-    const int32_t order = measuredOrder(frames);
-    return order < 1 ? 0 : 1 << order;
-}
-
-void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate,
-                          const float* window)
+void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t count, float rate)
 {
     const bool check = settings_.check.load(std::memory_order_relaxed);
     if (!check || planes == nullptr) {
@@ -70,25 +53,13 @@ void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels,
         return;
     }
     if (!checking_.exchange(true, std::memory_order_relaxed)) {
-        // A new run of the check gets a report of its own.
+        // A new run of the check gets a report of its own and listens from the start.
+        runner_.restart();
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
         events_.push(event);
     }
-    const int32_t order = measuredOrder(frames);
-    if (order < 1)
-        return;
-    const int32_t n = 1 << order;
-    if (window != nullptr) {
-        runner_.processBlock(planes + (frames - n), stride, channels, order, rate, window);
-        return;
-    }
-    if (order != windowOrder_) {
-        // Only on a change of the block length: a full Hann window, no allocation.
-        build_hann_window(window_.get(), n, n / 2);
-        windowOrder_ = order;
-    }
-    runner_.processBlock(planes + (frames - n), stride, channels, order, rate, window_.get());
+    runner_.processBlock(planes, stride, channels, count, rate);
 }
 
 void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent, const std::string& outputFolder)

@@ -50,16 +50,12 @@ public:
     // Two planes of kPlaneFloats floats that the analyser writes a path's test signal into.
     float* signalBuffer() { return signal_.get(); }
 
-    // The checking side, once per block in block order (a chain slot's thread): measures the
-    // newest 2^k frames of the block (the largest power of two up to frames and 16,384) of
-    // channels planes stride floats apart, sampled at rate, under window (measuredLength(frames)
-    // values: the analysis window of the chain's frame geometry of that length) or, when it is
-    // null, under a Hann window of its own. Does nothing while checking is off; the first block
-    // after it is switched on starts a new report.
-    void checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t frames, float rate,
-                    const float* window = nullptr);
-    // The frames checkBlock measures of a block of frames (0: none).
-    static int32_t measuredLength(int32_t frames);
+    // The checking side, once per block in block order (a chain slot's thread): takes the count
+    // frames the block brings that the block before did not (its hop), channels planes stride
+    // floats apart, sampled at rate, into the check's own history and measures it there (see
+    // SelfTestRunner). Does nothing while checking is off; the first block after it is switched
+    // on starts a new report and listens for the sequence from its start.
+    void checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t count, float rate);
 
     // --- settings side ---
 
@@ -87,16 +83,12 @@ private:
         void operator()(float* p) const;
     };
     void writerLoop();
-    // The transform order of the frames checkBlock measures of a block of frames (0: none).
-    static int32_t measuredOrder(int32_t frames);
 
     SelfTestSettings settings_;
     SelfTestEventQueue events_;
     SelfTestAnalyser analyser_;
     SelfTestRunner runner_;
     std::unique_ptr<float, FreeFloats> signal_;
-    std::unique_ptr<float, FreeFloats> window_;
-    int32_t windowOrder_ = 0;
     std::atomic<bool> checking_{false};
 
     mutable std::mutex reportMutex_;

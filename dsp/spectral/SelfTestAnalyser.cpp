@@ -5,46 +5,11 @@
 
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/SelfTestSignal.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-enum class Shape { Silence, Tone, TwoTone, SineSweep, SquareSweep };
-
-// What a step code plays: up to two components, or a logarithmic sweep from f0 to f1.
-struct StepSignal {
-    Shape shape = Shape::Silence;
-    float f0 = 0.0f;
-    float level0 = 0.0f;
-    float f1 = 0.0f;
-    float level1 = 0.0f;
-};
-
-// Level of the identification tones that open each script entry.
-constexpr float kIdentLevel = 8192.0f;
-// The identification tone of entry k is at k times this.
-constexpr float kIdentSpacingHz = 500.0f;
-
-StepSignal signalOf(int32_t step)
-{
-    if (step >= 1 && step <= 12)
-        return {Shape::Tone, kIdentSpacingHz * static_cast<float>(step), kIdentLevel};
-    switch (step) {
-    case 17: return {Shape::Tone, 1000.0f, 16384.0f};
-    case 18: return {Shape::Tone, 1000.0f, 32767.0f};
-    case 19: return {Shape::Tone, 100.0f, 16384.0f};
-    case 20: return {Shape::Tone, 10000.0f, 16384.0f};
-    // Low and high tone at 4:1, and the twin tone near the top of the band.
-    case 21: return {Shape::TwoTone, 60.0f, 13107.0f, 7000.0f, 3277.0f};
-    case 22: return {Shape::TwoTone, 19000.0f, 8192.0f, 20000.0f, 8192.0f};
-    case 23: return {Shape::SineSweep, 20.0f, 16384.0f, 20000.0f};
-    case 24: return {Shape::SineSweep, 20.0f, 32767.0f, 20000.0f};
-    case 25: return {Shape::SquareSweep, 20.0f, 8192.0f, 2000.0f};
-    case 26: return {Shape::SquareSweep, 20.0f, 16384.0f, 2000.0f};
-    default: return {};
-    }
-}
 
 // One sample of a sine at level, stepping the phase by f at rate; frequencies at or above half
 // the rate are left out.
@@ -57,6 +22,30 @@ float sineStep(double& phase, float f, float level, float rate)
     if (phase >= kTwoPi)
         phase -= kTwoPi;
     return value;
+}
+
+// One sample of a square wave at level built from its odd harmonics (see SelfTestSignal),
+// stepping the phase by f at rate. The harmonics' sines come from powers of one complex
+// rotation, so a sample costs one sine and one cosine.
+float squareStep(double& phase, float f, float level, float rate)
+{
+    const double c = std::cos(phase);
+    const double s = std::sin(phase);
+    const double c2 = c * c - s * s;
+    const double s2 = 2.0 * c * s;
+    double re = c;
+    double im = s;
+    double sum = 0.0;
+    for (int32_t n = 1; n <= SelfTestSignal::kSquareTopHarmonic; n += 2) {
+        sum += static_cast<double>(SelfTestSignal::squareHarmonicGain(n, f, rate)) * im / n;
+        const double nextRe = re * c2 - im * s2;
+        im = re * s2 + im * c2;
+        re = nextRe;
+    }
+    phase += kTwoPi * static_cast<double>(f) / static_cast<double>(rate);
+    if (phase >= kTwoPi)
+        phase -= kTwoPi;
+    return static_cast<float>(static_cast<double>(level) * (4.0 / 3.141592653589793) * sum);
 }
 
 }  // namespace
@@ -83,15 +72,7 @@ void SelfTestAnalyser::reset()
         cursorElapsed[p] = 0.0f;
     }
     for (int32_t s = 0; s < kStepCodes; ++s)
-        stepDuration[s] = 0.0f;
-    for (int32_t s = 1; s <= 13; ++s)
-        stepDuration[s] = 1.0f;
-    stepDuration[14] = 0.5f;
-    stepDuration[15] = 0.25f;
-    for (int32_t s = 17; s <= 22; ++s)
-        stepDuration[s] = 20.0f;
-    for (int32_t s = 23; s <= 26; ++s)
-        stepDuration[s] = 30.0f;
+        stepDuration[s] = SelfTestSignal::durationOf(s);
     if (events_ != nullptr) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
@@ -184,7 +165,8 @@ void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
 void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, float rate, int32_t planes, int32_t frames,
                                  float* buffer)
 {
-    const StepSignal signal = signalOf(step);
+    using Shape = SelfTestSignal::Shape;
+    const SelfTestSignal signal = SelfTestSignal::ofStep(step);
     const float duration = stepDuration[step];
     double* phase = phase_[path];
     for (int32_t i = 0; i < frames; ++i) {
@@ -201,13 +183,12 @@ void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, floa
         case Shape::SineSweep:
         case Shape::SquareSweep: {
             const float t = elapsed + static_cast<float>(i) / rate;
-            const float progress = duration > 0.0f ? std::min(t / duration, 1.0f) : 1.0f;
-            const float f = signal.f0 * std::pow(signal.f1 / signal.f0, progress);
-            const float sine = sineStep(phase[0], f, 1.0f, rate);
-            if (signal.shape == Shape::SineSweep)
-                value = signal.level0 * sine;
-            else
-                value = sine >= 0.0f ? signal.level0 : -signal.level0;
+            const float f = signal.sweepFrequency(duration > 0.0f ? t / duration : 1.0f);
+            if (signal.shape == Shape::SineSweep) {
+                value = sineStep(phase[0], f, signal.level0, rate);
+                break;
+            }
+            value = squareStep(phase[0], f, signal.level0, rate);
             break;
         }
         }

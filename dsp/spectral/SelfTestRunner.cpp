@@ -7,6 +7,7 @@
 
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/SelfTestSignal.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
@@ -16,6 +17,28 @@ namespace {
 constexpr float kIdentSpacingHz = 500.0f;
 constexpr int32_t kFirstTestEntry = 2;
 constexpr int32_t kLastTestEntry = 11;
+// The step code that entry k plays after its identification tone.
+constexpr int32_t kTestStepOffset = 15;
+
+constexpr int32_t kHistoryFrames = 1 << SelfTestRunner::kMaxOrder;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The bins of one sent component and the power found in them.
+struct ComponentBins {
+    int32_t lo = 0;
+    int32_t hi = -1;
+    double power = 0.0;
+};
+// A square wave's odd harmonics are the most components a step sends.
+constexpr int32_t kMaxComponents = (SelfTestSignal::kSquareTopHarmonic + 1) / 2;
+
+float* allocateFloats(std::size_t count)
+{
+    auto* p = static_cast<float*>(malloc_aligned(sizeof(float) * count));
+    if (p != nullptr)
+        std::memset(p, 0, sizeof(float) * count);
+    return p;
+}
 
 }  // namespace
 
@@ -26,86 +49,122 @@ SelfTestRunner::SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQu
 
 SelfTestRunner::~SelfTestRunner()
 {
+    free_aligned(history_);
+    free_aligned(window_);
+    free_aligned(frames_);
     free_aligned(spectrum_);
 }
 
 bool SelfTestRunner::prepare()
 {
+    if (history_ == nullptr)
+        history_ = allocateFloats(2 * static_cast<std::size_t>(kHistoryFrames));
+    if (frames_ == nullptr)
+        frames_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames));
     if (spectrum_ == nullptr)
-        spectrum_ = static_cast<float*>(malloc_aligned(sizeof(float) * ((1u << kMaxOrder) + 2)));
-    return spectrum_ != nullptr;
+        spectrum_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames) + 2);
+    if (window_ == nullptr) {
+        window_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames));
+        // The four-term Blackman-Harris window: side lobes 92 dB down, so that a tone leaves
+        // nothing measurable beyond its main lobe of four bins either side.
+        for (int32_t i = 0; window_ != nullptr && i < kHistoryFrames; ++i) {
+            const double x = kTwoPi * i / kHistoryFrames;
+            window_[i] = static_cast<float>(0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2.0 * x)
+                                            - 0.01168 * std::cos(3.0 * x));
+        }
+    }
+    return history_ != nullptr && frames_ != nullptr && spectrum_ != nullptr && window_ != nullptr;
 }
 
-void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t channels, int32_t order,
-                                  float sampleRate, const float* window)
+int32_t SelfTestRunner::windowOrder(float sampleRate)
+{
+    int32_t order = 1;
+    while (order < kMaxOrder && sampleRate / static_cast<float>(1 << order) > kWidestBinHz)
+        ++order;
+    return order;
+}
+
+void SelfTestRunner::restart()
+{
+    phase_ = Phase::WaitIdent;
+    heardEntry_ = 0;
+    windows_ = 0;
+    rate_ = 0.0f;
+    channels_ = 0;
+    written_ = 0;
+    soundFrames_ = 0;
+    lastEnd_ = 0;
+    pendingEnd_ = -1;
+}
+
+void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count,
+                                  float sampleRate)
 {
     if (settings_ == nullptr || !settings_->check.load(std::memory_order_relaxed))
         return;
-    if (!measure(frames, stride, channels, order, sampleRate, window))
+    if (history_ == nullptr || frames == nullptr || count < 1 || channels < 1 || channels > 2 || !(sampleRate > 0.0f))
         return;
-    follow();
-}
-
-bool SelfTestRunner::measure(const float* frames, int32_t stride, int32_t channels, int32_t order,
-                             float sampleRate, const float* window)
-{
-    const RealFft* fft = RealFft::forOrder(order);
-    if (spectrum_ == nullptr || fft == nullptr || order > kMaxOrder || channels < 1 || channels > 2
-        || window == nullptr || frames == nullptr || !(sampleRate > 0.0f))
-        return false;
-    const int32_t N = 1 << order;
-    last_ = Measurement{};
-    last_.count = channels;
-    for (int32_t ch = 0; ch < channels; ++ch) {
-        const float* x = frames + static_cast<size_t>(ch) * stride;
-        float peak = 0.0f;
-        for (int32_t i = 0; i < N; ++i) {
-            peak = std::max(peak, std::fabs(x[i]));
-            spectrum_[i] = x[i] * window[i];
-        }
-        fft->forward(spectrum_, nullptr);
-        int32_t strongest = 0;
-        float strongestPower = -1.0f;
-        for (int32_t k = 0; k <= N / 2; ++k) {
-            const float power = spectrum_[2 * k] * spectrum_[2 * k] + spectrum_[2 * k + 1] * spectrum_[2 * k + 1];
-            if (power > strongestPower) {
-                strongestPower = power;
-                strongest = k;
-            }
-        }
-        double rest = 0.0;
-        for (int32_t k = 0; k <= N / 2; ++k) {
-            if (std::abs(k - strongest) <= kNeighbourBins)
-                continue;
-            rest += static_cast<double>(spectrum_[2 * k]) * spectrum_[2 * k]
-                + static_cast<double>(spectrum_[2 * k + 1]) * spectrum_[2 * k + 1];
-        }
-        last_.frequency[ch] = static_cast<float>(strongest) * sampleRate / static_cast<float>(N);
-        last_.fundamental[ch] = std::sqrt(std::max(strongestPower, 0.0f));
-        last_.harmonics[ch] = static_cast<float>(std::sqrt(rest));
-        last_.peak[ch] = peak;
+    if (sampleRate != rate_ || channels != channels_) {
+        // What the history holds was sampled otherwise: it starts afresh, where the runner is in
+        // the sequence stays.
+        rate_ = sampleRate;
+        channels_ = channels;
+        order_ = windowOrder(sampleRate);
+        written_ = 0;
+        soundFrames_ = 0;
+        lastEnd_ = 0;
+        pendingEnd_ = -1;
     }
-    return true;
+    if (count > kHistoryFrames) {
+        frames += count - kHistoryFrames;
+        count = kHistoryFrames;
+    }
+    bool silent = true;
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        const float* x = frames + static_cast<std::size_t>(ch) * stride;
+        for (int32_t i = 0; i < count && silent; ++i)
+            silent = std::fabs(x[i]) < kSilenceLevel;
+    }
+    // The window that waited for this block: sound here means the step's signal went on past
+    // its end, so it holds no cut-off.
+    if (pendingEnd_ >= 0 && phase_ == Phase::InTest && !silent) {
+        const SelfTestSignal signal = SelfTestSignal::ofStep(heardEntry_ + kTestStepOffset);
+        measure(pendingEnd_, &signal);
+        report();
+    }
+    pendingEnd_ = -1;
+    append(frames, stride, count);
+    follow(silent, count);
 }
 
-void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)
+void SelfTestRunner::append(const float* frames, int32_t stride, int32_t count)
 {
-    if (events_ == nullptr)
-        return;
-    SelfTestEvent event;
-    event.kind = kind;
-    event.step = step_;
-    event.time = std::time(nullptr);
-    events_->push(event);
+    const int32_t at = static_cast<int32_t>(written_ & (kHistoryFrames - 1));
+    const int32_t first = std::min(count, kHistoryFrames - at);
+    for (int32_t ch = 0; ch < channels_; ++ch) {
+        const float* x = frames + static_cast<std::size_t>(ch) * stride;
+        float* ring = history_ + static_cast<std::size_t>(ch) * kHistoryFrames;
+        std::memcpy(ring + at, x, sizeof(float) * static_cast<std::size_t>(first));
+        std::memcpy(ring, x + first, sizeof(float) * static_cast<std::size_t>(count - first));
+    }
+    written_ += count;
 }
 
-void SelfTestRunner::follow()
+void SelfTestRunner::follow(bool silent, int32_t count)
 {
-    const bool silent = std::all_of(last_.peak, last_.peak + last_.count, [](float p) { return p < kSilenceLevel; });
+    const int64_t length = int64_t{1} << order_;
     switch (phase_) {
     case Phase::WaitIdent: {
-        if (silent)
+        if (silent) {
+            soundFrames_ = 0;
             return;
+        }
+        soundFrames_ += count;
+        // Half a window of the tone is plenty to tell its frequency.
+        if (soundFrames_ < length / 2 || written_ < length || written_ - lastEnd_ < length / 2)
+            return;
+        measure(written_, nullptr);
+        lastEnd_ = written_;
         const float entry = last_.frequency[0] / kIdentSpacingHz;
         const int32_t nearest = static_cast<int32_t>(std::lround(entry));
         // An identification tone lies within a few per cent of its frequency.
@@ -123,18 +182,137 @@ void SelfTestRunner::follow()
     case Phase::WaitTest:
         if (silent)
             return;
+        // The signal began somewhere in this block: the windows start after it.
         step_ = heardEntry_ - 1;
         phase_ = Phase::InTest;
+        soundFrames_ = 0;
+        lastEnd_ = written_ - length;
         pushStepEvent(SelfTestEvent::Kind::StepStart);
-        break;
+        return;
     case Phase::InTest:
         if (silent) {
             phase_ = Phase::WaitIdent;
+            soundFrames_ = 0;
             pushStepEvent(SelfTestEvent::Kind::StepEnd);
             return;
         }
-        break;
+        soundFrames_ += count;
+        if (soundFrames_ >= length && written_ - lastEnd_ >= length / 2) {
+            pendingEnd_ = written_;
+            lastEnd_ = written_;
+        }
+        return;
     }
+}
+
+void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
+{
+    const RealFft* fft = RealFft::forOrder(order_);
+    if (fft == nullptr)
+        return;
+    const int32_t n = 1 << order_;
+    const int32_t windowStep = 1 << (kMaxOrder - order_);
+    const float binHz = rate_ / static_cast<float>(n);
+    const int32_t top = std::min(n / 2, static_cast<int32_t>(kBandTopHz / binHz));
+    // A band without a bin beyond the DC's (a rate of a few hertz) has nothing to measure.
+    if (top <= kLobeBins)
+        return;
+    const int32_t start = static_cast<int32_t>((end - n) & (kHistoryFrames - 1));
+    ++windows_;
+    last_ = Measurement{};
+    last_.count = channels_;
+    for (int32_t ch = 0; ch < channels_; ++ch) {
+        const float* ring = history_ + static_cast<std::size_t>(ch) * kHistoryFrames;
+        float peak = 0.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const float x = ring[(start + i) & (kHistoryFrames - 1)];
+            peak = std::max(peak, std::fabs(x));
+            frames_[i] = x * window_[static_cast<std::size_t>(i) * windowStep];
+        }
+        fft->forward(frames_, spectrum_);
+        auto power = [this](int32_t k) {
+            return static_cast<double>(spectrum_[2 * k]) * spectrum_[2 * k]
+                + static_cast<double>(spectrum_[2 * k + 1]) * spectrum_[2 * k + 1];
+        };
+        // The DC and its main lobe are no part of the band.
+        int32_t strongest = kLobeBins + 1;
+        for (int32_t k = kLobeBins + 1; k <= top; ++k)
+            if (power(k) > power(strongest))
+                strongest = k;
+        const float strongestHz = static_cast<float>(strongest) * binHz;
+        last_.frequency[ch] = strongestHz;
+        last_.peak[ch] = peak;
+        if (signal == nullptr) {
+            last_.fundamental[ch] = static_cast<float>(std::sqrt(power(strongest)));
+            continue;
+        }
+
+        // The bins of what the step sends.
+        ComponentBins components[kMaxComponents];
+        int32_t count = 0;
+        auto add = [&](float low, float high) {
+            ComponentBins& c = components[count++];
+            c.lo = static_cast<int32_t>(std::floor(low * (1.0f - kClockTolerance) / binHz)) - kLobeBins;
+            c.hi = static_cast<int32_t>(std::ceil(high * (1.0f + kClockTolerance) / binHz)) + kLobeBins;
+        };
+        switch (signal->shape) {
+        case SelfTestSignal::Shape::Silence:
+            break;
+        case SelfTestSignal::Shape::Tone:
+            add(signal->f0, signal->f0);
+            break;
+        case SelfTestSignal::Shape::TwoTone:
+            add(signal->f0, signal->f0);
+            add(signal->f1, signal->f1);
+            break;
+        case SelfTestSignal::Shape::SineSweep:
+        case SelfTestSignal::Shape::SquareSweep: {
+            // Within one window the sweep moves by this factor; the strongest bin lies inside
+            // that span, so the span either side of it holds the whole of it.
+            const float seconds = SelfTestSignal::durationOf(heardEntry_ + kTestStepOffset);
+            const float span = seconds > 0.0f
+                ? std::pow(signal->f1 / signal->f0, static_cast<float>(n) / rate_ / seconds)
+                : 1.0f;
+            const int32_t topHarmonic =
+                signal->shape == SelfTestSignal::Shape::SquareSweep ? SelfTestSignal::kSquareTopHarmonic : 1;
+            for (int32_t h = 1; h <= topHarmonic; h += 2)
+                add(static_cast<float>(h) * strongestHz / span, static_cast<float>(h) * strongestHz * span);
+            break;
+        }
+        }
+        double rest = 0.0;
+        for (int32_t k = kLobeBins + 1; k <= top; ++k) {
+            const double p = power(k);
+            ComponentBins* owner = nullptr;
+            for (int32_t c = 0; c < count && owner == nullptr; ++c)
+                if (k >= components[c].lo && k <= components[c].hi)
+                    owner = &components[c];
+            if (owner != nullptr)
+                owner->power += p;
+            else
+                rest += p;
+        }
+        double fundamental = 0.0;
+        for (int32_t c = 0; c < count; ++c)
+            fundamental = std::max(fundamental, components[c].power);
+        last_.fundamental[ch] = static_cast<float>(std::sqrt(fundamental));
+        last_.harmonics[ch] = static_cast<float>(std::sqrt(rest));
+    }
+}
+
+void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)
+{
+    if (events_ == nullptr)
+        return;
+    SelfTestEvent event;
+    event.kind = kind;
+    event.step = step_;
+    event.time = std::time(nullptr);
+    events_->push(event);
+}
+
+void SelfTestRunner::report()
+{
     if (events_ == nullptr)
         return;
     SelfTestEvent event;

@@ -5,28 +5,51 @@
 #include "dsp/spectral/SelfTestEventQueue.h"
 
 struct SelfTestSettings;
+struct SelfTestSignal;
 
-// The checking side of the automatic self-test: measures the blocks that come back from the
-// outputs under test and hands its findings to the report writer. Per channel (1 or 2) it finds
-// the strongest bin of the windowed block's spectrum (its frequency and level), the level of the
-// rest of the spectrum without that bin and its near neighbours, and the largest absolute sample.
+// The checking side of the automatic self-test: measures what comes back from the outputs under
+// test and hands its findings to the report writer.
 //
 // It follows the test sequence by ear, not by the sender's script: a tone at an identification
 // frequency (500 Hz times an entry number of 2 to 11) after silence announces a test step, whose
 // signal begins with the next sound after the following silence. At that point it starts a new
-// step in the report; every measured block of the step is then reported while line logging is on.
+// step in the report; every measured window of the step is then reported while line logging is
+// on, and the step ends with the next silence.
 //
-// processBlock runs on a chain slot's thread once per block. It allocates nothing once prepared.
+// The entry number also says what the step sends (SelfTestSignal), and the step is measured
+// against that: the frames of each block go into a history of their own, and a window of it
+// long enough for the lowest tone (bins no wider than kWidestBinHz, under a four-term
+// Blackman-Harris window) is measured every half window, once it lies wholly inside the step's
+// signal and the block after it shows the signal went on (so no window holds the signal's start
+// or end). Per channel (1 or 2): the frequency of the strongest bin; the level of the strongest
+// component the step sends (the fundamental); the level of everything else in the band up to
+// kBandTopHz with the bins of every sent component left out (the harmonics: distortion and
+// noise); and the largest absolute sample of the window. A steady tone's component is its own
+// bins; a sweep's is followed at its current frequency (the strongest bin) over the span it
+// sweeps within one window; a square wave's are its odd harmonics.
+//
+// processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
+// once prepared.
 class SelfTestRunner {
 public:
-    // Largest block the runner measures: 2^kMaxOrder frames.
-    static constexpr int32_t kMaxOrder = 14;
-    // Bins either side of the strongest that count as part of the fundamental.
-    static constexpr int32_t kNeighbourBins = 3;
+    // Longest window: 2^kMaxOrder frames (the history holds one).
+    static constexpr int32_t kMaxOrder = 16;
+    // A window is long enough for the lowest tone when its bins are at most this wide: the
+    // 20 Hz start of the sweeps then lies clear of the bins of the DC.
+    static constexpr float kWidestBinHz = 3.0f;
+    // Bins either side of a sent component that belong to it: the window's main lobe (4 bins)
+    // and one more for the spread of a tone between two bins.
+    static constexpr int32_t kLobeBins = 5;
+    // How far the sender's clock may run from ours, as a share of the frequency (the sender may
+    // be another computer).
+    static constexpr float kClockTolerance = 0.0005f;
+    // The measured band ends here, as an audio analyser's does: what the converters put above
+    // it is no concern of the path.
+    static constexpr float kBandTopHz = 22000.0f;
     // A block whose largest sample stays below this is silence.
     static constexpr float kSilenceLevel = 16.0f;
 
-    // One block's measurement.
+    // One window's measurement.
     struct Measurement {
         int32_t count = 0;
         float frequency[2] = {};
@@ -43,35 +66,64 @@ public:
     SelfTestRunner(const SelfTestRunner&) = delete;
     SelfTestRunner& operator=(const SelfTestRunner&) = delete;
 
-    // Makes the spectrum scratch. False when it could not be had (processBlock then measures
-    // nothing). Not on the audio path.
+    // Makes the history, the window and the spectrum scratch. False when they could not be had
+    // (processBlock then measures nothing). Not on the audio path.
     bool prepare();
 
-    // Measures one block: channels planes of 2^order frames, channel stride floats apart,
-    // weighted by window (2^order values) before the transform; sampleRate in Hz. Orders outside
-    // 1 .. kMaxOrder, more than two channels or a missing window measure nothing. Does nothing
-    // while checking is off. A chain slot's thread.
-    void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t order, float sampleRate,
-                      const float* window);
+    // Takes the count new frames of one block: channels planes (1 or 2) stride floats apart,
+    // sampled at sampleRate Hz. A change of the rate or of the channel count starts the history
+    // afresh. Does nothing while checking is off, or without frames. A chain slot's thread.
+    void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count, float sampleRate);
 
-    // The last block's measurement.
+    // Back to waiting for an identification tone, with an empty history (a new run of the check).
+    // The thread that calls processBlock, or while it does not run.
+    void restart();
+
+    // The order of the window measured at sampleRate: the shortest with bins at most
+    // kWidestBinHz wide, at most kMaxOrder.
+    static int32_t windowOrder(float sampleRate);
+
+    // The last window's measurement.
     const Measurement& lastMeasurement() const { return last_; }
     Phase phase() const { return phase_; }
     // The test step the runner heard announced last (0 before the first).
     int32_t step() const { return step_; }
+    // Windows measured since the last restart.
+    int32_t windowsMeasured() const { return windows_; }
 
 private:
-    bool measure(const float* frames, int32_t stride, int32_t channels, int32_t order, float sampleRate,
-                 const float* window);
-    void follow();
+    // Measures the window of 2^order_ frames that ends where the history held end frames;
+    // against signal when given, else for the strongest bin only.
+    void measure(int64_t end, const SelfTestSignal* signal);
+    void follow(bool silent, int32_t count);
+    void report();
     // Tells the report writer that the current step begins or ends.
     void pushStepEvent(SelfTestEvent::Kind kind);
+    void append(const float* frames, int32_t stride, int32_t count);
 
     const SelfTestSettings* settings_ = nullptr;
     SelfTestEventQueue* events_ = nullptr;
+    // The history: two channels of 2^kMaxOrder frames, a ring.
+    float* history_ = nullptr;
+    // The window at the longest order; a shorter one takes every 2^(kMaxOrder - order)-th value.
+    float* window_ = nullptr;
+    // One channel's windowed frames, and their spectrum.
+    float* frames_ = nullptr;
     float* spectrum_ = nullptr;
     Measurement last_;
     Phase phase_ = Phase::WaitIdent;
     int32_t heardEntry_ = 0;
     int32_t step_ = 0;
+    int32_t windows_ = 0;
+
+    float rate_ = 0.0f;
+    int32_t channels_ = 0;
+    int32_t order_ = 0;
+    // Frames written into the history since it started afresh.
+    int64_t written_ = 0;
+    // Frames of sound since the last silence; in a test step, since the block the step began in.
+    int64_t soundFrames_ = 0;
+    // Where the last measured window ended, and the window waiting for the next block (-1: none).
+    int64_t lastEnd_ = 0;
+    int64_t pendingEnd_ = -1;
 };

@@ -19,13 +19,6 @@ public:
     // (and the earlier ones) has reached to an estimate of its final value. Null when the object
     // keeps none: the tail is then taken as it is. Valid until the next rebuild.
     virtual const float* overlapNormalisation() const { return nullptr; }
-    // The analysis window of the last rebuild when it has length values, else null. Valid until
-    // the next rebuild.
-    virtual const float* analysisWindow(int32_t length) const
-    {
-        (void)length;
-        return nullptr;
-    }
 };
 
 // One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),

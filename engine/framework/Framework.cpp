@@ -737,19 +737,13 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
         selfTest->checkBlock(nullptr, 0, 0, 0, rate);
         return;
     }
-    // The check follows the test sequence from block to block: the blocks pass it in order.
+    // The check follows the test sequence from block to block: the blocks pass it in order, each
+    // with the frames the block before did not have.
     ChainContext& context = *links_.context;
-    // The block is measured under the analysis window of the slot's frame geometry at the input
-    // block's transform order: the oversampled chain frame, else the chain frame, else the
-    // input frame itself (the first of them with that order and a window of the measured length).
-    const FrameGeometry* g = worker.geometry;
-    const FrameGeometry* windowGeometry = g[2].order == g[3].order ? &g[3] : g[2].order == g[0].order ? &g[0] : &g[2];
-    const float* window = windowGeometry->windowObject != nullptr
-        ? windowGeometry->windowObject->analysisWindow(SelfTest::measuredLength(frames))
-        : nullptr;
+    const int32_t overlap = std::clamp(config.inputOverlapFrames, 0, frames);
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(input, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame, frames, rate,
-                         window);
+    selfTest->checkBlock(input + overlap, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame,
+                         frames - overlap, rate);
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 

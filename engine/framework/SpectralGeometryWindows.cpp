@@ -46,8 +46,3 @@ const float* SpectralGeometryWindows::overlapNormalisation() const
 {
     return ready() ? windows_.tailGain() : nullptr;
 }
-
-const float* SpectralGeometryWindows::analysisWindow(int32_t length) const
-{
-    return ready() && windows_.builtFrameLength() == length ? windows_.analysisWindow() : nullptr;
-}

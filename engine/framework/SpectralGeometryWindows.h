@@ -28,7 +28,6 @@ public:
 
     void updateWindows(const FrameGeometry& geometry) override;
     const float* overlapNormalisation() const override;
-    const float* analysisWindow(int32_t length) const override;
 
     // The record's geometry and window set as of the last updateWindows.
     const StftGeometry& format() const { return format_; }

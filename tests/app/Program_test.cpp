@@ -117,6 +117,15 @@ TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
     EXPECT_NE(run.output().find("Stopped."), std::string::npos) << run.output();
+    // The device scan's answers from the sound libraries are kept back: at most the one line
+    // that no device was found.
+    const std::string errors = run.errors();
+    for (const char* page : {"ALSA lib ", "Cannot connect to server", "JackShmReadWritePtr", "JACK client name"})
+        EXPECT_EQ(errors.find(page), std::string::npos) << page << "\n" << errors;
+    const std::size_t none = errors.find("No sound device found");
+    if (none != std::string::npos) {
+        EXPECT_EQ(errors.find("No sound device found", none + 1), std::string::npos) << errors;
+    }
 }
 
 TEST_F(ProgramTest, CleanStop_SavesTheSettingsAndTheNextStartLoadsThem)

@@ -64,6 +64,14 @@ TEST(DeviceInput, ReadsTwoChannelsAcrossTheRingEndWithTheirGains)
         EXPECT_FLOAT_EQ(block[std::size_t(2 * f)], left[f]);
         EXPECT_FLOAT_EQ(block[std::size_t(2 * f + 1)], -left[f] / 4.0f);
     }
+    // Added onto what the block holds (a second input mixed in), across the ring end as well.
+    device.reader(0, 0, 0).readPosition = 6;
+    device.reader(0, 0, 0).framesToTake = 4;
+    device.readChannels(0, 0, 4, channels, block.data(), gains, true);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_FLOAT_EQ(block[std::size_t(2 * f)], 2.0f * left[f]) << f;
+        EXPECT_FLOAT_EQ(block[std::size_t(2 * f + 1)], -left[f] / 2.0f) << f;
+    }
 }
 
 TEST(DeviceInput, ANegativeChannelIsSilenceWhenReplacingAndUntouchedWhenAdding)

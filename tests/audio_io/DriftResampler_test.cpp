@@ -71,6 +71,32 @@ TEST(DriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
     }
 }
 
+// The ratio moves towards its target by the smoothing share per set-up, never at once, and the
+// fill of the ring pulls the target by up to the step: a full ring reads faster, an empty one
+// slower, one within the dead band around the middle not at all.
+TEST(DriftResampler, TheRatioFollowsItsTargetGraduallyAndTheFillBendsIt)
+{
+    const struct {
+        float fill;
+        float correction;
+    } cases[] = {{0.5f, 0.0f}, {0.5004f, 0.0f}, {1.0f, 0.005f}, {0.0f, -0.005f}, {0.502f, 0.00002f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        ResamplerPtr r = makeResampler();
+        r->setRatio(256.0f, 0.5f, 2.0f, 1.0f);
+        ASSERT_FLOAT_EQ(r->ratio, 1.0f) << "the kernel is built at the asked ratio";
+        r->setRatio(256.0f, c.fill, 2.0f, 1.1f);
+        EXPECT_NEAR(r->ratio, 1.0f + 0.01f * (1.1f * (1.0f + r->control.reported[3]) - 1.0f), 1e-6f)
+            << "a hundredth of the way";
+        for (int i = 0; i < 3000; ++i)
+            r->setRatio(256.0f, c.fill, 2.0f, 1.1f);
+        EXPECT_NEAR(r->control.reported[3], c.correction, 1e-6f);
+        EXPECT_NEAR(r->ratio, 1.1f * (1.0f + c.correction), 1e-5f);
+        EXPECT_EQ(r->control.reported[0], r->ratio);
+        EXPECT_NEAR(r->control.reported[1], c.fill, 1e-5f) << "the smoothed fill";
+    }
+}
+
 TEST(DriftResampler, FramesToTakeCountTheBacklog)
 {
     ResamplerPtr r = makeResampler();

@@ -329,7 +329,17 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
             api.runInput(in.data(), 512);
             Sleep(5);
         }
-        EXPECT_GT(sink.written.load(), 0);
+        ASSERT_GT(sink.written.load(), 0);
+        {
+            // What the card played in is what the runner is handed, in the processing's sample
+            // scale (32,768 is full scale).
+            std::lock_guard<std::mutex> lock(sink.blocksMutex);
+            const FakeSink::Block& first = sink.blocks.front();
+            ASSERT_GT(first.frames, 0);
+            EXPECT_EQ(first.rate, 48000);
+            for (int i = 0; i < 2 * first.frames; ++i)
+                ASSERT_EQ(first.input[static_cast<std::size_t>(i)], 0.5f * 32768.0f) << i;
+        }
 
         EXPECT_TRUE(engine.detachRunner());
         EXPECT_EQ(engine.engineInstance()->state.load(), EngineInstance::kDisabled);
@@ -453,6 +463,31 @@ TEST_F(EngineFixture, WithoutAnyDeviceAtStartTheDefaultDeviceIsTakenOnceTheDevic
     }
     EXPECT_TRUE(api.running());
     EXPECT_EQ(api.openStreamOf(true)->request.device, 0);
+}
+
+// While a chosen device stays missing, the devices are read again after 5 s, then after one
+// second more each time, never more than every 30 s; a device that comes back ends it.
+TEST_F(EngineFixture, ReadingTheDevicesAgainWaitsLongerAfterEachTryUpToHalfAMinute)
+{
+    engine.msClock = &testClock;
+    gClockMs = 0;
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(-1);
+    settings.io[kKindInput].deviceLabel = "USB Audio (hw:2,0) (ALSA)";
+    engine.applyIoSettings(settings);
+    std::vector<int64_t> reads;
+    int counted = api.initializeCount;
+    for (gClockMs = 0; gClockMs <= 600000; gClockMs += 1000) {
+        engine.overseerPass(10);
+        if (api.initializeCount != counted) {
+            counted = api.initializeCount;
+            reads.push_back(gClockMs);
+        }
+    }
+    ASSERT_GE(reads.size(), 20u);
+    for (std::size_t i = 1; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i] - reads[i - 1], std::min<int64_t>(1000 * static_cast<int64_t>(i) + 4000, 30000))
+            << "read " << i;
 }
 
 TEST_F(EngineFixture, AChosenDeviceIsFoundByItsLabelWhenTheDevicesAreReadAgainInAnotherOrder)

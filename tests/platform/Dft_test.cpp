@@ -1,10 +1,13 @@
 #include "platform/Dft.h"
+#include "platform/FftWisdom.h"
 
 #include "tests/platform/SpectrumReference.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -298,4 +301,35 @@ TEST(Dft, LengthWithALargePrimeFactor_ConcurrentTransformsGiveTheSerialResult)
         th.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << "thread " << t;
+}
+
+// A stop during the timing of a long transform's plans: the timing ends early, the set-up keeps
+// its estimated plans, and the library records no wisdom of the timing that was cut short (a
+// timing that ran to its end would have left some: the next start would take it as measured).
+TEST(Dft, InterruptedTiming_KeepsTheEstimatedPlansAndLeavesNoWisdom)
+{
+    FftWisdom::forget();
+    constexpr int kLength = 1 << 16;
+    std::unique_ptr<Dft> dft = Dft::create(kLength, Dft::Planning::Estimate);
+    ASSERT_NE(dft, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop.store(true);
+        Dft::interruptPlanning();
+    });
+    EXPECT_FALSE(dft->measure(&stop));
+    stopper.join();
+    Dft::allowPlanningTime();
+    EXPECT_FALSE(dft->measured());
+    std::unique_ptr<Dft> fromWisdom = Dft::create(kLength, Dft::Planning::WisdomOrEstimate);
+    ASSERT_NE(fromWisdom, nullptr);
+    EXPECT_FALSE(fromWisdom->measured());
+
+    // The estimated plans still transform.
+    std::vector<float> x(static_cast<size_t>(kLength) + 2, 0.0f);
+    x[1] = 1.0f;
+    dft->forward(x.data());
+    EXPECT_NEAR(x[2], 1.0f, 1e-6f);
+    FftWisdom::forget();
 }

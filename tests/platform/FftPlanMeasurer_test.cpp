@@ -95,7 +95,7 @@ TEST(FftPlanMeasurer, StoppedBeforeTheEnd_LeavesTheRestEstimatedAndAnyFileLoadab
         ASSERT_TRUE(measurer.start());
         measurer.stop();
     }
-    // The stop ends the measuring after the order in hand; what was measured went to the file.
+    // The stop cuts the order in hand short; what was measured before went to the file.
     EXPECT_FALSE(RealFft::tablesMeasured());
     RealFft::releaseTables();
     FftWisdom::forget();

@@ -205,6 +205,11 @@ TEST_F(Pages, WhatTheFilesLeaveOut)
         EXPECT_EQ(total.hasKey(k.section, k.name), k.inTotal) << k.name;
         EXPECT_EQ(all.hasKey(k.section, k.name), k.inAll) << k.name;
     }
+    // Items without a value name (the detilted input's waveform display) leave no line "=".
+    ASSERT_NE(tree->itemById(INPUT_WAVE_DETILTED), nullptr);
+    for (const IniSectionMap* map : {&total, &all})
+        for (const auto& [section, entries] : map->sections())
+            EXPECT_EQ(entries.count(""), 0u) << section;
 }
 
 TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)

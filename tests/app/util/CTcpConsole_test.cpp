@@ -72,11 +72,18 @@ bool waitForClients(const CTcpConsole& console, int count, int timeoutMs = 5000)
 }
 }  // namespace
 
-TEST(CTcpConsole, DefaultsAreTheConsolePortAndItsRange)
+TEST(CTcpConsole, ByDefaultListensOnPort3270OrOneOfTheNext99)
 {
-    EXPECT_EQ(CTcpConsole::kDefaultPort, 3270);
-    EXPECT_EQ(CTcpConsole::kPortSearchCount, 100);
-    EXPECT_EQ(CTcpConsole::Options{}.basePort, 3270);
+    // Another console (a running program, a test beside this one) may hold 3270 itself.
+    CTcpConsole::Options options;
+    options.bindAddress = "127.0.0.1";
+    options.captureStdout = false;
+    CTcpConsole console;
+    ASSERT_TRUE(console.start(options));
+    EXPECT_GE(console.port(), 3270);
+    EXPECT_LE(console.port(), 3369);
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(client.valid());
 }
 
 TEST(CTcpConsole, ClientReceivesAWrittenLine)
@@ -313,14 +320,24 @@ TEST(CTcpConsole, TakesTheNextFreePortWhenTheBaseIsTaken)
 
 TEST(CTcpConsole, NoFreePortInTheRangeFailsCleanly)
 {
-    // Occupy a run of 100 ports starting at a free one, as far as they are free.
+    // Occupy a run of 99 ports starting at a free one, as far as they are free: the hundredth is
+    // the console's last chance, and it takes it.
     std::vector<std::unique_ptr<TcpListener>> occupants;
     const int base = freeBasePort();
-    for (int port = base; port < base + CTcpConsole::kPortSearchCount; ++port) {
+    for (int port = base; port < base + 99; ++port) {
         auto listener = std::make_unique<TcpListener>();
         if (listener->listen("127.0.0.1", port, 1))
             occupants.push_back(std::move(listener));
     }
+    {
+        CTcpConsole last;
+        ASSERT_TRUE(last.start(testOptions(base)));
+        EXPECT_EQ(last.port(), base + 99);
+    }
+    // With the hundredth taken too, there is none.
+    auto hundredth = std::make_unique<TcpListener>();
+    if (hundredth->listen("127.0.0.1", base + 99, 1))
+        occupants.push_back(std::move(hundredth));
     CTcpConsole console;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(console.start(testOptions(base)));

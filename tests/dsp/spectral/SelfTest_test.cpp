@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -34,8 +36,6 @@ protected:
         settings.send = true;
         settings.check = true;
         ASSERT_TRUE(checker.prepare());
-        window.resize(2048);
-        build_hann_window(window.data(), 2048, 1024);
     }
     bool send(int32_t path, int32_t frames = 2048, float rate = 48000.0f)
     {
@@ -57,7 +57,6 @@ protected:
     SelfTestAnalyser sender{&settings, &events};
     SelfTestRunner checker{&settings, &events};
     AlignedFloats buffer{2 * kStride};
-    std::vector<float> window;
 };
 
 TransformTables* SelfTestTest::transforms = nullptr;
@@ -153,6 +152,8 @@ TEST_F(SelfTestTest, WholeScriptPlaysInAudioTimeAndEnds)
 TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
 {
     sender.cursorEntry[0] = 2;
+    std::vector<float> window(2048);
+    build_hann_window(window.data(), 2048, 1024);
     auto strongestHz = [&]() {
         std::vector<float> spectrum(2050);
         std::vector<float> x(buffer.data(), buffer.data() + 2048);
@@ -189,9 +190,12 @@ TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
 TEST_F(SelfTestTest, StepValueForcesTheTenthIdentificationTone)
 {
     settings.stepValue = 1;
-    ASSERT_TRUE(send(0));
-    checker.processBlock(buffer.data(), kStride, 1, 11, 48000.0f, window.data());
-    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 5000.0f, 24.0f);
+    // Half a window of sound after silence: what the checker listens to for an identification.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(send(0));
+        checker.processBlock(buffer.data(), kStride, 1, 2048, 48000.0f);
+    }
+    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 5000.0f, 3.0f);
 }
 
 TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
@@ -201,48 +205,171 @@ TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
         ASSERT_TRUE(send(2));
     EXPECT_EQ(sender.cursorEntry[2], 1);
     EXPECT_EQ(sender.cursorPosition[2], 0);
-    checker.processBlock(buffer.data(), kStride, 2, 11, 48000.0f, window.data());
-    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 1875.0f, 24.0f);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(send(2));
+        checker.processBlock(buffer.data(), kStride, 2, 2048, 48000.0f);
+    }
+    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 1875.0f, 3.0f);
     EXPECT_NEAR(checker.lastMeasurement().peak[1], 4096.0f, 5.0f);
+    EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::WaitIdent) << "1875 Hz announces no step";
 }
 
-TEST_F(SelfTestTest, MeasuresFrequencyFundamentalHarmonicsAndPeak)
+// What the checker hears of entry 2 when the test tone comes back on channel 0 with a third
+// harmonic of a tenth of its level: silence, the identification tone, silence, the tone.
+TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
 {
-    // Bin-centred tones: 85 bins and a tenth of it at three times the frequency.
-    std::vector<float> x = sine(2048, 85, 2048.0, 10000.0);
-    const std::vector<float> third = sine(2048, 255, 2048.0, 1000.0);
+    constexpr double kRate = 48000.0;
+    constexpr int32_t kBlock = 2048;
+    std::vector<float> left;
+    std::vector<float> right;
+    auto play = [&](double seconds, double f, double level, double third) {
+        const size_t n = static_cast<size_t>(seconds * kRate);
+        const size_t at = left.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(at + i) / kRate;
+            const double tone = level * std::sin(6.283185307179586 * f * t);
+            left.push_back(static_cast<float>(tone + third * level * std::sin(6.283185307179586 * 3.0 * f * t)));
+            right.push_back(static_cast<float>(tone));
+        }
+    };
+    play(0.7, 0.0, 0.0, 0.0);
+    play(1.0, 1000.0, 8192.0, 0.0);
+    play(0.5, 0.0, 0.0, 0.0);
+    play(3.0, 1000.0, 16384.0, 0.1);
     float peak = 0.0f;
-    for (size_t i = 0; i < x.size(); ++i) {
-        buffer[i] = x[i] + third[i];
-        peak = std::max(peak, std::fabs(buffer[i]));
+    for (size_t i = left.size() - 16384 - kBlock; i < left.size() - kBlock; ++i)
+        peak = std::max(peak, std::fabs(left[i]));
+    for (size_t at = 0; at + kBlock <= left.size(); at += kBlock) {
+        std::copy_n(left.begin() + static_cast<std::ptrdiff_t>(at), kBlock, buffer.data());
+        std::copy_n(right.begin() + static_cast<std::ptrdiff_t>(at), kBlock, buffer.data() + kStride);
+        checker.processBlock(buffer.data(), kStride, 2, kBlock, static_cast<float>(kRate));
     }
-    std::copy(x.begin(), x.end(), buffer.data() + kStride);
-    checker.processBlock(buffer.data(), kStride, 2, 11, 48000.0f, window.data());
+    EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::InTest);
+    EXPECT_EQ(checker.step(), 1);
     const SelfTestRunner::Measurement& m = checker.lastMeasurement();
     ASSERT_EQ(m.count, 2);
-    EXPECT_NEAR(m.frequency[0], 85.0f * 48000.0f / 2048.0f, 1e-3);
-    // The window spreads the third harmonic over three bins (-1/4, 1/2, -1/4 of its level), all of
-    // which count; the fundamental is its centre bin alone.
-    EXPECT_NEAR(m.harmonics[0] / m.fundamental[0], 0.1 * std::sqrt(1.5), 1e-3);
+    EXPECT_NEAR(m.frequency[0], 1000.0f, 48000.0f / 16384.0f);
+    // Levels from the power of whole lobes: the ratio is that of the tones, whatever the window.
+    EXPECT_NEAR(m.harmonics[0] / m.fundamental[0], 0.1, 1e-4);
     EXPECT_LT(m.harmonics[1] / m.fundamental[1], 1e-4);
+    // The last window measured ends a block before the newest: it waits to see the tone go on.
     EXPECT_EQ(m.peak[0], peak);
 
+    const int32_t windows = checker.windowsMeasured();
     settings.check = false;
-    checker.processBlock(buffer.data() + kStride, kStride, 1, 11, 48000.0f, window.data());
-    EXPECT_EQ(checker.lastMeasurement().count, 2) << "nothing is measured while checking is off";
+    checker.processBlock(buffer.data(), kStride, 2, kBlock, static_cast<float>(kRate));
+    EXPECT_EQ(checker.windowsMeasured(), windows) << "nothing is measured while checking is off";
 }
 
-// The sender's output fed straight back into the checker: every test step is found and the
-// distorted ones are reported.
+// The whole script from the sender through a path into the checker, block by block, and per test
+// step the windows measured and the worst distortion among them in per cent.
+class SelfTestScript : public SelfTestTest {
+protected:
+    struct Step {
+        int32_t windows = 0;
+        float worst = 0.0f;
+    };
+    using Path = float (*)(float);
+
+    std::array<Step, 11> play(float rate, int32_t hop, Path path)
+    {
+        std::array<Step, 11> steps{};
+        int32_t current = 0;
+        int32_t blocks = 0;
+        while (send(0, hop, rate) && ++blocks < 1000000) {
+            for (int32_t p = 0; p < 2; ++p)
+                for (int32_t i = 0; i < hop; ++i)
+                    buffer[static_cast<size_t>(p * kStride + i)] = path(buffer[static_cast<size_t>(p * kStride + i)]);
+            checker.processBlock(buffer.data(), kStride, 2, hop, rate);
+            SelfTestEvent e;
+            while (events.pop(e)) {
+                if (e.kind == SelfTestEvent::Kind::StepStart)
+                    current = std::clamp(e.step, 0, 10);
+                if (e.kind != SelfTestEvent::Kind::Measurement)
+                    continue;
+                ++steps[static_cast<size_t>(current)].windows;
+                for (int32_t j = 0; j < e.count; ++j)
+                    steps[static_cast<size_t>(current)].worst = std::max(
+                        steps[static_cast<size_t>(current)].worst, e.harmonics[j] * 100.0f / std::max(0.000001f, e.fundamental[j]));
+            }
+        }
+        EXPECT_EQ(events.dropped(), 0u);
+        return steps;
+    }
+
+    static float perfect(float x) { return x; }
+    // Clips at half of full scale.
+    static float clipsAtHalfScale(float x) { return std::clamp(x, -16384.0f, 16384.0f); }
+    // A bend that gives a sine at half of full scale a second harmonic of 1 % of its level.
+    static float addsSecondHarmonic(float x) { return x + 0.02f * x * x / 16384.0f; }
+};
+
+// Nothing that the sender means to send counts as distortion: two tones at once, a low tone, the
+// sweeps and the square wave's harmonics, at the usual rates and block lengths.
+TEST_F(SelfTestScript, PerfectPathPassesEveryStep)
+{
+    const struct {
+        float rate;
+        int32_t hop;
+    } cases[] = {{44100.0f, 256}, {48000.0f, 2048}, {96000.0f, 8192}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        SetUp();
+        checker.restart();
+        const std::array<Step, 11> steps = play(c.rate, c.hop, perfect);
+        EXPECT_EQ(steps[0].windows, 0) << "nothing before the first step";
+        for (int32_t step = 1; step <= 10; ++step) {
+            SCOPED_TRACE(step);
+            // A step of 20 s or 30 s measured every half window of about a third of a second.
+            EXPECT_GT(steps[static_cast<size_t>(step)].windows, 100);
+            EXPECT_LT(steps[static_cast<size_t>(step)].worst, 0.01f);
+        }
+    }
+}
+
+// A path that clips, or bends the waveform, fails the steps whose signal it spoils beyond the
+// threshold and no other.
+TEST_F(SelfTestScript, FaultyPathFailsTheStepsItSpoils)
+{
+    const struct {
+        const char* name;
+        Path path;
+        float threshold;
+        std::vector<int32_t> failing;
+    } cases[] = {
+        // The full-scale tone and sweep go past half scale, and so do the edges of the square wave
+        // at half scale, which overshoot it as a band-limited square's do.
+        {"clips at half scale", clipsAtHalfScale, 1.0f, {2, 8, 10}},
+        // Every step with a tone at half scale or more reads 1 % or more, the pair of 60 Hz and
+        // 7 kHz just under (the second harmonic of the low tone and the sum and difference
+        // tones). A square wave is nearly flat, so it bends less: the one at a quarter of full
+        // scale stays under half the fault.
+        {"adds 1 % of second harmonic", addsSecondHarmonic, 0.5f, {1, 2, 3, 4, 5, 6, 7, 8, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        checker.restart();
+        const std::array<Step, 11> steps = play(48000.0f, 1024, c.path);
+        for (int32_t step = 1; step <= 10; ++step) {
+            const bool fails = std::find(c.failing.begin(), c.failing.end(), step) != c.failing.end();
+            EXPECT_EQ(steps[static_cast<size_t>(step)].worst > c.threshold, fails)
+                << "step " << step << ": worst " << steps[static_cast<size_t>(step)].worst << " %";
+        }
+    }
+}
+
+// The sender's output fed straight back into the checker writes a report with every test step
+// and, at the default threshold, no line under any.
 TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
 {
     const ScratchFolder scratch;
     const std::filesystem::path folder = scratch.path();
-    settings.thresholdPercent = 10.0f;
+    settings.thresholdPercent = 1.0f;
     SelfTestReport report(folder.string());
     int32_t blocks = 0;
     while (send(0) && blocks < 100000) {
-        checker.processBlock(buffer.data(), kStride, 2, 11, 48000.0f, window.data());
+        checker.processBlock(buffer.data(), kStride, 2, 2048, 48000.0f);
         if (++blocks % 64 == 0)
             report.drain(events, settings);
     }
@@ -254,14 +381,8 @@ TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
     const std::string r = text.str();
     for (int32_t step = 1; step <= 10; ++step)
         EXPECT_NE(r.find("\nStep " + std::to_string(step) + ": "), std::string::npos) << step << "\n" << r;
-    // The clean tones stay below the threshold; the two-tone steps and the square waves do not.
-    const size_t step1 = r.find("Step 1: ");
-    const size_t step2 = r.find("Step 2: ");
-    EXPECT_EQ(r.substr(step1, step2 - step1), "Step 1: \n");
-    const size_t step5 = r.find("Step 5: ");
-    EXPECT_NE(r.find("TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2", step5), std::string::npos);
-    EXPECT_NE(r.find("Step 9: \nTT"), std::string::npos) << "the square-wave sweep";
-    EXPECT_GT(settings.loggedLines.load(), 0);
+    EXPECT_EQ(r.find("TT "), std::string::npos) << r;
+    EXPECT_EQ(settings.loggedLines.load(), 0);
     std::filesystem::remove_all(folder);
 }
 
@@ -304,55 +425,50 @@ TEST_F(SelfTestObject, WriterStartsWithTheFirstSwitchAndWritesWhatIsQueuedAtTheE
     EXPECT_NE(text.str().find("\nStep 3: "), std::string::npos) << text.str();
 }
 
-TEST_F(SelfTestObject, CheckMeasuresTheNewestPowerOfTwoFramesOnlyWhileOn)
+TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
 {
     SelfTest selfTest(scratch.path());
-    // 3000 frames: 952 of a 3000 Hz tone, then 2048 of a tone on bin 43 (1007.8125 Hz); only
-    // the latter count.
+    // Blocks of 2048 frames: a second of silence, then the identification tone of entry 4.
     std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
-    for (int32_t i = 0; i < 3000; ++i) {
-        const double f = i < 952 ? 3000.0 : 1007.8125;
-        planes[static_cast<size_t>(i)] = static_cast<float>(8000.0 * std::sin(6.283185307179586 * f * i / 48000.0));
-        planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = planes[static_cast<size_t>(i)];
-    }
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 3000, 48000.0f);
-    EXPECT_EQ(selfTest.runner().lastMeasurement().count, 0) << "checking is off";
+    int64_t frame = 0;
+    auto check = [&](double f) {
+        for (int32_t i = 0; i < 2048; ++i, ++frame) {
+            const float x = static_cast<float>(8192.0 * std::sin(6.283185307179586 * f * static_cast<double>(frame) / 48000.0));
+            planes[static_cast<size_t>(i)] = x;
+            planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = x;
+        }
+        selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    };
+    for (int i = 0; i < 40; ++i)
+        check(i < 24 ? 0.0 : 2000.0);
+    EXPECT_EQ(selfTest.runner().windowsMeasured(), 0) << "checking is off";
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 3000, 48000.0f);
-    const SelfTestRunner::Measurement& m = selfTest.runner().lastMeasurement();
-    ASSERT_EQ(m.count, 2);
-    EXPECT_FLOAT_EQ(m.frequency[0], 1007.8125f);
-    EXPECT_LT(m.harmonics[0], 0.01f * m.fundamental[0]) << "no trace of the older tone";
+    for (int i = 0; i < 40; ++i)
+        check(i < 24 ? 0.0 : 2000.0);
+    EXPECT_GT(selfTest.runner().windowsMeasured(), 0);
+    EXPECT_EQ(selfTest.runner().phase(), SelfTestRunner::Phase::HeardIdent);
+    EXPECT_NEAR(selfTest.runner().lastMeasurement().frequency[0], 2000.0f, 3.0f);
+
+    // Off and on again: the next run listens for the sequence from its start.
+    selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.checkBlock(nullptr, 0, 0, 0, 48000.0f);
+    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    check(2000.0);
+    EXPECT_EQ(selfTest.runner().phase(), SelfTestRunner::Phase::WaitIdent);
+    EXPECT_EQ(selfTest.runner().windowsMeasured(), 0);
 }
 
-TEST_F(SelfTestObject, CheckTakesTheGivenWindowOverTheMeasuredFrames)
+// The window holds the lowest tone clear of the DC's bins: bins of at most 3 Hz at every rate
+// up to the longest window.
+TEST_F(SelfTestObject, WindowIsLongEnoughForTheLowestTone)
 {
     const struct {
-        int32_t frames;
-        int32_t measured;
-    } lengths[] = {{0, 0}, {1, 0}, {2, 2}, {4458, 4096}, {16384, 16384}, {17832, 16384}, {25088, 16384}};
-    for (const auto& l : lengths)
-        EXPECT_EQ(SelfTest::measuredLength(l.frames), l.measured) << l.frames;
-
-    // A steady tone on bin 43 under a window that keeps only the block's first half: the runner
-    // sees half the level it sees under its own Hann window, so the given window was used.
-    SelfTest selfTest(scratch.path());
-    std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
-    for (int32_t i = 0; i < 2048; ++i) {
-        planes[static_cast<size_t>(i)] = static_cast<float>(8000.0 * std::sin(6.283185307179586 * 1007.8125 * i / 48000.0));
-        planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = planes[static_cast<size_t>(i)];
-    }
-    std::vector<float> window(2048, 0.0f);
-    build_hann_window(window.data(), 2048, 1024);
-    selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f, window.data());
-    const float full = selfTest.runner().lastMeasurement().fundamental[0];
-    for (int32_t i = 1024; i < 2048; ++i)
-        window[static_cast<size_t>(i)] = 0.0f;
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f, window.data());
-    EXPECT_NEAR(selfTest.runner().lastMeasurement().fundamental[0], 0.5f * full, 0.05f * full);
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
-    EXPECT_FLOAT_EQ(selfTest.runner().lastMeasurement().fundamental[0], full) << "its own window is the same Hann";
+        float rate;
+        int32_t order;
+    } cases[] = {{8000.0f, 12}, {16000.0f, 13}, {44100.0f, 14}, {48000.0f, 14}, {96000.0f, 15}, {192000.0f, 16},
+                 {384000.0f, 16}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SelfTestRunner::windowOrder(c.rate), c.order) << c.rate;
 }
 
 TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)

@@ -159,15 +159,17 @@ TEST_F(SpectralAllocation, SelfTestBlocksAllocateNothing)
     sender.startAllPaths();
     SelfTestRunner checker(&settings, &events);
     ASSERT_TRUE(checker.prepare());
-    Format chain(4096, 2048, 12, 48000.0f, pool);
     HeapCallCounter counter;
-    for (int i = 0; i < 40; ++i) {
+    // Eight seconds: through the first entry and into the first test step, which is measured.
+    for (int i = 0; i < 190; ++i) {
         for (int32_t path = 0; path < 4; ++path)
             sender.processBlock({4096, 48000.0f, 12}, path, 2, 2048, work.data());
-        checker.processBlock(work.data(), DftBlock::kFrameStride, 2, 12, 48000.0f, chain.analysis());
+        checker.processBlock(work.data(), DftBlock::kFrameStride, 2, 2048, 48000.0f);
     }
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::InTest);
+    EXPECT_GT(checker.windowsMeasured(), 10);
 }
 
 }  // namespace

@@ -122,9 +122,6 @@ TEST_F(ChainBodyBRates, GeometryRecordsCarryTheBodysWindows)
         const float* gain = windows->overlapNormalisation();
         EXPECT_EQ(gain[0], 1.0f);
         EXPECT_EQ(gain[records[g].hop - 1], 1.0f);
-        // The self-test's check borrows the analysis window only at the length it was built for.
-        EXPECT_EQ(windows->analysisWindow(records[g].frameSize), windows->windows().analysisWindow());
-        EXPECT_EQ(windows->analysisWindow(records[g].frameSize + 1), nullptr);
     }
 }
 

@@ -73,7 +73,7 @@ TEST(ChainTransforms, PreparedConfigurationIsTakenAtOnce)
 // block (pass-through chain, one chain thread).
 class ChainSelfTestLoopback : public ::testing::Test {
 protected:
-    static constexpr float kRate = 16000.0f;
+    static constexpr float kRate = 22050.0f;
     static constexpr int32_t kBlock = 1024;
     static constexpr int32_t kHop = kBlock / 2;
 
@@ -156,9 +156,15 @@ TEST_F(ChainSelfTestLoopback, ReportLinesFollowTheirFormats)
         EXPECT_NEAR(frequency, 1000.0f, kRate / kBlock) << line;
         const float peak = std::stof(line.substr(59, 10));
         EXPECT_NEAR(peak, expectedPeak, 0.01f * expectedPeak) << line;
+        // The pass-through chain hands the check each frame once, in order: the tone comes
+        // back clean (a hop of 512 frames holds no whole number of its periods, so a frame
+        // given twice or left out would show).
+        for (const size_t column : {37u, 48u})
+            EXPECT_LT(std::stof(line.substr(column, 10)), 0.01f) << line;
     }
-    // Both 20 s tones, less the blocks that reach into the silences around them.
-    EXPECT_GT(values, 2 * 500);
+    // Both 20 s tones, a window every 4096 frames (half of 8192, bins of 2.7 Hz), less the windows
+    // that would reach into the silences around them.
+    EXPECT_GT(values, 2 * 70);
     EXPECT_EQ(selfTest.settings().loggedLines.load(), values);
     EXPECT_EQ(selfTest.events().dropped(), 0u);
 }

@@ -1,5 +1,7 @@
+#include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/framework/TimingRing.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -165,7 +167,7 @@ TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
     EXPECT_EQ(state.monitor.pendingFrames, 1);
 }
 
-TEST(BlockDriver, NoChainSlotsReadsNoLoadAndHighLoadWarnsAfterFiveSeconds)
+TEST(BlockDriver, NoChainSlotsReadNoLoadAndAnEmptyTimingRingReadsHalf)
 {
     InstanceProcessor p;
     BlockDriver driver;
@@ -179,6 +181,52 @@ TEST(BlockDriver, NoChainSlotsReadsNoLoadAndHighLoadWarnsAfterFiveSeconds)
     driver.measureLoads(p.frameworkB(), 1, 1e9);
     EXPECT_FLOAT_EQ(driver.threadLoads()[0], 0.5f);
     EXPECT_FLOAT_EQ(driver.cpuTotal(), 0.5f);
+}
+
+namespace {
+
+// Chain slot 0's step busy for the given share of the time over its whole timing ring, as its
+// thread records it (ticks of 1 ms).
+void recordLoad(InstanceProcessor& p, int64_t& now, int busyPerCent)
+{
+    auto& ring = const_cast<TimingRing&>(p.frameworkB().timing(0));
+    for (int i = 0; i < TimingRing::kSize; ++i) {
+        now += 100 - busyPerCent;
+        ring.start(now);
+        now += busyPerCent;
+        ring.stop(now);
+    }
+}
+
+} // namespace
+
+TEST(BlockDriver, AHighLoadWarnsAfterFiveSecondsAndTheWarningGoesWhenItFalls)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    ProcessingState& state = *p.processingState();
+    state.inputs.sampleRate = 48000.0f;
+    int64_t now = 0;
+    recordLoad(p, now, 95);
+    driver.measureLoads(p.frameworkB(), 1, 1000.0);
+    ASSERT_GT(driver.threadLoads()[0], 0.9f);
+    driver.recordHistories(p, 4 * 48000, 1);
+    EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "four seconds of it";
+    driver.recordHistories(p, 48000, 1);
+    EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "five seconds of it";
+    EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kHighCpuText);
+
+    // Above 0.8 the overload holds; below, its timer runs back four times as fast as it ran up.
+    recordLoad(p, now, 85);
+    driver.measureLoads(p.frameworkB(), 1, 1000.0);
+    driver.recordHistories(p, 10 * 48000, 1);
+    EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "held above 0.8";
+    recordLoad(p, now, 50);
+    driver.measureLoads(p.frameworkB(), 1, 1000.0);
+    driver.recordHistories(p, 48000, 1);
+    EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "one second back of five";
+    driver.recordHistories(p, 12000, 1);
+    EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "and a quarter more: back at zero";
 }
 
 TEST(BlockDriver, SteadyStateAllocatesNothing)

@@ -30,9 +30,16 @@
 
 namespace {
 
-// Threads of this process now.
+// Threads of this process now. The first thread a process starts may bring a helper thread of
+// the run time with it (the race checker's), which stays: one thread is started and joined
+// before the first count, so that counts before and after an instance compare like with like.
 int threadCount()
 {
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
     int n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++n;

@@ -132,12 +132,12 @@ TEST(IoHubDelivery, TheSlowFadeRequestEndsOnceAGainIsAboveOneTenth)
     rig.hub.slowFadePending = true;
     rig.hub.startFadeIn(4, 1000.0f);
     EXPECT_FLOAT_EQ(rig.hub.fadeStep[4].load(), 0.0001f) << "ten seconds while the slow fade is asked for";
-    auto b = rig.block(1.0f, 256);
-    rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
-    EXPECT_TRUE(rig.hub.slowFadePending.load());
-    rig.hub.fadeGain[4] = 1.0f;
-    rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
-    EXPECT_FALSE(rig.hub.slowFadePending.load());
+    // Blocks of 256 frames: the gain passes 0.1 in the fourth (0.0768 after three, 0.1024 after four).
+    for (int blocks = 1; blocks <= 4; ++blocks) {
+        auto b = rig.block(1.0f, 256);
+        rig.hub.deliverBlock(4, 2, b.data(), 256, 256, 0, 0, 0);
+        EXPECT_EQ(rig.hub.slowFadePending.load(), blocks < 4) << "gain " << rig.hub.fadeGain[4].load();
+    }
 }
 
 TEST(IoHubDelivery, ARateShiftThinsTheBlockAndEveryCount)
