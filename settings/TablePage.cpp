@@ -366,10 +366,13 @@ TablePage::EnabledInputs TablePage::enabledInputs(SettingsTree& tree, const Walk
     return in;
 }
 
+std::atomic<bool> TablePage::s_wholeEnabledRuns {false};
+
 void TablePage::refreshEnabled(SettingsTree& tree, WalkFrame& frame)
 {
     const EnabledInputs stamp = enabledInputs(tree, frame);
-    if (enabledRan_ && stamp == enabledStamp_ && rowsReachingOut_.size() == rows_.size()) {
+    if (enabledRan_ && stamp == enabledStamp_ && rowsReachingOut_.size() == rows_.size()
+        && !s_wholeEnabledRuns.load(std::memory_order_relaxed)) {
         // Nothing the other rows read has moved: they would give what they gave. Once a row
         // that runs changes an item or a flag of the walk, every later row runs, as later rows
         // of a whole run would see that change.

@@ -4,6 +4,7 @@
 #include "settings/PageRow.h"
 #include "settings/SettingsTree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -39,6 +40,9 @@ public:
     // masks and the bypass stand as they stood: while they do, only the other rows run. A run
     // that changed items itself is followed by a whole one, until the page's results settle.
     void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override;
+    // Every enabled pass runs every row, process-wide (a check of the row gate, or a measure of
+    // what it saves, compares the two).
+    static void setWholeEnabledRuns(bool on) { s_wholeEnabledRuns.store(on, std::memory_order_relaxed); }
     void refreshPageStates(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::PageState); }
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::Readout); }
     void refreshAfterValues(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::AfterValue); }
@@ -86,4 +90,5 @@ private:
     // The inputs of the last whole enabled run; whether one ran since the page was built.
     EnabledInputs enabledStamp_;
     bool enabledRan_ = false;
+    static std::atomic<bool> s_wholeEnabledRuns;
 };
