@@ -77,6 +77,8 @@ void PageRegistry::registerPage(Page* page)
 
 bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
 {
+    if (closed_)
+        return false;
     Page* previous = static_cast<Page*>(currentPage());
     const bool accepted = switchTo(page);
     if (accepted && page != nullptr) {

@@ -88,6 +88,9 @@ Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const Wi
 
 Screen::~Screen()
 {
+    // Taking the widgets down hides the pages one by one; none of them may be shown (and stored
+    // as the start page) on the way out, the pages of a description that failed included.
+    registry_.closeForTeardown();
     if (window_ != nullptr && Widget::hostWindow() == window_)
         Widget::setHostWindow(nullptr);
     // Factory-made widgets go first: they are children of containers that are members.
