@@ -231,7 +231,12 @@ int GuiProgram::run()
     };
     loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
-    loop.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
+    // An idle window sleeps until its next event (the frame ticker wakes it every frame); a
+    // caught termination signal ends that sleep, and the pipe then says which one it was.
+    loop.idleWait = [&host](int) {
+        host->waitForEvents(kGuiIdleWaitMs);
+        return os_waitTerminationSignal(0);
+    };
     bool saveFailed = false;
     loop.stopInstance = [this, &host, &crashTest, &screen, &saveFailed] {
         out_ << "Stopping.\n";

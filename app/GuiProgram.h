@@ -27,6 +27,9 @@ public:
 private:
     // How long the title pass waits for the settings tree before trying again next pass (ms).
     static constexpr int kTitleLockWaitMs = 5;
+    // The longest sleep of the idle main loop (ms): the frame ticker wakes it sooner, this bounds
+    // how late the loop's other work (messages of other threads) runs should no frame come.
+    static constexpr int kGuiIdleWaitMs = 100;
 
     int runConsole();
     // Starts the TCP console and attaches it to the instance; says where it listens or why not.

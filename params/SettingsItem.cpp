@@ -318,10 +318,13 @@ bool SettingsItem::isShownInSlot0() const
     return effectiveVisible() && slotEnabled_.get(0) != 0;
 }
 
+std::atomic<uint64_t> SettingsItem::s_changeGeneration {0};
+
 SettingsItem* SettingsItem::setShown(bool on)
 {
     if (shownFollowsEnabled_ || on == shown_)
         return this;
+    noteChange();
     shown_ = on;
     if (model_ != nullptr && model_->isRunning())
         model_->markSlotsChanged(-1);
@@ -348,6 +351,7 @@ SettingsItem* SettingsItem::setEnabled(bool on)
     const bool wasEffectiveEnabled = effectiveEnabled();
     bypassActive_ = model_ != nullptr && model_->bypassProcessing();
     if (on != enabled_) {
+        noteChange();
         const bool wasShown = effectiveShown();
         const bool wasVisible = effectiveVisible();
         enabled_ = on;
@@ -377,6 +381,8 @@ SettingsItem* SettingsItem::setAvailability(bool hideAtDefault, bool keepShown)
 {
     const bool wasShown = effectiveShown();
     const bool wasVisible = effectiveVisible();
+    if (hideAtDefault != hideAtDefault_ || keepShown != keepShown_)
+        noteChange();
     hideAtDefault_ = hideAtDefault;
     keepShown_ = keepShown;
     updateEffectiveState(wasShown, wasVisible);
@@ -385,8 +391,11 @@ SettingsItem* SettingsItem::setAvailability(bool hideAtDefault, bool keepShown)
 
 void SettingsItem::updateEffectiveState(bool wasShown, bool wasVisible)
 {
-    if (effectiveShown() != wasShown && model_ != nullptr && model_->isRunning())
-        model_->markSlotsChanged(-1);
+    if (effectiveShown() != wasShown) {
+        noteChange();
+        if (model_ != nullptr && model_->isRunning())
+            model_->markSlotsChanged(-1);
+    }
     if (effectiveVisible() != wasVisible) {
         visibilityMarks_.fill(1);
         queueUpdate();
@@ -423,6 +432,8 @@ SettingsItem* SettingsItem::markDirty(int slot, bool force)
 
 void SettingsItem::queueUpdate()
 {
+    // Every change the widgets are told of passes here, bound or not.
+    noteChange();
     if (!bound() || model_ == nullptr)
         return;
     // Claim the item before waiting so that a second caller on another thread returns here.

@@ -187,6 +187,10 @@ public:
     void queueUpdate();
     // The change pass: clears queued and hands slot 0's marks to the bound widgets.
     void pushChangesToWidgets();
+    // Counts every change of any item that the refresh passes can read (a value or its marks,
+    // the visible, enabled and shown states), process-wide: a pass may leave a page out while
+    // the count and its other inputs stand where they stood at the page's last run.
+    static uint64_t changeGeneration() { return s_changeGeneration.load(std::memory_order_acquire); }
 
     // --- Widget bindings ---
 
@@ -331,6 +335,13 @@ public:
     virtual bool isMeter() const { return false; }
 
 protected:
+    // An item without an identifier (a member item of the tree that is never registered) is
+    // reached by no rule's look-up: its changes move nothing that a pass reads.
+    void noteChange()
+    {
+        if (id_ >= 0)
+            s_changeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
     // Copies at most 100 characters into a label entry and terminates it.
     static void copyLabel(char* dst, const char* src);
     // Writes text into the slot's buffer (cut to the buffer) and returns the buffer.
@@ -375,4 +386,5 @@ protected:
     std::vector<ItemBinding*> valueObservers_;
     std::vector<ItemBinding*> stateObservers_;
     std::atomic<int32_t> shownWidgetCount_{0};
+    static std::atomic<uint64_t> s_changeGeneration;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <X11/Xresource.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 namespace {
 
 std::atomic<uint32_t> wakeEventType {0};
+// The X display connection of the open window (null: none, or another window system). The GUI
+// thread sleeps on it in os_waitEvent.
+Display* waitDisplay = nullptr;
 
 SDL_Window* sdl(void* p)
 {
@@ -190,11 +194,17 @@ bool OsWindow::create(const std::string& title, OsRect placement, std::string& r
         return false;
     }
     window_ = window;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        waitDisplay = info.info.x11.display;
     return true;
 }
 
 void OsWindow::destroy()
 {
+    if (window_ != nullptr)
+        waitDisplay = nullptr;
     for (void*& c : cursors_) {
         if (c != nullptr)
             SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
@@ -476,13 +486,35 @@ bool os_nextEvent(OsEvent& event, int timeoutMs)
 {
     SDL_Event e;
     for (;;) {
-        int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
-        if (got == 0)
+        int got = timeoutMs > 0    ? SDL_WaitEventTimeout(&e, timeoutMs)
+                  : timeoutMs == 0 ? SDL_PollEvent(&e)
+                                   : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (got <= 0)
             return false;
         if (translate(e, event))
             return true;
-        timeoutMs = 0; // an event we do not use: look at what else is queued, without waiting
+        if (timeoutMs > 0)
+            timeoutMs = 0; // an event we do not use: look at what else is queued, without waiting
     }
+}
+
+bool os_waitEvent(int timeoutMs)
+{
+    timeoutMs = timeoutMs > 0 ? timeoutMs : 0;
+    SDL_Event queued;
+    if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return true;
+    if (waitDisplay == nullptr) {
+        // Without an event pointer SDL leaves the event in the queue.
+        return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    }
+    // On X the thread sleeps on the display connection itself: one look at what arrived, then
+    // the socket, rather than the several passes over the connection of SDL's own wait. A wake-up
+    // that another thread queues is taken at the next frame at the latest.
+    if (XEventsQueued(waitDisplay, QueuedAfterFlush) > 0)
+        return true;
+    pollfd connection {ConnectionNumber(waitDisplay), POLLIN, 0};
+    return ::poll(&connection, 1, timeoutMs) > 0;
 }
 
 bool os_wakeGui(int32_t code, int32_t value)

@@ -122,8 +122,14 @@ private:
     void* cursors_[8] = {};
 };
 
-// Takes the next window-system event, waiting at most timeoutMs (0: no wait). False when none.
+// Takes the next window-system event, waiting at most timeoutMs (0: no wait; below 0: only an
+// event already queued, without reading the display connection). False when none.
 bool os_nextEvent(OsEvent& event, int timeoutMs);
+// Sleeps until a window-system event arrives, at most timeoutMs; the event stays for
+// os_nextEvent, which must then read the connection (timeout 0). A caught signal ends the sleep
+// early. On X a wake-up queued by another thread (os_wakeGui) does not end it. True when an
+// event is there.
+bool os_waitEvent(int timeoutMs);
 // Wakes the GUI thread with an OsEvent::Wake of the code and value; safe from any thread.
 // False when the event queue refused it.
 bool os_wakeGui(int32_t code, int32_t value);

@@ -21,10 +21,16 @@ class PageContext {
 public:
     PageContext(SettingsTree& tree, PageEnvironment& env, PagePass pass, WalkFrame& frame);
 
-    SettingsTree& tree() const { return tree_; }
-    PageEnvironment& env() const { return env_; }
-    PageLiveValues& live() const { return env_.live(); }
-    PageLinks& links() const { return env_.links(); }
+    // What lies past the tree's items: the tree itself (its queries ask the program), the
+    // shared environment, the live values and the links to the running program. Reaching any
+    // of them is noted (readOutside): a result that may follow state outside the items.
+    SettingsTree& tree() const { outside_ = true; return tree_; }
+    PageEnvironment& env() const { outside_ = true; return env_; }
+    PageLiveValues& live() const { outside_ = true; return env_.live(); }
+    PageLinks& links() const { outside_ = true; return env_.links(); }
+    bool readOutside() const { return outside_; }
+    // Starts a new watch of readOutside (per row).
+    void clearReadOutside() { outside_ = false; }
     PagePass pass() const { return pass_; }
     WalkFrame& frame() const { return frame_; }
     // The level the tree grants in every display slot (-1).
@@ -75,4 +81,5 @@ private:
     WalkFrame& frame_;
     const PageRow* row_ = nullptr;
     SettingsItem* item_ = nullptr;
+    mutable bool outside_ = false;
 };

@@ -22,6 +22,7 @@
 #include "settings/ItemStates.h"
 #include "tables/SectionNames.h"
 
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 
@@ -324,11 +325,74 @@ void TablePage::build(SettingsTree& tree, WalkFrame& frame)
     }
 }
 
+namespace {
+
+// The flags rows of one walk hand on to later rows.
+std::array<bool, 8> walkFlags(const PageContext& c)
+{
+    return {c.themeChanged,    c.layoutChanged, c.throughputChanged, c.latencyChanged,
+            c.preferenceChanged, c.manualChange, c.scheduleChanged,  c.rowChanged};
+}
+
+} // namespace
+
 void TablePage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
 {
     PageContext c(tree, env_, pass, frame);
-    for (const PageRow& row : rows_)
-        runRow(c, row, tree.takeItem(frame));
+    if (pass != PagePass::Enabled) {
+        for (const PageRow& row : rows_)
+            runRow(c, row, tree.takeItem(frame));
+        return;
+    }
+    rowsReachingOut_.assign(rows_.size(), 0);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        c.clearReadOutside();
+        const std::array<bool, 8> before = walkFlags(c);
+        runRow(c, rows_[i], tree.takeItem(frame));
+        rowsReachingOut_[i] = c.readOutside() || walkFlags(c) != before;
+    }
+}
+
+TablePage::EnabledInputs TablePage::enabledInputs(SettingsTree& tree, const WalkFrame& frame)
+{
+    EnabledInputs in;
+    in.changes = SettingsItem::changeGeneration();
+    in.grantedLevel = frame.grantedLevel;
+    for (int s = 0; s < SlotFlags::kCount; ++s) {
+        in.slotCategoryMasks[s] = frame.slotCategoryMasks[s];
+        in.slotSecondMasks[s] = frame.slotSecondMasks[s];
+    }
+    in.bypass = tree.model() != nullptr && tree.model()->bypassProcessing();
+    return in;
+}
+
+std::atomic<bool> TablePage::s_wholeEnabledRuns {false};
+
+void TablePage::refreshEnabled(SettingsTree& tree, WalkFrame& frame)
+{
+    const EnabledInputs stamp = enabledInputs(tree, frame);
+    if (enabledRan_ && stamp == enabledStamp_ && rowsReachingOut_.size() == rows_.size()
+        && !s_wholeEnabledRuns.load(std::memory_order_relaxed)) {
+        // Nothing the other rows read has moved: they would give what they gave. Once a row
+        // that runs changes an item or a flag of the walk, every later row runs, as later rows
+        // of a whole run would see that change.
+        PageContext c(tree, env_, PagePass::Enabled, frame);
+        bool all = false;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            SettingsItem* item = tree.takeItem(frame);
+            if (!all && rowsReachingOut_[i] == 0)
+                continue;
+            const std::array<bool, 8> before = walkFlags(c);
+            runRow(c, rows_[i], item);
+            all = all || walkFlags(c) != before || SettingsItem::changeGeneration() != stamp.changes;
+        }
+        return;
+    }
+    walk(tree, frame, PagePass::Enabled);
+    // The inputs as they were before the run: a change the run made itself moves the count, so
+    // the next pass runs every row again.
+    enabledStamp_ = stamp;
+    enabledRan_ = true;
 }
 
 void TablePage::runRow(PageContext& c, const PageRow& row, SettingsItem* item)

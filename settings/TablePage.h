@@ -4,6 +4,7 @@
 #include "settings/PageRow.h"
 #include "settings/SettingsTree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -33,7 +34,15 @@ public:
 
     void build(SettingsTree& tree, WalkFrame& frame) override;
     void refreshSlots(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::First); }
-    void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::Enabled); }
+    // Every frame of the window asks for this pass. A row whose last run read nothing but the
+    // tree's items (no environment, live value, link or tree query) and handed no flag on to
+    // later rows gives the same results as long as no item changed and the walk's level, slot
+    // masks and the bypass stand as they stood: while they do, only the other rows run. A run
+    // that changed items itself is followed by a whole one, until the page's results settle.
+    void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override;
+    // Every enabled pass runs every row, process-wide (a check of the row gate, or a measure of
+    // what it saves, compares the two).
+    static void setWholeEnabledRuns(bool on) { s_wholeEnabledRuns.store(on, std::memory_order_relaxed); }
     void refreshPageStates(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::PageState); }
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::Readout); }
     void refreshAfterValues(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::AfterValue); }
@@ -59,7 +68,27 @@ protected:
     std::vector<PageRow> rows_;
 
 private:
+    // What the enabled pass of a page reads beside the items it reaches by identifier: the item
+    // change count, the walk's granted level and slot masks, and the bypass that every item's
+    // enabled state follows.
+    struct EnabledInputs {
+        uint64_t changes = 0;
+        int32_t grantedLevel = 0;
+        int32_t slotCategoryMasks[SlotFlags::kCount] = {};
+        int32_t slotSecondMasks[SlotFlags::kCount] = {};
+        bool bypass = false;
+        bool operator==(const EnabledInputs&) const = default;
+    };
+    static EnabledInputs enabledInputs(SettingsTree& tree, const WalkFrame& frame);
+
     PageEnvironment& env_;
     std::deque<std::string> texts_;
     bool stepReported_ = false;
+    // Per row: its last enabled run reached past the items or set a flag of the walk (kept by
+    // walk); such rows run in every enabled pass.
+    std::vector<uint8_t> rowsReachingOut_;
+    // The inputs of the last whole enabled run; whether one ran since the page was built.
+    EnabledInputs enabledStamp_;
+    bool enabledRan_ = false;
+    static std::atomic<bool> s_wholeEnabledRuns;
 };

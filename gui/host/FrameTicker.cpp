@@ -10,33 +10,23 @@ int FrameTicker::intervalMs(float rate)
     return static_cast<int>(1000.0f / std::clamp(rate, 0.5f, 250.0f));
 }
 
-FrameTicker::FrameTicker(std::function<void()> tick) : WorkerThread("Frame ticker"), tick_(std::move(tick)) {}
+FrameTicker::FrameTicker(float rate, Clock::time_point start) : intervalMs_(intervalMs(rate)), due_(start) {}
 
-FrameTicker::~FrameTicker()
+int FrameTicker::msUntilDue(Clock::time_point now) const
 {
-    stop();
+    if (now >= due_)
+        return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(due_ - now).count();
+    return static_cast<int>((left + 999) / 1000);
 }
 
-bool FrameTicker::startTicking(float rate)
+bool FrameTicker::takeDue(Clock::time_point now)
 {
-    setRate(rate);
-    return start(THREAD_PRIORITY_LOWEST);
-}
-
-void FrameTicker::stop()
-{
-    if (!hasHandle())
-        return;
-    requestStop();
-    wake_.set();
-    join();
-}
-
-void FrameTicker::run()
-{
-    while (!stopRequested()) {
-        if (!frameInProgress_.load() && tick_)
-            tick_();
-        wake_.wait(intervalMs_.load());
-    }
+    if (now < due_)
+        return false;
+    const auto interval = std::chrono::milliseconds(intervalMs_);
+    due_ += interval;
+    if (due_ <= now)
+        due_ = now + interval;
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "params/StringItem.h"
 #include "platform/OsWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,6 +26,8 @@ constexpr int32_t kAsioDevice = 9053;
 constexpr int32_t kAsioBlockSize = 5082;
 constexpr int32_t kAsioWorkaround = 2757;
 constexpr int32_t kAsioOpenAllChannels = 7474;
+// The GUI frame rate (frames per second) the frame ticker follows.
+constexpr int32_t kFrameRate = 7167;
 // The processing state keeps at most this many characters of the title text.
 constexpr size_t kTitleLength = 31;
 
@@ -61,15 +64,12 @@ bool GuiHost::start(std::string& reason)
         stop();
         return false;
     }
-    ticker_ = std::make_unique<FrameTicker>([] { os_wakeGui(WAKE_FRAME, 0); });
-    ticker_->startTicking(0.0f);
+    ticker_ = std::make_unique<FrameTicker>();
     return true;
 }
 
 void GuiHost::stop()
 {
-    if (ticker_)
-        ticker_->stop();
     ticker_.reset();
     tray_.reset();
     if (window_) {
@@ -97,7 +97,11 @@ bool GuiHost::pumpEvents()
     bool any = false;
     bool frameDue = false;
     OsEvent e;
-    while (os_nextEvent(e, 0)) {
+    // Right after an event wait that ended without an event, only what other threads queued is
+    // taken: the display connection was just looked at.
+    const int readMode = nothingArrived_ ? -1 : 0;
+    nothingArrived_ = false;
+    while (os_nextEvent(e, readMode)) {
         any = true;
         if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
             frameDue = true; // several ticks queued while busy make one frame
@@ -109,12 +113,22 @@ bool GuiHost::pumpEvents()
         }
         window_->handleEvent(e);
     }
-    if (frameDue) {
-        ticker_->setFrameInProgress(true);
+    // A frame is built when the pace says so, and at once when one was asked for.
+    if (ticker_ && ticker_->takeDue(FrameTicker::Clock::now()))
+        frameDue = true;
+    if (frameDue)
         window_->runFrame();
-        ticker_->setFrameInProgress(false);
-    }
     return any;
+}
+
+void GuiHost::waitForEvents(int timeoutMs)
+{
+    if (!window_)
+        return;
+    if (ticker_)
+        timeoutMs = std::min(timeoutMs, ticker_->msUntilDue(FrameTicker::Clock::now()));
+    // After a sleep that ended without an event the queue needs no further look.
+    nothingArrived_ = !os_waitEvent(timeoutMs);
 }
 
 void GuiHost::applyGuiRequests()
@@ -257,6 +271,10 @@ void GuiHost::processParameterChanges()
 {
     if (setup_.frameChanges)
         setup_.frameChanges();
+    // The ticker follows the frame rate setting (an unreadable one keeps the ticker's rate).
+    GuiSettings::FloatSetting rate;
+    if (ticker_ && settings_.readFloat(kFrameRate, rate))
+        ticker_->setRate(rate.current);
     // The theme and the metrics follow their settings; each is rebuilt only when one changed.
     std::array<int64_t, 6> theme {};
     for (size_t i = 0; i < 5; ++i)

@@ -45,9 +45,9 @@ struct GuiHostSetup {
 // The GUI side of the runner: the main window with its status view (until a screen is plugged
 // in), the frame ticker that paces frames, the tray icon, and the steps the main loop runs on the
 // GUI thread. start() and stop() are the entry points of the runner's start and stop;
-// pumpEvents(), applyGuiRequests(), showMessage() and quitRequested() are the main loop's hooks.
-// All on the GUI thread (the main thread), except that the ticker, the timer thread and the tray
-// thread only wake it.
+// pumpEvents(), waitForEvents(), applyGuiRequests(), showMessage() and quitRequested() are the
+// main loop's hooks. All on the GUI thread (the main thread), except that the timer thread and
+// the tray thread only wake it.
 class GuiHost {
 public:
     explicit GuiHost(GuiHostSetup setup);
@@ -63,9 +63,14 @@ public:
     void stop();
     bool running() const { return window_ != nullptr; }
 
-    // Handles every queued window-system event and builds a frame when one is due; true when
-    // there was anything to do.
+    // Handles every queued window-system event and builds a frame when one is due (by the frame
+    // ticker's pace, or asked for by a redraw request); true when there was anything to do.
     bool pumpEvents();
+    // The main loop's idle step: sleeps until a window-system event arrives or the next frame is
+    // due, at most timeoutMs, so that an idle window costs one wake-up per frame and no polling.
+    // Wake-ups of other threads (the timer, the tray, a second copy of the program) are taken at
+    // the next frame at the latest.
+    void waitForEvents(int timeoutMs);
     // The main loop's GUI pass: carries the GUI's shown state into the instance's visibility
     // setting, a changed title text of the processing state into the instance name, and the
     // pending ASIO requests (GuiRequests) into their settings.
@@ -101,6 +106,8 @@ private:
     // The title text last carried into the instance name; the tray tooltip shows it too.
     std::string titleInfo_;
     bool noTrayReported_ = false;
+    // The last step was an event wait that ended without an event.
+    bool nothingArrived_ = false;
     std::array<int64_t, 6> themeSnapshot_ {};
     std::array<float, 11> regionSnapshot_ {};
 };

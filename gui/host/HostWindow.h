@@ -22,7 +22,7 @@ class RootView;
 
 // Codes of the GUI thread's wake-up events.
 enum GuiWakeCode : int32_t {
-    WAKE_FRAME = 15,    // the frame ticker: build a frame
+    WAKE_FRAME = 15,    // build a frame now (a redraw request; the frame ticker paces the others)
     WAKE_TIMER = 0x401, // a window timer ran out (value: slot)
     WAKE_TRAY = 0x402,  // the tray asked for something (value: TrayRequest)
     WAKE_RAISE = 0x403, // a second copy of the program was started: show the window

@@ -92,9 +92,23 @@ bool TextLayout::fitsAfterTrial(const std::vector<int32_t>& text, int32_t start,
 void TextLayout::placeRun(const std::vector<int32_t>& text, int32_t start, int32_t end, int32_t maxWidth,
                           LayoutCursor& cursor)
 {
-    if (cursor.penX == 0 || fitsAfterTrial(text, start, end, maxWidth, cursor)) {
+    if (fitsAfterTrial(text, start, end, maxWidth, cursor)) {
         for (int32_t i = start; i < end; ++i)
             placeGlyph(shown(text[static_cast<size_t>(i)]), cursor);
+        return;
+    }
+    if (cursor.penX == 0) {
+        // A run wider than a whole line (a long path, a place in a file) is broken between its
+        // characters rather than left to run past the line's end; each line keeps one at least.
+        for (int32_t i = start; i < end; ++i) {
+            const int32_t c = shown(text[static_cast<size_t>(i)]);
+            LayoutCursor trial = cursor;
+            trial.dryRun = true;
+            placeGlyph(c, trial);
+            if (cursor.penX > 0 && trial.penX > maxWidth)
+                placeGlyph(10, cursor);
+            placeGlyph(c, cursor);
+        }
         return;
     }
     placeGlyph(10, cursor);

@@ -70,7 +70,8 @@ public:
 
     // One step of a pass: places a code point; returns the cursor's changed flag.
     bool placeGlyph(int32_t codePoint, LayoutCursor& cursor);
-    // Places text[start, end) under the wrapping rule.
+    // Places text[start, end) under the wrapping rule: on the current line when it fits, else
+    // on the next; a run wider than a whole line is broken between its characters.
     void placeRun(const std::vector<int32_t>& text, int32_t start, int32_t end, int32_t maxWidth,
                   LayoutCursor& cursor);
 

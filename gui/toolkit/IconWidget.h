@@ -19,6 +19,8 @@ public:
     ~IconWidget() override;
 
     int32_t codePoint() const { return glyph_->codePoint(); }
+    // The face the glyph comes from (whether the font has the glyph is asked there).
+    FontFace* face() const { return face_; }
     uint32_t contentColour() const { return contentColour_; }
     void setContentAlpha(uint8_t alpha);
 

@@ -17,6 +17,14 @@ ListRow::ListRow(ListWidget* list, const GuiContext& context, bool advanced, boo
 
 ListRow::~ListRow() = default;
 
+bool ListRow::applyHidden(bool notify)
+{
+    const bool changed = Widget::applyHidden(notify);
+    if (list_ != nullptr)
+        list_->applyHidden(true);
+    return changed;
+}
+
 Widget* ListRow::addWidget(Widget* widget, bool advanced, float weight, SettingsItem* item)
 {
     (void)weight;

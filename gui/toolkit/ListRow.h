@@ -26,6 +26,9 @@ public:
     void showAdvanced(bool shown);
     bool hasAdvanced() const { return !advancedCells_.empty(); }
     ListWidget* list() const { return list_; }
+    // The widget base, then the owner list looks again whether any of its cells would show
+    // (a cell of a collapsed column changes nothing up the tree by itself).
+    bool applyHidden(bool notify) override;
 
     Widget* addItem(Widget* widget, bool advanced, float weight, SettingsItem* item) override
     {

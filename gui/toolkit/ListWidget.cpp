@@ -5,11 +5,18 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 
+namespace {
+
+// The caption of the chevron of a menu without a caption of its own.
+constexpr const char* kAdvancedCaption = "Advanced settings";
+
+} // namespace
+
 ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag,
                        int32_t mode)
     : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), titleBox_(0),
       title_(popup->context(), 4, LABEL_ELIDED), expander_(*popup->context().regions, 14, 0xF078, 14, 0xF054),
-      rowsBox_(0)
+      advancedCaption_(popup->context(), 4, std::string(kAdvancedCaption), LABEL_ELIDED, true, 0, -1), rowsBox_(0)
 {
     (void)labelFlag;
     const GuiContext& context = popup->context();
@@ -23,7 +30,11 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
     expander_.iconB().setStyle(context.style(GuiContext::kPanelTextStyle));
     expander_.setSizePolicy(0, 3);
     expander_.forceHide();
+    advancedCaption_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    advancedCaption_.setSizePolicy(4, 3);
+    advancedCaption_.forceHide();
     titleBox_.addChild(&title_);
+    titleBox_.addChild(&advancedCaption_);
     titleBox_.addChild(&expander_);
     titleBox_.setPacking(1);
     if (mode_ != 2) {
@@ -38,6 +49,10 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
     expandPress_.bind(this, &ListWidget::onExpandPress);
     expander_.subscribeMessage(EVENT_LEFT_PRESS, &expandPress_);
     expander_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
+    captionPress_.bind(this, &ListWidget::onCaptionPress);
+    advancedCaption_.subscribeMessage(EVENT_LEFT_PRESS, &captionPress_);
+    advancedCaption_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
+    advancedCaption_.setCursor(CURSOR_HAND);
     if (!url_.empty()) {
         title_.subscribeMessage(EVENT_LEFT_PRESS, &titlePress_);
         title_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
@@ -87,6 +102,38 @@ void ListWidget::refreshExpander()
     for (const auto& row : rows_)
         any = any || row->advanced() || row->hasAdvanced();
     expander_.setForcedShown(any);
+    // A chevron alone says nothing: without a caption of the menu's own it carries one.
+    advancedCaption_.setForcedShown(any && title_.codePoints().empty());
+}
+
+namespace {
+
+// Whether a widget would show were no menu collapsed: not hidden by its own state, and a box
+// only while one of its children would.
+bool wouldShow(const Widget* w)
+{
+    if (w->hiddenApplied() || w->floating())
+        return false;
+    if (dynamic_cast<const BoxContainer*>(w) == nullptr || w->children().empty())
+        return true;
+    for (const Widget* child : w->children())
+        if (wouldShow(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ListWidget::isHideRequested()
+{
+    if (hideRequested_)
+        return true;
+    // An empty menu, or one whose every cell is hidden by its item, is not drawn at all.
+    for (const auto& row : rows_)
+        for (const Widget* cell : row->children())
+            if (cell != row->header() && wouldShow(cell))
+                return false;
+    return true;
 }
 
 void ListWidget::finishRows()
@@ -114,9 +161,17 @@ bool ListWidget::onExpandPress(HostWindow* window)
     return true;
 }
 
+bool ListWidget::onCaptionPress(HostWindow* window)
+{
+    if (!advancedCaption_.tryCapturePointer(window))
+        return false;
+    setExpanded(!expanded_);
+    return true;
+}
+
 bool ListWidget::onTitleMove(HostWindow* window)
 {
     if (title_.applyCursor(window))
         return true;
-    return expander_.applyCursor(window);
+    return expander_.applyCursor(window) || advancedCaption_.applyCursor(window);
 }

@@ -17,8 +17,9 @@ class SettingsItem;
 // A menu of a page: a titled panel whose columns (ListRow) stand side by side, each stacking
 // its cells. Mode 0 and 3 show the title (the item's caption), mode 2 none; a non-empty url
 // makes the title a link to that page (hand cursor). Advanced columns and cells are hidden
-// while the menu is collapsed; a chevron beside the title expands it. The menu follows its
-// item's visibility.
+// while the menu is collapsed; a chevron beside the title expands it, and a menu without a
+// caption of its own gives the chevron the caption "Advanced settings". The menu follows its
+// item's visibility and hides while none of its cells would show, expanded or not.
 class ListWidget : public BoxContainer {
 public:
     ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag, int32_t mode);
@@ -37,14 +38,21 @@ public:
     // Whether the columns of this menu's mode always show a header line.
     bool alwaysHeaderLines() const { return false; }
     BoxContainer& rowsBox() { return rowsBox_; }
+    const IconSwitch& expander() const { return expander_; }
+    const DisplayText& title() const { return title_; }
     // The widget under which popups of the menu's widgets open (the page or popup's host).
     Widget* host() const { return host_; }
 
     // Shows the chevron while the menu has advanced columns or cells.
     void refreshExpander();
 
+    // Hidden on request, or while no cell of any column would show (collapsed cells count).
+    bool isHideRequested() override;
+    const TextLabel& advancedCaption() const { return advancedCaption_; }
+
     bool onTitlePress(HostWindow* window);
     bool onExpandPress(HostWindow* window);
+    bool onCaptionPress(HostWindow* window);
     bool onTitleMove(HostWindow* window);
 
 protected:
@@ -57,10 +65,12 @@ protected:
     BoxContainer titleBox_;
     DisplayText title_;
     IconSwitch expander_;
+    TextLabel advancedCaption_;
     BoxContainer rowsBox_;
     std::vector<std::unique_ptr<ListRow>> rows_;
     std::unique_ptr<ItemBinding> binding_;
     MemberDelegate<ListWidget> titlePress_;
     MemberDelegate<ListWidget> titleMove_;
     MemberDelegate<ListWidget> expandPress_;
+    MemberDelegate<ListWidget> captionPress_;
 };

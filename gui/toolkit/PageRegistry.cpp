@@ -77,6 +77,8 @@ void PageRegistry::registerPage(Page* page)
 
 bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
 {
+    if (closed_)
+        return false;
     Page* previous = static_cast<Page*>(currentPage());
     const bool accepted = switchTo(page);
     if (accepted && page != nullptr) {
@@ -156,9 +158,18 @@ void PageRegistry::removeFromHistory(Page* page)
 
 void PageRegistry::updateNavigatorButtons()
 {
-    const int32_t last = static_cast<int32_t>(history_.size()) - 1;
+    // A button is active only when pressing it shows a page: some page on its side of the
+    // history can be shown now (walking skips and drops those that cannot).
+    auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
+    bool canGoBack = false, canGoForward = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(history_.size()); ++i) {
+        if (i < historyIndex_)
+            canGoBack = canGoBack || showable(history_[static_cast<size_t>(i)]);
+        else if (i > historyIndex_)
+            canGoForward = canGoForward || showable(history_[static_cast<size_t>(i)]);
+    }
     for (PageNavigator* nav : navigators_)
-        nav->setHistoryButtonsInactive(historyIndex_ <= 0, historyIndex_ >= last);
+        nav->setHistoryButtonsInactive(!canGoBack, !canGoForward);
 }
 
 bool PageRegistry::walkBack()
@@ -200,6 +211,8 @@ bool PageRegistry::goForward()
 
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
+    // A page of the history that comes or goes decides whether back and forward can act.
+    updateNavigatorButtons();
     if (shown) {
         if (page == requestedPage_) {
             showPage(page, true);
@@ -263,6 +276,8 @@ void PageRegistry::addNavigator(PageNavigator* navigator)
 {
     navigator->addHistoryButtons();
     navigators_.push_back(navigator);
+    // With no history yet neither button can act.
+    updateNavigatorButtons();
 }
 
 void PageRegistry::rememberActivePage(Page* page)

@@ -41,6 +41,9 @@ public:
     // A listener's report that a page was shown or hidden; true tells it to refresh its mark.
     bool onPageVisibility(Page* page, bool shown);
     void addNavigator(PageNavigator* navigator);
+    // The screen goes away: from now on no page is shown, so that none of the pages going with
+    // it becomes the page shown at the next start.
+    void closeForTeardown() { closed_ = true; }
     bool goBack();
     bool goForward();
     void pushHistory(Page* page);
@@ -79,4 +82,5 @@ private:
     std::vector<Page*> history_;
     int32_t historyIndex_ = -1;
     std::vector<PageNavigator*> navigators_;
+    bool closed_ = false;
 };

@@ -79,7 +79,7 @@ Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const Wi
       context_ {&regions, &theme, this}, registry_(context_), tooltipPopup_(context_), mainColumn_(1),
       popupFrame_(context_), noticePanel_(context_, &popupOverlay_), questionPanel_(context_, &popupOverlay_),
       hintLabel_(context_), legend_(context_), topBar_(context_),
-      notice_(context_, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, -1, -1)
+      notice_(context_)
 {
     effectivelyHidden_ = false;
     setStyle(context_.style(GuiContext::kScreenStyle));
@@ -94,6 +94,9 @@ Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const Wi
 
 Screen::~Screen()
 {
+    // Taking the widgets down hides the pages one by one; none of them may be shown (and stored
+    // as the start page) on the way out, the pages of a description that failed included.
+    registry_.closeForTeardown();
     if (window_ != nullptr && Widget::hostWindow() == window_)
         Widget::setHostWindow(nullptr);
     // Factory-made widgets go first: they are children of containers that are members.
@@ -110,9 +113,6 @@ Screen::~Screen()
 void Screen::assemble()
 {
     mainColumn_.addChild(&topBar_);
-    notice_.attachToRegion(context_.region(3));
-    notice_.setStyle(context_.style(80));
-    notice_.setSizePolicy(4, 0);
     mainColumn_.addChild(&notice_);
     addChild(&mainColumn_);
     addChild(&noticePanel_);
@@ -130,6 +130,12 @@ void Screen::assemble()
 
 void Screen::applyOptions(const ScreenOptions& options)
 {
+    // The navigation column can be hidden, so the top bar's toggle that brings it back must
+    // show whatever the setting holds: its item is made visible before the toggle is made, so
+    // that the toggle takes the item's shown state when it is built.
+    if (options.navigation != 0 && model_ != nullptr)
+        if (SettingsItem* hiddenItem = model_->itemById(PARAM_NavMenu_Hidden))
+            hiddenItem->withVisible(true);
     topBar_.addBarControls(options, model_);
     BoxContainer* pageArea = &mainColumn_;
     if (options.numericKeypad != 0) {
@@ -169,9 +175,6 @@ void Screen::applyOptions(const ScreenOptions& options)
         verticalSplit_->setPacking(3);
         verticalSplit_->addChild(treeScroller_);
         verticalSplit_->addChild(statusScroller_);
-        if (model_ != nullptr)
-            if (SettingsItem* hiddenItem = model_->itemById(PARAM_NavMenu_Hidden))
-                hiddenItem->withVisible(true);
     }
     if (options.navigation == 1) {
         horizontalSplit_->addChild(verticalSplit_);

@@ -6,6 +6,7 @@
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/LastLoadedLegend.h"
+#include "gui/toolkit/NoticeLine.h"
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PanelWidget.h"
@@ -114,7 +115,8 @@ public:
     bool openHomePage();
     // Shows a notice line under the top bar (a problem the program reports); "" hides it.
     void showNotice(const std::string& text);
-    const TextLabel& notice() const { return notice_; }
+    const TextLabel& notice() const { return notice_.label(); }
+    NoticeLine& noticeLine() { return notice_; }
     // Writes where each item's widget sits after every layout, for automated tests of the window
     // (and anyone listing a page's placeholders): per line the identifier, x, y, width, height
     // and the widget's kind (its class: "Unimplemented" for the placeholder); "" writes nothing.
@@ -163,7 +165,7 @@ private:
     HintLabel hintLabel_;
     LastLoadedLegend legend_;
     TopBar topBar_;
-    TextLabel notice_;
+    NoticeLine notice_;
     PageTree* pageTree_ = nullptr;
     ScrollPanel* treeScroller_ = nullptr;
     NavStatusPanel* statusPanel_ = nullptr;

@@ -9,6 +9,9 @@ namespace {
 
 // The item whose value hides the navigation column.
 constexpr int32_t kNavigationHidden = PARAM_NavMenu_Hidden;
+// The toggle's glyphs (solid icon font): "bars" and "angles-left".
+constexpr int32_t kNavigationHiddenGlyph = 0xF0C9;
+constexpr int32_t kNavigationShownGlyph = 0xF100;
 
 } // namespace
 
@@ -51,8 +54,10 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
             WidgetOptions glyphs;
             glyphs.iconFace = 20;
             glyphs.hasIcon = 1;
-            glyphs.iconCode = 0xF347;
-            glyphs.secondIconCode = 0xF34B;
+            // Both glyphs are in the installed solid icon font: the bars while the column is
+            // hidden (a click brings it back), the double left angle while it shows.
+            glyphs.iconCode = kNavigationHiddenGlyph;
+            glyphs.secondIconCode = kNavigationShownGlyph;
             navCheckBox_ = screen->createItemWidget(item, placement, glyphs);
             if (navCheckBox_ != nullptr && options.navigation == 1)
                 leftBox_.addChild(navCheckBox_);

@@ -1,0 +1,119 @@
+// Every page of the built-in screen as a user sees it: no section, menu or control group stands
+// on a page without something to show in it, and no chevron stands without a caption.
+
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
+
+#include "gui/toolkit/ControlGroup.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+class EmptyGroups : public ScreenFixture {
+protected:
+    // The shown item widgets below a widget, and the shown chevrons of collapsed menus (what
+    // the user can open).
+    int shownItems(const Widget* w, const std::set<const Widget*>& items) const
+    {
+        if (w->effectivelyHidden())
+            return 0;
+        int n = items.count(w) != 0 ? 1 : 0;
+        if (const auto* menu = dynamic_cast<const ListWidget*>(w))
+            n += !menu->expanded() && !menu->expander().effectivelyHidden() ? 1 : 0;
+        for (const Widget* c : w->children())
+            n += shownItems(c, items);
+        return n;
+    }
+    // Every shown group below w that has nothing to show, by kind and place.
+    void findEmpty(const Widget* w, const std::set<const Widget*>& items, const std::string& page, std::string& out)
+    {
+        if (w->effectivelyHidden())
+            return;
+        const char* kind = dynamic_cast<const ItemRow*>(w)        ? "section"
+                           : dynamic_cast<const ControlGroup*>(w) ? "control group"
+                           : dynamic_cast<const ListWidget*>(w)   ? "menu"
+                                                                  : nullptr;
+        if (kind != nullptr && shownItems(w, items) == 0)
+            out += " " + page + ":" + kind;
+        for (const Widget* c : w->children())
+            findEmpty(c, items, page, out);
+    }
+    void findBareChevrons(const Widget* w, const std::string& page, std::string& out)
+    {
+        if (w->effectivelyHidden())
+            return;
+        if (const auto* menu = dynamic_cast<const ListWidget*>(w)) {
+            const bool chevron = !menu->expander().effectivelyHidden();
+            const bool caption = (!menu->title().effectivelyHidden() && !menu->title().codePoints().empty())
+                                 || (!menu->advancedCaption().effectivelyHidden()
+                                     && !menu->advancedCaption().codePoints().empty());
+            if (chevron && !caption)
+                out += " " + page;
+        }
+        for (const Widget* c : w->children())
+            findBareChevrons(c, page, out);
+    }
+};
+
+} // namespace
+
+TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {1280, 720});
+    std::set<const Widget*> items;
+    for (const auto& [item, widget] : screen->itemWidgets())
+        items.insert(widget);
+    std::string empty, bare;
+    int shownPages = 0;
+    for (Page* page : screen->pageRegistry().pages()) {
+        if (!screen->pageRegistry().showPage(page, true))
+            continue;
+        ++shownPages;
+        model_->prepareParSet(0);
+        model_->processParameterChanges();
+        screen->updateLayout();
+        screen->draw(surface_, false);
+        findEmpty(page, items, page->url(), empty);
+        findBareChevrons(page, page->url(), bare);
+    }
+    EXPECT_GE(shownPages, 10);
+    EXPECT_EQ(empty, "") << "groups drawn with nothing in them:" << empty;
+    EXPECT_EQ(bare, "") << "chevrons without a caption on:" << bare;
+}
+
+TEST_F(EmptyGroups, AMenuWithoutCaptionGivesItsChevronOneAndTheCaptionExpandsIt)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    // The graphical settings of the application page hold a menu of advanced settings that has
+    // no caption of its own (the navigation toggle's setting is among them).
+    ASSERT_TRUE(screen->pageRegistry().showPage(screen->pageRegistry().pageByUrl("/configuration/application"), true));
+    drawFrame(*screen, Size {1280, 720});
+    const ListWidget* advanced = nullptr;
+    std::function<void(const Widget*)> find = [&](const Widget* w) {
+        if (const auto* menu = dynamic_cast<const ListWidget*>(w))
+            if (!menu->advancedCaption().effectivelyHidden() && advanced == nullptr)
+                advanced = menu;
+        for (const Widget* c : w->children())
+            find(c);
+    };
+    find(screen->pageRegistry().currentPage());
+    ASSERT_NE(advanced, nullptr) << "no captionless advanced menu on the page";
+    EXPECT_EQ(advanced->advancedCaption().text(), "Advanced settings");
+    EXPECT_FALSE(advanced->expanded());
+    // A click on the caption opens the menu, as one on the chevron does.
+    ScreenInput input(*screen);
+    input.click(advanced->advancedCaption());
+    EXPECT_TRUE(advanced->expanded());
+}

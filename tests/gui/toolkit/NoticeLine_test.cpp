@@ -1,0 +1,128 @@
+// The line that tells of a broken "layout.json": its text can be read, wraps to the window, and
+// never makes the page wider than the window; the built-in screen that stands in is the one a
+// start without the broken file shows.
+
+#include "ScreenFixture.h"
+
+#include "gui/host/FontFace.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/ParamIds.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// A description that fails half-way: its first page is read, then a widget is not a number.
+const char* const kBrokenLayout =
+    R"({"pages": [{"page": 13218, "url": "/mine", "pageContents": [{"section": 14104, "sectionContents": [
+        {"menu": 13045, "menuWidgets": [{"widget": 8090}, {"widget": "this-is-no-number-but-a-very-long-word-that-goes-on-and-on-past-any-reasonable-line-length-of-a-narrow-window"}]}]}]}]})";
+
+class NoticeLineTest : public ScreenFixture {
+protected:
+    std::unique_ptr<Screen> loadBroken(std::string& problem)
+    {
+        std::ofstream(dir_.file("layout.json"), std::ios::trunc) << kBrokenLayout;
+        ScreenLoader loader(loaderSetup({dir_.path()}));
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Screen> screen = loader.load();
+        testing::internal::GetCapturedStderr();
+        problem = loader.problem();
+        return screen;
+    }
+    // The colours drawn inside a rectangle of the surface.
+    std::map<uint32_t, int> colours(const Rect& r) const
+    {
+        std::map<uint32_t, int> seen;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, surface_.height()); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, surface_.width()); ++x)
+                ++seen[surface_.pixels()[static_cast<size_t>(y * surface_.width() + x)] & 0xFFFFFFu];
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST_F(NoticeLineTest, TheProblemIsLegibleWrapsAndNeverWidensThePage)
+{
+    std::string problem;
+    std::unique_ptr<Screen> screen = loadBroken(problem);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(problem, "");
+    EXPECT_EQ(screen->notice().text(), problem);
+
+    for (int width : {1280, 640, 420}) {
+        SCOPED_TRACE(width);
+        drawFrame(*screen, Size {width, 720});
+        const Rect line = screen->noticeLine().outerRect();
+        const Rect text = screen->notice().outerRect();
+        ASSERT_FALSE(line.empty()) << "the notice is not shown";
+        // Never wider than the window, and the page keeps to the window too.
+        EXPECT_LE(line.right, width);
+        EXPECT_LE(screen->minimumSize().width, width) << "the notice asks for more width than the window has";
+        EXPECT_LE(screen->pageRegistry().outerRect().right, width);
+        // The text wraps: more than one line of the face, and all of it inside the line.
+        EXPECT_GT(text.height(), 2 * screen->notice().face()->lineHeight());
+        EXPECT_LE(text.right, line.right);
+        // Legible: the text is drawn in a colour of its own on the line's fill, in a good share
+        // of the pixels (not one flat bar).
+        const std::map<uint32_t, int> seen = colours(text);
+        const uint32_t fill = screen->noticeLine().fillColour() & 0xFFFFFFu;
+        const uint32_t ink = screen->notice().textColour() & 0xFFFFFFu;
+        EXPECT_NE(ink, fill) << "text in the colour of its background";
+        int inked = 0;
+        for (const auto& [colour, count] : seen)
+            inked += colour != fill ? count : 0;
+        EXPECT_GT(inked, text.width() * text.height() / 50) << "hardly any text drawn";
+    }
+}
+
+TEST_F(NoticeLineTest, NothingOfTheFailedDescriptionLeaksIntoTheBuiltInScreen)
+{
+    // What a start without the broken file builds and what its items hold then.
+    using ItemState = std::tuple<bool, bool, bool, int64_t, int32_t>;
+    auto itemStates = [this] {
+        std::map<int32_t, ItemState> states;
+        for (SettingsItem* i : model_->tree()->items())
+            states[i->id()] = {i->effectiveVisible(), i->effectiveEnabled(), i->effectiveShown(), i->currentValue(),
+                               i->shownWidgetCount()};
+        return states;
+    };
+    auto widgetsOf = [](const Screen& screen) {
+        std::vector<std::pair<int32_t, bool>> made;
+        for (const auto& [item, widget] : screen.itemWidgets())
+            made.emplace_back(item->id(), widget->effectivelyHidden());
+        return made;
+    };
+    std::vector<std::pair<int32_t, bool>> clean;
+    std::vector<std::string> cleanPages;
+    std::map<int32_t, ItemState> cleanStates;
+    {
+        ScreenLoader loader(loaderSetup());
+        std::unique_ptr<Screen> screen = loader.load();
+        drawFrame(*screen, Size {1280, 720});
+        clean = widgetsOf(*screen);
+        for (Page* p : screen->pageRegistry().pages())
+            cleanPages.push_back(p->url());
+        cleanStates = itemStates();
+    }
+    std::string problem;
+    std::unique_ptr<Screen> screen = loadBroken(problem);
+    ASSERT_NE(problem, "");
+    drawFrame(*screen, Size {1280, 720});
+    EXPECT_EQ(screen->pageRegistry().pageByUrl("/mine"), nullptr) << "a page of the failed description";
+    std::vector<std::string> pages;
+    for (Page* p : screen->pageRegistry().pages())
+        pages.push_back(p->url());
+    EXPECT_EQ(pages, cleanPages);
+    EXPECT_EQ(widgetsOf(*screen), clean) << "the widgets differ from those of a start without the broken file";
+    const std::map<int32_t, ItemState> states = itemStates();
+    std::string differing;
+    for (const auto& [id, state] : cleanStates)
+        if (states.at(id) != state)
+            differing += " " + std::to_string(id);
+    EXPECT_EQ(differing, "") << "items left changed by the failed description:" << differing;
+}

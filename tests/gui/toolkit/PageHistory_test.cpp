@@ -1,0 +1,70 @@
+// The history buttons of the top bar: active only while pressing them shows a page.
+
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageNavigator.h"
+#include "gui/toolkit/PageRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageHistoryButtons : public ScreenFixture {
+protected:
+    // "B" and "F" for the active buttons, "-" for an inactive one.
+    std::string buttons(Screen& screen)
+    {
+        PageNavigator* nav = screen.topBar()->leftNavigator();
+        return std::string(nav->backButton()->inactive() ? "-" : "B") + (nav->forwardButton()->inactive() ? "-" : "F");
+    }
+    std::string current(Screen& screen)
+    {
+        auto* page = static_cast<Page*>(screen.pageRegistry().currentPage());
+        return page != nullptr ? page->url() : "";
+    }
+};
+
+} // namespace
+
+TEST_F(PageHistoryButtons, BackAndForwardAreActiveOnlyWhenTheyCanAct)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {1280, 720});
+    PageRegistry& registry = screen->pageRegistry();
+    const std::string start = current(*screen);
+    ASSERT_NE(start, "");
+    EXPECT_EQ(buttons(*screen), "--") << "at start there is nowhere to go";
+
+    struct Step {
+        const char* action; // a page address to open, "back" or "forward"
+        const char* buttons;
+    };
+    const std::vector<Step> steps = {
+        {"/rurez", "B-"},   {"/io", "B-"},      {"back", "BF"},    {"back", "-F"},  {"back", "-F"},
+        {"forward", "BF"},  {"forward", "B-"},  {"forward", "B-"}, {"back", "BF"},  {"/presets", "B-"},
+    };
+    for (const Step& s : steps) {
+        const std::string action = s.action;
+        if (action == "back")
+            registry.goBack();
+        else if (action == "forward")
+            registry.goForward();
+        else
+            ASSERT_TRUE(registry.openUrl(action)) << action;
+        EXPECT_EQ(buttons(*screen), s.buttons) << "after " << action << " (on " << current(*screen) << ")";
+    }
+
+    // A click on an inactive button does nothing; an active one acts.
+    ScreenInput input(*screen);
+    PageNavigator* nav = screen->topBar()->leftNavigator();
+    screen->updateLayout();
+    input.click(*nav->forwardButton());
+    EXPECT_EQ(current(*screen), "/presets");
+    input.click(*nav->backButton());
+    EXPECT_EQ(current(*screen), "/rurez");
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gui/host/HostWindow.h"
+#include "gui/toolkit/Screen.h"
+#include "platform/OsWindow.h"
+
+#include <memory>
+
+// A screen in a window that is never opened, driven as the window's input would drive it: the
+// pointer moved onto a widget and clicked, keys pressed and released.
+class ScreenInput {
+public:
+    explicit ScreenInput(Screen& screen) : window_(std::make_unique<HostWindow>(nullptr))
+    {
+        InputState::process() = InputState {};
+        window_->setRoot(&screen);
+    }
+    ~ScreenInput()
+    {
+        window_->setRoot(nullptr);
+        InputState::process() = InputState {};
+    }
+    HostWindow& window() { return *window_; }
+
+    void moveTo(Point p)
+    {
+        window_->input().recordPointerMove(p);
+        window_->input().flushPointerMove();
+    }
+    // A left click in the middle of the widget's rectangle.
+    void click(const Widget& w)
+    {
+        const Rect r = w.outerRect();
+        moveTo(Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        window_->input().dispatch(EVENT_LEFT_PRESS);
+        window_->input().dispatch(EVENT_LEFT_RELEASE);
+    }
+    // A key pressed and released (an OsKey, or an upper-case letter), with Shift held when asked.
+    void key(int32_t k, bool shift = false)
+    {
+        if (shift)
+            window_->input().onKeyDown(OsKeyShift);
+        window_->input().onKeyDown(k);
+        window_->input().onKeyUp(k);
+        if (shift)
+            window_->input().onKeyUp(OsKeyShift);
+    }
+
+private:
+    std::unique_ptr<HostWindow> window_;
+};

@@ -1,0 +1,180 @@
+// The built-in screen leads nowhere that does not exist: every page address its widgets open is
+// a registered page, every glyph it draws is in the installed icon fonts, and the navigation
+// column that its setting hides can always be brought back from the top bar.
+
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
+
+#include "gui/host/BuiltInFonts.h"
+#include "gui/host/FontFace.h"
+#include "gui/host/IconNameTable.h"
+#include "gui/toolkit/IconWidget.h"
+#include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/NavStatusPanel.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/SplitBox.h"
+#include "params/ParamIds.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class ScreenLinks : public ScreenFixture {
+protected:
+    // Every widget of the screen, shown or not, the pages that are not shown included.
+    void forEachWidget(const Widget* w, const std::function<void(const Widget*)>& visit)
+    {
+        visit(w);
+        for (const Widget* c : w->children())
+            forEachWidget(c, visit);
+    }
+};
+
+bool iconFontsInstalled()
+{
+    return BuiltInFonts::forName("fas.otf").size > 0 && BuiltInFonts::forName("far.otf").size > 0
+           && BuiltInFonts::forName("fab.otf").size > 0;
+}
+
+} // namespace
+
+TEST_F(ScreenLinks, EveryPageAddressOfTheBuiltInScreenIsARegisteredPage)
+{
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    PageRegistry& registry = screen->pageRegistry();
+    std::string missing;
+    int links = 0;
+    auto check = [&](const std::string& url, const char* where) {
+        ++links;
+        if (registry.pageByUrl(url) == nullptr)
+            missing += std::string(" ") + where + " " + url;
+    };
+    // The status rows below the navigation tree.
+    ASSERT_NE(screen->statusPanel(), nullptr);
+    for (const auto& row : screen->statusPanel()->rows())
+        check(row->url(), "status row");
+    EXPECT_GE(screen->statusPanel()->rows().size(), 3u);
+    // Menus that lead to a page, on every page.
+    for (Page* page : registry.pages())
+        forEachWidget(page, [&](const Widget* w) {
+            if (const auto* menu = dynamic_cast<const ListWidget*>(w); menu != nullptr && !menu->url().empty())
+                check(menu->url(), "menu");
+        });
+    // Every "url" the description names, joined to its parents' addresses as the reader joins
+    // them.
+    const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                             const std::string& base) {
+        if (j.is_object()) {
+            std::string here = base;
+            if (j.contains("page") && j.contains("url")) {
+                here = base + j.at("url").get<std::string>();
+                check(here, "page");
+            }
+            for (const auto& [key, value] : j.items())
+                walk(value, here);
+        } else if (j.is_array()) {
+            for (const auto& value : j)
+                walk(value, base);
+        }
+    };
+    walk(description, "");
+    EXPECT_EQ(missing, "") << "addresses that lead nowhere:" << missing;
+    EXPECT_GT(links, 20);
+}
+
+TEST_F(ScreenLinks, EveryGlyphTheBuiltInScreenDrawsIsInTheInstalledFonts)
+{
+    if (!iconFontsInstalled())
+        GTEST_SKIP() << "the icon fonts are not installed (scripts/install-icon-fonts.sh)";
+    // The icon names of the description, each in the font of its style.
+    const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
+    std::string missing;
+    int names = 0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.contains("renderAsIcon")) {
+                const std::string text = j.at("renderAsIcon").get<std::string>();
+                const int32_t code = IconNameTable::instance().lookUpIconText(text);
+                const int font = IconNameTable::fontIndexOfStyle(text.substr(0, text.find(' ')));
+                ++names;
+                // A face of the region set in the font of the style: solid, regular, brands.
+                const int face = font == 2 ? 13 : font == 3 ? 12 : font == 4 ? 15 : -1;
+                if (code < 0 || face < 0 || regions_.font(face)->handle().charIndex(code) == 0)
+                    missing += " \"" + text + "\"";
+            }
+            for (const auto& [key, value] : j.items())
+                walk(value);
+        } else if (j.is_array()) {
+            for (const auto& value : j)
+                walk(value);
+        }
+    };
+    walk(description);
+    EXPECT_GT(names, 0);
+
+    // Every icon of the screen that is built from it: the top bar's toggles and history
+    // buttons, chevrons, check marks, navigation entries, the icons of every page.
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    int icons = 0;
+    auto checkIcon = [&](const Widget* w) {
+        if (const auto* icon = dynamic_cast<const IconWidget*>(w)) {
+            ++icons;
+            if (icon->face()->handle().charIndex(icon->codePoint()) == 0) {
+                char code[16];
+                std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(icon->codePoint()));
+                missing += code;
+            }
+        }
+    };
+    forEachWidget(screen.get(), checkIcon);
+    for (Page* page : screen->pageRegistry().pages())
+        forEachWidget(page, checkIcon);
+    EXPECT_GT(icons, 20);
+    EXPECT_EQ(missing, "") << "glyphs the installed fonts do not have:" << missing;
+}
+
+TEST_F(ScreenLinks, TheTopBarToggleHidesAndBringsBackTheNavigationColumn)
+{
+    // The setting is on from the last run: the column is hidden at start, yet the toggle that
+    // brings it back is in the top bar.
+    SettingsItem* hidden = model_->itemById(PARAM_NavMenu_Hidden);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_TRUE(hidden->setIntValue(1));
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    auto frame = [&] {
+        model_->prepareParSet(0);
+        model_->processParameterChanges();
+        screen->showNavigation(hidden->currentValue() == 0);
+        screen->updateLayout();
+        screen->draw(surface_, false);
+    };
+    drawFrame(*screen, Size {1280, 720});
+    frame();
+    Widget* toggle = screen->topBar()->navigationCheckBox();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->effectivelyHidden()) << "no way back to the navigation tree";
+    EXPECT_FALSE(toggle->outerRect().empty());
+    EXPECT_TRUE(screen->verticalSplit()->effectivelyHidden());
+
+    // A click on the toggle shows the column again; another hides it.
+    ScreenInput input(*screen);
+    input.click(*toggle);
+    frame();
+    EXPECT_EQ(hidden->currentValue(), 0);
+    EXPECT_FALSE(screen->verticalSplit()->effectivelyHidden());
+    input.click(*toggle);
+    frame();
+    EXPECT_EQ(hidden->currentValue(), 1);
+    EXPECT_TRUE(screen->verticalSplit()->effectivelyHidden());
+}
