@@ -110,6 +110,7 @@ bool ConsoleInstance::start()
     settingsFile_ = processor.userPaths->userFile();
     scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
     model_ = std::move(model);
+    pageLinks_.setModel(model_.get());
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
@@ -166,6 +167,7 @@ bool ConsoleInstance::close()
     // The scheduler thread loads into the model: it ends first.
     scheduler_->stop();
     scheduler_.reset();
+    pageLinks_.setModel(nullptr);
     const bool saved = model_->closeInstance();
     model_.reset();
     starting_ = nullptr;

@@ -68,6 +68,8 @@ public:
     AudioRoad* audioRoad() { return road_.get(); }
     // The runner that drives the processing object.
     InstanceRunner& runner() { return runner_; }
+    // What the pages' buttons ask of the program (the window takes its requests from here).
+    ProgramPageLinks& pageLinks() { return pageLinks_; }
 
 private:
     // A commit of the settings (under the tree lock, on the thread that committed them): the

@@ -202,6 +202,18 @@ bool SettingsGroupTree::isGroupLeftOut(int32_t group, uint8_t flag) const
     return leftOut(group, flag != 0);
 }
 
+int SettingsGroupTree::isGroupTicked(int32_t id) const
+{
+    for (const auto& root : roots_) {
+        if (root->itemId() != id)
+            continue;
+        const CheckMarkIcons* marks = root->row != nullptr ? root->row->checkMarks() : nullptr;
+        // Page 0 is the empty square; every other page shows some tick.
+        return marks != nullptr && marks->state() != 0 ? 1 : 0;
+    }
+    return 0;
+}
+
 bool SettingsGroupTree::leftOut(int32_t id, bool fold) const
 {
     for (const auto& root : roots_) {

@@ -154,3 +154,31 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     EXPECT_EQ(model_->isLevelLeftOut(root.id, 0, false), !allowed);
     model_->setGroupSelection(0, nullptr);
 }
+
+TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTicked)
+{
+    auto tree = make(0);
+    tree->refreshMarks(nullptr, 1, false);
+    const SettingsGroupTree::SubLevelNode* parent = nullptr;
+    for (const auto& root : tree->roots())
+        if (parent == nullptr && !root->children.empty())
+            parent = root.get();
+    ASSERT_NE(parent, nullptr);
+    const SettingsGroupTree::SubLevelNode* deeper = nullptr;
+    for (const auto& child : parent->children)
+        if (deeper == nullptr && child->id < SettingsGroupTree::kOtherOffset)
+            deeper = child.get();
+    ASSERT_NE(deeper, nullptr);
+    const struct {
+        int32_t state;
+        int expected;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}};
+    for (const auto& c : cases) {
+        parent->row->checkMarks()->setCurrentIndex(c.state);
+        EXPECT_EQ(tree->isGroupTicked(parent->itemId()), c.expected) << "state " << c.state;
+    }
+    // A group that only a deeper node carries counts as not ticked, whatever its mark.
+    deeper->row->checkMarks()->setCurrentIndex(2);
+    EXPECT_EQ(tree->isGroupTicked(deeper->itemId()), 0);
+    EXPECT_EQ(tree->isGroupTicked(123456), 0);
+}
