@@ -66,9 +66,10 @@ public:
         SettingsItem* item = binding_ ? binding_->item() : nullptr;
         if (item == nullptr)
             return;
+        // Both parts come from one text buffer of the item: the caption is copied first.
         const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-        const char* value = item->valuePart(0, 0);
         std::string text = label != nullptr ? label : "";
+        const char* value = item->valuePart(0, 0);
         if (value != nullptr && value[0] != '\0')
             text += std::string(text.empty() ? "" : ": ") + value;
         setText(text);

@@ -5,6 +5,7 @@
 // preset files in a scratch folder.
 
 #include "app/Model.h"
+#include "app/ProgramPageLinks.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/PopupHost.h"
@@ -41,16 +42,21 @@ protected:
         hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
         hooks.nowSeconds = [this] { return clockSeconds; };
         model_ = std::make_unique<Model>(hooks);
+        // The presets page's buttons act on this model, as in the program.
+        links_.setModel(model_.get());
         InstanceSetup setup;
         setup.pages = pages_.treePages();
         setup.presetsFolder = dir_.file("presets/");
         setup.settingsFilePath = dir_.file("instance.ini");
-        setup.builtInPresets.add("Factory Warm", "[Preset info]\r\nName=Factory Warm\r\nAuthor=Factory\r\n"
-                                                 "Description=Warm and round\r\nContains Processing=1\r\n");
+        if (withBuiltIn_)
+            setup.builtInPresets.add("Factory Warm", "[Preset info]\r\nName=Factory Warm\r\nAuthor=Factory\r\n"
+                                                     "Description=Warm and round\r\nContains Processing settings=1\r\n"
+                                                     "Contains Repair settings=0\r\n");
         ASSERT_TRUE(model_->startInstance(std::move(setup)));
     }
     void TearDown() override
     {
+        links_.setModel(nullptr);
         if (model_)
             model_->closeInstance();
     }
@@ -58,8 +64,9 @@ protected:
     PresetCatalog& catalog() { return *model_->catalog(); }
     PresetListHost& host() { return *model_; }
 
-    // Saves the current settings as a user preset, leaving out the groups given; returns its
-    // listed record (null when the save failed). Each save is one second later than the last.
+    // Saves the current settings as a user preset, leaving out the groups given with all their
+    // sub-groups (as an unticked row of the include list does); returns its listed record (null
+    // when the save failed). Each save is one second later than the last.
     PresetRecord* savePreset(const std::string& name, std::set<int32_t> leftOut = {}, const std::string& author = "")
     {
         ++clockSeconds;
@@ -68,11 +75,21 @@ protected:
         working.setAuthor(author);
         working.setDescription("");
         LeftOutGroups groups;
-        groups.leftOut = std::move(leftOut);
+        for (const ContentGroupNode& root : model_->subLevelTree())
+            collectLeftOut(root, leftOut, false, groups.leftOut);
         model_->setGroupSelection(0, &groups);
         const bool saved = model_->savePreset(0);
         model_->setGroupSelection(0, nullptr);
         return saved ? catalog().findByFileName(working.fileName()) : nullptr;
+    }
+    static void collectLeftOut(const ContentGroupNode& node, const std::set<int32_t>& asked, bool under,
+                               std::set<int32_t>& out)
+    {
+        const bool left = under || asked.count(node.rawId) != 0;
+        if (left)
+            out.insert(node.itemId());
+        for (const ContentGroupNode& child : node.children)
+            collectLeftOut(child, asked, left, out);
     }
     // The record of a listed preset by name, or null.
     PresetRecord* listed(const std::string& name)
@@ -107,7 +124,10 @@ protected:
     ScratchFolder dir_;
     std::vector<std::string> warnings;
     int64_t clockSeconds = 1714566605;
-    InstancePages pages_;
+    // Set before SetUp: the program carries one built-in preset, "Factory Warm".
+    bool withBuiltIn_ = true;
+    ProgramPageLinks links_;
+    InstancePages pages_ {&links_};
     RegionSet regions_;
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
