@@ -137,6 +137,9 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
       creditsBox_(1), creditsScroll_(&creditsBox_, false)
 {
     initForItem(aboutItem, &host);
+    // A host shows the first popup it gets until told otherwise: this one opens on request.
+    if (host.isCurrentPage(this))
+        host.showPage(nullptr);
     if (aboutItem != nullptr)
         createTitleRow(aboutItem);
     setFillMode(0);

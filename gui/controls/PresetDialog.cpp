@@ -143,6 +143,9 @@ PopupDialog* PresetDialog::makePopup(SettingsItem* titleItem)
     PopupDialog* p = popup.get();
     layer_.adopt(std::move(popup));
     p->initForItem(nullptr, &layer_);
+    // The layer shows the first popup it gets until told otherwise: these open on request.
+    if (layer_.isCurrentPage(p))
+        layer_.showPage(nullptr);
     if (titleItem != nullptr)
         p->createTitleRow(titleItem);
     p->setFillMode(0);
@@ -221,12 +224,21 @@ void PresetDialog::build()
     const std::vector<ContentGroupNode>* groups = host_.presetContentGroups();
     includeList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 1);
     loadList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 0);
-    if (context_.screen != nullptr) {
-        for (const auto& root : includeList_->roots())
-            if (root->row != nullptr && root->row->checkMarks() != nullptr) {
-                context_.screen->nameWidget(root->row->checkMarks(), "preset-include:" + std::to_string(root->id));
-                named_.push_back(root->row->checkMarks());
-            }
+    // The widget map names each group's row and check mark of the include list.
+    std::vector<const SettingsGroupTree::SubLevelNode*> nodes;
+    for (const auto& root : includeList_->roots())
+        nodes.push_back(root.get());
+    while (context_.screen != nullptr && !nodes.empty()) {
+        const SettingsGroupTree::SubLevelNode* node = nodes.back();
+        nodes.pop_back();
+        for (const auto& child : node->children)
+            nodes.push_back(child.get());
+        if (node->row == nullptr || node->row->checkMarks() == nullptr)
+            continue;
+        context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
+        context_.screen->nameWidget(&node->row->header(), "preset-include-row:" + std::to_string(node->id));
+        named_.push_back(node->row->checkMarks());
+        named_.push_back(&node->row->header());
     }
     includeBox_ = keepBox(makeBox(1, {keep(makeCaption("Select settings to include")), includeList_.get()}));
     includeBox_->setStyle(context_.style(kFieldBoxStyle));

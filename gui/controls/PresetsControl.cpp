@@ -67,6 +67,9 @@ PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, Setting
     PopupDialog* p = popup.get();
     frame->adopt(std::move(popup));
     p->initForItem(nullptr, frame);
+    // A frame shows the first popup it gets until told otherwise: this one opens on a click.
+    if (frame->isCurrentPage(p))
+        frame->showPage(nullptr);
     p->createTitleRow(item);
     p->setFillMode(0);
     return p;
@@ -105,6 +108,7 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
 
         searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
         searchIcon_->setStyle(context.style(GuiContext::kPanelTextStyle));
+        searchIcon_->setSizePolicy(0, 3);
         searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
         searchEntry_->setMaxLength(kFullSearchLength, kFullSearchLength);
         searchBox_ = std::make_unique<BoxContainer>(0);

@@ -20,9 +20,10 @@
 
 namespace {
 
-constexpr int32_t kFilterGlyph = 0xE17C;
+// The icon font has no "filter-list" and no "trash-can-clock": "filter" and "trash-can" stand in.
+constexpr int32_t kFilterGlyph = 0xF0B0;
 constexpr int32_t kSortGlyph = 0xF884;
-constexpr int32_t kClearGlyph = 0xE2AA;
+constexpr int32_t kClearGlyph = 0xF2ED;
 // Icon faces: the normal icons, and the larger ones of the compact tabs.
 constexpr int32_t kIconFace = 14;
 constexpr int32_t kCompactTabFace = 20;
@@ -277,7 +278,7 @@ void PresetBrowser::updateRows()
     bool anyShown = false;
     bool anyBuiltIn = false;
     for (auto& row : rows_) {
-        row->updateVisibility();
+        row->applyVisibilityRule();
         anyShown = anyShown || !row->hideRequested();
         anyBuiltIn = anyBuiltIn || (row->facts().builtIn && row->facts().present);
     }

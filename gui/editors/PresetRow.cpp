@@ -134,7 +134,7 @@ void PresetRow::applySearchText(const std::vector<int32_t>& search)
     }
 }
 
-void PresetRow::updateVisibility()
+void PresetRow::applyVisibilityRule()
 {
     const int32_t sort = browser_.sortMode();
     const int32_t filter = browser_.filterMode();

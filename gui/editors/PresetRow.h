@@ -58,8 +58,8 @@ public:
     // Finds the folded search text in the folded name, author and description and highlights
     // every occurrence; an empty search matches without highlights.
     void applySearchText(const std::vector<int32_t>& search);
-    // Sets the hide request by the visibility rule.
-    void updateVisibility();
+    // Sets the hide request by the rule of the tab, filter, sort choice and search.
+    void applyVisibilityRule();
     // Whether the preset is the one the tab's active-preset item names.
     bool isActivePreset(int tab) const;
     // The click: the preset dialog for the preset, in the browser's current mode.

@@ -322,3 +322,27 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     EXPECT_EQ(listed("Old show"), nullptr);
     EXPECT_EQ(layer_.currentPage(), nullptr);
 }
+
+TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndTheLoad)
+{
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "No Rurez");
+    SettingsGroupTree::SubLevelNode* rurez = includeNode(ID_SUBLEVEL_RUREZ);
+    ASSERT_NE(rurez, nullptr);
+    dialog_->includeList().activateRow(rurez->row);
+    ASSERT_TRUE(dialog_->saveAsNew());
+    PresetRecord* record = listed("No Rurez");
+    ASSERT_NE(record, nullptr);
+    const std::string file = record->fileName();
+    EXPECT_EQ(valueIn(file, "Preset info", "Contains Rurez settings"), "0");
+    EXPECT_EQ(valueIn(file, "Common", "Pre amplifier"), "1") << "the processing group's own settings are in";
+
+    std::string text = read(file);
+    const size_t at = text.find("Pre amplifier=1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "Pre amplifier=2\r\n");
+    write(file, text);
+    dialog_->showForPreset(record, 4);
+    ASSERT_TRUE(dialog_->loadSelected());
+    EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "2");
+}
