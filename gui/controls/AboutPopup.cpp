@@ -133,7 +133,7 @@ std::vector<std::string> AboutPopup::creditTexts()
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
                        SettingsItem* websiteItem, PageHost& host)
     : PopupDialog(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
-      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1), informationBox_(1),
+      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1), buttonRow_(0), informationBox_(1),
       creditsBox_(1), creditsScroll_(&creditsBox_, false)
 {
     initForItem(aboutItem, &host);
@@ -156,8 +156,10 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     informationBox_.addChild(&productLine_);
     informationBox_.addChild(&notice_);
     informationBox_.addChild(runningTime_.get());
+    buttonRow_.setPacking(1);
     if (website_)
-        informationBox_.addChild(website_.get());
+        buttonRow_.addChild(website_.get());
+    informationBox_.addChild(&buttonRow_);
 
     creditsBox_.attachToRegion(context.region(RegionId::popupBody));
     for (const std::string& credit : creditTexts())
@@ -177,6 +179,7 @@ AboutPopup::~AboutPopup()
 {
     contentBox().removeAllChildren();
     row_.removeAllChildren();
+    buttonRow_.removeAllChildren();
     informationBox_.removeAllChildren();
     creditsBox_.removeAllChildren();
     credits_.clear();

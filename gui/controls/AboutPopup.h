@@ -42,6 +42,7 @@ public:
     ScrollPanel& creditsScroller() { return creditsScroll_; }
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
+    ActionItemButton* websiteButton() { return website_.get(); }
 
     // The popup's region: the credits are three region widths wide, the information two.
     void onSizeChanged() override;
@@ -54,6 +55,8 @@ private:
     TextLabel notice_;
     std::unique_ptr<ValueText> runningTime_;
     std::unique_ptr<ActionItemButton> website_;
+    // The button row under the texts (a button keeps its width in a row).
+    BoxContainer buttonRow_;
     BoxContainer informationBox_;
     std::vector<std::unique_ptr<TextLabel>> credits_;
     BoxContainer creditsBox_;

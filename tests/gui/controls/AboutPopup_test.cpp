@@ -36,6 +36,12 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     EXPECT_EQ(uptime.rfind("Uptime: ", 0), 0u) << "[" << uptime << "]";
     ASSERT_TRUE(about.show());
     EXPECT_TRUE(layer_.isCurrentPage(&about));
+    layer_.resize(Size {1280, 800}, false);
+    ASSERT_NE(about.websiteButton(), nullptr);
+    TextLabel* caption = about.websiteButton()->caption();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Visit our web site for information and updates");
+    EXPECT_GE(caption->size().width, caption->naturalSize().width) << "the button's caption is cut";
 
     // The region's width sets the column widths: credits three, information two.
     LayoutRegion* region = about.region();
