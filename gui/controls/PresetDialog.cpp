@@ -419,7 +419,8 @@ void PresetDialog::fill()
     // A new preset shows the save buttons; a stored one its load, export and delete, and the
     // "Save changes" button once a text was changed.
     SettingsItem* options = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS) : nullptr;
-    const bool optionsAvailable = options == nullptr || options->effectiveEnabled();
+    // The options follow their item as a bound widget would: shown in the window and enabled.
+    const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
     if (export_)
@@ -671,10 +672,9 @@ bool PresetDialog::deleteConfirmed()
 bool PresetDialog::cancel()
 {
     // Typed texts that were not saved are dropped.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
+    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
+    for (size_t i = 0; i < entries_.size(); ++i)
         entries_[i]->setValue(*texts[i]);
-    }
     closeIfCurrent();
     return true;
 }

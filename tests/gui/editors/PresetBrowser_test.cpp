@@ -11,6 +11,7 @@
 #include "gui/toolkit/PopupDialog.h"
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -336,4 +337,88 @@ TEST_F(PresetBrowserTest, CaptionShowsTheLoadedPreset)
     catalog().setActivePreset(nullptr, ID_PRESETPELRO_ACTIVE_PROCESSING);
     changePass();
     EXPECT_EQ(control->caption()->text(), "Presets");
+}
+
+TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    const std::string outside = dir_.file("outside.rurez");
+    std::ofstream(outside, std::ios::binary) << "[Preset info]\r\nName=From Outside\r\n[Common]\r\nPre amplifier=3\r\n";
+    // The modal thread's import; the window takes the record on its next pass.
+    ASSERT_TRUE(model_->importPresetFile(outside));
+    EXPECT_FALSE(control->dialog().isShowing());
+    changePass();
+    ASSERT_TRUE(control->dialog().isShowing());
+    ASSERT_NE(control->dialog().subject(), nullptr);
+    EXPECT_EQ(control->dialog().subject(), listed("From Outside"));
+    EXPECT_EQ(control->dialog().mode(), PresetDialog::kNewPresetMode);
+    EXPECT_NE(rowNamed(browserOf(*control), "From Outside"), nullptr);
+    changePass();
+    EXPECT_EQ(model_->takeImportedPreset(), nullptr) << "shown once";
+}
+
+TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
+{
+    ASSERT_NE(savePreset("Morning Show", {}, "Anna"), nullptr);
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    changePass();
+    EXPECT_TRUE(compact.compact());
+    EXPECT_EQ(compact.saveButton(), nullptr);
+    EXPECT_EQ(compact.searchEntry(), nullptr);
+    EXPECT_EQ(compact.importButton(), nullptr);
+    EXPECT_TRUE(compact.caption()->forcedHidden());
+    EXPECT_TRUE(compact.dialog().compact());
+    PresetBrowser& browser = browserOf(compact);
+    EXPECT_EQ(browser.clearButton() != nullptr && browser.clearButton()->parent() != nullptr, false)
+        << "no clear button in the compact form";
+    PresetRow* row = rowNamed(browser, "Morning Show");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->children().size(), 1u) << "the name only";
+    EXPECT_EQ(row->authorLabel().text(), "Anna") << "the author is still searched";
+    browser.selectTab(1);
+    browser.setSearchText(utf8ToCodePoints("ann"));
+    EXPECT_FALSE(row->hideRequested());
+}
+
+TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
+{
+    ASSERT_NE(savePreset("Morning Show"), nullptr);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->hideRequested());
+    std::filesystem::remove(listed("Evening")->fileName());
+    catalog().rescan();
+    changePass();
+    EXPECT_TRUE(row->hideRequested());
+    EXPECT_FALSE(row->facts().present);
+    EXPECT_EQ(rowNamed(browser, "Evening"), row) << "the row stays, hidden";
+    control->searchEntry()->setText("even");
+    EXPECT_TRUE(row->hideRequested());
+}
+
+TEST_F(PresetBrowserTest, HintShowsOnTheVuruTabWhileTheVuruCannotBeUsed)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
+    browser.setVuruAvailable(false);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden()) << "only on the VURU tab";
+    browser.selectTab(2);
+    EXPECT_FALSE(browser.hintLabel().forcedHidden());
+    browser.selectTab(1);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
+    browser.selectTab(2);
+    browser.setVuruAvailable(true);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
 }
