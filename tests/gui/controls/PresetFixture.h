@@ -56,6 +56,8 @@ protected:
     }
     void TearDown() override
     {
+        // The popups on the layer are bound to items: they go before the items do.
+        layerOwned_.reset();
         links_.setModel(nullptr);
         if (model_)
             model_->closeInstance();
@@ -131,6 +133,7 @@ protected:
     RegionSet regions_;
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
-    PopupHost layer_ {context_};
+    std::unique_ptr<PopupHost> layerOwned_ = std::make_unique<PopupHost>(context_);
+    PopupHost& layer_ = *layerOwned_;
     std::unique_ptr<Model> model_;
 };
