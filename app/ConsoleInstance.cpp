@@ -119,6 +119,7 @@ bool ConsoleInstance::start()
     stepHooks.updateResamplerReadouts = [this](InstanceProcessor& p) { pageLinks_.publishResamplerReadings(p); };
     stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
     runner_.setStepHooks(std::move(stepHooks));
+    pageLinks_.setModel(model_.get());
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
@@ -178,6 +179,7 @@ bool ConsoleInstance::close()
     // The scheduler thread loads into the model: it ends first.
     scheduler_->stop();
     scheduler_.reset();
+    pageLinks_.setModel(nullptr);
     const bool saved = model_->closeInstance();
     model_.reset();
     starting_ = nullptr;

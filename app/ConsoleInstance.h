@@ -68,7 +68,8 @@ public:
     AudioRoad* audioRoad() { return road_.get(); }
     // The runner that drives the processing object.
     InstanceRunner& runner() { return runner_; }
-    // What the pages ask of the running program (the window adds its web-page opener).
+    // What the pages ask of the running program (the window adds its web-page opener and takes the
+    // buttons' requests from here).
     ProgramPageLinks& pageLinks() { return pageLinks_; }
 
 private:

@@ -13,8 +13,10 @@
 #include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
 #include "core/UserPaths.h"
+#include "gui/controls/AboutPopup.h"
 #include "gui/controls/ControlMakers.h"
 #include "gui/displays/DisplayMakers.h"
+#include "gui/editors/EditorMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayLevels.h"
@@ -54,6 +56,7 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
 {
     registerControls(WidgetMakers::process());
     registerDisplays(WidgetMakers::process());
+    registerEditors(WidgetMakers::process());
     Model* model = instance_.model();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();
@@ -82,8 +85,27 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     });
     if (const char* mapFile = std::getenv("ZORVIKRUREZ_WIDGET_MAP"))
         screen->setWidgetMapFile(mapFile);
+    // The About popup opens on the popup frame when the About action asks for it.
+    if (model != nullptr) {
+        if (SettingsItem* aboutItem = model->itemById(ID_ENUMACTION_ABOUT)) {
+            auto about = std::make_unique<AboutPopup>(screen->context(), aboutItem, model->itemById(NOSAVEPARAM_SWUPTIME),
+                                                      model->itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE),
+                                                      *screen->popupFrame());
+            about_ = about.get();
+            screen->popupFrame()->adopt(std::move(about));
+        }
+    }
     host.setRoot(screen.get());
     return screen;
+}
+
+void GuiProgram::takePageRequests(Screen& screen)
+{
+    ProgramPageLinks& links = instance_.pageLinks();
+    if (links.takeAboutRequest() && about_ != nullptr)
+        about_->show();
+    if (links.takeHomePageRequest())
+        screen.openHomePage();
 }
 
 bool GuiProgram::startConsole(CTcpConsole& console)
@@ -160,7 +182,7 @@ int GuiProgram::run()
     connectInstance(setup);
     Model* model = instance_.model();
     std::unique_ptr<Screen> screen;
-    setup.frameChanges = [model, &screen] {
+    setup.frameChanges = [this, model, &screen] {
         if (model == nullptr)
             return;
         model->prepareParSet(0);
@@ -168,6 +190,7 @@ int GuiProgram::run()
         if (screen) {
             SettingsItem* hidden = model->itemById(PARAM_NavMenu_Hidden);
             screen->showNavigation(hidden == nullptr || hidden->currentValue() == 0);
+            takePageRequests(*screen);
         }
     };
 
@@ -246,8 +269,8 @@ int GuiProgram::run()
         // The screen's widgets are bound to the instance's items and use the window's fonts:
         // they go before both.
         DuplicateApplicationDetector::setRaiseHandler(nullptr);
-        instance_.pageLinks().setWebPageOpener(nullptr);
         host->setRoot(nullptr);
+        about_ = nullptr;
         screen.reset();
         host->stop();
         saveFailed = !instance_.close();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+class AboutPopup;
 class CTcpConsole;
 class ConsoleInstance;
 struct GuiHostSetup;
@@ -39,8 +40,13 @@ private:
     void connectInstance(GuiHostSetup& setup);
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
+    // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
+    // home page).
+    void takePageRequests(Screen& screen);
 
     ConsoleInstance& instance_;
+    // The About popup of the screen (its popup frame owns it); null without a screen.
+    AboutPopup* about_ = nullptr;
     bool crashTest_;
     std::ostream& out_;
     // The first port the TCP console tries: the console program's.

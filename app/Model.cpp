@@ -460,11 +460,15 @@ bool Model::savePreset(int32_t index)
         return false;
     PresetRecord& working = catalog_->workingRecord();
     working.setCreationTime(nowSeconds());
-    if (!working.makeUniqueFileName(catalog_->presetsFolder()))
+    if (!working.makeUniqueFileName(catalog_->presetsFolder())) {
+        reportPresetSaveFailure(working, "no new file could be made for it");
         return false;
+    }
     const int32_t group = index == 0 ? ID_SAVE_SELECTED_SUBLEVELS : ID_SAVE_ALLSETTINGS;
-    if (!tree_->saveSettingsFile(working.fileName(), group, false, false, index)) {
+    std::string reason;
+    if (!tree_->saveSettingsFile(working.fileName(), group, false, false, index, &reason)) {
         discardClaimedPresetFile(working.fileName());
+        reportPresetSaveFailure(working, reason.empty() ? "the file could not be written" : reason);
         return false;
     }
     PresetRecord* found = catalog_->findByFileName(working.fileName());
@@ -476,6 +480,15 @@ bool Model::savePreset(int32_t index)
         catalog_->setActivePreset(found, part.item);
     }
     return true;
+}
+
+void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
+{
+    // Said on both channels: the user sees it in the window, the log keeps it.
+    const std::string text = "The preset \"" + record.name() + "\" could not be saved to " + record.fileName()
+                           + ": " + reason + ". No preset was changed.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    postWarning(text);
 }
 
 void Model::clearRecentPresets()
@@ -766,6 +779,10 @@ bool Model::importPresetFile(const std::string& path)
         return false;
     if (hooks_.showPresetInDialog)
         hooks_.showPresetInDialog(record, 6);
+    // The window takes the record on its next pass over the presets list (this runs on the
+    // modal thread); marking the list again makes sure a pass comes after the record is there.
+    importedPreset_.store(record);
+    markPresetListDirty();
     return true;
 }
 

@@ -185,18 +185,22 @@ public:
 
     // Saves the current settings as a new preset under a unique file name and makes it the
     // most recent and active preset of the parts it holds. index 0 takes group selection list 0.
+    // A failed save leaves no file behind and is reported with the file's name and the reason
+    // on standard error and through the message channel.
     bool savePreset(int32_t index) override;
     // Queue the modal file actions (refused while one is queued).
-    void requestPresetImport() { modal_->request(ModalActionThread::kImportPreset); }
-    void requestPresetExport() { modal_->request(ModalActionThread::kExportCurrent); }
-    void requestPresetFileExport() { modal_->request(ModalActionThread::kExportPreset); }
+    void requestPresetImport() override { modal_->request(ModalActionThread::kImportPreset); }
+    void requestPresetExport() override { modal_->request(ModalActionThread::kExportCurrent); }
+    void requestPresetFileExport() override { modal_->request(ModalActionThread::kExportPreset); }
     // Forgets every recent-load rank and deselects the presets list.
-    void clearRecentPresets();
+    void clearRecentPresets() override;
     // The preset the preset dialog shows (null: none).
-    void setShownPreset(PresetRecord* record) { shownPreset_ = record; }
+    void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
     PresetRecord* shownPreset() const { return shownPreset_; }
     // The group selection list of a display slot (null: none).
-    void setGroupSelection(int32_t slot, const GroupSelection* selection);
+    void setGroupSelection(int32_t slot, const GroupSelection* selection) override;
+    // The preset the last import listed, once (the window's presets control shows it).
+    PresetRecord* takeImportedPreset() override { return importedPreset_.exchange(nullptr); }
 
     // --- Pages and popups ---
 
@@ -305,6 +309,8 @@ public:
 
 private:
     void buildContentGroups();
+    // Tells the user that a preset save failed, with the file's name and the reason.
+    void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 
     // Loads the settings file when another program changed it since this one last read or wrote
     // it; beforeSave sets a damaged change aside rather than waiting for it to settle. False when
@@ -346,6 +352,8 @@ private:
     std::unique_ptr<SettingsTree> tree_;
     std::vector<ContentGroupNode> contentGroups_;
     PresetRecord* shownPreset_ = nullptr;
+    // Written by the modal thread's import, taken by the window.
+    std::atomic<PresetRecord*> importedPreset_{nullptr};
     std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     int32_t pageInView_ = -1;

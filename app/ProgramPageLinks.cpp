@@ -1,6 +1,7 @@
 #include "app/ProgramPageLinks.h"
 
 #include "app/AudioRoad.h"
+#include "app/Model.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/instance/BlockDriver.h"
@@ -9,6 +10,8 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
 #include "settings/ResampleItem.h"
+
+#include <cstdio>
 
 // The status texts of the I/Os (the buffer read-outs' text key is the I/O kind).
 class ProgramPageLinks::IoTexts : public MeterTextSource {
@@ -93,12 +96,6 @@ MeterReadoutSource* ProgramPageLinks::rurezLevel()
     return rurezLevel_.get();
 }
 
-void ProgramPageLinks::openWebPage(const std::string& which)
-{
-    if (webPageOpener_)
-        webPageOpener_(which);
-}
-
 void ProgramPageLinks::updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed)
 {
     update_simd_kernel_flags(avx2Allowed, sse2Allowed);
@@ -161,4 +158,38 @@ CaptureRing* ProgramPageLinks::secondCapture(int which)
 {
     // The input's second channel beside its first.
     return processor_ != nullptr && which == 0 ? &processor_->delayBank().inputBuffers(1) : nullptr;
+}
+
+void ProgramPageLinks::requestPresetImport()
+{
+    if (Model* model = model_.load())
+        model->requestPresetImport();
+}
+
+void ProgramPageLinks::requestPresetExport()
+{
+    if (Model* model = model_.load())
+        model->requestPresetExport();
+}
+
+void ProgramPageLinks::requestPresetFileExport()
+{
+    if (Model* model = model_.load())
+        model->requestPresetFileExport();
+}
+
+void ProgramPageLinks::clearRecentPresets()
+{
+    if (Model* model = model_.load())
+        model->clearRecentPresets();
+}
+
+void ProgramPageLinks::openWebPage(const std::string& which)
+{
+    // Only the home page has an address (the one the user configured); the help and download
+    // pages have none in this program.
+    if (which == "home")
+        homePageRequested_.store(true);
+    else
+        std::fprintf(stderr, "No address is known for the %s page.\n", which.c_str());
 }

@@ -4,17 +4,19 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 class AudioRoad;
+class Model;
 class HistoryReadout;
 class InstanceProcessor;
 class ResampleItem;
 
-// What the settings passes ask of the running program beyond the pages themselves; everything
-// else keeps PageLinks' defaults.
+// What the settings passes and the presets page's buttons ask of the running program beyond the
+// pages themselves; everything else keeps PageLinks' defaults. The buttons' actions may run on
+// any thread that runs model actions: what needs the window (the About popup, the home page) is
+// left as a request that the window takes on its next frame.
 //
 // While a processor is attached the read-out items get their value sources from it: the histories
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
@@ -50,13 +52,25 @@ public:
     // The Rurez page's level read-out (null while detached).
     MeterReadoutSource* rurezLevel();
 
+    // The model whose presets the preset buttons act on (null: they do nothing). The console
+    // instance sets it while its model lives.
+    void setModel(Model* model) { model_.store(model); }
+
     // The two "CPU SSE2" / "CPU AVX2" permissions choose the stereo conversions' kernels, with
     // the processor found at start-up.
     void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) override;
-    // The maker's web pages ("home", "help", "download") open through the opener the window
-    // sets, which knows their fixed addresses (none: the console program opens no pages).
+    // The presets page's file actions queue the model's modal actions.
+    void requestPresetImport() override;
+    void requestPresetExport() override;
+    void requestPresetFileExport() override;
+    void clearRecentPresets() override;
+    // The About button and the home page button leave a request for the window.
+    void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
-    void setWebPageOpener(std::function<void(const std::string&)> opener) { webPageOpener_ = std::move(opener); }
+
+    // The window's side: true once per request.
+    bool takeAboutRequest() { return aboutRequested_.exchange(false); }
+    bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
 
     bool resamplerActive(int input) override;
     MeterReadoutSource* cpuUsage(int which) override;
@@ -68,7 +82,9 @@ public:
     CaptureRing* secondCapture(int which) override;
 
 private:
-    std::function<void(const std::string&)> webPageOpener_;
+    std::atomic<Model*> model_{nullptr};
+    std::atomic<bool> aboutRequested_{false};
+    std::atomic<bool> homePageRequested_{false};
     class IoTexts;
     struct Reading {
         std::atomic<bool> published{false};

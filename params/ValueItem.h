@@ -235,7 +235,9 @@ public:
     int32_t valueCount() const override { return 1; }
     const char* itemName(int index) const override { (void)index; return itemName_; }
     bool isSaved() const override { return saved_; }
-    bool isSavedIn(int slot) const override { return saved_ && (slot < 0 || slotShown_.get(slot) != 0); }
+    // A display's save holds the items shown in its slot. (The level-based list of a slot is
+    // empty while no display grants a level, which would leave every display's save empty.)
+    bool isSavedIn(int slot) const override { return saved_ && (slot < 0 || slotEnabled_.get(slot) != 0); }
     void setSaved(bool on) override { saved_ = on; }
     const char* key() const override { return keys_.key; }
     const char* secondKey() const override { return keys_.secondKey; }

@@ -67,9 +67,9 @@ void PresetCatalog::addBuiltInRecords()
     }
 }
 
-bool PresetCatalog::lock()
+bool PresetCatalog::lock(std::chrono::milliseconds wait)
 {
-    return listMutex_.tryLockFor(static_cast<int>(kListWait.count()));
+    return listMutex_.tryLockFor(static_cast<int>(wait.count()));
 }
 
 void PresetCatalog::unlock()
@@ -306,16 +306,22 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
         host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? record->name() : std::string());
 }
 
-bool PresetCatalog::readPresetInfo(PresetRecord& record)
+bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
 {
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    why.clear();
     if (record.isBuiltIn()) {
         std::fprintf(stderr, "Built-in preset %s has no file; its texts were not saved\n",
                      record.fileName().c_str());
+        why = "a built-in preset has no file";
         return false;
     }
     IniSectionMap map;
-    if (!readIniFile(false, record.fileName(), map, &builtIns_))
+    if (!readIniFile(false, record.fileName(), map, &builtIns_)) {
+        why = "the preset file could not be read";
         return false;
+    }
     const std::string name = escapedCopy(record.name());
     const std::string author = escapedCopy(record.author());
     const std::string description = escapedCopy(record.description());
@@ -329,7 +335,7 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record)
     map.set(kPresetInfoSection, "Description", description);
     std::string text;
     writeIniSection(map, text);
-    if (!saveFileSafely(record.fileName(), text)) {
+    if (!saveFileSafely(record.fileName(), text, &why)) {
         rescan();
         return false;
     }

@@ -66,9 +66,9 @@ public:
 
     // --- The list mutex ---
 
-    // Waits up to kListWait for the list mutex; false on a time-out (the list must then not be
-    // read).
-    bool lock();
+    // Waits up to wait (kListWait unless given) for the list mutex; false on a time-out (the list
+    // must then not be read). The window asks with a short wait and tries again on a later frame.
+    bool lock(std::chrono::milliseconds wait = kListWait);
     // Releases the list mutex.
     void unlock();
     // The shown records in display order; read only while the list mutex is held.
@@ -117,8 +117,9 @@ public:
 
     // Writes the record's name, author and description into its preset file when they differ
     // from the file's; true when the file holds them afterwards. Built-in presets have no file
-    // and are refused.
-    bool readPresetInfo(PresetRecord& record);
+    // and are refused. A failed write keeps the file as it was and rescans (the record takes the
+    // file's texts again); reason (when given) receives why it failed.
+    bool readPresetInfo(PresetRecord& record, std::string* reason = nullptr);
 
     // Copies a settings file into the presets folder as a new preset under a unique name and
     // lists it as the most recently used preset; null on failure (reported on the error stream).

@@ -79,6 +79,14 @@ bool namesMatch(const Found& found, const std::string& name)
 
 } // namespace
 
+bool PresetListHost::loadPresetGroups(bool builtIn, const std::string& fileName, int32_t group, int32_t slot)
+{
+    resetGroupForLoad(group, slot);
+    const bool result = loadPreset(builtIn, fileName, group, slot);
+    clearGroupSelection(slot);
+    return result;
+}
+
 PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHost* host, const char* initialText)
     : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
       host_(host)
@@ -116,9 +124,7 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
         const Found found = accepts && !in.bad() ? findAt(catalog, index) : Found{};
         if (namesMatch(found, name)) {
             const int32_t group = groupIdFromNumber(groupNumber);
-            host_->resetGroupForLoad(group, slot);
-            const bool result = host_->loadPreset(found.builtIn, found.fileName, group, slot);
-            host_->clearGroupSelection(slot);
+            const bool result = host_->loadPresetGroups(found.builtIn, found.fileName, group, slot);
             outcome.loadSucceeded = result ? 1 : 0;
             outcome.loadFailed = result ? 0 : 1;
             return result ? 1 : 0;

@@ -2,14 +2,18 @@
 
 #include "params/SlotFlags.h"
 #include "params/TextItem.h"
+#include "settings/ContentGroupNode.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class GroupSelection;
 class PresetCatalog;
 class PresetRecord;
 
-// What the presets-list item's commands run, supplied by the model.
+// What the presets-list item's commands and the window's preset widgets (the presets control,
+// its browser and the preset dialog) run, supplied by the model.
 class PresetListHost {
 public:
     virtual ~PresetListHost() = default;
@@ -27,6 +31,32 @@ public:
     virtual void clearGroupSelection(int32_t slot) = 0;
     // The preset a display slot has selected.
     virtual void setSelectedPreset(int32_t slot, PresetRecord* record) = 0;
+
+    // Loads the groups of a preset for a display slot as a display asks for it: the group's
+    // items take their preset value first, then the preset's values; the slot's group selection
+    // is forgotten afterwards. True when the preset was applied.
+    bool loadPresetGroups(bool builtIn, const std::string& fileName, int32_t group, int32_t slot);
+
+    // --- The window's preset widgets ---
+
+    // The check list (a display's choice of settings groups) that the next save, load or export
+    // of a display slot follows; null forgets it.
+    virtual void setGroupSelection(int32_t slot, const GroupSelection* selection) = 0;
+    // The preset the preset dialog shows: the one an export of "this preset" writes.
+    virtual void setShownPreset(PresetRecord* record) = 0;
+    // Queue the modal file actions: import a preset, export the current settings, export the
+    // shown preset.
+    virtual void requestPresetImport() = 0;
+    virtual void requestPresetExport() = 0;
+    virtual void requestPresetFileExport() = 0;
+    // Forgets every recent-load rank.
+    virtual void clearRecentPresets() = 0;
+    // The settings groups as the preset content summary sees them (the check lists are built
+    // over it); null without a tree.
+    virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
+    // The preset that an import listed since the last call (the window shows it in the preset
+    // dialog), else null.
+    virtual PresetRecord* takeImportedPreset() = 0;
 };
 
 // The presets-list item (ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS): it shows the active
@@ -60,6 +90,11 @@ public:
     bool optionsChanged(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
+    // The list takes the preset commands of a display (its text is no read-out): its control
+    // state in a slot is whether that slot may edit it.
+    bool isControlEnabledIn(int slot) const override { return isEditableInSlot(slot); }
+    // What the item's commands and the preset widgets run (null: nothing).
+    PresetListHost* host() const { return host_; }
 
 private:
     PresetListHost* host_;

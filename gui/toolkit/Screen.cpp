@@ -535,6 +535,22 @@ std::string Screen::widgetKindName(const Widget& widget)
     return name;
 }
 
+void Screen::nameWidget(Widget* widget, std::string key)
+{
+    if (widget == nullptr)
+        return;
+    forgetNamedWidget(widget);
+    namedWidgets_.emplace_back(std::move(key), widget);
+    widgetMapDirty_ = true;
+}
+
+void Screen::forgetNamedWidget(Widget* widget)
+{
+    namedWidgets_.erase(std::remove_if(namedWidgets_.begin(), namedWidgets_.end(),
+                                       [widget](const auto& entry) { return entry.second == widget; }),
+                        namedWidgets_.end());
+}
+
 void Screen::writeWidgetMap() const
 {
     std::ofstream out(widgetMapFile_, std::ios::trunc);
@@ -580,5 +596,12 @@ void Screen::writeWidgetMap() const
                     << ' ' << b.width() << ' ' << b.height() << ' ' << widgetKindName(box->answerButton(i)) << '\n';
             }
         }
+    }
+    for (const auto& [key, widget] : namedWidgets_) {
+        if (widget->effectivelyHidden())
+            continue;
+        const Rect r = widget->outerRect();
+        out << key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
+            << widgetKindName(*widget) << '\n';
     }
 }

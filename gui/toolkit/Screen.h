@@ -123,6 +123,11 @@ public:
     void setWidgetMapFile(std::string path) { widgetMapFile_ = std::move(path); }
     // The kind a widget map names for a widget.
     static std::string widgetKindName(const Widget& widget);
+    // Names a widget that shows no item of its own (a dialog's button or entry, a list row) for
+    // the widget map, where it stands as "<key> x y width height" while it is shown. Whoever
+    // names a widget forgets it before the widget dies.
+    void nameWidget(Widget* widget, std::string key);
+    void forgetNamedWidget(Widget* widget);
 
     // --- RootView ---
 
@@ -184,5 +189,6 @@ private:
     std::string homePage_;
     std::function<bool(const std::string&)> openAddress_;
     std::string widgetMapFile_;
+    std::vector<std::pair<std::string, Widget*>> namedWidgets_;
     bool widgetMapDirty_ = true;
 };

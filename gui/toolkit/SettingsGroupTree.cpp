@@ -127,9 +127,19 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, c
         if (child.get() != node.other)
             refreshCheck(*child, defaultState, record);
     if (node.other != nullptr) {
+        // A preset saved with a sub-group left out holds the group's own settings without the
+        // whole group: its remaining-settings row follows what the preset says of them.
+        int32_t otherState = state;
+        if (allowed && selector_ != 1) {
+            const int32_t own = record->contentState(node.other->id);
+            if (own == 1)
+                otherState = 2;
+            else if (own == 0)
+                otherState = 0;
+        }
         node.other->row->setEnabled(allowed);
-        node.other->row->setCheckLocked(state == 3);
-        node.other->row->setCheckState(state);
+        node.other->row->setCheckLocked(otherState == 3);
+        node.other->row->setCheckState(otherState);
     }
 }
 
@@ -177,10 +187,12 @@ void SettingsGroupTree::activateRow(TreeNode* row)
 bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const
 {
     const SubLevelNode* found = nullptr;
-    if (node.id == id)
-        found = &node;
-    else if (fold && node.other != nullptr && node.other->id == id + kOtherOffset)
+    // Folded, a group with sub-groups answers by the row of its remaining settings: its own
+    // settings stay in while only a sub-group is unticked (the group's own mark is then mixed).
+    if (fold && node.other != nullptr && node.other->id == id + kOtherOffset)
         found = node.other;
+    else if (node.id == id)
+        found = &node;
     if (found != nullptr) {
         const int32_t state = found->row->checkState();
         notTicked = state != 2 && state != 3;
@@ -200,6 +212,18 @@ bool SettingsGroupTree::isExcluded(int32_t id, bool fold)
 bool SettingsGroupTree::isGroupLeftOut(int32_t group, uint8_t flag) const
 {
     return leftOut(group, flag != 0);
+}
+
+int SettingsGroupTree::isGroupTicked(int32_t id) const
+{
+    for (const auto& root : roots_) {
+        if (root->itemId() != id)
+            continue;
+        const CheckMarkIcons* marks = root->row != nullptr ? root->row->checkMarks() : nullptr;
+        // Page 0 is the empty square; every other page shows some tick.
+        return marks != nullptr && marks->state() != 0 ? 1 : 0;
+    }
+    return 0;
 }
 
 bool SettingsGroupTree::leftOut(int32_t id, bool fold) const

@@ -60,6 +60,10 @@ public:
     // The model's question while it saves: the same answer (flag 1: through the remaining-settings
     // node).
     bool isGroupLeftOut(int32_t group, uint8_t flag) const override;
+    // 1 when the top-level group of the identifier shows a tick (a partly ticked group counts),
+    // else 0; a group that only a deeper node carries, or none, gives 0. The preset browser asks
+    // it which of its category groups a preset holds.
+    int isGroupTicked(int32_t id) const;
 
     const std::vector<std::unique_ptr<SubLevelNode>>& roots() const { return roots_; }
     int32_t selector() const { return selector_; }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <string>
 
 namespace {
@@ -216,6 +219,26 @@ TEST_F(ValueItemTest, StorageFlags)
     item.setSaved(false);
     EXPECT_FALSE(item.isExcludable());
     EXPECT_FALSE(item.isSavedIn(-1));
+}
+
+TEST_F(ValueItemTest, DisplaySaveHoldsTheItemsShownInItsSlotWhateverTheLevel)
+{
+    // Shown in slots whose category mask shares a bit; a level above the granted one (no
+    // display grants any) keeps it from no display's save.
+    int32_t viewMasks[SlotFlags::kCount];
+    int32_t activeMasks[SlotFlags::kCount];
+    std::fill(std::begin(viewMasks), std::end(viewMasks), 0);
+    std::fill(std::begin(activeMasks), std::end(activeMasks), -1);
+    viewMasks[0] = 0x40;
+    item.applySlotFlags(100, -1, 0x40, viewMasks, activeMasks);
+    const struct {
+        int slot;
+        bool saved;
+    } cases[] = {{-1, true}, {0, true}, {1, false}, {5, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item.isSavedIn(c.slot), c.saved) << c.slot;
+    item.setSaved(false);
+    EXPECT_FALSE(item.isSavedIn(0));
 }
 
 TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)

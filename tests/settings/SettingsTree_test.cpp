@@ -693,16 +693,19 @@ TEST_F(StandardTree, ExportPresetFileDropsValuesOutsideTheSlot)
     EXPECT_FALSE(dir.exists("none.rurez"));
 }
 
-TEST_F(StandardTree, ExportForASlotDropsItemsNotActiveThereAndKeepsEmptiedSections)
+TEST_F(StandardTree, ExportForASlotDropsItemsNotShownThereAndKeepsEmptiedSections)
 {
     dir.write("source.kps", "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Quello Tone Configuration]\r\n"
                             "Auto-start with Windows=1\r\n[Preset info]\r\nName=S\r\n");
     PresetRecord record;
     record.setFileName(dir.file("source.kps"));
-    // Active only from a level above the one granted: in no display slot.
-    int32_t masks[SlotFlags::kCount];
-    std::fill(std::begin(masks), std::end(masks), -1);
-    toggle(PARAM_AUTOSTART_ENABLE).applySlotFlags(100, -1, 1, masks, masks);
+    // Of a category that no display slot shows. (The level the item asks for does not count: no
+    // display grants one, and a display's save holds what it shows.)
+    int32_t viewMasks[SlotFlags::kCount];
+    int32_t activeMasks[SlotFlags::kCount];
+    std::fill(std::begin(viewMasks), std::end(viewMasks), 0);
+    std::fill(std::begin(activeMasks), std::end(activeMasks), -1);
+    toggle(PARAM_AUTOSTART_ENABLE).applySlotFlags(0, -1, 1, viewMasks, activeMasks);
     ASSERT_TRUE(tree->exportPresetFile(&record, 5, dir.file("out.rurez"), 0)) << "group number 5, all settings";
     EXPECT_EQ(dir.read("out.rurez"), "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Preset info]\r\nName=S\r\n"
                                      "[Quello Tone Configuration]\r\n");

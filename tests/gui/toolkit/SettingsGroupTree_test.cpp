@@ -154,3 +154,82 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     EXPECT_EQ(model_->isLevelLeftOut(root.id, 0, false), !allowed);
     model_->setGroupSelection(0, nullptr);
 }
+
+TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTicked)
+{
+    auto tree = make(0);
+    tree->refreshMarks(nullptr, 1, false);
+    const SettingsGroupTree::SubLevelNode* parent = nullptr;
+    for (const auto& root : tree->roots())
+        if (parent == nullptr && !root->children.empty())
+            parent = root.get();
+    ASSERT_NE(parent, nullptr);
+    const SettingsGroupTree::SubLevelNode* deeper = nullptr;
+    for (const auto& child : parent->children)
+        if (deeper == nullptr && child->id < SettingsGroupTree::kOtherOffset)
+            deeper = child.get();
+    ASSERT_NE(deeper, nullptr);
+    const struct {
+        int32_t state;
+        int expected;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}};
+    for (const auto& c : cases) {
+        parent->row->checkMarks()->setCurrentIndex(c.state);
+        EXPECT_EQ(tree->isGroupTicked(parent->itemId()), c.expected) << "state " << c.state;
+    }
+    // A group that only a deeper node carries counts as not ticked, whatever its mark.
+    deeper->row->checkMarks()->setCurrentIndex(2);
+    EXPECT_EQ(tree->isGroupTicked(deeper->itemId()), 0);
+    EXPECT_EQ(tree->isGroupTicked(123456), 0);
+}
+
+TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
+{
+    auto tree = make(1);
+    tree->refreshMarks(nullptr, 1, false);
+    const SettingsGroupTree::SubLevelNode* group = nullptr;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        if (group == nullptr && n.other != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
+            group = &n;
+    });
+    ASSERT_NE(group, nullptr);
+    const SettingsGroupTree::SubLevelNode* sub = nullptr;
+    for (const auto& child : group->children)
+        if (sub == nullptr && child.get() != group->other)
+            sub = child.get();
+    ASSERT_NE(sub, nullptr);
+    tree->activateRow(sub->row);
+    ASSERT_EQ(sub->row->checkState(), 0);
+    ASSERT_EQ(group->row->checkState(), 1) << "the group's mark is mixed";
+    EXPECT_TRUE(tree->isExcluded(sub->id, true));
+    EXPECT_FALSE(tree->isExcluded(group->id, true)) << "its own settings, asked folded, are in";
+    EXPECT_TRUE(tree->isExcluded(group->id, false)) << "the group as a whole is not ticked";
+    // With the remaining settings unticked too, they are out.
+    tree->activateRow(group->other->row);
+    EXPECT_TRUE(tree->isExcluded(group->id, true));
+}
+
+TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem)
+{
+    auto tree = make(0);
+    const SettingsGroupTree::SubLevelNode* group = nullptr;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        if (group == nullptr && n.other != nullptr && n.parent == nullptr && (n.item == nullptr || n.item->slotFlag(0, 0) != 0))
+            group = &n;
+    });
+    ASSERT_NE(group, nullptr);
+    // Saved with a sub-group left out: the whole group is not in, its own settings are.
+    const struct {
+        int32_t whole, own;
+        int32_t otherState;
+    } cases[] = {{0, 1, 2}, {1, 1, 2}, {0, 0, 0}, {1, 0, 0}, {1, -1, 2}};
+    for (const auto& c : cases) {
+        PresetRecord record;
+        record.setContentState(group->id, c.whole);
+        if (c.own >= 0)
+            record.setContentState(group->other->id, c.own);
+        tree->refreshMarks(&record, 1, false);
+        EXPECT_EQ(group->other->row->checkState(), c.otherState) << c.whole << "/" << c.own;
+        EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << c.whole << "/" << c.own;
+    }
+}

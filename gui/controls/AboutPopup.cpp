@@ -1,0 +1,213 @@
+#include "gui/controls/AboutPopup.h"
+
+#include "core/ProductInfo.h"
+#include "gui/toolkit/PageHost.h"
+#include "params/BoundWidget.h"
+#include "params/ItemBinding.h"
+#include "params/SettingsItem.h"
+
+namespace {
+
+constexpr int32_t kGlobeGlyph = 0xF0AC;
+constexpr int32_t kIconFace = 14;
+constexpr int kCaptionStyle = 33;
+constexpr int kTextStyle = GuiContext::kPanelTextStyle;
+
+// The versions this program was built against (from the build's package configuration).
+#ifndef ZR_PORTAUDIO_VERSION
+#define ZR_PORTAUDIO_VERSION ""
+#endif
+#ifndef ZR_FFTW_VERSION
+#define ZR_FFTW_VERSION ""
+#endif
+#ifndef ZR_SDL2_VERSION
+#define ZR_SDL2_VERSION ""
+#endif
+#ifndef ZR_JSON_VERSION
+#define ZR_JSON_VERSION ""
+#endif
+#ifndef ZR_JACK_VERSION
+#define ZR_JACK_VERSION ""
+#endif
+#ifndef ZR_DBUS_VERSION
+#define ZR_DBUS_VERSION ""
+#endif
+#ifndef ZR_X11_VERSION
+#define ZR_X11_VERSION ""
+#endif
+
+std::string named(const char* name, const char* version)
+{
+    std::string line = name;
+    if (version[0] != '\0') {
+        line += ' ';
+        line += version;
+    }
+    return line;
+}
+
+} // namespace
+
+// The running-time read-out: the item's caption and its value, following the item.
+class AboutPopup::ValueText : public TextLabel {
+public:
+    ValueText(const GuiContext& context, SettingsItem* item)
+        : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, 0, 80)
+    {
+        if (item != nullptr) {
+            binding_ = std::make_unique<ItemBinding>(item, this);
+            binding_->refresh();
+        }
+    }
+    ~ValueText() override { binding_.reset(); }
+
+    void update() override
+    {
+        SettingsItem* item = binding_ ? binding_->item() : nullptr;
+        if (item == nullptr)
+            return;
+        // Both parts come from one text buffer of the item: the caption is copied first.
+        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+        std::string text = label != nullptr ? label : "";
+        const char* value = item->valuePart(0, 0);
+        if (value != nullptr && value[0] != '\0')
+            text += std::string(text.empty() ? "" : ": ") + value;
+        setText(text);
+    }
+    void setEnabled(bool enabled) override { (void)enabled; }
+
+private:
+    std::unique_ptr<ItemBinding> binding_;
+};
+
+std::string AboutPopup::versionText()
+{
+    return std::string(kProductName) + " version " + kProductVersion + " (September 2023)";
+}
+
+const char* AboutPopup::noticeText()
+{
+    return "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.\n"
+           "Thanks to everyone who tested it on air and reported what they heard.";
+}
+
+std::vector<std::string> AboutPopup::creditTexts()
+{
+    return {
+        named("PortAudio", ZR_PORTAUDIO_VERSION)
+            + "\nPortable Real-Time Audio Library. Copyright (c) 1999-2011 Ross Bencina and Phil Burk.\n"
+              "Permission is hereby granted, free of charge, to any person obtaining a copy of this software to "
+              "deal in it without restriction, provided that the copyright notice and this permission notice are "
+              "included in all copies or substantial portions of the software. It is provided \"as is\", without "
+              "warranty of any kind.",
+        named("FFTW", ZR_FFTW_VERSION)
+            + "\nThe Fastest Fourier Transform in the West. Copyright (c) 2003, 2007-14 Matteo Frigo and "
+              "Massachusetts Institute of Technology.\nFree software under the GNU General Public License, "
+              "version 2 or later.",
+        std::string("FreeType")
+            + "\nPortions of this software are copyright (c) The FreeType Project (www.freetype.org). All rights "
+              "reserved.\nUsed under the FreeType License.",
+        named("Simple DirectMedia Layer (SDL2)", ZR_SDL2_VERSION)
+            + "\nCopyright (c) Sam Lantinga.\nUsed under the zlib licence: the software is provided \"as-is\", "
+              "without any express or implied warranty.",
+        named("JSON for Modern C++", ZR_JSON_VERSION)
+            + "\nCopyright (c) Niels Lohmann.\nUsed under the MIT licence: the copyright notice and the permission "
+              "notice shall be included in all copies or substantial portions of the software.",
+        named("JACK Audio Connection Kit client library", ZR_JACK_VERSION)
+            + "\nFree software under the GNU Lesser General Public License, version 2.1 or later.",
+        named("D-Bus library", ZR_DBUS_VERSION)
+            + "\nUsed under the Academic Free License 2.1 (it may also be used under the GNU General Public "
+              "License, version 2 or later).",
+        named("X Window System client library (libX11)", ZR_X11_VERSION)
+            + "\nCopyright The X.Org Foundation and others.\nUsed under the MIT/X11 licence.",
+        std::string("Font Awesome Free 6")
+            + "\nIcons by Fonticons, Inc. (fontawesome.com).\nFonts under the SIL Open Font License 1.1, icons "
+              "under the Creative Commons Attribution 4.0 licence.",
+        std::string("Text fonts")
+            + "\nOpen Sans, DejaVu, Inconsolata and DSEG7, as installed on this system, each under its own "
+              "licence (Apache License 2.0, the Bitstream Vera and DejaVu licence, and the SIL Open Font License "
+              "1.1).",
+    };
+}
+
+AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
+                       SettingsItem* websiteItem, PageHost& host)
+    : PopupDialog(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
+      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1), buttonRow_(0), informationBox_(1),
+      creditsBox_(1), creditsScroll_(&creditsBox_, false)
+{
+    initForItem(aboutItem, &host);
+    // A host shows the first popup it gets until told otherwise: this one opens on request.
+    if (host.isCurrentPage(this))
+        host.showPage(nullptr);
+    if (aboutItem != nullptr)
+        createTitleRow(aboutItem);
+    setFillMode(0);
+    runningTime_ = std::make_unique<ValueText>(context, uptimeItem);
+    runningTime_->setStyle(context.style(kTextStyle));
+    if (websiteItem != nullptr)
+        website_ = std::make_unique<ActionItemButton>(context, websiteItem, kIconFace, kGlobeGlyph, true);
+
+    productLine_.setStyle(context.style(kCaptionStyle));
+    notice_.setStyle(context.style(kTextStyle));
+    notice_.setSizePolicy(4, 0);
+    informationBox_.setSizePolicy(4, 0);
+    informationBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    informationBox_.addChild(&productLine_);
+    informationBox_.addChild(&notice_);
+    informationBox_.addChild(runningTime_.get());
+    buttonRow_.setPacking(1);
+    if (website_)
+        buttonRow_.addChild(website_.get());
+    informationBox_.addChild(&buttonRow_);
+
+    creditsBox_.attachToRegion(context.region(RegionId::popupBody));
+    for (const std::string& credit : creditTexts())
+        addCredit(credit);
+    creditsScroll_.attachToRegion(context.region(RegionId::aboutBody));
+
+    row_.setPacking(1);
+    row_.attachToRegion(context.region(RegionId::panelBox));
+    row_.addChild(&informationBox_);
+    row_.addChild(&creditsScroll_);
+    contentBox().addChild(&row_);
+    attachToRegion(context.region(RegionId::popupBody));
+    onSizeChanged();
+}
+
+AboutPopup::~AboutPopup()
+{
+    contentBox().removeAllChildren();
+    row_.removeAllChildren();
+    buttonRow_.removeAllChildren();
+    informationBox_.removeAllChildren();
+    creditsBox_.removeAllChildren();
+    credits_.clear();
+    website_.reset();
+    runningTime_.reset();
+}
+
+void AboutPopup::addCredit(const std::string& utf8)
+{
+    auto label = std::make_unique<TextLabel>(context_, 1, utf8, LABEL_WRAPPED, true, 0, -1);
+    label->setStyle(context_.style(kTextStyle));
+    label->setSizePolicy(4, 0);
+    label->attachToRegion(context_.region(RegionId::dialogEntry));
+    creditsBox_.addChild(label.get());
+    credits_.push_back(std::move(label));
+}
+
+TextLabel& AboutPopup::runningTime()
+{
+    return *runningTime_;
+}
+
+void AboutPopup::onSizeChanged()
+{
+    if (region_ != nullptr && region_->sizeSet() && region_->size().width > 0) {
+        const int32_t width = region_->size().width;
+        creditsScroll_.setFixedSize(Size {3 * width, creditsScroll_.fixedSize().height});
+        informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
+    }
+    PopupDialog::onSizeChanged();
+}

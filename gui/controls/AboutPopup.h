@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/controls/ActionItemButton.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ItemBinding;
+class PageHost;
+class SettingsItem;
+
+// The About popup of the About action item: the product line with the program's version, the
+// notice text, the running time of the program (following its read-out item), a button that
+// opens the home page, and, in a scrolling column beside them, the credits of the libraries,
+// fonts and services this program is built with, each with its licence terms. Built once over
+// the window's popup frame, which shows it when the About action asks. GUI thread only.
+class AboutPopup : public PopupDialog {
+public:
+    // The product line: the product's name, " version ", the version and the release month.
+    static std::string versionText();
+    // The notice and thanks text.
+    static const char* noticeText();
+    // The credits, one text each: the first line names the library and its version, the others
+    // its notice and licence.
+    static std::vector<std::string> creditTexts();
+
+    // aboutItem: the About action (title, binding); uptimeItem: the running-time read-out;
+    // websiteItem: the home page button's item; host: where the popup opens (it adopts it).
+    AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem, SettingsItem* websiteItem,
+               PageHost& host);
+    ~AboutPopup() override;
+
+    // Appends one credit.
+    void addCredit(const std::string& utf8);
+    const std::vector<std::unique_ptr<TextLabel>>& creditLabels() const { return credits_; }
+    TextLabel& runningTime();
+    ScrollPanel& creditsScroller() { return creditsScroll_; }
+    BoxContainer& informationBox() { return informationBox_; }
+    BoxContainer& creditsBox() { return creditsBox_; }
+    ActionItemButton* websiteButton() { return website_.get(); }
+
+    // The popup's region: the credits are three region widths wide, the information two.
+    void onSizeChanged() override;
+
+private:
+    class ValueText;
+
+    BoxContainer row_;
+    TextLabel productLine_;
+    TextLabel notice_;
+    std::unique_ptr<ValueText> runningTime_;
+    std::unique_ptr<ActionItemButton> website_;
+    // The button row under the texts (a button keeps its width in a row).
+    BoxContainer buttonRow_;
+    BoxContainer informationBox_;
+    std::vector<std::unique_ptr<TextLabel>> credits_;
+    BoxContainer creditsBox_;
+    ScrollPanel creditsScroll_;
+};

@@ -1,0 +1,680 @@
+#include "gui/controls/PresetDialog.h"
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/SettingsGroupTree.h"
+#include "gui/toolkit/TextFold.h"
+#include "params/ItemHost.h"
+#include "params/OptionEntry.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetListItem.h"
+#include "settings/PresetRecord.h"
+
+#include <cstdio>
+
+namespace {
+
+// Glyphs of the icon font.
+constexpr int32_t kExportGlyph = 0xF56E;
+constexpr int32_t kLoadGlyph = 0xF56F;
+constexpr int32_t kSaveGlyph = 0xF0C7;
+constexpr int32_t kCancelGlyph = 0xF057;
+constexpr int32_t kDeleteGlyph = 0xF2ED;
+constexpr int32_t kIconFace = 14;
+// Longest texts the entries take; the record keeps at most 384 bytes of the description.
+constexpr int32_t kNameLength = 64;
+constexpr int32_t kDescriptionLength = 464;
+// Looks (screen numbering): captions, framed field boxes, the time text, the confirm button.
+constexpr int kCaptionStyle = 33;
+constexpr int kFieldBoxStyle = GuiContext::kPanelStyle;
+constexpr int kHintStyle = GuiContext::kHintStyle;
+constexpr int kButtonStyle = GuiContext::kClickableStyle;
+constexpr int kButtonTextStyle = GuiContext::kPanelTextStyle;
+
+const char* itemCaption(ItemHost* model, int32_t id)
+{
+    SettingsItem* item = model != nullptr ? model->itemById(id) : nullptr;
+    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+    return label != nullptr ? label : "";
+}
+
+bool onlyBlanks(const std::string& text)
+{
+    for (const char c : text)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+} // namespace
+
+PresetNameProblem checkPresetName(const std::string& name)
+{
+    if (onlyBlanks(name))
+        return PresetNameProblem::Empty;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos
+        || name.find("..") != std::string::npos)
+        return PresetNameProblem::Path;
+    if (name.size() > PresetRecord::kNameChars)
+        return PresetNameProblem::TooLong;
+    return PresetNameProblem::None;
+}
+
+const char* presetNameProblemText(PresetNameProblem problem)
+{
+    switch (problem) {
+    case PresetNameProblem::Path: return "A preset name cannot contain \"/\", \"\\\" or \"..\".";
+    case PresetNameProblem::TooLong: return "The preset name is too long: it can have at most 64 bytes.";
+    default: return "";
+    }
+}
+
+// --- PresetInfoEntry ---
+
+PresetInfoEntry::PresetInfoEntry(const GuiContext& context, PresetDialog& dialog, Field field)
+    : TextEntryField(context, false, field == kDescription), dialog_(dialog), field_(field)
+{
+    const int32_t length = field == kDescription ? kDescriptionLength : kNameLength;
+    setMaxLength(length, length);
+    setSizePolicy(4, field == kDescription ? 3 : 1);
+    if (context.regions != nullptr)
+        attachToRegion(context.region(RegionId::dialogEntry));
+}
+
+void PresetInfoEntry::setValue(const std::string& utf8)
+{
+    leaveEditMode();
+    setText(utf8);
+    saveText();
+}
+
+std::string PresetInfoEntry::value() const
+{
+    return codePointsToUtf8(savedText());
+}
+
+void PresetInfoEntry::apply()
+{
+    TextEntryField::apply();
+    dialog_.entryCommitted(*this);
+}
+
+// --- PresetDialog ---
+
+PresetDialog::PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model,
+                           bool compact)
+    : context_(context), layer_(layer), host_(host), model_(model), compact_(compact)
+{
+    build();
+}
+
+PresetDialog::~PresetDialog()
+{
+    if (context_.screen != nullptr)
+        for (Widget* w : named_)
+            context_.screen->forgetNamedWidget(w);
+    // The model must not keep asking a list that goes.
+    host_.setGroupSelection(0, nullptr);
+    closeIfCurrent();
+    // The parts leave the popups (which the layer owns) while both still live.
+    for (PopupDialog* p : {popup_, deletePopup_, replacePopup_})
+        if (p != nullptr)
+            p->contentBox().removeAllChildren();
+}
+
+std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, const char* caption,
+                                                     MemberDelegate<PresetDialog>& click, bool (PresetDialog::*member)())
+{
+    click.bind(this, member);
+    auto button = std::make_unique<ItemButton>(context_, &click);
+    button->setLook(context_.style(kButtonStyle), context_.style(kButtonTextStyle));
+    button->setIcon(kIconFace, glyph);
+    button->setCaption(caption);
+    return button;
+}
+
+PopupDialog* PresetDialog::makePopup(SettingsItem* titleItem)
+{
+    auto popup = std::make_unique<PopupDialog>(context_);
+    PopupDialog* p = popup.get();
+    layer_.adopt(std::move(popup));
+    p->initForItem(nullptr, &layer_);
+    // The layer shows the first popup it gets until told otherwise: these open on request.
+    if (layer_.isCurrentPage(p))
+        layer_.showPage(nullptr);
+    if (titleItem != nullptr)
+        p->createTitleRow(titleItem);
+    p->setFillMode(0);
+    return p;
+}
+
+std::unique_ptr<TextLabel> PresetDialog::makeCaption(const std::string& text)
+{
+    auto label = std::make_unique<TextLabel>(context_, 1, text, LABEL_ELIDED, true, 0, -1);
+    label->setStyle(context_.style(kCaptionStyle));
+    label->setSizePolicy(4, 0);
+    return label;
+}
+
+std::unique_ptr<BoxContainer> PresetDialog::makeBox(int axis, std::initializer_list<Widget*> children)
+{
+    auto box = std::make_unique<BoxContainer>(axis);
+    for (Widget* child : children)
+        box->addChild(child);
+    return box;
+}
+
+void PresetDialog::name(Widget* widget, const char* key)
+{
+    if (context_.screen == nullptr || widget == nullptr)
+        return;
+    context_.screen->nameWidget(widget, key);
+    named_.push_back(widget);
+}
+
+void PresetDialog::build()
+{
+    SettingsItem* infoItem = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
+    popup_ = makePopup(infoItem);
+    deletePopup_ = makePopup(nullptr);
+    replacePopup_ = makePopup(nullptr);
+
+    auto keep = [this](std::unique_ptr<Widget> w) {
+        parts_.push_back(std::move(w));
+        return parts_.back().get();
+    };
+    auto keepBox = [this](std::unique_ptr<BoxContainer> box) {
+        BoxContainer* b = box.get();
+        parts_.push_back(std::move(box));
+        return b;
+    };
+
+    // The three entries, each under its caption in a framed box.
+    const char* captions[] = {"Name", "Author", "Description"};
+    BoxContainer* fieldBoxes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        entries_[static_cast<size_t>(i)] =
+            std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
+        Widget* caption = keep(makeCaption(captions[i]));
+        fieldBoxes[i] = keepBox(makeBox(1, {caption, entries_[static_cast<size_t>(i)].get()}));
+        fieldBoxes[i]->setStyle(context_.style(kFieldBoxStyle));
+        if (context_.regions != nullptr)
+            fieldBoxes[i]->attachToRegion(context_.region(RegionId::dialogField));
+    }
+    descriptionBox_ = fieldBoxes[2];
+    name(entries_[0].get(), "preset-dialog:name");
+    name(entries_[1].get(), "preset-dialog:author");
+    name(entries_[2].get(), "preset-dialog:description");
+
+    nameHint_ = std::make_unique<TextLabel>(context_, 1, std::string(), LABEL_WRAPPED, true, -1, -1);
+    nameHint_->setStyle(context_.style(kHintStyle));
+    nameHint_->setSizePolicy(4, 0);
+
+    timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
+    timeText_->setStyle(context_.style(kButtonTextStyle));
+    timeBox_ = keepBox(makeBox(1, {keep(makeCaption("Time of creation")), timeText_.get()}));
+    timeBox_->setStyle(context_.style(kFieldBoxStyle));
+
+    // The include list chooses what a save holds; the load list what a load takes.
+    static const std::vector<ContentGroupNode> noGroups;
+    const std::vector<ContentGroupNode>* groups = host_.presetContentGroups();
+    includeList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 1);
+    loadList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 0);
+    // The widget map names each group's row and check mark of the include list.
+    std::vector<const SettingsGroupTree::SubLevelNode*> nodes;
+    for (const auto& root : includeList_->roots())
+        nodes.push_back(root.get());
+    while (context_.screen != nullptr && !nodes.empty()) {
+        const SettingsGroupTree::SubLevelNode* node = nodes.back();
+        nodes.pop_back();
+        for (const auto& child : node->children)
+            nodes.push_back(child.get());
+        if (node->row == nullptr || node->row->checkMarks() == nullptr)
+            continue;
+        context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
+        context_.screen->nameWidget(&node->row->header(), "preset-include-row:" + std::to_string(node->id));
+        named_.push_back(node->row->checkMarks());
+        named_.push_back(&node->row->header());
+    }
+    includeBox_ = keepBox(makeBox(1, {keep(makeCaption("Select settings to include")), includeList_.get()}));
+    includeBox_->setStyle(context_.style(kFieldBoxStyle));
+    BoxContainer* loadBox = keepBox(makeBox(1, {keep(makeCaption("Select settings to load")), loadList_.get()}));
+    loadBox->setStyle(context_.style(kFieldBoxStyle));
+    if (context_.regions != nullptr) {
+        loadBox->attachToRegion(context_.region(RegionId::dialogBox));
+        includeBox_->attachToRegion(context_.region(RegionId::dialogBox));
+    }
+
+    // The buttons.
+    SettingsItem* exportItem = model_ != nullptr ? model_->itemById(ID_PRESETPELRO_EXPORT_PRESET) : nullptr;
+    beforeExportClick_.bind(this, &PresetDialog::beforeExport);
+    if (exportItem != nullptr)
+        export_ = std::make_unique<ActionItemButton>(context_, exportItem, kIconFace, kExportGlyph, true,
+                                                     &beforeExportClick_);
+    load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
+    saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
+    saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
+    saveChanges_ = makeButton(kSaveGlyph, "Save changes", saveChangesClick_, &PresetDialog::saveChanges);
+    cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
+    delete_ = makeButton(kDeleteGlyph, "Delete preset", deleteClick_, &PresetDialog::openDeleteConfirmation);
+    confirmDelete_ =
+        makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
+    confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
+    replace_ = makeButton(kSaveGlyph, "Replace it", replaceClick_, &PresetDialog::replaceConfirmed);
+    replaceCancel_ = makeButton(kCancelGlyph, "Cancel", replaceCancelClick_, &PresetDialog::cancelConfirmation);
+    name(load_.get(), "preset-dialog:load");
+    name(saveAsNew_.get(), "preset-dialog:save");
+    name(saveAndExport_.get(), "preset-dialog:save-export");
+    name(saveChanges_.get(), "preset-dialog:save-changes");
+    name(cancel_.get(), "preset-dialog:cancel");
+    name(delete_.get(), "preset-dialog:delete");
+    name(confirmDelete_.get(), "preset-dialog:confirm-delete");
+    name(replace_.get(), "preset-dialog:replace");
+
+    // The information section: name and author side by side, the description, the time of
+    // creation, the name's problem, the include list and the save buttons.
+    BoxContainer* infoSection = keepBox(makeBox(1, {}));
+    BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
+    firstRow->setPacking(2);
+    infoSection->addChild(firstRow);
+    infoSection->addChild(nameHint_.get());
+    infoSection->addChild(descriptionBox_);
+    if (!compact_) {
+        infoSection->addChild(timeBox_);
+        infoSection->addChild(includeBox_);
+    }
+    BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get(), saveChanges_.get()}));
+    saveBox->setPacking(2);
+    actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
+    actionBox_->setPacking(1);
+    infoSection->addChild(actionBox_);
+    if (context_.regions != nullptr) {
+        infoSection->attachToRegion(context_.region(RegionId::panelBox));
+        actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
+    }
+
+    // The options section: load, then (full form) export and delete.
+    optionsSection_ = keepBox(makeBox(1, {}));
+    optionsSection_->addChild(keep(makeCaption(itemCaption(model_, ID_OPEN_PRESETPELRO_LOAD))));
+    BoxContainer* loadRow = keepBox(makeBox(0, {loadBox, load_.get()}));
+    optionsSection_->addChild(loadRow);
+    if (!compact_) {
+        optionsSection_->addChild(keep(makeCaption(itemCaption(model_, ID_OPEN_PRESETPELRO_MANAGE))));
+        manageBox_ = keepBox(makeBox(0, {}));
+        if (export_)
+            manageBox_->addChild(export_.get());
+        manageBox_->addChild(delete_.get());
+        optionsSection_->addChild(manageBox_);
+    }
+    if (context_.regions != nullptr)
+        optionsSection_->attachToRegion(context_.region(RegionId::panelBox));
+
+    if (compact_) {
+        popup_->contentBox().addChild(optionsSection_);
+        popup_->contentBox().addChild(infoSection);
+    } else {
+        popup_->contentBox().addChild(infoSection);
+        popup_->contentBox().addChild(optionsSection_);
+    }
+
+    // The confirmations.
+    BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
+    confirmBox->setPacking(1);
+    deletePopup_->contentBox().addChild(keep(makeCaption("Delete preset")));
+    deletePopup_->contentBox().addChild(confirmBox);
+    replaceText_ = std::make_unique<TextLabel>(context_, 2, std::string(), LABEL_WRAPPED, true, -1, -1);
+    replaceText_->setStyle(context_.style(kButtonTextStyle));
+    BoxContainer* replaceBox = keepBox(makeBox(0, {replace_.get(), replaceCancel_.get()}));
+    replaceBox->setPacking(1);
+    replacePopup_->contentBox().addChild(replaceText_.get());
+    replacePopup_->contentBox().addChild(replaceBox);
+    for (PopupDialog* p : {deletePopup_, replacePopup_})
+        if (context_.regions != nullptr)
+            p->contentBox().attachToRegion(context_.region(RegionId::panelBox));
+}
+
+PresetCatalog* PresetDialog::catalog() const
+{
+    return host_.presetCatalog();
+}
+
+bool PresetDialog::isNewPreset() const
+{
+    return subject_ != nullptr && subject_->isWorkingRecord();
+}
+
+bool PresetDialog::editable() const
+{
+    return enabled_ && subject_ != nullptr && !subject_->isBuiltIn();
+}
+
+bool PresetDialog::isShowing() const
+{
+    return popup_ != nullptr && layer_.isCurrentPage(popup_);
+}
+
+bool PresetDialog::closeIfCurrent()
+{
+    return popup_ != nullptr && popup_->closeIfCurrent();
+}
+
+PresetDialog::ShownTexts PresetDialog::subjectTexts() const
+{
+    ShownTexts texts;
+    if (subject_ == nullptr)
+        return texts;
+    // A rescan on another thread rewrites listed records under the list mutex; the working
+    // record belongs to the window and the saves.
+    PresetCatalog* c = catalog();
+    const bool locked = !isNewPreset() && c != nullptr && c->lock();
+    texts.name = subject_->name();
+    texts.author = subject_->author();
+    texts.description = subject_->description();
+    texts.creationTime = subject_->creationTime();
+    texts.creationTimeText = subject_->creationTimeText();
+    if (locked)
+        c->unlock();
+    return texts;
+}
+
+void PresetDialog::showForPreset(PresetRecord* record, int16_t mode)
+{
+    if (record == nullptr)
+        return;
+    mode_ = mode;
+    subject_ = record;
+    host_.setShownPreset(record);
+    fill();
+    popup_->show();
+}
+
+void PresetDialog::fill()
+{
+    if (subject_ == nullptr)
+        return;
+    const bool fresh = isNewPreset();
+    const bool canEdit = editable();
+    shown_ = subjectTexts();
+    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i]->setValue(*texts[i]);
+        entries_[i]->setEnabled(canEdit);
+    }
+    entries_[0]->setAlternateStyle(false);
+    nameHint_->setText(std::string());
+    descriptionBox_->setHidden(!canEdit && shown_.description.empty());
+
+    timeBox_->setHidden(shown_.creationTime == 0 || fresh);
+    timeText_->setText(shown_.creationTimeText);
+
+    if (fresh)
+        includeList_->refreshMarks(subject_, mode_, true);
+    loadList_->refreshMarks(subject_, mode_, true);
+    includeBox_->setHidden(!fresh);
+
+    // A new preset shows the save buttons; a stored one its load, export and delete, and the
+    // "Save changes" button once a text was changed.
+    SettingsItem* options = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS) : nullptr;
+    // The options follow their item as a bound widget would: shown in the window and enabled.
+    const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
+    optionsSection_->setHidden(fresh || !optionsAvailable);
+    delete_->setHidden(fresh || !canEdit);
+    if (export_)
+        export_->setHidden(!enabled_);
+    load_->setInactive(!enabled_, !enabled_);
+    delete_->setInactive(!enabled_, !enabled_);
+    confirmDelete_->setInactive(!enabled_, !enabled_);
+    refreshSaveButtons();
+}
+
+bool PresetDialog::textsChanged() const
+{
+    return entries_[0]->value() != shown_.name || entries_[1]->value() != shown_.author
+        || entries_[2]->value() != shown_.description;
+}
+
+void PresetDialog::refreshSaveButtons()
+{
+    const PresetNameProblem problem = checkPresetName(entries_[0]->value());
+    const bool nameFine = problem == PresetNameProblem::None;
+    entries_[0]->setAlternateStyle(!nameFine && subject_ != nullptr && (isNewPreset() || editable()));
+    nameHint_->setText(presetNameProblemText(problem));
+    const bool fresh = isNewPreset();
+    const bool canSave = enabled_ && nameFine;
+    saveAsNew_->setHidden(!fresh);
+    saveAndExport_->setHidden(!fresh);
+    saveAsNew_->setInactive(!canSave, !canSave);
+    saveAndExport_->setInactive(!canSave, !canSave);
+    const bool changed = !fresh && editable() && textsChanged();
+    saveChanges_->setHidden(!changed);
+    saveChanges_->setInactive(!canSave, !canSave);
+    actionBox_->setHidden(!fresh && !changed);
+}
+
+void PresetDialog::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (isShowing())
+        fill();
+    else {
+        load_->setInactive(!enabled_, !enabled_);
+        delete_->setInactive(!enabled_, !enabled_);
+        confirmDelete_->setInactive(!enabled_, !enabled_);
+        if (export_)
+            export_->setHidden(!enabled_);
+        refreshSaveButtons();
+    }
+}
+
+void PresetDialog::entryCommitted(PresetInfoEntry& entry)
+{
+    (void)entry;
+    refreshSaveButtons();
+}
+
+void PresetDialog::commitEntries()
+{
+    for (auto& entry : entries_)
+        if (entry->caret() >= 0)
+            entry->applyAndLeaveEditMode();
+}
+
+PresetRecord* PresetDialog::presetNamed(const std::string& name, std::string& foundName) const
+{
+    PresetCatalog* c = catalog();
+    if (c == nullptr || !c->lock())
+        return nullptr;
+    const std::vector<int32_t> wanted = foldUtf8(name);
+    PresetRecord* found = nullptr;
+    for (PresetRecord* r : c->shownList()) {
+        if (r != subject_ && !r->isBuiltIn() && r->isPresent() && foldUtf8(r->name()) == wanted) {
+            found = r;
+            foundName = r->name();
+            break;
+        }
+    }
+    c->unlock();
+    return found;
+}
+
+void PresetDialog::report(const std::string& text) const
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (model_ != nullptr)
+        model_->postLastMessage(text, 2);
+}
+
+bool PresetDialog::askReplace(bool exportAfter)
+{
+    std::string existingName;
+    PresetRecord* existing = presetNamed(entries_[0]->value(), existingName);
+    if (existing == nullptr)
+        return false;
+    // Saving over another preset is what the user confirms first; nothing is written yet.
+    pendingReplace_ = existing;
+    pendingReplaceName_ = existingName;
+    pendingExport_ = exportAfter;
+    replaceText_->setText("A preset named \"" + existingName + "\" already exists. Replace it with the current settings?");
+    replacePopup_->show();
+    return true;
+}
+
+bool PresetDialog::saveAsNew()
+{
+    commitEntries();
+    if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
+        return false;
+    return askReplace(false) || saveNew(false, nullptr);
+}
+
+bool PresetDialog::saveAndExport()
+{
+    commitEntries();
+    if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
+        return false;
+    return askReplace(true) || saveNew(true, nullptr);
+}
+
+bool PresetDialog::replaceConfirmed()
+{
+    PresetRecord* replaced = pendingReplace_;
+    const bool exportAfter = pendingExport_;
+    pendingReplace_ = nullptr;
+    replacePopup_->closeIfCurrent();
+    return saveNew(exportAfter, replaced);
+}
+
+bool PresetDialog::cancelConfirmation()
+{
+    pendingReplace_ = nullptr;
+    deletePopup_->closeIfCurrent();
+    replacePopup_->closeIfCurrent();
+    // Back to the dialog, as it was.
+    if (subject_ != nullptr)
+        popup_->show();
+    return true;
+}
+
+bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
+{
+    PresetRecord* record = subject_;
+    if (record == nullptr || !record->isWorkingRecord())
+        return false;
+    closeIfCurrent();
+    // Only now do the typed texts become the new preset's.
+    record->setName(utf8Prefix(entries_[0]->value(), PresetRecord::kNameChars));
+    record->setAuthor(utf8Prefix(entries_[1]->value(), PresetRecord::kAuthorChars));
+    record->setDescription(utf8Prefix(entries_[2]->value(), PresetRecord::kDescriptionChars));
+    host_.setGroupSelection(0, includeList_.get());
+    const bool saved = host_.savePreset(0);
+    host_.setGroupSelection(0, nullptr);
+    if (!saved)
+        return false;
+    if (replaced != nullptr && !host_.deletePreset(*replaced))
+        report("Failed to delete preset " + pendingReplaceName_ + " after saving its replacement");
+    if (exportAfter)
+        host_.requestPresetExport();
+    return true;
+}
+
+bool PresetDialog::saveChanges()
+{
+    commitEntries();
+    if (isNewPreset() || !editable() || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
+        return false;
+    PresetCatalog* c = catalog();
+    if (c == nullptr)
+        return false;
+    const std::string name(utf8Prefix(entries_[0]->value(), PresetRecord::kNameChars));
+    const std::string author(utf8Prefix(entries_[1]->value(), PresetRecord::kAuthorChars));
+    const std::string description(utf8Prefix(entries_[2]->value(), PresetRecord::kDescriptionChars));
+    if (c->lock()) {
+        subject_->setName(name);
+        subject_->setAuthor(author);
+        subject_->setDescription(description);
+        c->unlock();
+    }
+    std::string reason;
+    if (!c->readPresetInfo(*subject_, &reason)) {
+        // The file is as it was; so is the record.
+        if (c->lock()) {
+            subject_->setName(shown_.name);
+            subject_->setAuthor(shown_.author);
+            subject_->setDescription(shown_.description);
+            c->unlock();
+        }
+        std::fprintf(stderr, "Failed to save preset, updated list to be sure\n");
+        report("The preset texts could not be written to " + subject_->fileName() + ": "
+               + (reason.empty() ? std::string("the file could not be written") : reason)
+               + ". The preset is unchanged.");
+        fill();
+        return false;
+    }
+    fill();
+    return true;
+}
+
+bool PresetDialog::loadSelected()
+{
+    if (subject_ == nullptr || !enabled_)
+        return false;
+    entries_[0]->setValue(shown_.name);
+    entries_[0]->setAlternateStyle(false);
+    closeIfCurrent();
+    host_.setGroupSelection(0, loadList_.get());
+    const bool loaded =
+        host_.loadPresetGroups(subject_->isBuiltIn(), subject_->fileName(), ID_SAVE_SELECTED_SUBLEVELS, 0);
+    if (!loaded) {
+        std::fprintf(stderr, "Failed to load preset %s\n", shown_.name.c_str());
+        if (model_ != nullptr)
+            model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "
+                                        + subject_->fileName() + ".",
+                                    2);
+    }
+    return true;
+}
+
+bool PresetDialog::beforeExport()
+{
+    if (subject_ == nullptr)
+        return false;
+    const bool changed = entries_[0]->value() != shown_.name;
+    entries_[0]->setValue(shown_.name);
+    entries_[0]->setAlternateStyle(false);
+    return changed;
+}
+
+bool PresetDialog::openDeleteConfirmation()
+{
+    if (subject_ == nullptr || !editable() || isNewPreset())
+        return false;
+    deletePopup_->show();
+    return true;
+}
+
+bool PresetDialog::deleteConfirmed()
+{
+    deletePopup_->closeIfCurrent();
+    closeIfCurrent();
+    if (subject_ == nullptr || !editable() || isNewPreset())
+        return false;
+    if (!host_.deletePreset(*subject_))
+        report("Failed to delete preset " + shown_.name);
+    return true;
+}
+
+bool PresetDialog::cancel()
+{
+    // Typed texts that were not saved are dropped.
+    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
+    for (size_t i = 0; i < entries_.size(); ++i)
+        entries_[i]->setValue(*texts[i]);
+    closeIfCurrent();
+    return true;
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "gui/controls/ActionItemButton.h"
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/TextEntryField.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ItemHost;
+class PageHost;
+class PopupDialog;
+class PresetCatalog;
+class PresetDialog;
+class PresetListHost;
+class PresetRecord;
+class SettingsGroupTree;
+class SettingsItem;
+
+// Why a preset name is refused. A preset's name names its file and stands in lists, so it must
+// say something, may not look like a path, and must fit the record.
+enum class PresetNameProblem { None, Empty, Path, TooLong };
+
+// The problem of a name (UTF-8), None when it may be used: empty (or only blanks), containing
+// "/", "\" or "..", or longer than the record keeps (64 bytes).
+PresetNameProblem checkPresetName(const std::string& name);
+// What the dialog says about a problem; empty for None and Empty (an empty name only marks the
+// entry and disables saving).
+const char* presetNameProblemText(PresetNameProblem problem);
+
+// The name, author or description entry of the preset dialog. Committing a text (Enter, or a
+// press elsewhere after a change) only makes it the entry's value and lets the dialog check it;
+// nothing is written to a preset before the user confirms with a save button.
+class PresetInfoEntry : public TextEntryField {
+public:
+    enum Field : int { kName = 0, kAuthor = 1, kDescription = 2 };
+
+    PresetInfoEntry(const GuiContext& context, PresetDialog& dialog, Field field);
+
+    Field field() const { return field_; }
+    // Shows a text as the entry's committed value, leaving edit mode without committing.
+    void setValue(const std::string& utf8);
+    // The committed value (UTF-8).
+    std::string value() const;
+
+    void apply() override;
+
+private:
+    PresetDialog& dialog_;
+    Field field_;
+};
+
+// The popup in which a user inspects one preset, edits its name, author and description, loads
+// chosen settings groups from it, saves the current settings as a new preset (optionally
+// exporting them at once), exports the preset to a file or deletes it. The presets control
+// builds it once; the preset browser, the control's save button and a preset import show it for
+// a record. The dialog keeps no preset: it shows the record it is given and calls the model's
+// preset operations for every file operation; its include list is handed to the model for the
+// save (the groups left unticked stay out of the preset), its load list for the load.
+//
+// Nothing reaches a file before the user confirms: the typed texts of a new preset go into the
+// catalogue's working record only when "Save as new preset" runs; changed texts of a stored
+// preset are written by "Save changes". A name that another user preset already has asks first
+// ("Replace it" saves the new preset, then moves the old one aside; a failed save keeps the old
+// one). Failures are reported on standard error and through the message channel.
+//
+// The popups (the dialog and its two confirmations) live on the layer given, which owns them
+// and must outlive the dialog. GUI thread only.
+class PresetDialog {
+public:
+    // The preselection mode of a new preset: configuration, I/O and VURU unticked.
+    static constexpr int16_t kNewPresetMode = 6;
+
+    // layer: where the popups open; host: the model's preset operations; model: the items of
+    // the dialog's titles and buttons; compact: the short form (load and texts only).
+    PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model, bool compact);
+    ~PresetDialog();
+    PresetDialog(const PresetDialog&) = delete;
+    PresetDialog& operator=(const PresetDialog&) = delete;
+
+    // Makes the record the dialog's subject (and the model's shown preset), fills the dialog for
+    // it with the preselection mode of the group lists, and shows it.
+    void showForPreset(PresetRecord* record, int16_t mode);
+    // The presets control's enabled state: a disabled dialog is read-only. An open dialog is
+    // filled again.
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+
+    PresetRecord* subject() const { return subject_; }
+    int16_t mode() const { return mode_; }
+    bool compact() const { return compact_; }
+    const GuiContext& context() const { return context_; }
+    PresetListHost& host() { return host_; }
+    ItemHost* model() const { return model_; }
+    PopupDialog& popup() { return *popup_; }
+    // Whether the dialog is the popup in view on its layer.
+    bool isShowing() const;
+    // Closes the dialog when it is in view; true then.
+    bool closeIfCurrent();
+
+    // --- The buttons' actions (each answers whether it acted) ---
+
+    bool beforeExport();
+    bool loadSelected();
+    bool saveAsNew();
+    bool saveAndExport();
+    bool saveChanges();
+    bool openDeleteConfirmation();
+    bool deleteConfirmed();
+    bool replaceConfirmed();
+    bool cancelConfirmation();
+    bool cancel();
+
+    // An entry's commit: checks the name, marks the entry, enables the save buttons.
+    void entryCommitted(PresetInfoEntry& entry);
+
+    // --- Parts, for the presets control and tests ---
+
+    PresetInfoEntry& entry(PresetInfoEntry::Field field) { return *entries_[static_cast<size_t>(field)]; }
+    SettingsGroupTree& includeList() { return *includeList_; }
+    SettingsGroupTree& loadList() { return *loadList_; }
+    ItemButton& saveAsNewButton() { return *saveAsNew_; }
+    ItemButton& saveAndExportButton() { return *saveAndExport_; }
+    ItemButton& saveChangesButton() { return *saveChanges_; }
+    ItemButton& loadButton() { return *load_; }
+    ItemButton& deleteButton() { return *delete_; }
+    ItemButton& confirmDeleteButton() { return *confirmDelete_; }
+    ItemButton& replaceButton() { return *replace_; }
+    ActionItemButton* exportButton() { return export_.get(); }
+    TextLabel& nameHint() { return *nameHint_; }
+    TextLabel& timeText() { return *timeText_; }
+    Widget& descriptionBox() { return *descriptionBox_; }
+    Widget& timeBox() { return *timeBox_; }
+    Widget& includeBox() { return *includeBox_; }
+    Widget& optionsSection() { return *optionsSection_; }
+    PopupDialog& deleteConfirmation() { return *deletePopup_; }
+    PopupDialog& replaceConfirmation() { return *replacePopup_; }
+
+private:
+    struct ShownTexts {
+        std::string name, author, description;
+        int64_t creationTime = 0;
+        std::string creationTimeText;
+    };
+
+    std::unique_ptr<ItemButton> makeButton(int32_t glyph, const char* caption, MemberDelegate<PresetDialog>& click,
+                                           bool (PresetDialog::*member)());
+    PopupDialog* makePopup(SettingsItem* titleItem);
+    std::unique_ptr<TextLabel> makeCaption(const std::string& text);
+    std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
+    void build();
+    void fill();
+    void name(Widget* widget, const char* key);
+    // The texts of the subject as the catalogue holds them (read under its list mutex).
+    ShownTexts subjectTexts() const;
+    PresetCatalog* catalog() const;
+    bool isNewPreset() const;
+    bool editable() const;
+    // Enables or disables the save buttons and shows the name's problem.
+    void refreshSaveButtons();
+    // Whether a text differs from what the stored subject holds.
+    bool textsChanged() const;
+    // The present user preset (not the subject) whose name equals the name after case folding.
+    PresetRecord* presetNamed(const std::string& name, std::string& foundName) const;
+    // Asks before a save over the user preset of the same name; false when there is none.
+    bool askReplace(bool exportAfter);
+    bool saveNew(bool exportAfter, PresetRecord* replaced);
+    void commitEntries();
+    void report(const std::string& text) const;
+
+    GuiContext context_;
+    PageHost& layer_;
+    PresetListHost& host_;
+    ItemHost* model_;
+    bool compact_;
+    bool enabled_ = true;
+    int16_t mode_ = kNewPresetMode;
+    PresetRecord* subject_ = nullptr;
+    // The subject's texts when it was shown (what "Save changes" compares with and restores).
+    ShownTexts shown_;
+    // What the replace question waits to save.
+    PresetRecord* pendingReplace_ = nullptr;
+    std::string pendingReplaceName_;
+    bool pendingExport_ = false;
+
+    PopupDialog* popup_ = nullptr;
+    PopupDialog* deletePopup_ = nullptr;
+    PopupDialog* replacePopup_ = nullptr;
+
+    MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
+        saveChangesClick_, deleteClick_, confirmDeleteClick_, confirmCancelClick_, replaceClick_, replaceCancelClick_,
+        cancelClick_;
+
+    std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
+    std::vector<std::unique_ptr<Widget>> parts_;
+    std::unique_ptr<TextLabel> nameHint_;
+    std::unique_ptr<TextLabel> timeText_;
+    std::unique_ptr<TextLabel> replaceText_;
+    std::unique_ptr<SettingsGroupTree> includeList_;
+    std::unique_ptr<SettingsGroupTree> loadList_;
+    std::unique_ptr<ActionItemButton> export_;
+    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, saveChanges_, cancel_, delete_, confirmDelete_,
+        confirmCancel_, replace_, replaceCancel_;
+    BoxContainer* descriptionBox_ = nullptr;
+    BoxContainer* timeBox_ = nullptr;
+    BoxContainer* includeBox_ = nullptr;
+    BoxContainer* actionBox_ = nullptr;
+    BoxContainer* optionsSection_ = nullptr;
+    BoxContainer* manageBox_ = nullptr;
+    std::vector<Widget*> named_;
+};

@@ -1,0 +1,235 @@
+#include "gui/controls/PresetsControl.h"
+
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetListItem.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int32_t kImportGlyph = 0xF07C;
+constexpr int32_t kSaveGlyph = 0xF0C7;
+constexpr int32_t kSearchGlyph = 0xF002;
+constexpr int32_t kIconFace = 14;
+// The search box takes up to 64 characters in the compact form, 256 in the full one.
+constexpr int32_t kSearchLength = 64;
+constexpr int32_t kFullSearchLength = 256;
+// How long the window waits for the preset list while another thread rewrites it; a busy list
+// is taken at the next change, which the rewriting thread announces.
+constexpr std::chrono::milliseconds kListWait {50};
+
+PresetListHost* hostOf(SettingsItem* item)
+{
+    auto* list = dynamic_cast<PresetListItem*>(item);
+    return list != nullptr ? list->host() : nullptr;
+}
+
+} // namespace
+
+// --- PresetSearchEntry ---
+
+PresetSearchEntry::PresetSearchEntry(const GuiContext& context, PresetBrowserPanel& browser)
+    : TextEntryField(context, false, false), browser_(browser)
+{
+    setMaxLength(kSearchLength, kSearchLength);
+    escape_.bind(this, &PresetSearchEntry::onEscape);
+    subscribeMessage(EVENT_ESCAPE, &escape_);
+}
+
+void PresetSearchEntry::refreshText()
+{
+    TextEntryField::refreshText();
+    browser_.setSearchText(codePoints());
+}
+
+bool PresetSearchEntry::onEscape()
+{
+    const bool left = leaveEditMode();
+    if (codePoints().empty())
+        return left;
+    setText(std::string());
+    saveText();
+    return true;
+}
+
+// --- PresetsControl ---
+
+PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, SettingsItem* item)
+{
+    PopupHost* frame = context.screen->popupFrame();
+    auto popup = std::make_unique<PopupDialog>(context);
+    PopupDialog* p = popup.get();
+    frame->adopt(std::move(popup));
+    p->initForItem(nullptr, frame);
+    // A frame shows the first popup it gets until told otherwise: this one opens on a click.
+    if (frame->isCurrentPage(p))
+        frame->showPage(nullptr);
+    p->createTitleRow(item);
+    p->setFillMode(0);
+    return p;
+}
+
+PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bool compact,
+                               const PresetBrowserMaker& makeBrowser)
+    : PopupMenuButton(context, item, makePresetsPopup(context, item), 2), host_(hostOf(item)), compact_(compact),
+      dialogLayer_(context)
+{
+    ItemHost* model = item != nullptr ? item->model() : nullptr;
+    Screen* screen = context.screen;
+    // The dialog's layer stands above the presets popup.
+    screen->popupOverlay()->addChild(&dialogLayer_);
+    dialog_ = std::make_unique<PresetDialog>(context, dialogLayer_, *host_, model, compact);
+    SettingsItem* clearRecent = model != nullptr ? model->itemById(ID_PRESETPELRO_CLEAR_RECENT) : nullptr;
+    browser_ = makeBrowser(context, *dialog_, clearRecent, compact);
+
+    PopupDialog* presets = popup();
+    if (!compact_) {
+        SettingsItem* importItem = model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr;
+        if (importItem != nullptr)
+            importButton_ = std::make_unique<ActionItemButton>(context, importItem, kIconFace, kImportGlyph, true);
+        saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
+        saveButton_ = std::make_unique<ItemButton>(context, &saveClick_);
+        saveButton_->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+        saveButton_->setIcon(kIconFace, kSaveGlyph);
+        saveButton_->setCaption("Save current settings as preset...");
+        buttonRow_ = std::make_unique<BoxContainer>(0);
+        buttonRow_->setPacking(2);
+        buttonRow_->attachToRegion(context.region(RegionId::panelBox));
+        if (importButton_)
+            buttonRow_->addChild(importButton_.get());
+        buttonRow_->addChild(saveButton_.get());
+        presets->contentBox().addChild(buttonRow_.get());
+
+        searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
+        searchIcon_->setStyle(context.style(GuiContext::kPanelTextStyle));
+        searchIcon_->setSizePolicy(0, 3);
+        searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
+        searchEntry_->setMaxLength(kFullSearchLength, kFullSearchLength);
+        searchBox_ = std::make_unique<BoxContainer>(0);
+        searchBox_->setPacking(1);
+        searchBox_->attachToRegion(context.region(RegionId::panelBox));
+        searchBox_->addChild(searchIcon_.get());
+        searchBox_->addChild(searchEntry_.get());
+        presets->contentBox().addChild(searchBox_.get());
+        screen->nameWidget(saveButton_.get(), "presets:save");
+        screen->nameWidget(searchEntry_.get(), "presets:search");
+        if (importButton_)
+            screen->nameWidget(importButton_.get(), "presets:import");
+    }
+    presets->contentBox().addChild(browser_.get());
+    if (compact_)
+        caption()->forceHide();
+    attachToRegion(context.region(RegionId::presetsControl));
+    regionWidthChanged();
+    // The binding of the base ran before the control's parts existed: bring them in line now.
+    if (ItemBinding* b = binding())
+        b->refresh();
+}
+
+PresetsControl::~PresetsControl()
+{
+    if (Screen* screen = context_.screen) {
+        screen->forgetNamedWidget(saveButton_.get());
+        screen->forgetNamedWidget(searchEntry_.get());
+        screen->forgetNamedWidget(importButton_.get());
+    }
+    // The dialog first: the browser's rows and the search box may point at it.
+    dialog_.reset();
+    if (PopupDialog* presets = popup())
+        presets->contentBox().removeAllChildren();
+    searchBox_.reset();
+    searchEntry_.reset();
+    searchIcon_.reset();
+    browser_.reset();
+    buttonRow_.reset();
+    saveButton_.reset();
+    importButton_.reset();
+}
+
+void PresetsControl::takeRecords()
+{
+    PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
+    if (catalog == nullptr || !browser_)
+        return;
+    if (!catalog->lock(kListWait)) {
+        recordsPending_ = true;
+        return;
+    }
+    browser_->takeRecords(*catalog);
+    catalog->unlock();
+    recordsPending_ = false;
+}
+
+void PresetsControl::optionsChanged()
+{
+    takeRecords();
+    if (browser_)
+        browser_->applyTab();
+}
+
+void PresetsControl::updateCaption()
+{
+    SettingsItem* item = binding() != nullptr ? binding()->boundItem() : nullptr;
+    if (item == nullptr || !caption())
+        return;
+    const bool loaded = !item->settingsText(0).empty();
+    const char* text = loaded ? item->valuePart(0, 0) : item->labelPart(0, 0);
+    std::vector<int32_t> shown = utf8ToCodePoints(text != nullptr ? text : "");
+    if (shown.size() > static_cast<size_t>(kCaptionLimit))
+        shown.resize(static_cast<size_t>(kCaptionLimit));
+    caption()->setCodePoints(shown);
+}
+
+void PresetsControl::update()
+{
+    if (!dialog_)
+        return;
+    updateCaption();
+    // Ranks and texts change without a change of the list: the rows take their presets afresh.
+    takeRecords();
+    if (browser_)
+        browser_->applyTab();
+    if (host_ != nullptr)
+        if (PresetRecord* imported = host_->takeImportedPreset())
+            dialog_->showForPreset(imported, PresetDialog::kNewPresetMode);
+}
+
+void PresetsControl::setEnabled(bool enabled)
+{
+    if (!dialog_)
+        return;
+    dialog_->setEnabled(enabled);
+    if (saveButton_) {
+        saveButton_->setInactive(!enabled, !enabled);
+        saveButton_->setHidden(!enabled);
+    }
+}
+
+void PresetsControl::regionWidthChanged()
+{
+    PopupMenuButton::regionWidthChanged();
+    if (region_ == nullptr || !dialog_)
+        return;
+    const int32_t unit = region_->layoutParam();
+    if (unit <= 0)
+        return;
+    PopupDialog* presets = popup();
+    presets->setFixedSize(Size {3 * unit, presets->fixedSize().height});
+    PopupDialog& dialogPopup = dialog_->popup();
+    dialogPopup.setFixedSize(Size {2 * unit, dialogPopup.fixedSize().height});
+}
+
+bool PresetsControl::openNewPresetDialog()
+{
+    PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
+    if (catalog == nullptr)
+        return false;
+    dialog_->showForPreset(&catalog->workingRecord(), PresetDialog::kNewPresetMode);
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "gui/editors/EditorMakers.h"
+
+#include "gui/controls/PresetsControl.h"
+#include "gui/editors/BandpassMini.h"
+#include "gui/editors/LatencyReadout.h"
+#include "gui/editors/PresetBrowser.h"
+#include "gui/editors/RdsDisplay.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "params/WidgetKind.h"
+#include "settings/PresetListItem.h"
+
+void registerEditors(WidgetMakers& makers)
+{
+    // The presets control needs the screen (its popups) and the model's preset operations.
+    makers.set(TYPE_PRESETS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                WidgetOptions&) -> std::unique_ptr<Widget> {
+        auto* list = dynamic_cast<PresetListItem*>(item);
+        if (context.screen == nullptr || list == nullptr || list->host() == nullptr)
+            return nullptr;
+        PresetBrowserMaker browser = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clearRecent,
+                                        bool compact) -> std::unique_ptr<PresetBrowserPanel> {
+            return std::make_unique<PresetBrowser>(c, dialog, clearRecent, compact);
+        };
+        return std::make_unique<PresetsControl>(context, item, placement.compact != 0, browser);
+    });
+    // In a row that lays out horizontally the band-pass parts stack.
+    makers.set(TYPE_BANDPASSMINI, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                                     WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<BandpassMini>(context, item, placement.vertical != 0 ? 1 : 0);
+    });
+    makers.set(TYPE_ASIOBUFFERINFO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                                       WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<LatencyReadout>(context, item);
+    });
+    // The bars (a style code) show the RDS texts as a link to the FM transmitter page.
+    makers.set(TYPE_RDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                            WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<RdsDisplay>(context, item, placement.style != 0 ? 1 : 0);
+    });
+}

@@ -1,0 +1,395 @@
+#include "gui/editors/PresetBrowser.h"
+
+#include "gui/controls/ActionItemButton.h"
+#include "gui/controls/PresetDialog.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/WindowEvents.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/SettingsGroupTree.h"
+#include "gui/toolkit/TextFold.h"
+#include "params/ItemHost.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "settings/PresetCatalog.h"
+#include "settings/PresetListItem.h"
+#include "settings/PresetRecord.h"
+
+#include <algorithm>
+
+namespace {
+
+// The icon font has no "filter-list" and no "trash-can-clock": "filter" and "trash-can" stand in.
+constexpr int32_t kFilterGlyph = 0xF0B0;
+constexpr int32_t kSortGlyph = 0xF884;
+constexpr int32_t kClearGlyph = 0xF2ED;
+// Icon faces: the normal icons, and the larger ones of the compact tabs.
+constexpr int32_t kIconFace = 14;
+constexpr int32_t kCompactTabFace = 20;
+constexpr const char* kNoResults = "No results";
+constexpr const char* kNoBuiltIn = "No built-in presets";
+constexpr const char* kVuruHint = "To use the Built-In Microphone Processor, use your second input for the VURU";
+constexpr const char* kClearHint = "Clear recently loaded";
+// Rows per line of the grid while no search text narrows the list, and while one does.
+constexpr int32_t kRowsPerLine = 3;
+constexpr int32_t kRowsPerLineSearching = 1;
+
+const PresetBrowser::TabSpec kTabs[PresetBrowser::kTabCount] = {
+    {"Recent", 0xF017, -1, ID_PRESETPELRO_ACTIVE_CONFIG},
+    {"All", 0xF0AC, -1, ID_PRESETPELRO_ACTIVE_CONFIG},
+    {"VURU", 0xF130, ID_SUBLEVEL_VURU, ID_PRESETPELRO_ACTIVE_VURU},
+    {"Repair", 0xF462, ID_SUBLEVEL_TOP1, ID_PRESETPELRO_ACTIVE_REPAIR},
+    {"Processing", 0xF001, ID_SUBLEVEL_TOP2, ID_PRESETPELRO_ACTIVE_PROCESSING},
+    {"Broadcasting", 0xF519, ID_SUBLEVEL_SIGNAL, ID_PRESETPELRO_ACTIVE_TRANSMITTER},
+};
+const PresetBrowser::TabSpec kUnknownTab = {"Unknown tab", 0, -2, -1};
+
+} // namespace
+
+const PresetBrowser::TabSpec& PresetBrowser::tabSpec(int tab)
+{
+    return tab >= 0 && tab < kTabCount ? kTabs[tab] : kUnknownTab;
+}
+
+// --- PresetTabButton ---
+
+PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& browser, int tab, ItemHost* model,
+                                 bool compact)
+    : ItemButton(context, nullptr), browser_(browser), tab_(tab)
+{
+    const PresetBrowser::TabSpec& spec = PresetBrowser::tabSpec(tab);
+    click_.bind(this, &PresetTabButton::onClicked);
+    setClick(&click_);
+    setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+    setIcon(compact ? kCompactTabFace : kIconFace, spec.icon);
+    if (!compact)
+        setCaption(spec.caption);
+    available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
+    if (!available_ || model == nullptr)
+        return;
+    if (SettingsItem* item = model->itemById(spec.activeItem)) {
+        watch_ = std::make_unique<ItemWatch>(item, nullptr, [this] { itemStateChanged(); });
+        watch_->refresh();
+    }
+}
+
+PresetTabButton::~PresetTabButton()
+{
+    watch_.reset();
+}
+
+bool PresetTabButton::onClicked()
+{
+    return browser_.selectTab(tab_);
+}
+
+void PresetTabButton::itemStateChanged()
+{
+    const bool enabled = watch_ == nullptr || watch_->item()->effectiveEnabled();
+    // Only the look: a tab whose group cannot be used now still shows its presets (and why).
+    for (Widget* w : std::initializer_list<Widget*> {this, icon(), caption()})
+        if (w != nullptr)
+            w->setState(2, 0, !enabled);
+    if (tab_ == 2)
+        browser_.setVuruAvailable(enabled);
+}
+
+// --- PresetBrowser ---
+
+PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem,
+                             bool compact)
+    : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
+      header_(0), noResults_(context, 4, std::string(kNoResults), LABEL_PLAIN, true, 0, -1),
+      hint_(context, 4, std::string(kVuruHint), LABEL_WRAPPED, true, -1, -1), scroll_(&switch_, false)
+{
+    search_.reserve(64);
+    filter_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kFilterGlyph,
+                                                  [this](int32_t v) { onFilterChosen(v); });
+    filter_->addOption("Show everything", kShowEverything);
+    filter_->addOption("Show built-in", kShowBuiltIn);
+    filter_->addOption("Show user-saved", kShowUserSaved);
+    filter_->select(kShowEverything);
+    sort_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kSortGlyph, [this](int32_t v) { onSortChosen(v); });
+    sort_->addOption("Sort by time of creation", kSortByCreation);
+    sort_->addOption("Sort alphabetically", kSortByName);
+    sort_->addOption("Sort/filter by last loaded", kSortByLastLoaded);
+    sort_->select(kSortByCreation);
+
+    clearClick_.bind(this, &PresetBrowser::onClearClicked);
+    clearHover_.bind(this, &PresetBrowser::onClearHover);
+    if (clearRecentItem != nullptr) {
+        clearButton_ = std::make_unique<ActionItemButton>(context, clearRecentItem, kIconFace, kClearGlyph, false,
+                                                          &clearClick_);
+        // The hover handler takes the place of the button's own (it sets the cursor too).
+        clearButton_->subscribeMessage(EVENT_POINTER_MOVE, &clearHover_);
+    }
+
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        tabs_[static_cast<size_t>(tab)] = std::make_unique<PresetTabButton>(context, *this, tab, model_, compact);
+        PresetTabButton* button = tabs_[static_cast<size_t>(tab)].get();
+        if (button->available())
+            tabBar_.addChild(button);
+        if (context.screen != nullptr)
+            context.screen->nameWidget(button, "presets:tab:" + std::to_string(tab));
+    }
+    if (clearButton_ && !compact_)
+        tabs_[0]->addChild(clearButton_.get());
+
+    static const std::vector<ContentGroupNode> noGroups;
+    const std::vector<ContentGroupNode>* groups = dialog.host().presetContentGroups();
+    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, groups != nullptr ? *groups : noGroups, 0);
+
+    tabBar_.setPacking(0);
+    tabBar_.setSizePolicy(3, 4);
+    choiceBar_.setPacking(2);
+    choiceBar_.setSizePolicy(0, 4);
+    choiceBar_.addChild(&filter_->comboBox());
+    choiceBar_.addChild(&sort_->comboBox());
+    header_.setPacking(1);
+    header_.attachToRegion(context.region(RegionId::tabBar));
+    header_.addChild(&tabBar_);
+    header_.addChild(&choiceBar_);
+
+    noResults_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    noResults_.setSizePolicy(3, 4);
+    hint_.setStyle(context.style(GuiContext::kHintStyle));
+    hint_.setSizePolicy(3, 4);
+    hint_.forceHide();
+    grid_.attachToRegion(context.region(RegionId::browserList));
+    switch_.addChild(&noResults_);
+    switch_.addChild(&grid_);
+    scroll_.attachToRegion(context.region(RegionId::browserPanel));
+
+    addChild(&header_);
+    addChild(&hint_);
+    addChild(&scroll_);
+    if (context.screen != nullptr)
+        context.screen->nameWidget(&noResults_, "presets:no-results");
+    applyTab();
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    if (Screen* screen = context_.screen) {
+        screen->forgetNamedWidget(&noResults_);
+        for (auto& tab : tabs_)
+            screen->forgetNamedWidget(tab.get());
+    }
+    // The rows first: they watch items and point at the browser.
+    grid_.arrange({});
+    rowIndex_.clear();
+    rows_.clear();
+    if (clearButton_ && clearButton_->parent() != nullptr)
+        clearButton_->parent()->removeChild(clearButton_.get());
+    tabBar_.removeAllChildren();
+    for (auto& tab : tabs_)
+        tab.reset();
+    clearButton_.reset();
+    choiceBar_.removeAllChildren();
+    header_.removeAllChildren();
+    switch_.removeAllChildren();
+    removeAllChildren();
+    groupTree_.reset();
+}
+
+PresetRow* PresetBrowser::rowOf(const PresetRecord* record) const
+{
+    auto it = rowIndex_.find(record);
+    return it != rowIndex_.end() ? it->second : nullptr;
+}
+
+void PresetBrowser::takeRecords(PresetCatalog& catalog)
+{
+    for (PresetRecord* record : catalog.shownList()) {
+        if (rowIndex_.count(record) != 0)
+            continue;
+        rows_.push_back(std::make_unique<PresetRow>(*this, record));
+        rowIndex_[record] = rows_.back().get();
+    }
+    // Records stay while the catalogue lives; one that left the list is no longer present.
+    for (auto& row : rows_) {
+        const PresetRecord& r = *row->record();
+        PresetFacts facts;
+        facts.fileName = r.fileName();
+        facts.name = r.name();
+        facts.author = r.author();
+        facts.description = r.description();
+        facts.creationTime = r.creationTime();
+        facts.creationTimeText = r.creationTimeText();
+        facts.builtIn = r.isBuiltIn();
+        facts.present = r.isPresent();
+        facts.recentRank = r.recentRank();
+        groupTree_->refreshMarks(&r, static_cast<int16_t>(currentTab_), false);
+        for (int tab = 2; tab < kTabCount; ++tab)
+            facts.inTab[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
+        row->takeFacts(std::move(facts));
+    }
+}
+
+bool PresetBrowser::showsRow(const PresetRow& row) const
+{
+    const PresetFacts& facts = row.facts();
+    switch (currentTab_) {
+    case 1: return true;
+    case 0: return facts.recentRank >= 0;
+    default:
+        if (currentTab_ < 0 || currentTab_ >= kTabCount || !tabs_[static_cast<size_t>(currentTab_)]->available())
+            return false;
+        return facts.inTab[static_cast<size_t>(currentTab_)];
+    }
+}
+
+std::vector<PresetRow*> PresetBrowser::sortedRows() const
+{
+    std::vector<PresetRow*> order;
+    order.reserve(rows_.size());
+    for (const auto& row : rows_)
+        order.push_back(row.get());
+    auto newestFirst = [](const PresetRow* a, const PresetRow* b) {
+        // Built-in presets carry no time: they come after the user's.
+        return a->facts().creationTime > b->facts().creationTime;
+    };
+    switch (sortMode()) {
+    case kSortByName: {
+        std::stable_sort(order.begin(), order.end(), [&](const PresetRow* a, const PresetRow* b) {
+            const std::vector<int32_t> fa = foldUtf8(a->facts().name);
+            const std::vector<int32_t> fb = foldUtf8(b->facts().name);
+            if (fa != fb)
+                return fa < fb;
+            return newestFirst(a, b);
+        });
+        break;
+    }
+    case kSortByLastLoaded:
+        std::stable_sort(order.begin(), order.end(), [](const PresetRow* a, const PresetRow* b) {
+            return a->facts().recentRank > b->facts().recentRank;
+        });
+        break;
+    default:
+        std::stable_sort(order.begin(), order.end(), newestFirst);
+        break;
+    }
+    return order;
+}
+
+void PresetBrowser::updateRows()
+{
+    bool anyShown = false;
+    bool anyBuiltIn = false;
+    for (auto& row : rows_) {
+        row->applyVisibilityRule();
+        anyShown = anyShown || !row->hideRequested();
+        anyBuiltIn = anyBuiltIn || (row->facts().builtIn && row->facts().present);
+    }
+    const std::vector<PresetRow*> order = sortedRows();
+    grid_.arrange(std::vector<Widget*>(order.begin(), order.end()));
+    // With "Show built-in" and no built-in preset at all, the list says why it is empty.
+    noResults_.setText(filterMode() == kShowBuiltIn && !anyBuiltIn ? kNoBuiltIn : kNoResults);
+    switch_.setCurrent(anyShown ? static_cast<Widget*>(&grid_) : static_cast<Widget*>(&noResults_));
+}
+
+void PresetBrowser::setSearchText(const std::vector<int32_t>& typed)
+{
+    search_ = foldCodePoints(typed);
+    grid_.setCellsPerLine(search_.empty() ? kRowsPerLine : kRowsPerLineSearching);
+    for (auto& row : rows_)
+        row->applySearchText(search_);
+    updateRows();
+}
+
+void PresetBrowser::refreshHint()
+{
+    hint_.setForcedShown(!vuruAvailable_ && currentTab_ == 2);
+}
+
+void PresetBrowser::setVuruAvailable(bool available)
+{
+    vuruAvailable_ = available;
+    refreshHint();
+}
+
+void PresetBrowser::applyTab()
+{
+    refreshHint();
+    for (auto& tab : tabs_)
+        tab->setSelected(false);
+    if (currentTab_ >= 0 && currentTab_ < kTabCount)
+        tabs_[static_cast<size_t>(currentTab_)]->setSelected(true);
+    for (auto& row : rows_)
+        row->update();
+    updateRows();
+}
+
+bool PresetBrowser::selectTab(int tab)
+{
+    if (tab == currentTab_)
+        return true;
+    currentTab_ = tab;
+    applyTab();
+    return true;
+}
+
+bool PresetBrowser::applyHidden(bool notify)
+{
+    if (!PresetBrowserPanel::applyHidden(notify))
+        return false;
+    applyTab();
+    return true;
+}
+
+bool PresetBrowser::isTabActivePreset(int tab, const PresetRow& row) const
+{
+    return tab == currentTab_ && row.isActivePreset(tab);
+}
+
+void PresetBrowser::openPresetDialog(PresetRecord* record)
+{
+    dialog_.showForPreset(record, static_cast<int16_t>(currentTab_));
+}
+
+void PresetBrowser::onFilterChosen(int32_t value)
+{
+    filter_->comboBox().setHighlighted(value != kShowEverything);
+    updateRows();
+}
+
+void PresetBrowser::onSortChosen(int32_t value)
+{
+    sort_->comboBox().setHighlighted(value == kSortByLastLoaded);
+    updateRows();
+}
+
+bool PresetBrowser::onClearClicked()
+{
+    // Forgetting the ranks empties the "last loaded" order: back to the time of creation.
+    if (sortMode() == kSortByLastLoaded) {
+        sort_->select(kSortByCreation);
+        sort_->comboBox().setHighlighted(false);
+    }
+    return true;
+}
+
+bool PresetBrowser::onClearHover(HostWindow* window)
+{
+    if (!clearButton_)
+        return false;
+    const bool hovered = clearButton_->applyCursor(window);
+    HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+    if (hint == nullptr)
+        return hovered;
+    if (hovered) {
+        static const std::vector<int32_t> text = utf8ToCodePoints(kClearHint);
+        hint->setOwner(clearButton_.get());
+        hint->setFace(context_.font(1));
+        hint->setCodePoints(text);
+        const Point pointer = InputState::process().pointerPosition;
+        const Widget* layer = hint->parent();
+        const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
+        hint->setPosition(Point {pointer.x - base.x, pointer.y - base.y - hint->layout().size().height});
+        hint->setForcedShown(true);
+    } else if (hint->owner() == clearButton_.get()) {
+        hint->setForcedShown(false);
+    }
+    return hovered;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "gui/controls/PresetBrowserPanel.h"
+#include "gui/editors/BrowserChoiceList.h"
+#include "gui/editors/ItemWatch.h"
+#include "gui/editors/PresetRowGrid.h"
+#include "gui/editors/PresetRow.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/SwitchPanel.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class ActionItemButton;
+class ItemHost;
+class PresetBrowser;
+class PresetDialog;
+class PresetRecord;
+class SettingsGroupTree;
+class SettingsItem;
+
+// One category tab of the preset browser: its icon and (unless compact) caption. A tab whose
+// settings group the program does not have is not available: it stands nowhere. An available
+// tab follows its active-preset item: the inactive look while the item is disabled (for the
+// VURU tab also the browser's hint).
+class PresetTabButton : public ItemButton {
+public:
+    PresetTabButton(const GuiContext& context, PresetBrowser& browser, int tab, ItemHost* model, bool compact);
+    ~PresetTabButton() override;
+
+    int tab() const { return tab_; }
+    bool available() const { return available_; }
+    bool onClicked();
+    // The watched item's enabled state changed.
+    void itemStateChanged();
+
+private:
+    PresetBrowser& browser_;
+    int tab_;
+    bool available_ = false;
+    MemberDelegate<PresetTabButton> click_;
+    std::unique_ptr<ItemWatch> watch_;
+};
+
+// The preset browser of the presets popup: a header with the category tabs ("Recent", "All",
+// "VURU", "Repair", "Processing", "Broadcasting"; those of groups the program lacks are left
+// out) and the filter and sort choices, a hint line (the VURU tab while the VURU cannot be
+// used), and a scrolling grid of preset rows, or "No results" when no row is shown. The presets
+// control gives it rows and search text and re-applies its tab; a row's click opens the preset
+// dialog in the mode of the current tab.
+//
+// Which groups a preset holds is read from its content states through a settings-group tree
+// that the browser keeps for that alone (never shown), when the rows take their facts under the
+// catalogue's list mutex. Filtering, sorting and searching then read only the rows' copies: the
+// search runs on the GUI thread and waits on no mutex at all.
+//
+// The sort choice stands beside the filter: "Sort by time of creation" (newest first, built-in
+// presets last), "Sort alphabetically" (by name), "Sort/filter by last loaded" (most recently
+// loaded first; presets never loaded are not shown). GUI thread only.
+class PresetBrowser : public PresetBrowserPanel {
+public:
+    static constexpr int kTabCount = 6;
+    // Filter values.
+    static constexpr int32_t kShowEverything = 0;
+    static constexpr int32_t kShowBuiltIn = 1;
+    static constexpr int32_t kShowUserSaved = 2;
+    // Sort values.
+    static constexpr int32_t kSortByCreation = 0;
+    static constexpr int32_t kSortByLastLoaded = 1;
+    static constexpr int32_t kSortByName = 2;
+
+    // The caption, icon, settings group (-1: none, always available) and active-preset item of
+    // a tab.
+    struct TabSpec {
+        const char* caption;
+        int32_t icon;
+        int32_t group;
+        int32_t activeItem;
+    };
+    static const TabSpec& tabSpec(int tab);
+
+    PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem, bool compact);
+    ~PresetBrowser() override;
+
+    // --- PresetBrowserPanel ---
+
+    void takeRecords(PresetCatalog& catalog) override;
+    void applyTab() override;
+    void setSearchText(const std::vector<int32_t>& typed) override;
+
+    // --- Tabs, choices, rows ---
+
+    // Makes a tab current (nothing when it is current already); true.
+    bool selectTab(int tab);
+    int currentTab() const { return currentTab_; }
+    int32_t filterMode() const { return filter_->chosen(); }
+    int32_t sortMode() const { return sort_->chosen(); }
+    bool compact() const { return compact_; }
+    bool vuruAvailable() const { return vuruAvailable_; }
+    void setVuruAvailable(bool available);
+    // The tab test of a row: whether its preset belongs to the current tab.
+    bool showsRow(const PresetRow& row) const;
+    // Decides every row's visibility, orders the shown rows and shows them or "No results".
+    void updateRows();
+    // True when the tab is current and the row's preset is its active preset.
+    bool isTabActivePreset(int tab, const PresetRow& row) const;
+    // The preset dialog for a record, in the current tab's mode.
+    void openPresetDialog(PresetRecord* record);
+    const GuiContext& context() const { return context_; }
+    PresetDialog& dialog() { return dialog_; }
+    ItemHost* model() const { return model_; }
+
+    const std::vector<std::unique_ptr<PresetRow>>& rows() const { return rows_; }
+    PresetRow* rowOf(const PresetRecord* record) const;
+    PresetTabButton& tabButton(int tab) { return *tabs_[static_cast<size_t>(tab)]; }
+    BrowserChoiceList& filterChoice() { return *filter_; }
+    BrowserChoiceList& sortChoice() { return *sort_; }
+    ActionItemButton* clearButton() { return clearButton_.get(); }
+    PresetRowGrid& rowGrid() { return grid_; }
+    TextLabel& noResultsLabel() { return noResults_; }
+    TextLabel& hintLabel() { return hint_; }
+    // Whether "No results" stands in place of the grid.
+    bool showsNoResults() const { return switch_.current() == &noResults_; }
+    const std::vector<int32_t>& searchText() const { return search_; }
+
+    // The clear button's click (before its action clears the ranks) and hover hint.
+    bool onClearClicked();
+    bool onClearHover(HostWindow* window);
+
+    bool applyHidden(bool notify) override;
+
+private:
+    void onFilterChosen(int32_t value);
+    void onSortChosen(int32_t value);
+    void refreshHint();
+    // The rows in the order of the sort choice.
+    std::vector<PresetRow*> sortedRows() const;
+
+    GuiContext context_;
+    PresetDialog& dialog_;
+    ItemHost* model_;
+    bool compact_;
+    int currentTab_ = 4;
+    bool vuruAvailable_ = true;
+    std::vector<int32_t> search_;
+    std::vector<std::unique_ptr<PresetRow>> rows_;
+    std::unordered_map<const PresetRecord*, PresetRow*> rowIndex_;
+    BoxContainer tabBar_;
+    BoxContainer choiceBar_;
+    BoxContainer header_;
+    std::unique_ptr<BrowserChoiceList> filter_;
+    std::unique_ptr<BrowserChoiceList> sort_;
+    MemberDelegate<PresetBrowser> clearClick_;
+    MemberDelegate<PresetBrowser> clearHover_;
+    std::unique_ptr<ActionItemButton> clearButton_;
+    std::array<std::unique_ptr<PresetTabButton>, kTabCount> tabs_;
+    PresetRowGrid grid_;
+    TextLabel noResults_;
+    TextLabel hint_;
+    SwitchPanel switch_;
+    ScrollPanel scroll_;
+    std::unique_ptr<SettingsGroupTree> groupTree_;
+};

@@ -1,0 +1,178 @@
+#include "gui/editors/PresetRow.h"
+
+#include "gui/editors/PresetBrowser.h"
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/TextFold.h"
+#include "params/ItemHost.h"
+#include "params/SettingsItem.h"
+
+#include <algorithm>
+
+namespace {
+
+// Looks (screen numbering): a row, its texts.
+constexpr int kRowStyle = GuiContext::kClickableStyle;
+constexpr int kTextStyle = GuiContext::kPanelTextStyle;
+
+// The widget map names a row by its preset's name, blanks as '_'.
+std::string mapKey(const std::string& name)
+{
+    std::string key = "preset:" + name;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    return key;
+}
+
+} // namespace
+
+std::vector<CharRange> PresetRow::occurrences(const std::vector<int32_t>& text, const std::vector<int32_t>& search)
+{
+    std::vector<CharRange> found;
+    if (search.empty() || search.size() > text.size())
+        return found;
+    const size_t last = text.size() - search.size();
+    for (size_t start = 0; start <= last; ++start)
+        if (std::equal(search.begin(), search.end(), text.begin() + static_cast<std::ptrdiff_t>(start)))
+            found.push_back(CharRange {static_cast<int32_t>(start), static_cast<int32_t>(start + search.size())});
+    return found;
+}
+
+PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
+    : ItemButton(browser.context(), nullptr, 1), browser_(browser), record_(record),
+      name_(browser.context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
+      author_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
+      description_(browser.context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
+      creationTime_(browser.context(), 1, std::string(), LABEL_PLAIN, true, 0, 64)
+{
+    const GuiContext& context = browser.context();
+    click_.bind(this, &PresetRow::onClick);
+    setClick(&click_);
+    setStyle(context.style(kRowStyle));
+    attachToRegion(context.region(RegionId::panelBox));
+    setSizePolicy(4, 0);
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_}) {
+        label->setStyle(context.style(kTextStyle));
+        label->setSizePolicy(4, 0);
+    }
+    foldedName_.reserve(64);
+    foldedAuthor_.reserve(64);
+    foldedDescription_.reserve(384);
+    addChild(&name_);
+    if (!browser.compact()) {
+        addChild(&author_);
+        addChild(&creationTime_);
+        addChild(&description_);
+    }
+    // The row follows each tab's active-preset item for its look, but never takes the items'
+    // visibility or enabled state: the watchers stand between.
+    ItemHost* model = browser.model();
+    for (int tab = 0; tab < PresetBrowser::kTabCount; ++tab) {
+        const PresetBrowser::TabSpec& spec = PresetBrowser::tabSpec(tab);
+        if (model == nullptr || spec.activeItem < 0)
+            continue;
+        if (spec.group >= 0 && model->itemById(spec.group) == nullptr)
+            continue;
+        if (SettingsItem* item = model->itemById(spec.activeItem))
+            activeWatches_[static_cast<size_t>(tab)] = std::make_unique<ItemWatch>(item, [this] { update(); }, nullptr);
+    }
+}
+
+PresetRow::~PresetRow()
+{
+    if (Screen* screen = browser_.context().screen)
+        screen->forgetNamedWidget(this);
+    // Leaving the items' observer lists: no later change pass calls a row that is gone.
+    for (auto& watch : activeWatches_)
+        watch.reset();
+    removeAllChildren();
+}
+
+void PresetRow::takeFacts(PresetFacts facts)
+{
+    if (facts == facts_)
+        return;
+    const bool textsChanged = facts.name != facts_.name || facts.author != facts_.author
+                           || facts.description != facts_.description
+                           || facts.creationTimeText != facts_.creationTimeText
+                           || facts.creationTime != facts_.creationTime;
+    facts_ = std::move(facts);
+    if (textsChanged)
+        fillLabels();
+    update();
+}
+
+void PresetRow::fillLabels()
+{
+    foldedName_ = foldUtf8(facts_.name);
+    foldedAuthor_ = foldUtf8(facts_.author);
+    foldedDescription_ = foldUtf8(facts_.description);
+    name_.setText(facts_.name);
+    author_.setText(facts_.author);
+    creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
+    description_.setText(facts_.description, true);
+    if (Screen* screen = browser_.context().screen)
+        screen->nameWidget(this, mapKey(facts_.name));
+    // New texts are searched again.
+    applySearchText(browser_.searchText());
+}
+
+void PresetRow::applySearchText(const std::vector<int32_t>& search)
+{
+    if (search.empty()) {
+        matchesSearch_ = true;
+        for (HighlightLabel* label : {&name_, &author_, &description_})
+            label->setHighlights({});
+        return;
+    }
+    matchesSearch_ = false;
+    const std::pair<const std::vector<int32_t>*, HighlightLabel*> fields[] = {
+        {&foldedName_, &name_}, {&foldedAuthor_, &author_}, {&foldedDescription_, &description_}};
+    for (const auto& [text, label] : fields) {
+        std::vector<CharRange> hits = occurrences(*text, search);
+        if (!hits.empty())
+            matchesSearch_ = true;
+        label->setHighlights(std::move(hits));
+    }
+}
+
+void PresetRow::applyVisibilityRule()
+{
+    const int32_t sort = browser_.sortMode();
+    const int32_t filter = browser_.filterMode();
+    const bool shown = facts_.present && browser_.showsRow(*this) && matchesSearch_
+                    && !(sort == PresetBrowser::kSortByLastLoaded && facts_.recentRank < 0)
+                    && !(filter == PresetBrowser::kShowUserSaved && facts_.builtIn)
+                    && !(filter == PresetBrowser::kShowBuiltIn && !facts_.builtIn);
+    setHidden(!shown);
+}
+
+bool PresetRow::isActivePreset(int tab) const
+{
+    if (tab < 0 || tab >= PresetBrowser::kTabCount)
+        return false;
+    const ItemWatch* watch = activeWatches_[static_cast<size_t>(tab)].get();
+    if (watch == nullptr || watch->item() == nullptr || facts_.fileName.empty())
+        return false;
+    return watch->item()->settingsText(0) == facts_.fileName;
+}
+
+void PresetRow::update()
+{
+    bool active = false;
+    for (int tab = 0; tab < PresetBrowser::kTabCount && !active; ++tab)
+        active = browser_.isTabActivePreset(tab, *this);
+    setState(16, 0, !active);
+}
+
+void PresetRow::updateHoverState()
+{
+    ItemButton::updateHoverState();
+    const bool hover = pointerOver_ && isInteractive();
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_})
+        label->setState(1, 0, hover);
+}
+
+bool PresetRow::onClick()
+{
+    browser_.openPresetDialog(record_);
+    return true;
+}

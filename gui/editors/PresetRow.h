@@ -1,0 +1,95 @@
+#pragma once
+
+#include "gui/editors/HighlightLabel.h"
+#include "gui/editors/ItemWatch.h"
+#include "gui/toolkit/ItemButton.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PresetBrowser;
+class PresetRecord;
+
+// What a row knows of its preset: a copy taken while the catalogue's list mutex is held, so the
+// browser's filters and searches never read a record that another thread may be rewriting.
+struct PresetFacts {
+    std::string fileName;
+    std::string name;
+    std::string author;
+    std::string description;
+    std::string creationTimeText;
+    int64_t creationTime = 0;
+    bool builtIn = false;
+    bool present = true;
+    int32_t recentRank = -1;
+    // Whether the preset holds the settings group of a category tab (tabs 2 to 5).
+    std::array<bool, 6> inTab {};
+
+    friend bool operator==(const PresetFacts&, const PresetFacts&) = default;
+};
+
+// One preset in the preset browser: a clickable row with the preset's name and, unless the
+// browser is compact, its author, creation time and description. It keeps case-folded copies of
+// the name, author and description, in which it finds the browser's search text (every
+// occurrence, overlapping ones too, highlighted); it decides from the browser's tab, filter,
+// sort choice and search text whether it is shown; it has the look of the active preset when
+// its preset is the one last loaded for the current tab's group; a click opens the preset
+// dialog for it. The browser owns the rows. A row watches the active-preset items while it
+// lives and leaves them when it dies. GUI thread only.
+class PresetRow : public ItemButton {
+public:
+    // Every occurrence of a search text in a text (both folded), overlapping ones included; an
+    // empty search finds nothing.
+    static std::vector<CharRange> occurrences(const std::vector<int32_t>& text, const std::vector<int32_t>& search);
+
+    PresetRow(PresetBrowser& browser, PresetRecord* record);
+    ~PresetRow() override;
+
+    PresetRecord* record() const { return record_; }
+    const PresetFacts& facts() const { return facts_; }
+    // Takes the record's facts afresh; the caller holds the catalogue's list mutex. The texts
+    // are folded and shown again only when they changed.
+    void takeFacts(PresetFacts facts);
+
+    bool matchesSearch() const { return matchesSearch_; }
+    // Finds the folded search text in the folded name, author and description and highlights
+    // every occurrence; an empty search matches without highlights.
+    void applySearchText(const std::vector<int32_t>& search);
+    // Sets the hide request by the rule of the tab, filter, sort choice and search.
+    void applyVisibilityRule();
+    // Whether the preset is the one the tab's active-preset item names.
+    bool isActivePreset(int tab) const;
+    // The click: the preset dialog for the preset, in the browser's current mode.
+    bool onClick();
+
+    HighlightLabel& nameLabel() { return name_; }
+    HighlightLabel& authorLabel() { return author_; }
+    HighlightLabel& descriptionLabel() { return description_; }
+    TextLabel& creationTimeLabel() { return creationTime_; }
+
+    // The active-preset look: state bit 16 on every row but the current tab's active preset.
+    void update() override;
+    // A row stays clickable whatever its watched items say.
+    void setEnabled(bool enabled) override { (void)enabled; }
+    void updateHoverState() override;
+
+private:
+    void fillLabels();
+
+    PresetBrowser& browser_;
+    PresetRecord* record_;
+    PresetFacts facts_;
+    HighlightLabel name_;
+    HighlightLabel author_;
+    HighlightLabel description_;
+    TextLabel creationTime_;
+    bool matchesSearch_ = true;
+    std::vector<int32_t> foldedName_;
+    std::vector<int32_t> foldedAuthor_;
+    std::vector<int32_t> foldedDescription_;
+    MemberDelegate<PresetRow> click_;
+    std::array<std::unique_ptr<ItemWatch>, 6> activeWatches_;
+};

@@ -1,0 +1,121 @@
+#include "gui/editors/RdsDisplay.h"
+
+#include "gui/toolkit/Screen.h"
+#include "params/ItemBinding.h"
+#include "params/ItemKinds.h"
+#include "params/RdsTexts.h"
+#include "params/SettingsItem.h"
+
+namespace {
+
+// Faces of the header: the seven-segment faces, the larger one for the link.
+constexpr int32_t kHeaderFace = 9;
+constexpr int32_t kLinkHeaderFace = 10;
+
+const char* orBlank(const char* text, const char* blank)
+{
+    return text == nullptr || text[0] == '\0' ? blank : text;
+}
+
+} // namespace
+
+RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode)
+    : BoxContainer(0), context_(context), linkMode_(linkMode),
+      header_(context, linkMode != 0 ? kLinkHeaderFace : kHeaderFace, std::string(" "), LABEL_PLAIN, false, -1, 8),
+      body_(context, 2, std::string(" "), LABEL_ELIDED, false, 0, 128),
+      footer_(context, 1, std::string(" "), LABEL_ELIDED, false, 0, 128), textColumn_(1)
+{
+    WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
+    header_.attachToRegion(context.region(linkMode_ != 0 ? RegionId::rdsDigitsLarge : RegionId::rdsDigits));
+    header_.setSizePolicy(3, 3);
+    header_.setStyle(text);
+    headerCell_.setSizePolicy(0, 4);
+    headerCell_.addChild(&header_, true);
+    addChild(&headerCell_);
+    if (linkMode_ == 0) {
+        attachToRegion(context.region(RegionId::rdsPanel));
+        setStyle(context.style(GuiContext::kPanelStyle));
+        headerCell_.attachToRegion(context.region(RegionId::rdsTextLeft));
+        body_.setStyle(text);
+        footer_.setStyle(text);
+        textColumn_.setSizePolicy(4, 3);
+        textColumn_.attachToRegion(context.region(RegionId::rdsTextRight));
+        textColumn_.setPacking(1);
+        textColumn_.addChild(&body_);
+        textColumn_.addChild(&footer_);
+        addChild(&textColumn_);
+    } else {
+        attachToRegion(context.region(RegionId::gapSpaced));
+        setStyle(context.style(GuiContext::kClickableStyle));
+        headerCell_.attachToRegion(context.region(RegionId::rdsText));
+        press_.bind(this, &RdsDisplay::onPress);
+        move_.bind(this, &RdsDisplay::onMove);
+        subscribeMessage(EVENT_LEFT_PRESS, &press_);
+        subscribeMessage(EVENT_POINTER_MOVE, &move_);
+        setCursor(CURSOR_HAND);
+    }
+    binding_ = std::make_unique<ItemBinding>(item, this);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+RdsDisplay::~RdsDisplay()
+{
+    binding_.reset();
+    textColumn_.removeAllChildren();
+    headerCell_.removeAllChildren();
+    removeAllChildren();
+}
+
+SettingsItem* RdsDisplay::boundItem() const
+{
+    SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
+    return isRdsItem(item) ? item : nullptr;
+}
+
+bool RdsDisplay::itemEnabled() const
+{
+    SettingsItem* item = boundItem();
+    return item == nullptr || item->effectiveEnabled();
+}
+
+void RdsDisplay::update()
+{
+    const auto* texts = dynamic_cast<const RdsTexts*>(boundItem());
+    if (texts == nullptr || texts->displayMode() != 2)
+        return;
+    header_.setText(orBlank(texts->headerText(), " "));
+    const char* body = texts->bodyText();
+    body_.setText(orBlank(body, "[no text]"));
+    bodyMissing_ = body == nullptr;
+    body_.setState(2, 0, bodyMissing_ || !itemEnabled());
+    footer_.setText(orBlank(texts->footerText(), " "));
+}
+
+void RdsDisplay::childrenChanged()
+{
+    const bool enabled = itemEnabled();
+    if (linkMode_ != 0)
+        header_.setForcedShown(enabled);
+    for (Widget* w : std::initializer_list<Widget*> {this, &header_, &footer_})
+        w->setState(2, 0, !enabled);
+    body_.setState(2, 0, bodyMissing_ || !enabled);
+}
+
+void RdsDisplay::onRegionChanged()
+{
+    BoxContainer::onRegionChanged();
+    if (linkMode_ != 0 || region_ == nullptr || !region_->sizeSet())
+        return;
+    textColumn_.setFixedSize(Size {region_->size().width, textColumn_.fixedSize().height});
+}
+
+bool RdsDisplay::onPress(HostWindow* window)
+{
+    if (!tryCapturePointer(window))
+        return false;
+    if (context_.screen != nullptr)
+        context_.screen->pageRegistry().openUrl(kLinkedPage);
+    return true;
+}

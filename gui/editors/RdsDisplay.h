@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <memory>
+
+class ItemBinding;
+class SettingsItem;
+
+// The RDS read-out of a TYPE_RDS item: as a three-line display (a header in the seven-segment
+// face above a column with the body and the footer), or as a one-line link that shows the header
+// only and opens the FM transmitter page on a press. It takes new texts only while the item is in
+// display mode 2; a missing text shows " ", a missing body "[no text]" in the inactive look.
+// GUI thread only.
+class RdsDisplay : public BoxContainer {
+public:
+    // The page the link opens.
+    static constexpr const char* kLinkedPage = "/ioconfig/fm_transmitter";
+
+    // linkMode 0: the three-line display; other: the one-line link.
+    RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode);
+    ~RdsDisplay() override;
+
+    TextLabel& headerLabel() { return header_; }
+    TextLabel& bodyLabel() { return body_; }
+    TextLabel& footerLabel() { return footer_; }
+    bool linkMode() const { return linkMode_ != 0; }
+
+    void update() override;
+    void childrenChanged() override;
+    void setEnabled(bool enabled) override { (void)enabled; }
+    // Outside link mode the text column is one size unit of the widget's region wide.
+    void onRegionChanged() override;
+    // Only the hide flags count: the widget never collapses for drawing nothing.
+    bool isInvisible() override { return forcedHidden_ || hiddenApplied_; }
+
+    // The link: opens the FM transmitter page.
+    bool onPress(HostWindow* window);
+    bool onMove(HostWindow* window) { return applyCursor(window); }
+
+private:
+    SettingsItem* boundItem() const;
+    bool itemEnabled() const;
+
+    GuiContext context_;
+    uint8_t linkMode_;
+    TextLabel header_;
+    PanelWidget headerCell_;
+    bool bodyMissing_ = true;
+    TextLabel body_;
+    TextLabel footer_;
+    BoxContainer textColumn_;
+    MemberDelegate<RdsDisplay> press_;
+    MemberDelegate<RdsDisplay> move_;
+    std::unique_ptr<ItemBinding> binding_;
+};

@@ -1,0 +1,348 @@
+// The preset dialog over the program's settings tree and real preset files: what it shows for a
+// new, a stored and a built-in preset; names it refuses; nothing written before a save button;
+// the include list deciding what a save holds; asking before a save over a preset of the same
+// name; failed writes reported with the file and leaving the old preset; loading the ticked
+// groups; deleting after the question.
+
+#include "gui/controls/PresetDialog.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/SettingsGroupTree.h"
+#include "tests/gui/controls/PresetFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class PresetDialogTest : public PresetFixture {
+protected:
+    void SetUp() override
+    {
+        PresetFixture::SetUp();
+        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), false);
+    }
+    void TearDown() override
+    {
+        dialog_.reset();
+        PresetFixture::TearDown();
+    }
+
+    // Types a text into an entry and commits it, as Enter does.
+    static void type(PresetInfoEntry& entry, const std::string& text)
+    {
+        entry.setText(text);
+        entry.apply();
+    }
+    void showNew() { dialog_->showForPreset(&catalog().workingRecord(), PresetDialog::kNewPresetMode); }
+    SettingsGroupTree::SubLevelNode* includeNode(int32_t group) { return dialog_->includeList().findNode(group); }
+
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    std::unique_ptr<PresetDialog> dialog_;
+};
+
+} // namespace
+
+TEST(PresetNames, RefusedNamesAndWhy)
+{
+    const struct {
+        std::string name;
+        PresetNameProblem problem;
+    } cases[] = {
+        {"Evening Drive", PresetNameProblem::None},
+        {"v1.2 (loud)", PresetNameProblem::None},
+        {std::string(64, 'x'), PresetNameProblem::None},
+        {"", PresetNameProblem::Empty},
+        {"   ", PresetNameProblem::Empty},
+        {"news/sport", PresetNameProblem::Path},
+        {"news\\sport", PresetNameProblem::Path},
+        {"..", PresetNameProblem::Path},
+        {"a..b", PresetNameProblem::Path},
+        {std::string(65, 'x'), PresetNameProblem::TooLong},
+        // 33 two-byte characters: 66 bytes, more than the record keeps.
+        {[] { std::string s; for (int i = 0; i < 33; ++i) s += "\xC3\xA9"; return s; }(), PresetNameProblem::TooLong},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkPresetName(c.name), c.problem) << c.name;
+        const std::string why = presetNameProblemText(c.problem);
+        EXPECT_EQ(why.empty(), c.problem == PresetNameProblem::None || c.problem == PresetNameProblem::Empty) << c.name;
+    }
+}
+
+TEST_F(PresetDialogTest, NewPresetShowsTheIncludeListAndSaveButtonsButNoOptions)
+{
+    showNew();
+    EXPECT_TRUE(dialog_->isShowing());
+    EXPECT_FALSE(dialog_->includeBox().hideRequested());
+    EXPECT_FALSE(dialog_->saveAsNewButton().hideRequested());
+    EXPECT_FALSE(dialog_->saveAndExportButton().hideRequested());
+    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
+    EXPECT_TRUE(dialog_->optionsSection().hideRequested()) << "load, export and delete belong to stored presets";
+    EXPECT_TRUE(dialog_->timeBox().hideRequested());
+    // The preselection of a new preset leaves configuration and I/O out.
+    for (int32_t group : {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO})
+        EXPECT_EQ(dialog_->includeList().isGroupTicked(group), 0) << group;
+    EXPECT_EQ(dialog_->includeList().isGroupTicked(ID_SUBLEVEL_TOP2), 1);
+}
+
+TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
+{
+    showNew();
+    const struct {
+        const char* name;
+        bool refused;
+        bool hint;
+    } cases[] = {
+        {"", true, false}, {"a/b", true, true}, {"..", true, true}, {"Morning", false, false},
+        {"0123456789012345678901234567890123456789012345678901234567890123456789", true, true},
+    };
+    for (const auto& c : cases) {
+        type(dialog_->entry(PresetInfoEntry::kName), c.name);
+        EXPECT_EQ(dialog_->saveAsNewButton().inactive(), c.refused) << c.name;
+        EXPECT_EQ(dialog_->saveAndExportButton().inactive(), c.refused) << c.name;
+        EXPECT_EQ(dialog_->nameHint().text().empty(), !c.hint) << c.name;
+        if (c.refused) {
+            EXPECT_FALSE(dialog_->saveAsNew()) << c.name;
+            EXPECT_TRUE(presetFiles().empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGroups)
+{
+    const std::string before = catalog().workingRecord().name();
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
+    type(dialog_->entry(PresetInfoEntry::kDescription), "For the late show");
+    EXPECT_TRUE(presetFiles().empty()) << "typing writes nothing";
+    EXPECT_EQ(catalog().workingRecord().name(), before) << "nor does it rename the current settings";
+    ASSERT_TRUE(dialog_->cancel());
+    EXPECT_TRUE(presetFiles().empty());
+    EXPECT_FALSE(dialog_->isShowing());
+
+    // Again, now with the processing group left out, and saved.
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
+    SettingsGroupTree::SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
+    ASSERT_NE(processing, nullptr);
+    dialog_->includeList().activateRow(processing->row);
+    ASSERT_EQ(dialog_->includeList().isGroupTicked(ID_SUBLEVEL_TOP2), 0);
+    ASSERT_TRUE(dialog_->saveAsNew());
+    EXPECT_FALSE(dialog_->isShowing()) << "the dialog closes for the save";
+    const std::vector<std::string> files = presetFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string file = dir_.file("presets/" + files[0]);
+    EXPECT_EQ(valueIn(file, "Preset info", "Name"), "Evening Drive");
+    EXPECT_EQ(valueIn(file, "Preset info", "Contains Processing"), "0");
+    EXPECT_EQ(valueIn(file, "Common", "Pre amplifier"), "<none>") << "a left-out group's settings stay out";
+    EXPECT_EQ(valueIn(file, "Preset info", "Contains Cleanup"), "1");
+    // The model no longer asks the dialog's list.
+    EXPECT_FALSE(model_->isLevelLeftOut(ID_SUBLEVEL_TOP2, 0, false));
+}
+
+TEST_F(PresetDialogTest, SavingOverAPresetOfTheSameNameAsksAndKeepsTheOldOneUntilTheNewIsWritten)
+{
+    PresetRecord* old = savePreset("Evening");
+    ASSERT_NE(old, nullptr);
+    const std::string oldFile = old->fileName();
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "evening");
+    ASSERT_TRUE(dialog_->saveAsNew());
+    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->replaceConfirmation())) << "the question comes first";
+    EXPECT_EQ(presetFiles().size(), 1u) << "nothing written before the answer";
+    // "Cancel" goes back to the dialog; nothing changed.
+    ASSERT_TRUE(dialog_->cancelConfirmation());
+    EXPECT_TRUE(dialog_->isShowing());
+    EXPECT_EQ(presetFiles().size(), 1u);
+
+    ASSERT_TRUE(dialog_->saveAsNew());
+    ASSERT_TRUE(dialog_->replaceConfirmed());
+    EXPECT_FALSE(std::filesystem::exists(oldFile)) << "the old preset is set aside";
+    EXPECT_TRUE(std::filesystem::exists(oldFile + ".bak"));
+    EXPECT_EQ(listed("Evening"), nullptr);
+    ASSERT_NE(listed("evening"), nullptr);
+    EXPECT_NE(listed("evening")->fileName(), oldFile);
+}
+
+TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
+{
+    PresetRecord* old = savePreset("Evening");
+    ASSERT_NE(old, nullptr);
+    const std::string oldFile = old->fileName();
+    const std::string oldText = read(oldFile);
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening");
+    // The new file's name follows from the name and the clock; a folder stands in the way of
+    // its temporary file, so the write fails (also for root).
+    const std::string blocked = dir_.file("presets/_-_Evening_-_2024-05-01_12-30-07.kps");
+    std::filesystem::create_directories(blocked + ".NEW/blocker");
+    std::filesystem::create_directories(blocked + ".bak/blocker");
+    ++clockSeconds;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(dialog_->saveAsNew());
+    EXPECT_FALSE(dialog_->replaceConfirmed());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(blocked), std::string::npos) << err;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find(blocked), std::string::npos) << warnings.back();
+    EXPECT_EQ(read(oldFile), oldText) << "the old preset is untouched";
+    EXPECT_NE(listed("Evening"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(blocked)) << "no half-written preset is left";
+}
+
+TEST_F(PresetDialogTest, StoredPresetTextsAreWrittenOnlyBySaveChanges)
+{
+    PresetRecord* record = savePreset("Evening", {}, "Anna");
+    ASSERT_NE(record, nullptr);
+    const std::string file = record->fileName();
+    dialog_->showForPreset(record, 4);
+    EXPECT_FALSE(dialog_->optionsSection().hideRequested());
+    EXPECT_FALSE(dialog_->deleteButton().hideRequested());
+    EXPECT_FALSE(dialog_->timeBox().hideRequested());
+    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Bert");
+    EXPECT_FALSE(dialog_->saveChangesButton().hideRequested());
+    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Anna") << "a committed entry writes nothing";
+    EXPECT_EQ(record->author(), "Anna");
+    ASSERT_TRUE(dialog_->saveChanges());
+    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
+    EXPECT_EQ(record->author(), "Bert");
+    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
+
+    // A failed write keeps the file and the record as they were, and says so with the file.
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Carla");
+    std::filesystem::create_directories(file + ".NEW/blocker");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(dialog_->saveChanges());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to save preset, updated list to be sure"), std::string::npos) << err;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find(file), std::string::npos) << warnings.back();
+    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
+    EXPECT_EQ(record->author(), "Bert");
+}
+
+TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
+{
+    PresetRecord* builtIn = listed("Factory Warm");
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_TRUE(builtIn->isBuiltIn());
+    dialog_->showForPreset(builtIn, 4);
+    for (auto field : {PresetInfoEntry::kName, PresetInfoEntry::kAuthor, PresetInfoEntry::kDescription})
+        EXPECT_FALSE(dialog_->entry(field).isEnabled()) << field;
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kName).value(), "Factory Warm");
+    EXPECT_TRUE(dialog_->deleteButton().hideRequested());
+    EXPECT_TRUE(dialog_->timeBox().hideRequested()) << "a built-in preset has no time of creation";
+    EXPECT_FALSE(dialog_->optionsSection().hideRequested()) << "it can still be loaded";
+    EXPECT_FALSE(dialog_->saveChanges());
+}
+
+TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
+{
+    PresetRecord* record = savePreset("Evening");
+    ASSERT_NE(record, nullptr);
+    dialog_->showForPreset(record, 1);
+    dialog_->setEnabled(false);
+    EXPECT_FALSE(dialog_->entry(PresetInfoEntry::kName).isEnabled());
+    EXPECT_TRUE(dialog_->loadButton().inactive());
+    ASSERT_NE(dialog_->exportButton(), nullptr);
+    EXPECT_TRUE(dialog_->exportButton()->hideRequested());
+    EXPECT_TRUE(dialog_->deleteButton().hideRequested());
+    EXPECT_FALSE(dialog_->loadSelected());
+    dialog_->setEnabled(true);
+    EXPECT_TRUE(dialog_->entry(PresetInfoEntry::kName).isEnabled());
+    EXPECT_FALSE(dialog_->loadButton().inactive());
+    EXPECT_FALSE(dialog_->exportButton()->hideRequested());
+}
+
+TEST_F(PresetDialogTest, LongDescriptionIsKeptToTheRecordsLimitOnAWholeCharacter)
+{
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "Long");
+    std::string description;
+    for (int i = 0; i < 464; ++i)
+        description += "\xC3\xA9";
+    type(dialog_->entry(PresetInfoEntry::kDescription), description);
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).value(), description) << "the entry takes 464 characters";
+    ASSERT_TRUE(dialog_->saveAsNew());
+    const std::string& kept = catalog().workingRecord().description();
+    EXPECT_EQ(kept.size(), 384u);
+    EXPECT_EQ(kept, description.substr(0, 384));
+}
+
+TEST_F(PresetDialogTest, LoadTakesOnlyTheTickedGroupsAndClosesFirst)
+{
+    PresetRecord* record = savePreset("Loud");
+    ASSERT_NE(record, nullptr);
+    const std::string file = record->fileName();
+    std::string text = read(file);
+    const size_t at = text.find("Pre amplifier=1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "Pre amplifier=2\r\n");
+    write(file, text);
+
+    // From the repair tab only the repair group is ticked: the processing value stays.
+    dialog_->showForPreset(record, 3);
+    ASSERT_TRUE(dialog_->loadSelected());
+    EXPECT_FALSE(dialog_->isShowing());
+    EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "1");
+    // From the processing tab it is loaded.
+    dialog_->showForPreset(record, 4);
+    EXPECT_EQ(dialog_->loadList().isGroupTicked(ID_SUBLEVEL_TOP2), 1);
+    ASSERT_TRUE(dialog_->loadSelected());
+    EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "2");
+    EXPECT_EQ(item(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), file);
+    EXPECT_FALSE(model_->isLevelLeftOut(ID_SUBLEVEL_TOP2, 0, false)) << "the load list is handed back";
+}
+
+TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
+{
+    PresetRecord* record = savePreset("Old show");
+    ASSERT_NE(record, nullptr);
+    const std::string file = record->fileName();
+    dialog_->showForPreset(record, 1);
+    ASSERT_TRUE(dialog_->openDeleteConfirmation());
+    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->deleteConfirmation()));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(dialog_->deleteConfirmed());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(file + ".bak"));
+    EXPECT_EQ(listed("Old show"), nullptr);
+    EXPECT_EQ(layer_.currentPage(), nullptr);
+}
+
+TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndTheLoad)
+{
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "No Rurez");
+    SettingsGroupTree::SubLevelNode* rurez = includeNode(ID_SUBLEVEL_RUREZ);
+    ASSERT_NE(rurez, nullptr);
+    dialog_->includeList().activateRow(rurez->row);
+    ASSERT_TRUE(dialog_->saveAsNew());
+    PresetRecord* record = listed("No Rurez");
+    ASSERT_NE(record, nullptr);
+    const std::string file = record->fileName();
+    EXPECT_EQ(valueIn(file, "Preset info", "Contains Rurez settings"), "0");
+    EXPECT_EQ(valueIn(file, "Common", "Pre amplifier"), "1") << "the processing group's own settings are in";
+
+    std::string text = read(file);
+    const size_t at = text.find("Pre amplifier=1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "Pre amplifier=2\r\n");
+    write(file, text);
+    dialog_->showForPreset(record, 4);
+    ASSERT_TRUE(dialog_->loadSelected());
+    EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "2");
+}

@@ -1,0 +1,424 @@
+// The presets control in the top bar and its preset browser over real preset files: rows follow
+// the catalogue; tabs, filter, sort and search decide what is shown, "No results" otherwise;
+// search hits are found in folded texts and highlighted; the active preset of the current tab
+// has its own look; rows leave the items they watch when they die; the search works while
+// another thread holds the preset list.
+
+#include "tests/gui/editors/BrowserFixture.h"
+
+#include "gui/controls/ActionItemButton.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/PopupDialog.h"
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class PresetBrowserTest : public BrowserFixture {
+protected:
+    // The catalogue of the table tests: two user presets with everything, one without the
+    // processing group, the built-in one; "Evening" was loaded last, "Morning Show" before it.
+    void makeCatalogue()
+    {
+        ASSERT_NE(savePreset("Morning Show", {}, "Anna"), nullptr);
+        ASSERT_NE(savePreset("Talk Repair", {ID_SUBLEVEL_TOP2}, "Bert"), nullptr);
+        ASSERT_NE(savePreset("Evening", {}, "Carla"), nullptr);
+        // A save makes its preset the most recent one: these two were loaded since.
+        catalog().clearRecentRanks();
+        catalog().markMostRecent(listed("Morning Show"));
+        catalog().markMostRecent(listed("Evening"));
+    }
+};
+
+} // namespace
+
+TEST(PresetRowSearch, OccurrencesIncludeOverlapsAndNeedTheWholeSearchInOneText)
+{
+    const struct {
+        const char* text;
+        const char* search;
+        std::vector<CharRange> found;
+    } cases[] = {
+        {"aaa", "aa", {{0, 2}, {1, 3}}},
+        {"morning show", "show", {{8, 12}}},
+        {"abc", "", {}},
+        {"ab", "abc", {}},
+        {"", "a", {}},
+        {"abab", "ab", {{0, 2}, {2, 4}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PresetRow::occurrences(utf8ToCodePoints(c.text), utf8ToCodePoints(c.search)), c.found)
+            << c.text << " / " << c.search;
+}
+
+TEST_F(PresetBrowserTest, TopBarHoldsTheFullPresetsControlWithItsBrowser)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr) << "the top bar has no presets control";
+    EXPECT_FALSE(control->compact());
+    EXPECT_NE(control->saveButton(), nullptr);
+    EXPECT_NE(control->searchEntry(), nullptr);
+    EXPECT_NE(control->importButton(), nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    EXPECT_EQ(browser.currentTab(), 4);
+    // The program has no VURU or broadcasting group: those tabs are left out.
+    EXPECT_FALSE(browser.tabButton(2).available());
+    EXPECT_FALSE(browser.tabButton(5).available());
+    for (int tab : {0, 1, 3, 4})
+        EXPECT_TRUE(browser.tabButton(tab).available()) << tab;
+    EXPECT_EQ(browser.rowGrid().cellsPerLine(), 1) << "one per line before the first search text";
+    // Opening the popup shows the browser.
+    ASSERT_TRUE(control->onClick(nullptr));
+    EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&control->presetsPopup()));
+}
+
+TEST_F(PresetBrowserTest, RowsFollowTheCatalogueOncePerPreset)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    EXPECT_EQ(browser.rows().size(), 1u) << "the built-in preset";
+    ASSERT_NE(savePreset("Morning Show"), nullptr);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    changePass();
+    EXPECT_EQ(browser.rows().size(), 3u);
+    changePass();
+    control->optionsChanged();
+    EXPECT_EQ(browser.rows().size(), 3u) << "no second row for a preset";
+    ASSERT_NE(savePreset("Night"), nullptr);
+    changePass();
+    EXPECT_EQ(browser.rows().size(), 4u);
+    ASSERT_NE(rowNamed(browser, "Night"), nullptr);
+    EXPECT_EQ(rowNamed(browser, "Night")->record(), listed("Night"));
+}
+
+TEST_F(PresetBrowserTest, TabsFiltersAndSearchDecideTheShownRows)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    using Names = std::set<std::string>;
+    const struct {
+        int tab;
+        int32_t filter;
+        const char* search;
+        Names shown;
+    } cases[] = {
+        {1, PresetBrowser::kShowEverything, "", {"Morning Show", "Talk Repair", "Evening", "Factory Warm"}},
+        {4, PresetBrowser::kShowEverything, "", {"Morning Show", "Evening", "Factory Warm"}},
+        {3, PresetBrowser::kShowEverything, "", {"Morning Show", "Talk Repair", "Evening"}},
+        {0, PresetBrowser::kShowEverything, "", {"Morning Show", "Evening"}},
+        {1, PresetBrowser::kShowBuiltIn, "", {"Factory Warm"}},
+        {1, PresetBrowser::kShowUserSaved, "", {"Morning Show", "Talk Repair", "Evening"}},
+        {1, PresetBrowser::kShowEverything, "SHOW", {"Morning Show"}},
+        {1, PresetBrowser::kShowEverything, "bert", {"Talk Repair"}},
+        {1, PresetBrowser::kShowEverything, "warm", {"Factory Warm"}},
+        {1, PresetBrowser::kShowEverything, "zzz", {}},
+        {0, PresetBrowser::kShowBuiltIn, "", {}},
+    };
+    // A first search text and its removal: from here on three rows per line without one.
+    control->searchEntry()->setText("x");
+    control->searchEntry()->setText("");
+    for (const auto& c : cases) {
+        browser.selectTab(c.tab);
+        browser.filterChoice().choose(c.filter);
+        control->searchEntry()->setText(c.search);
+        EXPECT_EQ(shownSet(browser), c.shown) << "tab " << c.tab << ", filter " << c.filter << ", search " << c.search;
+        EXPECT_EQ(browser.showsNoResults(), c.shown.empty());
+        EXPECT_EQ(browser.rowGrid().cellsPerLine(), c.search[0] == '\0' ? 3 : 1);
+        EXPECT_EQ(browser.filterChoice().comboBox().hasState(8), c.filter != PresetBrowser::kShowEverything);
+    }
+    EXPECT_EQ(browser.noResultsLabel().text(), "No results");
+}
+
+TEST_F(PresetBrowserTest, BuiltInFilterSaysWhenTheProgramHasNoBuiltInPresets)
+{
+    TearDown();
+    withBuiltIn_ = false;
+    SetUp();
+    ASSERT_NE(savePreset("Morning Show"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    browser.filterChoice().choose(PresetBrowser::kShowBuiltIn);
+    EXPECT_TRUE(browser.showsNoResults());
+    EXPECT_EQ(browser.noResultsLabel().text(), "No built-in presets");
+    browser.filterChoice().choose(PresetBrowser::kShowEverything);
+    EXPECT_EQ(shownSet(browser), std::set<std::string> {"Morning Show"});
+}
+
+TEST_F(PresetBrowserTest, SortChoiceOrdersTheRows)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    const struct {
+        int32_t sort;
+        std::vector<std::string> order;
+        bool highlighted;
+    } cases[] = {
+        {PresetBrowser::kSortByCreation, {"Evening", "Talk Repair", "Morning Show", "Factory Warm"}, false},
+        {PresetBrowser::kSortByName, {"Evening", "Factory Warm", "Morning Show", "Talk Repair"}, false},
+        {PresetBrowser::kSortByLastLoaded, {"Evening", "Morning Show"}, true},
+    };
+    for (const auto& c : cases) {
+        browser.sortChoice().choose(c.sort);
+        EXPECT_EQ(shownNames(browser), c.order) << "sort " << c.sort;
+        EXPECT_EQ(browser.sortChoice().comboBox().hasState(8), c.highlighted);
+    }
+    // Clearing the recent presets leaves the "last loaded" order and empties "Recent".
+    ASSERT_NE(browser.clearButton(), nullptr);
+    ASSERT_TRUE(browser.clearButton()->onClick(nullptr));
+    EXPECT_EQ(browser.sortMode(), PresetBrowser::kSortByCreation);
+    changePass();
+    browser.selectTab(0);
+    EXPECT_TRUE(browser.showsNoResults()) << "nothing was loaded since the clear";
+}
+
+TEST_F(PresetBrowserTest, SearchHitsAreHighlightedMergedAndFoundWhateverTheCase)
+{
+    ASSERT_NE(savePreset("aaa", {}, "Zed"), nullptr);
+    ASSERT_NE(savePreset("Bbb", {}, "Ccc"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* aaa = rowNamed(browser, "aaa");
+    PresetRow* bbb = rowNamed(browser, "Bbb");
+    ASSERT_NE(aaa, nullptr);
+    ASSERT_NE(bbb, nullptr);
+
+    control->searchEntry()->setText("AA");
+    EXPECT_EQ(aaa->nameLabel().highlights(), (std::vector<CharRange> {{0, 3}})) << "two overlapping hits, one range";
+    EXPECT_TRUE(bbb->hideRequested());
+    // A search across the end of the name and the start of the author finds nothing.
+    control->searchEntry()->setText("bc");
+    EXPECT_TRUE(bbb->hideRequested());
+    EXPECT_TRUE(bbb->nameLabel().highlights().empty());
+    control->searchEntry()->setText("ccc");
+    EXPECT_FALSE(bbb->hideRequested());
+    EXPECT_EQ(bbb->authorLabel().highlights(), (std::vector<CharRange> {{0, 3}}));
+    // Escape while editing leaves edit mode and clears the search; everything shows again.
+    control->searchEntry()->beginEdit(nullptr);
+    EXPECT_TRUE(control->searchEntry()->onEscape());
+    EXPECT_TRUE(control->searchEntry()->codePoints().empty());
+    EXPECT_TRUE(browser.searchText().empty());
+    EXPECT_FALSE(aaa->hideRequested());
+    EXPECT_TRUE(aaa->nameLabel().highlights().empty());
+    EXPECT_EQ(browser.rowGrid().cellsPerLine(), 3);
+}
+
+TEST_F(PresetBrowserTest, FoldingTakesLettersBeyondAscii)
+{
+    ASSERT_NE(savePreset("\xC3\x89t\xC3\xA9 Mix"), nullptr); // "Été Mix"
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    control->searchEntry()->setText("\xC3\xA9t\xC3\x89"); // "étÉ"
+    EXPECT_EQ(shownSet(browser), std::set<std::string> {"\xC3\x89t\xC3\xA9 Mix"});
+}
+
+TEST_F(PresetBrowserTest, ActivePresetOfTheCurrentTabAloneLacksTheInactiveLook)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    PresetRecord* evening = listed("Evening");
+    ASSERT_NE(evening, nullptr);
+    PresetRecord* morning = listed("Morning Show");
+    catalog().setActivePreset(evening, ID_PRESETPELRO_ACTIVE_PROCESSING);
+    catalog().setActivePreset(morning, ID_PRESETPELRO_ACTIVE_REPAIR);
+    changePass();
+    browser.selectTab(4);
+    for (const auto& row : browser.rows())
+        EXPECT_EQ(row->hasState(16), row->record() != evening) << row->facts().name;
+    // On the repair tab its own item names the active preset.
+    browser.selectTab(3);
+    for (const auto& row : browser.rows())
+        EXPECT_EQ(row->hasState(16), row->record() != morning) << row->facts().name;
+}
+
+TEST_F(PresetBrowserTest, RowsLeaveTheItemsTheyWatchWhenTheyDie)
+{
+    SettingsItem* active = item(ID_PRESETPELRO_ACTIVE_PROCESSING);
+    const size_t before = active->valueObservers().size();
+    makeCatalogue();
+    ASSERT_NE(buildScreen(), nullptr);
+    changePass();
+    EXPECT_GT(active->valueObservers().size(), before + 3) << "each row watches the item";
+    screen_.reset();
+    EXPECT_EQ(active->valueObservers().size(), before);
+    // A change after the rows are gone reaches nobody.
+    catalog().setActivePreset(listed("Evening"), ID_PRESETPELRO_ACTIVE_PROCESSING);
+    changePass();
+}
+
+TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    std::atomic<bool> held {false};
+    std::atomic<bool> release {false};
+    std::thread holder([&] {
+        ASSERT_TRUE(catalog().lock());
+        held.store(true);
+        while (!release.load())
+            std::this_thread::yield();
+        catalog().unlock();
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    control->searchEntry()->setText("evening");
+    const std::set<std::string> shown = shownSet(browser);
+    release.store(true);
+    holder.join();
+    EXPECT_EQ(shown, std::set<std::string> {"Evening"});
+}
+
+TEST_F(PresetBrowserTest, SaveButtonOpensTheDialogForTheCurrentSettings)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->openNewPresetDialog());
+    EXPECT_TRUE(control->dialog().isShowing());
+    EXPECT_EQ(control->dialog().subject(), &catalog().workingRecord());
+    EXPECT_EQ(control->dialog().mode(), PresetDialog::kNewPresetMode);
+    // The dialog opens on the control's own layer: the presets popup stays beneath.
+    EXPECT_TRUE(control->dialogLayer().isCurrentPage(&control->dialog().popup()));
+    // A row's click opens it for its preset in the mode of the current tab.
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(3);
+    ASSERT_TRUE(rowNamed(browser, "Evening")->onClick());
+    EXPECT_EQ(control->dialog().subject(), listed("Evening"));
+    EXPECT_EQ(control->dialog().mode(), 3);
+}
+
+TEST_F(PresetBrowserTest, DisabledPresetsItemHidesTheSaveButtonAndMakesTheDialogReadOnly)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    control->setEnabled(false);
+    EXPECT_TRUE(control->saveButton()->hideRequested());
+    EXPECT_FALSE(control->dialog().enabled());
+    EXPECT_TRUE(control->onClick(nullptr)) << "the popup still opens";
+    control->setEnabled(true);
+    EXPECT_FALSE(control->saveButton()->hideRequested());
+    EXPECT_TRUE(control->dialog().enabled());
+}
+
+TEST_F(PresetBrowserTest, CaptionShowsTheLoadedPreset)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->caption()->text(), "Presets") << "nothing loaded yet";
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    changePass();
+    EXPECT_EQ(control->caption()->text(), "Preset: Evening") << "a save makes its preset the loaded one";
+    catalog().setActivePreset(nullptr, ID_PRESETPELRO_ACTIVE_PROCESSING);
+    changePass();
+    EXPECT_EQ(control->caption()->text(), "Presets");
+}
+
+TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    const std::string outside = dir_.file("outside.rurez");
+    std::ofstream(outside, std::ios::binary) << "[Preset info]\r\nName=From Outside\r\n[Common]\r\nPre amplifier=3\r\n";
+    // The modal thread's import; the window takes the record on its next pass.
+    ASSERT_TRUE(model_->importPresetFile(outside));
+    EXPECT_FALSE(control->dialog().isShowing());
+    changePass();
+    ASSERT_TRUE(control->dialog().isShowing());
+    ASSERT_NE(control->dialog().subject(), nullptr);
+    EXPECT_EQ(control->dialog().subject(), listed("From Outside"));
+    EXPECT_EQ(control->dialog().mode(), PresetDialog::kNewPresetMode);
+    EXPECT_NE(rowNamed(browserOf(*control), "From Outside"), nullptr);
+    changePass();
+    EXPECT_EQ(model_->takeImportedPreset(), nullptr) << "shown once";
+}
+
+TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
+{
+    ASSERT_NE(savePreset("Morning Show", {}, "Anna"), nullptr);
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    changePass();
+    EXPECT_TRUE(compact.compact());
+    EXPECT_EQ(compact.saveButton(), nullptr);
+    EXPECT_EQ(compact.searchEntry(), nullptr);
+    EXPECT_EQ(compact.importButton(), nullptr);
+    EXPECT_TRUE(compact.caption()->forcedHidden());
+    EXPECT_TRUE(compact.dialog().compact());
+    PresetBrowser& browser = browserOf(compact);
+    EXPECT_EQ(browser.clearButton() != nullptr && browser.clearButton()->parent() != nullptr, false)
+        << "no clear button in the compact form";
+    PresetRow* row = rowNamed(browser, "Morning Show");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->children().size(), 1u) << "the name only";
+    EXPECT_EQ(row->authorLabel().text(), "Anna") << "the author is still searched";
+    browser.selectTab(1);
+    browser.setSearchText(utf8ToCodePoints("ann"));
+    EXPECT_FALSE(row->hideRequested());
+}
+
+TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
+{
+    ASSERT_NE(savePreset("Morning Show"), nullptr);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->hideRequested());
+    std::filesystem::remove(listed("Evening")->fileName());
+    catalog().rescan();
+    changePass();
+    EXPECT_TRUE(row->hideRequested());
+    EXPECT_FALSE(row->facts().present);
+    EXPECT_EQ(rowNamed(browser, "Evening"), row) << "the row stays, hidden";
+    control->searchEntry()->setText("even");
+    EXPECT_TRUE(row->hideRequested());
+}
+
+TEST_F(PresetBrowserTest, HintShowsOnTheVuruTabWhileTheVuruCannotBeUsed)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
+    browser.setVuruAvailable(false);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden()) << "only on the VURU tab";
+    browser.selectTab(2);
+    EXPECT_FALSE(browser.hintLabel().forcedHidden());
+    browser.selectTab(1);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
+    browser.selectTab(2);
+    browser.setVuruAvailable(true);
+    EXPECT_TRUE(browser.hintLabel().forcedHidden());
+}

@@ -1,0 +1,200 @@
+// Presets in the real program's window under a virtual X server: the presets control (on the
+// "BUTTONS" page in this edition) opens the presets popup; "Save current settings as preset..."
+// opens the preset dialog, where a name is typed and the Rurez group (a sub-group of the
+// processing settings) is left out of the include list. The preset file holds the processing
+// settings but nothing of the Rurez group. The saved preset is found by search in the browser,
+// opened from its row and loaded; a value changed in its file meanwhile reaches the settings,
+// as the settings file written when the program closes shows. Pictures of the popup and the
+// dialog are kept under the build folder (gui-test/).
+
+#include "tests/gui/host/PngFile.h"
+#include "tests/gui/host/ProgramWindow.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace programwindow;
+namespace fs = std::filesystem;
+
+constexpr int kPresetsControl = 11060;
+// The page that holds the presets control in this edition (its top bar has none).
+constexpr int kButtonsPage = 10361;
+constexpr int kProcessingGroup = 10707;
+constexpr int kRurezGroup = 13218;
+
+class PresetWindowTest : public ProgramWindowTest {
+protected:
+    const char* homePrefix() const override { return "zr_presets_"; }
+
+    fs::path presetsFolder() const { return home_ / ".config" / "zorvikrurez" / "ZorvikRurez.presets"; }
+
+    std::string widgetMap()
+    {
+        std::ifstream in(home_ / "widgets.map");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Whether a widget stands in the map (shown) within the time.
+    bool shown(const std::string& key, int timeoutMs)
+    {
+        int x = 0, y = 0;
+        return findWidget(key, x, y, timeoutMs);
+    }
+    // Waits until a widget is no longer in the map.
+    bool gone(const std::string& key, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            if (!shown(key, 0))
+                return true;
+            sleepMs(50);
+        }
+        return false;
+    }
+    bool clickWidget(Window window, const std::string& key)
+    {
+        int x = 0, y = 0;
+        if (!findWidget(key, x, y, 30000))
+            return false;
+        click(window, x, y);
+        sleepMs(300);
+        return true;
+    }
+    void key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XSync(display_, False);
+        sleepMs(60);
+    }
+    // Types lower-case letters and blanks.
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            key(c == ' ' ? XK_space : static_cast<KeySym>(c));
+        sleepMs(200);
+    }
+    void keepPicture(Window window, const std::string& name)
+    {
+        const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
+        fs::create_directories(artefacts);
+        const Capture c = capture(window);
+        writePng((artefacts / name).string(), c.pixels, c.width, c.height);
+    }
+    // The first preset file whose text names the preset.
+    std::string presetFileNamed(const std::string& name)
+    {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(presetsFolder(), ec)) {
+            if (e.path().extension() != ".kps")
+                continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find("Name=" + name + "\r\n") != std::string::npos)
+                return e.path().string();
+        }
+        return {};
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+} // namespace
+
+TEST_F(PresetWindowTest, PresetSavedWithAGroupLeftOutIsFoundBySearchAndLoaded)
+{
+    // A preset of the user's from before, which the search is to leave out.
+    fs::create_directories(presetsFolder());
+    std::ofstream(presetsFolder() / "Anna_-_Morning_Show.kps", std::ios::binary)
+        << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
+           "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
+
+    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
+    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(screen_->name().c_str());
+    ASSERT_NE(display_, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+
+    // The presets popup, then the dialog for the current settings.
+    ASSERT_TRUE(clickWidget(window, "page:" + std::to_string(kButtonsPage))) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, std::to_string(kPresetsControl))) << widgetMap();
+    ASSERT_TRUE(shown("presets:search", 30000)) << "the presets popup did not open\n" << widgetMap();
+    keepPicture(window, "presets-popup.png");
+    ASSERT_TRUE(clickWidget(window, "presets:save")) << widgetMap();
+    ASSERT_TRUE(shown("preset-dialog:name", 30000)) << "the preset dialog did not open\n" << widgetMap();
+
+    // A name, and the Rurez group left out: its row stands under the processing group's.
+    ASSERT_TRUE(clickWidget(window, "preset-dialog:name"));
+    type("evening drive");
+    key(XK_Return);
+    ASSERT_TRUE(clickWidget(window, "preset-include-row:" + std::to_string(kProcessingGroup))) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "preset-include:" + std::to_string(kRurezGroup))) << widgetMap();
+    keepPicture(window, "preset-dialog.png");
+    ASSERT_TRUE(clickWidget(window, "preset-dialog:save")) << widgetMap();
+    ASSERT_TRUE(gone("preset-dialog:name", 30000)) << "the save did not close the dialog";
+
+    // The preset file: named, with the processing settings but without the Rurez group's.
+    std::string saved;
+    const auto savedBy = Clock::now() + std::chrono::seconds(30);
+    while ((saved = presetFileNamed("evening drive")).empty() && Clock::now() < savedBy)
+        sleepMs(100);
+    ASSERT_FALSE(saved.empty()) << "no preset file was written\n" << program->output();
+    std::string text = read(saved);
+    EXPECT_NE(text.find("Contains Rurez settings=0\r\n"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(text.find("[Rurez]"), std::string::npos) << "a setting of the left-out group was saved";
+    EXPECT_NE(text.find("Contains Configuration settings=0\r\n"), std::string::npos) << "configuration is not preselected";
+    const size_t preAmp = text.find("Pre amplifier=1\r\n");
+    ASSERT_NE(preAmp, std::string::npos) << "the processing group's own settings are in\n" << text;
+    // A value of the file changed behind the program's back: the load will take it.
+    text.replace(preAmp, 17, "Pre amplifier=2\r\n");
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << text;
+
+    // Found by search; the other preset is not.
+    ASSERT_TRUE(shown("presets:search", 30000)) << "the presets popup is not in view\n" << widgetMap();
+    ASSERT_TRUE(shown("preset:Morning_Show", 30000)) << "the other preset has no row\n" << widgetMap();
+    keepPicture(window, "presets-rows.png");
+    ASSERT_TRUE(clickWidget(window, "presets:search"));
+    type("even");
+    ASSERT_TRUE(shown("preset:evening_drive", 30000)) << widgetMap();
+    EXPECT_TRUE(gone("preset:Morning_Show", 30000)) << "the search did not narrow the list\n" << widgetMap();
+    type("xyz");
+    EXPECT_TRUE(shown("presets:no-results", 30000)) << widgetMap();
+    for (int i = 0; i < 3; ++i)
+        key(XK_BackSpace);
+    ASSERT_TRUE(shown("preset:evening_drive", 30000)) << widgetMap();
+
+    // Opened from its row and loaded.
+    ASSERT_TRUE(clickWidget(window, "preset:evening_drive"));
+    ASSERT_TRUE(shown("preset-dialog:load", 30000)) << "the row did not open the dialog\n" << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "preset-dialog:load"));
+    ASSERT_TRUE(gone("preset-dialog:load", 30000)) << "the load did not close the dialog";
+
+    // Closing asks first; "Close" ends the program and the settings are saved.
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    ASSERT_TRUE(closeWithAnswer(window, 3)) << "the close question did not show";
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(settingsValue("Common", "Pre amplifier"), "2") << "the load did not reach the settings";
+    EXPECT_EQ(read(saved), text) << "loading changed the preset file";
+}

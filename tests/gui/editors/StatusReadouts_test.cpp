@@ -1,0 +1,156 @@
+// The status read-outs: the band-pass limits with the broadcast mode's hint, the ASIO latency
+// texts, and the RDS texts (three-line display and link); each takes the inactive look while its
+// item is disabled.
+
+#include "gui/editors/BandpassMini.h"
+#include "gui/editors/LatencyReadout.h"
+#include "gui/editors/RdsDisplay.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "params/AsioBufferInfoItem.h"
+#include "params/BandpassLimits.h"
+#include "params/RdsTexts.h"
+#include "params/WidgetKind.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeBandpass : public SettingsItem, public BandpassLimits {
+public:
+    FakeBandpass(ItemHost* host, ItemData* data) : SettingsItem(host, data, 10419, TYPE_BANDPASSMINI, ItemLabels("|")) {}
+    int32_t low = 30, high = 16000, modeLimit = 15000, modeActive = 0, modeKind = 0;
+    int32_t lowHz() const override { return low; }
+    int32_t highHz() const override { return high; }
+    int32_t modeLimitHz() const override { return modeLimit; }
+    int32_t modeLimitActive() const override { return modeActive; }
+    int32_t mode() const override { return modeKind; }
+};
+
+class FakeRds : public SettingsItem, public RdsTexts {
+public:
+    FakeRds(ItemHost* host, ItemData* data) : SettingsItem(host, data, 10260, TYPE_RDS, ItemLabels("|")) {}
+    int32_t modeValue = 0;
+    const char* header = nullptr;
+    const char* body = nullptr;
+    const char* footer = nullptr;
+    int32_t displayMode() const override { return modeValue; }
+    const char* headerText() const override { return header; }
+    const char* bodyText() const override { return body; }
+    const char* footerText() const override { return footer; }
+};
+
+class StatusReadoutTest : public testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    RegionSet regions;
+    ColourTheme theme;
+    GuiContext context {&regions, &theme, nullptr};
+};
+
+} // namespace
+
+TEST_F(StatusReadoutTest, BandpassShowsTheLimitsAndTheModesHintWhileItDoesNotCut)
+{
+    FakeBandpass item(&host, data.get());
+    BandpassMini mini(context, &item, 0);
+    const struct {
+        int32_t modeActive, mode, high, modeLimit;
+        const char* low;
+        const char* shownHigh;
+        const char* hint; // null: hidden
+    } cases[] = {
+        {0, 0, 16000, 15000, "30 Hz", "16000 Hz", nullptr},
+        {0, 2, 16000, 15000, "30 Hz", "16000 Hz", "(FM: 15000 Hz)"},
+        {0, 7, 16000, 15000, "30 Hz", "16000 Hz", "(FM: 15000 Hz)"},
+        {0, 1, 16000, 4500, "30 Hz", "16000 Hz", "(AM: 4500 Hz)"},
+        {1, 1, 16000, 4500, "30 Hz", "4500 Hz", nullptr},
+        {1, 0, 99999, 12000, "30 Hz", "12000 Hz", nullptr},
+    };
+    for (const auto& c : cases) {
+        item.modeActive = c.modeActive;
+        item.modeKind = c.mode;
+        item.high = c.high;
+        item.modeLimit = c.modeLimit;
+        mini.update();
+        EXPECT_EQ(mini.lowLabel().text(), c.low);
+        EXPECT_EQ(mini.highLabel().text(), c.shownHigh);
+        EXPECT_EQ(mini.hintLabel().forcedHidden(), c.hint == nullptr);
+        if (c.hint != nullptr) {
+            EXPECT_EQ(mini.hintLabel().text(), c.hint);
+        }
+    }
+    // A limit too long for its place is cut, never written past it.
+    item.low = -2147483647 - 1;
+    mini.update();
+    EXPECT_EQ(mini.lowLabel().text(), "-21474836");
+    EXPECT_EQ(mini.directionIcon().codePoint(), 0xF337);
+    BandpassMini stacked(context, &item, 1);
+    EXPECT_EQ(stacked.directionIcon().codePoint(), 0xF338);
+}
+
+TEST_F(StatusReadoutTest, LatencyTextsFromTheItemsFigures)
+{
+    EXPECT_EQ(LatencyReadout::granularityText(64), "64 samples");
+    EXPECT_EQ(LatencyReadout::latencyText(1.0f / 48000.0f, 1024, 127.0f),
+              "24.0 ms (21.3 processing + 2.6 buffering)");
+    AsioBufferInfoItem item(&host, data.get(), 10435, ItemLabels("|"));
+    LatencyReadout readout(context, &item);
+    item.setRateInfo(48000, 64, 512, 0.002f);
+    readout.update();
+    EXPECT_EQ(readout.granularityValue().text(), "64 samples");
+    // 512 processing and 287 buffering samples (96 in time, + 3 x 64 - 1) at 48 kHz.
+    EXPECT_EQ(readout.latencyValue().text(), "16.6 ms (10.7 processing + 6.0 buffering)");
+}
+
+TEST_F(StatusReadoutTest, RdsTextsOnlyInModeTwoWithPlaceholders)
+{
+    FakeRds item(&host, data.get());
+    RdsDisplay rds(context, &item, 0);
+    item.modeValue = 1;
+    item.header = "RADIO";
+    rds.update();
+    EXPECT_EQ(rds.headerLabel().text(), " ") << "another mode leaves the texts";
+    EXPECT_EQ(rds.bodyLabel().text(), " ");
+    item.modeValue = 2;
+    item.header = nullptr;
+    rds.update();
+    EXPECT_EQ(rds.headerLabel().text(), " ");
+    EXPECT_EQ(rds.bodyLabel().text(), "[no text]");
+    EXPECT_TRUE(rds.bodyLabel().hasState(2)) << "a missing body looks inactive";
+    EXPECT_EQ(rds.footerLabel().text(), " ");
+    item.header = "RADIO 1";
+    item.body = "";
+    item.footer = "Now: News";
+    rds.update();
+    EXPECT_EQ(rds.headerLabel().text(), "RADIO 1");
+    EXPECT_EQ(rds.bodyLabel().text(), "[no text]");
+    EXPECT_FALSE(rds.bodyLabel().hasState(2)) << "an empty body is there";
+    EXPECT_EQ(rds.footerLabel().text(), "Now: News");
+}
+
+TEST_F(StatusReadoutTest, DisabledItemsGiveTheInactiveLookAndHideTheLinksHeader)
+{
+    FakeBandpass band(&host, data.get());
+    AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
+    FakeRds rdsItem(&host, data.get());
+    BandpassMini mini(context, &band, 0);
+    LatencyReadout latency(context, &asio);
+    RdsDisplay link(context, &rdsItem, 1);
+    for (SettingsItem* item : std::initializer_list<SettingsItem*> {&band, &asio, &rdsItem})
+        item->setEnabled(false);
+    mini.childrenChanged();
+    latency.childrenChanged();
+    link.childrenChanged();
+    for (Widget* w : std::initializer_list<Widget*> {&mini, &mini.lowLabel(), &mini.highLabel(), &mini.hintLabel(),
+                                                     &latency, &latency.granularityValue(), &latency.latencyValue(),
+                                                     &link, &link.headerLabel()})
+        EXPECT_TRUE(w->hasState(2));
+    EXPECT_TRUE(link.headerLabel().forcedHidden()) << "the link shows nothing while the item is disabled";
+    rdsItem.setEnabled(true);
+    link.childrenChanged();
+    EXPECT_FALSE(link.headerLabel().forcedHidden());
+    EXPECT_FALSE(link.hasState(2));
+}
