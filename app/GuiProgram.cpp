@@ -218,14 +218,6 @@ int GuiProgram::run()
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
 
     screen = buildScreen(*host, paths);
-    // The web-page buttons open the addresses the program was given, never one typed by a user;
-    // only the home page has one.
-    instance_.pageLinks().setWebPageOpener([&screen](const std::string& which) {
-        if (which == "home" && screen)
-            screen->openHomePage();
-        else
-            std::fprintf(stderr, "No address is set for the %s page.\n", which.c_str());
-    });
 
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";

@@ -198,7 +198,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
         return hub.connectionEnabled[kind].load(std::memory_order_relaxed)
             && hub.ioState[kind].load(std::memory_order_relaxed) == 1;
     };
-    framework.provisionalTail.store((processor.soundCardBufferRedundancy && onAsio(kFmOutputKind))
+    framework.provisionalTail.store((settings.soundCardBufferRedundancy && onAsio(kFmOutputKind))
                                         || onAsio(kNormalOutputKind),
                                     std::memory_order_relaxed);
     // The composite treatments of the chain step (a record that is being published keeps the

@@ -10,6 +10,7 @@
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
+#include "params/Utf8Cut.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -568,9 +569,9 @@ bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
         return false;
     closeIfCurrent();
     // Only now do the typed texts become the new preset's.
-    record->setName(utf8Prefix(entries_[0]->value(), PresetRecord::kNameChars));
-    record->setAuthor(utf8Prefix(entries_[1]->value(), PresetRecord::kAuthorChars));
-    record->setDescription(utf8Prefix(entries_[2]->value(), PresetRecord::kDescriptionChars));
+    record->setName(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
+    record->setAuthor(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
+    record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     host_.setGroupSelection(0, includeList_.get());
     const bool saved = host_.savePreset(0);
     host_.setGroupSelection(0, nullptr);
@@ -591,9 +592,9 @@ bool PresetDialog::saveChanges()
     PresetCatalog* c = catalog();
     if (c == nullptr)
         return false;
-    const std::string name(utf8Prefix(entries_[0]->value(), PresetRecord::kNameChars));
-    const std::string author(utf8Prefix(entries_[1]->value(), PresetRecord::kAuthorChars));
-    const std::string description(utf8Prefix(entries_[2]->value(), PresetRecord::kDescriptionChars));
+    const std::string name(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
+    const std::string author(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
+    const std::string description(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     if (c->lock()) {
         subject_->setName(name);
         subject_->setAuthor(author);

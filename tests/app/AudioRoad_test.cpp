@@ -140,8 +140,8 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
         bool fm, lowLatency;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& c : cases) {
-        processor.fmOutputEnabled = c.fm;
-        processor.lowLatencyOutputEnabled = c.lowLatency;
+        processor.settings.fmOutputEnabled = c.fm;
+        processor.settings.lowLatencyOutputEnabled = c.lowLatency;
         processor.commitSettings();
         const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
         EXPECT_EQ(s.io[0].enabled, c.fm);

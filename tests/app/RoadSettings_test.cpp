@@ -364,15 +364,15 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     int32_t rings[4];
     for (int which = 0; which < 4; ++which)
         rings[which] = links.capture(which)->writePosition.load();
-    const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition;
+    const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition();
     play(2.0, 1000.0, 0.5f);
 
     // Every history the read-outs read moved on with the audio.
     for (int h : {BlockDriver::kIoStatusHistory, BlockDriver::kIoStatusHistory + 2, BlockDriver::kInputLevelHistory,
                   BlockDriver::kOutputLevelHistory, BlockDriver::kMpxPowerHistory, BlockDriver::kCpuHistory,
                   BlockDriver::kThreadHistory, BlockDriver::kGuiHistory})
-        EXPECT_GT(state.histories[h].writePosition, 0) << "history " << h;
-    EXPECT_NE(state.histories[BlockDriver::kInputLevelHistory].writePosition, levelsBefore);
+        EXPECT_GT(state.histories[h].writePosition(), 0) << "history " << h;
+    EXPECT_NE(state.histories[BlockDriver::kInputLevelHistory].writePosition(), levelsBefore);
     // The scopes' rings: input, detilted input and HD output took samples (the FM output runs
     // only with the FM rings).
     for (int which = 0; which < 3; ++which)
@@ -381,13 +381,12 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     // The input level meter shows the half-scale tone; the HD output's buffer history a fill of
     // a device that answers (status -1) near the middle.
     MeterHistory* input = links.levels(0);
-    const int newest = (input->writePosition + MeterHistory::kEntries - 1) % MeterHistory::kEntries;
-    EXPECT_NEAR(input->seriesA[newest], 0.5f, 0.05f);
+    EXPECT_NEAR(input->newest().a, 0.5f, 0.05f);
     MeterHistory& normal = state.histories[BlockDriver::kIoStatusHistory + 2];
-    const int last = (normal.writePosition + MeterHistory::kEntries - 1) % MeterHistory::kEntries;
-    EXPECT_EQ(normal.seriesB[last], -1.0f) << "the output's device answered";
-    EXPECT_GT(normal.seriesA[last], 0.0f);
-    EXPECT_LT(normal.seriesA[last], 1.0f);
+    const MeterHistory::Entry last = normal.newest();
+    EXPECT_EQ(last.b, -1.0f) << "the output's device answered";
+    EXPECT_GT(last.a, 0.0f);
+    EXPECT_LT(last.a, 1.0f);
 
     // The resampler read-out got the per-block step's report.
     auto* readout = dynamic_cast<ResampleItem*>(instance->model()->itemById(PARAM_resample_view));

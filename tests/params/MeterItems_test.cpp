@@ -310,12 +310,10 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(std::max(x, 1e-11f)); };
     auto m = std::make_unique<DualMeterItem>(&host, data.get(), 10300, 1, 18, -6, 6, 1, a.get(), b.get(), 0, 1, 4,
                                              "IN ", 4);
-    a->period = -1.0f;
-    b->period = -1.0f;
-    push(*a, 1.0f, 0.5f, 0.1f, 0.2f);
-    push(*b, 0.0f, 0.0f, 0.3f, 0.4f);
-    a->levelHint = 0.0f;
-    b->levelHint = 1.0f;
+    push(*a, -1.0f, 1.0f, 0.5f, 0.1f, 0.2f);
+    push(*b, -1.0f, 0.0f, 0.0f, 0.3f, 0.4f);
+    a->setLevelHint(0.0f, 0);
+    b->setLevelHint(1.0f, 0);
     m->refreshSlot(0, 0.0f);
     const DualMeterItem::SlotValues v = m->read(0);
     EXPECT_FLOAT_EQ(v[1][0], 1.0f);
@@ -340,13 +338,11 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
     } counting;
     auto m = std::make_unique<DualMeterItem>(&counting, data.get(), 10301, 2, 100, 0, 25, 5, a.get(), b.get(), 0, 1,
                                              4, "IN ", 4);
-    a->period = -1.0f;
-    b->period = -1.0f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    push(*a, 0.5f, 0.25f);
-    push(*b, nan, 0.25f);
-    a->levelHint = 0.5f;
-    b->levelHint = nan;
+    push(*a, -1.0f, 0.5f, 0.25f);
+    push(*b, -1.0f, nan, 0.25f);
+    a->setLevelHint(0.5f, 0);
+    b->setLevelHint(nan, 0);
     m->refreshSlot(0, 0.0f);
     for (int frame = 0; frame < 4; ++frame) {
         const DualMeterItem::SlotValues v = m->read(0);
@@ -357,11 +353,11 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
     ASSERT_EQ(counting.messages.size(), 2u) << "the a pair and the m pair, once each";
     EXPECT_NE(counting.messages[0].find("2a10301 "), std::string::npos);
     EXPECT_NE(counting.messages[1].find("2m10301 "), std::string::npos);
-    push(*b, 0.5f, 0.25f);
-    b->levelHint = 0.5f;
+    push(*b, -1.0f, 0.5f, 0.25f);
+    b->setLevelHint(0.5f, 0);
     m->refreshSlot(0, 0.0f);
     m->read(0);
-    push(*b, nan, 0.25f);
+    push(*b, -1.0f, nan, 0.25f);
     m->refreshSlot(0, 0.0f);
     m->read(0);
     EXPECT_EQ(counting.messages.size(), 3u) << "bad again after it recovered";

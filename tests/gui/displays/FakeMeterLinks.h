@@ -58,11 +58,6 @@ public:
     // Input channels 1 and 2, output channels 1 and 2 (newest entry only: no time base).
     MeterHistory histories[4];
 
-    FakeMeterLinks()
-    {
-        for (MeterHistory& h : histories)
-            h.period = -1.0f;
-    }
     MeterReadoutSource* cpuUsage(int which) override { return which >= 0 && which < 9 ? &cpu[which] : nullptr; }
     MeterReadoutSource* bufferUsage(int io) override { return io >= 0 && io < 5 ? &buffers[io] : nullptr; }
     MeterTextSource* ioTexts() override { return &texts; }
@@ -74,12 +69,7 @@ public:
     {
         const float v[4] = {in1, in2, out1, out2};
         for (int i = 0; i < 4; ++i) {
-            MeterHistory& h = histories[i];
-            h.seriesA[h.writePosition] = v[i];
-            h.seriesB[h.writePosition] = v[i];
-            h.seriesC[h.writePosition] = -1.0f;
-            h.seriesD[h.writePosition] = -1.0f;
-            h.writePosition = (h.writePosition + 1) % MeterHistory::kEntries;
+            histories[i].append(v[i], v[i], -1.0f, -1.0f, -1.0f);
         }
     }
 };

@@ -41,8 +41,6 @@ protected:
     // A meter on a percentage scale (its values pass unmapped); range 1 draws no ticks.
     std::unique_ptr<DualMeterItem> meter(int32_t range = 1, int32_t mode = 4, int32_t start = 0)
     {
-        a.period = -1.0f;
-        b.period = -1.0f;
         return std::make_unique<DualMeterItem>(&host, data.get(), 10301, 2, range, start, 6, 1, &a, &b, 0, 1, mode,
                                                "IN ", 4);
     }
@@ -51,12 +49,9 @@ protected:
               float marker2 = -1.0f)
     {
         for (auto [h, level, peak, marker] : {std::tuple {&a, level1, peak1, marker1}, std::tuple {&b, level2, peak2, marker2}}) {
-            h->seriesA[h->writePosition] = level;
-            h->seriesB[h->writePosition] = peak;
-            h->seriesC[h->writePosition] = -1.0f;
-            h->seriesD[h->writePosition] = -1.0f;
-            h->writePosition = (h->writePosition + 1) % MeterHistory::kEntries;
-            h->levelHint = marker;
+            // No time base: the newest entry is read.
+            h->append(level, peak, -1.0f, -1.0f, -1.0f);
+            h->setLevelHint(marker, 0);
         }
         m.refreshSlot(0, 0.0f);
     }
@@ -205,8 +200,6 @@ TEST_F(ValueBarLayerTest, TheCentredModeShowsOnlyTheDeviationBetweenLevelAndPeak
 
 TEST_F(ValueBarLayerTest, AScaleWithoutAStepDrawsNoTicks)
 {
-    a.period = -1.0f;
-    b.period = -1.0f;
     DualMeterItem m(&host, data.get(), 10301, 2, 30, -30, 0, 1, &a, &b, 0, 1, 4, "IN ", 4);
     ValueBarLayer layer(&theme, 0, &m, true);
     paint(layer, Size {300, 10});

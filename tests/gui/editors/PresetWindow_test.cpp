@@ -8,7 +8,7 @@
 // dialog are kept under the build folder (gui-test/).
 
 #include "tests/gui/host/PngFile.h"
-#include "tests/gui/host/ProgramWindow.h"
+#include "tests/gui/host/WindowDriver.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace programwindow;
+using namespace windowtest;
 namespace fs = std::filesystem;
 
 constexpr int kPresetsControl = 11060;
@@ -29,7 +29,7 @@ constexpr int kButtonsPage = 10361;
 constexpr int kProcessingGroup = 10707;
 constexpr int kRurezGroup = 13218;
 
-class PresetWindowTest : public ProgramWindowTest {
+class PresetWindowTest : public WindowTestBase {
 protected:
     const char* homePrefix() const override { return "zr_presets_"; }
 
