@@ -92,7 +92,7 @@ bool TextLayout::fitsAfterTrial(const std::vector<int32_t>& text, int32_t start,
 void TextLayout::placeRun(const std::vector<int32_t>& text, int32_t start, int32_t end, int32_t maxWidth,
                           LayoutCursor& cursor)
 {
-    if (fitsAfterTrial(text, start, end, maxWidth, cursor)) {
+    if ((cursor.penX == 0 && !breakLongRuns_) || fitsAfterTrial(text, start, end, maxWidth, cursor)) {
         for (int32_t i = start; i < end; ++i)
             placeGlyph(shown(text[static_cast<size_t>(i)]), cursor);
         return;

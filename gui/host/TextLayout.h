@@ -58,6 +58,9 @@ public:
 
     // A fresh cursor over this layout's face.
     LayoutCursor freshCursor(bool dryRun = false) const;
+    // Whether the wrapped pass breaks a run wider than a whole line between its characters (a
+    // line that must never ask for more width than it gets); off, such a run is kept whole.
+    void setBreakLongRuns(bool on) { breakLongRuns_ = on; }
 
     // The passes.
     void addGlyphs(const int32_t* text, int32_t count, LayoutCursor& cursor);
@@ -71,7 +74,8 @@ public:
     // One step of a pass: places a code point; returns the cursor's changed flag.
     bool placeGlyph(int32_t codePoint, LayoutCursor& cursor);
     // Places text[start, end) under the wrapping rule: on the current line when it fits, else
-    // on the next; a run wider than a whole line is broken between its characters.
+    // on the next; a run wider than a whole line stays whole on a line of its own, or is broken
+    // between its characters where long runs are to be broken.
     void placeRun(const std::vector<int32_t>& text, int32_t start, int32_t end, int32_t maxWidth,
                   LayoutCursor& cursor);
 
@@ -95,6 +99,7 @@ private:
     int32_t shown(int32_t codePoint) const { return masked_ ? kBullet : codePoint; }
 
     bool masked_ = false;
+    bool breakLongRuns_ = false;
     std::vector<PlacedGlyph> glyphs_;
     int32_t reservedCount_ = -1;
 };

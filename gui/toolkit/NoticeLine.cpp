@@ -13,6 +13,7 @@ constexpr int32_t kTextFace = 3;
 NoticeLine::Text::Text(const GuiContext& context)
     : TextLabel(context, kTextFace, std::vector<int32_t> {}, LABEL_WRAPPED, true, -1, -1)
 {
+    layout().setBreakLongRuns(true);
 }
 
 NoticeLine::NoticeLine(const GuiContext& context) : BoxContainer(0), label_(context)
