@@ -196,6 +196,11 @@ void ScopeItem::setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture
     hasSecondBuffers_ = secondCapture != nullptr;
 }
 
+ScopeItem* ScopeItem::follower(int i) const
+{
+    return i >= 0 && i < followerCount_ ? followers_[i] : nullptr;
+}
+
 // --- Per-slot bitmaps ---
 
 void ScopeItem::ensureCapacity(int slot, int32_t size)

@@ -36,7 +36,8 @@ public:
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
     int32_t followerCount() const { return followerCount_; }
-    ScopeItem* follower(int i) const { return i >= 0 && i < followerCount_ ? followers_[i] : nullptr; }
+    // Follower i in the order of construction; null past the recorded ones.
+    ScopeItem* follower(int i) const;
     // Offset added to a display slot to index the per-slot counters (0).
     int32_t slotBase() const { return slotBase_; }
     // Whether the next count must start over (-1).
