@@ -467,7 +467,9 @@ int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
 
     if (current() < 0.06f) {
         CaptureStorage* held = ring.hold(d);
-        if (held != nullptr && length > 0 && held->capacity >= length) {
+        // Read inside an access mark like every copy, and never while a release runs.
+        CaptureRing::AccessMark mark(ring);
+        if (mark.usable() && held != nullptr && length > 0 && held->capacity >= length) {
             const int32_t usable = length;
             const float* samples = held->samples;
             float v = ring.trackLevel[d];
