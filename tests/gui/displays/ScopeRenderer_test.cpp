@@ -326,6 +326,8 @@ TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
         {"overlapping", {{-20, -10}, {-30, -15}, empty, empty}, {{10, 52}, {15, 207}, {21, 52}}, 31},
         {"apart", {{-12, -10}, {-30, -20}, empty, empty}, {{10, 52}, {12, 207}, {13, 52}}, 31},
         {"beyond the edges", {{-1000, 1000}, empty, empty, empty}, {{0, 207}}, 64},
+        {"one apart, three together", {{-10, 0}, {-30, -20}, {-30, -20}, {-30, -20}}, {{0, 52}, {10, 207}, {11, 156}},
+         31},
     };
     for (const Case& c : cases) {
         Bitmap b(1, 64, 9);
@@ -363,6 +365,27 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
         // The background's alpha plays no part.
         ScopeRenderer::buildPalettes(t, 0x12000000u | c.background, 0xFF00D2FFu);
         EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << " " << std::dec << c.index;
+        EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
+        EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
+        EXPECT_EQ(t.paletteAComplement[c.index], c.level);
+    }
+    // Other trace colours (pure green, pure blue) follow the same blends.
+    struct Other {
+        uint32_t background, trace;
+        int index;
+        uint32_t a, aFade, bFade, level;
+    } others[] = {
+        {0x000000, 0x00FF00, 52, 0xFF003F00, 0x40003F00, 0x403F1000, 0x003F003F},
+        {0x000000, 0x00FF00, 207, 0xFF00FE00, 0xFF00FE00, 0xFFFE3F00, 0x00FE00FE},
+        {0x000000, 0x00FF00, 104, 0xFF007F00, 0x80007F00, 0x807F2000, 0x007F007F},
+        {0x808080, 0x00FF00, 0, 0xFF7F7F7F, 0x007F7F7F, 0x007F7F7F, 0x00000000},
+        {0x808080, 0x00FF00, 104, 0xFF3FBF3F, 0x803FBF3F, 0x80BF5F3F, 0x00800080},
+        {0x818181, 0x00FF00, 104, 0xFF3FBF3F, 0x803FBF3F, 0x80BF5F3F, 0x00000000},
+        {0xFFFFFF, 0x0000FF, 207, 0xFF0000FE, 0xFF0000FE, 0xFFFE3F00, 0x00000000},
+    };
+    for (const Other& c : others) {
+        ScopeRenderer::buildPalettes(t, 0xFF000000u | c.background, 0xFF000000u | c.trace);
+        EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << "/" << c.trace << " " << std::dec << c.index;
         EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
         EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
         EXPECT_EQ(t.paletteAComplement[c.index], c.level);
