@@ -6,12 +6,15 @@
 #include "params/PlotSource.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
+#include "platform/RealFft.h"
 
 #include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <memory>
 #include <vector>
 
@@ -250,3 +253,59 @@ TEST_F(ScopeSlotTest, SamplePositionNeverAdvancesMoreThanHalfAUnitPerPoint)
 }
 
 } // namespace
+
+namespace {
+
+class ScopeSpectrumTest : public ScopeSlotTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(RealFft::acquireTables().ok()); }
+    void TearDown() override { RealFft::releaseTables(); }
+};
+
+} // namespace
+
+TEST_F(ScopeSpectrumTest, SpectrumOfTheNewestWindowPeaksOnTheTonesBin)
+{
+    CaptureRing ring {24000};
+    ring.setRingRate(48000.0f);
+    ring.viewPosition[0].store(10000);
+    CaptureStorage* s = ring.storage.load();
+    // Bin 32 of a 1024-point transform; the window ends 256 entries before the view position.
+    for (int i = 0; i < s->capacity; ++i)
+        s->samples[i] = 1000.0f * static_cast<float>(std::cos(2.0 * M_PI * 32.0 * i / 1024.0));
+    auto item = make(0.2f, &ring);
+    std::vector<float> values(1024 + 4, -1.0f);
+    item->readSamples(0, 0.0f, values.data(), 1024);
+    EXPECT_EQ(values[0], 0.0f);
+    const auto peak = std::max_element(values.begin() + 1, values.begin() + 513) - values.begin();
+    EXPECT_EQ(peak, 33) << "bin k lands on entry k + 1";
+    EXPECT_EQ(values[513], 0.0f);
+    EXPECT_EQ(values[515], 0.0f);
+
+    // A constant gives the sum of the window weights on the first entry; nothing else.
+    std::fill(s->samples, s->samples + s->capacity, 2.0f);
+    item->readSamples(0, 1e-9f, values.data(), 1024);
+    const std::vector<float>& w = item->spectrumWindow();
+    ASSERT_EQ(w.size(), 512u);
+    EXPECT_NEAR(w[0], 0.0003628f, 1e-6f) << "the four-term window starts near 0";
+    const double sum = 2.0 * std::accumulate(w.begin(), w.end(), 0.0);
+    EXPECT_NEAR(values[1], 2.0 * sum, 1e-3 * sum);
+    EXPECT_LT(values[5], 1e-3f * values[1]);
+
+    // A four-channel ring: every fourth entry, times four.
+    for (int i = 0; i < s->capacity; ++i)
+        s->samples[i] = static_cast<float>(i % 4 + 1);
+    ring.decimation.store(4);
+    std::vector<float> flat(64 + 4);
+    item->readSamples(0, 1e-9f, flat.data(), 2);
+    EXPECT_EQ(flat[0], 0.0f);
+    // The window starts 1024 + 8 entries back from 10000: channel 0 (value 1) twice, times 4.
+    EXPECT_FLOAT_EQ(flat[1], 4.0f * 1.0f * 2.0f * item->spectrumWindow()[0]);
+
+    // Nothing without a ring or without a count.
+    auto none = make(0.2f, nullptr);
+    std::fill(values.begin(), values.end(), -1.0f);
+    none->readSamples(0, 0.0f, values.data(), 1024);
+    item->readSamples(0, 0.0f, values.data(), 0);
+    EXPECT_EQ(values[0], -1.0f);
+}
