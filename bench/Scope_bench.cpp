@@ -45,8 +45,11 @@ struct ScopeFrames {
             samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(i + kNewPerFrame)];
         for (int32_t i = count - kNewPerFrame; i < count; ++i)
             samples[static_cast<size_t>(i)] = sampleAt(time + i);
-        for (size_t i = 0; i < gates.size(); ++i)
-            gates[i] = ((i + static_cast<size_t>(time)) / 300) % 2 == 0 ? 1.0f : 0.0f;
+        // The gates move with the samples: stretches of 300 gated and 300 open samples.
+        for (int32_t i = 0; i < count - kNewPerFrame; ++i)
+            gates[static_cast<size_t>(i)] = gates[static_cast<size_t>(i + kNewPerFrame)];
+        for (int32_t i = count - kNewPerFrame; i <= count; ++i)
+            gates[static_cast<size_t>(i)] = ((time + i) / 300) % 2 == 0 ? 1.0f : 0.0f;
         PlotSource source;
         source.sampleCount = count;
         source.newSampleCount = full ? -1 : kNewPerFrame;

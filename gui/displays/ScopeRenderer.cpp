@@ -96,6 +96,39 @@ inline uint32_t channel(uint32_t colour, int shift)
     return (colour >> shift) & 0xFFu;
 }
 
+// The smallest and largest of samples first..last into mn and mx, samples that are not numbers
+// left out. Eight independent lanes let the compiler use vector minima and maxima; the extremes
+// do not depend on the order in which the samples are met.
+inline void extremes(const float* s, int32_t first, int32_t last, float& mn, float& mx)
+{
+    constexpr int kLanes = 8;
+    int32_t i = first;
+    if (last - first + 1 >= 2 * kLanes) {
+        float lo[kLanes];
+        float hi[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            lo[k] = mn;
+            hi[k] = mx;
+        }
+        for (; i + kLanes - 1 <= last; i += kLanes) {
+            for (int k = 0; k < kLanes; ++k) {
+                const float v = s[i + k];
+                lo[k] = v < lo[k] ? v : lo[k];
+                hi[k] = hi[k] < v ? v : hi[k];
+            }
+        }
+        for (int k = 0; k < kLanes; ++k) {
+            mn = lo[k] < mn ? lo[k] : mn;
+            mx = mx < hi[k] ? hi[k] : mx;
+        }
+    }
+    for (; i <= last; ++i) {
+        const float v = s[i];
+        mn = v < mn ? v : mn;
+        mx = mx < v ? v : mx;
+    }
+}
+
 inline void merge(ScopeRenderer::Span* spans, int32_t q, float mn, float mx)
 {
     for (int32_t e = q; e < q + 5; ++e) {
@@ -312,13 +345,7 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
         const int32_t end = std::min(static_cast<int32_t>(static_cast<float>(q + 1) * perQuarter + 0.5f), last);
         float mn = kEmptyMin;
         float mx = kEmptyMax;
-        for (int32_t i = first; i <= end; ++i) {
-            const float v = s[i];
-            if (v < mn)
-                mn = v;
-            if (v > mx)
-                mx = v;
-        }
+        extremes(s, first, end, mn, mx);
         merge(a, q, mn, mx);
         if (!f.secondChannel)
             continue;
