@@ -50,46 +50,51 @@ bool consecutive(const std::vector<float>& v, int32_t count)
 
 TEST(ScopeReadersUnderAWriter, WindowsHoldWholePublishedBlocksWhileTheWriterRuns)
 {
-    // 48,000 samples of ring (plus the spare) at 48 kHz; 0.2 s windows.
-    BlockDelayBuffer ring(8 * 48000, 1, false);
-    ring.setFrameRate(48000.0f);
-    FakeItemHost host;
-    std::unique_ptr<ItemData> data = makeItemData();
-    ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, 0.2f, nullptr, nullptr, SettingsKey(), LabelPair(),
-                   LabelPair());
-    item.setCaptureRings(&ring, nullptr);
-    int32_t next = 0;
-    writeCounted(ring, next, 80);
+    // A 0.2 s window ends a margin before the newest block; a 50 ms one is centred on the signal's
+    // peak by a search through the ring.
+    for (const float seconds : {0.2f, 0.05f}) {
+        // 48,000 samples of ring (plus the spare) at 48 kHz.
+        BlockDelayBuffer ring(8 * 48000, 1, false);
+        ring.setFrameRate(48000.0f);
+        FakeItemHost host;
+        std::unique_ptr<ItemData> data = makeItemData();
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, seconds, nullptr, nullptr, SettingsKey(), LabelPair(),
+                       LabelPair());
+        item.setCaptureRings(&ring, nullptr);
+        int32_t next = 0;
+        writeCounted(ring, next, 80);
 
-    std::atomic<bool> stop {false};
-    std::thread writer([&] {
-        int32_t count = next;
-        while (!stop.load()) {
-            writeCounted(ring, count, 1);
-            std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        std::atomic<bool> stop {false};
+        std::thread writer([&] {
+            int32_t count = next;
+            while (!stop.load()) {
+                writeCounted(ring, count, 1);
+                std::this_thread::sleep_for(std::chrono::microseconds(1500));
+            }
+        });
+        const auto expected = static_cast<int32_t>(seconds * 48000.0f);
+        std::vector<float> window(static_cast<size_t>(expected));
+        int reads = 0;
+        int broken = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < until) {
+            ring.releaseIfIdle(0);
+            item.refreshSlot(0, 0.0f);
+            const int32_t count = item.plotSource(0).sampleCount;
+            if (count <= 0)
+                continue;
+            ASSERT_EQ(count, expected);
+            int32_t shift = 0;
+            item.readNewSamples(0, window.data(), nullptr, count, &shift, 0);
+            ++reads;
+            broken += consecutive(window, count) ? 0 : 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-    });
-    std::vector<float> window(9600);
-    int reads = 0;
-    int broken = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < until) {
-        ring.releaseIfIdle(0);
-        item.refreshSlot(0, 0.0f);
-        const int32_t count = item.plotSource(0).sampleCount;
-        if (count <= 0)
-            continue;
-        ASSERT_EQ(count, 9600);
-        int32_t shift = 0;
-        item.readNewSamples(0, window.data(), nullptr, count, &shift, 0);
-        ++reads;
-        broken += consecutive(window, count) ? 0 : 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        stop.store(true);
+        writer.join();
+        EXPECT_GT(reads, 10) << seconds;
+        EXPECT_EQ(broken, 0) << seconds << " s: a window reached into a block being written";
     }
-    stop.store(true);
-    writer.join();
-    EXPECT_GT(reads, 10);
-    EXPECT_EQ(broken, 0) << "a window reached into a block being written";
 }
 
 TEST(ScopeReadersUnderAWriter, AReaderTheWriterCameRoundOnStartsOverFromTheNewestBlock)
