@@ -156,8 +156,10 @@ CaptureRing* ProgramPageLinks::capture(int which)
 
 CaptureRing* ProgramPageLinks::secondCapture(int which)
 {
-    // The input's second channel beside its first.
-    return processor_ != nullptr && which == 0 ? &processor_->delayBank().inputBuffers(1) : nullptr;
+    // No scope of this edition has a gated second trace: a second ring would be read as gate
+    // values, and the input's other channel is audio, not gates.
+    (void)which;
+    return nullptr;
 }
 
 void ProgramPageLinks::requestPresetImport()

@@ -124,24 +124,34 @@ void CaptureRing::updateOrigin(int slot, int32_t origin)
         add(slot, static_cast<int32_t>(delta));
 }
 
-void CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin)
+bool CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin)
 {
+    bool intact = true;
     CaptureStorage* s = hold(slot);
     {
         AccessMark mark(*this);
         const int32_t length = std::min(ringLength.load(std::memory_order_relaxed), s != nullptr ? s->capacity : 0);
         if (mark.usable() && s != nullptr && length > 0) {
             const auto gain = static_cast<float>(decimation.load(std::memory_order_relaxed));
-            int32_t p = wrap(static_cast<int64_t>(end) - n - margin);
-            p = wrap(static_cast<int64_t>(p) + first);
+            const int32_t start = wrap(static_cast<int64_t>(end) - n - margin);
+            int32_t p = wrap(static_cast<int64_t>(start) + first);
             int32_t i = first;
             for (; i < n && p < length; ++i, ++p)
                 values[i] = s->samples[p] * gain;
             for (int32_t j = 0; i < n && j < length; ++i, ++j)
                 values[i] = s->samples[j] * gain;
+            // The writer stays ahead of the window's end; one found inside the window came round
+            // the ring while the copy ran.
+            int64_t ahead = static_cast<int64_t>(writePosition.load(std::memory_order_relaxed)) - start;
+            if (ahead < 0)
+                ahead += length;
+            intact = n <= length && ahead >= static_cast<int64_t>(n) + margin;
         }
     }
     release(slot, s);
+    if (!intact)
+        markLost(slot);
+    return intact;
 }
 
 void CaptureRing::requestLength(int32_t need)

@@ -77,8 +77,11 @@ public:
     // or a move backwards.
     void updateOrigin(int slot, int32_t origin);
     // Copies the n entries that end margin entries before end into values[first..n - 1], each
-    // multiplied by decimation; entries below first are left. Nothing while a release runs.
-    void copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin);
+    // multiplied by decimation; entries below first are left. Nothing while a release runs. False
+    // when the copy cannot be trusted: a window longer than the ring, or a writer that came round
+    // the ring into the window while it was copied (the reader fell a ring behind). The slot is
+    // then marked lost, so that its next window is drawn whole from the newest block.
+    bool copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin);
     // Raises requestedLength to need (never lowers it). Any thread.
     void requestLength(int32_t need);
 

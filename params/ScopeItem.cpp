@@ -6,11 +6,13 @@
 #include "params/ValueMath.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
+#include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -26,7 +28,16 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, sectionRecord, nameRecord),
       capture_(capture), followed_(followed)
 {
+    for (int d = 0; d < kDisplaySlots; ++d) {
+        refreshPosition_[d] = -1;
+        lastValue_[d] = -1.0f;
+        sources_[d].slotIndex = d;
+        sources_[d].owner = this;
+    }
     storeAll(initialValue);
+    // A sixth follower still follows but is not told about new data.
+    if (followed_ != nullptr && followed_->followerCount_ < kMaxFollowers)
+        followed_->followers_[followed_->followerCount_++] = this;
 }
 
 int32_t ScopeItem::takeNewSampleCount(int slot)
@@ -64,8 +75,10 @@ bool ScopeItem::zoomValue(float factor)
         return false;
     if (followed_ != nullptr) {
         const bool zoomed = followed_->zoomValue(factor);
-        if (zoomed)
+        if (zoomed) {
             restartMark_ = true;
+            resetPending_ = true;
+        }
         return zoomed;
     }
     float a = current() * factor;
@@ -80,6 +93,7 @@ bool ScopeItem::zoomValue(float factor)
     afterChangePopup(linkedItemId());
     zoomSettle_ = 2.0f + std::fabs(std::min(std::max(current(), -0.03333f), 0.03333f));
     restartMark_ = true;
+    resetPending_ = true;
     return true;
 }
 
@@ -180,6 +194,319 @@ void ScopeItem::setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture
     ring_ = capture;
     capture_ = capture;
     secondRing_ = secondCapture;
+    hasSecondBuffers_ = secondCapture != nullptr;
+}
+
+ScopeItem* ScopeItem::follower(int i) const
+{
+    return i >= 0 && i < followerCount_ ? followers_[i] : nullptr;
+}
+
+// --- Per-slot bitmaps ---
+
+void ScopeItem::ensureCapacity(int slot, int32_t size)
+{
+    if (slot < 0 || slot >= kDisplaySlots)
+        return;
+    if (size <= bitmapCapacity_[slot]) {
+        resetSlot(slot, size);
+        return;
+    }
+    const auto bytes = static_cast<std::size_t>(size);
+    bitmapA_[slot].reset(new (std::nothrow) uint8_t[bytes]());
+    bitmapB_[slot].reset(hasSecondBuffers_ ? new (std::nothrow) uint8_t[bytes]() : nullptr);
+    // Storage that could not be had is not recorded as there: the renderer then draws nothing
+    // rather than writing through a missing bitmap.
+    const bool complete = bitmapA_[slot] != nullptr && (!hasSecondBuffers_ || bitmapB_[slot] != nullptr);
+    if (!complete) {
+        bitmapA_[slot].reset();
+        bitmapB_[slot].reset();
+        std::fprintf(stderr, "Memory allocation of size %d failed.\n", size);
+    }
+    bitmapCapacity_[slot] = complete ? size : 0;
+}
+
+void ScopeItem::resetSlot(int slot, int32_t size)
+{
+    if (slot < 0 || slot >= kDisplaySlots)
+        return;
+    if (size != bitmapLength_[slot] || resetPending_) {
+        bitmapLength_[slot] = size;
+        const auto bytes = static_cast<std::size_t>(std::clamp(size, 0, bitmapCapacity_[slot]));
+        if (bitmapA_[slot] != nullptr)
+            std::fill_n(bitmapA_[slot].get(), bytes, uint8_t {0});
+        if (bitmapB_[slot] != nullptr)
+            std::fill_n(bitmapB_[slot].get(), bytes, uint8_t {0});
+        restartMark_ = true;
+    }
+    resetPending_ = false;
+}
+
+uint8_t* ScopeItem::bufferA(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots ? bitmapA_[slot].get() : nullptr;
+}
+
+uint8_t* ScopeItem::bufferB(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots ? bitmapB_[slot].get() : nullptr;
+}
+
+int32_t ScopeItem::bufferCapacity(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots ? bitmapCapacity_[slot] : 0;
+}
+
+bool ScopeItem::rootMode() const
+{
+    return chainEnd()->detailedMode_;
+}
+
+bool ScopeItem::isShortWindow() const
+{
+    if (followed_ != nullptr)
+        return chainEnd()->isShortWindow();
+    if (!shortWindowAllowed_ || ring_ == nullptr)
+        return false;
+    const float v = current();
+    const float rate = ring_->ringRate();
+    const double entries = v < 0.0f ? -static_cast<double>(v) : static_cast<double>(v * rate);
+    if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1)
+        return false;
+    return v <= 0.06f;
+}
+
+// --- Per-frame step ---
+
+float ScopeItem::windowValue() const
+{
+    return chainEnd()->current();
+}
+
+int32_t ScopeItem::lengthInSamples() const
+{
+    const float v = windowValue();
+    const double entries = v < 0.0f ? -static_cast<double>(v)
+                                    : static_cast<double>(v * (ring_ != nullptr ? ring_->ringRate() : 0.0f));
+    if (!(entries == entries))
+        return 0;
+    if (entries >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    return static_cast<int32_t>(entries);
+}
+
+namespace {
+
+// Raises the ring's requested length to what a window needs; true when the ring holds it now.
+bool reserveOn(CaptureRing& ring, int32_t length, float offset)
+{
+    const float rate = ring.ringRate();
+    const int64_t extra = static_cast<float>(length) / std::max(1.0f, rate) > 0.1f
+                              ? 0
+                              : static_cast<int64_t>(std::clamp(rate * offset, 0.0f, 1.0e9f));
+    const int64_t need = static_cast<int64_t>(ring.decimation.load(std::memory_order_relaxed)) * 65536 + length + extra;
+    const auto asked = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
+    ring.requestLength(asked);
+    return need <= ring.ringLength.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
+{
+    (void)slotIndex;
+    if (ring_ == nullptr)
+        return false;
+    if (!reserveOn(*ring_, length, offset))
+        return false;
+    if (hasSecondBuffers_ && secondRing_ != nullptr)
+        return reserveOn(*secondRing_, length, offset);
+    return true;
+}
+
+bool ScopeItem::ratesCompatible() const
+{
+    if (secondRing_ == nullptr)
+        return false;
+    const float first = ring_ != nullptr ? ring_->ringRate() : 1.0f;
+    const float r = first / std::max(1.0f, secondRing_->ringRate());
+    return (r > 0.999f && r < 1.001f) || (r > 1.999f && r < 2.001f) || (r > 3.999f && r < 4.001f);
+}
+
+PlotSource& ScopeItem::plotSource(int slot)
+{
+    return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
+}
+
+const PlotSource& ScopeItem::plotSource(int slot) const
+{
+    return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
+}
+
+void ScopeItem::refreshSlot(int slot, float displayDelay)
+{
+    if (ring_ == nullptr || slot < 0 || slot >= kDisplaySlots)
+        return;
+    const int32_t i = slot + displaySlot();
+    if (i < 0 || i >= kDisplaySlots)
+        return;
+    PlotSource& r = sources_[slot];
+    const float v = windowValue();
+    if (followed_ != nullptr) {
+        followed_->refreshSlot(slot, displayDelay);
+    } else {
+        CaptureRing& ring = *ring_;
+        int32_t need = 1;
+        if (v < 0.06f)
+            need = lengthInSamples();
+        const int32_t position = ring.viewPosition[i].load(std::memory_order_relaxed);
+        int64_t moved = static_cast<int64_t>(position) - refreshPosition_[i];
+        if (moved < 0)
+            moved += ring.ringLength.load(std::memory_order_relaxed);
+        r.updateDue = moved > need;
+        if (r.updateDue)
+            refreshPosition_[i] = position;
+    }
+    if (!(v == lastValue_[i])) {
+        lastValue_[i] = v;
+        restartMark_ = true;
+        resetPending_ = true;
+        r.updateDue = true;
+    }
+    if (!r.updateDue)
+        return;
+    r.updateDue = false;
+    // The window ends at most 10 s back.
+    r.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay) : displayDelay;
+    r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
+    // A window the rings cannot hold yet is not read: a read could reach the entries a writer is
+    // filling. The rings grow to the requested length at a later frame.
+    if (widgetKind() != TYPE_MPX && r.sampleCount >= 1 && reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
+        r.secondChannel = hasSecondBuffers_ && ratesCompatible();
+        r.gateShift = 0;
+        advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
+        r.newSampleCount = takeNewSampleCount(r.slotIndex);
+        if (r.newSampleCount < 0)
+            r.resetPending = true;
+    } else {
+        r.sampleCount = 0;
+    }
+    for (int f = 0; f < followerCount_; ++f)
+        followers_[f]->sources_[slot].updateDue = true;
+    markDirty(i, true);
+}
+
+// --- Readers of the composite-signal and goniometer kinds ---
+
+void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first,
+                               float offset)
+{
+    const float rate = ring.ringRate();
+    const int32_t k = ring.decimation.load(std::memory_order_relaxed);
+    const int32_t view = ring.viewPosition[index].load(std::memory_order_relaxed);
+    const int32_t end = static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * offset + 0.5f)));
+    ring.copyWindow(index, out, count, first, end, offset == 0.0f ? 256 * k : 0);
+}
+
+void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn)
+{
+    if (ring_ == nullptr || first == nullptr || count <= 0)
+        return;
+    const int32_t index = slot + displaySlot();
+    if (index < 0 || index >= kDisplaySlots)
+        return;
+    const int32_t j0 = std::max(drawn - 1, 0);
+    const float offset = timeOffset_[index];
+    copyPairWindow(*ring_, index, first, count, j0, offset);
+    if (secondRing_ != nullptr && second != nullptr)
+        copyPairWindow(*secondRing_, index, second, count, j0, offset);
+}
+
+void ScopeItem::readSamples(int slot, float offset, float* values, int32_t count)
+{
+    if (ring_ == nullptr || values == nullptr || count < 1)
+        return;
+    const int32_t index = slot + displaySlot();
+    if (index < 0 || index >= kDisplaySlots)
+        return;
+    CaptureRing& ring = *ring_;
+    const int32_t t = std::max(1, ring.decimation.load(std::memory_order_relaxed));
+    const float rate = ring.ringRate();
+    bool copied = false;
+    CaptureStorage* held = ring.hold(index);
+    {
+        CaptureRing::AccessMark mark(ring);
+        const int32_t length = std::min(ring.ringLength.load(std::memory_order_relaxed),
+                                        held != nullptr ? held->capacity : 0);
+        if (mark.usable() && held != nullptr && length > 0) {
+            int64_t end = static_cast<int64_t>(ring.viewPosition[index].load(std::memory_order_relaxed))
+                          - ValueMath::truncInt32(rate * offset + 0.5f);
+            if (offset == 0.0f)
+                end -= 256 * static_cast<int64_t>(t);
+            int32_t p = ring.wrap(end - static_cast<int64_t>(count) * t);
+            const auto gain = static_cast<float>(t);
+            for (int32_t i = 0; i < count; ++i) {
+                values[i] = held->samples[p] * gain;
+                p += t;
+                if (p >= length)
+                    p -= length;
+            }
+            copied = true;
+        }
+    }
+    ring.release(index, held);
+    // Without fresh samples the previous spectrum stands.
+    if (!copied)
+        return;
+
+    // The transform order nearest log2(count), held to the orders there are set-ups for.
+    const double log2Count = std::log(static_cast<double>(count)) * 1.4426950408889634 + 0.5;
+    const int32_t order = std::clamp(static_cast<int32_t>(log2Count), 1, 16);
+    const int32_t n = 1 << order;
+    if (order != spectrumOrder_) {
+        spectrumOrder_ = order;
+        const int32_t half = (n / 2) >> std::clamp(windowShift_, 0, 16);
+        spectrumWindow_.assign(static_cast<std::size_t>(half), 1.0f);
+        for (int32_t j = 0; j < half; ++j) {
+            const float x = static_cast<float>(j) * (0.5f / static_cast<float>(half));
+            const double w = 0.3635819 - 0.4891775 * static_cast<double>(std::cos(x * 6.2831855f))
+                             + 0.1365995 * static_cast<double>(std::cos(x * 12.566371f))
+                             - 0.0106411 * static_cast<double>(std::cos(x * 18.849556f));
+            spectrumWindow_[static_cast<std::size_t>(j)] = static_cast<float>(w);
+        }
+    }
+    // A count short of the transform size leaves no stale entries in the transform.
+    for (int32_t i = count; i < n; ++i)
+        values[i] = 0.0f;
+    const auto half = static_cast<int32_t>(spectrumWindow_.size());
+    for (int32_t j = 0; j < half; ++j) {
+        values[j] *= spectrumWindow_[static_cast<std::size_t>(j)];
+        values[n - 1 - j] *= spectrumWindow_[static_cast<std::size_t>(j)];
+    }
+    const RealFft* fft = RealFft::forOrder(order);
+    if (fft == nullptr)
+        return;
+    fft->forward(values);
+    const int32_t bins = std::min(count / 2, n / 2);
+    for (int32_t k = 0; k < bins; ++k) {
+        const float re = values[2 * k];
+        const float im = values[2 * k + 1];
+        values[k + 1] = std::sqrt(re * re + im * im);
+    }
+    values[0] = 0.0f;
+    for (int32_t k = count / 2 + 1; k <= count / 2 + 3; ++k)
+        values[k] = 0.0f;
+}
+
+int32_t ScopeItem::samplePosition(int32_t index) const
+{
+    float step = static_cast<float>(topFrequency_);
+    if (ring_ != nullptr) {
+        const int32_t k = std::max(1, ring_->decimation.load(std::memory_order_relaxed));
+        step /= std::max(1.0f, ring_->ringRate() / static_cast<float>(k));
+    }
+    step = std::min(step, 0.5f);
+    return ValueMath::truncInt32(0.5f + static_cast<float>(index) * step);
 }
 
 float ScopeItem::timeOffset(int slot) const
@@ -217,7 +544,9 @@ int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
 
     if (current() < 0.06f) {
         CaptureStorage* held = ring.hold(d);
-        if (held != nullptr && length > 0 && held->capacity >= length) {
+        // Read inside an access mark like every copy, and never while a release runs.
+        CaptureRing::AccessMark mark(ring);
+        if (mark.usable() && held != nullptr && length > 0 && held->capacity >= length) {
             const int32_t usable = length;
             const float* samples = held->samples;
             float v = ring.trackLevel[d];

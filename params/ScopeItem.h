@@ -1,9 +1,12 @@
 #pragma once
 
+#include "params/PlotSource.h"
 #include "params/ValueItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CaptureCounters;
 class CaptureRing;
@@ -19,6 +22,10 @@ public:
     static constexpr float kMaxZoomWindow = 10.0f;
     // Display slots per item.
     static constexpr int kDisplaySlots = 31;
+    // Longest window in samples that a slot's plot source spans.
+    static constexpr int32_t kMaxWindowSamples = 7'680'000;
+    // Followers an item records (later ones still follow but are not told about new data).
+    static constexpr int kMaxFollowers = 5;
 
     // capture: the counters of the capture block the item shows (not owned; may be null);
     // followed: the scope item whose window and slot indexes this one shares (may be null).
@@ -29,6 +36,9 @@ public:
 
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
+    int32_t followerCount() const { return followerCount_; }
+    // Follower i in the order of construction; null past the recorded ones.
+    ScopeItem* follower(int i) const;
     // Offset added to a display slot to index the per-slot counters (0).
     int32_t slotBase() const { return slotBase_; }
     // Whether the next count must start over (-1).
@@ -43,8 +53,75 @@ public:
     float zoomSettle() const { return zoomSettle_; }
 
     // Links the item to the ring it reads, which is also the capture whose counters it takes, and
-    // to the ring of its second trace (null for none). Rings are not owned.
+    // to the ring of its second trace (null for none: the item then keeps no second bitmaps).
+    // Rings are not owned. The page builders call it right after construction.
     void setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture);
+    CaptureRing* captureRing() const { return ring_; }
+    CaptureRing* secondCaptureRing() const { return secondRing_; }
+
+    // --- Per-slot bitmaps of the scope renderer ---
+
+    // Makes the slot's bitmaps hold size bytes: a larger size replaces them by zeroed ones (the
+    // recorded length stays, so the next reset clears them once more); otherwise as resetSlot. A
+    // failed allocation leaves the slot without bitmaps and with capacity 0.
+    void ensureCapacity(int slot, int32_t size);
+    // Zeroes size bytes of the slot's bitmaps when size differs from the length last recorded or
+    // a reset is pending, records the length and marks a restart; clears the pending reset.
+    void resetSlot(int slot, int32_t size);
+    // The slot's first bitmap and its second (null when the item keeps none or none could be had).
+    uint8_t* bufferA(int slot) const;
+    uint8_t* bufferB(int slot) const;
+    int32_t bufferCapacity(int slot) const;
+    bool hasSecondBuffer() const { return hasSecondBuffers_; }
+    // The finer drawing flag at the end of the follow chain (nothing sets it: false).
+    bool rootMode() const;
+    // Whether the window is short enough to be redrawn whole each frame over a fading picture
+    // (at most 0.1 s of capture and a value of at most 0.06); a follower asks the item it follows.
+    virtual bool isShortWindow() const;
+    void setShortWindowAllowed(bool on) { shortWindowAllowed_ = on; }
+
+    // --- Per-frame step ---
+
+    // The window length in capture entries: -value for a negative value, else value x the ring's
+    // rate, truncated and saturated (0 without a ring).
+    int32_t lengthInSamples() const;
+    // Asks the ring (and the second ring with second bitmaps) for room for a window of length
+    // entries offset seconds back, plus a spare; true when the rings are long enough now.
+    bool reserveCapture(int slotIndex, float offset, int32_t length);
+    // True when the first ring's rate is 1, 2 or 4 times the second's (within 0.001).
+    bool ratesCompatible() const;
+    // The plot state of display slot s (slot 0 for an index outside 0..30).
+    PlotSource& plotSource(int slot);
+    const PlotSource& plotSource(int slot) const;
+    // The per-frame step of display slot d: decides whether enough new samples arrived or the
+    // window changed, then sets the slot's plot source (window length, offset, second channel,
+    // new-sample count), moves the slot's window on, tells the followers and marks the slot for
+    // its widgets. displayDelay: how far back (seconds) the displays look.
+    void refreshSlot(int slot, float displayDelay) override;
+    // The model ticks the item once per frame while a widget shows it.
+    bool wantsTicks() const override { return true; }
+    void tick(float displayDelay) override { refreshSlot(0, displayDelay); }
+
+    // --- Readers of the composite-signal and goniometer kinds ---
+
+    // Copies the count newest entries of the slot's window from the ring and from the second ring
+    // into first and second (oldest first), each times the ring's decimation; entries below
+    // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
+    void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn);
+    // The composite-signal display's spectrum: reads the count newest entries of one channel of
+    // the slot's window (offset seconds back; exactly 0 ends 256 frames earlier), weights them
+    // with the Blackman-Nuttall flanks of the transform state and turns them in place into
+    // magnitudes: values[0] = 0, values[k + 1] = |bin k| for k below count / 2 and below N / 2
+    // (N = 2^round(log2 count), orders 1..16), then three zeros. values holds at least N + 2 and
+    // count / 2 + 4 floats. Nothing without a ring, for count < 1, or while a release runs.
+    void readSamples(int slot, float offset, float* values, int32_t count);
+    // The flat top of the spectrum window: (N / 2) >> shift flank entries. Before the first read.
+    void setWindowShift(int32_t shift) { windowShift_ = shift; }
+    // The window table of the last order read (tests).
+    const std::vector<float>& spectrumWindow() const { return spectrumWindow_; }
+    // Spectrum entries at or below topFrequency for a transform of index points.
+    int32_t samplePosition(int32_t index) const;
+    void setTopFrequency(int32_t hz) { topFrequency_ = hz; }
     // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
     void setFixedSpan(bool on) { fixedSpan_ = on; }
     // Seconds by which display slot s's window ends before the slot's view position.
@@ -118,6 +195,11 @@ private:
     // the view position.
     int32_t triggerDistance(int32_t slot, float span, int32_t window);
 
+    // The window value in force: a follower shows the window of the end of its chain.
+    float windowValue() const;
+    // Copies one ring's window for readSamplePairs.
+    void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
+
     CaptureCounters* capture_;
     CaptureRing* ring_ = nullptr;
     CaptureRing* secondRing_ = nullptr;
@@ -130,4 +212,22 @@ private:
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;
     float zoomSettle_ = 0.0f;
+
+    bool hasSecondBuffers_ = false;
+    bool shortWindowAllowed_ = true;
+    bool detailedMode_ = false;
+    bool resetPending_ = true;
+    int32_t topFrequency_ = 0;
+    int32_t spectrumOrder_ = 0;
+    int32_t windowShift_ = 0;
+    std::vector<float> spectrumWindow_;
+    int followerCount_ = 0;
+    ScopeItem* followers_[kMaxFollowers] = {};
+    std::unique_ptr<uint8_t[]> bitmapA_[kDisplaySlots];
+    std::unique_ptr<uint8_t[]> bitmapB_[kDisplaySlots];
+    int32_t bitmapCapacity_[kDisplaySlots] = {};
+    int32_t bitmapLength_[kDisplaySlots] = {};
+    int32_t refreshPosition_[kDisplaySlots];
+    float lastValue_[kDisplaySlots];
+    PlotSource sources_[kDisplaySlots];
 };

@@ -1,6 +1,9 @@
 #include "gui/displays/PlotRendererMakers.h"
 
 #include "gui/displays/BackgroundPlotRenderer.h"
+#include "gui/displays/ScopeLayer.h"
+#include "params/ScopeItem.h"
+#include "params/WidgetKind.h"
 
 PlotRendererMakers& PlotRendererMakers::process()
 {
@@ -24,6 +27,9 @@ std::unique_ptr<PlotRenderer> PlotRendererMakers::make(int kind, const GuiContex
     if (has(kind))
         if (std::unique_ptr<PlotRenderer> made = makers_[static_cast<size_t>(kind)](context, item))
             return made;
+    // The waveform scope draws with its own layer unless a module registered another.
+    if (auto* scope = dynamic_cast<ScopeItem*>(item); scope != nullptr && kind == TYPE_WAVE)
+        return std::make_unique<ScopeLayer>(context.theme, scope);
     return std::make_unique<BackgroundPlotRenderer>(context.theme, item);
 }
 

@@ -358,7 +358,7 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
         EXPECT_NE(links.levels(which), nullptr) << which;
         EXPECT_NE(links.capture(which), nullptr) << which;
     }
-    EXPECT_NE(links.secondCapture(0), nullptr);
+    EXPECT_EQ(links.secondCapture(0), nullptr) << "no scope has a gated second trace";
 
     ProcessingState& state = *processor->processingState();
     int32_t rings[4];

@@ -14,6 +14,7 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/ScrollState.h"
 #include "params/LabelPair.h"
+#include "gui/displays/ScopeLayer.h"
 #include "params/ScopeItem.h"
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
@@ -55,7 +56,10 @@ protected:
 TEST_F(PlotDisplaysTest, EachKindTakesTheRegisteredRendererElseAnEmptyPlot)
 {
     WaveScope before(context, &scope);
-    EXPECT_NE(dynamic_cast<BackgroundPlotRenderer*>(&before.scopeView().plot()), nullptr);
+    EXPECT_NE(dynamic_cast<ScopeLayer*>(&before.scopeView().plot()), nullptr) << "the scope's own layer by default";
+    SettingsItem rf(&host, data.get(), 100, TYPE_RF, ItemLabels("|"));
+    EXPECT_NE(dynamic_cast<BackgroundPlotRenderer*>(PlotRendererMakers::process().make(TYPE_RF, context, &rf).get()),
+              nullptr);
     PlotRendererMakers::process().set(TYPE_WAVE, [](const GuiContext& c, SettingsItem* item) {
         return std::make_unique<MarkedPlot>(c.theme, item);
     });

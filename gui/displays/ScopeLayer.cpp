@@ -1,0 +1,96 @@
+#include "gui/displays/ScopeLayer.h"
+
+#include "gui/host/ImageSurface.h"
+#include "params/ScopeItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+ScopeLayer::ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool)
+    : PlotRenderer(theme, item, pool), scope_(item)
+{
+}
+
+void ScopeLayer::resize(Size size)
+{
+    if (size.width < 0 || size.height < 0)
+        return;
+    if (size != this->size()) {
+        const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
+        if (bytes <= INT32_MAX)
+            scope_->ensureCapacity(0, static_cast<int32_t>(bytes));
+        firstFrame_ = true;
+    }
+    PlotRenderer::resize(size);
+}
+
+bool ScopeLayer::prepareFrame()
+{
+    const bool hasPixels = PlotRenderer::prepareFrame();
+    PlotSource& source = scope_->plotSource(0);
+    firstDrawnSample_ = source.firstVisibleIndex(width());
+    if (firstFrame_) {
+        firstFrame_ = false;
+        source.resetPending = true;
+    }
+    if (source.sampleCount < 1) {
+        // Nothing to draw: the paint shows the canvas as it stands.
+        markRendered();
+        return false;
+    }
+    return hasPixels;
+}
+
+void ScopeLayer::render()
+{
+    PlotSource& source = scope_->plotSource(0);
+    ImageSurface* context = drawContext();
+    if (context == nullptr || source.sampleCount < 1 || width() <= 0 || height() <= 0) {
+        firstDrawnSample_ = 0;
+        return;
+    }
+    const float divisor = scope_->rootMode() ? kDetailedDivisor : kNormalDivisor;
+    if (source.resetPending) {
+        firstDrawnSample_ = 0;
+        clearToBackground();
+    }
+    const int32_t count = source.sampleCount;
+    const bool second = source.secondChannel;
+    if (context->reserveFloats(count, second) && context->tables() != nullptr) {
+        // Not even one whole column would survive: the whole window is drawn.
+        const float kept = static_cast<float>(firstDrawnSample_) / static_cast<float>(count - 1)
+                           * static_cast<float>(width());
+        int32_t column = std::isfinite(kept) ? static_cast<int32_t>(std::clamp(kept, 0.0f, 2.0e9f)) : 0;
+        column = std::max(std::min(column, width() - 1), 0);
+        if (column == 0)
+            firstDrawnSample_ = 0;
+        scope_->readNewSamples(0, context->floatsA(), second ? context->floatsB() : nullptr, count, &source.gateShift,
+                               firstDrawnSample_);
+
+        const int32_t bytes = (width() + 5) * (height() + 1);
+        scope_->resetSlot(0, bytes);
+        ScopeRenderer::Frame frame;
+        frame.width = width();
+        frame.height = height();
+        // Bitmaps smaller than the canvas (their storage could not be had) are not drawn into.
+        const bool bitmapsFit = scope_->bufferCapacity(0) >= bytes;
+        frame.bitmapA = bitmapsFit ? scope_->bufferA(0) : nullptr;
+        frame.secondChannel = scope_->hasSecondBuffer() && second;
+        frame.bitmapB = frame.secondChannel && bitmapsFit ? scope_->bufferB(0) : nullptr;
+        frame.samples = context->floatsA();
+        frame.gates = second ? context->floatsB() : nullptr;
+        frame.sampleCount = count;
+        frame.gateShift = std::clamp(source.gateShift, 0, 30);
+        frame.shortWindow = scope_->isShortWindow();
+        frame.firstDrawnSample = firstDrawnSample_;
+        frame.marginArgument = static_cast<float>(height()) / divisor;
+        frame.background = themeColour(ScopeRenderer::kBackgroundEntry);
+        frame.traceColour = themeColour(ScopeRenderer::kTraceEntry);
+        frame.canvas = canvas();
+        frame.tables = context->tables();
+        renderer_.render(frame);
+    }
+    context->releaseFloats();
+    source.resetPending = false;
+    firstDrawnSample_ = 0;
+}

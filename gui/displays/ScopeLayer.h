@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/displays/PlotRenderer.h"
+#include "gui/displays/ScopeRenderer.h"
+
+class ScopeItem;
+
+// The plot of the waveform scope (TYPE_WAVE): each frame in which the scope item found its
+// display slot due, prepareFrame works out from the slot's plot source how much of the previous
+// picture still stands, and the next paint reads the window's new samples from the capture into
+// the draw context's scratch buffers and lets the ScopeRenderer draw them into the item's
+// bitmaps and the canvas. A size change or a reset request of the item redraws the whole window
+// on a background-filled canvas. GUI thread only.
+class ScopeLayer : public PlotRenderer {
+public:
+    // Margin divisors: a finer layout keeps an eighth of the height free above and below the
+    // trace, the normal one a twenty-fifth.
+    static constexpr float kDetailedDivisor = 8.0f;
+    static constexpr float kNormalDivisor = 25.0f;
+
+    ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool = nullptr);
+
+    // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
+    // afresh.
+    void resize(Size size) override;
+    // Sets firstDrawnSample from the plot source; true when there is a window to draw.
+    bool prepareFrame() override;
+
+    int32_t firstDrawnSample() const { return firstDrawnSample_; }
+    ScopeItem& scope() const { return *scope_; }
+    ScopeRenderer& renderer() { return renderer_; }
+
+protected:
+    void render() override;
+
+private:
+    ScopeItem* scope_;
+    ScopeRenderer renderer_;
+    int32_t firstDrawnSample_ = -1;
+    bool firstFrame_ = true;
+};

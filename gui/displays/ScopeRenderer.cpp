@@ -1,0 +1,533 @@
+#include "gui/displays/ScopeRenderer.h"
+
+#include "gui/host/DrawingTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+const std::array<uint8_t, 256> ScopeRenderer::kPersistenceFade = {
+      0,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,
+     15,  16,  17,  18,  19,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,
+     30,  31,  32,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
+     44,  45,  46,  47,  48,  49,  49,  50,  51,  52,  53,  53,  54,  55,  56,  56,
+     57,  58,  59,  59,  60,  61,  62,  62,  63,  64,  65,  65,  66,  66,  67,  68,
+     68,  69,  70,  70,  71,  71,  72,  72,  73,  73,  74,  75,  76,  76,  77,  78,
+     78,  79,  80,  80,  81,  82,  82,  83,  84,  84,  85,  86,  86,  87,  88,  88,
+     89,  90,  90,  91,  92,  92,  93,  94,  94,  95,  96,  97,  97,  98,  99,  99,
+    100, 100, 101, 101, 102, 103, 103, 104, 105, 105, 106, 106, 107, 107, 107, 108,
+    108, 109, 109, 109, 110, 110, 110, 111, 111, 111, 111, 112, 112, 112, 112, 112,
+    112, 113, 113, 113, 113, 114, 114, 114, 114, 114, 115, 115, 115, 115, 115, 116,
+    116, 116, 116, 116, 117, 117, 117, 117, 117, 118, 118, 118, 118, 118, 118, 119,
+    119, 119, 119, 119, 119, 119, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120,
+    120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120,
+    120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120,
+    120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120,   0
+};
+
+namespace {
+
+constexpr float kRowLimit = 400000.0f;
+
+// Row of a value limited to the bitmap: truncation toward zero first, then 0 .. height - 1 (a
+// value that is not a number goes to row 0).
+inline int32_t limitedRow(float centreRow, float rowScale, float v, int32_t height)
+{
+    const float f = centreRow - v * rowScale;
+    if (f >= static_cast<float>(height - 1))
+        return height - 1;
+    if (f > 0.0f)
+        return static_cast<int32_t>(f);
+    return 0;
+}
+
+// Row of a value, truncated but not limited; rows beyond the 32-bit range saturate.
+inline int32_t rawRow(float centreRow, float rowScale, float v)
+{
+    const float f = centreRow - v * rowScale;
+    if (!(f == f))
+        return 0;
+    if (f >= 2.0e9f)
+        return 2'000'000'000;
+    if (f <= -2.0e9f)
+        return -2'000'000'000;
+    return static_cast<int32_t>(f);
+}
+
+inline void sort4(int32_t (&v)[4])
+{
+    auto cx = [&](int a, int b) {
+        if (v[b] < v[a])
+            std::swap(v[a], v[b]);
+    };
+    cx(0, 1);
+    cx(2, 3);
+    cx(0, 2);
+    cx(1, 3);
+    cx(1, 2);
+}
+
+inline void fillRun(uint8_t* column, int32_t stride, int32_t from, int32_t to, uint8_t value)
+{
+    for (int32_t r = from; r < to; ++r)
+        column[static_cast<std::ptrdiff_t>(r) * stride] = value;
+}
+
+// The seven runs of one column from the sorted top and bottom ends: 52 x the number of covering
+// quarter spans, full coverage 207. Every row is within 0 .. height - 1.
+inline void writeRuns(uint8_t* column, int32_t stride, const int32_t (&t)[4], const int32_t (&b)[4])
+{
+    fillRun(column, stride, t[0], t[1], ScopeRenderer::kCoverage[0]);
+    fillRun(column, stride, t[1], t[2], ScopeRenderer::kCoverage[1]);
+    fillRun(column, stride, t[2], t[3], ScopeRenderer::kCoverage[2]);
+    fillRun(column, stride, t[3], b[0] + 1, ScopeRenderer::kCoverage[3]);
+    fillRun(column, stride, b[0] + 1, b[1] + 1, ScopeRenderer::kCoverage[2]);
+    fillRun(column, stride, b[1] + 1, b[2] + 1, ScopeRenderer::kCoverage[1]);
+    fillRun(column, stride, b[2] + 1, b[3] + 1, ScopeRenderer::kCoverage[0]);
+}
+
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t t)
+{
+    return (a * (255 - t) + b * t) >> 8;
+}
+
+inline uint32_t channel(uint32_t colour, int shift)
+{
+    return (colour >> shift) & 0xFFu;
+}
+
+// The smallest and largest of samples first..last into mn and mx, samples that are not numbers
+// left out. Eight independent lanes let the compiler use vector minima and maxima; the extremes
+// do not depend on the order in which the samples are met.
+inline void extremes(const float* s, int32_t first, int32_t last, float& mn, float& mx)
+{
+    constexpr int kLanes = 8;
+    int32_t i = first;
+    if (last - first + 1 >= 2 * kLanes) {
+        float lo[kLanes];
+        float hi[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            lo[k] = mn;
+            hi[k] = mx;
+        }
+        for (; i + kLanes - 1 <= last; i += kLanes) {
+            for (int k = 0; k < kLanes; ++k) {
+                const float v = s[i + k];
+                lo[k] = v < lo[k] ? v : lo[k];
+                hi[k] = hi[k] < v ? v : hi[k];
+            }
+        }
+        for (int k = 0; k < kLanes; ++k) {
+            mn = lo[k] < mn ? lo[k] : mn;
+            mx = mx < hi[k] ? hi[k] : mx;
+        }
+    }
+    for (; i <= last; ++i) {
+        const float v = s[i];
+        mn = v < mn ? v : mn;
+        mx = mx < v ? v : mx;
+    }
+}
+
+inline void merge(ScopeRenderer::Span* spans, int32_t q, float mn, float mx)
+{
+    for (int32_t e = q; e < q + 5; ++e) {
+        spans[e].min = std::min(spans[e].min, mn);
+        spans[e].max = std::max(spans[e].max, mx);
+    }
+    spans[q + 5] = {mn, mx};
+}
+
+} // namespace
+
+ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, int32_t sampleCount,
+                                                int32_t firstDrawnSample, float marginArgument)
+{
+    Geometry g;
+    g.pixelsPerSample = static_cast<float>(width) / static_cast<float>(std::max(sampleCount, 1));
+    const float m = marginArgument + 0.5f;
+    g.margin = m > 0.0f && m < 1.0e9f ? static_cast<int32_t>(m) : 0;
+    g.usableHeight = height - 2 * g.margin;
+    g.rowScale = static_cast<float>(g.usableHeight - 1) / 65536.0f;
+    g.centreRow = static_cast<float>(g.margin + (g.usableHeight - 1) / 2);
+    const float kept = static_cast<float>(firstDrawnSample) * g.pixelsPerSample + 0.5f;
+    g.keptColumns = std::min(kept < 2.0e9f ? static_cast<int32_t>(kept) : INT32_MAX, width - 4);
+    return g;
+}
+
+void ScopeRenderer::render(Frame& f)
+{
+    const int32_t n = f.width;
+    const int32_t h = f.height;
+    if (f.tables != nullptr)
+        buildPalettes(*f.tables, f.background, f.traceColour);
+    if (n <= 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || f.tables == nullptr
+        || f.sampleCount < 1) {
+        f.firstDrawnSample = 0;
+        return;
+    }
+    f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gates != nullptr;
+    if (f.firstDrawnSample < 0 || f.firstDrawnSample >= f.sampleCount)
+        f.firstDrawnSample = 0;
+    Geometry g = geometry(n, h, f.sampleCount, f.firstDrawnSample, f.marginArgument);
+
+    // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
+    if (!f.shortWindow && f.firstDrawnSample != 0 && g.keptColumns < 0)
+        f.firstDrawnSample = 0;
+    if (f.shortWindow) {
+        // The picture persists: the new trace is drawn over its faded self.
+    } else if (f.firstDrawnSample == 0) {
+        clearColumns(f.bitmapA, n, h);
+        if (f.secondChannel)
+            clearColumns(f.bitmapB, n, h);
+    } else {
+        scroll(f.bitmapA, n, h, g.keptColumns);
+        if (f.secondChannel)
+            scroll(f.bitmapB, n, h, g.keptColumns);
+    }
+
+    if (!(g.pixelsPerSample < 0.25f)) {
+        const int32_t start = std::max(f.firstDrawnSample - 1, 0);
+        const float startX = static_cast<float>(start) * g.pixelsPerSample;
+        const float y = g.centreRow - f.samples[start] * g.rowScale;
+        const float startY = y > -kRowLimit && y < kRowLimit ? std::max(0.0f, std::min(static_cast<float>(h - 1), y))
+                                                              : static_cast<float>(h + 1) * 0.5f;
+        drawTrace(f, g, startX, startY);
+    } else {
+        const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.firstDrawnSample) * g.pixelsPerSample + 0.5f);
+        const int32_t endColumn = std::min(
+            static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
+        extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
+        fillColumns(f.bitmapA, spansA_.data(), n, h, g, startColumn, endColumn);
+        if (f.secondChannel) {
+            fillGatedColumns(f.bitmapB, spansB_.data(), n, h, g, startColumn, endColumn);
+            fillGatedColumns(f.bitmapB, spansC_.data(), n, h, g, startColumn, endColumn);
+        }
+    }
+
+    if (!f.shortWindow && f.firstDrawnSample != 0) {
+        repairSeam(f.bitmapA, n, h, g.keptColumns);
+        if (f.secondChannel)
+            repairSeam(f.bitmapB, n, h, g.keptColumns);
+    }
+    if (f.canvas != nullptr) {
+        colour(f, f.shortWindow);
+        drawReferenceLines(f.canvas, n, h, f.marginArgument);
+    }
+}
+
+void ScopeRenderer::clearColumns(uint8_t* bitmap, int32_t width, int32_t height)
+{
+    const int32_t stride = width + 5;
+    for (int32_t r = 0; r < height; ++r)
+        std::memset(bitmap + static_cast<std::ptrdiff_t>(r) * stride, 0, static_cast<std::size_t>(width));
+}
+
+void ScopeRenderer::scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns)
+{
+    const int32_t n = width;
+    const int32_t k = keptColumns;
+    if (n < 4 || k < 0 || k > n - 4) {
+        clearColumns(bitmap, std::max(n, 0), height);
+        return;
+    }
+    const int32_t stride = n + 5;
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
+        std::memcpy(row + n + 1, row + n - 3, 3);
+        // The source lies at least one column right of its destination: a forward move.
+        if (k > 0)
+            std::memmove(row, row + (n - k - 3), static_cast<std::size_t>(k));
+        std::memset(row + k, 0, static_cast<std::size_t>(n - k));
+    }
+}
+
+void ScopeRenderer::splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y)
+{
+    // Positions stay inside the picture (a coordinate a rounding step below 0 falls in column or
+    // row 0); the kernel may reach the spill column and the spill row, never the save area.
+    int32_t ix = x > 0.0f ? static_cast<int32_t>(x) : 0;
+    int32_t iy = y > 0.0f ? static_cast<int32_t>(y) : 0;
+    ix = std::min(ix, width - 1);
+    iy = std::min(iy, height - 1);
+    const int32_t c = static_cast<int32_t>((x - std::floor(x)) * 8.0f) & 7;
+    const int32_t r = static_cast<int32_t>((y - std::floor(y)) * 8.0f) & 7;
+    const uint8_t* e = kernel + 32 * r + 4 * c;
+    const int32_t stride = width + 5;
+    uint8_t* p = bitmap + static_cast<std::ptrdiff_t>(iy) * stride + ix;
+    p[0] = std::max(p[0], e[0]);
+    p[1] = std::max(p[1], e[1]);
+    p[stride] = std::max(p[stride], e[2]);
+    p[stride + 1] = std::max(p[stride + 1], e[3]);
+}
+
+void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, float startY)
+{
+    const int32_t n = f.width;
+    const int32_t h = f.height;
+    if (f.firstDrawnSample >= f.sampleCount || f.tables == nullptr)
+        return;
+    const uint8_t* kernel = &f.tables->dotWeights[0][0][0];
+    const float pps = g.pixelsPerSample;
+    const float middle = static_cast<float>(h - 1) * 0.5f;
+    const float bottom = static_cast<float>(h - 1);
+    float px = startX;
+    float py = startY;
+    bool previousGated = false;
+    for (int32_t j = f.firstDrawnSample; j < f.sampleCount; ++j) {
+        const float x = static_cast<float>(j) * pps;
+        const float v = g.centreRow - f.samples[j] * g.rowScale;
+        const float y = v > -kRowLimit && v < kRowLimit ? std::max(0.0f, std::min(bottom, v)) : middle;
+        const bool gated = f.secondChannel && f.gates[j >> f.gateShift] != 0.0f;
+        const float dy = y - py;
+        const float s = std::max(pps, std::fabs(dy));
+        if (j > 0 && s > 1.0f) {
+            const auto steps = static_cast<int32_t>(s);
+            const float inv = 1.0f / s;
+            const float sx = inv * pps;
+            const float sy = dy * inv;
+            if (gated && previousGated) {
+                for (int32_t k = 0; k < steps; ++k) {
+                    px += sx;
+                    py += sy;
+                    splat(f.bitmapA, n, h, kernel, px, py);
+                    splat(f.bitmapB, n, h, kernel, px, py);
+                }
+            } else {
+                for (int32_t k = 0; k < steps; ++k) {
+                    px += sx;
+                    py += sy;
+                    splat(f.bitmapA, n, h, kernel, px, py);
+                }
+            }
+        }
+        splat(f.bitmapA, n, h, kernel, x, y);
+        if (gated)
+            splat(f.bitmapB, n, h, kernel, x, y);
+        px = x;
+        py = y;
+        previousGated = gated;
+    }
+}
+
+void ScopeRenderer::reserveSpans(int32_t startColumn, int32_t endColumn, bool all)
+{
+    const auto need = static_cast<std::size_t>(4 * static_cast<int64_t>(std::max(endColumn, 0)) + 8);
+    if (spansA_.size() < need) {
+        spansA_.resize(need);
+        spansB_.resize(need);
+        spansC_.resize(need);
+    }
+    const Span empty {kEmptyMin, kEmptyMax};
+    const auto first = static_cast<std::size_t>(4 * std::max(startColumn, 0));
+    for (std::size_t e = first; e < first + 5 && e < need; ++e) {
+        spansA_[e] = empty;
+        if (all) {
+            spansB_[e] = empty;
+            spansC_[e] = empty;
+        }
+    }
+}
+
+void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t endColumn, float pixelsPerSample)
+{
+    reserveSpans(startColumn, endColumn, f.secondChannel);
+    if (startColumn >= endColumn || startColumn < 0)
+        return;
+    const float perQuarter = 1.0f / (4.0f * pixelsPerSample);
+    const float* s = f.samples;
+    Span* a = spansA_.data();
+    Span* b = spansB_.data();
+    Span* c = spansC_.data();
+    const int32_t last = f.sampleCount - 1;
+    for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
+        const auto first = static_cast<int32_t>(static_cast<float>(q) * perQuarter + 0.5f);
+        const int32_t end = std::min(static_cast<int32_t>(static_cast<float>(q + 1) * perQuarter + 0.5f), last);
+        float mn = kEmptyMin;
+        float mx = kEmptyMax;
+        extremes(s, first, end, mn, mx);
+        merge(a, q, mn, mx);
+        if (!f.secondChannel)
+            continue;
+        float negMin = kEmptyMin;
+        float negMax = kEmptyMax;
+        float posMin = kEmptyMin;
+        float posMax = kEmptyMax;
+        for (int32_t i = first; i <= end; ++i) {
+            if (f.gates[i >> f.gateShift] == 0.0f)
+                continue;
+            const float v = s[i];
+            if (v < 0.0f) {
+                negMin = std::min(negMin, v);
+                negMax = std::max(negMax, v);
+            } else if (v >= 0.0f) {
+                posMin = std::min(posMin, v);
+                posMax = std::max(posMax, v);
+            }
+        }
+        merge(b, q, negMin, negMax);
+        merge(c, q, posMin, posMax);
+    }
+}
+
+void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
+                                int32_t startColumn, int32_t endColumn)
+{
+    const int32_t stride = width + 5;
+    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
+        int32_t t[4];
+        int32_t b[4];
+        for (int k = 0; k < 4; ++k) {
+            const Span& e = spans[4 * x + k];
+            t[k] = limitedRow(g.centreRow, g.rowScale, e.max, height);
+            b[k] = limitedRow(g.centreRow, g.rowScale, e.min, height);
+        }
+        sort4(t);
+        sort4(b);
+        writeRuns(bitmap + x, stride, t, b);
+    }
+}
+
+void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                     const Geometry& g, int32_t startColumn, int32_t endColumn)
+{
+    const int32_t stride = width + 5;
+    const int32_t emptyTop = rawRow(g.centreRow, g.rowScale, kEmptyMax);
+    const int32_t emptyBottom = rawRow(g.centreRow, g.rowScale, kEmptyMin);
+    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
+        int32_t t[4];
+        int32_t b[4];
+        for (int k = 0; k < 4; ++k) {
+            const Span& e = spans[4 * x + k];
+            t[k] = rawRow(g.centreRow, g.rowScale, e.max);
+            b[k] = rawRow(g.centreRow, g.rowScale, e.min);
+        }
+        sort4(t);
+        sort4(b);
+        if (t[0] > b[3])
+            continue;
+        // Empty entries take the rows of the non-empty ones, so they never widen the envelope.
+        if (t[1] == emptyTop)
+            t[1] = t[0];
+        if (t[2] == emptyTop)
+            t[2] = t[1];
+        if (t[3] == emptyTop)
+            t[3] = t[2];
+        if (b[2] == emptyBottom)
+            b[2] = b[3];
+        if (b[1] == emptyBottom)
+            b[1] = b[2];
+        if (b[0] == emptyBottom)
+            b[0] = b[1];
+        t[3] = std::min(t[3], b[0]);
+        t[2] = std::min(t[2], t[3]);
+        t[1] = std::min(t[1], t[2]);
+        t[0] = std::min(t[0], t[1]);
+        for (int k = 0; k < 4; ++k) {
+            t[k] = std::max(std::min(t[k], height - 1), 0);
+            b[k] = std::max(std::min(b[k], height - 1), 0);
+        }
+        writeRuns(bitmap + x, stride, t, b);
+    }
+}
+
+void ScopeRenderer::buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour)
+{
+    const uint32_t r1 = channel(background, 16);
+    const uint32_t g1 = channel(background, 8);
+    const uint32_t b1 = channel(background, 0);
+    const uint32_t r2 = channel(traceColour, 16);
+    const uint32_t g2 = channel(traceColour, 8);
+    const uint32_t b2 = channel(traceColour, 0);
+    const bool dark = r1 + g1 + b1 <= 386;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t t = std::min<uint32_t>(255, (255 * i) / 207);
+        const uint32_t r = blend(r1, r2, t);
+        const uint32_t g = blend(g1, g2, t);
+        const uint32_t b = blend(b1, b2, t);
+        const uint32_t rgb = (r << 16) | (g << 8) | b;
+        tables.paletteA[i] = 0xFF000000u | rgb;
+        tables.paletteAFade[i] = (t << 24) | rgb;
+        tables.paletteBFade[i] = (t << 24) | (blend(r1, channel(kGatedColour, 16), t) << 16)
+                                 | (blend(g1, channel(kGatedColour, 8), t) << 8) | blend(b1, channel(kGatedColour, 0), t);
+        uint32_t level = 0;
+        if (dark) {
+            // Added to paletteAFade channel by channel it gives the background's blend towards white.
+            level = ((blend(r1, 255, t) - r) << 16) | ((blend(g1, 255, t) - g) << 8) | (blend(b1, 255, t) - b);
+        }
+        tables.paletteAComplement[i] = level;
+    }
+}
+
+void ScopeRenderer::repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns)
+{
+    const int32_t n = width;
+    const int32_t k = keptColumns;
+    if (n < 4 || k < 0 || k > n - 3)
+        return;
+    const int32_t stride = n + 5;
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
+        row[k] = row[n + 1];
+        row[k + 1] = row[n + 2];
+        row[k + 2] = static_cast<uint8_t>((row[k + 2] >> 1) + (row[n + 3] >> 1));
+    }
+}
+
+void ScopeRenderer::colour(const Frame& f, bool fade)
+{
+    const int32_t n = f.width;
+    const int32_t h = f.height;
+    const int32_t stride = n + 5;
+    const DrawingTables& t = *f.tables;
+    const uint8_t* faded = kPersistenceFade.data();
+    for (int32_t r = 0; r < h; ++r) {
+        uint8_t* a = f.bitmapA + static_cast<std::ptrdiff_t>(r) * stride;
+        uint32_t* out = f.canvas + static_cast<std::ptrdiff_t>(r) * n;
+        if (f.secondChannel) {
+            uint8_t* b = f.bitmapB + static_cast<std::ptrdiff_t>(r) * stride;
+            for (int32_t c = 0; c < n; ++c) {
+                out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
+                if (fade) {
+                    a[c] = faded[a[c]];
+                    b[c] = faded[b[c]];
+                }
+            }
+        } else {
+            for (int32_t c = 0; c < n; ++c) {
+                out[c] = t.paletteA[a[c]];
+                if (fade)
+                    a[c] = faded[a[c]];
+            }
+        }
+    }
+}
+
+std::array<int32_t, 3> ScopeRenderer::referenceRows(int32_t height, float marginArgument)
+{
+    const float m = marginArgument + 0.5f;
+    const int32_t top = m > 0.0f && m < 1.0e9f ? static_cast<int32_t>(m) : 0;
+    const float bottomRow = (0.5f - marginArgument) + static_cast<float>(height - 2);
+    const int32_t bottom = bottomRow > -1.0e9f && bottomRow < 1.0e9f ? static_cast<int32_t>(bottomRow) : -1;
+    const auto middle = static_cast<int32_t>(static_cast<float>(height - 2) * 0.5f + 0.5f);
+    return {top, bottom, middle};
+}
+
+void ScopeRenderer::drawReferenceLines(uint32_t* canvas, int32_t width, int32_t height, float marginArgument)
+{
+    if (width - 1 <= 0 || height <= 0)
+        return;
+    for (const int32_t row : referenceRows(height, marginArgument)) {
+        // A row outside a very low canvas is left out rather than written past it.
+        if (row < 0 || row >= height)
+            continue;
+        uint32_t* p = canvas + static_cast<std::ptrdiff_t>(row) * width;
+        for (int32_t x = 0; x < width - 1; ++x) {
+            uint32_t c = p[x];
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8)
+                out |= std::max<uint32_t>(channel(c, shift), 0x55u) << shift;
+            p[x] = out;
+        }
+    }
+}

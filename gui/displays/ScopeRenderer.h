@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct DrawingTables;
+
+// The picture-making of the waveform scope. The picture lives from frame to frame in one or two
+// 8-bit intensity bitmaps of the scope item's display slot ((width + 5) x (height + 1) bytes: one
+// spill column, three save columns and a spare column per row, one spill row). Each frame it
+// moves the still-valid part of the picture left by the width of the new samples (or, for a
+// short window, lets the old picture persist and fade), draws the new columns as a min/max
+// envelope supersampled four times across (more than four samples per column) or as an
+// anti-aliased trace through the samples, rebuilds the scope's colour tables from the theme,
+// colours the bitmaps into the canvas and brightens three reference rows. The second bitmap,
+// drawn only when the slot carries a gated second channel, shows the gated samples; the brighter
+// of the two bitmaps wins at every pixel.
+//
+// Single precision throughout, float-to-integer conversions truncate toward zero. GUI thread
+// only; no locks; nothing is allocated once the span arrays have grown to the widest scope.
+class ScopeRenderer {
+public:
+    // Intensities of one to four quarter spans covering a row; the trace kernel caps at 207 too.
+    static constexpr uint8_t kCoverage[4] = {52, 104, 156, 207};
+    // The start values of a min/max search, and the mark of a quarter that no sample reached.
+    static constexpr float kEmptyMin = 10'000'000.0f;
+    static constexpr float kEmptyMax = -10'000'000.0f;
+    // The orange-red of the gated samples' palette.
+    static constexpr uint32_t kGatedColour = 0xFFFF4000u;
+    // Theme entries of the background and the trace colour.
+    static constexpr int kBackgroundEntry = 119;
+    static constexpr int kTraceEntry = 126;
+
+    // Next frame's value of a bitmap byte in the short-window mode.
+    static const std::array<uint8_t, 256> kPersistenceFade;
+
+    // Everything one frame works on. The bitmaps hold at least (width + 5) x (height + 1) bytes;
+    // bitmapB and gates are used only with secondChannel.
+    struct Frame {
+        int32_t width = 0;
+        int32_t height = 0;
+        uint8_t* bitmapA = nullptr;
+        uint8_t* bitmapB = nullptr;
+        // sampleCount samples, oldest first; entries below firstDrawnSample - 1 are those of
+        // earlier frames.
+        const float* samples = nullptr;
+        // One gate value per 2^gateShift samples; a sample is gated when its value is not 0.
+        const float* gates = nullptr;
+        int32_t sampleCount = 0;
+        int32_t gateShift = 0;
+        bool secondChannel = false;
+        bool shortWindow = false;
+        // The first sample drawn anew (0: a full redraw); the frame may set it to 0.
+        int32_t firstDrawnSample = 0;
+        // Rows kept free above and below the trace: height / 8 or height / 25.
+        float marginArgument = 0.0f;
+        uint32_t background = 0xFF000000u;
+        uint32_t traceColour = 0xFF00D2FFu;
+        // width x height colour words.
+        uint32_t* canvas = nullptr;
+        // The window's drawing tables: the kernel is read, four colour tables are rewritten.
+        DrawingTables* tables = nullptr;
+    };
+
+    // The scales of one frame.
+    struct Geometry {
+        float pixelsPerSample = 0.0f;
+        int32_t margin = 0;
+        int32_t usableHeight = 0;
+        float rowScale = 0.0f;
+        float centreRow = 0.0f;
+        int32_t keptColumns = 0;
+    };
+
+    // One quarter column's extremes.
+    struct Span {
+        float min;
+        float max;
+    };
+
+    static Geometry geometry(int32_t width, int32_t height, int32_t sampleCount, int32_t firstDrawnSample,
+                             float marginArgument);
+
+    // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item.
+    void render(Frame& frame);
+
+    // --- The steps of a frame, in their order ---
+
+    // Moves the kept picture of every row left (saving the last three columns in the save area)
+    // and clears the columns drawn anew; keptColumns 0 clears them all.
+    static void scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
+    // Sets columns 0 .. width - 1 of every row to 0.
+    static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
+    // The anti-aliased trace through samples firstDrawnSample .. sampleCount - 1 (four or fewer
+    // samples per column), max-blended into the bitmaps from the given start point.
+    static void drawTrace(const Frame& frame, const Geometry& g, float startX, float startY);
+    // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
+    static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
+    // Fills the span arrays with the extremes of every quarter column from startColumn on, each
+    // widened over the five quarters before it.
+    void extractEnvelope(const Frame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample);
+    // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs.
+    static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
+                            int32_t startColumn, int32_t endColumn);
+    // The same for the gated spans of one sign: empty entries take the rows of the others.
+    static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                 const Geometry& g, int32_t startColumn, int32_t endColumn);
+    // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
+    static void buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour);
+    // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column
+    // k + 2 half new and half saved.
+    static void repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
+    // Colours rows 0 .. height - 1, columns 0 .. width - 1 of the bitmaps into the canvas;
+    // with fade each byte is replaced by its faded value once it is coloured.
+    static void colour(const Frame& frame, bool fade);
+    // Brightens the top, bottom and middle reference rows to at least dark grey.
+    static void drawReferenceLines(uint32_t* canvas, int32_t width, int32_t height, float marginArgument);
+    // The three reference rows (top, bottom, middle) for a height and margin argument.
+    static std::array<int32_t, 3> referenceRows(int32_t height, float marginArgument);
+
+    const Span* spansA() const { return spansA_.data(); }
+    const Span* spansB() const { return spansB_.data(); }
+    const Span* spansC() const { return spansC_.data(); }
+
+private:
+    // Grows the span arrays to 4 x endColumn + 8 entries and empties the five entries from
+    // 4 x startColumn (of all three with all).
+    void reserveSpans(int32_t startColumn, int32_t endColumn, bool all);
+
+    std::vector<Span> spansA_;
+    std::vector<Span> spansB_;
+    std::vector<Span> spansC_;
+};

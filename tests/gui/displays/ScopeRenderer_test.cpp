@@ -1,0 +1,571 @@
+// The waveform scope's picture-making: frame scales, the scroll and its seam, the trace kernel,
+// the quarter-column envelope and its coverage runs, the gated second bitmap, the colour tables,
+// the persistence fade, the colouring and the reference rows, and whole frames at their limits.
+
+#include "gui/displays/ScopeRenderer.h"
+#include "gui/host/DrawingTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using Geometry = ScopeRenderer::Geometry;
+using Span = ScopeRenderer::Span;
+
+// A bitmap of the scope's layout with every byte holding a known value.
+struct Bitmap {
+    Bitmap(int32_t w, int32_t h, uint8_t fill = 0) : width(w), height(h), bytes((w + 5) * (h + 1), fill) {}
+    uint8_t& at(int32_t column, int32_t row) { return bytes[static_cast<size_t>(row * (width + 5) + column)]; }
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> bytes;
+};
+
+DrawingTables makeTables()
+{
+    DrawingTables t {};
+    t.init();
+    return t;
+}
+
+// Rows straight from values: row = -value (centre 0, one row per unit).
+Geometry unitRows()
+{
+    Geometry g;
+    g.centreRow = 0.0f;
+    g.rowScale = 1.0f;
+    return g;
+}
+
+TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
+{
+    struct Case {
+        int32_t width, height, count, first;
+        float margin;
+        int32_t expMargin, usable;
+        float rowScale, centre;
+        int32_t kept;
+    } cases[] = {
+        {100, 100, 1000, 0, 12.5f, 13, 74, 73.0f / 65536.0f, 49.0f, 0},
+        {100, 100, 1000, 0, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 0},
+        {100, 101, 1000, 0, 4.0f, 4, 93, 92.0f / 65536.0f, 50.0f, 0},
+        // No usable rows: the scale turns negative and the centre is the margin.
+        {100, 0, 1000, 0, 0.0f, 0, 0, -1.0f / 65536.0f, 0.0f, 0},
+        // 604 x 0.1 = 60.4 kept columns; 986 x 0.1 = 98.6 is capped at width - 4.
+        {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 60},
+        {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 96},
+    };
+    for (const Case& c : cases) {
+        const Geometry g = ScopeRenderer::geometry(c.width, c.height, c.count, c.first, c.margin);
+        EXPECT_EQ(g.margin, c.expMargin) << c.height << " " << c.margin;
+        EXPECT_EQ(g.usableHeight, c.usable);
+        EXPECT_EQ(g.rowScale, c.rowScale);
+        EXPECT_EQ(g.centreRow, c.centre);
+        EXPECT_EQ(g.keptColumns, c.kept) << c.first;
+    }
+    // 400 samples on 100 columns is the last trace; 401 draw the envelope.
+    EXPECT_EQ(ScopeRenderer::geometry(100, 100, 400, 0, 4).pixelsPerSample, 0.25f);
+    EXPECT_LT(ScopeRenderer::geometry(100, 100, 401, 0, 4).pixelsPerSample, 0.25f);
+    EXPECT_EQ(ScopeRenderer::geometry(100, 100, 1, 0, 4).pixelsPerSample, 100.0f);
+    EXPECT_EQ(ScopeRenderer::geometry(100, 100, 0, 0, 4).pixelsPerSample, 100.0f);
+}
+
+TEST(ScopeFrame, ScrollMovesKeptColumnsSavesTheLastThreeAndClearsTheRest)
+{
+    // A row of 15 bytes 0..14 on a width of 10 keeping 2 columns.
+    Bitmap small(10, 1);
+    for (int c = 0; c < 15; ++c)
+        small.at(c, 0) = static_cast<uint8_t>(c);
+    ScopeRenderer::scroll(small.bytes.data(), 10, 1, 2);
+    const std::vector<uint8_t> expected {5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 10, 7, 8, 9, 14};
+    EXPECT_EQ(std::vector<uint8_t>(small.bytes.begin(), small.bytes.begin() + 15), expected);
+    EXPECT_EQ(small.bytes[15], 0) << "the spill row is not touched";
+
+    struct Case {
+        int32_t kept;
+        int32_t firstSource;
+    } cases[] = {{60, 37}, {96, 1}, {1, 96}, {0, 0}};
+    for (const Case& c : cases) {
+        Bitmap b(100, 2);
+        for (int r = 0; r <= 2; ++r)
+            for (int col = 0; col < 105; ++col)
+                b.at(col, r) = static_cast<uint8_t>(col + 1);
+        ScopeRenderer::scroll(b.bytes.data(), 100, 2, c.kept);
+        for (int r = 0; r < 2; ++r) {
+            for (int col = 0; col < c.kept; ++col)
+                ASSERT_EQ(b.at(col, r), c.firstSource + col + 1) << c.kept << " col " << col;
+            for (int col = c.kept; col < 100; ++col)
+                ASSERT_EQ(b.at(col, r), 0) << c.kept << " col " << col;
+            EXPECT_EQ(b.at(100, r), 101) << "spill column";
+            EXPECT_EQ(b.at(101, r), 98);
+            EXPECT_EQ(b.at(102, r), 99);
+            EXPECT_EQ(b.at(103, r), 100);
+            EXPECT_EQ(b.at(104, r), 105);
+        }
+        EXPECT_EQ(b.at(50, 2), 51) << "spill row";
+    }
+}
+
+TEST(ScopeFrame, SeamRepairPutsTheSavedColumnsBackAndHalvesTheThird)
+{
+    Bitmap b(100, 1);
+    b.at(101, 0) = 11;
+    b.at(102, 0) = 12;
+    b.at(103, 0) = 255;
+    b.at(1, 0) = 1;
+    b.at(2, 0) = 2;
+    b.at(3, 0) = 255;
+    b.at(4, 0) = 77;
+    ScopeRenderer::repairSeam(b.bytes.data(), 100, 1, 1);
+    EXPECT_EQ(b.at(1, 0), 11);
+    EXPECT_EQ(b.at(2, 0), 12);
+    EXPECT_EQ(b.at(3, 0), 254) << "each half drops its remainder";
+    EXPECT_EQ(b.at(4, 0), 77);
+}
+
+TEST(ScopeTrace, KernelSplatsByMaximumAtSubPixelPositions)
+{
+    const DrawingTables t = makeTables();
+    const uint8_t* kernel = &t.dotWeights[0][0][0];
+    struct Case {
+        float x, y;
+        uint8_t a, b, c, d;  // (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1)
+    } cases[] = {
+        {10.0f, 20.0f, 207, 0, 0, 0},
+        {10.5f, 20.0f, 188, 188, 0, 0},
+        {10.125f, 20.125f, 207, 29, 29, 4},
+        {10.375f, 20.375f, 177, 106, 106, 63},
+        {10.5f, 20.5f, 158, 158, 158, 158},
+        {10.25f, 20.75f, 64, 21, 193, 64},
+    };
+    for (const Case& c : cases) {
+        Bitmap b(40, 30);
+        ScopeRenderer::splat(b.bytes.data(), 40, 30, kernel, c.x, c.y);
+        EXPECT_EQ(b.at(10, 20), c.a) << c.x << "," << c.y;
+        EXPECT_EQ(b.at(11, 20), c.b);
+        EXPECT_EQ(b.at(10, 21), c.c);
+        EXPECT_EQ(b.at(11, 21), c.d);
+        EXPECT_EQ(std::accumulate(b.bytes.begin(), b.bytes.end(), 0), c.a + c.b + c.c + c.d);
+    }
+    // A brighter pixel keeps its value.
+    Bitmap b(40, 30);
+    b.at(10, 20) = 250;
+    ScopeRenderer::splat(b.bytes.data(), 40, 30, kernel, 10.5f, 20.5f);
+    EXPECT_EQ(b.at(10, 20), 250);
+    EXPECT_EQ(b.at(11, 21), 158);
+}
+
+// A frame over the test's own buffers.
+struct FrameFixture {
+    FrameFixture(int32_t w, int32_t h, std::vector<float> s, float margin = 4.0f)
+        : a(w, h), b(w, h), samples(std::move(s)), gates(samples.size() + 1, 0.0f),
+          canvas(static_cast<size_t>(w * h), 0)
+    {
+        frame.width = w;
+        frame.height = h;
+        frame.bitmapA = a.bytes.data();
+        frame.bitmapB = b.bytes.data();
+        frame.samples = samples.data();
+        frame.gates = gates.data();
+        frame.sampleCount = static_cast<int32_t>(samples.size());
+        frame.marginArgument = margin;
+        frame.canvas = canvas.data();
+        frame.tables = &tables;
+    }
+    Geometry geometry() const
+    {
+        return ScopeRenderer::geometry(frame.width, frame.height, frame.sampleCount, frame.firstDrawnSample,
+                                       frame.marginArgument);
+    }
+    Bitmap a;
+    Bitmap b;
+    std::vector<float> samples;
+    std::vector<float> gates;
+    std::vector<uint32_t> canvas;
+    DrawingTables tables = makeTables();
+    ScopeRenderer::Frame frame;
+};
+
+TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
+{
+    // 50 samples on 100 columns: two columns per sample. A height of 101 with a margin of 18
+    // gives row = 50 - v / 1024.
+    std::vector<float> s(50, 0.0f);
+    s[5] = 50.0f * 1024.0f;  // row 0
+    s[6] = 40.0f * 1024.0f;  // row 10
+    FrameFixture f(100, 101, s, 18.0f);
+    f.gates[6] = 1.0f;
+    f.frame.secondChannel = true;
+    const Geometry g = f.geometry();
+    ScopeRenderer::drawTrace(f.frame, g, 0.0f, 50.0f);
+    // From (10, 0) to (12, 10): ten steps of (0.2, 1.0), then the sample's own point.
+    EXPECT_EQ(f.a.at(10, 0), 207);
+    EXPECT_EQ(f.a.at(12, 10), 207);
+    for (int row = 1; row < 10; ++row)
+        EXPECT_GT(f.a.at(10, row) + f.a.at(11, row) + f.a.at(12, row), 0) << row;
+    // Sample 6 is gated but sample 5 is not: its point only, not the line into it.
+    EXPECT_EQ(f.b.at(12, 10), 207);
+    int bSum = std::accumulate(f.b.bytes.begin(), f.b.bytes.end(), 0);
+    EXPECT_EQ(bSum, 207) << "the line into the first gated sample stays in the first bitmap";
+
+    // A sample that is not a number lies on the middle row (49.5 for a height of 100), reached
+    // in two steps from the start point (2, 49).
+    std::vector<float> n(4, 0.0f);
+    n[2] = std::numeric_limits<float>::quiet_NaN();
+    FrameFixture nan(8, 100, n);
+    nan.frame.firstDrawnSample = 2;
+    ScopeRenderer::drawTrace(nan.frame, nan.geometry(), 2.0f, 49.0f);
+    EXPECT_EQ(nan.a.at(3, 49), 207);
+    EXPECT_EQ(nan.a.at(4, 49), 188);
+    EXPECT_EQ(nan.a.at(4, 50), 188);
+}
+
+TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
+{
+    FrameFixture f(10, 10, std::vector<float>(4, 0.0f));
+    f.frame.firstDrawnSample = 4;
+    ScopeRenderer::drawTrace(f.frame, f.geometry(), 0.0f, 0.0f);
+    EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
+}
+
+TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
+{
+    // 1000 samples on 100 columns: 2.5 samples per quarter; sample i holds the value i.
+    std::vector<float> s(1000);
+    std::iota(s.begin(), s.end(), 0.0f);
+    FrameFixture f(100, 100, s);
+    ScopeRenderer r;
+    r.extractEnvelope(f.frame, 0, 100, 0.1f);
+    struct Entry {
+        int e;
+        float min, max;
+    } entries[] = {
+        {0, 0, 3}, {1, 0, 5}, {2, 0, 8}, {3, 0, 10}, {5, 0, 15}, {6, 3, 18}, {399, 985, 999},
+    };
+    for (const Entry& e : entries) {
+        EXPECT_EQ(r.spansA()[e.e].min, e.min) << e.e;
+        EXPECT_EQ(r.spansA()[e.e].max, e.max) << e.e;
+    }
+    // The five entries from the start column are emptied before the quarters widen them.
+    r.extractEnvelope(f.frame, 50, 50, 0.1f);
+    EXPECT_EQ(r.spansA()[200].min, ScopeRenderer::kEmptyMin);
+    EXPECT_EQ(r.spansA()[204].max, ScopeRenderer::kEmptyMax);
+}
+
+TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
+{
+    std::vector<float> s {-5, 3, 0, -0.0f, 7, -9, 2, 1, 4, 4};
+    FrameFixture f(1, 100, s);
+    // Gates per pair of samples: pairs 0, 1 and 3 gated (a NaN gate counts as gated).
+    f.frame.gateShift = 1;
+    f.gates = {1, std::numeric_limits<float>::quiet_NaN(), 0, 1, 0};
+    f.frame.gates = f.gates.data();
+    f.frame.secondChannel = true;
+    ScopeRenderer r;
+    // One column of ten samples: quarters of 2.5 samples.
+    r.extractEnvelope(f.frame, 0, 1, 0.1f);
+    // Entry 3 spans quarters 0..3: samples 0..9.
+    EXPECT_EQ(r.spansA()[3].min, -9);
+    EXPECT_EQ(r.spansA()[3].max, 7);
+    EXPECT_EQ(r.spansB()[3].min, -5) << "negative gated: -5 only (-9 is in an ungated pair)";
+    EXPECT_EQ(r.spansB()[3].max, -5);
+    EXPECT_EQ(r.spansC()[3].min, -0.0f) << "zero, also negative zero, is non-negative";
+    EXPECT_EQ(r.spansC()[3].max, 3);
+}
+
+TEST(ScopeEnvelope, CoverageRunsCountTheQuarterSpansOfEachRow)
+{
+    Bitmap b(2, 64);
+    // Tops 10, 12, 12, 20 and bottoms 20, 25, 25, 30 (row = -value).
+    const Span spans[8] = {{-20, -10}, {-25, -12}, {-25, -12}, {-30, -20},
+                           // All far above the plot: one 207 in row 0.
+                           {1e6f, 2e6f}, {1e6f, 2e6f}, {1e6f, 2e6f}, {1e6f, 2e6f}};
+    ScopeRenderer::fillColumns(b.bytes.data(), spans, 2, 64, unitRows(), 0, 2);
+    for (int row = 0; row < 64; ++row) {
+        uint8_t expected = 0;
+        if (row >= 10 && row <= 11)
+            expected = 52;
+        else if (row >= 12 && row <= 19)
+            expected = 156;
+        else if (row == 20)
+            expected = 207;
+        else if (row >= 21 && row <= 25)
+            expected = 156;
+        else if (row >= 26 && row <= 30)
+            expected = 52;
+        EXPECT_EQ(b.at(0, row), expected) << row;
+        EXPECT_EQ(b.at(1, row), row == 0 ? 207 : 0) << row;
+    }
+    EXPECT_EQ(b.at(0, 64), 0) << "the spill row is never written";
+
+    // A row between -1 and 0 is row 0; 5.9 is row 5.
+    Bitmap c(1, 64);
+    const Span edge[4] = {{-5.9f, 0.7f}, {-5.9f, 0.7f}, {-5.9f, 0.7f}, {-5.9f, 0.7f}};
+    ScopeRenderer::fillColumns(c.bytes.data(), edge, 1, 64, unitRows(), 0, 1);
+    for (int row = 0; row < 64; ++row)
+        EXPECT_EQ(c.at(0, row), row <= 5 ? 207 : 0) << row;
+}
+
+TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
+{
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    struct Case {
+        const char* name;
+        Span spans[4];
+        std::vector<std::pair<int, uint8_t>> rows;  // first row of a run and its byte, up to the next
+        int end;                                    // one past the last row written
+    } cases[] = {
+        {"all empty", {empty, empty, empty, empty}, {}, 0},
+        {"one entry", {empty, {-20, -10}, empty, empty}, {{10, 207}}, 21},
+        {"single sample", {{-7, -7}, empty, empty, empty}, {{7, 207}}, 8},
+        {"overlapping", {{-20, -10}, {-30, -15}, empty, empty}, {{10, 52}, {15, 207}, {21, 52}}, 31},
+        {"apart", {{-12, -10}, {-30, -20}, empty, empty}, {{10, 52}, {12, 207}, {13, 52}}, 31},
+        {"beyond the edges", {{-1000, 1000}, empty, empty, empty}, {{0, 207}}, 64},
+        {"one apart, three together", {{-10, 0}, {-30, -20}, {-30, -20}, {-30, -20}}, {{0, 52}, {10, 207}, {11, 156}},
+         31},
+    };
+    for (const Case& c : cases) {
+        Bitmap b(1, 64, 9);
+        ScopeRenderer::fillGatedColumns(b.bytes.data(), c.spans, 1, 64, unitRows(), 0, 1);
+        for (int row = 0; row < 64; ++row) {
+            uint8_t expected = 9;
+            for (const auto& run : c.rows)
+                if (row >= run.first && row < c.end)
+                    expected = run.second;
+            EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
+        }
+    }
+}
+
+TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
+{
+    struct Case {
+        uint32_t background;
+        int index;
+        uint32_t a, aFade, bFade, level;
+    } cases[] = {
+        {0x000000, 0, 0xFF000000, 0x00000000, 0x00000000, 0x00000000},
+        {0x000000, 52, 0xFF00343F, 0x4000343F, 0x403F1000, 0x003F0B00},
+        {0x000000, 104, 0xFF00697F, 0x8000697F, 0x807F2000, 0x007F1600},
+        {0x000000, 207, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00FE2D00},
+        {0x000000, 255, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00FE2D00},
+        {0x202020, 0, 0xFF1F1F1F, 0x001F1F1F, 0x001F1F1F, 0x00000000},
+        {0x202020, 156, 0xFF07A5C7, 0xC007A5C7, 0xC0C73707, 0x00C02200},
+        {0xFFFFFF, 0, 0xFFFEFEFE, 0x00FEFEFE, 0x00FEFEFE, 0x00000000},
+        {0xFFFFFF, 104, 0xFF7EE7FE, 0x807EE7FE, 0x80FE9E7E, 0x00000000},
+        {0xFFFFFF, 230, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00000000},
+    };
+    DrawingTables t = makeTables();
+    for (const Case& c : cases) {
+        // The background's alpha plays no part.
+        ScopeRenderer::buildPalettes(t, 0x12000000u | c.background, 0xFF00D2FFu);
+        EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << " " << std::dec << c.index;
+        EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
+        EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
+        EXPECT_EQ(t.paletteAComplement[c.index], c.level);
+    }
+    // Other trace colours (pure green, pure blue) follow the same blends.
+    struct Other {
+        uint32_t background, trace;
+        int index;
+        uint32_t a, aFade, bFade, level;
+    } others[] = {
+        {0x000000, 0x00FF00, 52, 0xFF003F00, 0x40003F00, 0x403F1000, 0x003F003F},
+        {0x000000, 0x00FF00, 207, 0xFF00FE00, 0xFF00FE00, 0xFFFE3F00, 0x00FE00FE},
+        {0x000000, 0x00FF00, 104, 0xFF007F00, 0x80007F00, 0x807F2000, 0x007F007F},
+        {0x808080, 0x00FF00, 0, 0xFF7F7F7F, 0x007F7F7F, 0x007F7F7F, 0x00000000},
+        {0x808080, 0x00FF00, 104, 0xFF3FBF3F, 0x803FBF3F, 0x80BF5F3F, 0x00800080},
+        {0x818181, 0x00FF00, 104, 0xFF3FBF3F, 0x803FBF3F, 0x80BF5F3F, 0x00000000},
+        {0xFFFFFF, 0x0000FF, 207, 0xFF0000FE, 0xFF0000FE, 0xFFFE3F00, 0x00000000},
+    };
+    for (const Other& c : others) {
+        ScopeRenderer::buildPalettes(t, 0xFF000000u | c.background, 0xFF000000u | c.trace);
+        EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << "/" << c.trace << " " << std::dec << c.index;
+        EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
+        EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
+        EXPECT_EQ(t.paletteAComplement[c.index], c.level);
+    }
+    // The ramp's steps: drawn levels give alphas 64, 128, 192, 255.
+    const int levels[] = {0, 1, 5, 52, 104, 156, 206, 207, 208, 255};
+    const uint32_t ramps[] = {0, 1, 6, 64, 128, 192, 253, 255, 255, 255};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(t.paletteAFade[levels[i]] >> 24, ramps[i]) << levels[i];
+    // A channel sum of 386 is dark (a level table), 387 light (none).
+    ScopeRenderer::buildPalettes(t, 0xFF828080u, 0xFF00D2FFu);
+    EXPECT_NE(t.paletteAComplement[100], 0u);
+    ScopeRenderer::buildPalettes(t, 0xFF828180u, 0xFF00D2FFu);
+    EXPECT_EQ(t.paletteAComplement[100], 0u);
+}
+
+TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
+{
+    const auto& fade = ScopeRenderer::kPersistenceFade;
+    for (int i = 1; i < 255; ++i) {
+        EXPECT_LT(fade[static_cast<size_t>(i)], i) << i;
+        EXPECT_LE(fade[static_cast<size_t>(i - 1)], fade[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(fade[0], 0);
+    EXPECT_EQ(fade[198], 120);
+    EXPECT_EQ(fade[254], 120);
+    EXPECT_EQ(fade[255], 0);
+    EXPECT_EQ(fade[52], 48);
+    EXPECT_EQ(fade[104], 84);
+    EXPECT_EQ(fade[156], 112);
+    std::vector<int> trail;
+    int v = 207;
+    int frames = 0;
+    while (v != 0) {
+        v = fade[static_cast<size_t>(v)];
+        trail.push_back(v);
+        ++frames;
+    }
+    EXPECT_EQ(std::vector<int>(trail.begin(), trail.begin() + 5), (std::vector<int> {120, 94, 77, 66, 59}));
+    EXPECT_EQ(frames, 38);
+}
+
+TEST(ScopeColours, ColouringPicksTheBrighterBitmapAndFadesShortWindows)
+{
+    FrameFixture f(4, 2, std::vector<float>(4, 0.0f));
+    ScopeRenderer::buildPalettes(f.tables, 0xFF000000u, 0xFF00D2FFu);
+    // One bitmap, short window: the colour of the byte as it stood, then the faded byte.
+    f.a.at(0, 0) = 207;
+    f.a.at(1, 0) = 1;
+    f.a.at(2, 0) = 255;
+    ScopeRenderer::colour(f.frame, true);
+    EXPECT_EQ(f.canvas[0], f.tables.paletteA[207]);
+    EXPECT_EQ(f.canvas[1], f.tables.paletteA[1]);
+    EXPECT_EQ(f.a.at(0, 0), 120);
+    EXPECT_EQ(f.a.at(1, 0), 0);
+    EXPECT_EQ(f.a.at(2, 0), 0);
+
+    // Two bitmaps: equal levels let the gated red win; an empty second bitmap gives the first's
+    // colour made opaque.
+    f.frame.secondChannel = true;
+    f.a.at(0, 1) = 207;
+    f.b.at(0, 1) = 207;
+    f.a.at(1, 1) = 52;
+    ScopeRenderer::colour(f.frame, false);
+    EXPECT_EQ(f.canvas[4], 0xFFFE3F00u);
+    EXPECT_EQ(f.canvas[5], f.tables.paletteAFade[52] | 0xFF000000u);
+    EXPECT_EQ(f.canvas[6] >> 24, 0xFFu);
+    EXPECT_EQ(f.a.at(0, 1), 207) << "no fade outside the short window";
+}
+
+TEST(ScopeColours, ReferenceRowsSitNearTheMarginsAndOnTheZeroRow)
+{
+    struct Case {
+        int32_t height;
+        float margin;
+        std::array<int32_t, 3> rows;
+    } cases[] = {
+        {100, 12.5f, {13, 86, 49}},
+        {100, 4.0f, {4, 94, 49}},
+        {101, 4.04f, {4, 95, 50}},
+        {64, 8.0f, {8, 54, 31}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScopeRenderer::referenceRows(c.height, c.margin), c.rows) << c.height;
+        const Geometry g = ScopeRenderer::geometry(10, c.height, 100, 0, c.margin);
+        EXPECT_EQ(static_cast<float>(c.rows[2]), g.centreRow) << "the middle row is the zero row";
+    }
+    std::vector<uint32_t> canvas(3 * 64, 0x00102030u);
+    canvas[8 * 3 + 0] = 0x80A0B0C0u;
+    canvas[8 * 3 + 1] = 0xFFFF0000u;
+    ScopeRenderer::drawReferenceLines(canvas.data(), 3, 64, 8.0f);
+    EXPECT_EQ(canvas[8 * 3 + 0], 0xFFA0B0C0u);
+    EXPECT_EQ(canvas[8 * 3 + 1], 0xFFFF5555u);
+    EXPECT_EQ(canvas[8 * 3 + 2], 0x00102030u) << "the last column is left alone";
+    EXPECT_EQ(canvas[54 * 3 + 0], 0xFF555555u);
+    EXPECT_EQ(canvas[31 * 3 + 1], 0xFF555555u);
+    EXPECT_EQ(canvas[30 * 3 + 0], 0x00102030u);
+    // A single column draws no line.
+    std::vector<uint32_t> narrow(64, 0u);
+    ScopeRenderer::drawReferenceLines(narrow.data(), 1, 64, 8.0f);
+    EXPECT_EQ(std::accumulate(narrow.begin(), narrow.end(), 0u), 0u);
+}
+
+TEST(ScopeFrames, AConstantSignalDrawsOneFullRowPerColumnOnEitherPath)
+{
+    for (const int32_t count : {400, 1000}) {
+        FrameFixture f(100, 100, std::vector<float>(static_cast<size_t>(count), 0.0f));
+        ScopeRenderer r;
+        r.render(f.frame);
+        for (int col = 0; col < 100; ++col) {
+            EXPECT_EQ(f.a.at(col, 49), 207) << count << " col " << col;
+            EXPECT_EQ(f.a.at(col, 40), 0);
+        }
+        // The zero row is also a reference row: red comes up to 0x55.
+        EXPECT_EQ(f.canvas[49 * 100 + 50], f.tables.paletteA[207] | 0x00550000u);
+        // The background row 10 carries no trace.
+        EXPECT_EQ(f.canvas[10 * 100 + 50], f.tables.paletteA[0]);
+    }
+}
+
+TEST(ScopeFrames, AScrollKeepsThePictureAndDrawsOnlyTheNewColumns)
+{
+    // 1000 samples on 100 columns: a first frame of 0, then 100 new samples of +16384.
+    std::vector<float> s(1000, 0.0f);
+    FrameFixture f(100, 100, s);
+    ScopeRenderer r;
+    r.render(f.frame);
+    for (size_t i = 900; i < 1000; ++i)
+        f.samples[i] = 16384.0f;
+    // The item would count 100 new samples: 900 pending, less three columns' worth (30).
+    f.frame.firstDrawnSample = 870;
+    r.render(f.frame);
+    const Geometry g = f.geometry();
+    EXPECT_EQ(g.keptColumns, 87);
+    const int highRow = static_cast<int>(49.0f - 16384.0f * g.rowScale);
+    for (int col = 0; col < 87; ++col)
+        EXPECT_EQ(f.a.at(col, 49), 207) << col;
+    for (int col = 92; col < 100; ++col) {
+        EXPECT_EQ(f.a.at(col, highRow), 207) << col;
+        EXPECT_EQ(f.a.at(col, 49), 0) << col;
+    }
+}
+
+TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
+{
+    struct Case {
+        int32_t width, height, count, first;
+        bool shortWindow, second;
+    } cases[] = {
+        {0, 10, 100, 5, false, false}, {1, 10, 100, 50, false, true},   {3, 10, 100, 99, false, false},
+        {4, 10, 100, 99, false, true}, {5, 10, 100, 99, false, true},   {10, 0, 100, 5, false, false},
+        {10, 1, 100, 5, true, true},   {10, 10, 1, 0, false, false},    {10, 10, 100, 100, false, false},
+        {10, 10, 100, -3, false, true}, {2000, 3, 7'680'000, 7'000'000, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> s(static_cast<size_t>(c.count), 1e30f);
+        s[0] = std::numeric_limits<float>::quiet_NaN();
+        s.back() = -std::numeric_limits<float>::infinity();
+        FrameFixture f(c.width, c.height, std::move(s));
+        std::fill(f.gates.begin(), f.gates.end(), 1.0f);
+        f.frame.firstDrawnSample = c.first;
+        f.frame.shortWindow = c.shortWindow;
+        f.frame.secondChannel = c.second;
+        ScopeRenderer r;
+        r.render(f.frame);
+        r.render(f.frame);
+        // The unused last byte of each row stays as it was; anything past the buffers the
+        // address checker of the sanitizer build catches.
+        for (int32_t row = 0; row <= c.height; ++row)
+            ASSERT_EQ(f.a.at(c.width + 4, row), 0) << c.width << "x" << c.height << " row " << row;
+    }
+    // No samples, no tables or no bitmap: nothing is drawn.
+    FrameFixture f(10, 10, {});
+    ScopeRenderer r;
+    r.render(f.frame);
+    f.frame.samples = nullptr;
+    f.frame.sampleCount = 5;
+    r.render(f.frame);
+    EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
+    EXPECT_EQ(f.frame.firstDrawnSample, 0);
+}
+
+} // namespace
