@@ -1,10 +1,15 @@
 #include "gui/displays/PlotRendererMakers.h"
 
 #include "gui/displays/BackgroundPlotRenderer.h"
+#include "gui/displays/ScopeRendererMakers.h"
 
 PlotRendererMakers& PlotRendererMakers::process()
 {
-    static PlotRendererMakers makers;
+    static PlotRendererMakers makers = [] {
+        PlotRendererMakers built;
+        registerScopeRenderers(built);
+        return built;
+    }();
     return makers;
 }
 
