@@ -164,6 +164,9 @@ int32_t MpxItem::binCount(int32_t n) const
     float k = static_cast<float>(upperFrequency_) / std::max(1.0f, rate);
     if (k > 0.5f)
         k = 0.5f;
+    // An upper frequency of 0 or below shows no points (never a negative count).
+    if (!(k > 0.0f))
+        k = 0.0f;
     return static_cast<int32_t>(0.5f + static_cast<float>(n) * k);
 }
 
