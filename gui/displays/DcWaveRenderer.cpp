@@ -226,24 +226,47 @@ void DcWaveRenderer::colour(const DrawingTables& tables, const uint8_t* trace, c
     const int32_t h = height();
     const size_t stride = static_cast<size_t>(w) + 5;
     uint32_t* out = canvas();
+    auto markerColour = [&tables](uint8_t k, uint8_t b) {
+        const uint32_t ramp = tables.rampColours[k];
+        const uint32_t red = tables.paletteB[b];
+        const int32_t blue = std::max(0, static_cast<int32_t>(ramp & 0xFF) - static_cast<int32_t>(red & 0xFF));
+        const int32_t green =
+            std::max(0, static_cast<int32_t>((ramp >> 8) & 0xFF) - static_cast<int32_t>((red >> 8) & 0xFF));
+        const uint32_t redSum = std::min(255u, ((ramp >> 16) & 0xFF) + ((red >> 16) & 0xFF));
+        return 0xFF000000u | (redSum << 16) | (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue);
+    };
+    auto traceColour = [&tables](uint8_t a, uint8_t b) {
+        return std::max(tables.paletteAFade[a], tables.paletteBFade[b]) | 0xFF000000u;
+    };
+    // Most of the picture is empty: a run of eight empty pixels takes the empty colour at once.
+    const uint32_t empty = markers != nullptr ? markerColour(0, 0) : traceColour(0, 0);
     for (int32_t r = 0; r < h; ++r) {
         const uint8_t* a = trace + r * stride;
         const uint8_t* b = flags + r * stride;
         const uint8_t* k = markers != nullptr ? markers + r * stride : nullptr;
         uint32_t* row = out + static_cast<size_t>(r) * static_cast<size_t>(w);
-        for (int32_t c = 0; c < w; ++c) {
-            if (k != nullptr && a[c] <= k[c]) {
-                const uint32_t ramp = tables.rampColours[k[c]];
-                const uint32_t red = tables.paletteB[b[c]];
-                const int32_t blue = std::max(0, static_cast<int32_t>(ramp & 0xFF) - static_cast<int32_t>(red & 0xFF));
-                const int32_t green = std::max(0, static_cast<int32_t>((ramp >> 8) & 0xFF)
-                                                      - static_cast<int32_t>((red >> 8) & 0xFF));
-                const uint32_t redSum = std::min(255u, ((ramp >> 16) & 0xFF) + ((red >> 16) & 0xFF));
-                row[c] = 0xFF000000u | (redSum << 16) | (static_cast<uint32_t>(green) << 8)
-                         | static_cast<uint32_t>(blue);
-            } else {
-                row[c] = std::max(tables.paletteAFade[a[c]], tables.paletteBFade[b[c]]) | 0xFF000000u;
+        int32_t c = 0;
+        while (c < w) {
+            if (c + 8 <= w) {
+                uint64_t any = 0;
+                uint64_t word = 0;
+                std::memcpy(&word, a + c, 8);
+                any |= word;
+                std::memcpy(&word, b + c, 8);
+                any |= word;
+                if (k != nullptr) {
+                    std::memcpy(&word, k + c, 8);
+                    any |= word;
+                }
+                if (any == 0) {
+                    std::fill(row + c, row + c + 8, empty);
+                    c += 8;
+                    continue;
+                }
             }
+            const int32_t end = std::min(c + 8, w);
+            for (; c < end; ++c)
+                row[c] = k != nullptr && a[c] <= k[c] ? markerColour(k[c], b[c]) : traceColour(a[c], b[c]);
         }
     }
 }

@@ -69,7 +69,20 @@ bool GoniometerRenderer::prepareFrame()
     return true;
 }
 
+bool GoniometerRenderer::claimBuffers(Size size)
+{
+    coverageZero_ = false;
+    return PaletteLayer::claimBuffers(size);
+}
+
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
+{
+    // Dots laid from outside a render leave cells the next render must clear.
+    coverageZero_ = false;
+    addDots(a, b, start, count);
+}
+
+void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, int32_t count)
 {
     CoverageCanvas& cover = coverageView();
     const int32_t w = width();
@@ -95,6 +108,8 @@ void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start
             continue;
         const float s = hw * span * (1.0f / std::fabs(span));
         const float k = 1.0f / s;
+        dirtyFirst_ = std::min(dirtyFirst_, std::max(0, floorOf(y - s)));
+        dirtyLast_ = std::max(dirtyLast_, std::min(h - 1, ceilOf(y + s)));
         const int32_t f0 = floorOf(x0);
         const int32_t c0 = ceilOf(x0);
         const int32_t f1 = floorOf(x1);
@@ -110,6 +125,39 @@ void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start
         for (int32_t c = std::max(c0, 0); c < last; ++c)
             cover.addVerticalSpan(h, c, y, y, k, s);
     }
+}
+
+void GoniometerRenderer::compositeTrace()
+{
+    CoverageCanvas& cover = coverageView();
+    uint32_t* pixels = canvas();
+    if (cover.data == nullptr || pixels == nullptr) {
+        cover = CoverageCanvas {};
+        return;
+    }
+    const uint32_t trace = themeColour(kTraceEntry);
+    const size_t w = static_cast<size_t>(width());
+    // Cells outside the rows the dots reached are 0: their trace pixel is transparent and leaves
+    // the canvas as it is.
+    for (int32_t r = std::max(dirtyFirst_, 0); r <= std::min(dirtyLast_, height() - 1); ++r) {
+        float* cells = cover.data + static_cast<size_t>(r) * w;
+        uint32_t* row = pixels + static_cast<size_t>(r) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const float v = cells[x];
+            if (v == 0.0f)
+                continue;
+            cells[x] = 0.0f;
+            // At most 1, at least 0; a value that is not a number counts as 0.
+            const float c = v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
+            const auto alpha = static_cast<uint32_t>(c * 255.0f);
+            if (alpha != 0)
+                blendPixelOver(&row[x], scaleArgbAlpha(trace, alpha));
+        }
+    }
+    dirtyFirst_ = 0;
+    dirtyLast_ = -1;
+    coverageZero_ = true;
+    cover = CoverageCanvas {};
 }
 
 void GoniometerRenderer::fadeTowardBackground()
@@ -186,13 +234,18 @@ void GoniometerRenderer::render()
             const int32_t start = std::max(startIndex_, 0);
             feed_->readSamplePairs(0, a, b, count, start);
             const bool shortWindow = feed_->isShortWindow();
-            clearCoverage();
-            plotPairs(a, b, start, count);
+            if (coverageZero_)
+                openZeroedCoverage();
+            else
+                clearCoverage();
+            dirtyFirst_ = height();
+            dirtyLast_ = -1;
+            addDots(a, b, start, count);
             // A longer window shows the pairs new since the last frame: the picture starts from
             // the background, so the trace is not lost to a reset after it.
             if (!fullRedraw && !shortWindow)
                 clearToBackground();
-            paintCoverage(themeColour(kTraceEntry), 1.0f);
+            compositeTrace();
             if (!fullRedraw && shortWindow)
                 fadeTowardBackground();
             drawGraticule();

@@ -35,16 +35,27 @@ public:
     // Adds the dots of pairs start .. count - 1 (a: first channel, b: second) to the open
     // coverage accumulation.
     void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
+    // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
+    // and leaves every cell 0 again; the accumulation closes.
+    void compositeTrace();
     // Fades the canvas toward the background: the background at alpha 76 laid over every pixel.
     void fadeTowardBackground();
     // Centre row and column and both diagonals; grey levels from the background's luminance.
     void drawGraticule();
 
 protected:
+    bool claimBuffers(Size size) override;
     void render() override;
 
 private:
+    void addDots(const float* a, const float* b, int32_t start, int32_t count);
+
     PairFeed* feed_;
     PlotSource* source_;
     int32_t startIndex_ = -1;
+    // The coverage cells are all 0 (kept so by compositeTrace), so a render need not clear them.
+    bool coverageZero_ = false;
+    // Rows the dots of the open accumulation reached (first > last: none).
+    int32_t dirtyFirst_ = 0;
+    int32_t dirtyLast_ = -1;
 };

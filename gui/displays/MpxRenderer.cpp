@@ -183,18 +183,30 @@ void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t wi
     if (!drawable)
         return;
     for (int32_t r = 0; r + 1 < height; ++r) {
-        uint8_t* above = glow + static_cast<size_t>(r) * stride;
-        uint8_t* here = above + stride;
-        uint8_t* hits = band + static_cast<size_t>(r + 1) * stride;
-        uint32_t* row = pixels + static_cast<size_t>(r + 1) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t p = above[x];
-            above[x] = persistent ? kPersistenceDecay[p] : 0;
-            const uint8_t b = hits[x];
-            hits[x] = 0;
-            const uint8_t g = std::max({p, here[x], bandGlow(b)});
-            here[x] = g;
-            row[x] = (tint[b] + fade[g]) | 0xFF000000u;
+        uint8_t* __restrict above = glow + static_cast<size_t>(r) * stride;
+        uint8_t* __restrict here = above + stride;
+        uint8_t* __restrict hits = band + static_cast<size_t>(r + 1) * stride;
+        uint32_t* __restrict row = pixels + static_cast<size_t>(r + 1) * static_cast<size_t>(width);
+        if (persistent) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t p = above[x];
+                above[x] = kPersistenceDecay[p];
+                const uint8_t b = hits[x];
+                hits[x] = 0;
+                const uint8_t g = std::max(std::max(p, here[x]), bandGlow(b));
+                here[x] = g;
+                row[x] = (tint[b] + fade[g]) | 0xFF000000u;
+            }
+        } else {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t p = above[x];
+                above[x] = 0;
+                const uint8_t b = hits[x];
+                hits[x] = 0;
+                const uint8_t g = std::max(std::max(p, here[x]), bandGlow(b));
+                here[x] = g;
+                row[x] = (tint[b] + fade[g]) | 0xFF000000u;
+            }
         }
     }
     uint8_t* last = glow + static_cast<size_t>(height - 1) * stride;
