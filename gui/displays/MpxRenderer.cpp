@@ -187,6 +187,7 @@ void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t wi
         uint8_t* __restrict here = above + stride;
         uint8_t* __restrict hits = band + static_cast<size_t>(r + 1) * stride;
         uint32_t* __restrict row = pixels + static_cast<size_t>(r + 1) * static_cast<size_t>(width);
+        // Row r + 1 takes row r's levels of this pass before row r is lowered or cleared.
         if (persistent) {
             for (int32_t x = 0; x < width; ++x) {
                 const uint8_t p = above[x];
@@ -199,14 +200,13 @@ void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t wi
             }
         } else {
             for (int32_t x = 0; x < width; ++x) {
-                const uint8_t p = above[x];
-                above[x] = 0;
                 const uint8_t b = hits[x];
-                hits[x] = 0;
-                const uint8_t g = std::max(std::max(p, here[x]), bandGlow(b));
+                const uint8_t g = std::max(std::max(above[x], here[x]), bandGlow(b));
                 here[x] = g;
                 row[x] = (tint[b] + fade[g]) | 0xFF000000u;
             }
+            std::memset(above, 0, static_cast<size_t>(width));
+            std::memset(hits, 0, static_cast<size_t>(width));
         }
     }
     uint8_t* last = glow + static_cast<size_t>(height - 1) * stride;
