@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-int32_t PlotSource::firstVisibleIndex(int32_t width) const
+int32_t PlotSource::firstVisibleIndex(int32_t width, bool shortWindow) const
 {
     if (width <= 0)
         return 0;
     int32_t pending = newSampleCount > 0 && newSampleCount < sampleCount ? sampleCount - newSampleCount : 0;
-    if (owner != nullptr && owner->isShortWindow())
+    if (shortWindow || (owner != nullptr && owner->isShortWindow()))
         pending = 0;
     const float columnsPerSample = static_cast<float>(width - 1) / static_cast<float>(std::max(sampleCount, 1));
     // Three columns' worth of samples; a width of 1 gives an infinite overlap and so 0.

@@ -27,6 +27,7 @@ struct PlotSource {
     // The index of the first sample that a renderer of width pixels draws anew: the samples
     // before it are still shown by the previous picture, less about three columns' worth so that
     // the new part joins the old one. 0 (a full redraw) for widths of 4 or less, when no count or
-    // a whole window of new samples was counted, and for a short window of the owner.
-    int32_t firstVisibleIndex(int32_t width) const;
+    // a whole window of new samples was counted, and for a short window (of the owner, or as the
+    // caller says for a source without one).
+    int32_t firstVisibleIndex(int32_t width, bool shortWindow = false) const;
 };

@@ -4,10 +4,15 @@
 #include "gui/displays/ScopeLayer.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
+#include "gui/displays/ScopeRendererMakers.h"
 
 PlotRendererMakers& PlotRendererMakers::process()
 {
-    static PlotRendererMakers makers;
+    static PlotRendererMakers makers = [] {
+        PlotRendererMakers built;
+        registerScopeRenderers(built);
+        return built;
+    }();
     return makers;
 }
 

@@ -32,9 +32,6 @@ public:
     static constexpr int kBackgroundEntry = 119;
     static constexpr int kTraceEntry = 126;
 
-    // Next frame's value of a bitmap byte in the short-window mode.
-    static const std::array<uint8_t, 256> kPersistenceFade;
-
     // Everything one frame works on. The bitmaps hold at least (width + 5) x (height + 1) bytes;
     // bitmapB and gates are used only with secondChannel.
     struct Frame {

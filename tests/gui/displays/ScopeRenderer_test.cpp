@@ -2,6 +2,7 @@
 // the quarter-column envelope and its coverage runs, the gated second bitmap, the colour tables,
 // the persistence fade, the colouring and the reference rows, and whole frames at their limits.
 
+#include "gui/displays/PersistenceDecay.h"
 #include "gui/displays/ScopeRenderer.h"
 #include "gui/host/DrawingTables.h"
 
@@ -404,7 +405,7 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
 
 TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
 {
-    const auto& fade = ScopeRenderer::kPersistenceFade;
+    const uint8_t* fade = kPersistenceDecay;
     for (int i = 1; i < 255; ++i) {
         EXPECT_LT(fade[static_cast<size_t>(i)], i) << i;
         EXPECT_LE(fade[static_cast<size_t>(i - 1)], fade[static_cast<size_t>(i)]) << i;

@@ -1,0 +1,257 @@
+#include "gui/displays/GoniometerRenderer.h"
+
+#include "gui/host/ImageSurface.h"
+#include "gui/host/PixelOps.h"
+#include "params/PairFeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Floor and ceiling by truncation, as 32-bit integers (the values are inside +-400001).
+inline int32_t floorOf(float v)
+{
+    auto t = static_cast<int32_t>(v);
+    return static_cast<float>(t) > v ? t - 1 : t;
+}
+
+inline int32_t ceilOf(float v)
+{
+    auto t = static_cast<int32_t>(v);
+    return static_cast<float>(t) < v ? t + 1 : t;
+}
+
+// A plot coordinate: inside +-400000 clamped to 0 .. limit, else (and when not a number) the
+// centre.
+inline float plotCoordinate(float v, float limit, float centre)
+{
+    if (!(v > -400000.0f && v < 400000.0f))
+        return centre;
+    return std::max(0.0f, std::min(limit, v));
+}
+
+float linearised(uint32_t byte)
+{
+    const float c = static_cast<float>(byte) * 0.003921568859368563f;
+    if (c <= 0.04045f)
+        return c * 0.07739938f;
+    return std::pow((c + 0.055f) * 0.94786733f, 2.4f);
+}
+
+} // namespace
+
+GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
+                                       PairFeed* feed, PlotBufferPool* pool)
+    : PaletteLayer(theme, regions, item, pool), feed_(feed), source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
+{
+}
+
+GoniometerRenderer::~GoniometerRenderer() = default;
+
+bool GoniometerRenderer::prepareFrame()
+{
+    PlotRenderer::prepareFrame();
+    if (source_ == nullptr) {
+        startIndex_ = 0;
+        markRendered();
+        return false;
+    }
+    startIndex_ = source_->firstVisibleIndex(width(), feed_->isShortWindow());
+    if (resized()) {
+        clearResized();
+        source_->resetPending = true;
+    }
+    if (source_->sampleCount <= 0) {
+        markRendered();
+        return false;
+    }
+    return true;
+}
+
+bool GoniometerRenderer::claimBuffers(Size size)
+{
+    coverageZero_ = false;
+    return PaletteLayer::claimBuffers(size);
+}
+
+void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
+{
+    // Dots laid from outside a render leave cells the next render must clear.
+    coverageZero_ = false;
+    addDots(a, b, start, count);
+}
+
+void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, int32_t count)
+{
+    CoverageCanvas& cover = coverageView();
+    const int32_t w = width();
+    const int32_t h = height();
+    const float hw = halfLineWidth();
+    if (cover.data == nullptr || w <= 0 || h <= 0)
+        return;
+    const auto fw = static_cast<float>(w);
+    const auto fh = static_cast<float>(h);
+    const float sx = fw * 1.52587890625e-05f;
+    const float sy = fh * 1.52587890625e-05f;
+    const float cx = fw * 0.5f;
+    const float cy = fh * 0.5f;
+    const float xmax = fw - 1.0f;
+    const float ymax = fh - 1.0f;
+    for (int32_t i = std::max(start, 0); i < count; ++i) {
+        const float x = plotCoordinate(a[i] * sx + cx, xmax, cx);
+        const float y = plotCoordinate(cy - b[i] * sy, ymax, cy);
+        const float x0 = x - hw;
+        const float x1 = x + hw;
+        const float span = x1 - x0;
+        if (!(span != 0.0f))
+            continue;
+        const float s = hw * span * (1.0f / std::fabs(span));
+        const float k = 1.0f / s;
+        dirtyFirst_ = std::min(dirtyFirst_, std::max(0, floorOf(y - s)));
+        dirtyLast_ = std::max(dirtyLast_, std::min(h - 1, ceilOf(y + s)));
+        const int32_t f0 = floorOf(x0);
+        const int32_t c0 = ceilOf(x0);
+        const int32_t f1 = floorOf(x1);
+        const bool x0Whole = static_cast<float>(f0) == x0;
+        const bool x1Whole = static_cast<float>(f1) == x1;
+        if (!x0Whole && f0 >= 0 && f0 < w) {
+            const float overlap = f0 == f1 ? span : (1.0f - x0) + static_cast<float>(f0);
+            cover.addVerticalSpan(h, f0, y, y, overlap * k, s);
+        }
+        if (!x1Whole && f1 < w && f1 >= 0 && (x0Whole || f0 != f1))
+            cover.addVerticalSpan(h, f1, y, y, (x1 - static_cast<float>(f1)) * k, s);
+        const int32_t last = std::min(f1, w);
+        for (int32_t c = std::max(c0, 0); c < last; ++c)
+            cover.addVerticalSpan(h, c, y, y, k, s);
+    }
+}
+
+void GoniometerRenderer::compositeTrace()
+{
+    CoverageCanvas& cover = coverageView();
+    uint32_t* pixels = canvas();
+    if (cover.data == nullptr || pixels == nullptr) {
+        cover = CoverageCanvas {};
+        return;
+    }
+    const uint32_t trace = themeColour(kTraceEntry);
+    const size_t w = static_cast<size_t>(width());
+    // Cells outside the rows the dots reached are 0: their trace pixel is transparent and leaves
+    // the canvas as it is.
+    for (int32_t r = std::max(dirtyFirst_, 0); r <= std::min(dirtyLast_, height() - 1); ++r) {
+        float* cells = cover.data + static_cast<size_t>(r) * w;
+        uint32_t* row = pixels + static_cast<size_t>(r) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const float v = cells[x];
+            if (v == 0.0f)
+                continue;
+            cells[x] = 0.0f;
+            // At most 1, at least 0; a value that is not a number counts as 0.
+            const float c = v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
+            const auto alpha = static_cast<uint32_t>(c * 255.0f);
+            if (alpha != 0)
+                blendPixelOver(&row[x], scaleArgbAlpha(trace, alpha));
+        }
+    }
+    dirtyFirst_ = 0;
+    dirtyLast_ = -1;
+    coverageZero_ = true;
+    cover = CoverageCanvas {};
+}
+
+void GoniometerRenderer::fadeTowardBackground()
+{
+    uint32_t* pixels = canvas();
+    if (pixels == nullptr)
+        return;
+    const uint32_t veil = scaleArgbAlpha(themeColour(kBackgroundEntry), 76);
+    const size_t n = static_cast<size_t>(width()) * static_cast<size_t>(height());
+    for (size_t i = 0; i < n; ++i)
+        blendPixelOver(&pixels[i], veil);
+}
+
+void GoniometerRenderer::drawGraticule()
+{
+    uint32_t* pixels = canvas();
+    const int32_t w = width();
+    const int32_t h = height();
+    if (pixels == nullptr || w <= 0 || h <= 0)
+        return;
+    const uint32_t background = themeColour(kBackgroundEntry);
+    const float luminance = 0.2126f * linearised((background >> 16) & 0xFF)
+                            + 0.7152f * linearised((background >> 8) & 0xFF) + 0.0722f * linearised(background & 0xFF);
+    const bool light = luminance > 0.179f;
+    const uint32_t grey = light ? 170 : 85;
+    const uint32_t diagonal = 153;
+    auto mark = [&](int32_t x, int32_t y, uint32_t level) {
+        if (x < 0 || x >= w || y < 0 || y >= h)
+            return;
+        uint32_t& p = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t byte = (p >> shift) & 0xFFu;
+            out |= (light ? std::min(byte, level) : std::max(byte, level)) << shift;
+        }
+        p = out;
+    };
+    // A truncated position, or -1 (off the canvas) when it is not a finite number in range.
+    auto position = [](float v) { return v > -1.0f && v < 2147483520.0f ? static_cast<int32_t>(v) : -1; };
+    const float slope = (static_cast<float>(h) - 1.0f) / (static_cast<float>(w) - 1.0f);
+    const float inverse = 1.0f / slope;
+    const int32_t cy = position(0.5f * static_cast<float>(h) + 0.5f);
+    const int32_t cx = position(0.5f * static_cast<float>(w) + 0.5f);
+    for (int32_t x = 0; x < w; ++x) {
+        mark(x, cy, grey);
+        const int32_t r = position(static_cast<float>(x) * slope + 0.5f);
+        mark(x, r, grey);
+        mark(w - 1 - x, r, diagonal);
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        mark(cx, y, grey);
+        const int32_t c = position(static_cast<float>(y) * inverse + 0.5f);
+        mark(c, y, grey);
+        if (c >= 0)
+            mark(c, h - 1 - y, diagonal);
+    }
+}
+
+void GoniometerRenderer::render()
+{
+    if (source_ == nullptr)
+        return;
+    const bool fullRedraw = source_->resetPending;
+    if (fullRedraw) {
+        startIndex_ = 0;
+        clearToBackground();
+    }
+    ImageSurface* context = drawContext();
+    const int32_t count = source_->sampleCount;
+    if (context != nullptr && count > 0) {
+        if (context->reserveFloats(count, true)) {
+            float* a = context->floatsA();
+            float* b = context->floatsB();
+            const int32_t start = std::max(startIndex_, 0);
+            feed_->readSamplePairs(0, a, b, count, start);
+            const bool shortWindow = feed_->isShortWindow();
+            if (coverageZero_)
+                openZeroedCoverage();
+            else
+                clearCoverage();
+            dirtyFirst_ = height();
+            dirtyLast_ = -1;
+            addDots(a, b, start, count);
+            // A longer window shows the pairs new since the last frame: the picture starts from
+            // the background, so the trace is not lost to a reset after it.
+            if (!fullRedraw && !shortWindow)
+                clearToBackground();
+            compositeTrace();
+            if (!fullRedraw && shortWindow)
+                fadeTowardBackground();
+            drawGraticule();
+        }
+        context->releaseFloats();
+    }
+    startIndex_ = 0;
+    source_->resetPending = false;
+}

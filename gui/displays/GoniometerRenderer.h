@@ -1,0 +1,61 @@
+#pragma once
+
+#include "gui/displays/PaletteLayer.h"
+
+#include <cstdint>
+
+class PairFeed;
+struct PlotSource;
+
+// The plot of the goniometer (TYPE_GONIO): the newest sample pairs of the item's two channels
+// as an X-Y picture, first channel across (positive to the right), second channel up, +-32768
+// reaching the edges. Every pair is a small square dot of the GUI's drawing scale, added up in
+// the coverage buffer so that places where many pairs fall grow brighter; the coverage becomes a
+// trace-colour image laid over the picture kept in the canvas. On a short window the whole
+// window is plotted every frame and the picture fades toward the background by about 180/256 per
+// frame; on a longer one each frame shows the pairs that arrived since the last (with a margin
+// of about three pixels' worth). Over everything: the centre row and column and both diagonals,
+// pulled toward a grey level chosen by the background's luminance, the rising diagonal (where
+// pairs of equal channels land) the strongest. GUI thread only; nothing is allocated in a frame.
+class GoniometerRenderer : public PaletteLayer {
+public:
+    // The trace colour's theme entry.
+    static constexpr int kTraceEntry = 126;
+
+    // feed: the item's pairs (null: the display stays empty).
+    GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item, PairFeed* feed,
+                       PlotBufferPool* pool = nullptr);
+    ~GoniometerRenderer() override;
+
+    // Starts a frame: sets the first pair to plot; the first frame after a size change is a full
+    // redraw; true (and a render at the next paint) while the window holds pairs.
+    bool prepareFrame() override;
+    int32_t startIndex() const { return startIndex_; }
+
+    // Adds the dots of pairs start .. count - 1 (a: first channel, b: second) to the open
+    // coverage accumulation.
+    void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
+    // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
+    // and leaves every cell 0 again; the accumulation closes.
+    void compositeTrace();
+    // Fades the canvas toward the background: the background at alpha 76 laid over every pixel.
+    void fadeTowardBackground();
+    // Centre row and column and both diagonals; grey levels from the background's luminance.
+    void drawGraticule();
+
+protected:
+    bool claimBuffers(Size size) override;
+    void render() override;
+
+private:
+    void addDots(const float* a, const float* b, int32_t start, int32_t count);
+
+    PairFeed* feed_;
+    PlotSource* source_;
+    int32_t startIndex_ = -1;
+    // The coverage cells are all 0 (kept so by compositeTrace), so a render need not clear them.
+    bool coverageZero_ = false;
+    // Rows the dots of the open accumulation reached (first > last: none).
+    int32_t dirtyFirst_ = 0;
+    int32_t dirtyLast_ = -1;
+};

@@ -1,0 +1,279 @@
+#include "gui/displays/MpxRenderer.h"
+
+#include "gui/displays/PersistenceDecay.h"
+#include "gui/host/DrawingTables.h"
+#include "gui/host/ImageSurface.h"
+#include "params/MpxItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kEmptyTop = 10000000.0f;
+constexpr float kEmptyBottom = -10000000.0f;
+
+// The glow a band byte asks for: 1.5 x the byte, at most 207 (from 138 on).
+inline uint8_t bandGlow(uint8_t band)
+{
+    const uint32_t m = std::min<uint32_t>(band, 138);
+    return static_cast<uint8_t>(m + (m >> 1));
+}
+
+inline int32_t clampRow(float value, int32_t height)
+{
+    int32_t row = static_cast<int32_t>(value);
+    if (row >= height - 1)
+        row = height - 1;
+    if (row < 0)
+        row = 0;
+    return row;
+}
+
+inline void sort4(int32_t* v)
+{
+    auto exchange = [v](int a, int b) {
+        if (v[b] < v[a])
+            std::swap(v[a], v[b]);
+    };
+    exchange(0, 1);
+    exchange(2, 3);
+    exchange(0, 2);
+    exchange(1, 3);
+    exchange(1, 2);
+}
+
+} // namespace
+
+MpxRenderer::MpxRenderer(const ColourTheme* theme, MpxItem* item, PlotBufferPool* pool)
+    : PlotRenderer(theme, item, pool), mpxItem_(item), samples_(&item->plotSource(0))
+{
+}
+
+MpxRenderer::~MpxRenderer() = default;
+
+bool MpxRenderer::claimBuffers(Size size)
+{
+    const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
+    mpxItem_->ensureCapacity(0, bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0);
+    try {
+        spans_.resize(4 * static_cast<size_t>(size.width) + 8);
+    } catch (const std::bad_alloc&) {
+        // Without spans the passes draw nothing; the canvas is still claimed.
+        spans_.clear();
+        spans_.shrink_to_fit();
+    }
+    return PlotRenderer::claimBuffers(size);
+}
+
+bool MpxRenderer::prepareFrame()
+{
+    const bool first = resized();
+    PlotRenderer::prepareFrame();
+    clearResized();
+    if (first)
+        return true;
+    if (samples_->sampleCount <= 0) {
+        markRendered();
+        return false;
+    }
+    return true;
+}
+
+float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const float* levelCurve, float rowScale)
+{
+    float level = (spectrum[w] + spectrum[w + 1]) + spectrum[w + 2];
+    level *= 0.5f;
+    // Negative, not a number or beyond 2^32: silence, not full scale.
+    if (!(level >= 0.0f) || level > 4294967296.0f)
+        level = 0.0f;
+    const float a = level * 9.090909e-9f;
+    const float q = std::sqrt(std::max(1e-7f, a));
+    const float u = std::min(1.0f, q) * 128.0f;
+    const auto i = static_cast<int32_t>(u);
+    const float f = u - static_cast<float>(i);
+    const float oneLess = 1.0f - f;
+    const float upper = levelCurve[i + 1] * f;
+    const float lower = levelCurve[i] * oneLess;
+    const float sum = lower + upper;
+    return -sum * rowScale;
+}
+
+int32_t MpxRenderer::buildEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
+                                   const float* levelCurve, RowSpan* spans, int32_t spanCapacity)
+{
+    const auto columns = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
+    if (spanCapacity < 5)
+        return 0;
+    for (int k = 0; k < 5; ++k)
+        spans[k] = RowSpan {kEmptyTop, kEmptyBottom};
+    if (columns <= 0 || static_cast<int64_t>(columns) * 4 + 8 > spanCapacity)
+        return 0;
+    const float rowScale = static_cast<float>(height - 1);
+    const float step = 1.0f / (4.0f * xScale);
+    const int32_t quarters = 4 * columns;
+    for (int32_t j = 0; j < quarters; ++j) {
+        const auto first = static_cast<int32_t>(static_cast<float>(j) * step + 0.5f);
+        const int32_t last = std::min(static_cast<int32_t>(static_cast<float>(j + 1) * step + 0.5f), points);
+        float lo = kEmptyTop;
+        float hi = kEmptyBottom;
+        for (int32_t w = std::min(first, last); w <= last; ++w) {
+            const float y = rowPosition(spectrum, w, levelCurve, rowScale);
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        for (int32_t k = j; k < j + 3; ++k) {
+            spans[k].top = std::min(spans[k].top, lo);
+            spans[k].bottom = std::max(spans[k].bottom, hi);
+        }
+        spans[j + 3] = RowSpan {lo, hi};
+    }
+    return columns;
+}
+
+void MpxRenderer::paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band)
+{
+    if (columns <= 0 || height < 1)
+        return;
+    const size_t stride = static_cast<size_t>(width) + 5;
+    const int32_t count = std::min(columns, width);
+    for (int32_t c = 0; c < count; ++c) {
+        int32_t tops[4];
+        int32_t bottoms[4];
+        for (int k = 0; k < 4; ++k) {
+            tops[k] = clampRow(spans[4 * c + k].top, height);
+            bottoms[k] = clampRow(spans[4 * c + k].bottom, height);
+        }
+        sort4(tops);
+        sort4(bottoms);
+        uint8_t* column = band + c;
+        auto run = [&](int32_t from, int32_t to, uint8_t value) {
+            for (int32_t r = from; r <= to; ++r)
+                column[static_cast<size_t>(r) * stride] = value;
+        };
+        run(tops[0], tops[1] - 1, 52);
+        run(tops[1], tops[2] - 1, 104);
+        run(tops[2], tops[3] - 1, 156);
+        run(tops[3], bottoms[0], 207);
+        run(bottoms[0] + 1, bottoms[1], 156);
+        run(bottoms[1] + 1, bottoms[2], 104);
+        run(bottoms[2] + 1, bottoms[3], 52);
+    }
+}
+
+void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t width, int32_t height, uint8_t* glow,
+                          uint8_t* band, uint32_t* pixels)
+{
+    const uint32_t* fade = tables.paletteAFade;
+    const uint32_t* tint = tables.paletteAComplement;
+    const bool drawable = width > 0 && height > 0;
+    const size_t stride = static_cast<size_t>(width) + 5;
+    if (drawable) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t b = band[x];
+            band[x] = 0;
+            const uint8_t g = std::max(glow[x], bandGlow(b));
+            glow[x] = g;
+            pixels[x] = (tint[b] + fade[g]) | 0xFF000000u;
+        }
+    }
+    const bool persistent = item.isShortWindow();
+    if (!drawable)
+        return;
+    for (int32_t r = 0; r + 1 < height; ++r) {
+        uint8_t* __restrict above = glow + static_cast<size_t>(r) * stride;
+        uint8_t* __restrict here = above + stride;
+        uint8_t* __restrict hits = band + static_cast<size_t>(r + 1) * stride;
+        uint32_t* __restrict row = pixels + static_cast<size_t>(r + 1) * static_cast<size_t>(width);
+        // Row r + 1 takes row r's levels of this pass before row r is lowered or cleared.
+        if (persistent) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t p = above[x];
+                above[x] = kPersistenceDecay[p];
+                const uint8_t b = hits[x];
+                hits[x] = 0;
+                const uint8_t g = std::max(std::max(p, here[x]), bandGlow(b));
+                here[x] = g;
+                row[x] = (tint[b] + fade[g]) | 0xFF000000u;
+            }
+        } else {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t b = hits[x];
+                const uint8_t g = std::max(std::max(above[x], here[x]), bandGlow(b));
+                here[x] = g;
+                row[x] = (tint[b] + fade[g]) | 0xFF000000u;
+            }
+            std::memset(above, 0, static_cast<size_t>(width));
+            std::memset(hits, 0, static_cast<size_t>(width));
+        }
+    }
+    uint8_t* last = glow + static_cast<size_t>(height - 1) * stride;
+    for (int32_t x = 0; x < width; ++x)
+        last[x] = persistent ? kPersistenceDecay[last[x]] : 0;
+}
+
+void MpxRenderer::drawGrid(uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    for (int k = 1; k <= 8; ++k) {
+        float t = static_cast<float>(k) * 0.11111111f;
+        t = std::max(std::min(t, 1.0f), 0.0f);
+        const auto row = static_cast<int32_t>(t * static_cast<float>(height - 1) + 0.5f);
+        uint32_t* line = pixels + static_cast<size_t>(row) * static_cast<size_t>(width);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                out |= std::max((line[x] >> shift) & 0xFFu, 64u) << shift;
+            line[x] = out;
+        }
+    }
+}
+
+void MpxRenderer::render()
+{
+    ImageSurface* context = drawContext();
+    DrawingTables* tables = context != nullptr ? context->tables() : nullptr;
+    if (tables == nullptr)
+        return;
+    const int32_t count = samples_->sampleCount;
+    if (!context->reserveFloats(count, false)) {
+        context->releaseFloats();
+        return;
+    }
+    float* spectrum = context->floatsA();
+    if (!mpxItem_->readSamples(0, samples_->timeOffset, spectrum, count)) {
+        // Without a capture there is no spectrum to show: the picture stays and no pass is due.
+        samples_->sampleCount = 0;
+        context->releaseFloats();
+        return;
+    }
+    const int32_t points = mpxItem_->binCount(count);
+    samples_->sampleCount = points;
+    const int32_t w = width();
+    const int32_t h = height();
+    uint8_t* glow = mpxItem_->bufferA(0);
+    uint8_t* band = mpxItem_->bufferB(0);
+    const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
+    // Nothing to show, a canvas without rows or columns, or planes that could not be had.
+    if (points <= 0 || w < 1 || h < 1 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
+        context->releaseFloats();
+        return;
+    }
+    const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
+    if (!mpxItem_->isShortWindow()) {
+        const size_t stride = static_cast<size_t>(w) + 5;
+        for (int32_t r = 0; r < h; ++r) {
+            std::memset(glow + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(w));
+            std::memset(band + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(w));
+        }
+    }
+    const int32_t columns = buildEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans_.data(),
+                                          static_cast<int32_t>(spans_.size()));
+    paintBands(spans_.data(), columns, w, h, band);
+    compose(*tables, *mpxItem_, w, h, glow, band, canvas());
+    drawGrid(canvas(), w, h);
+    context->releaseFloats();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "gui/displays/PlotRenderer.h"
+
+#include <cstdint>
+#include <vector>
+
+class MpxItem;
+struct DrawingTables;
+struct PlotSource;
+
+// The plot of the composite-signal display (TYPE_MPX): the magnitude spectrum of the newest
+// window of the item's capture as a filled graph. Frequency runs linearly from 0 Hz at the left
+// edge to the item's upper display frequency at the right edge; level runs on a logarithmic
+// scale with full scale (a smoothed magnitude of 1.1e8) in the top row and 45 dB of amplitude
+// (90 dB of the magnitude value, a factor of sqrt(10) per grid step) down to the last row. Each
+// pass:
+//  - has the item transform its window and reduces the points to four overlapping row spans per
+//    pixel column, one per quarter column (envelope);
+//  - paints each column's spans into the band plane, graded by how many spans reach a row;
+//  - fills every column from its highest lit row down through a glow plane that, when the item
+//    keeps its picture, fades from pass to pass, tints the band rows, and lifts eight grid rows
+//    at ninths of the height.
+// The two planes are the item's (rows of width + 5 bytes, height + 1 rows), sized with the
+// canvas; the span array is the renderer's own, sized with the canvas too, so nothing is
+// allocated in a frame. GUI thread only.
+class MpxRenderer : public PlotRenderer {
+public:
+    // The rows that the points of a quarter-column window reach (fractional; may lie outside the
+    // canvas). Empty: top 1e7, bottom -1e7.
+    struct RowSpan {
+        float top;
+        float bottom;
+    };
+
+    MpxRenderer(const ColourTheme* theme, MpxItem* item, PlotBufferPool* pool = nullptr);
+    ~MpxRenderer() override;
+
+    // Starts a frame: a pass is due on the first frame after a size change and while the item's
+    // window holds samples.
+    bool prepareFrame() override;
+
+    // --- The stages of a pass, on explicit buffers ---
+
+    // Row of spectrum position w (from magnitudes w .. w + 2): 0 at full scale, rowScale (the
+    // height less one) at -45 dB of amplitude, at most about 1.7437 x rowScale.
+    static float rowPosition(const float* spectrum, int32_t w, const float* levelCurve, float rowScale);
+    // Spreads positions 0 .. points over the columns (xScale columns per point) in quarter
+    // columns and leaves four spans per column in spans; returns the column count. spans holds
+    // at least 4 x columns + 8 entries (spanCapacity); fewer give 0 columns.
+    static int32_t buildEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
+                                 const float* levelCurve, RowSpan* spans, int32_t spanCapacity);
+    // Paints each column's four spans into the band plane: 52, 104, 156 or 207 by the number of
+    // spans that reach a row. Rows outside the canvas are clamped to its edge rows.
+    static void paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band);
+    // Colours every pixel from the band and glow planes, carrying the glow down each column;
+    // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's
+    // persistence after row 0.
+    static void compose(const DrawingTables& tables, MpxItem& item, int32_t width, int32_t height, uint8_t* glow,
+                        uint8_t* band, uint32_t* pixels);
+    // Lifts the eight grid rows (k / 9 of the height, k = 1 .. 8) to at least 64 per channel.
+    static void drawGrid(uint32_t* pixels, int32_t width, int32_t height);
+
+protected:
+    // The item's planes and the span array first, then the canvas.
+    bool claimBuffers(Size size) override;
+    void render() override;
+
+private:
+    MpxItem* mpxItem_;
+    PlotSource* samples_;
+    std::vector<RowSpan> spans_;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "params/PlotSource.h"
+#include "params/SettingsItem.h"
+
+#include <cstdint>
+#include <memory>
+
+// The item behind a DC-wave display (TYPE_DCWAVE): a short stretch of waveform centred on the
+// largest value of a companion level series. Its producer hands it the series (a level array,
+// the samples, one flag value per sample and, with four channels, two marker traces) and the
+// number of valid entries; the item keeps per display slot the byte planes of its renderer and
+// the plotting record that tells the renderer how long the window is.
+//
+// GUI thread only: the series are read without a lock (the producer is not synchronised with
+// the display), the planes and records belong to the drawing side.
+class DcWaveItem : public SettingsItem {
+public:
+    // The longest window the display shows (the renderer's marker traces hold this many values).
+    static constexpr int32_t kMaxWindow = 512;
+
+    // fourChannels: the item carries the two marker traces and a third plane per slot;
+    // detailed: the display takes its wide margins.
+    DcWaveItem(ItemHost* model, ItemData* itemData, int32_t id, bool fourChannels, bool detailed);
+    ~DcWaveItem() override;
+
+    // The producer's series (not owned; any may be null, which leaves the display empty): levels
+    // are searched for the peak, samples and flags go to the trace, the markers to the third
+    // plane. length points to the number of valid entries of every array.
+    void setSeries(const float* levels, const float* samples, const float* flags, const float* markerA,
+                   const float* markerB, const int32_t* length);
+
+    // Slot s's first, second and third byte plane (null before the first resizeBuffers, or when
+    // its memory could not be had; the third only with four channels).
+    uint8_t* bufferA(int slot) const;
+    uint8_t* bufferB(int slot) const;
+    uint8_t* bufferC(int slot) const;
+    // Bytes each plane of slot s holds.
+    int32_t capacity(int slot) const;
+    // Makes slot s's planes hold n zero bytes: cleared in place when they are large enough, else
+    // replaced. A plane that cannot be had leaves the capacity 0 and a line on standard error.
+    void resizeBuffers(int slot, int32_t n);
+
+    bool hasMarkers() const { return fourChannels_; }
+    bool wideMargins() const { return detailed_; }
+    PlotSource& plotSource(int slot) { return sources_[clampSlot(slot)]; }
+
+    // The data step: finds the centre of the window (the first largest level over the positions
+    // that keep count / 2 points on either side, else the middle of the series) and copies count
+    // samples and flags from the window's start into samples and flags, and the marker traces
+    // into markerA and markerB when the item has them. The window is kept inside the series; a
+    // series shorter than count fills only its length. Returns the number of points copied: 0
+    // without a series.
+    int32_t render(float* samples, float* flags, float* markerA, float* markerB, int32_t count) const;
+
+    // Ticked once per frame while a display shows the item: slot 0's record takes the window
+    // length (the series length, at most kMaxWindow) and the display is told to draw.
+    bool wantsTicks() const override { return true; }
+    void tick(float displayDelay) override;
+
+private:
+    static int clampSlot(int slot) { return slot < 0 ? 0 : (slot >= kSlotCount ? kSlotCount - 1 : slot); }
+    int32_t seriesLength() const;
+
+    bool fourChannels_;
+    bool detailed_;
+    const float* levels_ = nullptr;
+    const float* samples_ = nullptr;
+    const float* flags_ = nullptr;
+    const float* markerA_ = nullptr;
+    const float* markerB_ = nullptr;
+    const int32_t* length_ = nullptr;
+    struct PlaneFree {
+        void operator()(uint8_t* p) const;
+    };
+    using Plane = std::unique_ptr<uint8_t[], PlaneFree>;
+    // A zeroed plane of n bytes; null (after the allocator's message) when it cannot be had.
+    static Plane makePlane(int32_t n);
+
+    Plane planeA_[kSlotCount];
+    Plane planeB_[kSlotCount];
+    Plane planeC_[kSlotCount];
+    int32_t capacity_[kSlotCount] = {};
+    PlotSource sources_[kSlotCount];
+};

@@ -1,0 +1,186 @@
+#include "params/MpxItem.h"
+
+#include "params/ItemLabels.h"
+#include "params/WidgetKind.h"
+#include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+void MpxItem::PlaneFree::operator()(uint8_t* p) const
+{
+    free_aligned(p);
+}
+
+MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
+                 bool persistent)
+    : SettingsItem(model, itemData, id, TYPE_MPX, ItemLabels("")),
+      windowSamples_(std::clamp(windowSamples, 0, kMaxWindow)), upperFrequency_(upperFrequency),
+      persistent_(persistent)
+{
+    for (int s = 0; s < kSlotCount; ++s)
+        sources_[s].slotIndex = s;
+}
+
+MpxItem::~MpxItem() = default;
+
+void MpxItem::setCapture(const float* ring, int32_t ringLength, const int32_t* writePosition, float sampleRate,
+                         int32_t step)
+{
+    const bool usable = ring != nullptr && ringLength > 0 && writePosition != nullptr;
+    ring_ = usable ? ring : nullptr;
+    ringLength_ = usable ? ringLength : 0;
+    writePosition_ = usable ? writePosition : nullptr;
+    sampleRate_ = sampleRate;
+    step_ = std::max(step, 1);
+    lastPosition_ = -1;
+}
+
+uint8_t* MpxItem::bufferA(int slot) const
+{
+    return planeA_[clampSlot(slot)].get();
+}
+
+uint8_t* MpxItem::bufferB(int slot) const
+{
+    return planeB_[clampSlot(slot)].get();
+}
+
+int32_t MpxItem::capacity(int slot) const
+{
+    return capacity_[clampSlot(slot)];
+}
+
+void MpxItem::ensureCapacity(int slot, int32_t n)
+{
+    const int s = clampSlot(slot);
+    if (n < 0)
+        n = 0;
+    if (n > capacity_[s] || !planeA_[s] || !planeB_[s]) {
+        planeA_[s].reset();
+        planeB_[s].reset();
+        capacity_[s] = 0;
+        const size_t bytes = static_cast<size_t>(std::max(n, 1));
+        Plane a(static_cast<uint8_t*>(malloc_aligned(bytes)));
+        Plane b(static_cast<uint8_t*>(malloc_aligned(bytes)));
+        if (!a || !b)
+            return;
+        std::memset(a.get(), 0, bytes);
+        std::memset(b.get(), 0, bytes);
+        planeA_[s] = std::move(a);
+        planeB_[s] = std::move(b);
+        capacity_[s] = n;
+        length_[s] = n;
+        return;
+    }
+    if (n != length_[s]) {
+        length_[s] = n;
+        std::memset(planeA_[s].get(), 0, static_cast<size_t>(n));
+        std::memset(planeB_[s].get(), 0, static_cast<size_t>(n));
+    }
+}
+
+bool MpxItem::prepareOrder(int order)
+{
+    if (order == order_ && fft_ != nullptr)
+        return true;
+    fft_ = RealFft::create(order);
+    if (fft_ == nullptr) {
+        order_ = 0;
+        return false;
+    }
+    order_ = order;
+    const int size = fft_->size();
+    const int half = size / 2;
+    taper_.assign(static_cast<size_t>(half), 0.0f);
+    constexpr double kPi = 3.14159265358979323846;
+    for (int i = 0; i < half; ++i) {
+        const double x = 2.0 * kPi * i * 0.5 / half;
+        taper_[static_cast<size_t>(i)] = static_cast<float>(0.3635819 - 0.4891775 * std::cos(x)
+                                                            + 0.1365995 * std::cos(2.0 * x)
+                                                            - 0.0106411 * std::cos(3.0 * x));
+    }
+    work_.assign(static_cast<size_t>(fft_->packedSize()), 0.0f);
+    scratch_.assign(static_cast<size_t>(fft_->workFloats()), 0.0f);
+    return true;
+}
+
+bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
+{
+    (void)slot;
+    if (ring_ == nullptr || dest == nullptr || n < 1)
+        return false;
+    const int32_t half = n / 2;
+    auto silence = [&] { std::fill(dest, dest + half + 4, 0.0f); };
+    if (n < 2 || n > kMaxTransformWindow) {
+        silence();
+        return true;
+    }
+    const int order = static_cast<int>(std::log(static_cast<double>(n)) / std::log(2.0) + 0.5);
+    if (!prepareOrder(order)) {
+        silence();
+        return true;
+    }
+    const int32_t size = fft_->size();
+    const int64_t back = delay == 0.0f ? 256 * static_cast<int64_t>(step_)
+                                       : static_cast<int64_t>(sampleRate_ * delay + 0.5f);
+    int64_t position = static_cast<int64_t>(*writePosition_) - back - static_cast<int64_t>(n) * step_;
+    position %= ringLength_;
+    if (position < 0)
+        position += ringLength_;
+    // The transform sees the oldest min(n, N) samples of the window, the rest of its length zero.
+    const int32_t taken = std::min(n, size);
+    for (int32_t j = 0; j < taken; ++j) {
+        work_[static_cast<size_t>(j)] = ring_[position] * static_cast<float>(step_);
+        position = (position + step_) % ringLength_;
+    }
+    std::fill(work_.begin() + taken, work_.end(), 0.0f);
+    const int32_t tapered = static_cast<int32_t>(taper_.size());
+    for (int32_t j = 0; j < tapered; ++j) {
+        work_[static_cast<size_t>(j)] *= taper_[static_cast<size_t>(j)];
+        work_[static_cast<size_t>(size - 1 - j)] *= taper_[static_cast<size_t>(j)];
+    }
+    fft_->forward(work_.data(), scratch_.data());
+    const int32_t bins = size / 2 + 1;
+    dest[0] = 0.0f;
+    for (int32_t j = 0; j < half; ++j) {
+        float magnitude = 0.0f;
+        if (j < bins) {
+            const float re = work_[static_cast<size_t>(2 * j)];
+            const float im = work_[static_cast<size_t>(2 * j + 1)];
+            magnitude = std::sqrt(re * re + im * im);
+        }
+        dest[j + 1] = magnitude;
+    }
+    dest[half + 1] = dest[half + 2] = dest[half + 3] = 0.0f;
+    return true;
+}
+
+int32_t MpxItem::binCount(int32_t n) const
+{
+    const float rate = ring_ != nullptr ? sampleRate_ / static_cast<float>(step_) : 1.0f;
+    float k = static_cast<float>(upperFrequency_) / std::max(1.0f, rate);
+    if (k > 0.5f)
+        k = 0.5f;
+    // An upper frequency of 0 or below shows no points (never a negative count).
+    if (!(k > 0.0f))
+        k = 0.0f;
+    return static_cast<int32_t>(0.5f + static_cast<float>(n) * k);
+}
+
+void MpxItem::tick(float displayDelay)
+{
+    if (ring_ == nullptr)
+        return;
+    const int32_t position = *writePosition_;
+    if (position == lastPosition_)
+        return;
+    lastPosition_ = position;
+    PlotSource& source = sources_[0];
+    source.updateDue = true;
+    source.timeOffset = displayDelay;
+    source.sampleCount = windowSamples_;
+    markDirty(0, true);
+}

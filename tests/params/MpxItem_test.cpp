@@ -1,0 +1,147 @@
+// The composite-signal item: the spectrum of its newest window, the number of points its display
+// shows, its planes and its per-frame slot update.
+
+#include "params/MpxItem.h"
+#include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class MpxItemTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+};
+
+} // namespace
+
+TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
+{
+    struct Case {
+        int32_t upper;
+        float rate;
+        int32_t step, window, points;
+    };
+    const Case cases[] = {
+        {10000, 192000.0f, 1, 8192, 427},
+        {100000, 192000.0f, 1, 8192, 4096},
+        {100000, 192000.0f, 1, 4096, 2048},
+        {100000, 192000.0f, 1, 4095, 2048},
+        {100000, 192000.0f, 1, 1, 1},
+        // The effective rate is the rate over the ring's step.
+        {10000, 192000.0f, 4, 8192, 1707},
+        {0, 192000.0f, 1, 8192, 0},
+        {-50, 192000.0f, 1, 8192, 0},
+        {10000, 192000.0f, 1, 0, 0},
+    };
+    std::vector<float> ring(16, 0.0f);
+    int32_t position = 0;
+    for (const Case& c : cases) {
+        MpxItem item(&host, data.get(), 1, 1024, c.upper, false);
+        item.setCapture(ring.data(), 16, &position, c.rate, c.step);
+        EXPECT_EQ(item.binCount(c.window), c.points) << c.upper << " Hz, " << c.window;
+    }
+    // Passes without a new window: each shows the points of the one before.
+    MpxItem item(&host, data.get(), 1, 1024, 10000, false);
+    item.setCapture(ring.data(), 16, &position, 192000.0f, 1);
+    const int32_t chain[] = {8192, 427, 22, 1, 0};
+    for (size_t k = 0; k + 1 < std::size(chain); ++k)
+        EXPECT_EQ(item.binCount(chain[k]), chain[k + 1]);
+}
+
+TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
+{
+    constexpr int32_t kRing = 4096;
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<float> ring(kRing);
+    // Bin 32 of a 1024-point transform: 1500 Hz at 48 kHz, 10000 peak.
+    for (int32_t i = 0; i < kRing; ++i)
+        ring[static_cast<size_t>(i)] = static_cast<float>(10000.0 * std::sin(2.0 * kPi * 32.0 * i / 1024.0));
+    int32_t written = kRing;
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    item.setCapture(ring.data(), kRing, &written, 48000.0f, 1);
+    std::vector<float> spectrum(2048, -1.0f);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
+    EXPECT_EQ(spectrum[0], 0.0f);
+    for (int k = 513; k <= 515; ++k)
+        EXPECT_EQ(spectrum[static_cast<size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(spectrum[516], -1.0f);
+    const auto peak = std::max_element(spectrum.begin() + 1, spectrum.begin() + 513) - spectrum.begin();
+    EXPECT_EQ(peak, 33); // bin 32 is entry 33
+    // The taper's coherent gain (0.3635819) times half the length times the amplitude.
+    EXPECT_NEAR(spectrum[33], 0.3635819f * 512.0f * 10000.0f, 0.01f * 1861539.0f);
+    EXPECT_LT(spectrum[60], spectrum[33] * 1e-4f);
+
+    // A step of 2 reads every other sample, times 2.
+    MpxItem stepped(&host, data.get(), 2, 512, 24000, false);
+    stepped.setCapture(ring.data(), kRing, &written, 48000.0f, 2);
+    ASSERT_TRUE(stepped.readSamples(0, 0.0f, spectrum.data(), 512));
+    const auto steppedPeak = std::max_element(spectrum.begin() + 1, spectrum.begin() + 257) - spectrum.begin();
+    EXPECT_EQ(steppedPeak, 33);
+    EXPECT_NEAR(spectrum[33], 0.3635819f * 256.0f * 20000.0f, 0.01f * 1861539.0f);
+}
+
+TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)
+{
+    std::vector<float> ring(256, 1000.0f);
+    int32_t written = 0;
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    std::vector<float> spectrum(8, -1.0f);
+    // No capture: nothing is written.
+    EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 4));
+    EXPECT_EQ(spectrum[0], -1.0f);
+    item.setCapture(ring.data(), 256, &written, 48000.0f, 1);
+    EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 0));
+    EXPECT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(spectrum[static_cast<size_t>(k)], 0.0f);
+    EXPECT_EQ(spectrum[4], -1.0f);
+    std::vector<float> big(MpxItem::kMaxTransformWindow / 2 + 5, -1.0f);
+    EXPECT_TRUE(item.readSamples(0, 0.0f, big.data(), MpxItem::kMaxTransformWindow + 1));
+    EXPECT_TRUE(std::all_of(big.begin(), big.end() - 1, [](float v) { return v == 0.0f; }));
+}
+
+TEST_F(MpxItemTest, TickHandsOnTheWindowWhenTheProducerWrote)
+{
+    std::vector<float> ring(64, 0.0f);
+    int32_t written = 10;
+    MpxItem item(&host, data.get(), 1, 2048, 24000, true);
+    EXPECT_TRUE(item.isShortWindow());
+    item.tick(0.0f);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 0);
+    item.setCapture(ring.data(), 64, &written, 48000.0f, 1);
+    item.tick(0.25f);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
+    EXPECT_EQ(item.plotSource(0).timeOffset, 0.25f);
+    item.plotSource(0).sampleCount = 5;
+    item.tick(0.25f);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 5);
+    written = 11;
+    item.tick(0.25f);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
+}
+
+TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    item.ensureCapacity(0, 64);
+    ASSERT_NE(item.bufferB(0), nullptr);
+    item.bufferA(0)[3] = 4;
+    item.ensureCapacity(0, 64);
+    EXPECT_EQ(item.bufferA(0)[3], 4);
+    item.ensureCapacity(0, 32);
+    EXPECT_EQ(item.bufferA(0)[3], 0);
+    EXPECT_EQ(item.capacity(0), 64);
+    fail_aligned_allocation_after(0);
+    item.ensureCapacity(0, 128);
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(item.capacity(0), 0);
+    EXPECT_EQ(item.bufferA(0), nullptr);
+}
