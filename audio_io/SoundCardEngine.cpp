@@ -396,8 +396,12 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         return;
     bool ok;
     {
+        // The set-up lays the capture rings out anew; the service step reads them while it
+        // gathers its block and moves its readers, holding the service mutex (without the device
+        // mutex while it hands the block over), so both are taken, in the service step's order.
+        AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
         AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
-        ok = devices && d.setupChannels(d.requestedRate.load(std::memory_order_acquire));
+        ok = service && devices && d.setupChannels(d.requestedRate.load(std::memory_order_acquire));
     }
     ok = ok && d.start();
     if (ok) {

@@ -2,6 +2,7 @@
 #include "FakeLinks.h"
 #include "FakePortAudio.h"
 #include "audio_io/AsioDevice.h"
+#include "audio_io/DeviceInput.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -191,6 +194,45 @@ TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
     engine.overseerPass(1000);
     EXPECT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
     EXPECT_GT(api.streams.size(), opened); // closed and opened again at once
+    EXPECT_TRUE(api.running());
+}
+
+// The service step reads the capture rings while it gathers a block and moves its readers,
+// holding the service mutex. A reopen lays the rings out anew only once it has that mutex too:
+// until then what was captured stays as it was.
+TEST_F(EngineFixture, AReopenLaysTheCaptureRingsOutAnewOnlyBetweenServiceSteps)
+{
+    const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    route(card, card);
+    passes();
+    ASSERT_TRUE(api.running());
+    SoundCardDevice* device = engine.device(1);
+    ASSERT_NE(device, nullptr);
+    const DeviceInput* input = dynamic_cast<const DeviceInput*>(device);
+    ASSERT_NE(input, nullptr);
+    const auto in = frames(256, 0.25f);
+    api.runInput(in.data(), 256);
+    ASSERT_EQ(input->writePosition(), 256);
+    ASSERT_EQ(input->channelRing(0)[0], 8192.0f);
+    auto streamCount = [&] {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        return api.streams.size();
+    };
+    const std::size_t opened = streamCount();
+
+    ASSERT_TRUE(engine.locks().serviceMutex.tryLock()) << "a service step in progress";
+    device->timeoutMs = 100;
+    std::thread overseer([&] { engine.overseerPass(1000); });
+    for (int i = 0; i < 5000 && streamCount() == opened; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(streamCount(), opened) << "the streams were opened again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(input->writePosition(), 256) << "the rings are not laid out under the service step";
+    EXPECT_EQ(input->channelRing(0)[0], 8192.0f);
+    engine.locks().serviceMutex.unlock();
+    overseer.join();
+    EXPECT_EQ(input->writePosition(), 0) << "laid out anew once the step is over";
+    EXPECT_EQ(input->channelRing(0)[0], 0.0f);
     EXPECT_TRUE(api.running());
 }
 
