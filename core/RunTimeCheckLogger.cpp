@@ -10,6 +10,14 @@ RunTimeCheckLogger& RunTimeCheckLogger::process()
     return logger;
 }
 
+namespace {
+
+// The logger and its outbox are made when the program is loaded, so that the first failed check
+// on a processing thread never makes them there: registering their destructors takes the heap.
+[[maybe_unused]] RunTimeCheckLogger& madeAtLoad = RunTimeCheckLogger::process();
+
+} // namespace
+
 void RunTimeCheckLogger::check(bool condition, const char* text)
 {
     if (condition)
