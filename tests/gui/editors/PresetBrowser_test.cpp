@@ -396,10 +396,14 @@ TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
     PresetRow* row = rowNamed(browser, "Evening");
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->hideRequested());
+    // Its dialog is open, as after a click on the row.
+    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(control->dialog().isShowing());
     std::filesystem::remove(listed("Evening")->fileName());
     catalog().rescan();
     changePass();
     EXPECT_TRUE(row->hideRequested());
+    EXPECT_FALSE(control->dialog().isShowing()) << "a preset without a file can be neither loaded nor deleted";
     EXPECT_FALSE(row->facts().present);
     EXPECT_EQ(rowNamed(browser, "Evening"), row) << "the row stays, hidden";
     control->searchEntry()->setText("even");
