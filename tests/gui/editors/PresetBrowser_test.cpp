@@ -339,6 +339,23 @@ TEST_F(PresetBrowserTest, CaptionShowsTheLoadedPreset)
     EXPECT_EQ(control->caption()->text(), "Presets");
 }
 
+TEST_F(PresetBrowserTest, RegionParameterSetsThePopupAndDialogWidths)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    LayoutRegion* region = control->region();
+    ASSERT_NE(region, nullptr);
+    const int32_t popupHeight = control->presetsPopup().fixedSize().height;
+    const int32_t dialogHeight = control->dialog().popup().fixedSize().height;
+    for (int32_t unit : {300, 420}) {
+        region->setLayoutParam(unit);
+        EXPECT_EQ(control->presetsPopup().fixedSize().width, 3 * unit);
+        EXPECT_EQ(control->dialog().popup().fixedSize().width, 2 * unit);
+    }
+    EXPECT_EQ(control->presetsPopup().fixedSize().height, popupHeight) << "the heights stay";
+    EXPECT_EQ(control->dialog().popup().fixedSize().height, dialogHeight);
+}
+
 TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
 {
     PresetsControl* control = buildScreen();
