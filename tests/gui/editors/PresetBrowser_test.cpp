@@ -7,7 +7,9 @@
 #include "tests/gui/editors/BrowserFixture.h"
 
 #include "gui/controls/ActionItemButton.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 
 #include <atomic>
@@ -442,4 +444,39 @@ TEST_F(PresetBrowserTest, HintShowsOnTheVuruTabWhileTheVuruCannotBeUsed)
     browser.selectTab(2);
     browser.setVuruAvailable(true);
     EXPECT_TRUE(browser.hintLabel().forcedHidden());
+}
+
+TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ActionItemButton* clear = browser.clearButton();
+    ASSERT_NE(clear, nullptr);
+    HintLabel* tip = screen_->hintLabel();
+    ASSERT_NE(tip, nullptr);
+    HostWindow window(nullptr);
+
+    // On the button: the tip.
+    window.input().setHoveredWidget(clear);
+    EXPECT_TRUE(browser.onClearHover(&window));
+    EXPECT_EQ(tip->owner(), clear);
+    EXPECT_EQ(codePointsToUtf8(tip->codePoints()), "Clear recently loaded");
+    EXPECT_FALSE(tip->forcedHidden());
+
+    // Away from it: hidden again.
+    window.input().setHoveredWidget(nullptr);
+    EXPECT_FALSE(browser.onClearHover(&window));
+    EXPECT_TRUE(tip->forcedHidden());
+
+    // A tip another widget took over stays.
+    window.input().setHoveredWidget(clear);
+    browser.onClearHover(&window);
+    Widget other;
+    tip->setOwner(&other);
+    window.input().setHoveredWidget(nullptr);
+    browser.onClearHover(&window);
+    EXPECT_EQ(tip->owner(), &other);
+    EXPECT_FALSE(tip->forcedHidden()) << "the other widget's tip is not hidden";
+    tip->setOwner(nullptr);
 }
