@@ -253,8 +253,8 @@ std::vector<PresetRow*> PresetBrowser::sortedRows() const
     switch (sortMode()) {
     case kSortByName: {
         std::stable_sort(order.begin(), order.end(), [&](const PresetRow* a, const PresetRow* b) {
-            const std::vector<int32_t> fa = foldUtf8(a->facts().name);
-            const std::vector<int32_t> fb = foldUtf8(b->facts().name);
+            const std::vector<int32_t>& fa = a->foldedName();
+            const std::vector<int32_t>& fb = b->foldedName();
             if (fa != fb)
                 return fa < fb;
             return newestFirst(a, b);

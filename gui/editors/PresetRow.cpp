@@ -1,5 +1,6 @@
 #include "gui/editors/PresetRow.h"
 
+#include "gui/controls/PresetDialog.h"
 #include "gui/editors/PresetBrowser.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TextFold.h"
@@ -94,10 +95,15 @@ void PresetRow::takeFacts(PresetFacts facts)
                            || facts.description != facts_.description
                            || facts.creationTimeText != facts_.creationTimeText
                            || facts.creationTime != facts_.creationTime;
+    const bool vanished = facts_.present && !facts.present;
     facts_ = std::move(facts);
     if (textsChanged)
         fillLabels();
     update();
+    // A preset whose file went can be neither loaded nor deleted: its dialog closes with it.
+    PresetDialog& dialog = browser_.dialog();
+    if (vanished && dialog.subject() == record_)
+        dialog.closeIfCurrent();
 }
 
 void PresetRow::fillLabels()

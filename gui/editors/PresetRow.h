@@ -55,6 +55,8 @@ public:
     void takeFacts(PresetFacts facts);
 
     bool matchesSearch() const { return matchesSearch_; }
+    // The case-folded name (what the search and the alphabetical order compare).
+    const std::vector<int32_t>& foldedName() const { return foldedName_; }
     // Finds the folded search text in the folded name, author and description and highlights
     // every occurrence; an empty search matches without highlights.
     void applySearchText(const std::vector<int32_t>& search);

@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
@@ -285,4 +286,34 @@ TEST_F(IoPageTree, AFirstStartTakesTheFirstDevices)
     EXPECT_EQ(live().io.normalOutputDevice, 0);
     EXPECT_EQ(text(NOSAVEPARAM_INPUT1_Device), "Line in");
     EXPECT_EQ(text(NOSAVEPARAM_NORMALOUTPUT_Device), "Speakers");
+}
+
+TEST_F(IoPageTree, LatencyReadOutShowsTheRunningFiguresWhileTheHdOutputIsOnAsio)
+{
+    build();
+    set(PARAM_NORMALOUTPUT_Enabled, 1);
+    refresh();
+    refresh();
+    EXPECT_FALSE(visible(PARAM_AsioBufferInfoNormal)) << "an ordinary sound card has no ASIO latency";
+
+    set(NOSAVEPARAM_NORMALOUTPUT_Device, kAsio);
+    set(PARAM_AsioNormOut2, 1);
+    links.asioBuffer = 256;
+    set(PARAM_INPUT_SampleRate, 48000);
+    live().processor.blockLength = 1024;
+    live().io.latencySeconds = 0.02f;
+    refresh();
+    refresh();
+    ASSERT_TRUE(enabled(PARAM_AsioNormOut2));
+    EXPECT_TRUE(visible(PARAM_AsioBufferInfoNormal));
+    const auto& info = dynamic_cast<const AsioBufferInfoItem&>(item(PARAM_AsioBufferInfoNormal));
+    EXPECT_EQ(info.sampleRate(), 48000);
+    EXPECT_EQ(info.granularity(), 256);
+    EXPECT_EQ(info.processingLatency(), 512) << "half the block";
+    EXPECT_EQ(info.bufferingLatency(), 960.0f + 3 * 256 - 1);
+
+    // A new buffer size in the running program reaches the read-out at the next pass.
+    links.asioBuffer = 512;
+    refresh();
+    EXPECT_EQ(info.granularity(), 512);
 }

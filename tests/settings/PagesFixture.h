@@ -36,6 +36,7 @@ public:
     int themeUpdates = 0;
     int regionUpdates = 0;
     int controlPanelCalls = 0;
+    int32_t asioBuffer = 0;
 
     bool hostWindowAttached() override { return attached; }
     bool resamplerActive(int input) override { return resampler[input & 1]; }
@@ -44,6 +45,7 @@ public:
         ++controlPanelCalls;
         return controlPanel;
     }
+    int32_t asioBufferSizeInUse() override { return asioBuffer; }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
 };

@@ -9,6 +9,7 @@
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "tests/gui/controls/PresetFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -345,4 +346,53 @@ TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndThe
     dialog_->showForPreset(record, 4);
     ASSERT_TRUE(dialog_->loadSelected());
     EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "2");
+}
+
+TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
+{
+    // One preset with everything, one saved without the processing group.
+    PresetRecord* full = savePreset("Everything", {}, "");
+    PresetRecord* noProcessing = savePreset("No processing", {ID_SUBLEVEL_TOP2});
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(noProcessing, nullptr);
+    // The top groups the tabs and the preselection name, as far as the program has them.
+    std::vector<int32_t> tops;
+    for (const ContentGroupNode& root : model_->subLevelTree())
+        for (int32_t id : {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO, ID_SUBLEVEL_VURU, ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2,
+                           ID_SUBLEVEL_SIGNAL})
+            if (root.itemId() == id)
+                tops.push_back(id);
+    ASSERT_NE(std::find(tops.begin(), tops.end(), ID_SUBLEVEL_TOP2), tops.end());
+    ASSERT_NE(std::find(tops.begin(), tops.end(), ID_SUBLEVEL_GLOBAL), tops.end());
+
+    // The groups each mode keeps ticked (the tabs' modes, then a new preset's).
+    const struct {
+        int16_t mode;
+        std::set<int32_t> kept;  // empty: every group but configuration, I/O and VURU
+    } modes[] = {
+        {2, {ID_SUBLEVEL_VURU}},
+        {3, {ID_SUBLEVEL_TOP1}},
+        {4, {ID_SUBLEVEL_TOP2}},
+        {5, {ID_SUBLEVEL_SIGNAL}},
+        {PresetDialog::kNewPresetMode, {}},
+    };
+    for (const auto& m : modes) {
+        const auto keeps = [&](int32_t id) {
+            return m.kept.empty() ? id != ID_SUBLEVEL_GLOBAL && id != ID_SUBLEVEL_IO && id != ID_SUBLEVEL_VURU
+                                  : m.kept.count(id) != 0;
+        };
+        // A stored preset: its load list ticks what it holds and the mode keeps.
+        for (PresetRecord* record : {full, noProcessing}) {
+            dialog_->showForPreset(record, m.mode);
+            for (int32_t id : tops) {
+                const bool held = record == full || id != ID_SUBLEVEL_TOP2;
+                EXPECT_EQ(dialog_->loadList().isGroupTicked(id), keeps(id) && held ? 1 : 0)
+                    << "mode " << m.mode << ", " << record->name() << ", group " << id;
+            }
+        }
+        // The current settings hold every group: the include list ticks what the mode keeps.
+        dialog_->showForPreset(&catalog().workingRecord(), m.mode);
+        for (int32_t id : tops)
+            EXPECT_EQ(dialog_->includeList().isGroupTicked(id), keeps(id) ? 1 : 0) << "mode " << m.mode << ", group " << id;
+    }
 }

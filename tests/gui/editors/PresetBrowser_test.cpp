@@ -7,7 +7,9 @@
 #include "tests/gui/editors/BrowserFixture.h"
 
 #include "gui/controls/ActionItemButton.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 
 #include <atomic>
@@ -339,6 +341,23 @@ TEST_F(PresetBrowserTest, CaptionShowsTheLoadedPreset)
     EXPECT_EQ(control->caption()->text(), "Presets");
 }
 
+TEST_F(PresetBrowserTest, RegionParameterSetsThePopupAndDialogWidths)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    LayoutRegion* region = control->region();
+    ASSERT_NE(region, nullptr);
+    const int32_t popupHeight = control->presetsPopup().fixedSize().height;
+    const int32_t dialogHeight = control->dialog().popup().fixedSize().height;
+    for (int32_t unit : {300, 420}) {
+        region->setLayoutParam(unit);
+        EXPECT_EQ(control->presetsPopup().fixedSize().width, 3 * unit);
+        EXPECT_EQ(control->dialog().popup().fixedSize().width, 2 * unit);
+    }
+    EXPECT_EQ(control->presetsPopup().fixedSize().height, popupHeight) << "the heights stay";
+    EXPECT_EQ(control->dialog().popup().fixedSize().height, dialogHeight);
+}
+
 TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
 {
     PresetsControl* control = buildScreen();
@@ -396,10 +415,14 @@ TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
     PresetRow* row = rowNamed(browser, "Evening");
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->hideRequested());
+    // Its dialog is open, as after a click on the row.
+    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(control->dialog().isShowing());
     std::filesystem::remove(listed("Evening")->fileName());
     catalog().rescan();
     changePass();
     EXPECT_TRUE(row->hideRequested());
+    EXPECT_FALSE(control->dialog().isShowing()) << "a preset without a file can be neither loaded nor deleted";
     EXPECT_FALSE(row->facts().present);
     EXPECT_EQ(rowNamed(browser, "Evening"), row) << "the row stays, hidden";
     control->searchEntry()->setText("even");
@@ -421,4 +444,39 @@ TEST_F(PresetBrowserTest, HintShowsOnTheVuruTabWhileTheVuruCannotBeUsed)
     browser.selectTab(2);
     browser.setVuruAvailable(true);
     EXPECT_TRUE(browser.hintLabel().forcedHidden());
+}
+
+TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ActionItemButton* clear = browser.clearButton();
+    ASSERT_NE(clear, nullptr);
+    HintLabel* tip = screen_->hintLabel();
+    ASSERT_NE(tip, nullptr);
+    HostWindow window(nullptr);
+
+    // On the button: the tip.
+    window.input().setHoveredWidget(clear);
+    EXPECT_TRUE(browser.onClearHover(&window));
+    EXPECT_EQ(tip->owner(), clear);
+    EXPECT_EQ(codePointsToUtf8(tip->codePoints()), "Clear recently loaded");
+    EXPECT_FALSE(tip->forcedHidden());
+
+    // Away from it: hidden again.
+    window.input().setHoveredWidget(nullptr);
+    EXPECT_FALSE(browser.onClearHover(&window));
+    EXPECT_TRUE(tip->forcedHidden());
+
+    // A tip another widget took over stays.
+    window.input().setHoveredWidget(clear);
+    browser.onClearHover(&window);
+    Widget other;
+    tip->setOwner(&other);
+    window.input().setHoveredWidget(nullptr);
+    browser.onClearHover(&window);
+    EXPECT_EQ(tip->owner(), &other);
+    EXPECT_FALSE(tip->forcedHidden()) << "the other widget's tip is not hidden";
+    tip->setOwner(nullptr);
 }
