@@ -15,6 +15,7 @@
 #include "core/UserPaths.h"
 #include "gui/controls/ControlMakers.h"
 #include "gui/displays/DisplayMakers.h"
+#include "gui/editors/EditorMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayLevels.h"
@@ -54,6 +55,7 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
 {
     registerControls(WidgetMakers::process());
     registerDisplays(WidgetMakers::process());
+    registerEditors(WidgetMakers::process());
     Model* model = instance_.model();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();
