@@ -72,6 +72,20 @@ PeqCurveEditor::Point2 PeqCurveEditor::pointAt(const PeqCurveItem& item, float f
     return Point2 {index, value};
 }
 
+void PeqCurveEditor::drawBetween(PeqCurveItem& item, Point2 from, Point2 to)
+{
+    if (from.index > to.index)
+        std::swap(from, to);
+    if (from.index >= 0 && to.index > from.index) {
+        const float step = 1.0f / static_cast<float>(to.index - from.index);
+        for (int32_t i = from.index; i < to.index; ++i) {
+            const float t = static_cast<float>(i - from.index) * step;
+            item.setPoint(i, from.value + (to.value - from.value) * t, true, true);
+        }
+    }
+    item.setPoint(to.index, to.value, true, true);
+}
+
 PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 {
     const Size s = effectivelyHidden() ? Size {0, 0} : contentSize();
@@ -102,25 +116,11 @@ bool PeqCurveEditor::onDrag(HostWindow* window)
     PeqCurveItem* item = curveItem();
     if (!dragging() || item == nullptr)
         return false;
-    int32_t firstIndex = lastIndex_;
-    float firstValue = lastValue_;
-    const Point2 p = pointUnderPointer();
-    lastIndex_ = p.index;
-    lastValue_ = p.value;
-    int32_t secondIndex = p.index;
-    float secondValue = p.value;
-    if (firstIndex > secondIndex) {
-        std::swap(firstIndex, secondIndex);
-        std::swap(firstValue, secondValue);
-    }
-    if (firstIndex >= 0 && secondIndex > firstIndex) {
-        const float step = 1.0f / static_cast<float>(secondIndex - firstIndex);
-        for (int32_t i = firstIndex; i < secondIndex; ++i) {
-            const float t = static_cast<float>(i - firstIndex) * step;
-            item->setPoint(i, firstValue + (secondValue - firstValue) * t, true, true);
-        }
-    }
-    item->setPoint(secondIndex, secondValue, true, true);
+    const Point2 from {lastIndex_, lastValue_};
+    const Point2 to = pointUnderPointer();
+    lastIndex_ = to.index;
+    lastValue_ = to.value;
+    drawBetween(*item, from, to);
     pressPoint_ = pointer();
     return true;
 }

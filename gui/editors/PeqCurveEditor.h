@@ -29,6 +29,9 @@ public:
         float value;
     };
     static Point2 pointAt(const PeqCurveItem& item, float fx, float fy);
+    // Sets the points from one index to the other (either order) on the straight line between
+    // their values; the end point last.
+    static void drawBetween(PeqCurveItem& item, Point2 from, Point2 to);
 
     bool onPress(HostWindow* window);
     bool onDrag(HostWindow* window);
