@@ -1,5 +1,6 @@
 #include "gui/editors/MultibandCurve.h"
 
+#include "gui/editors/CurveCursor.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
@@ -41,7 +42,7 @@ bool MultibandCurve::onPointerMove(HostWindow* window)
 
 bool MultibandCurve::applyCursor(HostWindow* window)
 {
-    hasCursor_ = setCursorIfHovered(window, cursorShape());
+    hasCursor_ = takeCursor(*this, window);
     refreshReadout();
     return hasCursor_;
 }

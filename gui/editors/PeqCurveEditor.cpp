@@ -1,5 +1,6 @@
 #include "gui/editors/PeqCurveEditor.h"
 
+#include "gui/editors/CurveCursor.h"
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
@@ -175,7 +176,7 @@ void PeqCurveEditor::refreshReadout()
 
 bool PeqCurveEditor::applyCursor(HostWindow* window)
 {
-    hasCursor_ = setCursorIfHovered(window, cursorShape());
+    hasCursor_ = takeCursor(*this, window);
     refreshReadout();
     return hasCursor_;
 }
