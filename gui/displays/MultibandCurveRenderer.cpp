@@ -85,7 +85,8 @@ void MultibandCurveRenderer::render()
             if (a == nullptr || (pass == 1 && b == nullptr))
                 continue;
             const uint32_t colour = bandColour(j, item->bandValue(j) != 0, dim, bright);
-            clearCoverage();
+            spans_.reset(width(), height());
+            openCoverage();
             auto pointY = [&](int32_t i) {
                 const float v = a[i] * scale * (pass == 1 ? b[i] : 1.0f);
                 return clampTo(std::log(std::max(0.0000001f, v)) * (kLevelFactor * h), h - 1.0f);
@@ -97,13 +98,13 @@ void MultibandCurveRenderer::render()
                 if (i < half)
                     x1 = clampTo(CurveAxis::fraction(std::max(10.0f, static_cast<float>(i) * df)) * w, w - 1.0f);
                 const float y1 = pointY(i);
-                CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
+                CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
                 x0 = x1;
                 y0 = y1;
             }
             if (half == 0)
-                CurveAxis::addSegment(coverageView(), 0.0f, y0, w - 1.0f, y0, halfLineWidth());
-            paintCoverage(colour, passes == 2 && pass == 0 ? 0.4f : 1.0f);
+                CurveAxis::addSegment(coverageView(), 0.0f, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
+            paintCoverageSpans(colour, passes == 2 && pass == 0 ? 0.4f : 1.0f, spans_);
         }
     }
 }

@@ -21,5 +21,7 @@ protected:
     void render() override;
 
 private:
+    // Where the curve being drawn lies, so that only those cells are coloured.
+    ColumnSpans spans_;
     void drawLevelLines();
 };

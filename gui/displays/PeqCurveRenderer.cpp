@@ -78,7 +78,8 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
     const int32_t n = item.setCount();
     if (n < 1)
         return;
-    clearCoverage();
+    spans_.reset(width(), height());
+    openCoverage();
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
     const float step = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
@@ -92,26 +93,27 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
     float x0 = 0.0f;
     float y0 = valueToY(h, item.pointValue(0), item);
     if (n == 1) {
-        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth());
+        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
     } else {
         for (int32_t k = 1; k < n; ++k) {
             const float x1 = pointX(k);
             const float y1 = valueToY(h, item.pointValue(k), item);
-            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
+            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
             x0 = x1;
             y0 = y1;
         }
     }
-    paintCoverage(kSetColour, 1.0f);
+    paintCoverageSpans(kSetColour, 1.0f, spans_);
 }
 
 void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
 {
-    clearCoverage();
+    spans_.reset(width(), height());
+    openCoverage();
     const float rate = item.sampleRate();
     const int32_t n = item.updateCurve();
     if (n < 1) {
-        paintCoverage(kEffectiveColour, 1.0f);
+        paintCoverageSpans(kEffectiveColour, 1.0f, spans_);
         return;
     }
     const float* response = item.response();
@@ -120,7 +122,7 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
     float x0 = 0.0f;
     float y0 = valueToY(h, response[0], item);
     if (n == 1) {
-        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth());
+        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
     } else {
         const float df = rate * 0.5f / static_cast<float>(n - 1);
         for (int32_t k = 1; k < n; ++k) {
@@ -130,10 +132,10 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
                 x1 = clampTo(CurveAxis::fraction(f) * w, w - 1.0f);
             }
             const float y1 = valueToY(h, response[k], item);
-            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
+            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
             x0 = x1;
             y0 = y1;
         }
     }
-    paintCoverage(kEffectiveColour, 1.0f);
+    paintCoverageSpans(kEffectiveColour, 1.0f, spans_);
 }

@@ -28,6 +28,8 @@ protected:
     void render() override;
 
 private:
+    // Where the curve being drawn lies, so that only those cells are coloured.
+    ColumnSpans spans_;
     void drawLevelLines(const PeqCurveItem& item);
     void drawSetCurve(const PeqCurveItem& item);
     void drawEffectiveCurve(PeqCurveItem& item);
