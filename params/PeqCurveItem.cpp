@@ -10,8 +10,8 @@ namespace {
 
 PeqCurveItem::Scale checkedScale(PeqCurveItem::Scale s)
 {
-    s.setCount = std::clamp(s.setCount, 1, FloatTable::kSize);
-    s.range = std::max(s.range, 1);
+    // The table holds no more; a count of 0 or a range of 0 or less leaves nothing to draw.
+    s.setCount = std::min(s.setCount, FloatTable::kSize);
     return s;
 }
 

@@ -19,13 +19,13 @@ public:
     static constexpr int32_t kResponseSlot = 172;
 
     struct Scale {
-        // Number of set values (1 .. 256).
+        // Number of set values (at most 256; 0 or less: none).
         int32_t setCount = 256;
         // The scale runs from 0 to range instead of -range to +range.
         bool unipolar = false;
         // The values are milliseconds, else decibels.
         bool millisecondUnit = false;
-        // The value at the top edge (at least 1).
+        // The value at the top edge (0 or less: no scale, nothing is drawn).
         int32_t range = 12;
     };
 

@@ -28,6 +28,9 @@ PeqCurveRenderer::PeqCurveRenderer(const ColourTheme* theme, const RegionSet* re
 
 float PeqCurveRenderer::valueToY(float height, float value, const PeqCurveItem& item)
 {
+    // Without a scale every value sits on the bottom row.
+    if (item.range() <= 0)
+        return std::max(height - 1.0f, 0.0f);
     float d = 1.0f - value / static_cast<float>(item.range());
     if (!item.unipolar())
         d *= 0.5f;
@@ -39,7 +42,8 @@ void PeqCurveRenderer::render()
     clearToBackground();
     CurveAxis::drawFrequencyLines(canvas(), size(), theme());
     auto* item = dynamic_cast<PeqCurveItem*>(this->item());
-    if (item == nullptr)
+    // An item without a scale shows the grid alone.
+    if (item == nullptr || item->range() <= 0)
         return;
     drawLevelLines(*item);
     drawSetCurve(*item);

@@ -101,7 +101,8 @@ PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 bool PeqCurveEditor::onPress(HostWindow* window)
 {
     PeqCurveItem* item = curveItem();
-    if (item == nullptr || !renderer_.active() || !item->effectiveEnabled() || !tryCapturePointer(window))
+    if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.active()
+        || !item->effectiveEnabled() || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
     lastIndex_ = p.index;

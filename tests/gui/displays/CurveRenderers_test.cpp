@@ -155,6 +155,23 @@ TEST_F(CurveRenderersTest, PeqSetValuesAreALineAcrossTheWidthAndTheResponseIsSki
     EXPECT_EQ(item->responseCount(), 0);
 }
 
+TEST_F(CurveRenderersTest, PeqWithoutValuesOrScaleDrawsTheGridAlone)
+{
+    PeqCurveRenderer grid(&theme, nullptr, nullptr, &pool);
+    paint(grid, Size {60, 40});
+    const std::vector<uint32_t> gridOnly(grid.canvas(), grid.canvas() + 2400);
+    for (PeqCurveItem::Scale scale : {PeqCurveItem::Scale {.setCount = 8, .range = 0},
+                                      PeqCurveItem::Scale {.setCount = 8, .range = -3},
+                                      PeqCurveItem::Scale {.setCount = 0, .unipolar = true, .range = 1}}) {
+        auto item = peqItem(scale);
+        item->setPoint(0, 5.0f, false, false);
+        PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
+        paint(plot, Size {60, 40});
+        EXPECT_TRUE(std::equal(gridOnly.begin(), gridOnly.end(), plot.canvas())) << scale.setCount << " " << scale.range;
+        EXPECT_EQ(PeqCurveRenderer::valueToY(40.0f, 5.0f, *item), scale.range <= 0 ? 39.0f : 0.0f);
+    }
+}
+
 TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
 {
     EqResponseCurve curve;
@@ -172,6 +189,8 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     paint(plot, Size {160, 80});
     EXPECT_EQ(item->responseCount(), 2048);
     EXPECT_GT(count(plot, 0xFF00FFFFu), 0u) << "fully covered cells of the response are opaque cyan";
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
+    paint(plot, Size {160, 80});
     EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
 }
 
@@ -219,5 +238,8 @@ TEST_F(CurveRenderersTest, MultibandBandsAtTheReferenceAndAt24DbDown)
         EXPECT_EQ(pixel(plot, x, 0) & 0x00FFFFFFu, 0x00FFFFFFu) << "the reference lies on the top row, x " << x;
         EXPECT_EQ(pixel(plot, x, 48) & 0x00FFFFFFu, 0x00FFFFFFu) << "-24 dB at half the height, x " << x;
     }
+    EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
+    // Each curve leaves its cells of the coverage at 0: the next frame draws the same picture.
+    paint(plot, Size {120, 96});
     EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
 }
