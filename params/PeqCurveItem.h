@@ -29,9 +29,10 @@ public:
         int32_t range = 12;
     };
 
-    PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, const SettingsKey& keys, const LabelPair& sectionRecord,
-                 const LabelPair& nameRecord, const ItemLabels& labels, const Scale& scale,
-                 ResponseCurveSource* equaliser);
+    // equaliser: not owned, outlives the item; null for an item without a response.
+    PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, const SettingsKey& keys,
+                 const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels,
+                 const Scale& scale, ResponseCurveSource* equaliser);
 
     int32_t setCount() const { return scale_.setCount; }
     bool unipolar() const { return scale_.unipolar; }

@@ -6,8 +6,9 @@
 
 #include <memory>
 
-// The widget of the azimuth correction display (TYPE_AZIMUTH), in the azimuth region: a display widget that holds its renderer and is bound to its item; the
-// drawing, the inactive look, the per-frame update and the sizing are the display widget's.
+// The widget of the azimuth correction display (TYPE_AZIMUTH), in the azimuth region: a display
+// widget that holds its renderer and is bound to its item; the drawing, the inactive look, the
+// per-frame update and the sizing are the display widget's.
 class AzimuthDisplay : public DisplayWidget {
 public:
     AzimuthDisplay(const GuiContext& context, SettingsItem* item);

@@ -7,7 +7,7 @@ Bs412Display::Bs412Display(const GuiContext& context, SettingsItem* item)
     : DisplayWidget(context, &renderer_), renderer_(context.theme, item)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isBs412Item);
-    attachToRegion(context.region(RegionId::meterPairWide));
+    attachToRegion(context.region(RegionId::meterPairTall));
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();

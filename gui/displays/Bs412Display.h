@@ -6,8 +6,9 @@
 
 #include <memory>
 
-// The widget of the BS.412 limiter's graph (TYPE_BS412), in the wide meter region: a display widget that holds its renderer and is bound to its item; the
-// drawing, the inactive look, the per-frame update and the sizing are the display widget's.
+// The widget of the BS.412 limiter's graph (TYPE_BS412), in the tall meter region: a display
+// widget that holds its renderer and is bound to its item; the drawing, the inactive look, the
+// per-frame update and the sizing are the display widget's.
 class Bs412Display : public DisplayWidget {
 public:
     Bs412Display(const GuiContext& context, SettingsItem* item);

@@ -7,7 +7,7 @@ PhaseRotatorDisplay::PhaseRotatorDisplay(const GuiContext& context, SettingsItem
     : DisplayWidget(context, &renderer_), renderer_(context.theme, context.regions, item)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isPhaseRotatorItem);
-    attachToRegion(context.region(RegionId::meterPairWide));
+    attachToRegion(context.region(RegionId::meterPairTall));
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();

@@ -6,8 +6,9 @@
 
 #include <memory>
 
-// The widget of the phase-rotator display (TYPE_PHASEROTATOR), in the wide meter region: a display widget that holds its renderer and is bound to its item; the
-// drawing, the inactive look, the per-frame update and the sizing are the display widget's.
+// The widget of the phase-rotator display (TYPE_PHASEROTATOR), in the tall meter region: a display
+// widget that holds its renderer and is bound to its item; the drawing, the inactive look, the
+// per-frame update and the sizing are the display widget's.
 class PhaseRotatorDisplay : public DisplayWidget {
 public:
     PhaseRotatorDisplay(const GuiContext& context, SettingsItem* item);

@@ -167,7 +167,8 @@ TEST_F(CurveRenderersTest, PeqWithoutValuesOrScaleDrawsTheGridAlone)
         item->setPoint(0, 5.0f, false, false);
         PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
         paint(plot, Size {60, 40});
-        EXPECT_TRUE(std::equal(gridOnly.begin(), gridOnly.end(), plot.canvas())) << scale.setCount << " " << scale.range;
+        EXPECT_TRUE(std::equal(gridOnly.begin(), gridOnly.end(), plot.canvas()))
+            << scale.setCount << " " << scale.range;
         EXPECT_EQ(PeqCurveRenderer::valueToY(40.0f, 5.0f, *item), scale.range <= 0 ? 39.0f : 0.0f);
     }
 }
