@@ -67,6 +67,7 @@ struct CurvePage {
         curve.ownBands.gainDb[0] = 6.0f;
         curve.ownBands.frequencyHz[0] = 200.0f;
         std::ofstream(dir.file("layout.json")) << kLayout;
+        prepareBands();
         registerControls(makers);
         registerDisplays(makers);
         registerEditors(makers);
@@ -85,22 +86,32 @@ struct CurvePage {
     }
     ~CurvePage() { screen.reset(); }
 
-    // Six bands of 1025 values each, moving with the frame.
-    void feedBands(MultibandCurveItem& item, float phase)
+    // Six bands of 1025 values each, in eight positions that the frames step through (the
+    // analysis that would produce them is not part of the frame).
+    static constexpr int kPhases = 8;
+    std::vector<MultibandCurveItem::Band> bandSets[kPhases];
+
+    void prepareBands()
     {
-        std::vector<MultibandCurveItem::Band> bands(6);
-        for (size_t b = 0; b < bands.size(); ++b) {
-            bands[b].seriesA.resize(1025);
-            bands[b].seriesB.resize(1025);
-            for (size_t i = 0; i < 1025; ++i) {
-                const float x = static_cast<float>(i) / 1024.0f;
-                bands[b].seriesA[i] = 0.5f * (1.0f + std::sin(6.0f * x + phase + static_cast<float>(b)));
-                bands[b].seriesB[i] = 0.8f;
+        for (int p = 0; p < kPhases; ++p) {
+            const float phase = 0.4f * static_cast<float>(p);
+            std::vector<MultibandCurveItem::Band>& bands = bandSets[p];
+            bands.resize(6);
+            for (size_t b = 0; b < bands.size(); ++b) {
+                bands[b].seriesA.resize(1025);
+                bands[b].seriesB.assign(1025, 0.8f);
+                for (size_t i = 0; i < 1025; ++i) {
+                    const float x = static_cast<float>(i) / 1024.0f;
+                    bands[b].seriesA[i] = 0.5f * (1.0f + std::sin(6.0f * x + phase + static_cast<float>(b)));
+                }
+                bands[b].flag = b == 2 ? 1 : 0;
             }
-            bands[b].flag = b == 2 ? 1 : 0;
         }
-        item.setBands(std::move(bands), MultibandCurveItem::Analysis {.countD = 2048, .sampleRate = 48000.0f,
-                                                                      .levelB = 1.0f, .twoPasses = true});
+    }
+    void feedBands(MultibandCurveItem& item, int p)
+    {
+        item.setBands(bandSets[p % kPhases], MultibandCurveItem::Analysis {.countD = 2048, .sampleRate = 48000.0f,
+                                                                          .levelB = 1.0f, .twoPasses = true});
     }
 
     void step(bool whole)
@@ -108,8 +119,8 @@ struct CurvePage {
         ++frame;
         const float phase = 0.05f * static_cast<float>(frame);
         peq.setPoint(frame % 256, 10.0f * std::sin(phase), true, false);
-        feedBands(bandsA, phase);
-        feedBands(bandsB, -phase);
+        feedBands(bandsA, frame);
+        feedBands(bandsB, frame + 3);
         host.runChangePass();
         screen->updateLayout();
         screen->draw(surface, whole);
