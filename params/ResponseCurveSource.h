@@ -8,7 +8,7 @@
 // The program's adapter over the chain's response curve lives with the curve editor.
 class ResponseCurveSource {
 public:
-    virtual ~ResponseCurveSource() = default;
+    virtual ~ResponseCurveSource();
 
     // Writes size / 2 + 1 values in dB into out when the equaliser, the rate, the size or the
     // caller slot's last delivery differ; true when out was written, false when nothing changed

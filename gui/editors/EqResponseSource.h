@@ -10,6 +10,7 @@ class EqResponseSource : public ResponseCurveSource {
 public:
     // curve: not owned, outlives the source.
     explicit EqResponseSource(EqResponseCurve* curve) : curve_(curve) {}
+    ~EqResponseSource() override;
 
     bool update(float sampleRate, int32_t size, std::span<float> out, bool unipolar, int32_t callerSlot) override;
 

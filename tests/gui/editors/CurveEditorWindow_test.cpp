@@ -51,7 +51,7 @@ TEST_F(CurveEditorWindowTest, APointerDragDrawsTheItemsPoints)
     ASSERT_TRUE(page.waitForOutput("points 0", kStartMs)) << page.output();
 
     MapEntry editor;
-    ASSERT_TRUE(findRect("9003", editor, 30000)) << "no curve editor on the page";
+    ASSERT_TRUE(findRect("9003", editor, kStartMs)) << "no curve editor on the page";
     EXPECT_EQ(editor.kind, "PeqCurveEditor");
     const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
     fs::create_directories(artefacts);
