@@ -15,10 +15,6 @@ constexpr int kGridEntry = 122;
 constexpr int kLineEntry = 126;
 constexpr int kDotEntry = 127;
 
-float clampTo(float v, float hi)
-{
-    return std::max(std::min(v, hi), 0.0f);
-}
 
 } // namespace
 
@@ -60,8 +56,8 @@ void AzimuthRenderer::render()
         float v = 0.0f;
         if (!item->markAt(i, v) || !std::isfinite(v))
             continue;
-        const float x = clampTo(v * cx + cx, fw - 1.0f);
-        const float y = clampTo(static_cast<float>(i) * rowStep, fh - 1.0f);
+        const float x = CurveAxis::clampToCanvas(v * cx + cx, fw - 1.0f);
+        const float y = CurveAxis::clampToCanvas(static_cast<float>(i) * rowStep, fh - 1.0f);
         coverageView().addLineByColumns(coverageView().stride, coverageView().height, x - g, y, x + g, y, g);
     }
     paintCoverage(themeColour(kDotEntry), 1.0f);
@@ -69,11 +65,11 @@ void AzimuthRenderer::render()
     float xp = cx;
     float yp = 0.0f;
     for (int32_t i = 0; i < rows; ++i) {
-        const float y = clampTo(static_cast<float>(i) * rowStep, fh - 1.0f);
+        const float y = CurveAxis::clampToCanvas(static_cast<float>(i) * rowStep, fh - 1.0f);
         const float l = item->level(i);
         float x = xp;
         if (l > AzimuthItem::kNoCorrection && std::isfinite(l))
-            x = clampTo(l * cx + cx, fw - 1.0f);
+            x = CurveAxis::clampToCanvas(l * cx + cx, fw - 1.0f);
         if (i == 0)
             xp = x;
         CurveAxis::addSegment(coverageView(), xp, yp, x, y, g);

@@ -41,7 +41,9 @@ int32_t Bs412HistoryRenderer::pixelsPerDb(int32_t height, float scale)
 int32_t Bs412HistoryRenderer::levelRow(float value, int32_t o, int32_t height)
 {
     const int32_t u = o / 2;
-    const int32_t y = u - nearest(std::log(value) * 8.685889f * static_cast<float>(o));
+    // Levels beyond any canvas (an infinite value) are held far outside it before rounding.
+    const float offset = std::clamp(std::log(value) * 8.685889f * static_cast<float>(o), -1.0e6f, 1.0e6f);
+    const int32_t y = u - nearest(offset);
     return std::clamp(y, 0, std::max(height - 1, 0));
 }
 
@@ -178,7 +180,8 @@ void Bs412HistoryRenderer::drawBarHistory(const Bs412HistoryItem& item)
         const float v = values[((item.writePos() - i) % length + length) % length];
         if (!(v >= 0.0f))
             continue;
-        const int32_t y = std::clamp(nearest((1.0f - v) * 8.0f * static_cast<float>(g)) + half, 0, h - 1);
+        const float level = std::clamp((1.0f - v) * 8.0f * static_cast<float>(g), -1.0e6f, 1.0e6f);
+        const int32_t y = std::clamp(nearest(level) + half, 0, h - 1);
         fillColumn(entryColumn(i, n), y, h - 1, colour);
     }
     if (h < 3)

@@ -24,6 +24,15 @@ float fraction(float frequency);
 // from 1 up.
 float frequencyAt(float t);
 
+// A position held to 0 .. hi (the upper limit first, then 0); a value that is not a number
+// counts as 0, so no position outside the canvas reaches a drawing step.
+inline float clampToCanvas(float v, float hi)
+{
+    if (!(v > 0.0f))
+        return 0.0f;
+    return v < hi ? v : (hi > 0.0f ? hi : 0.0f);
+}
+
 // Blends the frequency lines 20 .. 100, 200 .. 1000, 2000 .. 10000 and 20000 Hz into the canvas,
 // each one pixel wide at trunc(fraction x width + 0.5) over the full height: theme entry 121 for
 // 100 Hz, 1 kHz and 10 kHz, 122 for 50 Hz, 500 Hz and 5 kHz, 123 for the others. A line at x <= 1

@@ -14,10 +14,6 @@ namespace {
 // Pixels per natural-log unit of level, per pixel of height: 48 dB over the height.
 constexpr float kLevelFactor = -0.18095604f;
 
-float clampTo(float v, float hi)
-{
-    return std::max(std::min(v, hi), 0.0f);
-}
 
 } // namespace
 
@@ -89,14 +85,14 @@ void MultibandCurveRenderer::render()
             openCoverage();
             auto pointY = [&](int32_t i) {
                 const float v = a[i] * scale * (pass == 1 ? b[i] : 1.0f);
-                return clampTo(std::log(std::max(0.0000001f, v)) * (kLevelFactor * h), h - 1.0f);
+                return CurveAxis::clampToCanvas(std::log(std::max(0.0000001f, v)) * (kLevelFactor * h), h - 1.0f);
             };
             float x0 = 0.0f;
             float y0 = pointY(0);
             for (int32_t i = 1; i <= half; ++i) {
                 float x1 = w - 1.0f;
                 if (i < half)
-                    x1 = clampTo(CurveAxis::fraction(std::max(10.0f, static_cast<float>(i) * df)) * w, w - 1.0f);
+                    x1 = CurveAxis::clampToCanvas(CurveAxis::fraction(std::max(10.0f, static_cast<float>(i) * df)) * w, w - 1.0f);
                 const float y1 = pointY(i);
                 CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
                 x0 = x1;

@@ -13,10 +13,6 @@ constexpr int kStrongEntry = 121;
 constexpr int kMediumEntry = 122;
 constexpr int kFaintEntry = 123;
 
-float clampTo(float v, float hi)
-{
-    return std::max(std::min(v, hi), 0.0f);
-}
 
 } // namespace
 
@@ -34,7 +30,7 @@ float PeqCurveRenderer::valueToY(float height, float value, const PeqCurveItem& 
     float d = 1.0f - value / static_cast<float>(item.range());
     if (!item.unipolar())
         d *= 0.5f;
-    return clampTo(d * height, height - 1.0f);
+    return CurveAxis::clampToCanvas(d * height, height - 1.0f);
 }
 
 void PeqCurveRenderer::render()
@@ -92,7 +88,7 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
             return 0.0f;
         if (k >= n - 1)
             return w - 1.0f;
-        return clampTo(static_cast<float>(k) * step * w, w - 1.0f);
+        return CurveAxis::clampToCanvas(static_cast<float>(k) * step * w, w - 1.0f);
     };
     float x0 = 0.0f;
     float y0 = valueToY(h, item.pointValue(0), item);
@@ -133,7 +129,7 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
             float x1 = w - 1.0f;
             if (k < n - 1) {
                 const float f = std::max(10.0f, static_cast<float>(k) * df);
-                x1 = clampTo(CurveAxis::fraction(f) * w, w - 1.0f);
+                x1 = CurveAxis::clampToCanvas(CurveAxis::fraction(f) * w, w - 1.0f);
             }
             const float y1 = valueToY(h, response[k], item);
             CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);

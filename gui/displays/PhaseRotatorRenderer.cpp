@@ -1,5 +1,6 @@
 #include "gui/displays/PhaseRotatorRenderer.h"
 
+#include "gui/displays/CurveAxis.h"
 #include "params/PhaseRotatorItem.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int kTraceEntry = 126;
 
-float clampTo(float v, float hi)
-{
-    return std::max(std::min(v, hi), 0.0f);
-}
 
 } // namespace
 
@@ -47,8 +44,8 @@ void PhaseRotatorRenderer::render()
             else if (d < -1.0f)
                 d += 2.0f;
             // A value that is not a number keeps the trace where it was.
-            float x = std::isfinite(d) ? clampTo(std::min(d * gain + centre, w - 1.0f), w - 1.0f) : xp;
-            const float y = clampTo(h - static_cast<float>(i) * step, h - 1.0f);
+            float x = std::isfinite(d) ? CurveAxis::clampToCanvas(d * gain + centre, w - 1.0f) : xp;
+            const float y = CurveAxis::clampToCanvas(h - static_cast<float>(i) * step, h - 1.0f);
             if (std::isfinite(values[i]))
                 p = values[i];
             CoverageCanvas& c = coverageView();

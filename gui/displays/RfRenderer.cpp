@@ -18,7 +18,13 @@ void drawRun(uint32_t* canvas, int32_t w, int32_t h, int32_t column, int32_t a, 
 
 int32_t traceRow(float amplitude, float k)
 {
-    return std::max(0, -static_cast<int32_t>(std::log(std::max(amplitude, 0.0001f)) * k));
+    // A level that is not a number counts as the floor; rows far below the canvas stay far below.
+    if (!(amplitude >= 0.0001f))
+        amplitude = 0.0001f;
+    const float rows = -std::trunc(std::log(amplitude) * k);
+    if (!(rows > 0.0f))
+        return 0;
+    return rows < 1.0e6f ? static_cast<int32_t>(rows) : 1000000;
 }
 
 } // namespace

@@ -192,7 +192,9 @@ TEST_F(StateRenderersTest, RfTracesConsumeTheFirstSeries)
     EXPECT_FALSE(paint(plot, Size {136, 100}));
     item.seriesA()[3] = std::nanf("");
     EXPECT_TRUE(paint(plot, Size {136, 100})) << "a value that is not a number counts as new";
-    EXPECT_EQ(fingerprint(plot, "rf"), 7128188689668490691ull);
+    // It is drawn as the floor, below the canvas: only the second series shows, on row 0.
+    EXPECT_TRUE(rowsOf(plot, 1, RfRenderer::kFirstTraceColour).empty());
+    EXPECT_EQ(fingerprint(plot, "rf"), 18077124293266540483ull);
 }
 
 // --- BS.412 ---
@@ -214,7 +216,7 @@ TEST(Bs412Scale, PixelsPerDbAndRows)
     const struct {
         float value;
         int row;
-    } cases[] = {{1.0f, 5}, {0.5f, 65}, {0.1f, 99}, {10.0f, 0}};
+    } cases[] = {{1.0f, 5}, {0.5f, 65}, {0.1f, 99}, {10.0f, 0}, {INFINITY, 0}, {1e-30f, 99}};
     for (const auto& c : cases)
         EXPECT_EQ(Bs412HistoryRenderer::levelRow(c.value, 10, 100), c.row) << c.value;
 }
