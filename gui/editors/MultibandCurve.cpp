@@ -85,3 +85,8 @@ bool MultibandCurve::isItemActive() const
     const SettingsItem* item = renderer_.item();
     return item != nullptr && item->enabled();
 }
+
+void MultibandCurve::fillBackground(ImageSurface& surface)
+{
+    fillAroundPlot(*this, renderer_, surface);
+}

@@ -23,6 +23,7 @@ public:
     void onSizeChanged() override;
     void updateVisibility() override;
     bool isItemActive() const override;
+    void fillBackground(ImageSurface& surface) override;
 
     MultibandCurveGraph& graph() { return graph_; }
     MultibandCurveRenderer& plot() { return renderer_; }

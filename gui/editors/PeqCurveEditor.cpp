@@ -227,3 +227,8 @@ bool PeqCurveEditor::isItemActive() const
     const SettingsItem* item = renderer_.item();
     return item != nullptr && item->enabled();
 }
+
+void PeqCurveEditor::fillBackground(ImageSurface& surface)
+{
+    fillAroundPlot(*this, renderer_, surface);
+}

@@ -47,6 +47,7 @@ public:
     void onSizeChanged() override;
     void updateVisibility() override;
     bool isItemActive() const override;
+    void fillBackground(ImageSurface& surface) override;
 
     bool dragging() const { return pressPoint_ != kNoPoint; }
     PeqCurveGraph& graph() { return graph_; }
