@@ -637,6 +637,12 @@ float Model::screenUpdateRate() const
     return processor_ ? processor_->framesPerSecond() : ItemHost::screenUpdateRate();
 }
 
+float Model::sampleRate() const
+{
+    const float rate = processor_ ? processor_->planWorkingRate.load(std::memory_order_relaxed) : -1.0f;
+    return rate > 0.0f ? rate : ItemHost::sampleRate();
+}
+
 void Model::markSlotsChanged(int32_t slot)
 {
     if (tree_)

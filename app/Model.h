@@ -244,6 +244,8 @@ public:
     bool bypassProcessing() const override;
     bool showDeprecatedSettings() const override;
     float screenUpdateRate() const override;
+    // The processor's working rate once the block set-up has set it, else 48 kHz.
+    float sampleRate() const override;
     int64_t nowSeconds() const override;
     SettingsItem* itemById(int32_t id) override { return tree_ ? tree_->itemById(id) : nullptr; }
     void markSlotsChanged(int32_t slot) override;

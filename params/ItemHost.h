@@ -74,6 +74,12 @@ public:
     // The screen update rate in frames per second (the display settings' rate; 60 without a
     // processing side). The meters count their hold times down by it.
     virtual float screenUpdateRate() const { return 60.0f; }
+    // The processing sample rate in Hz (48 kHz while the processing side has set none).
+    static constexpr float kDefaultSampleRate = 48000.0f;
+    virtual float sampleRate() const { return kDefaultSampleRate; }
+    // The transform size the curve displays compute their responses for.
+    static constexpr int32_t kDefaultAnalysisSize = 4096;
+    virtual int32_t analysisSize() const { return kDefaultAnalysisSize; }
 
     // --- Settings tree ---
 

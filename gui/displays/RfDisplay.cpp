@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
+#include "params/RfItem.h"
 #include "params/WidgetKind.h"
 
 RfDisplay::RfDisplay(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_RF, item)
@@ -22,5 +23,9 @@ RfDisplay::~RfDisplay()
 
 bool RfDisplay::onRightPress(HostWindow* window)
 {
-    return tryCapturePointer(window);
+    if (!tryCapturePointer(window))
+        return false;
+    if (auto* rf = dynamic_cast<RfItem*>(renderer()->item()))
+        rf->clickHook();
+    return true;
 }

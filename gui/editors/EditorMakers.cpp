@@ -3,6 +3,8 @@
 #include "gui/controls/PresetsControl.h"
 #include "gui/editors/BandpassMini.h"
 #include "gui/editors/LatencyReadout.h"
+#include "gui/editors/MultibandCurve.h"
+#include "gui/editors/PeqCurveEditor.h"
 #include "gui/editors/PresetBrowser.h"
 #include "gui/editors/RdsDisplay.h"
 #include "gui/toolkit/WidgetMakers.h"
@@ -36,5 +38,13 @@ void registerEditors(WidgetMakers& makers)
     makers.set(TYPE_RDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                             WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<RdsDisplay>(context, item, placement.style != 0 ? 1 : 0);
+    });
+    makers.set(TYPE_PEQ, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                            WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<PeqCurveEditor>(context, item);
+    });
+    makers.set(TYPE_MBBANDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
+                                WidgetOptions&) -> std::unique_ptr<Widget> {
+        return std::make_unique<MultibandCurve>(context, item);
     });
 }

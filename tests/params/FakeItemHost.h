@@ -45,6 +45,8 @@ public:
     std::map<int32_t, SettingsItem*> items;
     std::map<int32_t, std::string> helpTexts;
     bool quitRequested = false;
+    float rate = 48000.0f;
+    int32_t size = 4096;
 
     bool lockUpdateMutex(std::chrono::milliseconds timeout) override
     {
@@ -93,6 +95,8 @@ public:
     bool bypassProcessing() const override { return bypass; }
     bool showDeprecatedSettings() const override { return showDeprecated; }
     int64_t nowSeconds() const override { return now; }
+    float sampleRate() const override { return rate; }
+    int32_t analysisSize() const override { return size; }
 
     SettingsItem* itemById(int32_t id) override
     {

@@ -1,0 +1,139 @@
+#include "gui/displays/RfRenderer.h"
+
+#include "gui/host/PixelOps.h"
+#include "params/RfItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void drawRun(uint32_t* canvas, int32_t w, int32_t h, int32_t column, int32_t a, int32_t b, uint32_t colour)
+{
+    const int32_t top = std::max(std::min(a, b), 0);
+    const int32_t bottom = std::min(std::max(a, b), h - 1);
+    for (int32_t y = top; y <= bottom; ++y)
+        canvas[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(column)] = colour;
+}
+
+int32_t traceRow(float amplitude, float k)
+{
+    // A level that is not a number counts as the floor; rows far below the canvas stay far below.
+    if (!(amplitude >= 0.0001f))
+        amplitude = 0.0001f;
+    const float rows = -std::trunc(std::log(amplitude) * k);
+    if (!(rows > 0.0f))
+        return 0;
+    return rows < 1.0e6f ? static_cast<int32_t>(rows) : 1000000;
+}
+
+} // namespace
+
+RfRenderer::RfRenderer(const ColourTheme* theme, SettingsItem* item, PlotBufferPool* pool)
+    : PlotRenderer(theme, item, pool)
+{
+}
+
+float RfRenderer::maskDepth(float offsetKHz)
+{
+    const float x = std::fabs(offsetKHz);
+    if (x <= 74.0f)
+        return 0.0f;
+    if (x <= 107.5f)
+        return (x - 74.0f) * 0.44776118f;
+    if (x <= 124.0f)
+        return 15.0f + (x - 107.5f) * 0.90909094f;
+    return 30.0f + (std::min(x, 152.5f) - 124.0f) * 0.3508772f;
+}
+
+bool RfRenderer::prepareFrame()
+{
+    const bool hasPixels = PlotRenderer::prepareFrame();
+    bool fresh = resized();
+    auto* item = dynamic_cast<RfItem*>(this->item());
+    const float* a = item != nullptr ? item->seriesA() : nullptr;
+    if (a != nullptr) {
+        const int32_t z = item->centreIndex();
+        for (int32_t b = -item->halfBins(); b <= item->halfBins() && !fresh; ++b)
+            fresh = !(a[z + b] == 0.0f);
+    }
+    clearResized();
+    if (!fresh) {
+        markRendered();
+        return false;
+    }
+    return hasPixels;
+}
+
+void RfRenderer::render()
+{
+    clearToBackground();
+    drawMaskAndGrid();
+    drawTraces();
+}
+
+void RfRenderer::drawMaskAndGrid()
+{
+    const int32_t w = width();
+    const int32_t h = height();
+    const Rect clip {0, w, 0, h};
+    const float step = 340.0f / static_cast<float>(w);
+    const float depthScale = static_cast<float>(h) * 0.02f;
+    for (int32_t i = 0; i <= w; ++i) {
+        const float x = static_cast<float>(i) * step - 170.0f;
+        const int32_t bottom = static_cast<int32_t>(std::floor(maskDepth(x) * depthScale + 0.5f));
+        fillRect(canvas(), w, clip, Rect {i, i + 1, 0, bottom}, kMaskColour);
+    }
+    for (int32_t k = 0; k <= 10; ++k) {
+        const int32_t x = k * w / 10;
+        fillRect(canvas(), w, clip, Rect {x, x + 1, 0, h}, kGridColour);
+    }
+    for (int32_t m = 0; m <= 10; ++m) {
+        const int32_t y = m * 5 * h / 50;
+        fillRect(canvas(), w, clip, Rect {0, w, y, y + 1}, kGridColour);
+    }
+}
+
+void RfRenderer::drawTraces()
+{
+    auto* item = dynamic_cast<RfItem*>(this->item());
+    if (item == nullptr)
+        return;
+    float* a = item->seriesA();
+    const float* b = item->seriesB();
+    // An item without both series has nothing to draw and nothing to consume.
+    if (a == nullptr || b == nullptr)
+        return;
+    const int32_t w = width();
+    const int32_t h = height();
+    const int32_t n = item->halfBins();
+    const int32_t z = item->centreIndex();
+    const float span = 136.0f * static_cast<float>(item->spanFactor());
+    const float k = static_cast<float>(h) * 0.17371778f;
+    const float inverseW = w > 0 ? 1.0f / static_cast<float>(w) : 0.0f;
+    bool first = true;
+    int32_t pa = 0;
+    int32_t pb = 0;
+    for (int32_t i = 0; i < w && h > 0; ++i) {
+        const float g = (static_cast<float>(i) * inverseW - 0.5f) * span;
+        const int32_t j = static_cast<int32_t>(std::floor(g));
+        const float t = g - static_cast<float>(j);
+        if (j < -n || j > n)
+            continue;
+        const int32_t j1 = std::min(j + 1, n);
+        const float bv = b[z + j] * (1.0f - t) + b[z + j1] * t;
+        const float av = a[z + j] * (1.0f - t) + a[z + j1] * t;
+        const int32_t yb = traceRow(bv, k);
+        const int32_t ya = traceRow(av, k);
+        if (first) {
+            pb = yb;
+            pa = ya;
+            first = false;
+        }
+        drawRun(canvas(), w, h, i, yb, pb, kSecondTraceColour);
+        drawRun(canvas(), w, h, i, ya, pa, kFirstTraceColour);
+        pb = yb;
+        pa = ya;
+    }
+    std::fill(a + (z - n), a + (z + n + 1), 0.0f);
+}

@@ -1,0 +1,46 @@
+#include "gui/editors/CurveCursor.h"
+
+#include "gui/displays/PlotRenderer.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/toolkit/Widget.h"
+
+#include <algorithm>
+
+bool takeCursor(Widget& curve, HostWindow* window)
+{
+    if (curve.setCursorIfHovered(window, curve.cursorShape()))
+        return true;
+    if (window == nullptr || !curve.isPointerInside())
+        return false;
+    window->input().setCursorOwner(&curve);
+    window->input().setCursorShape(curve.cursorShape());
+    return true;
+}
+
+void fillAroundPlot(Widget& curve, const PlotRenderer& plot, ImageSurface& surface)
+{
+    const Point o = curve.contentOrigin();
+    const Size s = curve.contentSize();
+    if (plot.canvas() == nullptr || plot.size() != s || s.width <= 0 || s.height <= 0) {
+        curve.Widget::fillBackground(surface);
+        return;
+    }
+    const Rect clip = surface.clip();
+    const Rect content {o.x, o.x + s.width, o.y, o.y + s.height};
+    // The bands of the clip above, below, left and right of the content.
+    const Rect bands[] = {{clip.left, clip.right, clip.top, std::min(clip.bottom, content.top)},
+                          {clip.left, clip.right, std::max(clip.top, content.bottom), clip.bottom},
+                          {clip.left, std::min(clip.right, content.left), std::max(clip.top, content.top),
+                           std::min(clip.bottom, content.bottom)},
+                          {std::max(clip.left, content.right), clip.right, std::max(clip.top, content.top),
+                           std::min(clip.bottom, content.bottom)}};
+    for (const Rect& band : bands) {
+        if (band.empty())
+            continue;
+        const Rect old = surface.clipTo(band);
+        if (!surface.clip().empty())
+            curve.Widget::fillBackground(surface);
+        surface.setClip(old);
+    }
+}

@@ -1,0 +1,93 @@
+#include "gui/editors/CurveEditor.h"
+
+#include "gui/displays/CurveAxis.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A faint light line that reads on the dark and the light plot backgrounds alike.
+constexpr uint32_t kMarkerColour = 0xA0FFFFFFu;
+
+} // namespace
+
+CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
+    : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context)
+{
+    setFreePlacement(true);
+    setPointerTransparent(true);
+    attachToRegion(context.region(RegionId::readout));
+    setStyle(context.style(kLabelStyle));
+    setSizePolicy(0, 0);
+
+    markerStyle_.setColour(kMarkerColour, 0, 0, false);
+    marker_.setStyle(&markerStyle_);
+    marker_.setFreePlacement(true);
+    marker_.setPointerTransparent(true);
+    marker_.setSizePolicy(0, 0);
+    addToOverlay(&marker_);
+    addToOverlay(this);
+    // Nothing shows before the pointer comes over the curve.
+    marker_.forceHide();
+    forceHide();
+}
+
+CurveEditor::~CurveEditor()
+{
+    if (marker_.parent() != nullptr)
+        marker_.parent()->removeChild(&marker_);
+    if (parent() != nullptr)
+        parent()->removeChild(this);
+    marker_.clearStyle();
+}
+
+void CurveEditor::addToOverlay(Widget* widget)
+{
+    if (context_.screen != nullptr)
+        context_.screen->hintOverlay()->addChild(widget);
+}
+
+bool CurveEditor::hideReadout()
+{
+    setForcedShown(false);
+    return false;
+}
+
+void CurveEditor::setForcedShown(bool shown)
+{
+    TextLabel::setForcedShown(shown);
+    marker_.setForcedShown(shown);
+}
+
+void CurveEditor::updatePointerReadout(bool shown, Size size, Point position, int32_t pointerX)
+{
+    if (shown) {
+        if (pointerX != pointerX_ || size != areaSize_ || position != areaPosition_) {
+            pointerX_ = pointerX;
+            areaSize_ = size;
+            areaPosition_ = position;
+            fraction_ = size.width == 0 ? 1.0f
+                                        : static_cast<float>(pointerX - position.x) / static_cast<float>(size.width);
+            // The label's frequency: 10 raised to the log10 of the axis position.
+            frequency_ = std::pow(10.0f, (CurveAxis::kLn10 + fraction_ * (CurveAxis::ln24000() - CurveAxis::kLn10))
+                                             * 0.4342945f);
+        }
+        const RegionSet* regions = context_.regions;
+        const int32_t markerWidth = std::max(1, static_cast<int32_t>(regions != nullptr ? regions->scale() : 1.0f));
+        marker_.setFixedSize(Size {markerWidth, areaSize_.height});
+        marker_.setPosition(Point {pointerX_, areaPosition_.y});
+        applyReadoutColours();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f Hz", static_cast<double>(frequency_));
+        frequencyText_ = text;
+        setText(frequencyText_);
+        const Size label = this->size();
+        setPosition(Point {pointerX_ - label.width / 2, areaPosition_.y - label.height});
+        updateValueReadout();
+    }
+    setForcedShown(shown);
+}

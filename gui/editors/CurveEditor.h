@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/host/WidgetStyle.h"
+#include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/TextLabel.h"
+
+#include <cstdint>
+#include <string>
+
+class SettingsItem;
+
+// The pointer read-out of the curve widgets (the equaliser editor and the multiband display):
+// while the pointer is over the curve area, a frequency label "%.0f Hz" centred on the pointer
+// just above the area and a vertical marker at the pointer over the area's height; the equaliser
+// adds its two value read-outs (PeqCurveGraph). The object is itself the frequency label. Its
+// widgets live in the screen's overlay layer, placed in screen coordinates, not in the curve
+// widget. The frequency axis runs logarithmically from 10 Hz at the left edge to 24000 Hz at the
+// right. GUI thread only.
+class CurveEditor : public TextLabel {
+public:
+    // Style of the frequency label (the hint look).
+    static constexpr int kLabelStyle = GuiContext::kHintStyle;
+
+    CurveEditor(const GuiContext& context, SettingsItem* item);
+    ~CurveEditor() override;
+
+    // The owning widget's report, on every pointer move over it, every frame, after a size or
+    // children change and (in the equaliser) when a drag ends: shown, its content size and
+    // screen position, and the pointer's x held to its horizontal extent.
+    void updatePointerReadout(bool shown, Size size, Point position, int32_t pointerX);
+
+    // Shows or hides the label and the marker (and the equaliser's value read-outs).
+    void setForcedShown(bool shown) override;
+    // Hides the read-out until the next update that shows it: the owning widget is being hidden.
+    bool hideReadout();
+
+    const std::string& frequencyText() const { return frequencyText_; }
+    float fraction() const { return fraction_; }
+    float frequency() const { return frequency_; }
+    Widget& marker() { return marker_; }
+    SettingsItem* item() const { return item_; }
+
+protected:
+    virtual void applyReadoutColours() = 0;
+    virtual void updateValueReadout() = 0;
+
+    Size areaSize() const { return areaSize_; }
+    Point areaPosition() const { return areaPosition_; }
+    int32_t pointerX() const { return pointerX_; }
+    // Adds a read-out widget to the screen's overlay layer (nothing without one).
+    void addToOverlay(Widget* widget);
+
+private:
+    SettingsItem* item_;
+    GuiContext context_;
+    std::string frequencyText_;
+    WidgetStyle markerStyle_;
+    Widget marker_;
+    Size areaSize_ {0, 0};
+    Point areaPosition_ {0, 0};
+    int32_t pointerX_ = 0;
+    float fraction_ = 0.0f;
+    float frequency_ = 0.0f;
+};

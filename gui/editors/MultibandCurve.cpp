@@ -1,0 +1,92 @@
+#include "gui/editors/MultibandCurve.h"
+
+#include "gui/editors/CurveCursor.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/SettingsItem.h"
+
+#include <algorithm>
+
+MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+{
+    cursorDelegate_.bind(this, &MultibandCurve::onPointerMove);
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isMbBandsItem);
+    attachToRegion(context.region(RegionId::curveEditor));
+    subscribeMessage(EVENT_POINTER_MOVE, &cursorDelegate_);
+    setCursor(CURSOR_CROSS);
+    onSizeChanged();
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+MultibandCurve::~MultibandCurve()
+{
+    binding_.reset();
+}
+
+void MultibandCurve::refreshReadout()
+{
+    const bool shown = hasCursor_ && isPointerInside() && renderer_.active();
+    const Point origin = contentOrigin();
+    const Size s = contentSize();
+    const int32_t x = std::clamp(InputState::process().pointerForWidgets().x, origin.x, origin.x + s.width);
+    graph_.updatePointerReadout(shown, s, origin, x);
+}
+
+bool MultibandCurve::onPointerMove(HostWindow* window)
+{
+    return applyCursor(window);
+}
+
+bool MultibandCurve::applyCursor(HostWindow* window)
+{
+    hasCursor_ = takeCursor(*this, window);
+    refreshReadout();
+    return hasCursor_;
+}
+
+void MultibandCurve::update()
+{
+    refreshReadout();
+    DisplayWidget::update();
+}
+
+void MultibandCurve::childrenChanged()
+{
+    DisplayWidget::childrenChanged();
+    refreshReadout();
+}
+
+void MultibandCurve::onSizeChanged()
+{
+    if (region() != nullptr) {
+        const Size r = region()->size();
+        const Size fixed {2 * r.width, 2 * r.height};
+        if (fixed != fixedSize()) {
+            setFixedSize(fixed);
+            sizeChanged();
+            return;
+        }
+    }
+    DisplayWidget::onSizeChanged();
+}
+
+void MultibandCurve::updateVisibility()
+{
+    DisplayWidget::updateVisibility();
+    if (effectivelyHidden())
+        graph_.hideReadout();
+}
+
+bool MultibandCurve::isItemActive() const
+{
+    const SettingsItem* item = renderer_.item();
+    return item != nullptr && item->enabled();
+}
+
+void MultibandCurve::fillBackground(ImageSurface& surface)
+{
+    fillAroundPlot(*this, renderer_, surface);
+}

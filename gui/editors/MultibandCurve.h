@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/KindItemBinding.h"
+#include "gui/displays/MultibandCurveRenderer.h"
+#include "gui/editors/MultibandCurveGraph.h"
+#include "gui/toolkit/Delegate.h"
+
+#include <memory>
+
+// The multiband curve display (TYPE_MBBANDS): one curve per band over a log-frequency grid and a
+// 48 dB level grid, with the frequency under the pointer shown while the pointer is over it (not
+// while the item is disabled). GUI thread only.
+class MultibandCurve : public DisplayWidget {
+public:
+    MultibandCurve(const GuiContext& context, SettingsItem* item);
+    ~MultibandCurve() override;
+
+    bool onPointerMove(HostWindow* window);
+    bool applyCursor(HostWindow* window) override;
+    void update() override;
+    void childrenChanged() override;
+    void onSizeChanged() override;
+    void updateVisibility() override;
+    bool isItemActive() const override;
+    void fillBackground(ImageSurface& surface) override;
+
+    MultibandCurveGraph& graph() { return graph_; }
+    MultibandCurveRenderer& plot() { return renderer_; }
+
+private:
+    void refreshReadout();
+
+    MultibandCurveGraph graph_;
+    MemberDelegate<MultibandCurve> cursorDelegate_;
+    bool hasCursor_ = false;
+    MultibandCurveRenderer renderer_;
+    std::unique_ptr<KindItemBinding> binding_;
+};

@@ -1,0 +1,234 @@
+#include "gui/editors/PeqCurveEditor.h"
+
+#include "gui/editors/CurveCursor.h"
+#include "gui/host/HostWindow.h"
+#include "gui/toolkit/Screen.h"
+#include "params/ItemKinds.h"
+#include "params/PeqCurveItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Keys of the value context menu's reset entries.
+constexpr int32_t kResetToFactory = 4;
+constexpr int32_t kResetToLastLoaded = 3;
+
+Point pointer()
+{
+    return InputState::process().pointerForWidgets();
+}
+
+} // namespace
+
+PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+{
+    resetFactoryDelegate_.bind(this, &PeqCurveEditor::resetToFactory);
+    resetLoadedDelegate_.bind(this, &PeqCurveEditor::resetToLastLoaded);
+    pressDelegate_.bind(this, &PeqCurveEditor::onPress);
+    dragDelegate_.bind(this, &PeqCurveEditor::onDrag);
+    releaseDelegate_.bind(this, &PeqCurveEditor::onRelease);
+    cursorDelegate_.bind(this, &PeqCurveEditor::onPointerMove);
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isPeqItem);
+    attachToRegion(context.region(RegionId::curveEditor));
+    subscribeMessage(EVENT_POINTER_MOVE, &cursorDelegate_);
+    subscribeMessage(EVENT_LEFT_PRESS, &pressDelegate_);
+    subscribeMessage(EVENT_LEFT_DRAG, &dragDelegate_);
+    subscribeMessage(EVENT_LEFT_RELEASE, &releaseDelegate_);
+    setCursor(CURSOR_CROSS);
+    TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
+    attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
+    attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
+    onSizeChanged();
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
+    binding_->refresh();
+}
+
+PeqCurveEditor::~PeqCurveEditor()
+{
+    if (dragging() && hostWindow() != nullptr)
+        hostWindow()->input().endCursorDrag(pressPoint_);
+    binding_.reset();
+}
+
+PeqCurveItem* PeqCurveEditor::curveItem() const
+{
+    return binding_ ? dynamic_cast<PeqCurveItem*>(binding_->item()) : nullptr;
+}
+
+PeqCurveEditor::Point2 PeqCurveEditor::pointAt(const PeqCurveItem& item, float fx, float fy)
+{
+    const int32_t count = item.setCount();
+    // Far outside the area every position counts as its edge.
+    fx = fx == fx ? std::clamp(fx, -1.0f, 2.0f) : 0.0f;
+    int32_t index = static_cast<int32_t>(std::lround(static_cast<float>(count) * fx));
+    index = std::max(std::min(index, count - 1), 0);
+    // A pointer held outside the area (a drag may leave it) writes the edge's value.
+    fy = fy == fy ? std::clamp(fy, 0.0f, 1.0f) : 0.0f;
+    const float k = item.unipolar() ? 1.0f : 2.0f;
+    const float value = -static_cast<float>(item.range()) * (fy * k - 1.0f);
+    return Point2 {index, value};
+}
+
+void PeqCurveEditor::drawBetween(PeqCurveItem& item, Point2 from, Point2 to)
+{
+    if (from.index > to.index)
+        std::swap(from, to);
+    if (from.index >= 0 && to.index > from.index) {
+        const float step = 1.0f / static_cast<float>(to.index - from.index);
+        for (int32_t i = from.index; i < to.index; ++i) {
+            const float t = static_cast<float>(i - from.index) * step;
+            item.setPoint(i, from.value + (to.value - from.value) * t, true, true);
+        }
+    }
+    item.setPoint(to.index, to.value, true, true);
+}
+
+PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
+{
+    const Size s = effectivelyHidden() ? Size {0, 0} : contentSize();
+    const Point p = pointer();
+    const Point origin = contentOrigin();
+    // A widget without a size (hidden) puts every pointer at its top-left corner.
+    const float fx = s.width > 0 ? static_cast<float>(p.x - origin.x) / static_cast<float>(s.width) : 0.0f;
+    const float fy = s.height > 0 ? static_cast<float>(p.y - origin.y) / static_cast<float>(s.height) : 0.0f;
+    return pointAt(*curveItem(), fx, fy);
+}
+
+bool PeqCurveEditor::onPress(HostWindow* window)
+{
+    PeqCurveItem* item = curveItem();
+    if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.active()
+        || !item->effectiveEnabled() || !tryCapturePointer(window))
+        return false;
+    const Point2 p = pointUnderPointer();
+    lastIndex_ = p.index;
+    lastValue_ = p.value;
+    item->setPoint(p.index, p.value, true, true);
+    pressPoint_ = pointer();
+    return true;
+}
+
+bool PeqCurveEditor::onDrag(HostWindow* window)
+{
+    (void)window;
+    PeqCurveItem* item = curveItem();
+    if (!dragging() || item == nullptr)
+        return false;
+    const Point2 from {lastIndex_, lastValue_};
+    const Point2 to = pointUnderPointer();
+    lastIndex_ = to.index;
+    lastValue_ = to.value;
+    drawBetween(*item, from, to);
+    pressPoint_ = pointer();
+    return true;
+}
+
+void PeqCurveEditor::endDrag(HostWindow* window)
+{
+    if (!dragging())
+        return;
+    if (window != nullptr)
+        window->input().endCursorDrag(pressPoint_);
+    pressPoint_ = kNoPoint;
+    refreshReadout();
+}
+
+bool PeqCurveEditor::onRelease(HostWindow* window)
+{
+    endDrag(window);
+    return false;
+}
+
+bool PeqCurveEditor::onPointerMove(HostWindow* window)
+{
+    return applyCursor(window);
+}
+
+bool PeqCurveEditor::resetToFactory()
+{
+    if (PeqCurveItem* item = curveItem())
+        item->restoreByUser(1);
+    return true;
+}
+
+bool PeqCurveEditor::resetToLastLoaded()
+{
+    if (PeqCurveItem* item = curveItem())
+        item->restoreByUser(2);
+    return true;
+}
+
+void PeqCurveEditor::refreshReadout()
+{
+    PeqCurveItem* item = curveItem();
+    bool shown = false;
+    // The read-out is offered once the item has a response to show.
+    if (item != nullptr && item->responseCount() > 0)
+        shown = dragging() || (hasCursor_ && renderer_.active() && isPointerInside());
+    const Point origin = contentOrigin();
+    const Size s = contentSize();
+    const int32_t x = std::clamp(pointer().x, origin.x, origin.x + s.width);
+    graph_.updatePointerReadout(shown, s, origin, x);
+}
+
+bool PeqCurveEditor::applyCursor(HostWindow* window)
+{
+    hasCursor_ = takeCursor(*this, window);
+    refreshReadout();
+    return hasCursor_;
+}
+
+void PeqCurveEditor::setEnabled(bool enabled)
+{
+    (void)enabled;
+    endDrag(hostWindow());
+    refreshReadout();
+}
+
+void PeqCurveEditor::update()
+{
+    refreshReadout();
+    DisplayWidget::update();
+}
+
+void PeqCurveEditor::childrenChanged()
+{
+    DisplayWidget::childrenChanged();
+    refreshReadout();
+}
+
+void PeqCurveEditor::onSizeChanged()
+{
+    if (region() != nullptr) {
+        const Size r = region()->size();
+        const Size fixed {2 * r.width, 2 * r.height};
+        if (fixed != fixedSize()) {
+            setFixedSize(fixed);
+            sizeChanged();
+            return;
+        }
+    }
+    DisplayWidget::onSizeChanged();
+}
+
+void PeqCurveEditor::updateVisibility()
+{
+    DisplayWidget::updateVisibility();
+    if (effectivelyHidden())
+        graph_.hideReadout();
+}
+
+bool PeqCurveEditor::isItemActive() const
+{
+    const SettingsItem* item = renderer_.item();
+    return item != nullptr && item->enabled();
+}
+
+void PeqCurveEditor::fillBackground(ImageSurface& surface)
+{
+    fillAroundPlot(*this, renderer_, surface);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/KindItemBinding.h"
+#include "gui/displays/PeqCurveRenderer.h"
+#include "gui/editors/PeqCurveGraph.h"
+#include "gui/toolkit/Delegate.h"
+
+#include <memory>
+
+class PeqCurveItem;
+
+// The parametric-equaliser curve editor (TYPE_PEQ): the item's set values and the equaliser's
+// response over a log-frequency grid, which the user draws with the mouse. A press sets the point
+// under the pointer, a drag sets every point passed over by linear interpolation between the last
+// point and the new one; a point's value comes from the pointer's height on the item's scale
+// (+range at the top edge, -range or 0 at the bottom), so a value written is always inside the
+// scale and is the one the curve shows. The pointer read-out shows the frequency under the
+// pointer and, for the equaliser, the set and effective values. The value context menu offers
+// the factory default and the last loaded value. GUI thread only.
+class PeqCurveEditor : public DisplayWidget {
+public:
+    PeqCurveEditor(const GuiContext& context, SettingsItem* item);
+    ~PeqCurveEditor() override;
+
+    // The point index and value under a pointer position (content coordinates of the widget).
+    struct Point2 {
+        int32_t index;
+        float value;
+    };
+    static Point2 pointAt(const PeqCurveItem& item, float fx, float fy);
+    // Sets the points from one index to the other (either order) on the straight line between
+    // their values; the end point last.
+    static void drawBetween(PeqCurveItem& item, Point2 from, Point2 to);
+
+    bool onPress(HostWindow* window);
+    bool onDrag(HostWindow* window);
+    bool onRelease(HostWindow* window);
+    bool onPointerMove(HostWindow* window);
+    bool resetToFactory();
+    bool resetToLastLoaded();
+
+    bool applyCursor(HostWindow* window) override;
+    void setEnabled(bool enabled) override;
+    void update() override;
+    void childrenChanged() override;
+    void onSizeChanged() override;
+    void updateVisibility() override;
+    bool isItemActive() const override;
+    void fillBackground(ImageSurface& surface) override;
+
+    bool dragging() const { return pressPoint_ != kNoPoint; }
+    PeqCurveGraph& graph() { return graph_; }
+    PeqCurveRenderer& plot() { return renderer_; }
+
+private:
+    PeqCurveItem* curveItem() const;
+    Point2 pointUnderPointer() const;
+    void refreshReadout();
+    void endDrag(HostWindow* window);
+
+    PeqCurveGraph graph_;
+    MemberDelegate<PeqCurveEditor> resetFactoryDelegate_;
+    MemberDelegate<PeqCurveEditor> resetLoadedDelegate_;
+    Point pressPoint_ = kNoPoint;
+    MemberDelegate<PeqCurveEditor> pressDelegate_;
+    MemberDelegate<PeqCurveEditor> dragDelegate_;
+    MemberDelegate<PeqCurveEditor> releaseDelegate_;
+    MemberDelegate<PeqCurveEditor> cursorDelegate_;
+    int32_t lastIndex_ = -1;
+    float lastValue_ = 0.0f;
+    bool hasCursor_ = false;
+    PeqCurveRenderer renderer_;
+    std::unique_ptr<KindItemBinding> binding_;
+};

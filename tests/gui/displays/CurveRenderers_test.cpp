@@ -1,0 +1,246 @@
+// The equaliser and multiband curve pictures: the shared log-frequency grid, the level lines of
+// both scales, the set values and the effective response of the equaliser, the band curves, and a
+// golden picture of each from a small fixture.
+
+#include "dsp/chain/EqResponseCurve.h"
+#include "gui/displays/CurveAxis.h"
+#include "gui/displays/MultibandCurveRenderer.h"
+#include "gui/displays/PeqCurveRenderer.h"
+#include "gui/editors/EqResponseSource.h"
+#include "gui/host/PixelOps.h"
+#include "params/MultibandCurveItem.h"
+#include "params/PeqCurveItem.h"
+#include "tests/gui/displays/RendererFixture.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+class CurveRenderersTest : public RendererFixture {
+protected:
+    std::unique_ptr<PeqCurveItem> peqItem(PeqCurveItem::Scale scale, ResponseCurveSource* source = nullptr)
+    {
+        return std::make_unique<PeqCurveItem>(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(),
+                                              ItemLabels("EQ|"), scale, source);
+    }
+    // Columns of row 0 whose pixel differs from the background, with the theme entry whose blend
+    // gives it.
+    std::map<int, int> gridColumns(const PlotRenderer& plot, int row)
+    {
+        std::map<int, int> columns;
+        for (int x = 0; x < plot.width(); ++x) {
+            const uint32_t p = pixel(plot, x, row);
+            for (int e : {121, 122, 123}) {
+                uint32_t blended = background();
+                fillBoundsBlend(&blended, 1, 0, 1, 0, 1, entry(e));
+                if (p == blended && p != background()) {
+                    columns[x] = e;
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+    std::map<int, int> gridRows(const PlotRenderer& plot, int column)
+    {
+        std::map<int, int> rows;
+        for (int y = 0; y < plot.height(); ++y) {
+            const uint32_t p = pixel(plot, column, y);
+            for (int e : {121, 122, 123}) {
+                uint32_t blended = background();
+                fillBoundsBlend(&blended, 1, 0, 1, 0, 1, entry(e));
+                if (p == blended && p != background()) {
+                    rows[y] = e;
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST(CurveAxis, LogFrequencyFractions)
+{
+    EXPECT_FLOAT_EQ(CurveAxis::ln24000(), 10.085809f);
+    const struct {
+        float frequency;
+        float fraction;
+    } cases[] = {{10.0f, 0.0f}, {489.9f, 0.5f}, {24000.0f, 1.0f}, {96000.0f, 1.0f}, {100.0f, 0.2958413f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(CurveAxis::fraction(c.frequency), c.fraction, 1e-4f) << c.frequency;
+    EXPECT_NEAR(CurveAxis::frequencyAt(0.5f), 489.9f, 0.1f);
+    EXPECT_EQ(CurveAxis::frequencyAt(1.0f), 24000.0f);
+}
+
+TEST_F(CurveRenderersTest, FrequencyGridOf400PixelsAndTheNarrowEdge)
+{
+    PeqCurveRenderer plot(&theme, nullptr, nullptr, &pool);
+    paint(plot, Size {400, 50});
+    const std::map<int, int> expected = {
+        {36, 123}, {56, 123}, {71, 123}, {83, 122}, {92, 123}, {100, 123}, {107, 123}, {113, 123}, {118, 121},
+        {154, 123}, {175, 123}, {190, 123}, {201, 122}, {210, 123}, {218, 123}, {225, 123}, {231, 123}, {237, 121},
+        {272, 123}, {293, 123}, {308, 123}, {319, 122}, {329, 123}, {337, 123}, {344, 123}, {350, 123}, {355, 121},
+        {391, 123}};
+    EXPECT_EQ(gridColumns(plot, 0), expected);
+
+    PeqCurveRenderer narrow(&theme, nullptr, nullptr, &pool);
+    paint(narrow, Size {100, 10});
+    EXPECT_EQ(gridColumns(narrow, 0).count(98), 1u) << "20 kHz at x = 98 is drawn on a canvas 100 wide";
+    EXPECT_EQ(gridColumns(narrow, 0).count(0), 0u) << "10 Hz is never drawn";
+}
+
+TEST_F(CurveRenderersTest, PeqLevelLinesOfBothScales)
+{
+    const struct {
+        bool unipolar;
+        int32_t range;
+        int height;
+        std::map<int, int> rows;
+    } cases[] = {
+        {false, 12, 201, {{8, 123}, {17, 123}, {25, 123}, {33, 123}, {42, 123}, {50, 122}, {58, 123}, {67, 123},
+                          {75, 123}, {83, 123}, {92, 123}, {100, 121}, {108, 123}, {117, 123}, {125, 123}, {133, 123},
+                          {142, 123}, {150, 122}, {158, 123}, {167, 123}, {175, 123}, {183, 123}, {192, 123}}},
+        {true, 10, 101, {{90, 123}, {80, 123}, {70, 123}, {60, 123}, {50, 122}, {40, 123}, {30, 123}, {20, 123},
+                         {10, 123}}},
+        {true, 1, 101, {}},
+        {false, 1, 101, {{50, 121}}},
+    };
+    for (const auto& c : cases) {
+        auto item = peqItem(PeqCurveItem::Scale {.setCount = 1, .unipolar = c.unipolar, .range = c.range});
+        // Column 3 (the last) has no frequency line; the set curve (all 0) lies on the zero row.
+        PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
+        paint(plot, Size {4, c.height});
+        std::map<int, int> rows = gridRows(plot, 3);
+        const float zeroRow = c.unipolar ? static_cast<float>(c.height - 1) : 0.5f * static_cast<float>(c.height);
+        rows.erase(static_cast<int>(zeroRow));
+        rows.erase(static_cast<int>(zeroRow) - 1);
+        std::map<int, int> expected = c.rows;
+        expected.erase(static_cast<int>(zeroRow));
+        expected.erase(static_cast<int>(zeroRow) - 1);
+        EXPECT_EQ(rows, expected) << "unipolar " << c.unipolar << " range " << c.range;
+    }
+}
+
+TEST_F(CurveRenderersTest, PeqValueHeightsAreClampedToTheArea)
+{
+    auto bipolar = peqItem(PeqCurveItem::Scale {.range = 12});
+    auto unipolar = peqItem(PeqCurveItem::Scale {.unipolar = true, .range = 12});
+    const struct {
+        const PeqCurveItem* item;
+        float value;
+        float y;
+    } cases[] = {{bipolar.get(), 12.0f, 0.0f},  {bipolar.get(), 0.0f, 50.0f},  {bipolar.get(), -12.0f, 99.0f},
+                 {bipolar.get(), 24.0f, 0.0f},  {bipolar.get(), -24.0f, 99.0f}, {unipolar.get(), 12.0f, 0.0f},
+                 {unipolar.get(), 6.0f, 50.0f}, {unipolar.get(), 0.0f, 99.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(PeqCurveRenderer::valueToY(100.0f, c.value, *c.item), c.y) << c.value;
+}
+
+TEST_F(CurveRenderersTest, PeqSetValuesAreALineAcrossTheWidthAndTheResponseIsSkippedWithoutAnEqualiser)
+{
+    auto item = peqItem(PeqCurveItem::Scale {.setCount = 1, .range = 12});
+    item->setPoint(0, 6.0f, false, false);
+    PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
+    paint(plot, Size {60, 40});
+    // +6 of 12 on a bipolar area of 40 rows: y = 10 on the edge of rows 9 and 10, each of which
+    // gets a full pen's worth; the line ends square at x = 59.
+    for (int x : {0, 30, 58}) {
+        EXPECT_EQ(pixel(plot, x, 9), 0xFF408030u) << x;
+        EXPECT_EQ(pixel(plot, x, 10), 0xFF408030u) << x;
+    }
+    EXPECT_EQ(pixel(plot, 59, 9), background()) << "the last column lies past the segment's end";
+    EXPECT_EQ(item->responseCount(), 0);
+}
+
+TEST_F(CurveRenderersTest, PeqWithoutValuesOrScaleDrawsTheGridAlone)
+{
+    PeqCurveRenderer grid(&theme, nullptr, nullptr, &pool);
+    paint(grid, Size {60, 40});
+    const std::vector<uint32_t> gridOnly(grid.canvas(), grid.canvas() + 2400);
+    for (PeqCurveItem::Scale scale : {PeqCurveItem::Scale {.setCount = 8, .range = 0},
+                                      PeqCurveItem::Scale {.setCount = 8, .range = -3},
+                                      PeqCurveItem::Scale {.setCount = 0, .unipolar = true, .range = 1}}) {
+        auto item = peqItem(scale);
+        item->setPoint(0, 5.0f, false, false);
+        PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
+        paint(plot, Size {60, 40});
+        EXPECT_TRUE(std::equal(gridOnly.begin(), gridOnly.end(), plot.canvas()))
+            << scale.setCount << " " << scale.range;
+        EXPECT_EQ(PeqCurveRenderer::valueToY(40.0f, 5.0f, *item), scale.range <= 0 ? 39.0f : 0.0f);
+    }
+}
+
+TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
+{
+    EqResponseCurve curve;
+    curve.ownBands.on = 1;
+    curve.ownBands.gainDb[0] = 9.0f;
+    curve.ownBands.frequencyHz[0] = 120.0f;
+    curve.ownBands.gainDb[1] = -6.0f;
+    curve.ownBands.frequencyHz[1] = 3000.0f;
+    curve.ownBands.q[1] = 2.0f;
+    EqResponseSource source(&curve);
+    auto item = peqItem(PeqCurveItem::Scale {.setCount = 16, .range = 12}, &source);
+    for (int i = 0; i < 16; ++i)
+        item->setPoint(i, 8.0f * std::sin(0.5f * static_cast<float>(i)), false, false);
+    PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
+    paint(plot, Size {160, 80});
+    EXPECT_EQ(item->responseCount(), 2048);
+    EXPECT_GT(count(plot, 0xFF00FFFFu), 0u) << "fully covered cells of the response are opaque cyan";
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
+    paint(plot, Size {160, 80});
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
+}
+
+TEST_F(CurveRenderersTest, MultibandGridOnlyForThisEditionsItem)
+{
+    MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+    MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+    paint(plot, Size {4, 96});
+    std::map<int, int> expected;
+    for (int i = 1; i <= 47; ++i)
+        expected[2 * i] = i == 6 ? 121 : (i % 6 == 0 ? 122 : 123);
+    EXPECT_EQ(gridRows(plot, 3), expected);
+}
+
+TEST_F(CurveRenderersTest, MultibandBandColours)
+{
+    const struct {
+        int32_t band;
+        bool flagged, dim, bright;
+        uint32_t colour;
+    } cases[] = {
+        {0, false, false, false, 0x00FFFF}, {1, false, false, false, 0xFF00FF}, {2, false, false, false, 0xFFFF00},
+        {0, false, false, true, 0xFF0000},  {1, false, false, true, 0x00FF00},  {2, false, false, true, 0x0000FF},
+        {0, false, true, false, 0x006060},  {1, false, true, false, 0x600060},  {2, false, true, false, 0x606000},
+        {4, true, true, false, 0xFFFFFF},   {4, true, false, true, 0x000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MultibandCurveRenderer::bandColour(c.band, c.flagged, c.dim, c.bright), c.colour) << c.band;
+}
+
+TEST_F(CurveRenderersTest, MultibandBandsAtTheReferenceAndAt24DbDown)
+{
+    MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+    std::vector<MultibandCurveItem::Band> bands(2);
+    bands[0].seriesA.assign(9, 0.5f);
+    bands[1].seriesA.assign(9, 0.5f * std::pow(10.0f, -24.0f / 20.0f));
+    bands[0].flag = 1;
+    bands[1].flag = 1;
+    // Missing band series are left out, never read.
+    bands.push_back(MultibandCurveItem::Band {});
+    item.setBands(bands, MultibandCurveItem::Analysis {.countD = 16, .sampleRate = 48000.0f, .levelB = 0.5f});
+    MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+    paint(plot, Size {120, 96});
+    for (int x : {0, 60, 118}) {
+        EXPECT_EQ(pixel(plot, x, 0) & 0x00FFFFFFu, 0x00FFFFFFu) << "the reference lies on the top row, x " << x;
+        EXPECT_EQ(pixel(plot, x, 48) & 0x00FFFFFFu, 0x00FFFFFFu) << "-24 dB at half the height, x " << x;
+    }
+    EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
+    // Each curve leaves its cells of the coverage at 0: the next frame draws the same picture.
+    paint(plot, Size {120, 96});
+    EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
+}

@@ -1,0 +1,202 @@
+// The curve editors: the point under the pointer and the drawing of points by a drag, the
+// pointer read-out (frequency, set and effective values, the separation of the two labels), the
+// multiband display's size, and bindings that leave their item when the widget goes.
+
+#include "gui/displays/CurveAxis.h"
+#include "gui/editors/MultibandCurve.h"
+#include "gui/editors/MultibandCurveGraph.h"
+#include "gui/editors/PeqCurveEditor.h"
+#include "gui/editors/PeqCurveGraph.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "params/MultibandCurveItem.h"
+#include "params/PeqCurveItem.h"
+#include "params/ResponseCurveSource.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A response that rises by 1 dB per point (the value past the end repeats the last).
+class RampSource : public ResponseCurveSource {
+public:
+    bool update(float, int32_t, std::span<float> out, bool, int32_t) override
+    {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<float>(i + 1 < out.size() ? i : i - 1);
+        return true;
+    }
+};
+
+class CurveEditorsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PeqCurveItem> item(PeqCurveItem::Scale scale, ResponseCurveSource* source = nullptr)
+    {
+        return std::make_unique<PeqCurveItem>(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(),
+                                              ItemLabels("EQ|"), scale, source);
+    }
+
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    RegionSet regions;
+    ColourTheme theme;
+    GuiContext context {&regions, &theme, nullptr};
+};
+
+} // namespace
+
+TEST_F(CurveEditorsTest, PointUnderThePointer)
+{
+    auto bipolar = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
+    auto unipolar = item(PeqCurveItem::Scale {.setCount = 100, .unipolar = true, .range = 12});
+    const struct {
+        const PeqCurveItem* item;
+        float fx, fy;
+        int32_t index;
+        float value;
+    } cases[] = {
+        {bipolar.get(), 0.5f, 0.0f, 50, 12.0f},   {bipolar.get(), 1.0f, 0.5f, 99, 0.0f},
+        {bipolar.get(), 0.0f, 1.0f, 0, -12.0f},   {unipolar.get(), 0.3f, 0.0f, 30, 12.0f},
+        {unipolar.get(), 0.3f, 0.5f, 30, 6.0f},   {unipolar.get(), 0.3f, 1.0f, 30, 0.0f},
+        {bipolar.get(), -0.2f, 1.7f, 0, -12.0f},  {bipolar.get(), 5.0f, -3.0f, 99, 12.0f},
+        {bipolar.get(), 0.005f, 0.25f, 1, 6.0f},
+    };
+    for (const auto& c : cases) {
+        const PeqCurveEditor::Point2 p = PeqCurveEditor::pointAt(*c.item, c.fx, c.fy);
+        EXPECT_EQ(p.index, c.index) << c.fx << ", " << c.fy;
+        EXPECT_FLOAT_EQ(p.value, c.value) << c.fx << ", " << c.fy;
+    }
+}
+
+TEST_F(CurveEditorsTest, ADragSetsEveryPointPassedOverInEitherDirection)
+{
+    for (bool backwards : {false, true}) {
+        auto peq = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
+        for (int i = 0; i < 100; ++i)
+            peq->setPoint(i, -5.0f, false, false);
+        PeqCurveEditor::Point2 a {10, 0.0f}, b {14, 4.0f};
+        if (backwards)
+            std::swap(a, b);
+        PeqCurveEditor::drawBetween(*peq, a, b);
+        for (int i = 10; i <= 14; ++i)
+            EXPECT_FLOAT_EQ(peq->pointValue(i), static_cast<float>(i - 10)) << i;
+        EXPECT_EQ(peq->pointValue(9), -5.0f);
+        EXPECT_EQ(peq->pointValue(15), -5.0f);
+        PeqCurveEditor::drawBetween(*peq, {20, 3.0f}, {20, 7.0f});
+        EXPECT_EQ(peq->pointValue(20), 7.0f) << "equal indices set that point alone";
+    }
+}
+
+TEST_F(CurveEditorsTest, PointerReadoutFrequencyAndValues)
+{
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    peq->setPoint(9, -3.5f, false, false);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    PeqCurveGraph graph(context, peq.get());
+    const struct {
+        int32_t x;
+        const char* frequency;
+        const char* set;
+        const char* effective;
+    } cases[] = {
+        {0, "10 Hz", "Set value: +0.00 dB", "Effective value: +0.00 dB"},
+        {200, "490 Hz", "Set value: +0.00 dB", nullptr},
+        {400, "24000 Hz", "Set value: -3.50 dB", "Effective value: +2047.00 dB"},
+    };
+    for (const auto& c : cases) {
+        graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, c.x);
+        EXPECT_EQ(graph.frequencyText(), c.frequency);
+        EXPECT_EQ(graph.setValueBox().text(), c.set);
+        if (c.effective != nullptr) {
+            EXPECT_EQ(graph.effectiveValueBox().text(), c.effective);
+        }
+        EXPECT_FALSE(graph.forcedHidden());
+        EXPECT_FALSE(graph.marker().forcedHidden());
+    }
+    graph.updatePointerReadout(false, Size {400, 100}, Point {0, 0}, 0);
+    EXPECT_TRUE(graph.forcedHidden());
+    EXPECT_TRUE(graph.marker().forcedHidden());
+    EXPECT_TRUE(graph.setValueBox().label().forcedHidden());
+    EXPECT_TRUE(graph.effectiveValueBox().bullet().forcedHidden());
+    graph.updatePointerReadout(true, Size {0, 100}, Point {0, 0}, 0);
+    EXPECT_EQ(graph.frequencyText(), "24000 Hz") << "an area of no width stands at its right edge";
+}
+
+TEST_F(CurveEditorsTest, EffectiveValueBetweenPointsAndBeyondTheResponse)
+{
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .millisecondUnit = true, .range = 12}, &ramp);
+    peq->updateCurve();
+    float e = -1.0f;
+    // At 48 kHz point i lies at i x 24000 / 2047 Hz: 1000 Hz is point 85.3.
+    ASSERT_TRUE(PeqCurveGraph::effectiveValue(*peq, CurveAxis::fraction(1000.0f), e));
+    EXPECT_NEAR(e, 1000.0f * 2047.0f / 24000.0f, 0.05f);
+    host.rate = 44100.0f;
+    ASSERT_TRUE(PeqCurveGraph::effectiveValue(*peq, CurveAxis::fraction(23000.0f), e));
+    EXPECT_EQ(e, 2047.0f) << "past half the sample rate the last point holds, nothing is read beyond it";
+    PeqCurveGraph graph(context, peq.get());
+    graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 0);
+    EXPECT_EQ(graph.setValueBox().text(), "Set value: +0.0 ms");
+
+    auto flat = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    EXPECT_FALSE(PeqCurveGraph::effectiveValue(*flat, 0.5f, e)) << "no response";
+    PeqCurveGraph flatGraph(context, flat.get());
+    flatGraph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+    EXPECT_EQ(flatGraph.effectiveValueBox().text(), "No value found");
+}
+
+TEST_F(CurveEditorsTest, OverlappingLabelsArePushedApartByHalfTheirOverlap)
+{
+    const struct {
+        int32_t top1, h1, top2, h2;
+        int32_t wantTop1, wantTop2;
+    } cases[] = {
+        {50, 12, 50, 12, 44, 56},   // coinciding: the set value goes up
+        {50, 12, 55, 12, 47, 58},   // set above, overlapping by 7: 3 each way
+        {55, 12, 50, 12, 58, 47},   // set below: the effective label goes up
+        {10, 12, 40, 12, 10, 40},   // apart: nothing moves
+        {50, 20, 55, 5, 55, 50},    // the second inside the first: pushed by its bottom
+    };
+    for (const auto& c : cases) {
+        int32_t top1 = c.top1, top2 = c.top2;
+        PeqCurveGraph::separate(top1, c.h1, top2, c.h2);
+        EXPECT_EQ(top1, c.wantTop1) << c.top1 << "/" << c.top2;
+        EXPECT_EQ(top2, c.wantTop2) << c.top1 << "/" << c.top2;
+    }
+}
+
+TEST_F(CurveEditorsTest, EditorIgnoresADragWithoutAPressAndItsBindingLeavesTheItem)
+{
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    {
+        PeqCurveEditor editor(context, peq.get());
+        EXPECT_EQ(peq->valueObservers().size(), 1u);
+        EXPECT_FALSE(editor.onDrag(nullptr));
+        EXPECT_EQ(peq->table().changeCount, 0);
+        peq->setEnabled(false);
+        EXPECT_FALSE(editor.onPress(nullptr)) << "a disabled item takes no press";
+        EXPECT_EQ(peq->table().changeCount, 0);
+        EXPECT_FALSE(editor.onRelease(nullptr)) << "a release is never reported handled";
+    }
+    EXPECT_TRUE(peq->valueObservers().empty());
+    EXPECT_TRUE(peq->stateObservers().empty());
+}
+
+TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueReadout)
+{
+    regions.region(RegionId::curveEditor).setSize(Size {300, 100});
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    {
+        MultibandCurve curve(context, &bands);
+        EXPECT_EQ(curve.fixedSize(), (Size {600, 200}));
+        bands.setEnabled(false);
+        curve.childrenChanged();
+        EXPECT_FALSE(curve.plot().active()) << "a disabled item shows the inactive look and no read-out";
+        EXPECT_TRUE(curve.graph().forcedHidden());
+    }
+    EXPECT_TRUE(bands.valueObservers().empty());
+}
