@@ -303,4 +303,7 @@ void ConsoleInstance::tick()
     // An edit of the settings file made while the program runs is loaded, not saved over.
     if (model_)
         model_->checkSettingsFile();
+    // A JACK server that came back at another rate: the processing follows it.
+    if (road_ && processing_ && road_->serverRateMoved())
+        applyDeviceSettings();
 }
