@@ -395,7 +395,9 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->ratio(), processor->resamplerControl().ratioEstimate.load());
     EXPECT_EQ(readout->bufferFill(), 2.0f * processor->resamplerControl().correction.load());
-    // The capture offsets follow the block figures: the input buffers wait one overlap tail.
+    // The capture offsets follow the block figures: the input buffers wait one overlap tail. The
+    // processing thread sets both up for every block: they are compared once it has stopped.
+    instance->stopProcessing();
     const StftGeometry& g = processor->blockGeometry();
     EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
                     float(g.overlapLength) / std::max(1.0f, g.sampleRate));
