@@ -367,6 +367,8 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
         rings[which] = links.capture(which)->writePosition.load();
     const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition;
     play(2.0, 1000.0, 0.5f);
+    // The processing thread writes what is looked at below with every block: it stops first.
+    instance->stopProcessing();
 
     // Every history the read-outs read moved on with the audio.
     for (int h : {BlockDriver::kIoStatusHistory, BlockDriver::kIoStatusHistory + 2, BlockDriver::kInputLevelHistory,
@@ -395,9 +397,7 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->ratio(), processor->resamplerControl().ratioEstimate.load());
     EXPECT_EQ(readout->bufferFill(), 2.0f * processor->resamplerControl().correction.load());
-    // The capture offsets follow the block figures: the input buffers wait one overlap tail. The
-    // processing thread sets both up for every block: they are compared once it has stopped.
-    instance->stopProcessing();
+    // The capture offsets follow the block figures: the input buffers wait one overlap tail.
     const StftGeometry& g = processor->blockGeometry();
     EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
                     float(g.overlapLength) / std::max(1.0f, g.sampleRate));
