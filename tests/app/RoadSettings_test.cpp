@@ -285,6 +285,7 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     play(2.0, 1000.0, 0.1f);
     EXPECT_NEAR(fill(), 0.5f, 0.1f);
     const std::size_t streamsBefore = streamCount();
+
     // Periods without output until the buffer is full, and a hop of two periods more: the blocks
     // arrive a hop at a time, so the fill the device sees between them never falls back to 7/8.
     for (int i = 0; i < 20 && fill() < 1.0f; ++i)
@@ -367,8 +368,6 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
         rings[which] = links.capture(which)->writePosition.load();
     const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition;
     play(2.0, 1000.0, 0.5f);
-    // The processing thread writes what is looked at below with every block: it stops first.
-    instance->stopProcessing();
 
     // Every history the read-outs read moved on with the audio.
     for (int h : {BlockDriver::kIoStatusHistory, BlockDriver::kIoStatusHistory + 2, BlockDriver::kInputLevelHistory,
