@@ -182,15 +182,25 @@ void AudioRoad::applySettings(PageLiveValues& live)
         // conflict then, so no I/O shows an error for it.
         const int32_t server = serverRateFor(settings);
         followedRate_.store(server, std::memory_order_release);
+        const int32_t rate = server > 0 ? server : settings.io[kKindInput].sampleRate;
+        {
+            std::lock_guard<std::mutex> lock(inputMutex_);
+            // Open devices keep the rate they were opened with: a new rate restarts them.
+            if (inputApplied_ && rate != appliedRate_)
+                restartRequest_.store(true, std::memory_order_release);
+            appliedInput_ = settings.io[kKindInput];
+            appliedRate_ = rate;
+            inputApplied_ = true;
+        }
         if (server > 0) {
             for (IoConfig& config : settings.io)
                 config.sampleRate = server;
-            // The commit put the rate in force already unless the server's rate just changed.
-            InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-            if (p != nullptr && p->settings.inputSampleRate != server) {
-                p->settings.inputSampleRate = server;
-                p->publishSettings();
-            }
+        }
+        // The processing runs at the rate in force, also when the server's rate comes back to the
+        // setting's: it leaves the rate it followed.
+        if (processor != nullptr && processor->settings.inputSampleRate != rate) {
+            processor->settings.inputSampleRate = rate;
+            processor->publishSettings();
         }
         engine_.applyIoSettings(settings);
         if (processor != nullptr)
@@ -225,15 +235,35 @@ std::string AudioRoad::ioStatusText(int kind) const
     return restart != nullptr ? std::string(restart) : text;
 }
 
-int32_t AudioRoad::serverRateFor(const IoSettings& settings) const
+int32_t AudioRoad::jackServerRate(const IoConfig& input) const
 {
-    const IoConfig& input = settings.io[kKindInput];
     PortAudioApi::DeviceFacts facts;
     if (!input.enabled || input.device < 0 || !engine_.portAudio().deviceFacts(input.device, facts)
         || facts.hostApiType != PortAudioApi::kHostJack)
         return 0;
-    const int32_t server = int32_t(facts.defaultSampleRate);
+    return std::max(int32_t(facts.defaultSampleRate), int32_t(0));
+}
+
+int32_t AudioRoad::serverRateFor(const IoSettings& settings) const
+{
+    const IoConfig& input = settings.io[kKindInput];
+    const int32_t server = jackServerRate(input);
     return server > 0 && server != input.sampleRate ? server : 0;
+}
+
+bool AudioRoad::serverRateMoved() const
+{
+    IoConfig input;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        if (!inputApplied_)
+            return false;
+        input = appliedInput_;
+    }
+    // While no server answers the rate in force stays: the one it comes back with decides.
+    const int32_t server = jackServerRate(input);
+    const int32_t followed = followedRate();
+    return server > 0 && server != (followed > 0 ? followed : input.sampleRate);
 }
 
 void AudioRoad::labelDeviceChoices(IoSettings& settings) const

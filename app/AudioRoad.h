@@ -84,6 +84,11 @@ public:
     int32_t serverRateFor(const IoSettings& settings) const;
     // The rate the processing follows instead of its setting (0: the setting holds).
     int32_t followedRate() const { return followedRate_.load(std::memory_order_acquire); }
+    // Whether the JACK server of the main input now runs at another rate than the processing
+    // does (it came back at another rate): the settings are then to be applied again, which
+    // moves the processing and every I/O to the server's rate. False while no server answers.
+    // Any thread but the audio path.
+    bool serverRateMoved() const;
     // Adds to each device choice the label under which the settings keep it (from the lists
     // this object built for the settings), so that the engine finds the device by name.
     void labelDeviceChoices(IoSettings& settings) const;
@@ -173,6 +178,16 @@ private:
     mutable std::mutex listsMutex_;
     std::vector<OptionEntry> listed_[3];
     std::atomic<int32_t> followedRate_ {0};
+    // The main input as the settings last configured it (before the server's rate replaced
+    // theirs).
+    mutable std::mutex inputMutex_;
+    IoConfig appliedInput_;
+    // The rate the I/Os were last configured at (the server's or the settings').
+    int32_t appliedRate_ = 0;
+    bool inputApplied_ = false;
+    // The rate of the JACK server behind the input's device; 0 when it is no JACK device or no
+    // server answers.
+    int32_t jackServerRate(const IoConfig& input) const;
 
     // The calling thread's copy of the attached processor's published settings, renewed by the
     // call (the thread's previous copy stays in the rare case that commits kept overlapping the

@@ -1,6 +1,7 @@
 #include "app/ConsoleInstance.h"
 
 #include "app/AudioRoad.h"
+#include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "app/CrashHandler.h"
 #include "app/InstanceRunner.h"
@@ -12,11 +13,13 @@
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/ParamIds.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
 
+#include <cmath>
 #include <cstdio>
 
 ConsoleInstance::ConsoleInstance(InstanceRunner* runner, SoundCardEngine* engine)
@@ -86,6 +89,13 @@ bool ConsoleInstance::start()
     modelHooks.prepareRedraw = [this](int view) {
         if (InstanceProcessor* p = processor())
             p->prepareRedraw(view);
+    };
+    // The meters look back by the delay of the I/O the display is synchronised with.
+    modelHooks.viewIoValue = [this](int) {
+        InstanceProcessor* p = processor();
+        return p != nullptr ? displayDelayFor(displaySync_.load(std::memory_order_relaxed), p->ioHub(),
+                                              p->displaySyncFallback)
+                            : 0.0f;
     };
 
     auto model = std::make_unique<Model>(std::move(modelHooks));
@@ -224,11 +234,29 @@ void ConsoleInstance::commitSettings()
 {
     if (!pages_)
         return;
-    if (InstanceProcessor* p = processor())
+    if (InstanceProcessor* p = processor()) {
         commitPageValues(pages_->env().live(), *p, road_ ? road_->followedRate() : 0);
+        displaySync_.store(p->settings.displaySync, std::memory_order_relaxed);
+    }
     if (road_)
         road_->applySettings(pages_->env().live());
     applyShellSettings();
+}
+
+float ConsoleInstance::displayDelayFor(int32_t displaySync, const IoHub& hub, float fallback)
+{
+    float delay = -1.0f;
+    switch (displaySync) {
+    case 0: delay = 0.0f; break;
+    case 1: delay = hub.connectionBufferMs[kKindNormalOutput].load(std::memory_order_relaxed); break;
+    case 2: delay = hub.connectionBufferMs[kKindFmOutput].load(std::memory_order_relaxed); break;
+    case 3: delay = hub.connectionBufferMs[kKindLowLatencyOutput].load(std::memory_order_relaxed); break;
+    default: break;
+    }
+    // A buffer that is not a number, or endless, gives the meters no time to look back by.
+    if (!(delay >= 0.0f) || !std::isfinite(delay))
+        delay = fallback;
+    return delay >= 0.0f && std::isfinite(delay) ? delay : 0.0f;
 }
 
 bool ConsoleInstance::takeIoError(int kind, std::string& text)
@@ -277,4 +305,7 @@ void ConsoleInstance::tick()
     // An edit of the settings file made while the program runs is loaded, not saved over.
     if (model_)
         model_->checkSettingsFile();
+    // A JACK server that came back at another rate: the processing follows it.
+    if (road_ && processing_ && road_->serverRateMoved())
+        applyDeviceSettings();
 }

@@ -6,11 +6,14 @@
 #include "audio_io/IoStatusReport.h"
 #include "settings/InstancePages.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class AudioRoad;
+class IoHub;
 class CTcpConsole;
 class InstanceProcessor;
 class InstanceRunner;
@@ -72,6 +75,13 @@ public:
     // buttons' requests from here).
     ProgramPageLinks& pageLinks() { return pageLinks_; }
 
+    // The meters' display delay in seconds for a "Synchronize display with" choice, so that
+    // what is shown lines up with what is heard there: 0 for the input; the buffer of the HD,
+    // FM or monitoring output for 1, 2 and 3. An unknown choice, or a buffer that is negative or
+    // not a number, gives the fallback (itself 0 when it is unusable). The model's redraw
+    // preparation keeps it for the frame's meters (ModelHooks::viewIoValue, set by start).
+    static float displayDelayFor(int32_t displaySync, const IoHub& hub, float fallback);
+
 private:
     // A commit of the settings (under the tree lock, on the thread that committed them): the
     // processing's values into the processing object, then the shell's part.
@@ -105,6 +115,9 @@ private:
     bool whitelistApplied_ = false;
     std::string settingsFile_;
     bool processing_ = false;
+    // The committed display-sync choice, for the GUI thread's redraw preparation (commits run on
+    // whichever thread applied the settings).
+    std::atomic<int32_t> displaySync_{1};
     // What the user was last told about each I/O connection (main thread).
     IoStatusReport ioReport_;
 };

@@ -24,7 +24,10 @@ bool EngineTargetRecord::claimChannels(int instanceNumber)
     SoundCardDevice* device = deviceSlot.deviceNow();
     const int32_t rate = deviceSlot.sampleRate.current();
     const int32_t openRate = device->sampleRate.load(std::memory_order_acquire);
-    if (device->openFlag.current() && openRate > 0 && rate > 0 && rate != openRate) {
+    // A device about to be opened again at this rate is no conflict.
+    const bool reopening =
+        device->restartFlag.committed() && device->requestedRate.load(std::memory_order_acquire) == rate;
+    if (device->openFlag.current() && openRate > 0 && rate > 0 && rate != openRate && !reopening) {
         char text[DeviceText::kCapacity];
         std::snprintf(text, sizeof text, "Can't set sample rate to %.1f kHz, device already open at %.1f kHz",
                       rate / 1000.0, openRate / 1000.0);

@@ -723,10 +723,15 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
             if (io.list == nullptr)
                 continue;
             for (int i = 0; i < kRecordsPerSlot; ++i) {
-                SoundCardDevice* d = io.list->recordAt(i).deviceSlot.deviceNow();
+                const DeviceSlot& slot = io.list->recordAt(i).deviceSlot;
+                SoundCardDevice* d = slot.deviceNow();
                 if (d == nullptr)
                     continue;
                 d->restartFlag.setCommitted(true);
+                // The device opens again at the rate its I/O now asks for (a changed sample rate
+                // needs the restart: an open device keeps the rate it was opened with).
+                if (const int32_t rate = slot.enabled.committed() ? slot.sampleRate.committed() : 0; rate > 0)
+                    d->requestedRate.store(rate, std::memory_order_release);
                 if (!d->errorText.empty())
                     d->lastErrorText.set(d->errorText.get());
             }

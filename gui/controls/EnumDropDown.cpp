@@ -1,6 +1,6 @@
 #include "gui/controls/EnumDropDown.h"
 
-#include "gui/controls/CaptionFont.h"
+#include "gui/toolkit/CaptionFont.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumItemBinding.h"
 #include "gui/host/Utf8.h"

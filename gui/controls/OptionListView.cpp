@@ -1,6 +1,6 @@
 #include "gui/controls/OptionListView.h"
 
-#include "gui/controls/CaptionFont.h"
+#include "gui/toolkit/CaptionFont.h"
 #include "gui/host/Utf8.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gui/controls/ToggleControl.h"
 
-#include "gui/controls/CaptionFont.h"
+#include "gui/toolkit/CaptionFont.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"

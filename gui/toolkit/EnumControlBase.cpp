@@ -1,5 +1,7 @@
 #include "gui/toolkit/EnumControlBase.h"
 
+#include "gui/toolkit/CaptionFont.h"
+
 namespace {
 
 // The looks of the face's parts: text on a page's panels, text on the dark bars.
@@ -7,16 +9,6 @@ constexpr int kPanelPartStyle = GuiContext::kPanelTextStyle;
 constexpr int kBarPartStyle = GuiContext::kDarkTextStyle;
 
 } // namespace
-
-int32_t EnumControlBase::captionFont(int16_t styleCode)
-{
-    switch (styleCode) {
-    case 2: return 7;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 2;
-    }
-}
 
 EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, Widget* container, int32_t iconFace,
                                  int32_t iconCode)
@@ -36,7 +28,7 @@ EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, W
 {
     if (caption.empty())
         return;
-    caption_ = std::make_unique<TextLabel>(context, captionFont(styleCode), caption, LABEL_ELIDED, true, 0, -1);
+    caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode), caption, LABEL_ELIDED, true, 0, -1);
     caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarPartStyle : kPanelPartStyle));
     caption_->setSizePolicy(3, 3);
     addChild(caption_.get());

@@ -27,8 +27,6 @@ public:
     // Applies a state to the icon and the caption only; the box keeps its own.
     void forwardState(uint32_t mask1, uint32_t mask2, bool on);
     void setPartsStyle(WidgetStyle* style);
-    // The font of the caption by style code.
-    static int32_t captionFont(int16_t styleCode);
 
     void setEnabled(bool enabled) override;
     void setInactive(bool inactive, bool second) override;

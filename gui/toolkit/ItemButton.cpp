@@ -1,6 +1,7 @@
 #include "gui/toolkit/ItemButton.h"
 
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/CaptionFont.h"
 #include "params/ModelAction.h"
 
 namespace {
@@ -53,16 +54,6 @@ void ItemButton::subscribeButtonMessages()
     setCursor(CURSOR_HAND);
 }
 
-int32_t ItemButton::captionFontFor(int16_t styleCode)
-{
-    switch (styleCode) {
-    case 2: return 7;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 2;
-    }
-}
-
 int32_t ItemButton::captionStyleFor(int16_t styleCode)
 {
     return framed(styleCode) ? kFramedContentStyle : kPlainCaptionStyle;
@@ -95,7 +86,7 @@ void ItemButton::applyLook(bool regionApplies)
 
 TextLabel* ItemButton::buildCaption(const std::string& utf8)
 {
-    caption_ = std::make_unique<TextLabel>(context_, captionFontFor(styleCode_), utf8ToCodePoints(utf8), LABEL_ELIDED,
+    caption_ = std::make_unique<TextLabel>(context_, captionFontForStyleCode(styleCode_), utf8ToCodePoints(utf8), LABEL_ELIDED,
                                            true, styleCode_ >= 1 && styleCode_ <= 4 ? 0 : 5, -1);
     caption_->setStyle(context_.style(captionStyleFor(styleCode_)));
     caption_->setSizePolicy(4, 3);

@@ -56,8 +56,7 @@ public:
     // Applies the style code's look to the button itself; regionApplies: framed codes attach
     // the button to their region.
     void applyLook(bool regionApplies);
-    // The caption font, caption style and icon style of a style code.
-    static int32_t captionFontFor(int16_t styleCode);
+    // The caption style and icon style of a style code (the caption font: CaptionFont.h).
     static int32_t captionStyleFor(int16_t styleCode);
     static int32_t iconStyleFor(int16_t styleCode);
 

@@ -268,3 +268,47 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
     }
     engine.shutdown();
 }
+
+// The server goes away and comes back at another rate: the road tells that the settings are to be
+// applied again, never while no server answers, and applying them follows the new rate (or lets
+// the setting hold when the server runs at it).
+TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSettingsAgain)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.inputSampleRate = 44100;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        EXPECT_FALSE(road.serverRateMoved()) << "nothing applied yet";
+        PageLiveValues live;
+        live.processor.sampleRate = 44100;
+        live.io.input1Device = jack;
+        road.applySettings(live);
+        ASSERT_EQ(road.followedRate(), 48000);
+        EXPECT_FALSE(road.serverRateMoved());
+
+        const auto serverAt = [&](double rate) {
+            std::lock_guard<std::recursive_mutex> lock(api.mutex);
+            api.devices[std::size_t(jack)].facts.defaultSampleRate = rate;
+        };
+        serverAt(0.0);
+        EXPECT_FALSE(road.serverRateMoved()) << "no server answers: the rate in force stays";
+        struct Case {
+            double server;
+            int32_t followed;
+        };
+        const Case cases[] = {{32000.0, 32000}, {44100.0, 0}, {48000.0, 48000}};
+        for (const Case& c : cases) {
+            serverAt(c.server);
+            EXPECT_TRUE(road.serverRateMoved()) << c.server;
+            road.applySettings(live);
+            EXPECT_EQ(road.followedRate(), c.followed) << c.server;
+            EXPECT_EQ(processor.inputSampleRate, int32_t(c.server)) << c.server;
+            EXPECT_FALSE(road.serverRateMoved()) << c.server;
+        }
+        road.stop();
+    }
+    engine.shutdown();
+}

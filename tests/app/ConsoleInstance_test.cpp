@@ -6,6 +6,7 @@
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
@@ -14,6 +15,7 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
+#include "settings/SettingsTree.h"
 #include "tests/app/RurezSenderBlock.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,64 @@ TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
     // The next start works.
     EXPECT_TRUE(instance.start());
     instance.close();
+}
+
+// "Synchronize display with" sets how far the meters look back: by the buffer of the output they
+// follow, so that what they show is what is heard there; the input needs none.
+TEST(ConsoleInstance, TheMetersDisplayDelayIsTheBufferOfTheOutputTheDisplayFollows)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        Model& model = *instance.model();
+        SettingsTree& tree = *model.tree();
+        IoHub& hub = instance.processor()->ioHub();
+        // The HD output's buffer comes from its setting; the other two are set on the hub.
+        ASSERT_TRUE(tree.itemById(PARAM_NORMALOUTPUT_BufferSize)->loadFromSettingsText(-1, "0.3"));
+        struct Case {
+            int32_t sync;
+            float delay;
+        };
+        const Case cases[] = {{1, 0.3f}, {2, 0.75f}, {3, 0.12f}, {0, 0.0f}};
+        for (const Case& c : cases) {
+            ASSERT_TRUE(tree.itemById(PARAM_DISPLAY_SYNC)->setIntValue(c.sync) || c.sync == 1);
+            tree.refreshPageStates();
+            hub.connectionBufferMs[0] = 0.75f;
+            hub.connectionBufferMs[1] = 0.12f;
+            model.prepareParSet(0);
+            EXPECT_FLOAT_EQ(model.viewValue(0), c.delay) << "display synchronised with choice " << c.sync;
+        }
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// A buffer that cannot be a delay (negative, not a number, endless) and an unknown choice give
+// the fallback; an unusable fallback gives no delay at all.
+TEST(ConsoleInstance, AnUnusableOutputBufferGivesTheFallbackDisplayDelay)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        int32_t sync;
+        float buffer;
+        float fallback;
+        float delay;
+    };
+    const Case cases[] = {
+        {1, 0.5f, 0.2f, 0.5f},  {1, -1.0f, 0.2f, 0.2f}, {1, nan, 0.2f, 0.2f}, {1, inf, 0.2f, 0.2f},
+        {4, 0.5f, 0.2f, 0.2f},  {-1, 0.5f, 0.2f, 0.2f}, {1, -1.0f, nan, 0.0f}, {1, -1.0f, -2.0f, 0.0f},
+        {0, nan, 0.2f, 0.0f},   {1, 0.0f, 0.2f, 0.0f},
+    };
+    IoHub hub;
+    for (const Case& c : cases) {
+        hub.connectionBufferMs[4] = c.buffer;
+        EXPECT_EQ(ConsoleInstance::displayDelayFor(c.sync, hub, c.fallback), c.delay)
+            << "choice " << c.sync << ", buffer " << c.buffer << ", fallback " << c.fallback;
+    }
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "app/ConsoleInstance.h"
 #include "app/EngineOutputSlots.h"
 #include "app/ProgramPageLinks.h"
+#include "app/InstanceHooks.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
+#include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/FrameworkB.h"
@@ -429,4 +431,45 @@ TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
     }
     calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+// The JACK server behind the card comes back at another rate than the settings' 48 kHz: the next
+// pass of the main loop moves the processing to it and opens the card again at it, and the
+// regenerated tone is 1000 Hz at the server's rate (a processing left at 48 kHz would play it 8 %
+// low, and the output would stay off with a rate conflict).
+TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcessing)
+{
+    const InstanceHooks hooks = instance->hooks();
+    hooks.mainLoop.applyGuiRequests();
+    EXPECT_EQ(processor->inputSampleRate, 48000) << "nothing to follow at the settings' rate";
+    {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        api.devices[std::size_t(card)].facts.defaultSampleRate = 44100;
+        api.devices[std::size_t(card)].rates = {44100};
+    }
+    hooks.mainLoop.applyGuiRequests();
+    EXPECT_EQ(processor->inputSampleRate, 44100);
+    EXPECT_EQ(instance->audioRoad()->followedRate(), 44100);
+    ASSERT_TRUE(api.running());
+    // The restarted card fades its output in: two seconds at a time until the tone is steady.
+    ToneFit tone;
+    for (int i = 0; i < 10 && !(std::fabs(tone.amplitude - kToneLevel) < 0.01 && tone.maxResidual < 0.01); ++i) {
+        const Played played = play(2.0, 440.0, 0.5f);
+        if (played.left.size() >= kMeasured)
+            tone = ToneFit::of({played.left.end() - kMeasured, played.left.end()}, 1000.0, 44100.0);
+    }
+    EXPECT_NEAR(tone.frequency, 1000.0, 0.1);
+    EXPECT_NEAR(tone.amplitude, kToneLevel, 0.01);
+    EXPECT_LT(tone.maxResidual, 0.01) << "one clean tone";
+    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "") << "no rate conflict";
+
+    // Back at the settings' rate, the settings hold again.
+    {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        api.devices[std::size_t(card)].facts.defaultSampleRate = 48000;
+        api.devices[std::size_t(card)].rates = {48000};
+    }
+    hooks.mainLoop.applyGuiRequests();
+    EXPECT_EQ(processor->inputSampleRate, 48000);
+    EXPECT_EQ(instance->audioRoad()->followedRate(), 0);
 }

@@ -140,6 +140,29 @@ TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
     EXPECT_EQ(slot.statusText(), "Can't set sample rate to 48.0 kHz, device already open at 44.1 kHz");
 }
 
+TEST(EngineTargetRecord, ADeviceRestartingAtTheRateIsNoConflict)
+{
+    TestDevice device;
+    device.openFlag.set(true);
+    device.sampleRate = 44100;
+    device.restartFlag.setCommitted(true);
+    device.requestedRate = 48000;
+    EngineTargetList list(5);
+    DeviceSlot& slot = list.target(0).deviceSlot;
+    slot.device = &device;
+    slot.sampleRate.set(48000);
+    slot.leftChannel.set(0);
+    EXPECT_TRUE(list.target(0).claimChannels(0));
+    EXPECT_FALSE(slot.rateConflict);
+    EXPECT_EQ(slot.statusText(), "");
+
+    // A restart at yet another rate leaves the conflict.
+    EXPECT_TRUE(list.target(0).releaseChannels(0));
+    device.requestedRate = 32000;
+    EXPECT_FALSE(list.target(0).claimChannels(0));
+    EXPECT_TRUE(slot.rateConflict);
+}
+
 TEST(EngineInputRecord, ClaimsCountTheUsersOfEveryInputChannel)
 {
     TestDevice device;

@@ -1,4 +1,4 @@
-#include "gui/controls/CaptionFont.h"
+#include "gui/toolkit/CaptionFont.h"
 
 int32_t captionFontForStyleCode(int32_t styleCode)
 {
