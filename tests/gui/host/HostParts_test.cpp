@@ -120,6 +120,46 @@ TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
     EXPECT_EQ(r.x, 1520);
 }
 
+TEST(WindowPlacementFit, NeverLargerThanTheWorkArea)
+{
+    using F = WindowPlacement::Fit;
+    // The content asks for at least 400 x 240; the window comes up at the default 1302 x 704 with
+    // nothing saved, or at a saved rectangle.
+    struct Case {
+        F work;
+        F saved;
+        F expected;
+    };
+    const Case cases[] = {
+        // Nothing saved: the window takes the work area of a small screen, whole.
+        {{0, 0, 320, 240}, {-1000, -1000, -1000, -1000}, {0, 0, 320, 240}},
+        {{0, 24, 320, 216}, {-1000, -1000, -1000, -1000}, {0, 24, 320, 216}},
+        {{0, 0, 640, 480}, {-1000, -1000, -1000, -1000}, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1040}, {-1000, -1000, -1000, -1000}, {0, 0, 1302, 704}},
+        // A size saved on a larger screen is cut, and the window comes back onto the screen.
+        {{0, 0, 320, 240}, {900, 500, 1302, 704}, {0, 0, 320, 240}},
+        {{100, 0, 800, 600}, {1500, 700, 1000, 300}, {100, 300, 800, 300}},
+        // Saved smaller than the content: raised to the content minimum where the screen allows.
+        {{0, 0, 1920, 1040}, {10, 10, 100, 100}, {10, 10, 400, 240}},
+        {{0, 0, 300, 200}, {10, 10, 100, 100}, {0, 0, 300, 200}},
+        // An unknown work area limits nothing.
+        {{0, 0, 0, 0}, {10, 10, 100, 100}, {10, 10, 400, 240}},
+    };
+    for (const Case& c : cases) {
+        const F r = WindowPlacement::fitToWorkArea(c.saved, F {0, 0, 1302, 704}, c.work, 0, 0, 1302, 704, 400, 240);
+        SCOPED_TRACE(testing::Message() << "work " << c.work.width << "x" << c.work.height << " saved " << c.saved.x << ","
+                                        << c.saved.y << " " << c.saved.width << "x" << c.saved.height);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+    }
+    // The minimum the window system is asked to keep follows the same rule.
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 320), 320);
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 1920), 400);
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 0), 400);
+}
+
 TEST(WindowPlacementFile, WrittenAndReadBack)
 {
     ScratchFolder dir;
