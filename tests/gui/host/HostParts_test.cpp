@@ -1,3 +1,4 @@
+#include "gui/host/BuiltInFonts.h"
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/TrayIcon.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -329,4 +331,44 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_EQ(icon.pixels()[3 * 16 + 3], 0xFFFF0000u);
     EXPECT_EQ(icon.pixels()[3 * 16 + 12], 0xFFFF0000u);
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
+}
+
+TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
+{
+    ScratchFolder first, second;
+    std::filesystem::create_directories(first.path() + "/b");
+    std::filesystem::create_directories(second.path() + "/a");
+    auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(first.path() + "/a.TTF", "broken");
+    write(first.path() + "/b/c.otf", "FACE-C");
+    write(first.path() + "/b/d.ttc", "FACE-D");
+    write(first.path() + "/notes.txt", "FACE-T");
+    write(second.path() + "/a/e.ttf", "FACE-E");
+    // "Opens" stands for FreeType here: bytes that begin with FACE-.
+    auto opens = [](const uint8_t* data, size_t size) { return size >= 5 && std::string(data, data + 5) == "FACE-"; };
+    struct Case {
+        std::vector<std::string> folders;
+        bool found;
+        std::string source;
+    };
+    const Case cases[] = {
+        {{first.path(), second.path()}, true, first.path() + "/b/c.otf"},
+        {{second.path(), first.path()}, true, second.path() + "/a/e.ttf"},
+        {{first.path() + "/none", second.path()}, true, second.path() + "/a/e.ttf"},
+        {{first.path() + "/none"}, false, ""},
+        {{}, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string source;
+        EXPECT_EQ(BuiltInFonts::findFace(c.folders, opens, bytes, source), c.found);
+        EXPECT_EQ(source, c.source);
+        if (c.found) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, 5), "FACE-");
+        }
+    }
+    // Nothing that refuses every file is taken, not even a file of another kind.
+    std::vector<uint8_t> bytes;
+    std::string source;
+    EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
 }
