@@ -116,6 +116,13 @@ bool CheckBoxControl::onClick(HostWindow* window)
     return true;
 }
 
+bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
+{
+    if (kind != EVENT_ENTER && kind != EVENT_SPACE)
+        return false;
+    return onClick(window);
+}
+
 bool CheckBoxControl::onPress(HostWindow* window)
 {
     if (!isPointerInside() || !tryCapturePointer(window))

@@ -41,6 +41,9 @@ public:
     bool applyCursor(HostWindow* window) override;
     // The click: switches the item when enabled; handled in every case.
     bool onClick(HostWindow* window);
+    // Tab stops at an enabled check box; Space or Return switches it as a click does.
+    bool takesKeyFocus() const override { return enabled_; }
+    bool onFocusKey(int kind, HostWindow* window) override;
 
 private:
     bool onPress(HostWindow* window);

@@ -187,6 +187,26 @@ std::string SliderControl::storedValueText(int32_t kind) const
 
 // --- Editing ---
 
+bool SliderControl::takesKeyFocus() const
+{
+    return track_.takesKeyInput();
+}
+
+bool SliderControl::onFocusKey(int kind, HostWindow* window)
+{
+    if (s_editing == this)
+        return false;
+    switch (kind) {
+    case EVENT_ARROW_LEFT:
+    case EVENT_ARROW_RIGHT:
+    case EVENT_ARROW_UP:
+    case EVENT_ARROW_DOWN: return track_.stepByKey(kind);
+    case EVENT_ENTER:
+    case EVENT_SPACE: return beginTyping(window);
+    default: return false;
+    }
+}
+
 bool SliderControl::beginTyping(HostWindow* window)
 {
     if (s_editing != nullptr && s_editing != this) {

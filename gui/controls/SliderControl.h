@@ -70,6 +70,11 @@ public:
     bool onMarkerPress(HostWindow* window);
     bool onMarkerHover(HostWindow* window);
 
+    // Tab stops at a slider that takes input: the arrows step it as over the bar, Return or
+    // Space opens the typed value; while it is typed the keys go to the entry.
+    bool takesKeyFocus() const override;
+    bool onFocusKey(int kind, HostWindow* window) override;
+
     // --- Widget ---
     void setEnabled(bool enabled) override;
     void update() override;

@@ -168,6 +168,13 @@ bool SliderTrack::onKey(int kind, HostWindow* window)
 {
     if (!acceptsEvent(window))
         return false;
+    return stepByKey(kind);
+}
+
+bool SliderTrack::stepByKey(int kind)
+{
+    if (!takesInput())
+        return false;
     float amount = 1.0f;
     int32_t mode = ItemValueScale::kNormal;
     switch (kind) {

@@ -1,9 +1,13 @@
 #include "gui/host/BuiltInFonts.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #ifndef ZR_ICON_FONT_DIR
@@ -69,6 +73,68 @@ const BuiltInFonts::Bytes& BuiltInFonts::forName(const std::string& fileName)
                 entry.bytes.source = path;
                 break;
             }
+        }
+    }
+    return entry.bytes;
+}
+
+bool BuiltInFonts::findFace(const std::vector<std::string>& folders, const FaceTest& opens, std::vector<uint8_t>& bytes,
+                           std::string& source)
+{
+    namespace fs = std::filesystem;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        std::vector<fs::path> files;
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+            if ((ext == ".ttf" || ext == ".otf" || ext == ".ttc") && it->is_regular_file(ec))
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::vector<uint8_t> data;
+            if (readWhole(file.string(), data) && opens(data.data(), data.size())) {
+                bytes = std::move(data);
+                source = file.string();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> BuiltInFonts::systemFontFolders()
+{
+    std::vector<std::string> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && *dataHome != '\0')
+        folders.push_back(std::string(dataHome) + "/fonts");
+    else if (home != nullptr && *home != '\0')
+        folders.push_back(std::string(home) + "/.local/share/fonts");
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::istringstream dirs(dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty())
+            folders.push_back(dir + "/fonts");
+    if (home != nullptr && *home != '\0')
+        folders.push_back(std::string(home) + "/.fonts");
+    return folders;
+}
+
+const BuiltInFonts::Bytes& BuiltInFonts::standIn(const FaceTest& opens)
+{
+    static std::mutex mutex;
+    static bool searched = false;
+    static Loaded entry;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!searched) {
+        searched = true;
+        if (findFace(systemFontFolders(), opens, entry.storage, entry.bytes.source)) {
+            entry.bytes.data = entry.storage.data();
+            entry.bytes.size = entry.storage.size();
         }
     }
     return entry.bytes;

@@ -43,31 +43,63 @@ const FontFile& FontFile::table(uint32_t index)
     return *entries[index < kCount ? index : 0];
 }
 
-FontFile::FontFile(uint32_t index, const std::string& folder)
-    : index_(index < kCount ? index : 0), path_(folder + fileName(index))
+FontFile::FontFile(uint32_t index, const std::string& folder, bool withBuiltIn)
+    : index_(index < kCount ? index : 0), path_(folder + fileName(index)), withBuiltIn_(withBuiltIn)
 {
     // A folder of that name does not count: the built-in copy is used then.
     if (file_existsNotFolder(path_)) {
         fromFolder_ = true;
         return;
     }
+    if (!withBuiltIn_)
+        return;
     const BuiltInFonts::Bytes& bytes = BuiltInFonts::forName(fileName(index_));
     data_ = bytes.data;
     size_ = bytes.size;
 }
 
+std::string FontFile::missingNotice(const FontFile* const* files)
+{
+    std::string names;
+    int missing = 0;
+    for (int i = 0; i < kCount; ++i) {
+        if (files[i] == nullptr || files[i]->available())
+            continue;
+        names += (missing == 0 ? "" : ", ") + fileName(static_cast<uint32_t>(i));
+        ++missing;
+    }
+    if (missing == 0)
+        return {};
+    return std::string(missing == 1 ? "The font file " : "The font files ") + names + (missing == 1 ? " is" : " are")
+           + " missing, so some text and icons show as empty boxes. Install the program's font packages "
+             "(scripts/install-deps.sh), or put files of these names in a fonts/ folder in the folder the "
+             "program is started from.";
+}
+
 bool FontFile::openBuiltIn(const FontLibrary& library, FontHandle& handle) const
 {
-    const BuiltInFonts::Bytes& own = BuiltInFonts::forName(fileName(index_));
+    const BuiltInFonts::Bytes none;
+    const BuiltInFonts::Bytes& own = withBuiltIn_ ? BuiltInFonts::forName(fileName(index_)) : none;
     if (handle.openMemory(library, own.data, own.size))
         return true;
-    if (index_ != 0) {
+    if (index_ != 0 && withBuiltIn_) {
         reportOnce(reportedBuiltIn[index_], "The font " + fileName(index_)
                                                 + " is not installed or cannot be read; text in it is drawn with "
                                                   "the regular sans-serif font.");
         const BuiltInFonts::Bytes& sans = BuiltInFonts::forName(fileName(0));
         if (handle.openMemory(library, sans.data, sans.size))
             return true;
+    }
+    // Without any of the program's fonts, any face the system has still lets the window say so.
+    const BuiltInFonts::Bytes& standIn = BuiltInFonts::standIn([&library](const uint8_t* data, size_t size) {
+        FontHandle probe;
+        return probe.openMemory(library, data, size);
+    });
+    if (standIn.data != nullptr && handle.openMemory(library, standIn.data, standIn.size)) {
+        reportOnce(reportedBuiltIn[0], "None of the program's fonts is installed; text is drawn with "
+                                           + standIn.source + ". Install the program's font packages "
+                                             "(scripts/install-deps.sh).");
+        return true;
     }
     reportOnce(reportedBuiltIn[0], "No font could be opened for " + fileName(index_)
                                        + "; install the program's font packages (scripts/install-deps.sh).");

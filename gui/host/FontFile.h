@@ -20,8 +20,9 @@ public:
     // The process-wide table of the seven entries, made on first use.
     static const FontFile& table(uint32_t index);
 
-    // Makes the entry of index, looking for the file in folder ("fonts/" for the program).
-    explicit FontFile(uint32_t index, const std::string& folder = "fonts/");
+    // Makes the entry of index, looking for the file in folder ("fonts/" for the program);
+    // withBuiltIn false leaves out the built-in copy (a machine without the font packages).
+    explicit FontFile(uint32_t index, const std::string& folder = "fonts/", bool withBuiltIn = true);
 
     uint32_t index() const { return index_; }
     // folder + file name.
@@ -30,12 +31,18 @@ public:
     const uint8_t* data() const { return data_; }
     // Whether the file is read from the folder.
     bool fromFolder() const { return fromFolder_; }
+    // Whether there is a file to read at all: the folder's or the built-in copy.
+    bool available() const { return fromFolder_ || data_ != nullptr; }
+    // What the window says when some of the seven files are missing (the table of the seven
+    // entries): which ones, what that does and how to mend it; "" when every file is there.
+    static std::string missingNotice(const FontFile* const* files);
     size_t size() const { return size_; }
 
     // Opens face 0 of this file into handle, closing what it held. A folder file that FreeType
     // refuses falls back to the built-in copy; a built-in copy that is missing or refused falls
-    // back to the built-in regular sans face. Each fallback is reported once per process on
-    // standard error. False when no face could be opened (the handle is then closed).
+    // back to the built-in regular sans face, and without that to any face of the system's font
+    // folders that FreeType opens. Each fallback is reported once per process on standard error.
+    // False when no face could be opened (the handle is then closed).
     bool openFace(const FontLibrary& library, FontHandle& handle) const;
 
 private:
@@ -46,4 +53,5 @@ private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     bool fromFolder_ = false;
+    bool withBuiltIn_ = true;
 };

@@ -168,7 +168,8 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     savedRect_[1] = fit.y;
     savedRect_[2] = fit.width;
     savedRect_[3] = fit.height;
-    os_.setMinimumSize(minimum.width, minimum.height);
+    const Size allowed = minimumOnScreen();
+    os_.setMinimumSize(allowed.width, allowed.height);
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 
     int32_t startMode = MODE_NORMAL;
@@ -594,8 +595,18 @@ void HostWindow::applyClientSize()
     }
     fullRepaint_ = true;
     input_.forgetLeftPress();
+    const Size allowed = minimumOnScreen();
+    os_.setMinimumSize(allowed.width, allowed.height);
+}
+
+Size HostWindow::minimumOnScreen() const
+{
     const Size minimum = contentMinimumSize();
-    os_.setMinimumSize(minimum.width, minimum.height);
+    if (!os_.valid())
+        return minimum;
+    const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
+    return Size {WindowPlacement::minimumWithin(minimum.width, work.width),
+                 WindowPlacement::minimumWithin(minimum.height, work.height)};
 }
 
 int HostWindow::runFrame()

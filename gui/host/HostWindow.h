@@ -118,6 +118,9 @@ public:
     bool toggleFullscreen();
     // The window's content minimum (the root's), in pixels.
     Size contentMinimumSize() const;
+    // The smallest client size the window system is asked to keep: the content minimum, cut to
+    // the work area of the screen the window is on.
+    Size minimumOnScreen() const;
     int32_t dpi() const { return regions_.dpi(); }
     Size clientSize() const { return clientSize_; }
     // Whether the window is shown in a mode where the user sees it.

@@ -190,6 +190,7 @@ void InputTranslator::onKeyDown(int32_t key)
     case OsKeyDown: dispatch(EVENT_ARROW_DOWN); break;
     case OsKeyDelete: dispatch(EVENT_DELETE); break;
     case OsKeyF11: dispatch(EVENT_TOGGLE_FULLSCREEN); break;
+    case OsKeyTab: dispatch(EVENT_TAB); break;
     default: break;
     }
 }

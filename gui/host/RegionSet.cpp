@@ -300,3 +300,8 @@ void RegionSet::writeRegions()
     for (size_t i = 0; i < regions_.size(); ++i)
         regions_[i].mergeFrom((*next)[i]);
 }
+
+std::string RegionSet::missingFontsNotice() const
+{
+    return FontFile::missingNotice(files_.data());
+}

@@ -72,6 +72,8 @@ public:
     void setDpi(int32_t dpi);
 
     FontFace* font(int index) const { return fonts_[static_cast<size_t>(index)].get(); }
+    // What the window says about font files that are missing ("" when none is).
+    std::string missingFontsNotice() const;
     NumberLabelCache& numberLabels() { return *numberLabels_; }
     LayoutRegion& region(RegionId id) { return regions_[static_cast<size_t>(id)]; }
     // The two regions every page of the screen lays its parts out in: the content box (the

@@ -51,6 +51,8 @@ enum WindowEventKind : int32_t {
     EVENT_CTRL_SHIFT_MINUS = 49,
     EVENT_CTRL_SHIFT_PLUS = 50,
     EVENT_CTRL_D = 51,
+    // Tab (Shift+Tab with the Shift flag of the input state): the keyboard focus moves on.
+    EVENT_TAB = 52,
 };
 
 // The "none" point: the pointer is outside the window, or a button is up.

@@ -39,11 +39,24 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int3
         r.width = fw + contentWidth;
         r.height = fh + contentHeight;
     }
-    r.width = std::max(std::min(r.width, fw + std::max(work.width, minimumWidth)), fw + minimumWidth);
-    r.height = std::max(std::min(r.height, fh + std::max(work.height, minimumHeight)), fh + minimumHeight);
-    r.x = std::max(std::min(r.x, work.x + work.width + fw - r.width), work.x - fw);
-    r.y = std::max(std::min(r.y, work.y + work.height + fh - r.height), work.y - fh);
+    // The content minimum raises the size, but the work area has the last word: a window larger
+    // than the screen cannot be moved or closed by a user who only sees part of it.
+    r.width = std::max(r.width, fw + minimumWidth);
+    r.height = std::max(r.height, fh + minimumHeight);
+    if (work.width > 0)
+        r.width = std::min(r.width, fw + work.width);
+    if (work.height > 0)
+        r.height = std::min(r.height, fh + work.height);
+    if (work.width > 0)
+        r.x = std::max(std::min(r.x, work.x + work.width + fw - r.width), work.x - fw);
+    if (work.height > 0)
+        r.y = std::max(std::min(r.y, work.y + work.height + fh - r.height), work.y - fh);
     return r;
+}
+
+int32_t minimumWithin(int32_t minimum, int32_t work)
+{
+    return work > 0 ? std::min(minimum, work) : minimum;
 }
 
 bool readStored(const std::string& path, Stored& out)

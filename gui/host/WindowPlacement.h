@@ -16,14 +16,20 @@ int32_t toUnits96(int32_t pixels, int32_t dpi);
 int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi);
 
 // Keeps a saved outer rectangle usable on a monitor's work area: unset position fields take the
-// current ones, unset size fields the frame plus the content; the size is at most the work area
-// plus the frame and at least the content minimum plus the frame; the position keeps the window
-// on the work area (overhanging by at most one frame).
+// current ones, unset size fields the frame plus the content; the size is at least the content
+// minimum plus the frame but never more than the work area plus the frame (on a screen smaller
+// than the content the content is cut, the window stays on the screen); the position keeps the
+// window on the work area (overhanging by at most one frame). A work area of 0 or less is unknown
+// and limits nothing.
 struct Fit {
     int32_t x, y, width, height;
 };
 Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t frameWidth, int32_t frameHeight, int32_t contentWidth,
                   int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight);
+
+// The smallest size the window may be given along one axis: the content minimum, but no more
+// than the work area (unknown when 0 or less).
+int32_t minimumWithin(int32_t minimum, int32_t work);
 
 // The placement the GUI keeps between runs when the settings tree has no window items: a small
 // text file in the user's folder ("x y width height maximised fullscreen fullheight dpi").

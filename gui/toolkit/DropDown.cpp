@@ -203,6 +203,28 @@ bool DropDown::onPress(HostWindow* window)
     return true;
 }
 
+bool DropDown::onFocusKey(int kind, HostWindow* window)
+{
+    if (open_) {
+        if (kind == EVENT_ESCAPE) {
+            setOpen(false);
+            return true;
+        }
+        return source_ != nullptr && source_->focusKey(kind, window);
+    }
+    if (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN)
+        return false;
+    open_ = true;
+    applyOpen();
+    if (!open_) {
+        dispatchMessage(kActivate, window);
+        return true;
+    }
+    if (source_ != nullptr)
+        source_->setKeyboardFocusFlag(true, false, true);
+    return true;
+}
+
 bool DropDown::onPointerMove(HostWindow* window)
 {
     if (!applyCursor(window))

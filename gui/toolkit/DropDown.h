@@ -29,6 +29,9 @@ public:
     virtual void focusCurrentValue() = 0;
     virtual bool keyboardFocus() const = 0;
     virtual void setKeyboardFocusFlag(bool on, bool suppress, bool reveal) = 0;
+    // A key while the drop-down has the window's keyboard focus: arrows walk the rows, Return and
+    // Space pick; false for other keys.
+    virtual bool focusKey(int kind, HostWindow* window) = 0;
     // A press or move over the list: the row under the pointer takes the focus.
     virtual bool onListPointer(HostWindow* window) = 0;
     // The width of the closed box's widest text and of the open list.
@@ -54,6 +57,7 @@ public:
         router_->setKeyboardFocusFlag(on, suppress, reveal);
     }
     bool onListPointer(HostWindow* window) override { return router_->onPointerMove(window); }
+    bool focusKey(int kind, HostWindow* window) override { return router_->focusKey(kind, window); }
     int32_t naturalWidth() const override { return router_->firstExtent(); }
     int32_t requiredWidth() const override { return router_->secondExtent(); }
     // A list whose rows are all filtered out shows nothing either.
@@ -151,6 +155,11 @@ public:
     bool onPanelMove(HostWindow* window);
     bool onListPointerMove(HostWindow* window);
     bool onDismiss();
+    // Tab stops at a drop-down that is not inactive. Closed, Return, Space or Down opens it with
+    // the focus on the current value; open, the arrows walk the rows, Return or Space picks and
+    // Escape closes.
+    bool takesKeyFocus() const override { return !hasState(2); }
+    bool onFocusKey(int kind, HostWindow* window) override;
 
     void resize(Size proposed, bool defer) override;
     void updateHoverState() override;

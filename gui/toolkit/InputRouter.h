@@ -268,6 +268,31 @@ public:
             return false;
         if (showFocusOrStart())
             return true;
+        return step(vertical, forward);
+    }
+
+    // A key the list's drop-down hands over while the drop-down has the window's keyboard focus:
+    // the arrow, Return and Space steps of the handlers, without the pointer capture they ask for
+    // otherwise (the pointer may be anywhere). False for other keys.
+    bool focusKey(int kind, HostWindow* window)
+    {
+        const bool arrow = kind == EVENT_ARROW_LEFT || kind == EVENT_ARROW_RIGHT || kind == EVENT_ARROW_UP
+                           || kind == EVENT_ARROW_DOWN;
+        if (!arrow && kind != EVENT_ENTER && kind != EVENT_SPACE)
+            return false;
+        if (showFocusOrStart())
+            return true;
+        if (!arrow) {
+            activateCurrent(window, false, true);
+            return true;
+        }
+        const bool vertical = kind == EVENT_ARROW_UP || kind == EVENT_ARROW_DOWN;
+        return step(vertical, kind == EVENT_ARROW_DOWN || kind == EVENT_ARROW_RIGHT);
+    }
+
+    // One arrow step from the focused row (the focus is shown).
+    bool step(bool vertical, bool forward)
+    {
         Row* n = focused_;
         Row* target = nullptr;
         if (vertical) {
@@ -294,14 +319,15 @@ public:
         return true;
     }
 
-    void activateCurrent(HostWindow* window, bool byPointer)
+    void activateCurrent(HostWindow* window, bool byPointer, bool byKeyboardFocus = false)
     {
         Row* a = focused_;
         keyboardFocus_ = true;
         showFocus(true);
         revealFocus();
         bool unchanged = true;
-        if (a != nullptr && enabled_ && (activateWithoutCapture_ || owner_->holdsCapture(window)) && hasRowValue(a)) {
+        if (a != nullptr && enabled_ && (activateWithoutCapture_ || byKeyboardFocus || owner_->holdsCapture(window))
+            && hasRowValue(a)) {
             const Value v = filter_[a];
             const bool changed = !(hasValue_ && v == value_);
             value_ = v;

@@ -242,6 +242,14 @@ bool ItemButton::performClick(HostWindow* window)
     return handled;
 }
 
+bool ItemButton::onFocusKey(int kind, HostWindow* window)
+{
+    if (kind != EVENT_ENTER && kind != EVENT_SPACE)
+        return false;
+    performClick(window);
+    return true;
+}
+
 bool ItemButton::onMove(HostWindow* window)
 {
     return applyCursor(window);

@@ -83,6 +83,9 @@ public:
     bool onMove(HostWindow* window);
     // The click: the delegate, then the action; true when either handled it.
     virtual bool performClick(HostWindow* window);
+    // Tab stops at a button that takes clicks; Return or Space clicks it.
+    bool takesKeyFocus() const override { return isEnabled(); }
+    bool onFocusKey(int kind, HostWindow* window) override;
     void updateHoverState() override;
 
 protected:

@@ -484,9 +484,85 @@ void Screen::draw(ImageSurface& surface, bool full)
     }
 }
 
+namespace {
+
+void collectStops(Widget* w, std::vector<Widget*>& out)
+{
+    for (Widget* child : w->children()) {
+        if (child->hidden() || child->size().width <= 0 || child->size().height <= 0)
+            continue;
+        if (child->takesKeyFocus())
+            out.push_back(child);
+        else
+            collectStops(child, out);
+    }
+}
+
+// The keys a control with the keyboard focus is offered before they go their usual way.
+bool isFocusKey(WindowEventKind kind)
+{
+    switch (kind) {
+    case EVENT_SPACE:
+    case EVENT_ENTER:
+    case EVENT_ESCAPE:
+    case EVENT_ARROW_LEFT:
+    case EVENT_ARROW_RIGHT:
+    case EVENT_ARROW_UP:
+    case EVENT_ARROW_DOWN:
+    case EVENT_HOME:
+    case EVENT_END: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::vector<Widget*> Screen::keyFocusStops()
+{
+    std::vector<Widget*> stops;
+    collectStops(popupFrame_.shownInTree() ? static_cast<Widget*>(&popupFrame_) : this, stops);
+    return stops;
+}
+
+bool Screen::moveKeyFocus(bool forward)
+{
+    TextEntryField* editing = TextEntryField::focusedEntry();
+    if (editing != nullptr && editing->caret() >= 0)
+        editing->finishEditing();
+    const std::vector<Widget*> stops = keyFocusStops();
+    if (stops.empty()) {
+        setKeyFocus(nullptr);
+        return false;
+    }
+    const auto at = std::find(stops.begin(), stops.end(), keyFocus());
+    size_t next = 0;
+    if (at == stops.end())
+        next = forward ? 0 : stops.size() - 1;
+    else if (forward)
+        next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
+    else
+        next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
+    setKeyFocus(stops[next]);
+    return true;
+}
+
 bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
+    if (kind == EVENT_TAB)
+        return moveKeyFocus(!in.shiftHeld);
+    // The pointer takes over from the keyboard: a press hides the focus.
+    if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS)
+        setKeyFocus(nullptr);
+    if (Widget* focus = keyFocus(); focus != nullptr && isFocusKey(kind)) {
+        if (!focus->shownInTree() || !focus->takesKeyFocus()) {
+            setKeyFocus(nullptr);
+        } else if (focus->onFocusKey(kind, window_)) {
+            if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
+                TextEntryField::setFocusedEntry(nullptr);
+            return true;
+        }
+    }
     if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS || kind == EVENT_MIDDLE_PRESS)
         handleScrollInterrupt(0);
     else if (kind == EVENT_POINTER_MOVE)

@@ -148,6 +148,15 @@ public:
     bool onPasteRequest(HostWindow* window);
     bool onFullscreenRequest(HostWindow* window);
 
+    // --- Keyboard focus ---
+
+    // The controls Tab stops at, in the order of the tree (the open popup's alone while one is
+    // open).
+    std::vector<Widget*> keyFocusStops();
+    // Tab and Shift+Tab: the keyboard focus moves to the next or previous stop, wrapping; an entry
+    // being edited keeps what was typed first, as a press elsewhere does. False without stops.
+    bool moveKeyFocus(bool forward);
+
 private:
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;

@@ -159,8 +159,16 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
             }
         }
     }
-    if (!problem_.empty())
-        screen->showNotice(problem_);
+    // Missing font files draw as empty boxes: the window says why, in whatever face could be
+    // opened, beside a problem of the description.
+    std::string notice = problem_;
+    if (setup_.regions != nullptr) {
+        const std::string fonts = setup_.regions->missingFontsNotice();
+        if (!fonts.empty())
+            notice += (notice.empty() ? "" : "\n") + fonts;
+    }
+    if (!notice.empty())
+        screen->showNotice(notice);
     openStartPage(*screen, setup_.model);
     return screen;
 }

@@ -68,6 +68,16 @@ public:
     bool leaveEditMode();
     void applyAndLeaveEditMode();
     bool onEnterKey(HostWindow* window);
+    // The keyboard focus moves on while the entry edits: as a press elsewhere, the text is
+    // applied when it was changed (else the edit is cancelled) and the owner is told.
+    void finishEditing();
+
+    // --- Keyboard focus ---
+
+    // Tab stops at an enabled entry; Return or Space begins editing, then the keys go to the
+    // entry as while the pointer is over it.
+    bool takesKeyFocus() const override { return enabled_; }
+    bool onFocusKey(int kind, HostWindow* window) override;
 
     // --- Keys, pointer and clipboard ---
 

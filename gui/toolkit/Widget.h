@@ -269,6 +269,8 @@ public:
     // Draws the damaged areas of the tree into the surface.
     void drawDamage(ImageSurface& surface);
     void drawAt(ImageSurface& surface, const Rect& r, int level, bool full);
+    // The frame of the keyboard focus, inside the widget's box, clipped to r.
+    void drawFocusFrame(ImageSurface& surface, const Rect& r);
     // Forgets the damage of the widget and its descendants (after a full redraw).
     void clearDamage();
     virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);
@@ -284,6 +286,27 @@ public:
     void setBinding(ItemBinding* binding) override { binding_ = binding; }
     ItemBinding* binding() const { return binding_; }
     void setEnabled(bool enabled) override { (void)enabled; }
+
+    // --- Keyboard focus ---
+
+    // Whether Tab stops at the widget: a control that takes input now. The children of a stop
+    // are not stops of their own.
+    virtual bool takesKeyFocus() const { return false; }
+    // A key (Space, Return, Escape, the arrows, Home, End) while the widget has the window's
+    // keyboard focus, before the key goes its usual way; true when the widget used it.
+    virtual bool onFocusKey(int kind, HostWindow* window)
+    {
+        (void)kind;
+        (void)window;
+        return false;
+    }
+    // The widget that has the window's keyboard focus (null: none). It shows the focus look
+    // (state bit 4) and a frame in the selection colour drawn over its content.
+    static Widget* keyFocus() { return s_keyFocus; }
+    // Moves the keyboard focus (null: none) and brings the new holder into view.
+    static void setKeyFocus(Widget* widget);
+    // Whether the widget and all its ancestors are shown.
+    bool shownInTree() const;
 
     // --- Hooks of subclasses ---
 
@@ -322,6 +345,7 @@ protected:
     void setParent(Widget* newParent);
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
+    void drawTree(ImageSurface& surface, const Rect& r, int level, bool full);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
 
@@ -333,6 +357,7 @@ protected:
     struct TooltipHook;
 
     static HostWindow* s_window;
+    static Widget* s_keyFocus;
 
     bool scrolled_ = false;
     bool attached_ = false;

@@ -1,3 +1,4 @@
+#include "gui/host/BuiltInFonts.h"
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/TrayIcon.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,46 @@ TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
     EXPECT_EQ(r.width, 400);
     EXPECT_EQ(r.height, 300);
     EXPECT_EQ(r.x, 1520);
+}
+
+TEST(WindowPlacementFit, NeverLargerThanTheWorkArea)
+{
+    using F = WindowPlacement::Fit;
+    // The content asks for at least 400 x 240; the window comes up at the default 1302 x 704 with
+    // nothing saved, or at a saved rectangle.
+    struct Case {
+        F work;
+        F saved;
+        F expected;
+    };
+    const Case cases[] = {
+        // Nothing saved: the window takes the work area of a small screen, whole.
+        {{0, 0, 320, 240}, {-1000, -1000, -1000, -1000}, {0, 0, 320, 240}},
+        {{0, 24, 320, 216}, {-1000, -1000, -1000, -1000}, {0, 24, 320, 216}},
+        {{0, 0, 640, 480}, {-1000, -1000, -1000, -1000}, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1040}, {-1000, -1000, -1000, -1000}, {0, 0, 1302, 704}},
+        // A size saved on a larger screen is cut, and the window comes back onto the screen.
+        {{0, 0, 320, 240}, {900, 500, 1302, 704}, {0, 0, 320, 240}},
+        {{100, 0, 800, 600}, {1500, 700, 1000, 300}, {100, 300, 800, 300}},
+        // Saved smaller than the content: raised to the content minimum where the screen allows.
+        {{0, 0, 1920, 1040}, {10, 10, 100, 100}, {10, 10, 400, 240}},
+        {{0, 0, 300, 200}, {10, 10, 100, 100}, {0, 0, 300, 200}},
+        // An unknown work area limits nothing.
+        {{0, 0, 0, 0}, {10, 10, 100, 100}, {10, 10, 400, 240}},
+    };
+    for (const Case& c : cases) {
+        const F r = WindowPlacement::fitToWorkArea(c.saved, F {0, 0, 1302, 704}, c.work, 0, 0, 1302, 704, 400, 240);
+        SCOPED_TRACE(testing::Message() << "work " << c.work.width << "x" << c.work.height << " saved " << c.saved.x << ","
+                                        << c.saved.y << " " << c.saved.width << "x" << c.saved.height);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+    }
+    // The minimum the window system is asked to keep follows the same rule.
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 320), 320);
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 1920), 400);
+    EXPECT_EQ(WindowPlacement::minimumWithin(400, 0), 400);
 }
 
 TEST(WindowPlacementFile, WrittenAndReadBack)
@@ -289,4 +331,44 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_EQ(icon.pixels()[3 * 16 + 3], 0xFFFF0000u);
     EXPECT_EQ(icon.pixels()[3 * 16 + 12], 0xFFFF0000u);
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
+}
+
+TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
+{
+    ScratchFolder first, second;
+    std::filesystem::create_directories(first.path() + "/b");
+    std::filesystem::create_directories(second.path() + "/a");
+    auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(first.path() + "/a.TTF", "broken");
+    write(first.path() + "/b/c.otf", "FACE-C");
+    write(first.path() + "/b/d.ttc", "FACE-D");
+    write(first.path() + "/notes.txt", "FACE-T");
+    write(second.path() + "/a/e.ttf", "FACE-E");
+    // "Opens" stands for FreeType here: bytes that begin with FACE-.
+    auto opens = [](const uint8_t* data, size_t size) { return size >= 5 && std::string(data, data + 5) == "FACE-"; };
+    struct Case {
+        std::vector<std::string> folders;
+        bool found;
+        std::string source;
+    };
+    const Case cases[] = {
+        {{first.path(), second.path()}, true, first.path() + "/b/c.otf"},
+        {{second.path(), first.path()}, true, second.path() + "/a/e.ttf"},
+        {{first.path() + "/none", second.path()}, true, second.path() + "/a/e.ttf"},
+        {{first.path() + "/none"}, false, ""},
+        {{}, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string source;
+        EXPECT_EQ(BuiltInFonts::findFace(c.folders, opens, bytes, source), c.found);
+        EXPECT_EQ(source, c.source);
+        if (c.found) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, 5), "FACE-");
+        }
+    }
+    // Nothing that refuses every file is taken, not even a file of another kind.
+    std::vector<uint8_t> bytes;
+    std::string source;
+    EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
 }

@@ -152,13 +152,14 @@ private:
 // A virtual X server on a free display number (it tells the number through a pipe).
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& xvfb)
+    // size: the screen's "<width>x<height>x<depth>".
+    explicit VirtualDisplay(const std::string& xvfb, const std::string& size = "1280x800x24")
     {
         int fds[2];
         if (::pipe(fds) != 0)
             return;
         server_ = std::make_unique<Child>(
-            std::vector<std::string> {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+            std::vector<std::string> {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                                       "-nolisten", "tcp", "-noreset"},
             std::vector<std::string> {"PATH=/usr/bin:/bin"}, fds[1]);
         ::close(fds[1]);

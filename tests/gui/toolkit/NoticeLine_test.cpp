@@ -9,7 +9,10 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "params/ParamIds.h"
 
+#include "gui/host/FontFile.h"
+
 #include <fstream>
+#include <set>
 #include <map>
 #include <string>
 #include <tuple>
@@ -125,4 +128,60 @@ TEST_F(NoticeLineTest, NothingOfTheFailedDescriptionLeaksIntoTheBuiltInScreen)
         if (states.at(id) != state)
             differing += " " + std::to_string(id);
     EXPECT_EQ(differing, "") << "items left changed by the failed description:" << differing;
+}
+
+TEST_F(NoticeLineTest, WithoutAnyOfTheFontFilesTheWindowSaysSoInAFaceTheSystemHas)
+{
+    // A machine without the program's font packages: no folder files, no built-in copies.
+    ScratchFolder empty;
+    std::vector<std::unique_ptr<FontFile>> files;
+    std::vector<const FontFile*> table;
+    for (uint32_t i = 0; i < FontFile::kCount; ++i) {
+        files.push_back(std::make_unique<FontFile>(i, empty.path() + "/", false));
+        table.push_back(files.back().get());
+    }
+    testing::internal::CaptureStderr();
+    RegionSet bare(table.data());
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.regions = &bare;
+    ScreenLoader loader(setup);
+    std::unique_ptr<Screen> screen = loader.load();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr);
+    const std::string notice = screen->notice().text();
+    EXPECT_NE(notice.find("The font files segoeui.ttf, segoeuib.ttf, fas.otf, far.otf, fab.otf, Consolas.ttf, lcd.ttf "
+                          "are missing"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("scripts/install-deps.sh"), std::string::npos);
+    if (!bare.font(0)->handle().isOpen())
+        GTEST_SKIP() << "this machine has no font file FreeType opens at all";
+    EXPECT_NE(errors.find("None of the program's fonts is installed"), std::string::npos) << errors;
+    // The text is drawn in the face found, not as a row of empty boxes: many distinct glyph
+    // shapes give many distinct columns of ink.
+    surface_.resize(Size {900, 600});
+    screen->layout(Size {900, 600});
+    screen->updateLayout();
+    screen->draw(surface_, true);
+    const Rect text = screen->notice().outerRect();
+    ASSERT_FALSE(text.empty());
+    const uint32_t fill = screen->noticeLine().fillColour() & 0xFFFFFFu;
+    std::set<std::vector<bool>> columns;
+    for (int x = text.left; x < std::min(text.right, surface_.width()); ++x) {
+        std::vector<bool> column;
+        for (int y = text.top; y < std::min(text.top + screen->notice().face()->lineHeight(), surface_.height()); ++y)
+            column.push_back((surface_.pixels()[static_cast<size_t>(y * surface_.width() + x)] & 0xFFFFFFu) != fill);
+        columns.insert(column);
+    }
+    EXPECT_GT(columns.size(), 20u) << "the notice's first line looks like boxes or nothing";
+}
+
+TEST_F(NoticeLineTest, WithEveryFontFileInPlaceNothingIsSaidAboutFonts)
+{
+    RegionSet regions;
+    if (!regions.missingFontsNotice().empty())
+        GTEST_SKIP() << "this machine lacks some of the program's fonts: " << regions.missingFontsNotice();
+    ScreenLoader loader(loaderSetup());
+    std::unique_ptr<Screen> screen = loader.load();
+    EXPECT_EQ(screen->notice().text().find("font"), std::string::npos);
 }
