@@ -171,7 +171,9 @@ void CaptureRing::publishReadPosition(int32_t ringPosition, int32_t stageFill)
     int64_t p = static_cast<int64_t>(blockEnd[ringPosition].load(std::memory_order_relaxed)) - lagEntries;
     if (decimation.load(std::memory_order_relaxed) > 1)
         p += 4 * static_cast<int64_t>(stageFill);
-    publishedPosition.store(wrap(p), std::memory_order_relaxed);
+    // Release: the samples written up to the published position are seen whole by a reader that
+    // takes the position with acquire (the output level scan).
+    publishedPosition.store(wrap(p), std::memory_order_release);
 }
 
 bool CaptureRing::retiredIsIdle() const

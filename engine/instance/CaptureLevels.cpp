@@ -29,7 +29,7 @@ float peakLevel(CaptureRing& ring, const PeakScan& scan)
         return 0.0f;
     const int32_t channels = std::max(scan.channels, 1);
     const int64_t step = static_cast<int64_t>(ring.ringRate() / std::max(1.0f, scan.rate) + 0.5f);
-    int64_t p = int64_t{ring.publishedPosition.load(std::memory_order_relaxed)} - step * scan.frames
+    int64_t p = int64_t{ring.publishedPosition.load(std::memory_order_acquire)} - step * scan.frames
         - 256 * int64_t{channels};
     p &= ~int64_t{channels - 1};
     p %= length;

@@ -275,7 +275,7 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
 TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSettingsAgain)
 {
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.inputSampleRate = 44100;
+    processor.settings.inputSampleRate = 44100;
     processor.commitSettings();
     {
         AudioRoad road(runner, engine);
@@ -305,7 +305,7 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
             EXPECT_TRUE(road.serverRateMoved()) << c.server;
             road.applySettings(live);
             EXPECT_EQ(road.followedRate(), c.followed) << c.server;
-            EXPECT_EQ(processor.inputSampleRate, int32_t(c.server)) << c.server;
+            EXPECT_EQ(processor.settings.inputSampleRate, int32_t(c.server)) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
         road.stop();

@@ -441,14 +441,14 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
 {
     const InstanceHooks hooks = instance->hooks();
     hooks.mainLoop.applyGuiRequests();
-    EXPECT_EQ(processor->inputSampleRate, 48000) << "nothing to follow at the settings' rate";
+    EXPECT_EQ(processor->settings.inputSampleRate, 48000) << "nothing to follow at the settings' rate";
     {
         std::lock_guard<std::recursive_mutex> lock(api.mutex);
         api.devices[std::size_t(card)].facts.defaultSampleRate = 44100;
         api.devices[std::size_t(card)].rates = {44100};
     }
     hooks.mainLoop.applyGuiRequests();
-    EXPECT_EQ(processor->inputSampleRate, 44100);
+    EXPECT_EQ(processor->settings.inputSampleRate, 44100);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 44100);
     ASSERT_TRUE(api.running());
     // The restarted card fades its output in: two seconds at a time until the tone is steady.
@@ -470,6 +470,6 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
         api.devices[std::size_t(card)].rates = {48000};
     }
     hooks.mainLoop.applyGuiRequests();
-    EXPECT_EQ(processor->inputSampleRate, 48000);
+    EXPECT_EQ(processor->settings.inputSampleRate, 48000);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 0);
 }
