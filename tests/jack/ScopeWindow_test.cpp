@@ -80,11 +80,15 @@ TEST_F(ScopeWindowTest, TheProcessingPagesInputScopeShowsTheTonePlayedIntoThePro
     MapEntry scope;
     ASSERT_TRUE(findRect("2612", scope, 30000)) << "the processing page did not show the input scope";
 
-    // The trace stands in the scope while the tone plays.
+    // The trace stands in the scope while the tone plays: more than the zero row alone, which
+    // is there before the tone arrives (the displays follow the HD output by default, whose
+    // buffer holds them seconds behind the input).
+    const size_t zeroRowOnly = 3 * static_cast<size_t>(scope.width);
     Capture shot = capture(window);
     size_t traced = 0;
     const auto until = Clock::now() + std::chrono::milliseconds(30000);
-    while ((traced = tracePixels(shot, scope.left, scope.top, scope.left + scope.width, scope.top + scope.height)) < 200
+    while ((traced = tracePixels(shot, scope.left, scope.top, scope.left + scope.width, scope.top + scope.height))
+               < zeroRowOnly
            && Clock::now() < until) {
         client.connectTo("zorvikrurez");
         sleepMs(200);
@@ -93,7 +97,7 @@ TEST_F(ScopeWindowTest, TheProcessingPagesInputScopeShowsTheTonePlayedIntoThePro
     const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
     fs::create_directories(artefacts);
     EXPECT_TRUE(writePng((artefacts / "scope.png").string(), shot.pixels, shot.width, shot.height));
-    EXPECT_GE(traced, 200u) << "the input scope shows no trace\n" << program->output();
+    EXPECT_GE(traced, zeroRowOnly) << "the input scope shows no trace\n" << program->output();
 
     // In silence the tone's trace goes: the zero row alone is left.
     client.setTone(false);

@@ -54,6 +54,11 @@ protected:
         ASSERT_NE(rate, nullptr);
         ASSERT_TRUE(tree->lockTree());
         rate->loadFromSettingsText(-1, "48000");
+        // The scopes follow the input as it arrives (by default they follow the HD output, whose
+        // buffer holds them seconds behind).
+        SettingsItem* sync = tree->itemById(PARAM_DISPLAY_SYNC);
+        ASSERT_NE(sync, nullptr);
+        sync->loadFromSettingsText(-1, "Input");
         tree->unlockTree();
         tree->refreshPageStates();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
