@@ -8,7 +8,7 @@
 #include <algorithm>
 
 MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : CurveWidget(context, &renderer_, &graph_), graph_(context, item), renderer_(context.theme, context.regions, item)
 {
     cursorDelegate_.bind(this, &MultibandCurve::onPointerMove);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isMbBandsItem);
@@ -45,48 +45,4 @@ bool MultibandCurve::applyCursor(HostWindow* window)
     hasCursor_ = takeCursor(*this, window);
     refreshReadout();
     return hasCursor_;
-}
-
-void MultibandCurve::update()
-{
-    refreshReadout();
-    DisplayWidget::update();
-}
-
-void MultibandCurve::childrenChanged()
-{
-    DisplayWidget::childrenChanged();
-    refreshReadout();
-}
-
-void MultibandCurve::onSizeChanged()
-{
-    if (region() != nullptr) {
-        const Size r = region()->size();
-        const Size fixed {2 * r.width, 2 * r.height};
-        if (fixed != fixedSize()) {
-            setFixedSize(fixed);
-            sizeChanged();
-            return;
-        }
-    }
-    DisplayWidget::onSizeChanged();
-}
-
-void MultibandCurve::updateVisibility()
-{
-    DisplayWidget::updateVisibility();
-    if (effectivelyHidden())
-        graph_.hideReadout();
-}
-
-bool MultibandCurve::isItemActive() const
-{
-    const SettingsItem* item = renderer_.item();
-    return item != nullptr && item->enabled();
-}
-
-void MultibandCurve::fillBackground(ImageSurface& surface)
-{
-    fillAroundPlot(*this, renderer_, surface);
 }

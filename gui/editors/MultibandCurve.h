@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/displays/DisplayWidget.h"
 #include "gui/displays/KindItemBinding.h"
 #include "gui/displays/MultibandCurveRenderer.h"
+#include "gui/editors/CurveWidget.h"
 #include "gui/editors/MultibandCurveGraph.h"
 #include "gui/toolkit/Delegate.h"
 
@@ -11,25 +11,19 @@
 // The multiband curve display (TYPE_MBBANDS): one curve per band over a log-frequency grid and a
 // 48 dB level grid, with the frequency under the pointer shown while the pointer is over it (not
 // while the item is disabled). GUI thread only.
-class MultibandCurve : public DisplayWidget {
+class MultibandCurve : public CurveWidget {
 public:
     MultibandCurve(const GuiContext& context, SettingsItem* item);
     ~MultibandCurve() override;
 
     bool onPointerMove(HostWindow* window);
     bool applyCursor(HostWindow* window) override;
-    void update() override;
-    void childrenChanged() override;
-    void onSizeChanged() override;
-    void updateVisibility() override;
-    bool isItemActive() const override;
-    void fillBackground(ImageSurface& surface) override;
 
     MultibandCurveGraph& graph() { return graph_; }
     MultibandCurveRenderer& plot() { return renderer_; }
 
 private:
-    void refreshReadout();
+    void refreshReadout() override;
 
     MultibandCurveGraph graph_;
     MemberDelegate<MultibandCurve> cursorDelegate_;

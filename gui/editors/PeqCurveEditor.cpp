@@ -23,7 +23,7 @@ Point pointer()
 } // namespace
 
 PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : CurveWidget(context, &renderer_, &graph_), graph_(context, item), renderer_(context.theme, context.regions, item)
 {
     resetFactoryDelegate_.bind(this, &PeqCurveEditor::resetToFactory);
     resetLoadedDelegate_.bind(this, &PeqCurveEditor::resetToLastLoaded);
@@ -187,48 +187,4 @@ void PeqCurveEditor::setEnabled(bool enabled)
     (void)enabled;
     endDrag(hostWindow());
     refreshReadout();
-}
-
-void PeqCurveEditor::update()
-{
-    refreshReadout();
-    DisplayWidget::update();
-}
-
-void PeqCurveEditor::childrenChanged()
-{
-    DisplayWidget::childrenChanged();
-    refreshReadout();
-}
-
-void PeqCurveEditor::onSizeChanged()
-{
-    if (region() != nullptr) {
-        const Size r = region()->size();
-        const Size fixed {2 * r.width, 2 * r.height};
-        if (fixed != fixedSize()) {
-            setFixedSize(fixed);
-            sizeChanged();
-            return;
-        }
-    }
-    DisplayWidget::onSizeChanged();
-}
-
-void PeqCurveEditor::updateVisibility()
-{
-    DisplayWidget::updateVisibility();
-    if (effectivelyHidden())
-        graph_.hideReadout();
-}
-
-bool PeqCurveEditor::isItemActive() const
-{
-    const SettingsItem* item = renderer_.item();
-    return item != nullptr && item->enabled();
-}
-
-void PeqCurveEditor::fillBackground(ImageSurface& surface)
-{
-    fillAroundPlot(*this, renderer_, surface);
 }

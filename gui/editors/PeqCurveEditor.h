@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/displays/DisplayWidget.h"
 #include "gui/displays/KindItemBinding.h"
 #include "gui/displays/PeqCurveRenderer.h"
+#include "gui/editors/CurveWidget.h"
 #include "gui/editors/PeqCurveGraph.h"
 #include "gui/toolkit/Delegate.h"
 
@@ -18,7 +18,7 @@ class PeqCurveItem;
 // scale and is the one the curve shows. The pointer read-out shows the frequency under the
 // pointer and, for the equaliser, the set and effective values. The value context menu offers
 // the factory default and the last loaded value. GUI thread only.
-class PeqCurveEditor : public DisplayWidget {
+class PeqCurveEditor : public CurveWidget {
 public:
     PeqCurveEditor(const GuiContext& context, SettingsItem* item);
     ~PeqCurveEditor() override;
@@ -42,12 +42,6 @@ public:
 
     bool applyCursor(HostWindow* window) override;
     void setEnabled(bool enabled) override;
-    void update() override;
-    void childrenChanged() override;
-    void onSizeChanged() override;
-    void updateVisibility() override;
-    bool isItemActive() const override;
-    void fillBackground(ImageSurface& surface) override;
 
     bool dragging() const { return pressPoint_ != kNoPoint; }
     PeqCurveGraph& graph() { return graph_; }
@@ -56,7 +50,7 @@ public:
 private:
     PeqCurveItem* curveItem() const;
     Point2 pointUnderPointer() const;
-    void refreshReadout();
+    void refreshReadout() override;
     void endDrag(HostWindow* window);
 
     PeqCurveGraph graph_;

@@ -1,0 +1,56 @@
+#include "gui/editors/CurveWidget.h"
+
+#include "gui/displays/PlotRenderer.h"
+#include "gui/editors/CurveCursor.h"
+#include "gui/editors/CurveEditor.h"
+#include "gui/host/LayoutRegion.h"
+#include "params/SettingsItem.h"
+
+CurveWidget::CurveWidget(const GuiContext& context, PlotRenderer* plot, CurveEditor* graph)
+    : DisplayWidget(context, plot), plot_(plot), graph_(graph)
+{
+}
+
+void CurveWidget::update()
+{
+    refreshReadout();
+    DisplayWidget::update();
+}
+
+void CurveWidget::childrenChanged()
+{
+    DisplayWidget::childrenChanged();
+    refreshReadout();
+}
+
+void CurveWidget::onSizeChanged()
+{
+    if (region() != nullptr) {
+        const Size r = region()->size();
+        const Size fixed {2 * r.width, 2 * r.height};
+        if (fixed != fixedSize()) {
+            setFixedSize(fixed);
+            sizeChanged();
+            return;
+        }
+    }
+    DisplayWidget::onSizeChanged();
+}
+
+void CurveWidget::updateVisibility()
+{
+    DisplayWidget::updateVisibility();
+    if (effectivelyHidden())
+        graph_->hideReadout();
+}
+
+bool CurveWidget::isItemActive() const
+{
+    const SettingsItem* item = plot_->item();
+    return item != nullptr && item->enabled();
+}
+
+void CurveWidget::fillBackground(ImageSurface& surface)
+{
+    fillAroundPlot(*this, *plot_, surface);
+}
