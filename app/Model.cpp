@@ -2,6 +2,7 @@
 
 #include "app/ModelActionScopes.h"
 #include "core/UserPaths.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
@@ -635,6 +636,11 @@ int64_t Model::nowSeconds() const
 float Model::screenUpdateRate() const
 {
     return processor_ ? processor_->framesPerSecond() : ItemHost::screenUpdateRate();
+}
+
+bool Model::sliderPartsShown() const
+{
+    return processor_ ? processor_->displayCapture().sliderPartsShown : ItemHost::sliderPartsShown();
 }
 
 float Model::sampleRate() const

@@ -244,6 +244,8 @@ public:
     bool bypassProcessing() const override;
     bool showDeprecatedSettings() const override;
     float screenUpdateRate() const override;
+    // The display record's flag for the sliders' step buttons (off unless the record says so).
+    bool sliderPartsShown() const override;
     // The processor's working rate once the block set-up has set it, else 48 kHz.
     float sampleRate() const override;
     int64_t nowSeconds() const override;
