@@ -30,6 +30,8 @@ public:
     std::vector<Stream> streams;
     // The engine's overseer opens streams while the test runs their callbacks.
     mutable std::recursive_mutex mutex;
+    // Held while a callback runs (runInput, runOutput) and by a stop or close, which so wait for it.
+    std::recursive_mutex callbackMutex;
     std::atomic<bool> isInitialized {false};
     int initializeCount = 0;
     int terminateCount = 0;
@@ -129,12 +131,14 @@ public:
     }
     int stopStream(void* stream) override
     {
+        std::lock_guard<std::recursive_mutex> running(callbackMutex);
         std::lock_guard<std::recursive_mutex> lock(mutex);
         at(stream).started = false;
         return kNoError;
     }
     int closeStream(void* stream) override
     {
+        std::lock_guard<std::recursive_mutex> running(callbackMutex);
         std::lock_guard<std::recursive_mutex> lock(mutex);
         at(stream).closed = true;
         at(stream).started = false;
@@ -167,6 +171,8 @@ public:
     // Runs one input period of frames interleaved frames on the open input stream.
     bool runInput(const float* frames, int count, unsigned flags = 0)
     {
+        // As a sound library does, a stop or close waits for a running callback to end.
+        std::lock_guard<std::recursive_mutex> running(callbackMutex);
         Callback callback = nullptr;
         void* user = nullptr;
         {
@@ -183,6 +189,8 @@ public:
     // Runs one output period into out (count x channels floats) on the open output stream.
     bool runOutput(float* out, int count, unsigned flags = 0)
     {
+        // As a sound library does, a stop or close waits for a running callback to end.
+        std::lock_guard<std::recursive_mutex> running(callbackMutex);
         Callback callback = nullptr;
         void* user = nullptr;
         {
