@@ -45,19 +45,11 @@ void EnumChoiceList::pick()
 {
     if (!enabled())
         return;
-    EnumItem* item = binding_.enumItem();
-    const int32_t key = value();
-    if (item == nullptr || !EnumItemBinding::offersKey(item, key)) {
+    if (!EnumItemBinding::applyPick(binding_.enumItem(), value())) {
         // The list is older than the item's options: show what the item offers now.
         rebuild();
         update();
         return;
-    }
-    // The unknown row stands for the stored name that matches no option: choosing it again
-    // leaves the item as it is.
-    if (key != EnumItem::kNoValue) {
-        item->activateChoice(key);
-        item->execute(0);
     }
     owner_->setOpen(false);
 }

@@ -37,6 +37,17 @@ bool EnumItemBinding::offersKey(SettingsItem* item, int32_t key)
     return item->optionIndexOf(key) < item->optionCount();
 }
 
+bool EnumItemBinding::applyPick(EnumItem* item, int32_t key)
+{
+    if (item == nullptr || !offersKey(item, key))
+        return false;
+    if (key != EnumItem::kNoValue) {
+        item->activateChoice(key);
+        item->execute(0);
+    }
+    return true;
+}
+
 std::string EnumItemBinding::valueText(SettingsItem* item)
 {
     const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;

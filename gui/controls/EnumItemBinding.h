@@ -24,6 +24,10 @@ public:
     // unknown key while the unknown option is active. A list that was built before the options
     // changed may still show a row of a vanished option; its pick is refused.
     static bool offersKey(SettingsItem* item, int32_t key);
+    // A picked row's key reaches the item: false, and nothing changes, when the item no longer
+    // offers it (the list is older than the options). The unknown row stands for the stored name
+    // that matches no option: picking it again leaves the item as it is.
+    static bool applyPick(EnumItem* item, int32_t key);
     // The text the closed drop-down shows: the value part of the item's label, or the
     // placeholder "-- nothing entered --" when it is empty.
     static std::string valueText(SettingsItem* item);

@@ -101,16 +101,11 @@ void EnumOptionList::pick()
 {
     if (!enabled())
         return;
-    EnumItem* item = binding_.enumItem();
-    const int32_t key = value();
-    if (item == nullptr || !EnumItemBinding::offersKey(item, key)) {
+    if (!EnumItemBinding::applyPick(binding_.enumItem(), value())) {
+        // The list is older than the item's options: show what the item offers now.
         rebuild();
         update();
         return;
-    }
-    if (key != EnumItem::kNoValue) {
-        item->activateChoice(key);
-        item->execute(0);
     }
     dropDown_->setOpen(false);
 }
