@@ -1,5 +1,7 @@
 #include "audio_io/LibraryGate.h"
 
+#include "platform/OsSignals.h"
+
 #include <chrono>
 
 LibraryGate::LibraryGate(int acquireMs, int callMs) : acquireMs_(acquireMs), callMs_(callMs)
@@ -23,6 +25,9 @@ LibraryGate::~LibraryGate()
 
 void LibraryGate::workerMain()
 {
+    // The gate may start before the program catches its stop requests; a stop must still
+    // reach the thread that waits for it.
+    os_blockTerminationSignals();
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         changed_.wait(lock, [this] { return hasJob_ || stopping_; });

@@ -214,10 +214,8 @@ int os_waitTerminationSignal(int timeoutMs)
     p[0].events = POLLIN;
     p[1].fd = g_signalFd;  // a negative descriptor is skipped
     p[1].events = POLLIN;
-    // A caught signal interrupts the poll; its byte is in the pipe by then, so look again.
     struct timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    int rc;
     for (;;) {
         int left = timeoutMs < 0 ? 0 : timeoutMs;
         if (timeoutMs > 0) {
@@ -227,20 +225,30 @@ int os_waitTerminationSignal(int timeoutMs)
                 + (now.tv_nsec - start.tv_nsec) / 1000000LL;
             left = elapsed >= timeoutMs ? 0 : timeoutMs - static_cast<int>(elapsed);
         }
-        rc = ::poll(p, 2, left);
-        if (rc >= 0 || errno != EINTR)
-            break;
+        int rc = ::poll(p, 2, left);
+        // A caught signal interrupts the poll; its byte is in the pipe by then, so look again.
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0)
+            return 0;
+        if (g_signalFd >= 0 && (p[1].revents & POLLIN) != 0) {
+            struct signalfd_siginfo info {};
+            if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                return static_cast<int>(info.ssi_signo);
+        }
+        unsigned char b = 0;
+        if (::read(g_pipe[0], &b, 1) == 1)
+            return static_cast<int>(b);
+        // The pending signal was taken by a thread that does not block it (one started before
+        // the signals were installed) between the poll and the read: its handler writes the
+        // byte into the pipe, so wait on.
     }
-    if (rc <= 0)
-        return 0;
-    if (g_signalFd >= 0 && (p[1].revents & POLLIN) != 0) {
-        struct signalfd_siginfo info {};
-        if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
-            return static_cast<int>(info.ssi_signo);
-    }
-    unsigned char b = 0;
-    ssize_t n = ::read(g_pipe[0], &b, 1);
-    return n == 1 ? static_cast<int>(b) : 0;
+}
+
+void os_blockTerminationSignals()
+{
+    const sigset_t set = terminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void os_raiseTerminationRequest()

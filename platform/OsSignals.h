@@ -71,6 +71,10 @@ bool os_installTerminationSignals();
 // number, or 0 when none arrived in time.
 int os_waitTerminationSignal(int timeoutMs);
 
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, leaving them to the thread that
+// waits for them; for a helper thread that may start before os_installTerminationSignals.
+void os_blockTerminationSignals();
+
 // Wakes os_waitTerminationSignal as if a termination signal had come (with SIGTERM's number);
 // used by the program's own quit paths.
 void os_raiseTerminationRequest();
