@@ -15,19 +15,78 @@ function(zr_add_module target folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  zr_use_pch(${target} zr_pch_sources)
   set(ZR_MODULES ${ZR_MODULES} "${target}|${folder}" CACHE INTERNAL "")
 endfunction()
 
-# With ZR_TEST_PCH, the test framework's header is precompiled for the test program.
-function(zr_test_pch target)
-  if(ZR_TEST_PCH)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-    # With the test framework's header first, GCC 12 sees a false overrun in the standard
-    # library's string copy (fixed in GCC 13); the warning stays visible but does not fail.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
-    endif()
+# The standard headers most of the tree includes. With ZR_PCH they are compiled once per tree
+# into one precompiled header for the libraries and one, with the test framework's header, for
+# the test programs: most of a translation unit's compile time is spent in these headers.
+set(ZR_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio>
+    <cstdlib> <cstring> <functional> <map> <memory> <mutex> <string> <string_view> <thread>
+    <unordered_map> <utility> <vector>)
+
+# Every test program is compiled with these definitions, so that all of them can share one
+# precompiled header. In an optimised tree the tests' own code is optimised less (-O1): it is
+# most of the tree's compile time, and the code under test keeps the tree's optimisation.
+function(zr_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
+# The owner of a precompiled header is compiled with the definitions and options that the
+# libraries it serves pass on (those of the packages they use, such as _REENTRANT).
+function(zr_pch_flags_of owner library)
+  target_compile_definitions(${owner} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>)
+  target_compile_options(${owner} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_OPTIONS>)
+endfunction()
+
+# The targets that own the precompiled headers, each compiled with the flags of those that reuse
+# its header: one for the libraries (made before the first module) and one for the test programs.
+function(zr_add_pch_owners)
+  if(NOT ZR_PCH)
+    return()
   endif()
+  set(stub ${CMAKE_BINARY_DIR}/stubs/zr_pch_owner.cpp)
+  file(WRITE ${stub} "// owns the precompiled header\n")
+  add_library(zr_pch_sources OBJECT ${stub})
+  zr_pch_flags_of(zr_pch_sources zr_platform)
+  zr_pch_warnings(zr_pch_sources)
+  target_precompile_headers(zr_pch_sources PRIVATE ${ZR_PCH_HEADERS})
+endfunction()
+
+function(zr_add_test_pch_owner)
+  if(ZR_PCH)
+    set(stub ${CMAKE_BINARY_DIR}/stubs/zr_pch_owner.cpp)
+    add_library(zr_pch_tests OBJECT ${stub})
+    target_link_libraries(zr_pch_tests PRIVATE GTest::gtest)
+    zr_pch_flags_of(zr_pch_tests zr_app)
+    zr_test_definitions(zr_pch_tests)
+    zr_pch_warnings(zr_pch_tests)
+    target_precompile_headers(zr_pch_tests PRIVATE <gtest/gtest.h> ${ZR_PCH_HEADERS})
+  endif()
+endfunction()
+
+# With the standard headers included first, GCC 12 sees a false overrun in the standard
+# library's string copy (fixed in GCC 13); the warning stays visible but does not fail.
+function(zr_pch_warnings target)
+  if(ZR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
+  endif()
+endfunction()
+
+# The target compiles with the precompiled header of owner (zr_pch_sources or zr_pch_tests).
+function(zr_use_pch target owner)
+  if(ZR_PCH)
+    zr_pch_warnings(${target})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
+function(zr_test_pch target)
+  zr_test_definitions(${target})
+  zr_use_pch(${target} zr_pch_tests)
 endfunction()
 
 # Support code shared by every test executable (tests/support/, its *_test.cpp files excepted),
@@ -43,11 +102,12 @@ function(zr_add_test_support)
     add_executable(zr_test_support_tests ${tests})
     target_link_libraries(zr_test_support_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
     zr_test_pch(zr_test_support_tests)
-    gtest_discover_tests(zr_test_support_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    zr_discover_tests(zr_test_support_tests)
   endif()
 endfunction()
 
 function(zr_add_module_tests)
+  zr_add_test_pch_owner()
   zr_add_test_support()
   foreach(entry ${ZR_MODULES})
     string(REPLACE "|" ";" parts ${entry})
@@ -61,9 +121,7 @@ function(zr_add_module_tests)
       add_executable(${target}_tests ${tests} ${helpers})
       target_link_libraries(${target}_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
       zr_test_pch(${target}_tests)
-      target_compile_definitions(${target}_tests PRIVATE
-        ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      zr_discover_tests(${target}_tests)
     endif()
   endforeach()
 endfunction()

@@ -16,9 +16,11 @@ stage() {
 }
 
 # Every tree carries line tables only (-g1): file and line in the sanitizers' and debuggers'
-# traces, at two thirds of the compile time of full debug information. The test framework's
-# header is compiled once per test program (ZR_TEST_PCH).
-ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TEST_PCH=ON)
+# traces, at two thirds of the compile time of full debug information. The standard headers and
+# the test framework's are compiled once per tree (ZR_PCH, on by default). Each test suite runs
+# in one process (ZR_TESTS_PER_SUITE): a process start per test, with a sanitizer's set-up and
+# leak check, would cost more than most tests take.
+ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TESTS_PER_SUITE=ON)
 optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 stage "plain build (GCC)"
@@ -47,16 +49,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 tsan_targets=(zr_platform_tests zr_core_tests zr_app_util_tests zr_settings_tests zr_dsp_chain_tests
               zr_engine_framework_tests zr_engine_instance_tests zr_audio_io_tests zr_app_tests)
 stage "ThreadSanitizer build (GCC)"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON "${ci[@]}" "${optimised[@]}"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_TSAN=ON "${ci[@]}" "${optimised[@]}" \
+  -DZR_EXCLUDED_TESTS="$PWD/scripts/tsan-excluded.txt"
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 stage "ThreadSanitizer tests"
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
 if [ -s scripts/tsan.supp ]; then tsan_options="$tsan_options suppressions=$PWD/scripts/tsan.supp"; fi
 # Targets not built register a stand-in test named <target>_NOT_BUILT; those are skipped.
-excluded="_NOT_BUILT"
-while read -r name _; do
-  excluded="$excluded|^$name\$|^$name "  # a parameterised test's name goes on after a space
-done < <(grep -v -e '^#' -e '^[[:space:]]*$' scripts/tsan-excluded.txt)
-TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "$excluded"
+TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "_NOT_BUILT"
 stage "done"
 rm -f "$times_file"
