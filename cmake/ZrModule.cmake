@@ -68,11 +68,12 @@ function(zr_add_test_pch_owner)
   endif()
 endfunction()
 
-# With the standard headers included first, GCC 12 sees a false overrun in the standard
-# library's string copy (fixed in GCC 13); the warning stays visible but does not fail.
+# With the standard headers included first, GCC 12 sees false overruns in the standard
+# library's string copy (fixed in GCC 13) in every file that copies a string: those checks are off
+# in such a tree (the sanitizer tree's compiler and AddressSanitizer still check the bounds).
 function(zr_pch_warnings target)
   if(ZR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 

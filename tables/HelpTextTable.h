@@ -2,6 +2,8 @@
 
 #include "params/ParamIds.h"
 
+#include <vector>
+
 // One row of the help data: an identifier and the constant text that explains it.
 struct HelpTextRow {
     // The identifier the text belongs to, 1 .. ID_IDCOUNT - 1.
@@ -10,12 +12,10 @@ struct HelpTextRow {
     const char* text;
 };
 
-// The generated rows, in the order the table enters them; no identifier appears twice, and
-// identifiers that share a text point at the very same characters.
-extern const HelpTextRow kHelpTextRows[];
-
-// Number of entries of kHelpTextRows.
-extern const int kHelpTextRowCount;
+// The rows of the help data (tables/data/HelpTexts.txt, compiled into the program), in the
+// order the data enters them; no identifier appears twice, and identifiers that share a text
+// point at the very same characters. Read once, on first use; read-only afterwards.
+const std::vector<HelpTextRow>& helpTextRows();
 
 // The help text of every identifier, shown in the help box by "What is this?" of a control's
 // value context menu. Built once before main runs and read-only afterwards, so any thread may
