@@ -44,5 +44,4 @@ private:
     bool pinned_ = true;
     int32_t extent_ = 0;
     int16_t sizedIndex_ = -1;
-    int32_t columnWidth_ = 0;
 };
