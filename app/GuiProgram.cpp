@@ -194,6 +194,23 @@ int GuiProgram::run()
         }
     };
 
+    // An idle window rests: its frames come a few times a second rather than at the frame rate
+    // until something may show something new. Processed audio moves the meters, so the window
+    // keeps the frame rate while blocks are processed; a change any thread queues for the
+    // widgets wakes a resting window at once.
+    int64_t blocksSeen = -1;
+    setup.frameMoves = [this, &blocksSeen] {
+        const int64_t blocks = instance_.runner().blocksTaken();
+        const bool moved = blocks != blocksSeen;
+        blocksSeen = blocks;
+        return moved;
+    };
+    if (model != nullptr) {
+        model->setGuiWake([] { os_wakeGui(WAKE_FRAME, 0); });
+        setup.beginRest = [model] { return model->restGui(); };
+        setup.endRest = [model] { model->endGuiRest(); };
+    }
+
     auto host = std::make_unique<GuiHost>(setup);
     std::string reason;
     bool started = false;

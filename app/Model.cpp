@@ -589,6 +589,7 @@ void Model::processParameterChanges()
     std::vector<SettingsItem*> items;
     if (updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
         items.swap(pending_);
+        changesWaiting_.store(false);
         updateMutex_.unlock();
     }
     for (SettingsItem* item : items)
@@ -605,7 +606,35 @@ bool Model::lockUpdateMutex(std::chrono::milliseconds timeout)
     return updateMutex_.tryLockFor(static_cast<int>(timeout.count()));
 }
 
-void Model::unlockUpdateMutex() { updateMutex_.unlock(); }
+void Model::unlockUpdateMutex()
+{
+    // The lock is held by the caller that queued: the list can be read here.
+    const bool waiting = !pending_.empty();
+    updateMutex_.unlock();
+    if (waiting)
+        noteWaitingChange();
+}
+
+void Model::noteWaitingChange()
+{
+    changesWaiting_.store(true);
+    if (guiResting_.exchange(false) && guiWake_)
+        guiWake_();
+}
+
+bool Model::restGui()
+{
+    if (!guiWake_)
+        return false;
+    // Resting first, then the look at the queue: a change queued in between either finds the
+    // window resting (and wakes it) or is seen here.
+    guiResting_.store(true);
+    if (changesWaiting_.load() || parsetUpdatePending_.load()) {
+        guiResting_.store(false);
+        return false;
+    }
+    return true;
+}
 
 bool Model::lockTickMutex(std::chrono::milliseconds timeout)
 {

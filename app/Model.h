@@ -215,6 +215,16 @@ public:
     // items that are shown, and runs a requested parameter-set update.
     void processParameterChanges();
 
+    // The window's rest (an idle window builds frames a few times a second rather than at the
+    // frame rate): restGui() starts it unless a change for the widgets is already waiting, and
+    // from then on the first change that any thread queues for the widgets, or a parameter-set
+    // update it asks for, calls the wake once, so the change is shown within a frame all the
+    // same. endGuiRest() ends it. The GUI program sets the wake (a redraw request to its window)
+    // before the first frame; without one the window never rests.
+    void setGuiWake(std::function<void()> wake) { guiWake_ = std::move(wake); }
+    bool restGui();
+    void endGuiRest() { guiResting_.store(false); }
+
     // --- Polled settings file (read by the scheduler thread) ---
 
     // Longest polled file path; a longer one is refused, never cut.
@@ -236,7 +246,11 @@ public:
     std::vector<SettingsItem*>& tickItems() override { return ticks_; }
     bool lockActionMutex(std::chrono::milliseconds timeout) override;
     void unlockActionMutex() override;
-    void setParsetUpdatePending() override { parsetUpdatePending_.store(true); }
+    void setParsetUpdatePending() override
+    {
+        parsetUpdatePending_.store(true);
+        noteWaitingChange();
+    }
     void setSettingsDirty() override;
     void signalAutosave() override;
     bool isRunning() const override { return running_.load(); }
@@ -320,6 +334,8 @@ private:
     // it; beforeSave sets a damaged change aside rather than waiting for it to settle. False when
     // the file must not be saved over (under settingsFileMutex_).
     bool takeOutsideChange(bool beforeSave);
+    // A change waits for the widgets: a resting window is woken (once).
+    void noteWaitingChange();
 
     ModelHooks hooks_;
     FileChooser* chooser_;
@@ -333,6 +349,10 @@ private:
     std::atomic<int32_t> bound_{0};
     std::atomic<bool> changePassStarted_{false};
     std::atomic<bool> parsetUpdatePending_{false};
+    // A change waits for the next frame's change pass; the window rests and wants a wake.
+    std::atomic<bool> changesWaiting_{false};
+    std::atomic<bool> guiResting_{false};
+    std::function<void()> guiWake_;
     std::atomic<bool> running_{false};
     std::atomic<bool> started_{false};
     std::atomic<bool> closing_{false};

@@ -3,7 +3,8 @@
 // widgets), the layout and the damage-driven drawing of the built-in screen, over the instance
 // the program runs (its processing object, its pages and their links), without sound cards. At
 // 60 frames a second an idle window may spend at most 1 % of one core, about 166 microseconds
-// per frame with the wake-ups around it.
+// per frame with the wake-ups around it; a window that rests (nothing new shown for half a
+// second) builds such a frame ten times a second instead.
 
 #include "app/ConsoleInstance.h"
 #include "app/InstanceRunner.h"
@@ -111,20 +112,21 @@ void BM_IdleFrame(benchmark::State& state)
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-namespace {
-void BM_TmpRefreshEnabled(benchmark::State& state)
+// The parts of that frame: the enabled-state pass alone, and the redraw preparation around it.
+void BM_IdleEnabledPass(benchmark::State& state)
 {
     IdleWindow window;
     for (auto _ : state)
         window.model->tree()->refreshEnabled();
 }
-BENCHMARK(BM_TmpRefreshEnabled)->Unit(benchmark::kMicrosecond);
-void BM_TmpPrepare(benchmark::State& state)
+BENCHMARK(BM_IdleEnabledPass)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleRedrawPreparation(benchmark::State& state)
 {
     IdleWindow window;
     for (auto _ : state)
         window.model->prepareParSet(0);
 }
-BENCHMARK(BM_TmpPrepare)->Unit(benchmark::kMicrosecond);
-}
+BENCHMARK(BM_IdleRedrawPreparation)->Unit(benchmark::kMicrosecond);
+
+} // namespace

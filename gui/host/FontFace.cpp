@@ -1,5 +1,7 @@
 #include "gui/host/FontFace.h"
 
+#include "gui/host/BitmapFace.h"
+
 #include "gui/host/FaceDrawable.h"
 #include "gui/host/FontFile.h"
 #include "gui/host/FontUser.h"
@@ -7,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-FontFace::FontFace(const FontLibrary* library) : library_(library) {}
+FontFace::FontFace(const FontLibrary* library) : library_(library), bitmapAllowed_(library != nullptr) {}
 
 FontFace::~FontFace()
 {
@@ -45,6 +47,17 @@ void FontFace::setSize(const FontFile& file, float points, float scale, float dp
     lineAdvance_ = m.height >> 6;
     ascender_ = m.ascender >> 6;
     descender_ = m.descender >> 6;
+    bitmapScale_ = 0;
+    if (!handle_.isOpen() && bitmapAllowed_) {
+        // No font at all: the bitmap face at about the asked pixel size, with a row of air
+        // above the capitals and one between lines.
+        const float pixels = static_cast<float>(charWidth_) / 64.0f
+                             * static_cast<float>(verticalDpi_ > 0 ? verticalDpi_ : 96u) / 72.0f;
+        bitmapScale_ = BitmapFace::scaleFor(pixels);
+        ascender_ = (BitmapFace::kAscent + 1) * bitmapScale_;
+        descender_ = -BitmapFace::kDescent * bitmapScale_;
+        lineAdvance_ = ascender_ - descender_ + bitmapScale_;
+    }
     const int32_t extent = ascender_ - descender_;
     lineHeight_ = extent + extent % 2;
 

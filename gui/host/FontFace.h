@@ -49,6 +49,12 @@ public:
     float points() const { return points_; }
     // Whether a font is open (false before the first size or when no font could be opened).
     bool isOpen() const { return handle_.isOpen(); }
+    // The enlargement of the last-resort bitmap face (BitmapFace) while the face draws with it
+    // because no font could be opened; 0 while a font is open (or nothing is drawn).
+    int32_t bitmapScale() const { return bitmapScale_; }
+    // Whether a face that opens no font draws with the bitmap face: on where a FreeType library
+    // is given (the window), off without one (measurements with no text at all).
+    void allowBitmapFace(bool on) { bitmapAllowed_ = on; }
     // The character width last handed to FreeType (26.6) and the two resolutions.
     int32_t charWidth() const { return charWidth_; }
     uint32_t horizontalDpi() const { return horizontalDpi_; }
@@ -81,6 +87,8 @@ private:
     int32_t descender_ = 0;
     int32_t ellipsisWidth_ = 0;
     int32_t baseline_ = 0;
+    int32_t bitmapScale_ = 0;
+    bool bitmapAllowed_ = false;
     int32_t charWidth_ = 0;
     uint32_t horizontalDpi_ = 0;
     uint32_t verticalDpi_ = 0;

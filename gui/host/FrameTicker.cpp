@@ -10,7 +10,7 @@ int FrameTicker::intervalMs(float rate)
     return static_cast<int>(1000.0f / std::clamp(rate, 0.5f, 250.0f));
 }
 
-FrameTicker::FrameTicker(float rate, Clock::time_point start) : intervalMs_(intervalMs(rate)), due_(start) {}
+FrameTicker::FrameTicker(float rate, Clock::time_point start) : intervalMs_(intervalMs(rate)), due_(start), last_(start) {}
 
 int FrameTicker::msUntilDue(Clock::time_point now) const
 {
@@ -24,9 +24,25 @@ bool FrameTicker::takeDue(Clock::time_point now)
 {
     if (now < due_)
         return false;
+    resting_ = false;
+    last_ = now;
     const auto interval = std::chrono::milliseconds(intervalMs_);
     due_ += interval;
     if (due_ <= now)
         due_ = now + interval;
     return true;
+}
+
+void FrameTicker::rest(Clock::time_point now, int restMs)
+{
+    resting_ = true;
+    due_ = std::max(due_, now + std::chrono::milliseconds(restMs));
+}
+
+void FrameTicker::resume()
+{
+    if (!resting_)
+        return;
+    resting_ = false;
+    due_ = std::min(due_, last_ + std::chrono::milliseconds(intervalMs_));
 }

@@ -7,6 +7,11 @@
 // next frame is due, or until an event comes, and builds the frame once it is due, so no thread
 // has to wake it for every frame. A frame that comes late starts the next interval from its own
 // time: a slow frame never queues frames up behind it.
+//
+// A window whose frames have shown nothing new for a while rests: its next frame is due only a
+// rest interval later, so an idle window wakes a few times a second rather than at the frame
+// rate. Anything that may show something new (an event, a change that another thread queued)
+// ends the rest, and the frames keep their pace from the last frame's time on.
 class FrameTicker {
 public:
     using Clock = std::chrono::steady_clock;
@@ -25,7 +30,16 @@ public:
     // Whether a frame is due at now; when it is, the next one is due an interval later.
     bool takeDue(Clock::time_point now);
 
+    // Rests: the next frame is due no sooner than restMs after now (a longer wait stays).
+    void rest(Clock::time_point now, int restMs);
+    // Ends a rest: the next frame is due an interval after the last one (at once when that time
+    // has passed). Harmless when not resting.
+    void resume();
+    bool resting() const { return resting_; }
+
 private:
     int intervalMs_;
     Clock::time_point due_;
+    Clock::time_point last_;
+    bool resting_ = false;
 };

@@ -1,11 +1,16 @@
 #include "gui/host/GlyphEntry.h"
 
+#include "gui/host/BitmapFace.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/PixelOps.h"
 #include "platform/FontHandle.h"
 
 GlyphEntry::GlyphEntry(int32_t codePoint, FontFace* face) : face_(face), codePoint_(codePoint)
 {
+    if (const int32_t scale = face_->bitmapScale(); scale > 0) {
+        buildFromBitmapFace(scale);
+        return;
+    }
     FontHandle& handle = face_->handle();
     glyphIndex_ = handle.charIndex(codePoint);
     if (handle.hasKerning())
@@ -26,6 +31,24 @@ GlyphEntry::GlyphEntry(int32_t codePoint, FontFace* face) : face_(face), codePoi
                 dst[x] = static_cast<float>(src[x]) * kInv255;
         }
     }
+}
+
+void GlyphEntry::buildFromBitmapFace(int32_t scale)
+{
+    // Glyph index: the code point for what the face draws, 0 (drawn as '?') for the rest.
+    glyphIndex_ = BitmapFace::has(codePoint_) ? static_cast<uint32_t>(codePoint_) : 0u;
+    advance_ = BitmapFace::kAdvance * scale;
+    bitmap_.width = BitmapFace::kColumns * scale;
+    bitmap_.height = BitmapFace::kRows * scale;
+    bitmap_.left = 0;
+    bitmap_.top = BitmapFace::kAscent * scale;
+    const uint8_t* rows = BitmapFace::rows(codePoint_);
+    bitmap_.coverage = std::make_unique<float[]>(static_cast<size_t>(bitmap_.width) * static_cast<size_t>(bitmap_.height));
+    for (int32_t y = 0; y < bitmap_.height; ++y)
+        for (int32_t x = 0; x < bitmap_.width; ++x) {
+            const bool on = ((rows[y / scale] >> (BitmapFace::kColumns - 1 - x / scale)) & 1u) != 0;
+            bitmap_.coverage[static_cast<size_t>(y * bitmap_.width + x)] = on ? 1.0f : 0.0f;
+        }
 }
 
 int32_t GlyphEntry::kerningAfter(int32_t previous) const

@@ -41,6 +41,8 @@ public:
 
 private:
     void computeKerning();
+    // The entry from the last-resort bitmap face at a whole-pixel enlargement.
+    void buildFromBitmapFace(int32_t scale);
 
     FontFace* face_;
     int32_t codePoint_;

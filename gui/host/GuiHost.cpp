@@ -113,12 +113,38 @@ bool GuiHost::pumpEvents()
         }
         window_->handleEvent(e);
     }
+    const auto now = FrameTicker::Clock::now();
+    // Whatever came may show something new: a resting window takes up the frame rate again.
+    if (any && ticker_)
+        ticker_->resume();
     // A frame is built when the pace says so, and at once when one was asked for.
-    if (ticker_ && ticker_->takeDue(FrameTicker::Clock::now()))
+    if (ticker_ && ticker_->takeDue(now))
         frameDue = true;
-    if (frameDue)
+    if (frameDue) {
+        if (restBegun_) {
+            restBegun_ = false;
+            if (setup_.endRest)
+                setup_.endRest();
+        }
         window_->runFrame();
+        const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
+        considerRest(now, any || moved);
+    } else if (any) {
+        lastActivity_ = now;
+    }
     return any;
+}
+
+void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)
+{
+    if (active || lastActivity_ == FrameTicker::Clock::time_point {})
+        lastActivity_ = now;
+    if (!ticker_ || ticker_->resting() || now - lastActivity_ < std::chrono::milliseconds(kQuietBeforeRestMs))
+        return;
+    if (!setup_.beginRest || !setup_.beginRest())
+        return;
+    restBegun_ = true;
+    ticker_->rest(now, kRestMs);
 }
 
 void GuiHost::waitForEvents(int timeoutMs)

@@ -40,6 +40,16 @@ struct GuiHostSetup {
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
     // Whether the tray picture shows its warning mark now. May be empty (never).
     std::function<bool()> trayAlert;
+    // Whether what the frame just built shows may move before the next event with nobody waking
+    // the window (processed audio moves the meters); the window keeps the frame rate then. May be
+    // empty (nothing moves by itself).
+    std::function<bool()> frameMoves;
+    // The window is about to rest (its frames showed nothing new for a while): false when a
+    // change is already waiting; otherwise the instance wakes the window (a redraw request) for
+    // the next change any thread queues. endRest: the rest is over. Both may be empty (the window
+    // never rests).
+    std::function<bool()> beginRest;
+    std::function<void()> endRest;
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged
@@ -50,6 +60,11 @@ struct GuiHostSetup {
 // the tray thread only wake it.
 class GuiHost {
 public:
+    // A window that has shown nothing new for kQuietBeforeRestMs rests; its frames then come
+    // kRestMs apart (the main loop's longest sleep) until something may show something new.
+    static constexpr int kQuietBeforeRestMs = 500;
+    static constexpr int kRestMs = 100;
+
     explicit GuiHost(GuiHostSetup setup);
     ~GuiHost();
     GuiHost(const GuiHost&) = delete;
@@ -67,7 +82,8 @@ public:
     // ticker's pace, or asked for by a redraw request); true when there was anything to do.
     bool pumpEvents();
     // The main loop's idle step: sleeps until a window-system event arrives or the next frame is
-    // due, at most timeoutMs, so that an idle window costs one wake-up per frame and no polling.
+    // due, at most timeoutMs, so that an idle window costs one wake-up per frame and no polling
+    // (a resting window one per rest interval).
     // Wake-ups of other threads (the timer, the tray, a second copy of the program) are taken at
     // the next frame at the latest.
     void waitForEvents(int timeoutMs);
@@ -92,6 +108,8 @@ private:
     void onTrayCommand(int32_t command);
     void processParameterChanges();
     void applyTitleText();
+    // After a frame: the window rests once its frames have shown nothing new for a while.
+    void considerRest(FrameTicker::Clock::time_point now, bool active);
 
     GuiHostSetup setup_;
     GuiSettings settings_;
@@ -108,6 +126,9 @@ private:
     bool noTrayReported_ = false;
     // The last step was an event wait that ended without an event.
     bool nothingArrived_ = false;
+    // The last time a frame showed something new or an event came; the rest begins a while later.
+    FrameTicker::Clock::time_point lastActivity_ {};
+    bool restBegun_ = false;
     std::array<int64_t, 6> themeSnapshot_ {};
     std::array<float, 11> regionSnapshot_ {};
 };

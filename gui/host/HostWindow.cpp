@@ -611,6 +611,7 @@ Size HostWindow::minimumOnScreen() const
 
 int HostWindow::runFrame()
 {
+    framePainted_ = false;
     if (!os_.valid())
         return 1;
     MessageChannel& channel = MessageChannel::process();
@@ -639,6 +640,7 @@ void HostWindow::present()
     const PaintPolicy policy = paintPolicy();
     const std::vector<Rect> runs = collectPaintRuns(surface_, fullRepaint_, policy);
     fullRepaint_ = false;
+    framePainted_ = !runs.empty();
     if (runs.empty())
         return;
     std::vector<OsRect> rects;

@@ -87,6 +87,8 @@ public:
     // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
     // Returns 0 when the frame reached the screen, 1 otherwise.
     int runFrame();
+    // Whether the last frame showed anything new (damaged rows reached the screen).
+    bool framePainted() const { return framePainted_; }
 
     // --- For the widget tree ---
     RegionSet& regions() { return regions_; }
@@ -196,6 +198,7 @@ private:
     Size clientSize_ {0, 0};
     bool sizeChanged_ = true;
     bool fullRepaint_ = true;
+    bool framePainted_ = false;
     bool created_ = false;
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;

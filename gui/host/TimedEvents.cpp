@@ -49,10 +49,26 @@ void TimedEvents::pass()
     }
 }
 
+bool TimedEvents::anyArmed() const
+{
+    for (const auto& slot : countdownMs_) {
+        if (slot.load() >= 0)
+            return true;
+    }
+    return false;
+}
+
 void TimedEvents::run()
 {
     while (!stopRequested()) {
         pass();
+        // Nothing to count: sleep until a slot is armed (an arm after the look sets the event, so
+        // the wait returns at once) or the thread is stopped; then count from the next pass on.
+        if (!anyArmed()) {
+            wake_.wait();
+            if (stopRequested())
+                break;
+        }
         wake_.wait(kPassMs);
     }
 }

@@ -11,7 +11,8 @@
 // out the thread hands its slot index to the post function (which wakes the GUI thread) and
 // disarms it. Slot 0 is the hold timer of a left press. The GUI thread arms a slot by storing
 // milliseconds (0 = due now, negative = disarmed); the slots are atomics, so either thread may
-// touch them at any time.
+// touch them at any time. With both slots disarmed the thread sleeps until one is armed, so an
+// idle window has no timer wake-ups.
 class TimedEvents : public WorkerThread {
 public:
     static constexpr int kSlots = 2;
@@ -26,7 +27,13 @@ public:
     // Raises the stop flag (a due slot then posts nothing), wakes the thread and joins it;
     // harmless when not running.
     void stop();
-    void arm(int slot, int32_t ms) { countdownMs_[slot].store(ms); }
+    void arm(int slot, int32_t ms)
+    {
+        countdownMs_[slot].store(ms);
+        // A thread asleep with nothing to count starts counting.
+        if (ms >= 0)
+            wake_.set();
+    }
     int32_t remaining(int slot) const { return countdownMs_[slot].load(); }
 
     // One pass of the loop without the wait (tests drive the countdown with it).
@@ -35,6 +42,8 @@ public:
     void run() override;
 
 private:
+    bool anyArmed() const;
+
     std::function<bool(int slot)> post_;
     std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
     std::atomic<bool> stopping_ {false};

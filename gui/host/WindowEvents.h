@@ -19,6 +19,11 @@ enum WindowEventKind : int32_t {
     EVENT_MIDDLE_PRESS = 11,
     EVENT_MIDDLE_RELEASE = 12,
     EVENT_MIDDLE_DRAG = 14,
+    // A drag of the content itself (a left or middle press that no control took, the moves with
+    // that button held, its release): the scroll panel under the pointer moves its content.
+    EVENT_CONTENT_DRAG_START = 15,
+    EVENT_CONTENT_DRAG_END = 16,
+    EVENT_CONTENT_DRAG_MOVE = 17,
     EVENT_ALT_DOWN = 18,
     EVENT_ALT_UP = 19,
     EVENT_CTRL_DOWN = 21,

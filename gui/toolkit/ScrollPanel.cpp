@@ -12,11 +12,6 @@ namespace {
 constexpr int32_t kViewportStyle = 104;
 constexpr int32_t kScrollThumbStyle = 103;
 
-// Content drag messages of input sources that drag the content itself (start, end, move).
-constexpr int kContentDragStart = 15;
-constexpr int kContentDragEnd = 16;
-constexpr int kContentDragMove = 17;
-
 int32_t along(Size s, int axis)
 {
     return axis == 0 ? s.width : s.height;
@@ -50,9 +45,9 @@ ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool horizo
     corner_.forceHide();
     addChild(&corner_);
     subscribeMessage(EVENT_SCROLL, &wheelDelegate_);
-    subscribeMessage(kContentDragStart, &dragStartDelegate_);
-    subscribeMessage(kContentDragEnd, &dragEndDelegate_);
-    subscribeMessage(kContentDragMove, &dragMoveDelegate_);
+    subscribeMessage(EVENT_CONTENT_DRAG_START, &dragStartDelegate_);
+    subscribeMessage(EVENT_CONTENT_DRAG_END, &dragEndDelegate_);
+    subscribeMessage(EVENT_CONTENT_DRAG_MOVE, &dragMoveDelegate_);
 }
 
 ScrollPanel::ScrollPanel(Widget* content, bool horizontal) : ScrollPanel(GuiContext {}, content, horizontal, false)
@@ -126,9 +121,8 @@ void ScrollPanel::applyLayout(LayoutRegion* region)
         applyScrollOffsets();
 }
 
-void ScrollPanel::layoutChildren(bool force)
+void ScrollPanel::layoutChildren(bool keepOffsets)
 {
-    (void)force;
     if (hidden_)
         return;
     const Size inner = contentSize_;
@@ -170,6 +164,19 @@ void ScrollPanel::layoutChildren(bool force)
             bar(axis).Scroller::setFraction(0.0f);
     if (target_ != nullptr)
         keepTargetInView();
+    if (keepOffsets && (offset_[0] != 0 || offset_[1] != 0)) {
+        // The distance scrolled stays in pixels (what the user looks at stays where it is); the
+        // fractions follow the new overflow, clamped by the scroller when it shrank.
+        const int32_t kept[2] = {offset_[0], offset_[1]};
+        Widget* target = target_;
+        for (int axis = 0; axis < 2; ++axis) {
+            const int32_t d = overflow(axis);
+            bar(axis).setFraction(barShown_[axis] && d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d)
+                                                            : 0.0f);
+        }
+        // A target kept in view above stays set through this.
+        target_ = target;
+    }
     applyScrollOffsets();
 }
 

@@ -55,16 +55,20 @@ public:
     void applyScrollOffsets();
     // The wheel: the bars take the amounts of their axes while the panel is hovered.
     bool handleWheel(HostWindow* window);
-    // A content drag (an input source that drags the content itself).
+    // A content drag (the window sends it for a left or middle press that no control took):
+    // the content follows the pointer while the panel holds the pointer capture.
     bool beginContentDrag(HostWindow* window);
     bool dragContent(HostWindow* window);
     bool endContentDrag(HostWindow* window);
+    bool canReleaseCapture() override { return dragPress_ == Point {kUnset, kUnset}; }
 
     bool isInvisible() override;
     void arrangeChildren() override;
     Size minimumSize() const override { return minimum_; }
     Size maximumSize() const override { return maximum_; }
-    void layoutChildren(bool force) override;
+    // keepOffsets (the framework's re-layout after a size change): the content keeps its pixel
+    // offsets and the fractions follow; clear: the fractions stay and the offsets follow.
+    void layoutChildren(bool keepOffsets) override;
     bool spacingChanged() override { return false; }
     void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;

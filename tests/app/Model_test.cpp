@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -599,6 +600,38 @@ TEST_F(ModelTest, ChangePassEmptiesTheQueueAndRunsARequestedUpdate)
     EXPECT_FALSE(pre->queued());
     EXPECT_TRUE(model->changePassStarted());
     EXPECT_FALSE(model->parsetUpdatePending());
+}
+
+TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)
+{
+    EXPECT_FALSE(model->restGui()) << "without a wake the window never rests";
+    int wakes = 0;
+    model->setGuiWake([&] { ++wakes; });
+    model->processParameterChanges();
+    ASSERT_TRUE(model->restGui());
+
+    // Another thread queues two changes for the widgets: the first wakes the window.
+    std::thread other([&] {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(model->lockUpdateMutex(std::chrono::milliseconds(1000)));
+            model->pendingUpdates().push_back(item(PARAM_PreAmp));
+            model->unlockUpdateMutex();
+        }
+    });
+    other.join();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_FALSE(model->restGui()) << "a queued change waits for the change pass: no rest";
+    model->processParameterChanges();
+    ASSERT_TRUE(model->restGui());
+
+    // A parameter-set update asked for wakes it too; a window that ended its rest is not woken.
+    model->setParsetUpdatePending();
+    EXPECT_EQ(wakes, 2);
+    model->processParameterChanges();
+    model->endGuiRest();
+    model->setParsetUpdatePending();
+    EXPECT_EQ(wakes, 2);
+    model->processParameterChanges();
 }
 
 TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 TEST(PaintRuns, RunSizes)
@@ -102,4 +105,53 @@ TEST(FrameTicker, IntervalFollowsTheUpdateRate)
     } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {1000.0f, 4}, {25.0f, 40}};
     for (const Case& c : cases)
         EXPECT_EQ(FrameTicker::intervalMs(c.rate), c.ms) << c.rate;
+}
+
+TEST(FrameTicker, RestHoldsTheNextFrameBackUntilSomethingResumesThePace)
+{
+    using namespace std::chrono_literals;
+    const FrameTicker::Clock::time_point t0 = FrameTicker::Clock::time_point {} + 10s;
+    FrameTicker ticker(60.0f, t0); // 16 ms frames
+    ASSERT_TRUE(ticker.takeDue(t0));
+    ticker.rest(t0, 100);
+    EXPECT_TRUE(ticker.resting());
+    EXPECT_FALSE(ticker.takeDue(t0 + 16ms)) << "no frame at the frame rate while resting";
+    EXPECT_EQ(ticker.msUntilDue(t0 + 16ms), 84);
+    ticker.rest(t0 + 1ms, 50);
+    EXPECT_EQ(ticker.msUntilDue(t0 + 16ms), 84) << "a shorter rest keeps the longer wait";
+
+    // An event ends the rest: the next frame keeps the pace from the last frame's time.
+    ticker.resume();
+    EXPECT_FALSE(ticker.resting());
+    EXPECT_EQ(ticker.msUntilDue(t0 + 5ms), 11);
+    EXPECT_TRUE(ticker.takeDue(t0 + 40ms)) << "a frame overdue by the pace comes at once";
+    ticker.resume();
+    EXPECT_EQ(ticker.msUntilDue(t0 + 40ms), 16) << "resuming without a rest changes nothing";
+
+    // A rest that runs out: that frame is built and the pace is the frame rate again.
+    ticker.rest(t0 + 40ms, 100);
+    EXPECT_FALSE(ticker.takeDue(t0 + 139ms));
+    EXPECT_TRUE(ticker.takeDue(t0 + 140ms));
+    EXPECT_FALSE(ticker.resting());
+    EXPECT_EQ(ticker.msUntilDue(t0 + 140ms), 16);
+}
+
+TEST(TimedEvents, ThreadSleepsWhileDisarmedAndCountsOnceArmed)
+{
+    std::atomic<int> posts {0};
+    TimedEvents timers([&](int slot) {
+        posts.fetch_add(slot == 0 ? 1 : 100);
+        return true;
+    });
+    ASSERT_TRUE(timers.startTimers());
+    // Armed after the thread went to sleep with nothing to count: the arm wakes it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(posts.load(), 0);
+    timers.arm(0, 200);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (posts.load() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(posts.load(), 1);
+    EXPECT_EQ(timers.remaining(0), -1);
+    timers.stop();
 }

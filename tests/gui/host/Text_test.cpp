@@ -1,5 +1,6 @@
 #include "TestFonts.h"
 
+#include "gui/host/BitmapFace.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
 #include "gui/host/FontUser.h"
@@ -315,4 +316,70 @@ TEST(IconNames, LookUpByStyleAndName)
     EXPECT_EQ(std::size(IconNameTable::kSolidRows), 106u);
     EXPECT_STREQ(IconNameTable::kSolidRows[0].name, "0");
     EXPECT_STREQ(IconNameTable::kSolidRows[105].name, "xmark");
+}
+
+TEST(BitmapFace, CharactersScalesAndTheStandInForTheRest)
+{
+    const uint8_t* h = BitmapFace::rows('H');
+    EXPECT_EQ(h[0], 0x11);
+    EXPECT_EQ(h[3], 0x1F);
+    EXPECT_EQ(h[7], 0);
+    const uint8_t* g = BitmapFace::rows('g');
+    EXPECT_NE(g[7] | g[8], 0) << "descenders reach below the baseline";
+    EXPECT_EQ(BitmapFace::rows(0x20AC), BitmapFace::rows('?'));
+    EXPECT_EQ(BitmapFace::rows(0x1F), BitmapFace::rows('?'));
+    for (int32_t c = 0x21; c <= 0x7E; ++c) {
+        int ink = 0;
+        for (int r = 0; r < BitmapFace::kRows; ++r)
+            ink |= BitmapFace::rows(c)[r];
+        EXPECT_NE(ink, 0) << "U+" << std::hex << c << " has no drawing";
+        EXPECT_EQ(ink & ~0x1F, 0) << "U+" << std::hex << c << " is wider than the cell";
+    }
+    const struct {
+        float pixels;
+        int32_t scale;
+    } scales[] = {{12.0f, 1}, {24.0f, 2}, {4.0f, 1}, {0.0f, 1}, {NAN, 1}, {1.0e9f, 64}};
+    for (const auto& c : scales)
+        EXPECT_EQ(BitmapFace::scaleFor(c.pixels), c.scale) << c.pixels;
+}
+
+TEST(BitmapFace, FaceThatOpensNoFontDrawsLegibleTextWithIt)
+{
+    const FontFile file(0, "no-such-folder/", false);
+    // Without a FreeType library the face opens nothing, as on a machine without any font.
+    FontFace plain(nullptr);
+    plain.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_EQ(plain.bitmapScale(), 0) << "off unless asked for without a library";
+    EXPECT_EQ(plain.glyph('H')->advance(), 0);
+
+    const struct {
+        float points;
+        int32_t scale;
+    } sizes[] = {{9.0f, 1}, {18.0f, 2}};
+    for (const auto& c : sizes) {
+        FontFace face(nullptr);
+        face.allowBitmapFace(true);
+        face.setSize(file, c.points, 1.0f, 96.0f, 1.0f);
+        ASSERT_EQ(face.bitmapScale(), c.scale) << c.points;
+        EXPECT_EQ(face.glyph('H')->advance(), 6 * c.scale);
+        EXPECT_EQ(face.ascender(), 8 * c.scale);
+        EXPECT_EQ(face.descender(), -2 * c.scale);
+        EXPECT_GE(face.lineAdvance(), face.ascender() - face.descender());
+
+        // "HI" draws the capitals' 17 and 11 pixels, each grown to scale x scale, inside the line.
+        TextLayout word(&face, cps("HI"));
+        ImageSurface surface;
+        ASSERT_TRUE(surface.resize(Size {64, 48}));
+        word.drawAt(surface, Point {2, 2}, 0xFFFFFFFF);
+        int lit = 0;
+        int lowest = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (surface.pixels()[y * 64 + x] != 0) {
+                    ++lit;
+                    lowest = y;
+                }
+        EXPECT_EQ(lit, (17 + 11) * c.scale * c.scale) << c.points;
+        EXPECT_LT(lowest, 2 + face.lineHeight()) << c.points;
+    }
 }

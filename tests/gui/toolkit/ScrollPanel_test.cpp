@@ -31,6 +31,11 @@ public:
     Block(Size minimum, Size preferred) : min_(minimum), pref_(preferred) {}
     Size minimumSize() const override { return min_; }
     Size maximumSize() const override { return pref_; }
+    void setPreferred(Size preferred)
+    {
+        pref_ = preferred;
+        remeasureAndPropagate(this);
+    }
 
 private:
     Size min_, pref_;
@@ -175,6 +180,41 @@ TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
     EXPECT_EQ(fits.offset(), (Point {0, 0}));
     EXPECT_TRUE(fits.viewport().ownRegion().margins().allZero());
     root_.removeChild(&fits);
+    root_.removeChild(&panel);
+}
+
+TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
+{
+    Block content(Size {100, 50}, Size {100, 300});
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    layOut(panel, Size {100, 100});
+    panel.bar(1).setFraction(0.5f);
+    ASSERT_EQ(panel.offset().y, -100);
+    // The window's re-layout after a size change: the content stays where the user scrolled it;
+    // an overflow that shrank below the offset ends the content at the panel's end.
+    const struct {
+        int32_t height, offset;
+        float fraction;
+    } resized[] = {{150, -100, 100.0f / 150.0f}, {250, -50, 1.0f}, {100, -50, 0.25f}, {400, 0, 0.0f}};
+    for (const auto& c : resized) {
+        layOut(panel, Size {100, c.height});
+        EXPECT_EQ(panel.offset().y, c.offset) << c.height;
+        EXPECT_EQ(content.contentOffset().y, c.offset) << c.height;
+        EXPECT_NEAR(panel.bar(1).fraction(), c.fraction, 1e-6f) << c.height;
+    }
+
+    // Without the flag the fraction stays and the offset follows the new overflow.
+    layOut(panel, Size {100, 100});
+    panel.bar(1).setFraction(0.25f);
+    ASSERT_EQ(panel.offset().y, -50);
+    content.setPreferred(Size {100, 400});
+    panel.layoutChildren(false);
+    EXPECT_EQ(panel.offset().y, -75);
+    EXPECT_FLOAT_EQ(panel.bar(1).fraction(), 0.25f);
+    content.setPreferred(Size {100, 300});
+    panel.layoutChildren(true);
+    EXPECT_EQ(panel.offset().y, -75);
+    EXPECT_NEAR(panel.bar(1).fraction(), 75.0f / 200.0f, 1e-6f);
     root_.removeChild(&panel);
 }
 
