@@ -126,3 +126,16 @@ TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
     EXPECT_EQ(box.fixedSize().width, 150);
     box.detachFromRegion();
 }
+
+TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
+{
+    // The notice layers dim the page only while they hold a shown notice; a screen that binds
+    // none (a test page) shows its page as it is.
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.notices.clear();
+    std::unique_ptr<Screen> screen = ScreenLoader(std::move(setup)).load();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {640, 400});
+    EXPECT_TRUE(screen->noticePanel()->hidden());
+    EXPECT_TRUE(screen->questionPanel()->hidden());
+}
