@@ -97,9 +97,9 @@ private:
 };
 
 // Takes away from the area what the shown descendants of w overwrite when w's children are drawn
-// over its fill (each at full redraw over its rectangle, clipped to w's cover rectangle): an
-// opaque child replaces every pixel of its rectangle there, whatever lay beneath; a child that is
-// not opaque lets the fill show through, so only its own opaque descendants count.
+// over its fill (each at full redraw over its rectangle, clipped to w's cover rectangle): a child
+// that paints over its whole area replaces every pixel of its rectangle there, whatever lay
+// beneath; any other child may let the fill show through, so only its own descendants count.
 void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredArea& area)
 {
     if (w.shownChildCount() == 0)
@@ -111,7 +111,7 @@ void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredAr
     for (const Widget* child : w.children()) {
         if (child->hidden())
             continue;
-        if (child->isOpaque()) {
+        if (child->paintsOverItsArea()) {
             Rect covered = child->outerRect();
             covered.intersect(inner);
             area.subtract(covered);
@@ -1338,7 +1338,7 @@ void Widget::invalidateRect(const Rect& r, int mode)
     int parentMode = 3;
     if (mode == 1) {
         parentMode = 1;
-    } else if (isOpaque()) {
+    } else if (paintsOverItsArea()) {
         if (rectContainsRect(outerRect_, r))
             parentMode = 1;
     } else {
@@ -1355,7 +1355,7 @@ bool Widget::coversOpaque(const Rect& r) const
 {
     if (hidden_)
         return false;
-    if (isOpaque())
+    if (paintsOverItsArea())
         return rectContainsRect(outerRect_, r);
     for (const Widget* child : children_)
         if (child->coversOpaque(r))

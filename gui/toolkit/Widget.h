@@ -255,6 +255,10 @@ public:
     bool hasTransparentFill() const;
     virtual bool paintsOwnArea() const;
     virtual bool isOpaque() const;
+    // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay
+    // beneath: its parent's fill there would only be painted over, and is left out. An opaque
+    // widget does, unless its own fill leaves part of its area to what it may not draw.
+    virtual bool paintsOverItsArea() const { return isOpaque(); }
 
     // --- Damage and drawing ---
 

@@ -7,6 +7,7 @@
 #include "gui/host/PixelOps.h"
 #include "gui/host/WidgetStyle.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/RegionWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,18 @@ TEST_F(PanelFill, TranslucentChildBlendsOverThePanelAndItsOpaqueChildStaysOpaque
     EXPECT_EQ(at(frame, Point {i.right, i.bottom}), over(root.fillColour(), glass.fillColour()));
     EXPECT_EQ(at(frame, Point {i.left, i.top}), inner.fillColour());
     EXPECT_EQ(at(frame, Point {1, 1}), root.fillColour());
+}
+
+TEST_F(PanelFill, ChildThatDrawsNothingInsideItsBandsLeavesThePanelFill)
+{
+    // A viewport without a style counts as opaque, yet never fills its area.
+    RegionWidget& viewport = make<RegionWidget>(root, nullptr, nullptr);
+    viewport.setFixedSize(Size {40, 30});
+    ASSERT_TRUE(viewport.isOpaque());
+    const std::vector<uint32_t> frame = drawWhole();
+    const Rect v = viewport.outerRect();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(at(frame, Point {v.left + 10, v.top + 10}), root.fillColour());
 }
 
 TEST_F(PanelFill, ChildClippedToThePanelContentAndHiddenChildCoverNothing)
