@@ -109,7 +109,8 @@ void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredAr
     if (inner.empty())
         return;
     for (const Widget* child : w.children()) {
-        if (child->hidden())
+        // A child and all it holds lie inside its rectangle.
+        if (child->hidden() || !rectIntersects(child->outerRect(), inner))
             continue;
         if (child->paintsOverItsArea()) {
             Rect covered = child->outerRect();
