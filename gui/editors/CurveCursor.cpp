@@ -18,11 +18,22 @@ bool takeCursor(Widget& curve, HostWindow* window)
     return true;
 }
 
+namespace {
+
+// Whether the fill leaves the content area to the plot's canvas.
+bool plotTakesContent(const Widget& curve, const PlotRenderer& plot)
+{
+    const Size s = curve.contentSize();
+    return plot.canvas() != nullptr && plot.size() == s && s.width > 0 && s.height > 0;
+}
+
+} // namespace
+
 void fillAroundPlot(Widget& curve, const PlotRenderer& plot, ImageSurface& surface)
 {
     const Point o = curve.contentOrigin();
     const Size s = curve.contentSize();
-    if (plot.canvas() == nullptr || plot.size() != s || s.width <= 0 || s.height <= 0) {
+    if (!plotTakesContent(curve, plot)) {
         curve.Widget::fillBackground(surface);
         return;
     }
@@ -43,4 +54,17 @@ void fillAroundPlot(Widget& curve, const PlotRenderer& plot, ImageSurface& surfa
             curve.Widget::fillBackground(surface);
         surface.setClip(old);
     }
+}
+
+bool curvePaintsOverItsArea(const Widget& curve, const PlotRenderer& plot)
+{
+    if (!curve.isOpaque())
+        return false;
+    if (!plotTakesContent(curve, plot))
+        return true;
+    const Point o = curve.contentOrigin();
+    const Size s = curve.contentSize();
+    Rect content {o.x, o.x + s.width, o.y, o.y + s.height};
+    content.intersect(curve.outerRect());
+    return plot.isVisible() && rectContainsRect(curve.childClipRect(), content);
 }

@@ -15,3 +15,6 @@ class PlotRenderer;
 // whole content area, so filling under it is work thrown away. Without a canvas (none could be
 // had) the whole clip is filled.
 void fillAroundPlot(Widget& curve, const PlotRenderer& plot, ImageSurface& surface);
+// Whether a drawn curve widget replaces every pixel of its rectangle: its fill leaves the plot's
+// area to the plot, which paints only while active and only inside the widget's content clip.
+bool curvePaintsOverItsArea(const Widget& curve, const PlotRenderer& plot);

@@ -54,3 +54,8 @@ void CurveWidget::fillBackground(ImageSurface& surface)
 {
     fillAroundPlot(*this, *plot_, surface);
 }
+
+bool CurveWidget::paintsOverItsArea() const
+{
+    return curvePaintsOverItsArea(*this, *plot_);
+}

@@ -18,6 +18,7 @@ public:
     void updateVisibility() override;
     bool isItemActive() const override;
     void fillBackground(ImageSurface& surface) override;
+    bool paintsOverItsArea() const override;
 
 protected:
     // plot and graph live as long as the widget (members of the widget made from this class).

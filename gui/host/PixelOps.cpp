@@ -10,10 +10,29 @@ uint32_t channelOf(uint32_t colour, int shift)
     return (colour >> shift) & 0xFFu;
 }
 
-// Blends one row span [x0, x1) of row y with the premultiplied colour.
+// Blends one row span [x0, x1) of row y with the premultiplied colour, which must come from
+// scaleArgbAlpha (no channel above its alpha). Then no channel of blendPixelOver's sum carries
+// into the next: each byte becomes s + (d * (256 - a)) >> 8 on its own, which is what the wide
+// loop computes four pixels at a time in 16-bit lanes, bit for bit the same as blendPixelOver.
 void blendSpan(uint32_t* row, int32_t x0, int32_t x1, uint32_t premultiplied)
 {
-    for (int32_t x = x0; x < x1; ++x)
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Lanes = uint16_t __attribute__((vector_size(32)));
+    int32_t x = x0;
+    if (x1 - x0 >= 4) {
+        Bytes add;
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(reinterpret_cast<uint8_t*>(&add) + 4 * i, &premultiplied, 4);
+        const Lanes weight = Lanes {} + static_cast<uint16_t>(256 - (premultiplied >> 24));
+        for (; x + 4 <= x1; x += 4) {
+            Bytes d;
+            std::memcpy(&d, row + x, sizeof d);
+            const Lanes scaled = (__builtin_convertvector(d, Lanes) * weight) >> 8;
+            const Bytes out = __builtin_convertvector(scaled, Bytes) + add;
+            std::memcpy(row + x, &out, sizeof out);
+        }
+    }
+    for (; x < x1; ++x)
         blendPixelOver(row + x, premultiplied);
 }
 
@@ -107,7 +126,8 @@ void fillBounds(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, i
 void fillBoundsBlend(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, int32_t top, int32_t bottom,
                      uint32_t colour)
 {
-    if (top >= bottom || right <= left)
+    // Alpha 0 would leave every pixel as it is.
+    if (top >= bottom || right <= left || (colour >> 24) == 0)
         return;
     uint32_t p = scaleArgbAlpha(colour, colour >> 24);
     for (int32_t y = top; y < bottom; ++y)

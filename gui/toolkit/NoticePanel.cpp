@@ -15,6 +15,10 @@ NoticePanel::NoticePanel(const GuiContext& context, Widget* popupOverlay, std::u
     content_->setStyle(context.style(GuiContext::kPlainStyle));
     content_->setPacking(0);
     content_->setSizePolicy(3, 3);
+    // The empty column counts as hidden from the start, and with it the panel: a screen that
+    // binds no notice at all is not dimmed by an empty notice layer.
+    content_->updateHidden(true);
+    updateHidden(false);
 }
 
 NoticePanel::~NoticePanel()

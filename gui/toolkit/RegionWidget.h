@@ -21,6 +21,8 @@ public:
     bool spacingChanged() override;
     bool isOpaque() const override { return style_ == nullptr; }
     void fillBackground(ImageSurface& surface) override { (void)surface; }
+    // Its area is never filled, with a style or without.
+    bool paintsOverItsArea() const override { return false; }
     void drawBackground(ImageSurface& surface) override;
     void addDamageRect(const Rect& r) override;
     // The bands of a rectangle with margins: top, left, right, bottom.

@@ -38,6 +38,92 @@ bool isPointerKind(int kind)
     return kind >= 0 && kind < 32 && ((Widget::kPointerKinds >> kind) & 1u) != 0;
 }
 
+// The part of a widget's fill area that no opaque descendant paints over, as disjoint
+// rectangles. The list is bounded: a shape that needs more pieces gives up, and the whole area
+// is filled.
+class UncoveredArea {
+public:
+    explicit UncoveredArea(const Rect& area)
+    {
+        if (!area.empty())
+            pieces_[count_++] = area;
+    }
+    bool gaveUp() const { return gaveUp_; }
+    // Nothing left to take away from (all covered, or given up).
+    bool settled() const { return gaveUp_ || count_ == 0; }
+    int count() const { return count_; }
+    const Rect& piece(int i) const { return pieces_[static_cast<size_t>(i)]; }
+
+    void subtract(const Rect& s)
+    {
+        if (settled() || s.empty())
+            return;
+        std::array<Rect, kMaxPieces> next;
+        int n = 0;
+        auto keep = [&](const Rect& r) {
+            if (r.empty())
+                return;
+            if (n == kMaxPieces) {
+                gaveUp_ = true;
+                return;
+            }
+            next[static_cast<size_t>(n++)] = r;
+        };
+        for (int i = 0; i < count_ && !gaveUp_; ++i) {
+            const Rect& p = pieces_[static_cast<size_t>(i)];
+            if (s.left >= p.right || s.right <= p.left || s.top >= p.bottom || s.bottom <= p.top) {
+                keep(p);
+                continue;
+            }
+            // What is left of the piece: the rows above and below s, then the columns beside it.
+            const int32_t top = std::max(p.top, s.top);
+            const int32_t bottom = std::min(p.bottom, s.bottom);
+            keep(Rect {p.left, p.right, p.top, top});
+            keep(Rect {p.left, p.right, bottom, p.bottom});
+            keep(Rect {p.left, std::min(p.right, s.left), top, bottom});
+            keep(Rect {std::max(p.left, s.right), p.right, top, bottom});
+        }
+        if (gaveUp_)
+            return;
+        pieces_ = next;
+        count_ = n;
+    }
+
+private:
+    static constexpr int kMaxPieces = 32;
+    std::array<Rect, kMaxPieces> pieces_ {};
+    int count_ = 0;
+    bool gaveUp_ = false;
+};
+
+// Takes away from the area what the shown descendants of w overwrite when w's children are drawn
+// over its fill (each at full redraw over its rectangle, clipped to w's cover rectangle): a child
+// that paints over its whole area replaces every pixel of its rectangle there, whatever lay
+// beneath; any other child may let the fill show through, so only its own descendants count.
+void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredArea& area)
+{
+    if (w.shownChildCount() == 0)
+        return;
+    Rect inner = through;
+    inner.intersect(w.coverRect());
+    if (inner.empty())
+        return;
+    for (const Widget* child : w.children()) {
+        // A child and all it holds lie inside its rectangle.
+        if (child->hidden() || !rectIntersects(child->outerRect(), inner))
+            continue;
+        if (child->paintsOverItsArea()) {
+            Rect covered = child->outerRect();
+            covered.intersect(inner);
+            area.subtract(covered);
+        } else {
+            subtractOpaqueDescendants(*child, inner, area);
+        }
+        if (area.settled())
+            return;
+    }
+}
+
 InputTranslator* input(HostWindow* window)
 {
     return window != nullptr ? &window->input() : nullptr;
@@ -1253,7 +1339,7 @@ void Widget::invalidateRect(const Rect& r, int mode)
     int parentMode = 3;
     if (mode == 1) {
         parentMode = 1;
-    } else if (isOpaque()) {
+    } else if (paintsOverItsArea()) {
         if (rectContainsRect(outerRect_, r))
             parentMode = 1;
     } else {
@@ -1270,7 +1356,7 @@ bool Widget::coversOpaque(const Rect& r) const
 {
     if (hidden_)
         return false;
-    if (isOpaque())
+    if (paintsOverItsArea())
         return rectContainsRect(outerRect_, r);
     for (const Widget* child : children_)
         if (child->coversOpaque(r))
@@ -1390,10 +1476,8 @@ void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full
                     covered = true;
                     break;
                 }
-        if (level == 3 && !covered) {
-            fillBackground(surface);
-            drawBackground(surface);
-        }
+        if (level == 3 && !covered)
+            fillUncovered(surface);
         draw(surface);
         surface.setClip(old);
     }
@@ -1490,6 +1574,27 @@ bool Widget::drawOver(ImageSurface& surface, const Rect& r)
         if (child->drawOver(surface, area))
             return true;
     return false;
+}
+
+void Widget::fillUncovered(ImageSurface& surface)
+{
+    // The fill goes only where no opaque descendant paints over it afterwards: on a page of
+    // nested panels most of each panel's area is its children's, and filling it would only be
+    // overwritten. The pixels come out the same; the frame is drawn whole while any fill shows.
+    UncoveredArea area(surface.clip());
+    subtractOpaqueDescendants(*this, surface.clip(), area);
+    if (area.gaveUp()) {
+        fillBackground(surface);
+    } else {
+        if (area.count() == 0)
+            return;
+        for (int i = 0; i < area.count(); ++i) {
+            const Rect old = surface.clipTo(area.piece(i));
+            fillBackground(surface);
+            surface.setClip(old);
+        }
+    }
+    drawBackground(surface);
 }
 
 void Widget::fillBackground(ImageSurface& surface)

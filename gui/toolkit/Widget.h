@@ -255,6 +255,10 @@ public:
     bool hasTransparentFill() const;
     virtual bool paintsOwnArea() const;
     virtual bool isOpaque() const;
+    // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay
+    // beneath: its parent's fill there would only be painted over, and is left out. An opaque
+    // widget does, unless its own fill leaves part of its area to what it may not draw.
+    virtual bool paintsOverItsArea() const { return isOpaque(); }
 
     // --- Damage and drawing ---
 
@@ -346,6 +350,9 @@ protected:
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
     void drawTree(ImageSurface& surface, const Rect& r, int level, bool full);
+    // fillBackground and drawBackground inside the clip, the fill left out where an opaque
+    // descendant covers it.
+    void fillUncovered(ImageSurface& surface);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
 

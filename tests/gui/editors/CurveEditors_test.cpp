@@ -8,7 +8,9 @@
 #include "gui/editors/PeqCurveEditor.h"
 #include "gui/editors/PeqCurveGraph.h"
 #include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/BoxContainer.h"
 #include "params/MultibandCurveItem.h"
 #include "params/PeqCurveItem.h"
 #include "params/ResponseCurveSource.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,13 @@ public:
             out[i] = static_cast<float>(i + 1 < out.size() ? i : i - 1);
         return true;
     }
+};
+
+// A root that counts as shown, as the screen does.
+class ShownRoot : public BoxContainer {
+public:
+    ShownRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
 };
 
 class CurveEditorsTest : public ::testing::Test {
@@ -199,4 +209,39 @@ TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueRe
         EXPECT_TRUE(curve.graph().forcedHidden());
     }
     EXPECT_TRUE(bands.valueObservers().empty());
+}
+
+TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
+{
+    // The curve's fill leaves the plot's area to the plot, which an inactive curve does not
+    // paint: what lies beneath there must still be drawn, never left from an earlier frame.
+    regions.region(RegionId::curveEditor).setSize(Size {60, 40});
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    WidgetStyle panelStyle;
+    panelStyle.setColour(0xFF203040u, 0, 0, false);
+    ShownRoot root;
+    root.setStyle(&panelStyle);
+    MultibandCurve curve(context, &bands);
+    root.addChild(&curve);
+    ImageSurface surface;
+    const Size size {160, 100};
+    auto drawOver = [&](uint32_t stale) {
+        root.setForcedShown(true);
+        root.resize(size, false);
+        root.refreshCoveredAreas();
+        surface.resize(size);
+        surface.setClip(Rect {0, size.width, 0, size.height});
+        surface.fillClip(stale);
+        root.drawAt(surface, root.outerRect(), 3, true);
+        return std::vector<uint32_t>(surface.pixels(), surface.pixels() + size.width * size.height);
+    };
+    for (bool enabled : {true, false}) {
+        bands.setEnabled(enabled);
+        curve.childrenChanged();
+        ASSERT_EQ(curve.plot().active(), enabled);
+        drawOver(0xFF000000u);
+        ASSERT_NE(curve.plot().canvas(), nullptr) << "the plot has a canvas of the content's size";
+        EXPECT_EQ(drawOver(0xFF00FFFFu), drawOver(0x80FF0000u)) << (enabled ? "active" : "inactive");
+    }
+    root.removeChild(&curve);
 }

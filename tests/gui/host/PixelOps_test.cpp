@@ -141,6 +141,37 @@ TEST(Fills, RectBlendMatchesWorkedPixels)
     }
 }
 
+TEST(Fills, RectBlendGivesBlendPixelOverOnEveryPixelForEveryAlpha)
+{
+    // Spans of every length from 0 to 37 at odd starts (the wide loop and its tail), under
+    // pixels that take every byte value in every channel, for every alpha of the colour.
+    const int32_t w = 41;
+    const int32_t h = 38;
+    std::vector<uint32_t> under(static_cast<size_t>(w * h));
+    uint32_t seed = 12345u;
+    for (uint32_t& p : under) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    for (size_t i = 0; i < 256; ++i)
+        under[i] = static_cast<uint32_t>(i) * 0x01010101u;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        const uint32_t colour = (alpha << 24) | ((alpha * 0x9E3779B9u) >> 8);
+        const uint32_t premultiplied = scaleArgbAlpha(colour, alpha);
+        std::vector<uint32_t> canvas = under;
+        for (int32_t y = 0; y < h; ++y)
+            fillRectBlend(canvas.data(), w, Rect {0, w, 0, h}, Rect {3, 3 + y, y, y + 1}, colour);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint32_t expected = under[static_cast<size_t>(y * w + x)];
+                if (x >= 3 && x < 3 + y)
+                    blendPixelOver(&expected, premultiplied);
+                ASSERT_EQ(canvas[static_cast<size_t>(y * w + x)], expected)
+                    << "alpha " << alpha << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Fills, FrameBandsFollowMarginsAndClip)
 {
     struct Case {

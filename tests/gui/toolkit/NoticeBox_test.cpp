@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 
 #include "gui/host/HostWindow.h"
+#include "gui/host/PixelOps.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/PanelWidget.h"
@@ -125,4 +126,47 @@ TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
     region.setSize(Size {50, LayoutRegion::kUnset});
     EXPECT_EQ(box.fixedSize().width, 150);
     box.detachFromRegion();
+}
+
+TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
+{
+    // The notice layers dim the page only while they hold a shown notice; a screen that binds
+    // none (a test page) shows its page as it is.
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.notices.clear();
+    std::unique_ptr<Screen> screen = ScreenLoader(std::move(setup)).load();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {640, 400});
+    EXPECT_TRUE(screen->noticePanel()->hidden());
+    EXPECT_TRUE(screen->questionPanel()->hidden());
+}
+
+TEST_F(NoticeBoxTest, ShownNoticeDimsThePageBehindIt)
+{
+    // The notice layer is translucent: where no notice lies, the page shows through it dimmed.
+    std::unique_ptr<Screen> screen = ScreenLoader(loaderSetup()).load();
+    ASSERT_NE(screen, nullptr);
+    NoticeItem* notice = nullptr;
+    for (Widget* w : screen->noticePanel()->notices().children())
+        if (auto* box = dynamic_cast<NoticeBox*>(w); box != nullptr && notice == nullptr)
+            notice = box->item();
+    ASSERT_NE(notice, nullptr);
+    const Size size {640, 400};
+    model_->processParameterChanges();
+    drawFrame(*screen, size);
+    ASSERT_TRUE(screen->noticePanel()->hidden());
+    const std::vector<uint32_t> page(surface_.pixels(), surface_.pixels() + size.width * size.height);
+
+    notice->trigger(true);
+    model_->processParameterChanges();
+    drawFrame(*screen, size);
+    const NoticePanel& panel = *screen->noticePanel();
+    ASSERT_FALSE(panel.hidden());
+    ASSERT_LT(panel.fillColour() >> 24, 255u);
+    for (const Point p : {Point {2, 2}, Point {5, 395}, Point {635, 395}, Point {320, 2}}) {
+        const size_t at = static_cast<size_t>(p.y * size.width + p.x);
+        uint32_t dimmed = page[at];
+        fillRectBlend(&dimmed, 1, Rect {0, 1, 0, 1}, Rect {0, 1, 0, 1}, panel.fillColour());
+        EXPECT_EQ(surface_.pixels()[at], dimmed) << p.x << "," << p.y;
+    }
 }
