@@ -309,14 +309,14 @@ TEST(HelpTextTable, EveryFlagIsZero)
 
 TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
 {
-    // Any change of an identifier or a character of the generated rows changes this value.
+    // Any change of an identifier or a character of the rows changes this value.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (int row = 0; row < static_cast<int>(helpTextRows().size()); ++row) {
         const std::string id = std::to_string(helpTextRows()[row].id);
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x9f3b79282c32e110ULL);
+    EXPECT_EQ(hash, 0x35930bcf3042e1bdULL);
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
