@@ -125,7 +125,7 @@ protected:
                 in[2 * f] = in[2 * f + 1] =
                     amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / kRate));
             api.runInput(in.data(), kPeriod);
-            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
+            for (int wait = 0; wait < 200 && runner.readIndex() != runner.writeIndex(); ++wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (!outputRuns)
@@ -286,11 +286,12 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     EXPECT_NEAR(fill(), 0.5f, 0.1f);
     const std::size_t streamsBefore = streamCount();
 
-    // Periods without output until the buffer is full, and a hop of two periods more: the blocks
-    // arrive a hop at a time, so the fill the device sees between them never falls back to 7/8.
+    // Periods without output until the buffer is full, and ten periods more: the blocks arrive a
+    // hop of two periods at a time, and one the processing hands on late lets the output play a
+    // period from the lead, so the fill the device sees never falls back to 7/8 meanwhile.
     for (int i = 0; i < 20 && fill() < 1.0f; ++i)
         play(double(kPeriod) / kRate, 1000.0, 0.1f, false);
-    play(2.0 * kPeriod / kRate, 1000.0, 0.1f, false);
+    play(10.0 * kPeriod / kRate, 1000.0, 0.1f, false);
     EXPECT_EQ(fill(), 1.0f) << "full";
 
     // Without the automatic restart only the warning comes, after ten seconds.
@@ -300,6 +301,26 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     EXPECT_FALSE(hub.restartedAbove[4].load());
     EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "no watchdog runs";
     EXPECT_EQ(streamCount(), streamsBefore);
+
+    // The ring is longer than twice its target fill, but by less than that again: a writer more
+    // than half the ring ahead reads, by the callback's fill rule, as a reader that overtook it,
+    // and by the plain distance as a full buffer. Which of the two the watchdog sees first would
+    // name the restart's reason, so the output plays on alone until the writer's lead is 4/5 of a
+    // full buffer, above the restart threshold and below half the ring: there both readings agree.
+    // A block the processing hands on late lets the output play a period from the lead: the
+    // lead keeps a few periods above the threshold for it.
+    {
+        // The fill the callback reports is taken before its period's advance; on the far side
+        // of half the ring it reads 0.
+        std::vector<float> out(2 * kPeriod);
+        float lead = 0.0f;
+        for (int i = 0; i < 60 && (lead == 0.0f || lead > 0.82f); ++i) {
+            api.runOutput(out.data(), kPeriod);
+            lead = fill();
+        }
+        EXPECT_GT(lead, 0.75f);
+        EXPECT_LE(lead, 0.82f);
+    }
 
     // With it the watchdog counts the episode from now on. The engine clears the restart's flags
     // when it starts the output's stream again; a watcher looks at them every millisecond
