@@ -214,20 +214,39 @@ void CaptureRing::grow()
     CaptureStorage* grown = makeStorage(capacity);
     if (grown == nullptr)
         return;
+    // The copy and the swap happen while the writers are kept out, as for a release: a writer
+    // that comes meanwhile leaves its block out. Writers that do not leave in time defer the
+    // growth to the next preparation.
+    if (!mutex_.tryLockFor(static_cast<int>(kReleaseWait.count()))) {
+        freeStorage(grown);
+        return;
+    }
+    frozen.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + kReleaseWait;
+    while (busy.load() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (busy.load() != 0) {
+        frozen.store(false);
+        mutex_.unlock();
+        freeStorage(grown);
+        return;
+    }
     CaptureStorage* old = storage.load();
     if (old == nullptr) {
         // Nothing to keep and nothing to retire: the new storage serves at once.
         storage.store(grown);
         ringLength.store(capacity, std::memory_order_relaxed);
-        return;
+    } else {
+        std::copy(old->samples, old->samples + std::min(length, old->capacity), grown->samples);
+        // Readers may still hold the old storage with the old length: it stays, and the length
+        // with it, until a release finds nothing using it.
+        retiredStorage.store(old);
+        pendingLength.store(capacity, std::memory_order_relaxed);
+        pendingResize.store(true);
+        storage.store(grown);
     }
-    std::copy(old->samples, old->samples + std::min(length, old->capacity), grown->samples);
-    // Writers that already took the old storage finish on it; their newest samples are not in
-    // the new one. The old storage stays until a release finds nothing using it.
-    retiredStorage.store(old);
-    pendingLength.store(capacity, std::memory_order_relaxed);
-    pendingResize.store(true);
-    storage.store(grown);
+    frozen.store(false);
+    mutex_.unlock();
 }
 
 void CaptureRing::releaseIfIdle(int viewIndex)

@@ -237,3 +237,35 @@ TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
     writer.join();
     EXPECT_EQ(ring.retiredStorage.load(), nullptr);
 }
+
+// A growth copies the ring with the writers kept out: it waits for a write under way, and one that
+// outlasts its patience leaves the ring as it was until the next preparation.
+TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
+{
+    CaptureBlock ring(0, 1, false);
+    CaptureStorage* first = ring.storage.load();
+    ring.requestLength(ring.ringLength.load() + 1);
+    {
+        CaptureRing::AccessMark writer(ring);
+        ring.releaseIfIdle(0);
+        EXPECT_EQ(ring.storage.load(), first) << "no copy while a writer is inside";
+        EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+        EXPECT_FALSE(ring.frozen.load());
+    }
+
+    std::atomic<bool> inside{false};
+    std::atomic<bool> grownWhileInside{false};
+    std::thread writer([&] {
+        CaptureRing::AccessMark mark(ring);
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        grownWhileInside = ring.storage.load() != first;
+    });
+    while (!inside)
+        std::this_thread::yield();
+    ring.releaseIfIdle(0);
+    writer.join();
+    EXPECT_FALSE(grownWhileInside.load());
+    EXPECT_NE(ring.storage.load(), first);
+    EXPECT_EQ(ring.retiredStorage.load(), first);
+}
