@@ -44,6 +44,9 @@ protected:
     ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(""), LabelPair(""),
                      LabelPair("")};
 
+    // Each test starts from no registered plot: another suite of this program may have
+    // registered the display makers' own.
+    void SetUp() override { PlotRendererMakers::process().clear(); }
     void TearDown() override
     {
         PlotRendererMakers::process().clear();
