@@ -310,6 +310,13 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     // Long enough for several reopen attempts and a new reading of the devices.
     run.waitForOutput("never printed", 12000);
     jack.start(44100);
+    // The server is up again once a client of the test's own can join it.
+    const auto againUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (!(opened = client.open("rureztexts")) && jack.running() && Clock::now() < againUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "The JACK server could not be started again here: " << client.error();
+    client.close();
     ASSERT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << run.output();
     run.waitForOutput("never printed", 2000);
     run.signal(SIGTERM);
