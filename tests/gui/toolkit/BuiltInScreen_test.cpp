@@ -38,8 +38,7 @@ TEST_F(BuiltInScreen, BuildsWithoutProblemsAndDrawsAFrame)
 
 TEST_F(BuiltInScreen, APageShownLaterIsDrawnAsAWholeFrameWouldDrawIt)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     drawFrame(*screen, Size {1280, 720});
     ASSERT_TRUE(screen->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
@@ -67,8 +66,7 @@ TEST_F(BuiltInScreen, APageShownLaterIsDrawnAsAWholeFrameWouldDrawIt)
 
 TEST_F(BuiltInScreen, EverySavedItemHasAWidgetOnSomePage)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     std::set<int32_t> shown;
     for (const auto& [item, widget] : screen->itemWidgets())
@@ -85,8 +83,7 @@ TEST_F(BuiltInScreen, EverySavedItemHasAWidgetOnSomePage)
 
 TEST_F(BuiltInScreen, EveryPageOfTheDescriptionIsRegisteredUnderItsAddress)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
     for (const auto& page : description.at("pages")) {
@@ -105,8 +102,7 @@ TEST_F(BuiltInScreen, TopBarIsDrawnInTheTitleBarColourSetting)
     for (uint32_t colour : {0x821E82u, 0x00D2FFu, 0x204060u}) {
         theme_.mainDark = colour;
         theme_.applySettings(nullptr);
-        ScreenLoader loader(loaderSetup());
-        std::unique_ptr<Screen> screen = loader.load();
+        std::unique_ptr<Screen> screen = loadBuiltInScreen();
         ASSERT_NE(screen, nullptr);
         drawFrame(*screen, Size {1280, 720});
         const Rect bar = screen->topBar()->outerRect();
@@ -121,8 +117,7 @@ TEST_F(BuiltInScreen, TopBarIsDrawnInTheTitleBarColourSetting)
 
 TEST_F(BuiltInScreen, EveryEnumeratedItemShowsItsDropDownAndNoPlaceholder)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     std::map<int32_t, Widget*> widgets;
     for (const auto& [item, widget] : screen->itemWidgets())
@@ -149,8 +144,7 @@ TEST_F(BuiltInScreen, EveryEnumeratedItemShowsItsDropDownAndNoPlaceholder)
 
 TEST_F(BuiltInScreen, NoNumericTextOrButtonSettingOfAnyPageKeepsAPlaceholder)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     std::string placeholders;
     int controls = 0;
@@ -170,8 +164,7 @@ TEST_F(BuiltInScreen, NoNumericTextOrButtonSettingOfAnyPageKeepsAPlaceholder)
 
 TEST_F(BuiltInScreen, WidgetMapNamesEachWidgetsKindAfterItsRectangle)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     const std::string mapFile = dir_.file("widgets.map");
     screen->setWidgetMapFile(mapFile);

@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        ScreenLoader loader(loaderSetup());
-        screen_ = loader.load();
+        screen_ = loadBuiltInScreen();
         ASSERT_NE(screen_, nullptr);
         ASSERT_TRUE(screen_->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
         input_ = std::make_unique<ScreenInput>(*screen_);

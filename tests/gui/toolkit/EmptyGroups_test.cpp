@@ -66,8 +66,7 @@ protected:
 
 TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     drawFrame(*screen, Size {1280, 720});
     std::set<const Widget*> items;
@@ -93,8 +92,7 @@ TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
 
 TEST_F(EmptyGroups, AMenuWithoutCaptionGivesItsChevronOneAndTheCaptionExpandsIt)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     // The graphical settings of the application page hold a menu of advanced settings that has
     // no caption of its own (the navigation toggle's setting is among them).

@@ -104,8 +104,7 @@ TEST_F(NoticeLineTest, NothingOfTheFailedDescriptionLeaksIntoTheBuiltInScreen)
     std::vector<std::string> cleanPages;
     std::map<int32_t, ItemState> cleanStates;
     {
-        ScreenLoader loader(loaderSetup());
-        std::unique_ptr<Screen> screen = loader.load();
+        std::unique_ptr<Screen> screen = loadBuiltInScreen();
         drawFrame(*screen, Size {1280, 720});
         clean = widgetsOf(*screen);
         for (Page* p : screen->pageRegistry().pages())
@@ -181,7 +180,6 @@ TEST_F(NoticeLineTest, WithEveryFontFileInPlaceNothingIsSaidAboutFonts)
     RegionSet regions;
     if (!regions.missingFontsNotice().empty())
         GTEST_SKIP() << "this machine lacks some of the program's fonts: " << regions.missingFontsNotice();
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     EXPECT_EQ(screen->notice().text().find("font"), std::string::npos);
 }

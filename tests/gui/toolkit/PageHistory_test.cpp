@@ -31,8 +31,7 @@ protected:
 
 TEST_F(PageHistoryButtons, BackAndForwardAreActiveOnlyWhenTheyCanAct)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     drawFrame(*screen, Size {1280, 720});
     PageRegistry& registry = screen->pageRegistry();

@@ -31,8 +31,7 @@ TEST_F(PagePlacement, EveryPageJoinsThePageRegionsOnceAndLeavesThemWhenDestroyed
     const size_t contentBefore = content.members().size();
     const size_t scrollBefore = scroll.members().size();
 
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     const std::vector<Page*>& pages = screen->pageRegistry().pages();
     ASSERT_GT(pages.size(), 1u);

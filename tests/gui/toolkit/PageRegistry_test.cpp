@@ -13,8 +13,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        ScreenLoader loader(loaderSetup());
-        screen_ = loader.load();
+        screen_ = loadBuiltInScreen();
         ASSERT_NE(screen_, nullptr);
         registry_ = &screen_->pageRegistry();
         for (const char* url : {"/rurez", "/processing", "/io"}) {

@@ -60,6 +60,13 @@ protected:
         return setup;
     }
 
+    // The built-in screen as the program loads it; null when it cannot be built.
+    std::unique_ptr<Screen> loadBuiltInScreen()
+    {
+        ScreenLoader loader(loaderSetup());
+        return loader.load();
+    }
+
     // Lays the screen out in a window of the size and draws a whole frame.
     void drawFrame(Screen& screen, Size size)
     {

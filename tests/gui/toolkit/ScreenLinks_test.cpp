@@ -44,8 +44,7 @@ bool iconFontsInstalled()
 
 TEST_F(ScreenLinks, EveryPageAddressOfTheBuiltInScreenIsARegisteredPage)
 {
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     PageRegistry& registry = screen->pageRegistry();
     std::string missing;
@@ -121,8 +120,7 @@ TEST_F(ScreenLinks, EveryGlyphTheBuiltInScreenDrawsIsInTheInstalledFonts)
 
     // Every icon of the screen that is built from it: the top bar's toggles and history
     // buttons, chevrons, check marks, navigation entries, the icons of every page.
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     int icons = 0;
     auto checkIcon = [&](const Widget* w) {
@@ -149,8 +147,7 @@ TEST_F(ScreenLinks, TheTopBarToggleHidesAndBringsBackTheNavigationColumn)
     SettingsItem* hidden = model_->itemById(PARAM_NavMenu_Hidden);
     ASSERT_NE(hidden, nullptr);
     ASSERT_TRUE(hidden->setIntValue(1));
-    ScreenLoader loader(loaderSetup());
-    std::unique_ptr<Screen> screen = loader.load();
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     auto frame = [&] {
         model_->prepareParSet(0);
