@@ -8,6 +8,7 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
+#include "gui/toolkit/UncoveredArea.h"
 #include "params/ItemBinding.h"
 
 #include <algorithm>
@@ -37,64 +38,6 @@ bool isPointerKind(int kind)
 {
     return kind >= 0 && kind < 32 && ((Widget::kPointerKinds >> kind) & 1u) != 0;
 }
-
-// The part of a widget's fill area that no opaque descendant paints over, as disjoint
-// rectangles. The list is bounded: a shape that needs more pieces gives up, and the whole area
-// is filled.
-class UncoveredArea {
-public:
-    explicit UncoveredArea(const Rect& area)
-    {
-        if (!area.empty())
-            pieces_[count_++] = area;
-    }
-    bool gaveUp() const { return gaveUp_; }
-    // Nothing left to take away from (all covered, or given up).
-    bool settled() const { return gaveUp_ || count_ == 0; }
-    int count() const { return count_; }
-    const Rect& piece(int i) const { return pieces_[static_cast<size_t>(i)]; }
-
-    void subtract(const Rect& s)
-    {
-        if (settled() || s.empty())
-            return;
-        std::array<Rect, kMaxPieces> next;
-        int n = 0;
-        auto keep = [&](const Rect& r) {
-            if (r.empty())
-                return;
-            if (n == kMaxPieces) {
-                gaveUp_ = true;
-                return;
-            }
-            next[static_cast<size_t>(n++)] = r;
-        };
-        for (int i = 0; i < count_ && !gaveUp_; ++i) {
-            const Rect& p = pieces_[static_cast<size_t>(i)];
-            if (s.left >= p.right || s.right <= p.left || s.top >= p.bottom || s.bottom <= p.top) {
-                keep(p);
-                continue;
-            }
-            // What is left of the piece: the rows above and below s, then the columns beside it.
-            const int32_t top = std::max(p.top, s.top);
-            const int32_t bottom = std::min(p.bottom, s.bottom);
-            keep(Rect {p.left, p.right, p.top, top});
-            keep(Rect {p.left, p.right, bottom, p.bottom});
-            keep(Rect {p.left, std::min(p.right, s.left), top, bottom});
-            keep(Rect {std::max(p.left, s.right), p.right, top, bottom});
-        }
-        if (gaveUp_)
-            return;
-        pieces_ = next;
-        count_ = n;
-    }
-
-private:
-    static constexpr int kMaxPieces = 32;
-    std::array<Rect, kMaxPieces> pieces_ {};
-    int count_ = 0;
-    bool gaveUp_ = false;
-};
 
 // Takes away from the area what the shown descendants of w overwrite when w's children are drawn
 // over its fill (each at full redraw over its rectangle, clipped to w's cover rectangle): a child
