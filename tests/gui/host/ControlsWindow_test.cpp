@@ -168,7 +168,10 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
     ASSERT_FALSE(preAmp.empty()) << "no pre amplifier in the settings file";
     EXPECT_LT(std::stof(preAmp), 1.0f) << "the slider dragged to the left lowers the gain below 0 dB";
 
-    // A restart takes the values and keeps them.
+    // A restart takes the values and keeps them. The first run's widget map goes first: its
+    // places are those of a window that is gone, and a click there before the new window has
+    // drawn its first frame would be lost.
+    fs::remove(home_ / "widgets.map");
     std::unique_ptr<Child> again = startProgram(screen_->name());
     ASSERT_TRUE(again->waitForOutput("is running with its window", kStartMs)) << again->output();
     Window reopened = findWindow(kStartMs);
