@@ -104,7 +104,7 @@ BENCHMARK(BM_MpxFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 class BenchPairItem : public SettingsItem, public PairFeed {
 public:
     BenchPairItem(ItemHost* host, ItemData* data, int32_t window, bool shortWindow)
-        : SettingsItem(host, data, 1, TYPE_GONIO, ItemLabels("")), window_(window), short_(shortWindow)
+        : SettingsItem(host, data, 1, TYPE_GONIO, ItemLabels("")), short_(shortWindow)
     {
         source_.sampleCount = window;
         source_.newSampleCount = kPerFrame;
@@ -122,7 +122,6 @@ public:
     void advance() { t_ += kPerFrame; }
 
 private:
-    int32_t window_;
     bool short_;
     int64_t t_ = 48000;
     PlotSource source_;
