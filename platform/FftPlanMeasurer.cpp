@@ -71,6 +71,6 @@ void FftPlanMeasurer::run()
         if (report_)
             report_(text + " and saved to " + wisdomPath_ + ".");
     } else if (report_) {
-        report_(text + "; saving them failed: " + error + ".");
+        report_(text + "; they could not be saved to " + wisdomPath_ + ": " + error + ".");
     }
 }

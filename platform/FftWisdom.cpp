@@ -5,7 +5,9 @@
 
 #include <fftw3.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -100,15 +102,17 @@ bool FftWisdom::save(const std::string& path, std::string* error)
     // replaces the old file, and the folder after, so a crash leaves the old or the new file.
     const std::string temporary = path + ".NEW";
     file_remove(temporary);
-    if (!file_writeSynced(temporary, text)) {
+    std::string reason;
+    if (!file_writeSynced(temporary, text, kFileModeFromUmask, reason)) {
         file_remove(temporary);
-        return fail("could not write " + temporary);
+        return fail(reason);
     }
     if (!file_rename(temporary, path)) {
+        reason = std::strerror(errno);
         file_remove(temporary);
-        return fail("could not rename " + temporary + " to " + path);
+        return fail(reason);
     }
     if (!file_syncFolderOf(path))
-        return fail("could not sync the folder of " + path);
+        return fail(std::strerror(errno));
     return true;
 }

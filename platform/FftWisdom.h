@@ -32,8 +32,9 @@ public:
     // outcome is Loaded.
     static LoadResult load(const std::string& path);
 
-    // Writes the library's current wisdom to path atomically. False, with the reason in *error
-    // when given, when any step failed; the old file is then left as it was.
+    // Writes the library's current wisdom to path atomically. False, with the system's reason
+    // ("No space left on device") in *error when given, when any step failed; the old file is
+    // then left as it was.
     static bool save(const std::string& path, std::string* error = nullptr);
 
     // The version text of the FFT library in use, as the file records it.

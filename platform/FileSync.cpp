@@ -80,6 +80,17 @@ bool file_writeSynced(const std::string& path, std::string_view data, int mode)
     return writeSynced(path, data, mode, error);
 }
 
+bool file_writeSynced(const std::string& path, std::string_view data, int mode, std::string& reason)
+{
+    int error = 0;
+    if (writeSynced(path, data, mode, error)) {
+        reason.clear();
+        return true;
+    }
+    reason = std::strerror(error != 0 ? error : ENOENT);
+    return false;
+}
+
 bool file_replaceSynced(const std::string& path, std::string_view data, int mode)
 {
     if (path.empty())

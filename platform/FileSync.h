@@ -22,6 +22,8 @@ inline constexpr int kFileModeFromUmask = -1;
 // temporary names (".NEW") and files that only this program writes. False when any step fails;
 // a partly written file is removed again.
 bool file_writeSynced(const std::string& path, std::string_view data, int mode = kFileModeFromUmask);
+// The same, with the system's reason for a failure ("No space left on device") in reason.
+bool file_writeSynced(const std::string& path, std::string_view data, int mode, std::string& reason);
 
 // Replaces the file at path so that a reader sees the old or the new content, never a mix:
 // path + ".NEW" is written by file_writeSynced and renamed over path, and the folder is flushed.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -110,12 +112,14 @@ TEST_F(FftWisdomTest, FailedSave_LeavesTheOldFileAndNoTemporary)
     // A folder in the way of the temporary file: it can be neither removed nor written.
     std::filesystem::create_directory(path + ".NEW");
     folder_.write("plans.wisdom.NEW/keep", "x");
+    // The error is the system's reason, which the start's report puts beside the file's name.
     std::string error;
     EXPECT_FALSE(FftWisdom::save(path, &error));
-    EXPECT_NE(error.find("could not write"), std::string::npos) << error;
+    EXPECT_EQ(error, std::strerror(EISDIR));
     EXPECT_EQ(ScratchFolder::readPath(path), before);
 
     EXPECT_FALSE(FftWisdom::save(folder_.file("no/such/folder/plans.wisdom"), &error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
 }
 
 TEST_F(FftWisdomTest, StaleTemporaryFromAnInterruptedSave_IsReplaced)
