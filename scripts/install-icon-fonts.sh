@@ -17,7 +17,8 @@ fi
 
 if ! command -v npm >/dev/null 2>&1; then
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get install -y --no-install-recommends npm
+  source "$(dirname "$0")/apt-lock.sh"
+  apt_get install -y --no-install-recommends npm
 fi
 
 work=$(mktemp -d)

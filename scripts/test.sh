@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: plain (GCC); built with clang under AddressSanitizer and UBSan (so
 # the whole tree is also checked by the second compiler, warnings as errors on both, without a
-# fourth build); and the threaded modules' tests under ThreadSanitizer. Each tree is built once,
-# and only with what its tests run: the benchmarks are left out (nothing here runs them; build
-# them in a Release tree of their own, see the README).
+# fourth build); and the threaded modules' tests under ThreadSanitizer. Each tree is built once.
+# The benchmarks are built in the clang tree only, to be compiled by both compilers; none runs
+# here (they run from a Release tree of their own, see the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -30,8 +30,10 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 # The sanitizer build is optimised a little (-O1, as the sanitizers advise): its tests run two to
 # three times as fast as at -O0, for little more compile time.
+# This tree also builds the benchmark programs (not run), so that every target is compiled by
+# both compilers with warnings as errors.
 stage "AddressSanitizer/UBSan build (clang)"
-CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" \
+CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" -DZR_BUILD_BENCHMARKS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 stage "AddressSanitizer/UBSan tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
