@@ -14,6 +14,8 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "dsp/spectral/SelfTest.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -37,6 +39,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -493,4 +498,106 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
     hooks.mainLoop.applyGuiRequests();
     EXPECT_EQ(processor->settings.inputSampleRate, 48000);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 0);
+}
+
+// The self-test over the road, the card's outputs played back into its inputs: "Check self test
+// audio" switched on first (the check hears the Rurez tone the outputs carry until the sequence
+// starts), then "Send self test audio". With a threshold of 0 every measured window is a line
+// of the report: every step is there once, in order, under its name, and every line's figures
+// are those of a clean path (the level the step sends, no distortion).
+TEST_F(RoadWithSettings, TheSelfTestOverALoopbackReportsEveryStepClean)
+{
+    const std::string folder = home.dir.path() + "/reports";
+    std::filesystem::create_directories(folder);
+    set(PARAM_RUNSELFTEST_DIRECTORY, folder);
+    set(PARAM_RUNSELFTEST_GLITCH_THRESHOLD, "0");
+    set(NOSAVEPARAM_RUNSELFTEST_INPUT, "1");
+    commit();
+    auto reportText = [&]() {
+        const std::string path = processor->selfTest().reportPath();
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Each period takes the output of the one before: the loop's delay of one period.
+    std::vector<float> in(2 * kPeriod, 0.0f);
+    std::vector<float> out(2 * kPeriod, 0.0f);
+    const int64_t sendAt = static_cast<int64_t>(3.0 * kRate);
+    // The sequence lasts 272.5 s.
+    const int64_t limit = static_cast<int64_t>(300.0 * kRate);
+    int64_t done = 0;
+    for (; done < limit; done += kPeriod) {
+        if (done == sendAt / kPeriod * kPeriod) {
+            set(NOSAVEPARAM_RUNSELFTEST_OUTPUT, "1");
+            commit();
+        }
+        api.runInput(in.data(), kPeriod);
+        for (int wait = 0; wait < 200 && runner.readIndex() != runner.writeIndex(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!api.runOutput(out.data(), kPeriod))
+            std::fill(out.begin(), out.end(), 0.0f);
+        in = out;
+        // The closing step writes the report out.
+        if (done % (100 * kPeriod) == 0 && reportText().find("EXPORTRESULTS") != std::string::npos)
+            break;
+    }
+    EXPECT_LT(done, limit) << "the sequence did not end";
+    set(NOSAVEPARAM_RUNSELFTEST_OUTPUT, "0");
+    set(NOSAVEPARAM_RUNSELFTEST_INPUT, "0");
+    commit();
+    processor->selfTest().writeQueued();
+    const std::string report = reportText();
+    ASSERT_FALSE(report.empty()) << "no report in " << folder;
+
+    // What each test step sends: its level on each channel (full scale 32767) and, for a steady
+    // tone, its frequency.
+    const struct {
+        int32_t step;
+        float peak[2];
+        float frequency;
+    } steps[] = {
+        {2, {4096, 4096}, 0},          {3, {8192, 8192}, 0},          {4, {16384, 16384}, 0},
+        {5, {32767, 32767}, 0},        {6, {16384, 0}, 0},            {7, {0, 16384}, 0},
+        {8, {4843, 4843}, 0},          {9, {32767, 32767}, 0},        {10, {16384, 16384}, 4800},
+        {11, {32767, 32767}, 4800},
+    };
+    std::size_t at = 0;
+    for (int32_t step = 1; step <= 12; ++step) {
+        const std::string line = "\nStep " + std::to_string(step) + ": " + testSignalNames[static_cast<size_t>(step)] + "\n";
+        const std::size_t found = report.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order\n" << report;
+        EXPECT_EQ(report.find(line, found + 1), std::string::npos) << "once: " << line;
+        at = found + line.size();
+    }
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const std::string line = "\nStep " + std::to_string(s.step) + ": ";
+        const std::size_t from = report.find(line);
+        const std::size_t to = report.find("\nStep ", from + 1);
+        std::istringstream lines(report.substr(from, to - from));
+        std::string text;
+        int values = 0;
+        while (std::getline(lines, text)) {
+            float frequency[2], distortion[2], peak[2];
+            int date[6];
+            if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d%9f%9f%10f%%%10f%%%10f%10f", &date[0], &date[1], &date[2],
+                            &date[3], &date[4], &date[5], &frequency[0], &frequency[1], &distortion[0], &distortion[1],
+                            &peak[0], &peak[1])
+                != 12)
+                continue;
+            ++values;
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_LT(distortion[c], 0.01f) << text;
+                // A window of a sweep holds a little less than its peak when the sweep is low.
+                EXPECT_LE(peak[c], s.peak[c] * 1.001f + 0.01f) << text;
+                EXPECT_GE(peak[c], s.peak[c] * 0.9f) << text;
+                if (s.frequency > 0) {
+                    EXPECT_NEAR(frequency[c], s.frequency, 3.0f) << text;
+                }
+            }
+        }
+        EXPECT_GT(values, 50) << report.substr(from, 2000);
+    }
 }
