@@ -26,7 +26,7 @@ constexpr int32_t kTestStepOffset = 15;
 // follows it after half a second of silence; a tone is taken for one only when the silence
 // before it and its own length fit, with room for blocks that straddle an edge. Test signals
 // and the Rurez tone run far longer, and the silence before a test signal is shorter.
-constexpr double kIdentSilenceBeforeSeconds = 0.75;
+constexpr double kIdentSilenceBeforeSeconds = 0.7;
 constexpr double kIdentLongestSeconds = 1.5;
 constexpr double kTestGapLongestSeconds = 0.75;
 
