@@ -193,7 +193,7 @@ void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, floa
         }
         }
         for (int32_t p = 0; p < planes; ++p)
-            buffer[static_cast<size_t>(p) * kPlaneStride + i] = value;
+            buffer[static_cast<size_t>(p) * kPlaneStride + i] = signal.carries(p) ? value : 0.0f;
     }
 }
 

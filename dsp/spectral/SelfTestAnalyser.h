@@ -12,7 +12,8 @@ struct SelfTestSettings;
 // counted in audio time. Every entry begins with a second of silence and a second of its
 // identification tone (500 Hz times the entry number), so that a checking instance can tell the
 // steps apart by ear and by measurement; entries 2 to 11 then play a 20 s or 30 s test signal
-// (tones, two-tone signals, sine and square-wave sweeps) between short silences. The "Glitch"
+// (sine sweeps on both channels or on one, square-wave sweeps, a steady sine: SelfTestSignal)
+// between short silences. The "Glitch"
 // type plays a steady 1875 Hz tone at 4096 instead and never advances.
 //
 // processBlock runs on the framework's collect thread, once per output path of each gathered

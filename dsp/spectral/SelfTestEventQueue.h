@@ -8,7 +8,7 @@
 // One thing the self-test's audio-side steps hand to the report writer.
 struct SelfTestEvent {
     enum class Kind : int32_t {
-        // A test step begins: a new column header before the next line, "Step <step>: ".
+        // A step begins: "Step <step>: " with its name, and a new column header before the next line.
         StepStart,
         // One measured block: count channels of frequency, fundamental, harmonics and peak.
         Measurement,

@@ -12,6 +12,7 @@
 #include "core/UserPaths.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "platform/FileSync.h"
 
 namespace {
@@ -93,6 +94,8 @@ void SelfTestReport::beginStep(int32_t step)
     char text[32];
     std::snprintf(text, sizeof text, "\nStep %d: ", step);
     reportText_ += text;
+    reportText_ += testSignalName(step);
+    reportText_ += "\n";
 }
 
 void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental,

@@ -34,8 +34,9 @@ public:
     // Names a new report file from the local time now and begins the text with the title lines.
     void startReport(std::time_t now);
 
-    // A new test step: prints the step before's distortion table, then the next logged line gets a
-    // fresh column header after "\nStep <step>: ".
+    // A new test step: prints the step before's distortion table, then the step's line, "\nStep
+    // <step>: " with the step's name (testSignalNames) and a line break; the next logged line gets
+    // a fresh column header.
     void beginStep(int32_t step);
 
     // One measured block of count channels (1 or 2). When some channel's distortion (harmonics x

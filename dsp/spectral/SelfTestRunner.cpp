@@ -13,12 +13,22 @@
 
 namespace {
 
-// Identification tones: entry k at k x 500 Hz; entries 2 .. 11 announce a test step.
+// Identification tones: entry k at k x 500 Hz. Entry 1 opens the sequence (its results start
+// afresh), entry 12 closes it (its results go out); entries 2 .. 11 announce a test step.
 constexpr float kIdentSpacingHz = 500.0f;
+constexpr int32_t kClearEntry = 1;
 constexpr int32_t kFirstTestEntry = 2;
 constexpr int32_t kLastTestEntry = 11;
+constexpr int32_t kExportEntry = 12;
 // The step code that entry k plays after its identification tone.
 constexpr int32_t kTestStepOffset = 15;
+// An identification tone lasts a second after at least a second of silence, and the test signal
+// follows it after half a second of silence; a tone is taken for one only when the silence
+// before it and its own length fit, with room for blocks that straddle an edge. Test signals
+// and the Rurez tone run far longer, and the silence before a test signal is shorter.
+constexpr double kIdentSilenceBeforeSeconds = 0.7;
+constexpr double kIdentLongestSeconds = 1.5;
+constexpr double kTestGapLongestSeconds = 0.75;
 
 constexpr int32_t kHistoryFrames = 1 << SelfTestRunner::kMaxOrder;
 constexpr double kTwoPi = 6.283185307179586;
@@ -93,6 +103,8 @@ void SelfTestRunner::restart()
     channels_ = 0;
     written_ = 0;
     soundFrames_ = 0;
+    silentFrames_ = 0;
+    afterSilence_ = false;
     lastEnd_ = 0;
     pendingEnd_ = -1;
 }
@@ -112,6 +124,8 @@ void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t c
         order_ = windowOrder(sampleRate);
         written_ = 0;
         soundFrames_ = 0;
+        silentFrames_ = 0;
+        afterSilence_ = false;
         lastEnd_ = 0;
         pendingEnd_ = -1;
     }
@@ -153,13 +167,24 @@ void SelfTestRunner::append(const float* frames, int32_t stride, int32_t count)
 void SelfTestRunner::follow(bool silent, int32_t count)
 {
     const int64_t length = int64_t{1} << order_;
+    const auto frames = [this](double seconds) { return static_cast<int64_t>(seconds * rate_); };
     switch (phase_) {
     case Phase::WaitIdent: {
         if (silent) {
             soundFrames_ = 0;
+            silentFrames_ += count;
             return;
         }
+        // Only a sound that begins after a second's silence may be an identification tone: the
+        // middle of a test signal (a check switched on late) or the Rurez tone is none.
+        if (soundFrames_ == 0)
+            afterSilence_ = silentFrames_ >= frames(kIdentSilenceBeforeSeconds);
+        silentFrames_ = 0;
         soundFrames_ += count;
+        if (!afterSilence_ || soundFrames_ > frames(kIdentLongestSeconds)) {
+            afterSilence_ = false;
+            return;
+        }
         // Half a window of the tone is plenty to tell its frequency.
         if (soundFrames_ < length / 2 || written_ < length || written_ - lastEnd_ < length / 2)
             return;
@@ -168,24 +193,53 @@ void SelfTestRunner::follow(bool silent, int32_t count)
         const float entry = last_.frequency[0] / kIdentSpacingHz;
         const int32_t nearest = static_cast<int32_t>(std::lround(entry));
         // An identification tone lies within a few per cent of its frequency.
-        if (nearest >= kFirstTestEntry && nearest <= kLastTestEntry
-            && std::fabs(entry - static_cast<float>(nearest)) < 0.05f) {
+        if (nearest >= kClearEntry && nearest <= kExportEntry && std::fabs(entry - static_cast<float>(nearest)) < 0.05f) {
             heardEntry_ = nearest;
             phase_ = Phase::HeardIdent;
         }
         return;
     }
     case Phase::HeardIdent:
-        if (silent)
+        if (!silent) {
+            soundFrames_ += count;
+            // Too long for an identification tone: what was heard is something else.
+            if (soundFrames_ > frames(kIdentLongestSeconds)) {
+                phase_ = Phase::WaitIdent;
+                afterSilence_ = false;
+            }
+            return;
+        }
+        soundFrames_ = 0;
+        silentFrames_ = count;
+        step_ = heardEntry_;
+        if (heardEntry_ >= kFirstTestEntry && heardEntry_ <= kLastTestEntry) {
             phase_ = Phase::WaitTest;
+            return;
+        }
+        // The opening and the closing entry have no test signal: the report starts afresh
+        // before the one and goes out after the other.
+        phase_ = Phase::WaitIdent;
+        if (heardEntry_ == kClearEntry) {
+            pushStepEvent(SelfTestEvent::Kind::Flush);
+            pushStepEvent(SelfTestEvent::Kind::Reset);
+        }
+        pushStepEvent(SelfTestEvent::Kind::StepStart);
+        if (heardEntry_ == kExportEntry)
+            pushStepEvent(SelfTestEvent::Kind::Flush);
         return;
     case Phase::WaitTest:
-        if (silent)
+        if (silent) {
+            silentFrames_ += count;
+            // The test signal did not come: listen for the next identification tone, this
+            // silence counting as the one before it.
+            if (silentFrames_ > frames(kTestGapLongestSeconds))
+                phase_ = Phase::WaitIdent;
             return;
+        }
         // The signal began somewhere in this block: the windows start after it.
-        step_ = heardEntry_ - 1;
         phase_ = Phase::InTest;
         soundFrames_ = 0;
+        silentFrames_ = 0;
         lastEnd_ = written_ - length;
         pushStepEvent(SelfTestEvent::Kind::StepStart);
         return;
@@ -193,6 +247,7 @@ void SelfTestRunner::follow(bool silent, int32_t count)
         if (silent) {
             phase_ = Phase::WaitIdent;
             soundFrames_ = 0;
+            silentFrames_ = count;
             pushStepEvent(SelfTestEvent::Kind::StepEnd);
             return;
         }
@@ -293,11 +348,22 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
                 rest += p;
         }
         double fundamental = 0.0;
-        for (int32_t c = 0; c < count; ++c)
+        double sent = 0.0;
+        for (int32_t c = 0; c < count; ++c) {
             fundamental = std::max(fundamental, components[c].power);
+            sent += components[c].power;
+        }
         last_.fundamental[ch] = static_cast<float>(std::sqrt(fundamental));
         last_.harmonics[ch] = static_cast<float>(std::sqrt(rest));
+        // A channel the step keeps silent has nothing of its own to measure against: all it
+        // carries (what leaks over from the other channel, and noise) counts.
+        if (!signal->carries(ch))
+            last_.harmonics[ch] = static_cast<float>(std::sqrt(rest + sent));
     }
+    // ... and it counts against the level of the channel that carries the signal.
+    for (int32_t ch = 0; signal != nullptr && channels_ == 2 && ch < 2; ++ch)
+        if (!signal->carries(ch) && signal->carries(1 - ch))
+            last_.fundamental[ch] = last_.fundamental[1 - ch];
 }
 
 void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)

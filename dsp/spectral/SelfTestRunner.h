@@ -11,10 +11,14 @@ struct SelfTestSignal;
 // test and hands its findings to the report writer.
 //
 // It follows the test sequence by ear, not by the sender's script: a tone at an identification
-// frequency (500 Hz times an entry number of 2 to 11) after silence announces a test step, whose
-// signal begins with the next sound after the following silence. At that point it starts a new
-// step in the report; every measured window of the step is then reported while line logging is
-// on, and the step ends with the next silence.
+// frequency (500 Hz times an entry number of 1 to 12) that begins after a second of silence and
+// ends within about a second announces a step; anything else that sounds (the middle of a test
+// signal when the check joins late, the Rurez tone the outputs carry before and after the
+// sequence) announces nothing. Entry 1 starts the report afresh and entry 12 writes it out; for
+// entries 2 to 11 the step's test signal begins with the next sound after the following short
+// silence. At that point the runner starts the step in the report (its number is the entry's);
+// every measured window of the step is then reported while line logging is on, and the step ends
+// with the next silence.
 //
 // The entry number also says what the step sends (SelfTestSignal), and the step is measured
 // against that: the frames of each block go into a history of their own, and a window of it
@@ -26,7 +30,8 @@ struct SelfTestSignal;
 // kBandTopHz with the bins of every sent component left out (the harmonics: distortion and
 // noise); and the largest absolute sample of the window. A steady tone's component is its own
 // bins; a sweep's is followed at its current frequency (the strongest bin) over the span it
-// sweeps within one window; a square wave's are its odd harmonics.
+// sweeps within one window; a square wave's are its odd harmonics. A channel the step keeps silent
+// reports all it carries against the level of the channel that carries the signal.
 //
 // processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
 // once prepared.
@@ -86,7 +91,8 @@ public:
     // The last window's measurement.
     const Measurement& lastMeasurement() const { return last_; }
     Phase phase() const { return phase_; }
-    // The test step the runner heard announced last (0 before the first).
+    // The step the runner heard announced last, numbered as the script's entries (0 before the
+    // first).
     int32_t step() const { return step_; }
     // Windows measured since the last restart.
     int32_t windowsMeasured() const { return windows_; }
@@ -123,6 +129,10 @@ private:
     int64_t written_ = 0;
     // Frames of sound since the last silence; in a test step, since the block the step began in.
     int64_t soundFrames_ = 0;
+    // Frames of silence since the last sound, and whether the sound heard now began after
+    // enough of it to be an identification tone.
+    int64_t silentFrames_ = 0;
+    bool afterSilence_ = false;
     // Where the last measured window ended, and the window waiting for the next block (-1: none).
     int64_t lastEnd_ = 0;
     int64_t pendingEnd_ = -1;

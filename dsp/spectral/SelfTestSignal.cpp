@@ -9,6 +9,14 @@ namespace {
 constexpr float kIdentLevel = 8192.0f;
 // The identification tone of entry k is at k times this.
 constexpr float kIdentSpacingHz = 500.0f;
+// Levels in sample units: full scale and 6, 12 and 18 dB (near enough) below it.
+constexpr float kFullScale = 32767.0f;
+constexpr float kMinus6Db = 16384.0f;
+constexpr float kMinus12Db = 8192.0f;
+constexpr float kMinus18Db = 4096.0f;
+// The noise measurement's tone: near 5000 Hz, but clear of the identification tones (5000 and
+// 5500 Hz) so that a listener cannot take it for one.
+constexpr float kNoiseToneHz = 4800.0f;
 
 }  // namespace
 
@@ -16,18 +24,21 @@ SelfTestSignal SelfTestSignal::ofStep(int32_t step)
 {
     if (step >= 1 && step <= 12)
         return {Shape::Tone, kIdentSpacingHz * static_cast<float>(step), kIdentLevel};
+    // The sweeps cover the audio band, the square waves the band whose harmonics fit in it.
+    constexpr float kLow = 20.0f;
+    constexpr float kHigh = 20000.0f;
+    constexpr float kSquareHigh = 2000.0f;
     switch (step) {
-    case 17: return {Shape::Tone, 1000.0f, 16384.0f};
-    case 18: return {Shape::Tone, 1000.0f, 32767.0f};
-    case 19: return {Shape::Tone, 100.0f, 16384.0f};
-    case 20: return {Shape::Tone, 10000.0f, 16384.0f};
-    // Low and high tone at 4:1, and the twin tone near the top of the band.
-    case 21: return {Shape::TwoTone, 60.0f, 13107.0f, 7000.0f, 3277.0f};
-    case 22: return {Shape::TwoTone, 19000.0f, 8192.0f, 20000.0f, 8192.0f};
-    case 23: return {Shape::SineSweep, 20.0f, 16384.0f, 20000.0f};
-    case 24: return {Shape::SineSweep, 20.0f, 32767.0f, 20000.0f};
-    case 25: return {Shape::SquareSweep, 20.0f, 8192.0f, 2000.0f};
-    case 26: return {Shape::SquareSweep, 20.0f, 16384.0f, 2000.0f};
+    case 17: return {Shape::SineSweep, kLow, kMinus18Db, kHigh};
+    case 18: return {Shape::SineSweep, kLow, kMinus12Db, kHigh};
+    case 19: return {Shape::SineSweep, kLow, kMinus6Db, kHigh};
+    case 20: return {Shape::SineSweep, kLow, kFullScale, kHigh};
+    case 21: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, 0.0f, kLeftChannel};
+    case 22: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, 0.0f, kRightChannel};
+    case 23: return {Shape::SquareSweep, kLow, kMinus18Db, kSquareHigh};
+    case 24: return {Shape::SquareSweep, kLow, kFullScale / kSquareOvershoot, kSquareHigh};
+    case 25: return {Shape::Tone, kNoiseToneHz, kMinus6Db};
+    case 26: return {Shape::Tone, kNoiseToneHz, kFullScale};
     default: return {};
     }
 }

@@ -14,6 +14,8 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "dsp/spectral/SelfTest.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -33,10 +35,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +147,7 @@ protected:
         }
         return played;
     }
+    std::string selfTestOverALoop(float (*path)(float), const char* threshold, const std::string& until);
     // The 1000 Hz tone at the end of what the output played.
     static ToneFit lastTone(const Played& played)
     {
@@ -494,3 +501,156 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
     EXPECT_EQ(processor->settings.inputSampleRate, 48000);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 0);
 }
+
+// The self-test over the road, the card's outputs played back into its inputs through path:
+// "Check self test audio" switched on first (the check hears the Rurez tone the outputs carry
+// until the sequence starts), then "Send self test audio", with the distortion threshold in per
+// cent. Runs until the report holds until (or the sequence has had time to end) and returns
+// the report.
+std::string RoadWithSettings::selfTestOverALoop(float (*path)(float), const char* threshold, const std::string& until)
+{
+    const std::string folder = home.dir.path() + "/reports";
+    std::filesystem::create_directories(folder);
+    set(PARAM_RUNSELFTEST_DIRECTORY, folder);
+    set(PARAM_RUNSELFTEST_GLITCH_THRESHOLD, threshold);
+    set(NOSAVEPARAM_RUNSELFTEST_INPUT, "1");
+    commit();
+    auto reportText = [&]() {
+        std::ifstream in(processor->selfTest().reportPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Each period takes the output of the one before: the loop's delay of one period.
+    std::vector<float> in(2 * kPeriod, 0.0f);
+    std::vector<float> out(2 * kPeriod, 0.0f);
+    const int64_t sendAt = static_cast<int64_t>(3.0 * kRate) / kPeriod * kPeriod;
+    // The sequence lasts 272.5 s.
+    const int64_t limit = static_cast<int64_t>(300.0 * kRate);
+    int64_t done = 0;
+    for (; done < limit; done += kPeriod) {
+        if (done == sendAt) {
+            set(NOSAVEPARAM_RUNSELFTEST_OUTPUT, "1");
+            commit();
+        }
+        api.runInput(in.data(), kPeriod);
+        for (int wait = 0; wait < 200 && runner.readIndex() != runner.writeIndex(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!api.runOutput(out.data(), kPeriod))
+            std::fill(out.begin(), out.end(), 0.0f);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            in[i] = path(out[i]);
+        if (done % (100 * kPeriod) == 0 && reportText().find(until) != std::string::npos)
+            break;
+    }
+    EXPECT_LT(done, limit) << "the report did not come to " << until;
+    set(NOSAVEPARAM_RUNSELFTEST_OUTPUT, "0");
+    set(NOSAVEPARAM_RUNSELFTEST_INPUT, "0");
+    commit();
+    processor->selfTest().writeQueued();
+    const std::string report = reportText();
+    EXPECT_FALSE(report.empty()) << "no report in " << folder;
+    return report;
+}
+
+namespace {
+
+// The value lines of a report's step (its number, name and column header first), each read as
+// the frequencies, distortions in per cent and peaks of two channels.
+struct ReportLine {
+    float frequency[2];
+    float distortion[2];
+    float peak[2];
+    std::string text;
+};
+
+std::vector<ReportLine> stepLines(const std::string& report, int32_t step)
+{
+    std::vector<ReportLine> out;
+    const std::size_t from = report.find("\nStep " + std::to_string(step) + ": ");
+    if (from == std::string::npos)
+        return out;
+    const std::size_t to = report.find("\nStep ", from + 1);
+    std::istringstream lines(report.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    std::string text;
+    while (std::getline(lines, text)) {
+        ReportLine l;
+        int date[6];
+        if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d%9f%9f%10f%%%10f%%%10f%10f", &date[0], &date[1], &date[2],
+                        &date[3], &date[4], &date[5], &l.frequency[0], &l.frequency[1], &l.distortion[0],
+                        &l.distortion[1], &l.peak[0], &l.peak[1])
+            == 12) {
+            l.text = text;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+float clean(float x) { return x; }
+// Clips at half of full scale.
+float clipsAtHalfScale(float x) { return std::clamp(x, -0.5f, 0.5f); }
+
+} // namespace
+
+// With a threshold of 0 every measured window is a line of the report: every step is there once,
+// in order, under its name, and every line's figures are those of a clean path (the level the
+// step sends, no distortion).
+TEST_F(RoadWithSettings, TheSelfTestOverALoopbackReportsEveryStepClean)
+{
+    const std::string report = selfTestOverALoop(clean, "0", "EXPORTRESULTS");
+    // What each test step sends: its level on each channel (full scale 32767) and, for a steady
+    // tone, its frequency.
+    const struct {
+        int32_t step;
+        float peak[2];
+        float frequency;
+    } steps[] = {
+        {2, {4096, 4096}, 0},          {3, {8192, 8192}, 0},          {4, {16384, 16384}, 0},
+        {5, {32767, 32767}, 0},        {6, {16384, 0}, 0},            {7, {0, 16384}, 0},
+        {8, {4843, 4843}, 0},          {9, {32767, 32767}, 0},        {10, {16384, 16384}, 4800},
+        {11, {32767, 32767}, 4800},
+    };
+    std::size_t at = 0;
+    for (int32_t step = 1; step <= 12; ++step) {
+        const std::string line = "\nStep " + std::to_string(step) + ": " + testSignalNames[static_cast<size_t>(step)] + "\n";
+        const std::size_t found = report.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order\n" << report;
+        EXPECT_EQ(report.find(line, found + 1), std::string::npos) << "once: " << line;
+        at = found + line.size();
+    }
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const std::vector<ReportLine> lines = stepLines(report, s.step);
+        for (const ReportLine& l : lines) {
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_LT(l.distortion[c], 0.01f) << l.text;
+                // A window of a sweep holds a little less than its peak when the sweep is low.
+                EXPECT_LE(l.peak[c], s.peak[c] * 1.001f + 0.01f) << l.text;
+                EXPECT_GE(l.peak[c], s.peak[c] * 0.9f) << l.text;
+                if (s.frequency > 0) {
+                    EXPECT_NEAR(l.frequency[c], s.frequency, 3.0f) << l.text;
+                }
+            }
+        }
+        EXPECT_GT(lines.size(), 50u);
+    }
+}
+
+// A path that clips at half scale fails the first step whose signal goes past it, at the default
+// threshold of 1 %, and passes the steps before it: the lines above the threshold are that
+// step's alone.
+TEST_F(RoadWithSettings, TheSelfTestOverAClippingLoopFailsTheStepItSpoils)
+{
+    const std::string report = selfTestOverALoop(clipsAtHalfScale, "1", "\nStep 6: ");
+    for (int32_t step = 2; step <= 4; ++step) {
+        EXPECT_NE(report.find("\nStep " + std::to_string(step) + ": "), std::string::npos) << report;
+        EXPECT_TRUE(stepLines(report, step).empty()) << "step " << step << "\n" << report;
+    }
+    const std::vector<ReportLine> lines = stepLines(report, 5);
+    EXPECT_GT(lines.size(), 10u) << report;
+    for (const ReportLine& l : lines)
+        EXPECT_GT(std::max(l.distortion[0], l.distortion[1]), 1.0f) << l.text;
+}
+

@@ -78,12 +78,35 @@ TEST_F(SelfTestReportTest, LineAndHeaderFormats)
     line(report, 0.02f, 0.5f);
     const std::string value = stamp(now, "%Y/%m/%d %H:%M:%S") + "   1000.0   2000.0  2.000000% 50.000000%    123.46      7.00";
     EXPECT_EQ(value.size(), 79u);
-    const std::string expected = title + "\nStep 3: \n" + "TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2"
+    const std::string expected = title + "\nStep 3: Sweep -12 dB\n\n" + "TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2"
         + "\n" + std::string(79, '-') + "\n" + value + "\n";
     EXPECT_EQ(report.reportText(), "") << "written to the file at once";
     EXPECT_EQ(report.reportPath(), (folder / ("SelfTest_" + stamp(now, "%Y-%m-%d_%H-%M") + ".txt")).string());
     EXPECT_EQ(read(report.reportPath()), expected);
     EXPECT_EQ(settings.loggedLines.load(), 1);
+}
+
+// Each step's line names its step; the two noise measurements share their name.
+TEST_F(SelfTestReportTest, StepLineNamesTheStep)
+{
+    const struct {
+        int32_t step;
+        const char* line;
+    } cases[] = {
+        {1, "\nStep 1: CLEARRESULTS\n"},
+        {2, "\nStep 2: Sweep -18 dB\n"},
+        {7, "\nStep 7: Right sweep\n"},
+        {9, "\nStep 9: Square wave sweep 0 dB\n"},
+        {10, "\nStep 10: Sine wave - FFT noise measurement ca. 5000 Hz\n"},
+        {11, "\nStep 11: Sine wave - FFT noise measurement ca. 5000 Hz\n"},
+        {12, "\nStep 12: EXPORTRESULTS\n"},
+        {13, "\nStep 13: \n"},
+    };
+    for (const auto& c : cases) {
+        SelfTestReport report(folder.string());
+        report.beginStep(c.step);
+        EXPECT_EQ(report.reportText(), c.line);
+    }
 }
 
 TEST_F(SelfTestReportTest, ThresholdIsStrict)
@@ -162,7 +185,7 @@ TEST_F(SelfTestReportTest, FlushWithoutAReportKeepsTheText)
     SelfTestReport report(folder.string());
     report.beginStep(4);
     report.flushReport();
-    EXPECT_EQ(report.reportText(), "\nStep 4: ");
+    EXPECT_EQ(report.reportText(), "\nStep 4: Sweep -6 dB\n");
 }
 
 TEST_F(SelfTestReportTest, ReportOfTheSameMinuteGoesAfterTheEarlierOne)
@@ -195,7 +218,7 @@ TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
     ASSERT_TRUE(queue.push(flush));
     report.drain(queue, settings);
     const std::string text = read(report.reportPath());
-    EXPECT_NE(text.find("\nStep 6: \nTT   Freq 1  HARMDIS 1    Peak 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nStep 6: Left sweep\n\nTT   Freq 1  HARMDIS 1    Peak 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    440.0 50.000000%      9.00\n"), std::string::npos) << text;
     EXPECT_EQ(report.reportText(), "");
 
@@ -239,7 +262,7 @@ TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
     const std::string row2 = "      2       2    100.0    1.000000%    1.000000%      5.00           0";
     ASSERT_EQ(row1.size(), header.size());
     const std::string text = read(report.reportPath());
-    EXPECT_NE(text.find("\nStep 2: \n" + header + "\n" + std::string(79, '-') + "\n" + row1 + "\n" + row2 + "\n"),
+    EXPECT_NE(text.find("\nStep 2: Sweep -18 dB\n\n" + header + "\n" + std::string(79, '-') + "\n" + row1 + "\n" + row2 + "\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("TT "), std::string::npos) << "no value lines while line logging is off";
@@ -248,7 +271,7 @@ TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
     // The table was emptied: a flush of the next step prints none.
     report.beginStep(3);
     report.flushReport();
-    EXPECT_EQ(read(report.reportPath()).size(), text.size() + std::string("\nStep 3: ").size());
+    EXPECT_EQ(read(report.reportPath()).size(), text.size() + std::string("\nStep 3: Sweep -12 dB\n").size());
 }
 
 TEST(SelfTestEventQueue, FullQueueDropsAndCounts)

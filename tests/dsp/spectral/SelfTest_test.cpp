@@ -19,6 +19,7 @@
 #include "dsp/spectral/SelfTestReport.h"
 #include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "dsp/spectral/WindowTables.h"
 
 namespace {
@@ -40,6 +41,13 @@ protected:
     bool send(int32_t path, int32_t frames = 2048, float rate = 48000.0f)
     {
         return sender.processBlock({frames, rate, 11}, path, 2, frames, buffer.data());
+    }
+    // A second of silence of channels into the checker.
+    void hearSilence(int32_t channels)
+    {
+        std::vector<float> silence(2 * static_cast<size_t>(kStride));
+        for (int i = 0; i < 24; ++i)
+            checker.processBlock(silence.data(), kStride, channels, 2048, 48000.0f);
     }
     // Events of one kind waiting in the queue (the queue is emptied).
     int drainCount(SelfTestEvent::Kind kind)
@@ -182,15 +190,43 @@ TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
     EXPECT_EQ(buffer[static_cast<size_t>(kStride + 100)], buffer[100]) << "both planes";
     while (sender.cursorPosition[0] != 3)
         send(0);
-    send(0);  // step 17: 1 kHz at -6 dB
-    EXPECT_NEAR(strongestHz(), 1000.0, 24.0);
-    EXPECT_NEAR(peak(), 16384.0f, 20.0f);
+    send(0);  // step 17: the sweep at -18 dB, from 20 Hz ...
+    EXPECT_LT(strongestHz(), 100.0);
+    EXPECT_NEAR(peak(), 4096.0f, 10.0f);
+    while (sender.cursorElapsed[0] < 19.9f)
+        send(0);
+    send(0);  // ... to 20 kHz
+    EXPECT_GT(strongestHz(), 19000.0);
+    EXPECT_NEAR(peak(), 4096.0f, 10.0f);
+}
+
+// The left and the right sweep leave the other channel silent.
+TEST_F(SelfTestTest, OneSidedSweepsLeaveTheOtherChannelSilent)
+{
+    const struct {
+        int32_t entry;
+        int32_t silent;
+    } cases[] = {{6, 1}, {7, 0}};
+    for (const auto& c : cases) {
+        sender.cursorEntry[0] = c.entry;
+        sender.cursorPosition[0] = 3;
+        sender.cursorElapsed[0] = 5.0f;
+        ASSERT_TRUE(send(0));
+        float peaks[2] = {};
+        for (int32_t p = 0; p < 2; ++p)
+            for (int32_t i = 0; i < 2048; ++i)
+                peaks[p] = std::max(peaks[p], std::fabs(buffer[static_cast<size_t>(p * kStride + i)]));
+        EXPECT_EQ(peaks[c.silent], 0.0f) << c.entry;
+        EXPECT_NEAR(peaks[1 - c.silent], 16384.0f, 20.0f) << c.entry;
+    }
 }
 
 TEST_F(SelfTestTest, StepValueForcesTheTenthIdentificationTone)
 {
     settings.stepValue = 1;
-    // Half a window of sound after silence: what the checker listens to for an identification.
+    // Half a window of sound after a second of silence: what the checker listens to for an
+    // identification.
+    hearSilence(1);
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(send(0));
         checker.processBlock(buffer.data(), kStride, 1, 2048, 48000.0f);
@@ -205,6 +241,7 @@ TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
         ASSERT_TRUE(send(2));
     EXPECT_EQ(sender.cursorEntry[2], 1);
     EXPECT_EQ(sender.cursorPosition[2], 0);
+    hearSilence(2);
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(send(2));
         checker.processBlock(buffer.data(), kStride, 2, 2048, 48000.0f);
@@ -214,7 +251,7 @@ TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
     EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::WaitIdent) << "1875 Hz announces no step";
 }
 
-// What the checker hears of entry 2 when the test tone comes back on channel 0 with a third
+// What the checker hears of entry 11 when the test tone comes back on channel 0 with a third
 // harmonic of a tenth of its level: silence, the identification tone, silence, the tone.
 TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
 {
@@ -232,10 +269,10 @@ TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
             right.push_back(static_cast<float>(tone));
         }
     };
-    play(0.7, 0.0, 0.0, 0.0);
-    play(1.0, 1000.0, 8192.0, 0.0);
+    play(1.2, 0.0, 0.0, 0.0);
+    play(1.0, 5500.0, 8192.0, 0.0);
     play(0.5, 0.0, 0.0, 0.0);
-    play(3.0, 1000.0, 16384.0, 0.1);
+    play(3.0, 4800.0, 16384.0, 0.1);
     float peak = 0.0f;
     for (size_t i = left.size() - 16384 - kBlock; i < left.size() - kBlock; ++i)
         peak = std::max(peak, std::fabs(left[i]));
@@ -245,10 +282,10 @@ TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
         checker.processBlock(buffer.data(), kStride, 2, kBlock, static_cast<float>(kRate));
     }
     EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::InTest);
-    EXPECT_EQ(checker.step(), 1);
+    EXPECT_EQ(checker.step(), 11);
     const SelfTestRunner::Measurement& m = checker.lastMeasurement();
     ASSERT_EQ(m.count, 2);
-    EXPECT_NEAR(m.frequency[0], 1000.0f, 48000.0f / 16384.0f);
+    EXPECT_NEAR(m.frequency[0], 4800.0f, 48000.0f / 16384.0f);
     // Levels from the power of whole lobes: the ratio is that of the tones, whatever the window.
     EXPECT_NEAR(m.harmonics[0] / m.fundamental[0], 0.1, 1e-4);
     EXPECT_LT(m.harmonics[1] / m.fundamental[1], 1e-4);
@@ -271,11 +308,29 @@ protected:
     };
     using Path = float (*)(float);
 
-    std::array<Step, 11> play(float rate, int32_t hop, Path path)
+    // How the checker comes to the sequence: it may first hear seconds of a steady tone (the
+    // Rurez tone that the outputs carry until the sequence starts), or only join the sequence
+    // seconds after it began.
+    struct Start {
+        double toneSeconds = 0.0;
+        double lateSeconds = 0.0;
+    };
+
+    std::array<Step, 13> play(float rate, int32_t hop, Path path) { return play(rate, hop, path, Start()); }
+    std::array<Step, 13> play(float rate, int32_t hop, Path path, Start start)
     {
-        std::array<Step, 11> steps{};
+        std::array<Step, 13> steps{};
         int32_t current = 0;
         int32_t blocks = 0;
+        double phase = 0.0;
+        for (double t = 0.0; t < start.toneSeconds; t += hop / rate) {
+            for (int32_t i = 0; i < hop; ++i, phase += 1000.0 / rate)
+                buffer[static_cast<size_t>(i)] = buffer[static_cast<size_t>(kStride + i)] =
+                    static_cast<float>(32767.0 * std::sin(6.283185307179586 * phase));
+            checker.processBlock(buffer.data(), kStride, 2, hop, rate);
+        }
+        for (double t = 0.0; t < start.lateSeconds; t += hop / rate)
+            send(0, hop, rate);
         while (send(0, hop, rate) && ++blocks < 1000000) {
             for (int32_t p = 0; p < 2; ++p)
                 for (int32_t i = 0; i < hop; ++i)
@@ -284,7 +339,7 @@ protected:
             SelfTestEvent e;
             while (events.pop(e)) {
                 if (e.kind == SelfTestEvent::Kind::StepStart)
-                    current = std::clamp(e.step, 0, 10);
+                    current = std::clamp(e.step, 0, 12);
                 if (e.kind != SelfTestEvent::Kind::Measurement)
                     continue;
                 ++steps[static_cast<size_t>(current)].windows;
@@ -316,12 +371,43 @@ TEST_F(SelfTestScript, PerfectPathPassesEveryStep)
         SCOPED_TRACE(c.rate);
         SetUp();
         checker.restart();
-        const std::array<Step, 11> steps = play(c.rate, c.hop, perfect);
-        EXPECT_EQ(steps[0].windows, 0) << "nothing before the first step";
-        for (int32_t step = 1; step <= 10; ++step) {
+        const std::array<Step, 13> steps = play(c.rate, c.hop, perfect);
+        for (int32_t step : {0, 1, 12})
+            EXPECT_EQ(steps[static_cast<size_t>(step)].windows, 0) << "no test signal in step " << step;
+        for (int32_t step = 2; step <= 11; ++step) {
             SCOPED_TRACE(step);
             // A step of 20 s or 30 s measured every half window of about a third of a second.
             EXPECT_GT(steps[static_cast<size_t>(step)].windows, 100);
+            EXPECT_LT(steps[static_cast<size_t>(step)].worst, 0.01f);
+        }
+    }
+}
+
+// The checker keeps to the sequence whatever it hears first: a steady tone at an identification
+// frequency before the sequence starts announces nothing, and a check that joins late takes up
+// the sequence at the next step.
+TEST_F(SelfTestScript, CheckFollowsTheSequenceWhateverItHearsFirst)
+{
+    const struct {
+        const char* name;
+        Start start;
+        int32_t firstStep;
+    } cases[] = {
+        {"the Rurez tone first", {3.0, 0.0}, 2},
+        {"joins in the middle of step 2", {0.0, 8.0}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        checker.restart();
+        const std::array<Step, 13> steps = play(48000.0f, 2048, perfect, c.start);
+        for (int32_t step = 0; step <= 12; ++step) {
+            SCOPED_TRACE(step);
+            if (step < c.firstStep || step > 11) {
+                EXPECT_EQ(steps[static_cast<size_t>(step)].windows, 0);
+                continue;
+            }
+            EXPECT_GT(steps[static_cast<size_t>(step)].windows, 50);
             EXPECT_LT(steps[static_cast<size_t>(step)].worst, 0.01f);
         }
     }
@@ -339,19 +425,18 @@ TEST_F(SelfTestScript, FaultyPathFailsTheStepsItSpoils)
     } cases[] = {
         // The full-scale tone and sweep go past half scale, and so do the edges of the square wave
         // at half scale, which overshoot it as a band-limited square's do.
-        {"clips at half scale", clipsAtHalfScale, 1.0f, {2, 8, 10}},
-        // Every step with a tone at half scale or more reads 1 % or more, the pair of 60 Hz and
-        // 7 kHz just under (the second harmonic of the low tone and the sum and difference
-        // tones). A square wave is nearly flat, so it bends less: the one at a quarter of full
-        // scale stays under half the fault.
-        {"adds 1 % of second harmonic", addsSecondHarmonic, 0.5f, {1, 2, 3, 4, 5, 6, 7, 8, 10}},
+        {"clips at half scale", clipsAtHalfScale, 1.0f, {5, 9, 11}},
+        // Every step with a sine at half scale or more reads 1 % or more, one at a quarter of
+        // full scale 0.5 %. A square wave is nearly flat, so it bends less: at full scale it
+        // still fails, at -18 dB it passes.
+        {"adds 1 % of second harmonic", addsSecondHarmonic, 0.7f, {4, 5, 6, 7, 9, 10, 11}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         checker.restart();
-        const std::array<Step, 11> steps = play(48000.0f, 1024, c.path);
-        for (int32_t step = 1; step <= 10; ++step) {
+        const std::array<Step, 13> steps = play(48000.0f, 1024, c.path);
+        for (int32_t step = 2; step <= 11; ++step) {
             const bool fails = std::find(c.failing.begin(), c.failing.end(), step) != c.failing.end();
             EXPECT_EQ(steps[static_cast<size_t>(step)].worst > c.threshold, fails)
                 << "step " << step << ": worst " << steps[static_cast<size_t>(step)].worst << " %";
@@ -379,8 +464,11 @@ TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
     std::stringstream text;
     text << in.rdbuf();
     const std::string r = text.str();
-    for (int32_t step = 1; step <= 10; ++step)
-        EXPECT_NE(r.find("\nStep " + std::to_string(step) + ": "), std::string::npos) << step << "\n" << r;
+    for (int32_t step = 1; step <= 12; ++step) {
+        const std::string line = "\nStep " + std::to_string(step) + ": " + testSignalNames[static_cast<size_t>(step)] + "\n";
+        EXPECT_NE(r.find(line), std::string::npos) << step << "\n" << r;
+        EXPECT_EQ(r.find(line), r.rfind(line)) << "once: " << step << "\n" << r;
+    }
     EXPECT_EQ(r.find("TT "), std::string::npos) << r;
     EXPECT_EQ(settings.loggedLines.load(), 0);
     std::filesystem::remove_all(folder);
