@@ -424,7 +424,12 @@ void FileDialog::rebuildRows()
     for (size_t i = 0; i < entries_.size(); ++i) {
         auto click = std::make_unique<CallbackDelegate>([this, i](HostWindow*) { return pickEntry(i); });
         auto row = makeButton(entries_[i].folder ? kFolderGlyph : kFileGlyph, entries_[i].name, click.get());
+        // The row spans the list; its name, not its icon, takes the room beyond the glyph.
         row->setSizePolicy(4, 0);
+        if (IconWidget* icon = row->icon())
+            icon->setSizePolicy(0, 3);
+        if (TextLabel* caption = row->caption())
+            caption->setSizePolicy(4, 3);
         listBox_.addChild(row.get());
         if (context_.screen != nullptr)
             context_.screen->nameWidget(row.get(), "file-dialog:entry:" + mapName(entries_[i].name));
