@@ -43,8 +43,9 @@ public:
     }
     void TearDown() override
     {
-        input_.reset();
+        // The dialog's widgets go while the window that may still point at them is there.
         dialog_.reset();
+        input_.reset();
         screen_.reset();
         ScreenFixture::TearDown();
     }
