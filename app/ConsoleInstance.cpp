@@ -98,7 +98,12 @@ bool ConsoleInstance::start()
                             : 0.0f;
     };
 
-    auto model = std::make_unique<Model>(std::move(modelHooks));
+    // An imported preset opens in the window's preset dialog (a request the window takes).
+    modelHooks.showPresetInDialog = [this](PresetRecord* record, int mode) {
+        pageLinks_.showPresetInDialog(record, mode);
+    };
+
+    auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");

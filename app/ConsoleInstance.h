@@ -15,6 +15,7 @@
 class AudioRoad;
 class IoHub;
 class CTcpConsole;
+class FileChooser;
 class InstanceProcessor;
 class InstanceRunner;
 class Model;
@@ -58,6 +59,10 @@ public:
 
     // The TCP console that takes the whitelist (null: none).
     void attachConsole(CTcpConsole* console);
+    // The file dialogs of the model's modal file actions from the next start on (null: every
+    // dialog is cancelled, as in the console program). The window program sets its own before
+    // the start; the chooser must outlive the model (close() takes it down).
+    void setFileChooser(FileChooser* chooser) { fileChooser_ = chooser; }
 
     // The settings file of this instance (empty before start).
     const std::string& settingsFile() const { return settingsFile_; }
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<InstancePages> pages_;
     SystemSchedulerClock clock_;
     std::unique_ptr<Model> model_;
+    FileChooser* fileChooser_ = nullptr;
     // The model from its construction on (commits run while it starts).
     Model* starting_ = nullptr;
     std::unique_ptr<SchedulerThread> scheduler_;

@@ -15,11 +15,13 @@
 #include "core/UserPaths.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/controls/ControlMakers.h"
+#include "gui/controls/PresetsControl.h"
 #include "gui/displays/DisplayMakers.h"
 #include "gui/editors/EditorMakers.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayLevels.h"
+#include "gui/toolkit/FileDialog.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenLoader.h"
 #include "gui/toolkit/WidgetMakers.h"
@@ -39,13 +41,34 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+// The presets control whose dialog shows presets the model asks for (the full form first).
+PresetsControl* presetsControlOf(Screen& screen)
+{
+    PresetsControl* found = nullptr;
+    for (const auto& [item, widget] : screen.itemWidgets()) {
+        auto* control = item->id() == ID_ENUMACTION_PRESETPELRO ? dynamic_cast<PresetsControl*>(widget) : nullptr;
+        if (control != nullptr && (found == nullptr || (found->compact() && !control->compact())))
+            found = control;
+    }
+    return found;
+}
+
+} // namespace
+
 GuiProgram::GuiProgram(ConsoleInstance& instance, bool crashTest, std::ostream& out)
-    : instance_(instance), crashTest_(crashTest), out_(out)
+    : instance_(instance), fileChooser_([] { os_wakeGui(WAKE_FRAME, 0); }), crashTest_(crashTest), out_(out)
 {
 }
 
+GuiProgram::~GuiProgram() = default;
+
 int GuiProgram::runConsole()
 {
+    // Without a window nobody answers a file dialog: each is cancelled, as in the console
+    // program.
+    fileChooser_.close();
     ConsoleProgramOptions options;
     options.crashTest = crashTest_;
     ConsoleProgram program(options, instance_.hooks(), out_);
@@ -95,6 +118,8 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
             screen->popupFrame()->adopt(std::move(about));
         }
     }
+    // The file dialog stands above every other popup.
+    fileDialog_ = std::make_unique<FileDialog>(screen->context(), *screen->popupOverlay());
     host.setRoot(screen.get());
     return screen;
 }
@@ -106,6 +131,23 @@ void GuiProgram::takePageRequests(Screen& screen)
         about_->show();
     if (links.takeHomePageRequest())
         screen.openHomePage();
+    int mode = 0;
+    if (PresetRecord* record = links.takePresetToShow(mode))
+        if (PresetsControl* presets = presetsControlOf(screen))
+            presets->dialog().showForPreset(record, static_cast<int16_t>(mode));
+}
+
+void GuiProgram::takeFileQuestion()
+{
+    WindowFileChooser::Question question;
+    if (!fileChooser_.takeQuestion(question))
+        return;
+    const bool shown = fileDialog_
+        && fileDialog_->open(question.save ? FileDialog::Kind::Save : FileDialog::Kind::Open, question.filter,
+                             question.defaultExtension, std::string(),
+                             [this](bool chosen, const std::string& path) { fileChooser_.answer(chosen, path); });
+    if (!shown)
+        fileChooser_.answer(false, std::string());
 }
 
 bool GuiProgram::startConsole(CTcpConsole& console)
@@ -164,6 +206,8 @@ int GuiProgram::run()
 {
     CTcpConsole console;
     const bool consoleRunning = startConsole(console);
+    // The modal thread's file dialogs are the window's.
+    instance_.setFileChooser(&fileChooser_);
     if (!instance_.start()) {
         out_ << "The instance could not be started.\n";
         if (consoleRunning)
@@ -192,6 +236,7 @@ int GuiProgram::run()
             screen->showNavigation(hidden == nullptr || hidden->currentValue() == 0);
             takePageRequests(*screen);
         }
+        takeFileQuestion();
     };
 
     // An idle window rests: its frames come a few times a second rather than at the frame rate
@@ -280,6 +325,10 @@ int GuiProgram::run()
         DuplicateApplicationDetector::setRaiseHandler(nullptr);
         host->setRoot(nullptr);
         about_ = nullptr;
+        // A dialog still open is cancelled, and so is any the modal thread asks for from now on:
+        // the stop waits for the modal thread, and no window would answer it.
+        fileDialog_.reset();
+        fileChooser_.close();
         screen.reset();
         host->stop();
         saveFailed = !instance_.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConsoleProgram.h"
+#include "app/WindowFileChooser.h"
 
 #include <memory>
 #include <ostream>
@@ -8,6 +9,7 @@
 class AboutPopup;
 class CTcpConsole;
 class ConsoleInstance;
+class FileDialog;
 struct GuiHostSetup;
 class GuiHost;
 class Screen;
@@ -21,6 +23,7 @@ class UserPaths;
 class GuiProgram {
 public:
     GuiProgram(ConsoleInstance& instance, bool crashTest, std::ostream& out);
+    ~GuiProgram();
 
     // Runs until stopped; returns the process exit code.
     int run();
@@ -41,12 +44,19 @@ private:
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
-    // home page).
+    // home page), the preset the model asks the preset dialog to show, and the modal thread's
+    // file dialog.
     void takePageRequests(Screen& screen);
+    // Shows the file dialog the modal thread waits for; without a dialog it is cancelled.
+    void takeFileQuestion();
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.
     AboutPopup* about_ = nullptr;
+    // The window's file dialog (on the screen's popup overlay; null without a screen) and the
+    // modal thread's way to it.
+    std::unique_ptr<FileDialog> fileDialog_;
+    WindowFileChooser fileChooser_;
     bool crashTest_;
     std::ostream& out_;
     // The first port the TCP console tries: the console program's.

@@ -818,11 +818,10 @@ bool Model::importPresetFile(const std::string& path)
     PresetRecord* record = catalog_->importPresetFile(path);
     if (record == nullptr)
         return false;
+    // The preset dialog shows it (the window program hands it to the window's next frame);
+    // marking the list again wakes a resting window for that frame.
     if (hooks_.showPresetInDialog)
         hooks_.showPresetInDialog(record, 6);
-    // The window takes the record on its next pass over the presets list (this runs on the
-    // modal thread); marking the list again makes sure a pass comes after the record is there.
-    importedPreset_.store(record);
     markPresetListDirty();
     return true;
 }

@@ -199,8 +199,6 @@ public:
     PresetRecord* shownPreset() const { return shownPreset_; }
     // The group selection list of a display slot (null: none).
     void setGroupSelection(int32_t slot, const GroupSelection* selection) override;
-    // The preset the last import listed, once (the window's presets control shows it).
-    PresetRecord* takeImportedPreset() override { return importedPreset_.exchange(nullptr); }
 
     // --- Pages and popups ---
 
@@ -376,8 +374,6 @@ private:
     std::unique_ptr<SettingsTree> tree_;
     std::vector<ContentGroupNode> contentGroups_;
     PresetRecord* shownPreset_ = nullptr;
-    // Written by the modal thread's import, taken by the window.
-    std::atomic<PresetRecord*> importedPreset_{nullptr};
     std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     int32_t pageInView_ = -1;

@@ -11,6 +11,7 @@ class AudioRoad;
 class Model;
 class HistoryReadout;
 class InstanceProcessor;
+class PresetRecord;
 class ResampleItem;
 
 // What the settings passes and the presets page's buttons ask of the running program beyond the
@@ -72,6 +73,21 @@ public:
     bool takeAboutRequest() { return aboutRequested_.exchange(false); }
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
 
+    // The model asks the preset dialog to show a preset with a preselection mode (an import
+    // listed it; the modal thread): a request that the window takes on its next frame.
+    void showPresetInDialog(PresetRecord* record, int mode)
+    {
+        presetMode_.store(mode, std::memory_order_relaxed);
+        presetToShow_.store(record, std::memory_order_release);
+    }
+    // The window's side: the preset to show and its mode, once per request; null when none.
+    PresetRecord* takePresetToShow(int& mode)
+    {
+        PresetRecord* record = presetToShow_.exchange(nullptr, std::memory_order_acquire);
+        mode = presetMode_.load(std::memory_order_relaxed);
+        return record;
+    }
+
     bool resamplerActive(int input) override;
     MeterReadoutSource* cpuUsage(int which) override;
     MeterReadoutSource* bufferUsage(int io) override;
@@ -85,6 +101,8 @@ private:
     std::atomic<Model*> model_{nullptr};
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
+    std::atomic<PresetRecord*> presetToShow_{nullptr};
+    std::atomic<int> presetMode_{0};
     class IoTexts;
     struct Reading {
         std::atomic<bool> published{false};

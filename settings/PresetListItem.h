@@ -54,9 +54,6 @@ public:
     // The settings groups as the preset content summary sees them (the check lists are built
     // over it); null without a tree.
     virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
-    // The preset that an import listed since the last call (the window shows it in the preset
-    // dialog), else null.
-    virtual PresetRecord* takeImportedPreset() = 0;
 };
 
 // The presets-list item (ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS): it shows the active

@@ -275,6 +275,7 @@ void PresetDialog::build()
     name(delete_.get(), "preset-dialog:delete");
     name(confirmDelete_.get(), "preset-dialog:confirm-delete");
     name(replace_.get(), "preset-dialog:replace");
+    name(export_.get(), "preset-dialog:export");
 
     // The information section: name and author side by side, the description, the time of
     // creation, the name's problem, the include list and the save buttons.

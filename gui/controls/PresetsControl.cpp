@@ -195,9 +195,6 @@ void PresetsControl::update()
     takeRecords();
     if (browser_)
         browser_->applyTab();
-    if (host_ != nullptr)
-        if (PresetRecord* imported = host_->takeImportedPreset())
-            dialog_->showForPreset(imported, PresetDialog::kNewPresetMode);
 }
 
 void PresetsControl::setEnabled(bool enabled)

@@ -1,6 +1,7 @@
 #include "app/ConsoleInstance.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
+#include "app/WindowFileChooser.h"
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -15,13 +16,18 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
+#include "settings/PresetRecord.h"
 #include "settings/SettingsTree.h"
 #include "tests/app/RurezSenderBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -217,3 +223,53 @@ TEST(ConsoleInstance, AnUnusableOutputBufferGivesTheFallbackDisplayDelay)
 }
 
 } // namespace
+
+// The window program gives the instance its file dialogs: the modal file actions ask them (here
+// the test answers as the window would), and an imported preset is handed on for the window's
+// preset dialog with the new-preset preselection.
+TEST(ConsoleInstance, TheFileActionsAskTheGivenDialogsAndAnImportIsShownInThePresetDialog)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    WindowFileChooser chooser;
+    ConsoleInstance instance(&runner);
+    instance.setFileChooser(&chooser);
+    ASSERT_TRUE(instance.start());
+    Model& model = *instance.model();
+    // The window's side: answers the next question with a path (empty: cancels it).
+    auto answerNext = [&chooser](bool save, const std::string& path) {
+        WindowFileChooser::Question q;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!chooser.takeQuestion(q) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(q.save, save);
+        EXPECT_EQ(q.filter, "Zorvik Rurez Settings files (*.rurez)|*.rurez||");
+        EXPECT_EQ(q.defaultExtension, ".rurez");
+        chooser.answer(!path.empty(), path);
+    };
+    const std::string exported = home.dir.file("current.rurez");
+
+    model.requestPresetExport();
+    answerNext(true, exported);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(exported) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(std::filesystem::exists(exported)) << "the export was not written";
+
+    model.requestPresetImport();
+    answerNext(false, exported);
+    int mode = -1;
+    PresetRecord* shown = nullptr;
+    while ((shown = instance.pageLinks().takePresetToShow(mode)) == nullptr && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(shown, nullptr) << "the imported preset was not handed to the preset dialog";
+    EXPECT_EQ(mode, 6);
+    EXPECT_EQ(std::filesystem::path(shown->fileName()).extension(), ".kps");
+    EXPECT_TRUE(std::filesystem::exists(shown->fileName()));
+    // A cancelled import adds nothing.
+    model.requestPresetImport();
+    answerNext(false, "");
+    instance.close();
+    EXPECT_EQ(instance.pageLinks().takePresetToShow(mode), nullptr);
+}

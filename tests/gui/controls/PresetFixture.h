@@ -41,6 +41,8 @@ protected:
         ModelHooks hooks;
         hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
         hooks.nowSeconds = [this] { return clockSeconds; };
+        // As the program wires it: the preset dialog's requests go to the window through the links.
+        hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { links_.showPresetInDialog(r, mode); };
         model_ = std::make_unique<Model>(hooks);
         // The presets page's buttons act on this model, as in the program.
         links_.setModel(model_.get());

@@ -1,0 +1,198 @@
+// Preset files through the window's file dialogs, in the real program under a virtual X server:
+// a user preset is exported from the preset dialog to a file typed in the save dialog, and the
+// file is imported back from the presets popup through the open dialog, which lists a new preset
+// and opens it in the preset dialog. Each dialog is cancelled once first, which writes nothing.
+// A picture of the save dialog is kept under the build folder (gui-test/).
+
+#include "tests/gui/host/PngFile.h"
+#include "tests/gui/host/WindowDriver.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace windowtest;
+namespace fs = std::filesystem;
+
+constexpr int kPresetsControl = 11060;
+// The page that holds the presets control in this edition.
+constexpr int kButtonsPage = 10361;
+
+class PresetFileWindowTest : public WindowTestBase {
+protected:
+    const char* homePrefix() const override { return "zr_presetfile_"; }
+
+    fs::path presetsFolder() const { return home_ / ".config" / "zorvikrurez" / "ZorvikRurez.presets"; }
+
+    std::string widgetMap()
+    {
+        std::ifstream in(home_ / "widgets.map");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool shown(const std::string& key, int timeoutMs)
+    {
+        int x = 0, y = 0;
+        return findWidget(key, x, y, timeoutMs);
+    }
+    bool gone(const std::string& key, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            if (!shown(key, 0))
+                return true;
+            sleepMs(50);
+        }
+        return false;
+    }
+    bool clickWidget(Window window, const std::string& key)
+    {
+        int x = 0, y = 0;
+        if (!findWidget(key, x, y, 30000))
+            return false;
+        click(window, x, y);
+        sleepMs(300);
+        return true;
+    }
+    // Types a path: lower-case letters, digits, "/", ".", "-" and "_".
+    void typePath(const std::string& text)
+    {
+        for (char c : text) {
+            if (c == '/')
+                pressKey(XK_slash);
+            else if (c == '.')
+                pressKey(XK_period);
+            else if (c == '-')
+                pressKey(XK_minus);
+            else if (c == '_')
+                pressKey(XK_underscore, true);
+            else
+                pressKey(static_cast<KeySym>(c));
+        }
+        sleepMs(200);
+    }
+    void keepPicture(Window window, const std::string& name)
+    {
+        const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
+        fs::create_directories(artefacts);
+        const Capture c = capture(window);
+        writePng((artefacts / name).string(), c.pixels, c.width, c.height);
+    }
+    // The user preset files whose text names the preset.
+    std::vector<fs::path> presetFilesNamed(const std::string& name)
+    {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(presetsFolder(), ec)) {
+            if (e.path().extension() != ".kps")
+                continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find("Name=" + name + "\r\n") != std::string::npos)
+                found.push_back(e.path());
+        }
+        return found;
+    }
+    // The settings files in the home folder.
+    size_t exportedFiles()
+    {
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(home_, ec))
+            n += e.path().extension() == ".rurez";
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(PresetFileWindowTest, PresetExportedToAFileIsImportedBackAsANewPreset)
+{
+    fs::create_directories(presetsFolder());
+    std::ofstream(presetsFolder() / "Anna_-_Morning_Show.kps", std::ios::binary)
+        << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
+           "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
+
+    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
+    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(screen_->name().c_str());
+    ASSERT_NE(display_, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+
+    // The preset's dialog, from its row in the presets popup.
+    ASSERT_TRUE(clickWidget(window, "page:" + std::to_string(kButtonsPage))) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, std::to_string(kPresetsControl))) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "preset:Morning_Show")) << widgetMap();
+    ASSERT_TRUE(shown("preset-dialog:export", 30000)) << "the preset dialog did not open\n" << widgetMap();
+
+    // "Export preset to file": the save dialog, cancelled first.
+    ASSERT_TRUE(clickWidget(window, "preset-dialog:export"));
+    ASSERT_TRUE(shown("file-dialog:name", 30000)) << "the save dialog did not open\n" << widgetMap() << program->output();
+    keepPicture(window, "file-dialog.png");
+    ASSERT_TRUE(clickWidget(window, "file-dialog:cancel"));
+    ASSERT_TRUE(gone("file-dialog:name", 30000)) << "the cancel did not close the dialog";
+    EXPECT_EQ(exportedFiles(), 0u) << "a cancelled export wrote a file";
+
+    // Then the file's path typed (the name entry takes typing at once): the default extension
+    // is added.
+    ASSERT_TRUE(clickWidget(window, "preset-dialog:export"));
+    ASSERT_TRUE(shown("file-dialog:name", 30000)) << widgetMap();
+    typePath((home_ / "exported").string());
+    pressKey(XK_Return);
+    ASSERT_TRUE(gone("file-dialog:name", 30000)) << "the save did not close the dialog";
+    const fs::path exported = home_ / "exported.rurez";
+    const auto writtenBy = Clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(exported) && Clock::now() < writtenBy)
+        sleepMs(100);
+    ASSERT_TRUE(fs::exists(exported)) << "the preset was not exported\n" << program->output();
+    std::ifstream exportedIn(exported, std::ios::binary);
+    std::stringstream exportedText;
+    exportedText << exportedIn.rdbuf();
+    EXPECT_NE(exportedText.str().find("Name=Morning Show\r\n"), std::string::npos) << exportedText.str().substr(0, 500);
+
+    // "Import preset from file" in the presets popup: the open dialog, cancelled first (Escape
+    // leaves the name entry, a second one closes the dialog).
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone("preset-dialog:export", 30000)) << "Escape did not close the preset dialog";
+    ASSERT_TRUE(shown("presets:import", 30000)) << "the presets popup is not in view\n" << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "presets:import"));
+    ASSERT_TRUE(shown("file-dialog:name", 30000)) << "the open dialog did not open\n" << widgetMap();
+    pressKey(XK_Escape);
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone("file-dialog:name", 30000)) << "Escape did not close the dialog";
+    EXPECT_EQ(presetFilesNamed("Morning Show").size(), 1u) << "a cancelled import added a preset";
+
+    // Then the exported file: a second preset of that name, shown in the preset dialog.
+    ASSERT_TRUE(shown("presets:import", 30000)) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "presets:import"));
+    ASSERT_TRUE(shown("file-dialog:name", 30000)) << widgetMap();
+    typePath(exported.string());
+    pressKey(XK_Return);
+    ASSERT_TRUE(gone("file-dialog:name", 30000)) << "the open did not close the dialog";
+    const auto importedBy = Clock::now() + std::chrono::seconds(30);
+    while (presetFilesNamed("Morning Show").size() < 2 && Clock::now() < importedBy)
+        sleepMs(100);
+    EXPECT_EQ(presetFilesNamed("Morning Show").size(), 2u) << "the import did not add a preset\n" << program->output();
+    EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the imported preset is not shown in its dialog\n" << widgetMap();
+    EXPECT_EQ(program->output().find("Did not"), std::string::npos) << program->output();
+
+    // The preset dialog closes first: it stands above the close question.
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone("preset-dialog:load", 30000));
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    ASSERT_TRUE(closeWithAnswer(window, 3)) << "the close question did not show";
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
