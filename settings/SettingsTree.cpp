@@ -61,6 +61,21 @@ std::string itemText(const SettingsItem* item)
     return item->settingsText(0);
 }
 
+// Sections a settings file may hold besides the items' own: the preset header, the list of
+// recent presets, and entries of older files that the conversions read.
+const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
+const std::pair<const char*, const char*> kLegacyEntries[] = {
+    {"ASIO", "ASIO Enabled"},
+    {"Direct soundcard access", "FM transmitter synchronization enabled"},
+    {"Quello Tone Configuration", "Affinity Processing main - list"},
+    {"Quello Tone Configuration", "Affinity Processing secondary - list"},
+    {"Quello Tone Configuration", "Affinity GUI - list"},
+    {"Quello Tone Configuration", "CPU preferences"},
+    {"Quello Tone Configuration", "CPU preset"},
+    {"Quello Tone Configuration", "CPU opt throughput"},
+    {"Quello Tone Configuration", "CPU opt latency"},
+};
+
 struct TreeLockGuard {
     explicit TreeLockGuard(SettingsTree& t) : tree(t), held(t.lockTree()) {}
     ~TreeLockGuard()
@@ -472,7 +487,7 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        read = readInstanceSettingsFile(path, map);
+        read = readInstanceSettingsFile(path, map, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -480,9 +495,23 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        read = readChangedSettingsFile(path, map, setAsideWhenDamaged);
+        read = readChangedSettingsFile(path, map, setAsideWhenDamaged, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
+}
+
+SectionNames SettingsTree::sectionsRead() const
+{
+    SectionNames names(std::begin(kOtherSections), std::end(kOtherSections));
+    for (const auto& entry : kLegacyEntries)
+        names.emplace(entry.first);
+    for (const SettingsItem* item : items_) {
+        // An item without a value name stores nothing (see appendItemValues).
+        const char* key = item->itemName(0);
+        if (key != nullptr && key[0] != '\0')
+            names.insert(item->sectionName());
+    }
+    return names;
 }
 
 bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
@@ -770,19 +799,6 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
 
 void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const
 {
-    // Sections of the header and entries that older files hold and the conversions read.
-    static const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
-    static const std::pair<const char*, const char*> kLegacyEntries[] = {
-        {"ASIO", "ASIO Enabled"},
-        {"Direct soundcard access", "FM transmitter synchronization enabled"},
-        {"Quello Tone Configuration", "Affinity Processing main - list"},
-        {"Quello Tone Configuration", "Affinity Processing secondary - list"},
-        {"Quello Tone Configuration", "Affinity GUI - list"},
-        {"Quello Tone Configuration", "CPU preferences"},
-        {"Quello Tone Configuration", "CPU preset"},
-        {"Quello Tone Configuration", "CPU opt throughput"},
-        {"Quello Tone Configuration", "CPU opt latency"},
-    };
     std::set<std::pair<std::string, std::string>> known;
     for (const SettingsItem* item : items_)
         for (int32_t j = 0; j < item->valueCount(); ++j)

@@ -7,6 +7,7 @@
 #include "params/SlotFlags.h"
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
+#include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
 #include "params/OptionEntry.h"
@@ -391,6 +392,9 @@ private:
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<std::string>& problems);
+    // The sections a settings file may hold for this tree to read something from it: those of
+    // the stored items, the preset header and those of older files. Under the tree lock.
+    SectionNames sectionsRead() const;
     // Describes the map's entries that no item of the tree takes.
     void noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const;
     // Tells the user once about the entries of a file that were left out or changed.
