@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "core/TerminalText.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
@@ -289,7 +290,7 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
     }
     if (name.size() > static_cast<std::size_t>(kSafeSavePathChars)) {
         reason = "the path is longer than " + std::to_string(kSafeSavePathChars) + " characters";
-        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", name.c_str(), reason.c_str());
+        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", terminalText(name).c_str(), reason.c_str());
         return false;
     }
     std::string bytes;

@@ -1,5 +1,6 @@
 #include "settings/SettingsTree.h"
 
+#include "core/TerminalText.h"
 #include "params/BeginItem.h"
 #include "params/CopyItem.h"
 #include "params/ItemHost.h"
@@ -519,7 +520,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not loaded\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not loaded\n", terminalText(path).c_str());
         return false;
     }
     loadingFile_.store(true);
@@ -546,7 +547,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     (void)spare;
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not applied\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not applied\n", terminalText(path).c_str());
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
@@ -839,7 +840,7 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<std
     }
     if (shown < problems.size())
         text += "\n(and " + std::to_string(problems.size() - shown) + " more)";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    printTerminalLine(stderr, text);
     if (model_ != nullptr)
         model_->postLastMessage(text, 2);
 }
@@ -968,7 +969,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     host_->signalGui(false);
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not saved\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not saved\n", terminalText(path).c_str());
         if (reason != nullptr)
             *reason = "the settings were busy";
         return false;
@@ -1026,7 +1027,7 @@ bool SettingsTree::deletePresetFile(const PresetRecord& record)
     }
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not deleted\n", record.fileName().c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not deleted\n", terminalText(record.fileName()).c_str());
         return false;
     }
     const std::string fileName = record.fileName();
