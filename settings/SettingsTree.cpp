@@ -569,7 +569,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     const bool escapedTexts = version == 0.0 || version >= 9.699999;
 
     // Item values; entries that do not fit their item are collected and reported once.
-    std::vector<std::string> problems;
+    std::vector<LoadProblem> problems;
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -754,7 +754,7 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
 }
 
 void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
-                                   std::vector<std::string>& problems)
+                                   std::vector<LoadProblem>& problems)
 {
     static const std::string empty;
     // Nothing is stored for an item without a value name; a line "=" that older files hold is
@@ -788,8 +788,9 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             unescapeValue(value);
         const SettingsTextCheck check = checkSettingsText(item, j, value);
         if (check.verdict != SettingsTextVerdict::Accepted)
-            problems.push_back("[" + section + "] " + key + "=" + value + ": " + describeVerdict(check));
-        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice) {
+            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)});
+        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice
+            || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
             item.loadFromSettingsText(j, current.c_str());
             continue;
@@ -798,7 +799,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
     }
 }
 
-void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const
+void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const
 {
     std::set<std::pair<std::string, std::string>> known;
     for (const SettingsItem* item : items_)
@@ -818,28 +819,51 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std:
                 return section == e.first && key == e.second;
             }) != std::end(kLegacyEntries);
             if (!legacy)
-                problems.push_back("[" + section + "] " + key + ": not a setting of this program, ignored");
+                problems.push_back({"[" + section + "] " + key, ": not a setting of this program, ignored"});
         }
     }
 }
 
-void SettingsTree::reportProblems(const std::string& path, const std::vector<std::string>& problems) const
+void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const
 {
     if (problems.empty())
         return;
-    // One message for the whole file; the channel keeps about a thousand characters.
+    // One message for the whole file; the channel keeps about a thousand characters. Every entry
+    // is named: the first with their details, as long as room for the names of those after them
+    // is left (all of them, or kNamesRoom), then the rest by name alone, as many as fit.
     constexpr std::size_t kMessageRoom = 900;
+    constexpr std::size_t kNamesRoom = 300;
+    constexpr std::size_t kTailRoom = 32;  // "\nAlso " and " (and 9999 more)."
+    std::vector<std::size_t> namesAfter(problems.size() + 1, 0);
+    for (std::size_t i = problems.size(); i-- > 0;)
+        namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
     std::string text = "Some entries of the settings file " + path +
                        " could not be used as they are; every other setting was loaded:";
     std::size_t shown = 0;
-    for (const std::string& p : problems) {
-        if (text.size() + p.size() + 1 > kMessageRoom)
+    for (; shown < problems.size(); ++shown) {
+        const LoadProblem& p = problems[shown];
+        const std::size_t rest =
+            shown + 1 < problems.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
+        if (text.size() + 1 + p.setting.size() + p.detail.size() + rest > kMessageRoom)
             break;
-        text += "\n" + p;
-        ++shown;
+        text += "\n" + p.setting + p.detail;
     }
-    if (shown < problems.size())
-        text += "\n(and " + std::to_string(problems.size() - shown) + " more)";
+    if (shown < problems.size()) {
+        std::string names;
+        std::size_t named = shown;
+        for (; named < problems.size(); ++named) {
+            const std::string& setting = problems[named].setting;
+            if (text.size() + names.size() + setting.size() + 2 + kTailRoom > kMessageRoom)
+                break;
+            names += (named == shown ? "" : ", ") + setting;
+        }
+        if (named == shown)
+            text += "\nAnd " + std::to_string(problems.size() - shown) + " more entries.";
+        else if (named < problems.size())
+            text += "\nAlso " + names + " (and " + std::to_string(problems.size() - named) + " more).";
+        else
+            text += "\nAlso " + names + ".";
+    }
     printTerminalLine(stderr, text);
     if (model_ != nullptr)
         model_->postLastMessage(text, 2);
