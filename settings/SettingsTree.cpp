@@ -828,11 +828,12 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
 {
     if (problems.empty())
         return;
-    // One message for the whole file; the channel keeps about a thousand characters. Every entry
-    // is named: the first with their details, as long as room for the names of those after them
-    // is left (all of them, or kNamesRoom), then the rest by name alone, as many as fit.
-    constexpr std::size_t kMessageRoom = 900;
-    constexpr std::size_t kNamesRoom = 300;
+    // One message for the whole file, whole within the 510 characters that the main loop shows
+    // of a message on the terminal and in the window. Every entry is named: the first with their
+    // details, as long as room for the names of those after them is left (all of them, or
+    // kNamesRoom), then the rest by name alone, as many as fit.
+    constexpr std::size_t kMessageRoom = 510;
+    constexpr std::size_t kNamesRoom = 200;
     constexpr std::size_t kTailRoom = 32;  // "\nAlso " and " (and 9999 more)."
     std::vector<std::size_t> namesAfter(problems.size() + 1, 0);
     for (std::size_t i = problems.size(); i-- > 0;)

@@ -560,7 +560,7 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_NE(crowded.find("\nAlso [Rurez] Unknown "), std::string::npos) << crowded;
     EXPECT_NE(crowded.find(", [Rurez] Unknown "), std::string::npos) << crowded;
     EXPECT_NE(crowded.find(" more).\n"), std::string::npos) << crowded;
-    EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 901u) << "one message's room";
+    EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 511u) << "what the window shows of a message";
 }
 
 TEST_F(RurezPageTest, TextsReachTheRecordByteForByte)
