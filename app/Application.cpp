@@ -10,6 +10,7 @@
 #include "core/ProductInfo.h"
 #include "app/util/ServiceDescription.h"
 #include "core/StageGuard.h"
+#include "core/TerminalText.h"
 #include "core/TextOutbox.h"
 #include "core/UserPaths.h"
 #include "dsp/chain/SimdKernelFlags.h"
@@ -112,13 +113,13 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
                      "The user data path %s is too long: the folder may have at most %zu characters and the "
                      "settings file at most %d. %s does not start; set XDG_CONFIG_HOME (or HOME) to a shorter "
                      "folder.\n",
-                     overlong.c_str(), UserPaths::kFolderCapacity, kSafeSavePathChars, kProductName);
+                     terminalText(overlong).c_str(), UserPaths::kFolderCapacity, kSafeSavePathChars, kProductName);
         os_removeTerminationSignals();
         return 1;
     }
     if (!paths.userFolder().empty() && !os_makeDirectories(paths.userFolder(), 0700))
         std::fprintf(stderr, "Could not create the user data folder %s.\n",
-                     paths.userFolder().c_str());
+                     terminalText(paths.userFolder()).c_str());
     ExceptionsLog::process().setFolder(paths.userFolder());
     // The texts the audio threads report (failed checks, console notes) are written from here on
     // by the outbox's own thread; whatever is still queued at the end is written then.
@@ -144,20 +145,20 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::string reason;
         if (!detector.startListening(wakePath, reason))
             std::fprintf(stderr, "A second copy could not bring this one to the front (%s: %s).\n",
-                         wakePath.c_str(), reason.c_str());
+                         terminalText(wakePath).c_str(), reason.c_str());
         break;
     }
     case DuplicateApplicationDetector::Result::AlreadyRunning:
         // The running copy shows its window; this one has nothing more to do.
         DuplicateApplicationDetector::wakeRunningCopy(wakePath);
         std::fprintf(stderr, "%s is already running with the data in %s; this copy ends.\n",
-                     kProductName, paths.userFolder().c_str());
+                     kProductName, terminalText(paths.userFolder()).c_str());
         os_removeTerminationSignals();
         return 1;
     case DuplicateApplicationDetector::Result::Unavailable:
         std::fprintf(stderr,
                      "Could not open the lock file %s; a second copy would not be noticed.\n",
-                     lockPath.c_str());
+                     terminalText(lockPath).c_str());
         break;
     }
 
@@ -169,14 +170,14 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     if (!wisdomPath.empty()) {
         const FftWisdom::LoadResult wisdom = FftWisdom::load(wisdomPath);
         if (!wisdom.message.empty())
-            std::fprintf(stderr, "%s\n", wisdom.message.c_str());
+            printTerminalLine(stderr, wisdom.message);
     }
     RealFft::TablesResult fft = RealFft::acquireTables();
     for (int order = RealFft::kMinOrder; order <= RealFft::kMaxOrder; ++order)
         if ((fft.failedOrders >> order) & 1u)
             post_error_message(kRealFftInitFailedText);
     FftPlanMeasurer planMeasurer(wisdomPath, [](const std::string& text) {
-        std::printf("%s\n", text.c_str());
+        printTerminalLine(stdout, text);
         std::fflush(stdout);
     });
     planMeasurer.start();

@@ -2,6 +2,7 @@
 
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
+#include "core/TerminalText.h"
 
 #include <chrono>
 #include <thread>
@@ -52,7 +53,9 @@ void MainLoop::reportPendingMessage()
     if (!channel_.take(message))
         return;
     bool restart = hooks_.restartOnCrashes ? hooks_.restartOnCrashes() : false;
-    std::string text = shownText(message, restart);
+    // The one place where the channel's texts, which may quote outside input, turn into what
+    // the terminal, the TCP console and the window show.
+    std::string text = terminalText(shownText(message, restart));
     if (hooks_.showErrorText)
         hooks_.showErrorText(text);
     log_.appendReportEntry(text);
@@ -65,7 +68,7 @@ void MainLoop::reportIoErrors()
     for (int kind = 0; kind < kIoConnectionCount; ++kind) {
         std::string text;
         if (hooks_.takeIoError(kind, text) && hooks_.addIoErrorMessage)
-            hooks_.addIoErrorMessage(ioErrorLine(kind, text));
+            hooks_.addIoErrorMessage(terminalText(ioErrorLine(kind, text)));
     }
 }
 

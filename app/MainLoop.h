@@ -37,8 +37,9 @@ struct MainLoopHooks {
 
 // The main loop of the process, in the main thread, for as long as the instance runs: on each
 // pass it applies the GUI's show and hide requests, turns a pending message of the message
-// channel into the text shown to the user and appends it to the exceptions log, reports
-// changed I/O connection errors by connection name, handles the window messages (sleeping
+// channel into the text shown to the user (control characters escaped, terminalText) and
+// appends it to the exceptions log, reports changed I/O connection errors by connection name
+// (escaped alike), handles the window messages (sleeping
 // 5 ms when there are none) and, on a quit request, stops the instance.
 class MainLoop {
 public:

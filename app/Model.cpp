@@ -1,6 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -228,7 +229,7 @@ bool Model::saveSettings()
             reportedSaveFailure_ = reason;
             const std::string text = "The settings could not be saved to " + path + ": " + reason
                                    + ". The previous settings file is kept.";
-            std::fprintf(stderr, "%s\n", text.c_str());
+            printTerminalLine(stderr, text);
             postWarning(text);
         }
         return false;
@@ -282,7 +283,7 @@ bool Model::takeOutsideChange(bool beforeSave)
     if (!read.report.empty()) {
         // The stop's save comes after the last pass of the main loop, which shows the channel.
         if (closing_.load())
-            std::fprintf(stderr, "%s\n", read.report.c_str());
+            printTerminalLine(stderr, read.report);
         postWarning(read.report);
     }
     if (!read.saveAllowed) {
@@ -488,7 +489,7 @@ void Model::reportPresetSaveFailure(const PresetRecord& record, const std::strin
     // Said on both channels: the user sees it in the window, the log keeps it.
     const std::string text = "The preset \"" + record.name() + "\" could not be saved to " + record.fileName()
                            + ": " + reason + ". No preset was changed.";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    printTerminalLine(stderr, text);
     postWarning(text);
 }
 
@@ -562,7 +563,7 @@ void Model::setPolling(bool enabled, const std::string& path, bool includesConfi
         if (path.size() > kPollPathChars) {
             // A cut path could name another file: nothing is polled instead.
             std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
-                         kPollPathChars, path.c_str());
+                         kPollPathChars, terminalText(path).c_str());
             pollPath_.clear();
         } else {
             pollPath_ = path;

@@ -89,10 +89,24 @@ const char* StringItem::labelValuePart(int slot)
     return buf;
 }
 
+int32_t StringItem::entryLimit()
+{
+    return refusesLongerTexts_ ? std::max(maxLength_, kMaxImportLength) : maxLength_;
+}
+
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
     (void)flag;
+    if (!textRefusal(text).empty())
+        return false;
     return activateChoice(text != nullptr ? std::string(text) : std::string());
+}
+
+std::string StringItem::textRefusal(const char* text)
+{
+    if (!refusesLongerTexts_ || text == nullptr || std::strlen(text) <= static_cast<std::size_t>(maxLength_))
+        return {};
+    return messageCaption() + " takes at most " + std::to_string(maxLength_) + " characters.";
 }
 
 const char* StringItem::valueText(int slot)

@@ -35,6 +35,11 @@ public:
     // The same into a string.
     void takeText(std::string& dest);
 
+    // Refuses a typed or loaded text longer than maxLength instead of cutting it: for a name that
+    // a cut would turn into another one (a host name). Off as the item is made.
+    void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
+    bool refusesLongerTexts() const { return refusesLongerTexts_; }
+
     // Shows the text as asterisks (the export then never carries the text).
     void setMasked(bool on);
     bool masked() const { return masked_; }
@@ -45,9 +50,15 @@ public:
     // the current text filled in. Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
-    // Stores a typed or received text (cut to the maximum length); true when it changed,
-    // followed by the after-change popup.
+    // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused
+    // with its reason rather than cut as it is typed or pasted.
+    int32_t entryLimit() override;
+    // Stores a typed or received text (cut to the maximum length, or refused when too long with
+    // refusesLongerTexts); true when it changed, followed by the after-change popup.
     bool setFromText(const char* text, int32_t flag = 0) override;
+    // "<caption> takes at most <maxLength> characters." for too long a text with
+    // refusesLongerTexts; otherwise every text is taken.
+    std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return true; }
     // The current text itself (the slot is not used).
@@ -85,6 +96,7 @@ private:
     std::string bounded(const std::string& value) const;
 
     int32_t maxLength_;
+    bool refusesLongerTexts_ = false;
     bool masked_ = false;
     int32_t maskLength_ = 0;
     bool textChanged_ = false;

@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "core/TerminalText.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
@@ -61,13 +62,14 @@ void dropByteOrderMark(std::string& bytes)
 
 // Reads a file that must be complete settings text. Read with fault empty when it is; fault then
 // says why it is not.
-FileRead readCheckedSettings(const std::string& path, std::string& bytes, std::string& fault)
+FileRead readCheckedSettings(const std::string& path, const SectionNames& readSections, std::string& bytes,
+                             std::string& fault)
 {
     fault.clear();
     const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes);
     if (got == FileRead::Read) {
         dropByteOrderMark(bytes);
-        fault = settingsTextFault(bytes);
+        fault = settingsTextFault(bytes, readSections);
     }
     else if (got == FileRead::TooLarge)
         fault = "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
@@ -88,23 +90,16 @@ void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
             piece.clear();
         }
     };
-    bool pendingCr = false;
+    // A CR LF pair is one line end; a lone CR is one too, as the completeness check counts it
+    // (some editors and tools end their lines so).
+    bool afterCr = false;
     for (const char c : bytes) {
-        if (pendingCr) {
-            pendingCr = false;
-            if (c == '\n') {
-                put('\n');
-                continue;
-            }
-            put('\r');
-        }
-        if (c == '\r')
-            pendingCr = true;
-        else
-            put(c);
+        const bool secondHalf = afterCr && c == '\n';
+        afterCr = c == '\r';
+        if (secondHalf)
+            continue;
+        put(c == '\r' ? '\n' : c);
     }
-    if (pendingCr)
-        put('\r');
     if (!piece.empty())
         onPiece(piece);
 }
@@ -144,7 +139,7 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     return true;
 }
 
-std::string settingsTextFault(std::string_view bytes)
+std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections)
 {
     if (bytes.find('\0') != std::string_view::npos)
         return "it holds NUL bytes";
@@ -167,25 +162,26 @@ std::string settingsTextFault(std::string_view bytes)
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos)
                 return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
-            for (const char* always : kSectionsAlwaysWritten)
-                knownSection = knownSection || line.substr(1, close - 1) == always;
+            const std::string_view name = line.substr(1, close - 1);
+            knownSection = knownSection || name == kPresetInfoSection || readSections.count(name) != 0;
         } else if (line.find('=') == std::string_view::npos) {
             return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
         }
     }
     if (!knownSection)
-        return "it has none of the sections the program always writes";
+        return "it has none of the sections the program reads";
     return {};
 }
 
-InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map)
+InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map,
+                                              const SectionNames& readSections)
 {
     InstanceSettingsRead result;
     if (name.empty())
         return result;
     std::string bytes;
     std::string fault;
-    const FileRead got = readCheckedSettings(name, bytes, fault);
+    const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
     if (got == FileRead::Read && fault.empty()) {
         parseFileBytes(bytes, map);
         result.source = InstanceSettingsRead::Source::File;
@@ -214,7 +210,7 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
 
     const std::string backup = name + ".bak";
     std::string backupFault;
-    const FileRead backupGot = readCheckedSettings(backup, bytes, backupFault);
+    const FileRead backupGot = readCheckedSettings(backup, readSections, bytes, backupFault);
     if (backupGot == FileRead::Read && backupFault.empty()) {
         parseFileBytes(bytes, map);
         result.source = InstanceSettingsRead::Source::Backup;
@@ -234,12 +230,13 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     return result;
 }
 
-InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged)
+InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged,
+                                             const SectionNames& readSections)
 {
     InstanceSettingsRead result;
     std::string bytes;
     std::string fault;
-    const FileRead got = readCheckedSettings(name, bytes, fault);
+    const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
     if (got == FileRead::Read && fault.empty()) {
         parseFileBytes(bytes, map);
         result.source = InstanceSettingsRead::Source::File;
@@ -293,7 +290,7 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
     }
     if (name.size() > static_cast<std::size_t>(kSafeSavePathChars)) {
         reason = "the path is longer than " + std::to_string(kSafeSavePathChars) + " characters";
-        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", name.c_str(), reason.c_str());
+        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", terminalText(name).c_str(), reason.c_str());
         return false;
     }
     std::string bytes;

@@ -5,13 +5,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
 class BuiltInTextTable;
 
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
-// with CR LF line ends: "[" section "]" opens a section, key "=" value stores an entry (the first
+// with CR LF line ends (LF or a lone CR, as other editors write them, read the same): "[" section "]" opens a section, key "=" value stores an entry (the first
 // "=" separates), every other line is ignored. Files are read and written byte for byte; a byte
 // 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
 // is dropped when the file is read.
@@ -25,9 +26,8 @@ constexpr int kSafeSavePathChars = 385;
 // Largest settings file read; a larger one is no settings file the program wrote.
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{64} << 20;
 
-// Sections every settings file the program saves holds; a file with none of them is no
-// settings file of ours.
-inline constexpr const char* kSectionsAlwaysWritten[] = {kPresetInfoSection};
+// Names of sections (compared as whole names, case-sensitive).
+using SectionNames = std::set<std::string, std::less<>>;
 
 // Merges the text named by name into map. builtIn false reads the file name (never its ".bak":
 // a preset the user deleted lives on there and must not load); builtIn true reads the text of
@@ -39,8 +39,10 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
 
 // Why bytes are not complete settings text, or empty when they are: NUL bytes (a zero-filled
 // or binary file), a last line cut off without its line end, a line that is neither a section
-// nor a setting (binary junk), or none of kSectionsAlwaysWritten.
-std::string settingsTextFault(std::string_view bytes);
+// nor a setting (binary junk), or no section the program reads: neither the preset header
+// (kPresetInfoSection, which every saved file holds) nor one of readSections. A file written by
+// hand or by a provisioning tool may hold a single section of settings and is complete.
+std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections = {});
 
 // What reading the instance's own settings file did.
 struct InstanceSettingsRead {
@@ -56,10 +58,11 @@ struct InstanceSettingsRead {
 };
 
 // Reads the instance's settings file into map. A file that does not read as complete settings
-// text (settingsTextFault) is renamed to name + ".damaged" (".damaged.2" and up when that is
+// text (settingsTextFault with readSections) is renamed to name + ".damaged" (".damaged.2" and up when that is
 // taken) and name + ".bak" is read in its place when it reads well; so is ".bak" for a missing
 // file. Nothing the user saved is removed or overwritten.
-InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map);
+InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map,
+                                              const SectionNames& readSections = {});
 
 // Reads the instance's settings file after another program changed it. Complete settings text
 // fills map (source File) with a report that it was loaded. Otherwise map stays empty (source
@@ -67,11 +70,12 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
 // yet. With setAsideWhenDamaged (a save is about to write the name) a damaged file is renamed as
 // readInstanceSettingsFile does, and a file that cannot be read or set aside turns saveAllowed
 // off; report says what happened. A missing file gives source Nothing and no report.
-InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged);
+InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged,
+                                             const SectionNames& readSections = {});
 
-// Splits file bytes the way a text-mode stream reads them: CR LF becomes one line break (a lone
-// CR stays), and each piece ends after its line break or at maxPiece characters, so an
-// over-long line arrives in several pieces. onPiece gets every piece with its line break.
+// Splits file bytes into lines: CR LF, LF and a lone CR each become one line break (the line ends
+// settingsTextFault counts), and each piece ends after its line break or at maxPiece characters,
+// so an over-long line arrives in several pieces. onPiece gets every piece with its line break.
 void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
                       const std::function<void(std::string_view piece)>& onPiece);
 

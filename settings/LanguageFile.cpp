@@ -1,5 +1,6 @@
 #include "settings/LanguageFile.h"
 
+#include "core/TerminalText.h"
 #include "platform/FileSync.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/IniFile.h"
@@ -30,7 +31,7 @@ bool refuseLongPath(const std::string& path)
     if (path.size() <= static_cast<std::size_t>(kLanguagePathChars))
         return false;
     std::fprintf(stderr, "Language file path is longer than %d characters, not used: %s\n",
-                 kLanguagePathChars, path.c_str());
+                 kLanguagePathChars, terminalText(path).c_str());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/ModalActionThread.h"
 
+#include "core/TerminalText.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -57,7 +59,7 @@ bool ModalActionThread::acceptPath(const std::string& path)
 {
     if (path.size() <= kPathChars)
         return true;
-    std::fprintf(stderr, "The chosen path is longer than %zu characters: %s\n", kPathChars, path.c_str());
+    std::fprintf(stderr, "The chosen path is longer than %zu characters: %s\n", kPathChars, terminalText(path).c_str());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/PresetCatalog.h"
 
+#include "core/TerminalText.h"
 #include "params/ParamIds.h"
 #include "settings/IniFile.h"
 #include "settings/PresetFiles.h"
@@ -106,7 +107,7 @@ std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder()
             continue;
         if (presetsFolder_.size() + name.size() > kPresetPathChars) {
             std::fprintf(stderr, "Preset file path is longer than %zu characters, skipped: %s%s\n",
-                         kPresetPathChars, presetsFolder_.c_str(), name.c_str());
+                         kPresetPathChars, terminalText(presetsFolder_).c_str(), terminalText(name).c_str());
             continue;
         }
         names.push_back(std::move(name));

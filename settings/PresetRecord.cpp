@@ -1,5 +1,6 @@
 #include "settings/PresetRecord.h"
 
+#include "core/TerminalText.h"
 #include "params/ParamIds.h"
 #include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
@@ -128,7 +129,7 @@ bool PresetRecord::makeUniqueFileName(const std::string& folder)
         fileName_ = cut(candidate, kFileNameChars);
         if (candidate.size() > kFileNameChars) {
             std::fprintf(stderr, "Preset file name is longer than %zu characters: %s\n",
-                         kFileNameChars, candidate.c_str());
+                         kFileNameChars, terminalText(candidate).c_str());
             return false;
         }
         switch (file_createExclusive(candidate)) {
@@ -137,12 +138,13 @@ bool PresetRecord::makeUniqueFileName(const std::string& folder)
         case ExclusiveCreate::AlreadyExists:
             continue;
         case ExclusiveCreate::Failed:
-            std::fprintf(stderr, "Cannot create preset file %s\n", candidate.c_str());
+            std::fprintf(stderr, "Cannot create preset file %s\n", terminalText(candidate).c_str());
             return false;
         }
     }
+    const std::string shown = terminalText(stem);
     std::fprintf(stderr, "No free preset file name: %s.kps and %s.1.kps to %s.999.kps all exist\n",
-                 stem.c_str(), stem.c_str(), stem.c_str());
+                 shown.c_str(), shown.c_str(), shown.c_str());
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
 #include "params/SettingsKey.h"
+#include "params/StringItem.h"
 #include "params/ValueMath.h"
 #include "settings/PageContext.h"
 #include "tables/OptionLists.h"
@@ -44,6 +45,18 @@ SettingsItem* makePort(PageContext& c)
     const PageRow& r = c.row();
     return new PortItem(c.tree().model(), c.tree().itemData(), r.id, record(c).port, SettingsKey(r.key),
                         sectionLabels(r.section), LabelPair(r.name), ItemLabels(r.labels[0]));
+}
+
+// The encoder's host name or address: a name too long for the record's field is refused, never
+// cut, since the cut name would be looked up as another host.
+SettingsItem* makeHost(PageContext& c)
+{
+    const PageRow& r = c.row();
+    auto* item = new StringItem(c.tree().model(), c.tree().itemData(), r.id, r.maxLength,
+                                fieldText(record(c).host).c_str(), SettingsKey(r.key), sectionLabels(r.section),
+                                LabelPair(r.name), ItemLabels(r.labels[0]));
+    item->setRefusesLongerTexts(true);
+    return item;
 }
 
 // The level shown as a percentage of full scale, fetched from the level history that the
@@ -113,9 +126,9 @@ std::vector<PageRow> RurezPage::makeRows()
         {.id = ID_Rurez_Level, .kind = ItemKind::Custom, .make = makeLevel, .level = 0, .mask = 0x8,
          .enabled = R::enabledWithTheSwitch, .build = [](PageContext& c) { c.item().refreshEnabled(); }},
         // The encoder's address.
-        setting({.id = PARAM_RurezIP, .kind = ItemKind::Text, .key = "ZV4Serv", .name = "IP address",
+        setting({.id = PARAM_RurezIP, .kind = ItemKind::Custom, .key = "ZV4Serv", .name = "IP address",
                  .labels = {"Target server IP/name|%s"}, .maxLength = static_cast<int32_t>(RurezSettings::kMaxHostLength),
-                 .startText = [](PageContext& c) { return fieldText(record(c).host); }}),
+                 .make = makeHost}),
         setting({.id = PARAM_RurezPort, .kind = ItemKind::Custom, .key = "ZV4Port", .name = "Port",
                  .labels = {"Port|%d"}, .make = makePort}),
         // PI codes and AF methods of the two states.

@@ -1,5 +1,7 @@
 #include "settings/Scheduler.h"
 
+#include "core/TerminalText.h"
+
 #include <cstdio>
 
 namespace {
@@ -25,8 +27,8 @@ void Scheduler::setRowFile(int row, std::string_view text)
         return;
     if (text.size() > kFileChars) {
         // A cut path could name another file: the row keeps no file instead.
-        std::fprintf(stderr, "Schedule file name of row %d is longer than %zu characters, not used: %.*s\n", row,
-                     kFileChars, static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "Schedule file name of row %d is longer than %zu characters, not used: %s\n", row,
+                     kFileChars, terminalText(text).c_str());
         text = {};
     }
     std::lock_guard<std::mutex> guard(mutex_);

@@ -7,6 +7,7 @@
 #include "params/PopupButtonItem.h"
 #include "params/ScopeItem.h"
 #include "params/StringItem.h"
+#include "params/Utf8Cut.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +58,7 @@ std::string numberText(double v)
 
 SettingsTextCheck verdict(SettingsTextVerdict v, std::string text)
 {
-    return SettingsTextCheck{v, std::move(text)};
+    return SettingsTextCheck{v, std::move(text), {}};
 }
 
 } // namespace
@@ -113,20 +114,38 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         return verdict(SettingsTextVerdict::Accepted, text);
     }
     if (auto* words = dynamic_cast<StringItem*>(&item)) {
-        if (static_cast<int32_t>(text.size()) > words->maxLength())
-            return verdict(SettingsTextVerdict::Clamped, text.substr(0, static_cast<std::size_t>(words->maxLength())));
+        if (std::string refusal = words->textRefusal(text.c_str()); !refusal.empty())
+            return SettingsTextCheck{SettingsTextVerdict::Refused, text, std::move(refusal)};
+        if (static_cast<int32_t>(text.size()) > words->maxLength()) {
+            const std::string limit = std::to_string(words->maxLength());
+            return SettingsTextCheck{SettingsTextVerdict::Clamped,
+                                     text.substr(0, static_cast<std::size_t>(words->maxLength())),
+                                     "longer than " + limit + " characters, its first " + limit + " are used"};
+        }
         return verdict(SettingsTextVerdict::Accepted, text);
     }
     return verdict(SettingsTextVerdict::Accepted, text);
 }
 
+std::string shownSettingsValue(const std::string& text)
+{
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown)
+        return "\"" + text + "\"";
+    return "\"" + firstWholeCharacters(text, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
 std::string describeVerdict(const SettingsTextCheck& check)
 {
+    if (!check.reason.empty())
+        return check.verdict == SettingsTextVerdict::Refused ? check.reason + " The setting is kept." : check.reason;
     switch (check.verdict) {
     case SettingsTextVerdict::Accepted:
         return "taken";
+    case SettingsTextVerdict::Refused:
+        return "refused, the setting is kept";
     case SettingsTextVerdict::Clamped:
-        return "out of range, \"" + check.text + "\" is used";
+        return "out of range, " + shownSettingsValue(check.text) + " is used";
     case SettingsTextVerdict::WrongType:
         return "not a value of this setting, the setting is kept";
     case SettingsTextVerdict::UnknownChoice:

@@ -13,19 +13,29 @@ enum class SettingsTextVerdict {
     Clamped,        // out of range: the nearest value in range is taken instead (text below)
     WrongType,      // not a value of the item's kind: the item keeps its value
     UnknownChoice,  // a choice the item does not offer: the item keeps its value
+    Refused,        // a text the item refuses as a typed one (reason below): the item keeps its value
 };
 
 struct SettingsTextCheck {
     SettingsTextVerdict verdict = SettingsTextVerdict::Accepted;
     // The text to apply: the file's text, or the clamped value's text.
     std::string text;
+    // Why a text was cut or refused, in the item's words; empty for the verdict's own words.
+    std::string reason;
 };
 
 // Checks the text for value index of the item: switches take integers (0 or 1), numbers a
 // finite number within the item's range, enumerated items one of their options' stored names
 // (any name where the item keeps names it does not list, such as device names), texts at most
-// their length. Other items take any text.
+// their length (cut to it, or refused when the item refuses longer texts). Other items take any
+// text.
 SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text);
 
-// A short description of a verdict for the user ("out of range, 65535 is used").
+// A short description of a verdict for the user ("out of range, "65535" is used"). A value
+// quoted in it is cut to a few dozen characters, so that one over-long value cannot fill the
+// report.
 std::string describeVerdict(const SettingsTextCheck& check);
+
+// A value as a load report quotes it: in double quotes, cut after 40 characters (on a whole
+// character) with its length said.
+std::string shownSettingsValue(const std::string& text);

@@ -1,5 +1,6 @@
 #include "settings/SettingsTree.h"
 
+#include "core/TerminalText.h"
 #include "params/BeginItem.h"
 #include "params/CopyItem.h"
 #include "params/ItemHost.h"
@@ -60,6 +61,21 @@ std::string itemText(const SettingsItem* item)
         return {};
     return item->settingsText(0);
 }
+
+// Sections a settings file may hold besides the items' own: the preset header, the list of
+// recent presets, and entries of older files that the conversions read.
+const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
+const std::pair<const char*, const char*> kLegacyEntries[] = {
+    {"ASIO", "ASIO Enabled"},
+    {"Direct soundcard access", "FM transmitter synchronization enabled"},
+    {"Quello Tone Configuration", "Affinity Processing main - list"},
+    {"Quello Tone Configuration", "Affinity Processing secondary - list"},
+    {"Quello Tone Configuration", "Affinity GUI - list"},
+    {"Quello Tone Configuration", "CPU preferences"},
+    {"Quello Tone Configuration", "CPU preset"},
+    {"Quello Tone Configuration", "CPU opt throughput"},
+    {"Quello Tone Configuration", "CPU opt latency"},
+};
 
 struct TreeLockGuard {
     explicit TreeLockGuard(SettingsTree& t) : tree(t), held(t.lockTree()) {}
@@ -472,7 +488,7 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        read = readInstanceSettingsFile(path, map);
+        read = readInstanceSettingsFile(path, map, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -480,9 +496,23 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        read = readChangedSettingsFile(path, map, setAsideWhenDamaged);
+        read = readChangedSettingsFile(path, map, setAsideWhenDamaged, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
+}
+
+SectionNames SettingsTree::sectionsRead() const
+{
+    SectionNames names(std::begin(kOtherSections), std::end(kOtherSections));
+    for (const auto& entry : kLegacyEntries)
+        names.emplace(entry.first);
+    for (const SettingsItem* item : items_) {
+        // An item without a value name stores nothing (see appendItemValues).
+        const char* key = item->itemName(0);
+        if (key != nullptr && key[0] != '\0')
+            names.insert(item->sectionName());
+    }
+    return names;
 }
 
 bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
@@ -490,7 +520,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not loaded\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not loaded\n", terminalText(path).c_str());
         return false;
     }
     loadingFile_.store(true);
@@ -517,7 +547,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     (void)spare;
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not applied\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not applied\n", terminalText(path).c_str());
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
@@ -539,7 +569,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     const bool escapedTexts = version == 0.0 || version >= 9.699999;
 
     // Item values; entries that do not fit their item are collected and reported once.
-    std::vector<std::string> problems;
+    std::vector<LoadProblem> problems;
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -724,7 +754,7 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
 }
 
 void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
-                                   std::vector<std::string>& problems)
+                                   std::vector<LoadProblem>& problems)
 {
     static const std::string empty;
     // Nothing is stored for an item without a value name; a line "=" that older files hold is
@@ -758,8 +788,9 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             unescapeValue(value);
         const SettingsTextCheck check = checkSettingsText(item, j, value);
         if (check.verdict != SettingsTextVerdict::Accepted)
-            problems.push_back("[" + section + "] " + key + "=" + value + ": " + describeVerdict(check));
-        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice) {
+            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)});
+        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice
+            || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
             item.loadFromSettingsText(j, current.c_str());
             continue;
@@ -768,21 +799,8 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
     }
 }
 
-void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const
+void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const
 {
-    // Sections of the header and entries that older files hold and the conversions read.
-    static const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
-    static const std::pair<const char*, const char*> kLegacyEntries[] = {
-        {"ASIO", "ASIO Enabled"},
-        {"Direct soundcard access", "FM transmitter synchronization enabled"},
-        {"Quello Tone Configuration", "Affinity Processing main - list"},
-        {"Quello Tone Configuration", "Affinity Processing secondary - list"},
-        {"Quello Tone Configuration", "Affinity GUI - list"},
-        {"Quello Tone Configuration", "CPU preferences"},
-        {"Quello Tone Configuration", "CPU preset"},
-        {"Quello Tone Configuration", "CPU opt throughput"},
-        {"Quello Tone Configuration", "CPU opt latency"},
-    };
     std::set<std::pair<std::string, std::string>> known;
     for (const SettingsItem* item : items_)
         for (int32_t j = 0; j < item->valueCount(); ++j)
@@ -801,29 +819,53 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<std:
                 return section == e.first && key == e.second;
             }) != std::end(kLegacyEntries);
             if (!legacy)
-                problems.push_back("[" + section + "] " + key + ": not a setting of this program, ignored");
+                problems.push_back({"[" + section + "] " + key, ": not a setting of this program, ignored"});
         }
     }
 }
 
-void SettingsTree::reportProblems(const std::string& path, const std::vector<std::string>& problems) const
+void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const
 {
     if (problems.empty())
         return;
-    // One message for the whole file; the channel keeps about a thousand characters.
-    constexpr std::size_t kMessageRoom = 900;
+    // One message for the whole file, whole within the 510 characters that the main loop shows
+    // of a message on the terminal and in the window. Every entry is named: the first with their
+    // details, as long as room for the names of those after them is left (all of them, or
+    // kNamesRoom), then the rest by name alone, as many as fit.
+    constexpr std::size_t kMessageRoom = 510;
+    constexpr std::size_t kNamesRoom = 200;
+    constexpr std::size_t kTailRoom = 32;  // "\nAlso " and " (and 9999 more)."
+    std::vector<std::size_t> namesAfter(problems.size() + 1, 0);
+    for (std::size_t i = problems.size(); i-- > 0;)
+        namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
     std::string text = "Some entries of the settings file " + path +
                        " could not be used as they are; every other setting was loaded:";
     std::size_t shown = 0;
-    for (const std::string& p : problems) {
-        if (text.size() + p.size() + 1 > kMessageRoom)
+    for (; shown < problems.size(); ++shown) {
+        const LoadProblem& p = problems[shown];
+        const std::size_t rest =
+            shown + 1 < problems.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
+        if (text.size() + 1 + p.setting.size() + p.detail.size() + rest > kMessageRoom)
             break;
-        text += "\n" + p;
-        ++shown;
+        text += "\n" + p.setting + p.detail;
     }
-    if (shown < problems.size())
-        text += "\n(and " + std::to_string(problems.size() - shown) + " more)";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (shown < problems.size()) {
+        std::string names;
+        std::size_t named = shown;
+        for (; named < problems.size(); ++named) {
+            const std::string& setting = problems[named].setting;
+            if (text.size() + names.size() + setting.size() + 2 + kTailRoom > kMessageRoom)
+                break;
+            names += (named == shown ? "" : ", ") + setting;
+        }
+        if (named == shown)
+            text += "\nAnd " + std::to_string(problems.size() - shown) + " more entries.";
+        else if (named < problems.size())
+            text += "\nAlso " + names + " (and " + std::to_string(problems.size() - named) + " more).";
+        else
+            text += "\nAlso " + names + ".";
+    }
+    printTerminalLine(stderr, text);
     if (model_ != nullptr)
         model_->postLastMessage(text, 2);
 }
@@ -952,7 +994,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     host_->signalGui(false);
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not saved\n", path.c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not saved\n", terminalText(path).c_str());
         if (reason != nullptr)
             *reason = "the settings were busy";
         return false;
@@ -1010,7 +1052,7 @@ bool SettingsTree::deletePresetFile(const PresetRecord& record)
     }
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        std::fprintf(stderr, "Settings are busy; %s was not deleted\n", record.fileName().c_str());
+        std::fprintf(stderr, "Settings are busy; %s was not deleted\n", terminalText(record.fileName()).c_str());
         return false;
     }
     const std::string fileName = record.fileName();

@@ -7,6 +7,7 @@
 #include "params/SlotFlags.h"
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
+#include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
 #include "params/OptionEntry.h"
@@ -387,14 +388,23 @@ private:
                   const std::function<bool(IniSectionMap&)>& readInto);
     // Writes one item's values into a settings map.
     static void appendItemValues(const SettingsItem& item, IniSectionMap& map);
+    // An entry of a settings file that was not used as it stands.
+    struct LoadProblem {
+        std::string setting;  // "[section] key"
+        std::string detail;   // what was wrong and what was done, the value cut to a few dozen characters
+    };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
-                                std::vector<std::string>& problems);
+                                std::vector<LoadProblem>& problems);
+    // The sections a settings file may hold for this tree to read something from it: those of
+    // the stored items, the preset header and those of older files. Under the tree lock.
+    SectionNames sectionsRead() const;
     // Describes the map's entries that no item of the tree takes.
-    void noteUnknownEntries(const IniSectionMap& map, std::vector<std::string>& problems) const;
-    // Tells the user once about the entries of a file that were left out or changed.
-    void reportProblems(const std::string& path, const std::vector<std::string>& problems) const;
+    void noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const;
+    // Tells the user once about the entries of a file that were left out or changed, naming
+    // each entry's section and key.
+    void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const;
 
     ItemHost* model_;
     SettingsTreeHost* host_;

@@ -1,5 +1,6 @@
 #include "gui/controls/PresetDialog.h"
 
+#include "core/TerminalText.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -507,7 +508,7 @@ PresetRecord* PresetDialog::presetNamed(const std::string& name, std::string& fo
 
 void PresetDialog::report(const std::string& text) const
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    printTerminalLine(stderr, text);
     if (model_ != nullptr)
         model_->postLastMessage(text, 2);
 }
@@ -633,7 +634,7 @@ bool PresetDialog::loadSelected()
     const bool loaded =
         host_.loadPresetGroups(subject_->isBuiltIn(), subject_->fileName(), ID_SAVE_SELECTED_SUBLEVELS, 0);
     if (!loaded) {
-        std::fprintf(stderr, "Failed to load preset %s\n", shown_.name.c_str());
+        std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
         if (model_ != nullptr)
             model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "
                                         + subject_->fileName() + ".",

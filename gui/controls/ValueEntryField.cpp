@@ -134,9 +134,11 @@ bool ValueEntryField::loadEditText()
 void ValueEntryField::apply()
 {
     std::string typed = codePointsToUtf8(codePoints_);
-    // A free text keeps the whole characters that fit the item's limit.
-    if (text_->isFreeText() && text_->maxTextLength() > 0)
-        typed = cutToBytes(typed, static_cast<size_t>(text_->maxTextLength()));
+    // A free text keeps the whole characters that fit the item's limit; an item whose entry
+    // takes more (one that refuses longer texts rather than cut them) sees all of it.
+    const int32_t limit = std::max(text_->maxTextLength(), text_->entryLimit());
+    if (text_->isFreeText() && limit > 0)
+        typed = cutToBytes(typed, static_cast<size_t>(limit));
     lastRefusal_ = text_->textRefusal(typed.c_str());
     if (!lastRefusal_.empty()) {
         showRefusal(lastRefusal_);

@@ -1,5 +1,6 @@
 #include "gui/host/FontFile.h"
 
+#include "core/TerminalText.h"
 #include "gui/host/BuiltInFonts.h"
 #include "platform/FileSync.h"
 #include "platform/FontHandle.h"
@@ -22,7 +23,7 @@ std::atomic<bool> reportedBuiltIn[FontFile::kCount];
 void reportOnce(std::atomic<bool>& flag, const std::string& text)
 {
     if (!flag.exchange(true))
-        std::fprintf(stderr, "%s\n", text.c_str());
+        printTerminalLine(stderr, text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
+#include "core/TerminalText.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"
@@ -287,7 +288,8 @@ void HostWindow::storePlacementFile()
     if (WindowPlacement::writeStored(placementFile_, stored_))
         placementDirty_ = false;
     else
-        std::fprintf(stderr, "Could not save the window placement to %s.\n", placementFile_.c_str());
+        std::fprintf(stderr, "Could not save the window placement to %s.\n",
+                     terminalText(placementFile_).c_str());
 }
 
 void HostWindow::saveWindowPosition()

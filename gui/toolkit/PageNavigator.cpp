@@ -1,5 +1,6 @@
 #include "gui/toolkit/PageNavigator.h"
 
+#include "core/TerminalText.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/Page.h"
@@ -113,7 +114,7 @@ NavigatorLevel* PageNavigator::levelOf(Page* parent)
 void PageNavigator::reportMissingParent(Page* page, Page* parent) const
 {
     std::fprintf(stderr, "Parent \"%s\" of page \"%s\" is not a level in this navigator\n",
-                 parent != nullptr ? parent->url().c_str() : "", page->url().c_str());
+                 terminalText(parent != nullptr ? parent->url() : "").c_str(), terminalText(page->url()).c_str());
 }
 
 bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCaption)

@@ -1,5 +1,6 @@
 #include "gui/toolkit/PageRegistry.h"
 
+#include "core/TerminalText.h"
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/Screen.h"
@@ -106,7 +107,7 @@ bool PageRegistry::openUrl(const std::string& url)
 {
     Page* page = pageByUrl(url);
     if (page == nullptr) {
-        std::fprintf(stderr, "URL \"%s\" should exist\n", url.c_str());
+        std::fprintf(stderr, "URL \"%s\" should exist\n", terminalText(url).c_str());
         return false;
     }
     showPage(page, true);

@@ -1,5 +1,6 @@
 #include "gui/toolkit/ScreenLoader.h"
 
+#include "core/TerminalText.h"
 #include "gui/toolkit/BuiltInScreens.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
@@ -88,11 +89,14 @@ ScreenOptions ScreenLoader::optionsFor(int32_t edition)
 
 void ScreenLoader::report(const std::string& text)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // A description's error quotes the file's text; the window's notice shows the same escaped
+    // text as standard error.
+    const std::string shown = terminalText(text);
+    std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
     if (!problem_.empty())
         problem_ += "\n";
-    problem_ += text;
+    problem_ += shown;
 }
 
 std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)

@@ -105,6 +105,26 @@ TEST_F(MainLoopTest, Pass_ShowsAndLogsAPendingMessageOnce)
     EXPECT_EQ(logText(), "---\n" + expected + "\nsecond\n");
 }
 
+// A message that quotes a settings value or a device name passes its control characters on
+// escaped, to the terminal, the TCP console (which copies standard output) and the window alike.
+TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
+{
+    MainLoopHooks h = recordingHooks();
+    std::vector<std::string> lines;
+    h.takeIoError = [](int kind, std::string& text) {
+        text = "device \x1B[2J gone";
+        return kind == 0;
+    };
+    h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
+    MainLoop loop(channel, log, h);
+    channel.postWarning("Port=\x1B]0;TITLE\x07\x1B[2J99999\nnext line");
+    loop.pass();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Port=\\x1B]0;TITLE\\x07\\x1B[2J99999\nnext line");
+    EXPECT_EQ(logText(), "---\n" + shown[0] + "\n");
+    EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n\n"});
+}
+
 TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
 {
     MainLoopHooks h = recordingHooks();

@@ -112,6 +112,26 @@ TEST_F(ModelTest, InstanceSettingsLoadAtStart)
     EXPECT_TRUE(warnings.empty());
 }
 
+// A file written by hand or by a provisioning tool holds only the settings it sets: no preset
+// header. It is a settings file all the same, not damage to set aside.
+TEST_F(ModelTest, HandWrittenFileWithoutThePresetHeaderLoads)
+{
+    dir.write("instance.ini", "[Common]\nPre amplifier=7\n");
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_FALSE(dir.exists("instance.ini.damaged"));
+
+    // So is the same file written while the program runs.
+    model->setSettingsSaveEnabled(true);
+    dir.write("instance.ini", "[Common]\nPre amplifier=11\n");
+    ASSERT_TRUE(model->saveSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 11);
+    EXPECT_FALSE(dir.exists("instance.ini.damaged"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("its settings were loaded"), std::string::npos) << warnings[0];
+}
+
 TEST_F(ModelTest, DamagedInstanceFileIsReportedOnceAndNothingSavedIsLost)
 {
     dir.write("instance.ini", std::string(300, '\0'));

@@ -356,9 +356,12 @@ TEST(SettingsTextFault, TellsCompleteSettingsFromDamagedText)
         {"binary junk line", "[Preset info]\r\n\x8F\x03\xE2\x91\r\nk=1\r\n", "line 2"},
         {"open bracket without close", "[Preset info]\r\n[Common\r\n", "line 2"},
         {"no section the program writes", "[Common]\r\nk=1\r\n", "none of the sections"},
+        {"only a section the program reads, written by hand", "[Rurez]\r\nZV4Port=5000\r\n", nullptr},
+        {"a read section among unknown ones", "[Elsewhere]\nk=1\n[Rurez]\n", nullptr},
     };
+    const SectionNames readSections = {"Rurez"};
     for (const auto& c : cases) {
-        const std::string fault = settingsTextFault(c.bytes);
+        const std::string fault = settingsTextFault(c.bytes, readSections);
         if (c.fault == nullptr)
             EXPECT_EQ(fault, "") << c.name;
         else
@@ -384,6 +387,32 @@ TEST_F(InstanceFile, CompleteFileLoadsWithoutAWord)
     EXPECT_EQ(r.report, "");
     EXPECT_TRUE(r.saveAllowed);
     EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "42");
+}
+
+// Editors and tools write line ends as CR LF, LF or a lone CR; the check takes each of them as a
+// line end, so the reader must too, or a whole file reads as one line and every value is lost.
+TEST_F(InstanceFile, EveryLineEndFormLoadsTheSameValues)
+{
+    const struct {
+        const char* name;
+        const char* lineEnd;
+    } forms[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"lone CR", "\r"}, {"CR CR LF", "\r\r\n"}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::string bytes;
+        for (const char* line : {"[Preset info]", "Name=Saved", "[Common]", "Pre amplifier=42"})
+            bytes += std::string(line) + form.lineEnd;
+        ScratchFolder folder;
+        folder.write("ZorvikRurez.ini", bytes);
+        IniSectionMap map;
+        const InstanceSettingsRead r = readInstanceSettingsFile(folder.file("ZorvikRurez.ini"), map);
+        EXPECT_EQ(r.source, InstanceSettingsRead::Source::File);
+        EXPECT_EQ(r.report, "");
+        EXPECT_EQ(flatten(map), "[Common]Pre amplifier=42;[Preset info]Name=Saved;");
+        IniSectionMap preset;
+        ASSERT_TRUE(readIniFile(false, folder.file("ZorvikRurez.ini"), preset, nullptr));
+        EXPECT_EQ(flatten(preset), flatten(map)) << "a preset reads as the instance's file does";
+    }
 }
 
 TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)

@@ -351,7 +351,8 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
         {PARAM_CPU_AFFINITY_INPUT, "FFFF", V::WrongType, nullptr},
         {PARAM_AUTOSTART_ENABLE, "7", V::Clamped, "1"},
         {PARAM_RurezPort, "70000", V::Clamped, nullptr},
-        {PARAM_RurezIP, longHost.c_str(), V::Clamped, nullptr},
+        {PARAM_RurezIP, longHost.c_str(), V::Refused, nullptr},
+        {PARAM_NOVST_TITLE_EXTRA_INFO, longHost.c_str(), V::Clamped, nullptr},
         {PARAM_NOVST_TITLE_EXTRA_INFO, "Studio A", V::Accepted, "Studio A"},
     };
     for (const auto& c : cases) {

@@ -500,6 +500,69 @@ TEST_F(RurezPageTest, PortAcceptsOnly1To65535SoTheSentPortIsTheShownOne)
     }
 }
 
+// A host name too long for the record's field would be looked up cut, as another host: it is
+// refused, typed or loaded, and the previous host stays.
+TEST_F(RurezPageTest, OverlongHostIsRefusedNeverCut)
+{
+    auto& host = get<StringItem>(PARAM_RurezIP);
+    const std::string longest(64, 'h');
+    const std::string tooLong = longest + ".example";
+    EXPECT_EQ(host.textRefusal(tooLong.c_str()), "Target server IP/name takes at most 64 characters.");
+    EXPECT_FALSE(host.setFromText(tooLong.c_str()));
+    EXPECT_EQ(host.text(), "127.0.0.1");
+    EXPECT_GT(host.entryLimit(), 64) << "the entry takes the whole name, so that it can be refused";
+    EXPECT_EQ(host.textRefusal(longest.c_str()), "");
+    EXPECT_TRUE(host.setFromText(longest.c_str()));
+    EXPECT_EQ(host.text(), longest);
+
+    ASSERT_TRUE(loadFile("[Rurez]\r\nIP address=rds.example.org\r\n"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadFile("[Rurez]\r\nIP address=" + tooLong + "\r\n"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    tree->refreshPageStates();
+    EXPECT_STREQ(published().host, "rds.example.org");
+    EXPECT_NE(err.find("\n[Rurez] IP address=\"" + std::string(40, 'h') + "...\" (72 characters): Target server "
+                       "IP/name takes at most 64 characters. The setting is kept.\n"),
+              std::string::npos)
+        << err;
+}
+
+// The load report names every entry it covers, however long the values, and quotes them with
+// their control characters escaped, so that no value can act on the operator's terminal.
+TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadFile("[Rurez]\r\n"
+                         "Rurez OFF RT=" + std::string(5000, 'r') + "\r\n"
+                         "Port=\x1B]0;TITLE\x07\x1B[2J99999\r\n"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    tree->refreshPageStates();
+    EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));
+    EXPECT_EQ(published().port, 4001);
+    for (const std::string& entry : std::vector<std::string>{
+             "\n[Rurez] Port=\"\\x1B]0;TITLE\\x07\\x1B[2J99999\": not a value of this setting, the setting is kept\n",
+             "\n[Rurez] Rurez OFF RT=\"" + std::string(40, 'r')
+                 + "...\" (5000 characters): longer than 1024 characters, its first 1024 are used\n",
+         })
+        EXPECT_NE(err.find(entry), std::string::npos) << entry << " in " << err;
+    EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
+    EXPECT_EQ(err.find("more"), std::string::npos) << err;
+
+    // Past the room of one message, the entries whose details do not fit are still named.
+    std::string many = "[Rurez]\r\n";
+    for (int i = 0; i < 40; ++i)
+        many += "Unknown " + std::to_string(i) + "=" + std::string(60, 'u') + "\r\n";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadFile(many));
+    const std::string crowded = testing::internal::GetCapturedStderr();
+    EXPECT_NE(crowded.find("[Rurez] Unknown 0: not a setting of this program, ignored\n"), std::string::npos)
+        << crowded;
+    EXPECT_NE(crowded.find("\nAlso [Rurez] Unknown "), std::string::npos) << crowded;
+    EXPECT_NE(crowded.find(", [Rurez] Unknown "), std::string::npos) << crowded;
+    EXPECT_NE(crowded.find(" more).\n"), std::string::npos) << crowded;
+    EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 511u) << "what the window shows of a message";
+}
+
 TEST_F(RurezPageTest, TextsReachTheRecordByteForByte)
 {
     std::string radioText(1023, 'r');

@@ -102,6 +102,18 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
                  {"any character", "Zürich 100%", "Zürich 100%", ""},
              });
 
+    // A host name is refused when too long, as a number out of range is, never cut to another name.
+    StringItem host(&host_, data_.get(), 8091, 16, "127.0.0.1", SettingsKey("Serv"), LabelPair("Rurez"),
+                    LabelPair("IP address"), ItemLabels("Target server IP/name|%s"));
+    host.setRefusesLongerTexts(true);
+    StringEntry hostEntry(ctx, &host, true, true, nullptr);
+    checkAll(host, hostEntry, [&] { return host.text(); },
+             {
+                 {"a name that fits", "rds.example.org", "rds.example.org", ""},
+                 {"a longer name", "encoder.example.org", "rds.example.org",
+                  "Target server IP/name takes at most 16 characters."},
+             });
+
     TextItem title(&host_, data_.get(), 12262, TYPE_DISPLAYTEXT, 32, "Studio", ItemLabels("Title bar info|%s"));
     title.labelsChanged();
     // A read-out text takes typing only while its item's control is on (off as it is built).

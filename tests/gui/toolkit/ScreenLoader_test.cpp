@@ -132,6 +132,24 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
     }
 }
 
+// A report quotes the file's path; a control character in it reaches neither the terminal nor
+// the window's notice as it is.
+TEST_F(ScreenLoading, AReportQuotesItsFileWithControlCharactersEscaped)
+{
+    const std::string user = folder("esc\x1B[2Jdir");
+    std::ofstream(user + "/layout.json") << R"({"nopages": []})";
+    ScreenLoader loader(loaderSetup({user}));
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Screen> screen = loader.load();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string shown = dir_.file("esc\\x1B[2Jdir") + "/layout.json";
+    EXPECT_NE(loader.problem().find(shown), std::string::npos) << loader.problem();
+    EXPECT_NE(err.find(shown), std::string::npos) << err;
+    EXPECT_NE(screen->notice().text().find(shown), std::string::npos) << "the window shows the same text";
+    EXPECT_EQ(err.find('\x1B'), std::string::npos);
+    EXPECT_EQ(screen->notice().text().find('\x1B'), std::string::npos);
+}
+
 TEST_F(ScreenLoading, TruncatedDescriptionsNeverCrash)
 {
     const std::string text = ScreenLoader::builtInText("Rurez.json");

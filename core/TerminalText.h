@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Text that carries outside input (a settings value, a host or file name, a layout file's
+// content) may hold control characters. Written as they are to a terminal, an escape sequence
+// among them could retitle or clear the operator's terminal, on standard output, standard
+// error and every TCP console client alike. Such text is written through terminalText at the
+// point where it leaves for a terminal or the window, once.
+//
+// Line feeds and tabs stay: the program's own reports are laid out with them. Every other
+// control character (bytes 0 to 31 and 127) becomes "\x" and two hexadecimal digits, a C1
+// control written in UTF-8 (U+0080 to U+009F) becomes "\u" and four, and a byte 128 to 159
+// that is no part of a UTF-8 character (an 8-bit terminal's C1 control) becomes "\x" and two.
+// Everything else, other UTF-8 and 8-bit text among it, is kept byte for byte. The result
+// holds no control character, so a second pass changes nothing.
+
+// The text with its control characters escaped.
+std::string terminalText(std::string_view text);
+
+// Writes terminalText(text) and a line feed to stream.
+void printTerminalLine(std::FILE* stream, std::string_view text);
