@@ -170,6 +170,8 @@ public:
 
     // "%f" of the window when the item gives a settings text, else empty.
     std::string settingsText(int index) const override;
+    // Only while the item gives a settings text: without one a file leaves the window as it is.
+    bool hasSettingsText(int index) const override { (void)index; return hasSettingsText_; }
     // The window as "%.5f", at most seven characters.
     std::string valueText() override;
     // Window / 1024.

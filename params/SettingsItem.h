@@ -286,6 +286,9 @@ public:
     virtual void setSaved(bool on) { (void)on; }
     // The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
+    // Whether value index has a settings text at all; a value without one is never taken from a
+    // file (an empty text of such a value is no value to load).
+    virtual bool hasSettingsText(int index) const { (void)index; return true; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // The display text of the current value.
     virtual std::string valueText() { return {}; }

@@ -764,6 +764,10 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         return;
     const int32_t count = item.valueCount();
     for (int32_t j = 0; j < count; ++j) {
+        // A value without a settings text keeps what it has: its empty text would read as a
+        // value (a scope window of 0 switches the scope off).
+        if (!item.hasSettingsText(j))
+            continue;
         const std::string section = item.sectionName();
         std::string key = item.itemName(j);
         if (item.widgetKind() == TYPE_PEQ && count == kPeqValueCount && j == kPeqLegacyIndex) {

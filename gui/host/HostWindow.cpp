@@ -212,7 +212,11 @@ void HostWindow::updateDpi()
     if (!ok)
         ok = os_.queryDpi(dpi);
     if (!ok) {
-        std::fprintf(stderr, "Couldn't request DPI\n");
+        // The window keeps the DPI it has; said once, not at every display change.
+        if (!dpiNoticeGiven_)
+            std::fprintf(stderr, "The display reports no DPI: the window uses %d DPI (ZORVIKRUREZ_DPI sets another).\n",
+                         regions_.dpi());
+        dpiNoticeGiven_ = true;
         return;
     }
     const int32_t newDpi = std::clamp(static_cast<int32_t>(std::lround(dpi)), 48, 960);

@@ -205,5 +205,7 @@ private:
     bool surfaceCleared_ = true;
     int32_t savedRect_[4] = {-1000, -1000, -1000, -1000};
     int32_t savedDpi_ = 96;
+    // The display's missing DPI was reported.
+    bool dpiNoticeGiven_ = false;
     std::thread::id ownerThread_ {};
 };

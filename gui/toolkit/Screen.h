@@ -117,9 +117,10 @@ public:
     void showNotice(const std::string& text);
     const TextLabel& notice() const { return notice_.label(); }
     NoticeLine& noticeLine() { return notice_; }
-    // Writes where each item's widget sits after every layout, for automated tests of the window
-    // (and anyone listing a page's placeholders): per line the identifier, x, y, width, height
-    // and the widget's kind (its class: "Unimplemented" for the placeholder); "" writes nothing.
+    // Writes where each item's widget sits after every layout and every scroll, for automated
+    // tests of the window (and anyone listing a page's placeholders): per line the identifier,
+    // x, y, width, height and the widget's kind (its class: "Unimplemented" for the
+    // placeholder); "" writes nothing.
     void setWidgetMapFile(std::string path) { widgetMapFile_ = std::move(path); }
     // The kind a widget map names for a widget.
     static std::string widgetKindName(const Widget& widget);
@@ -144,6 +145,8 @@ public:
     // --- Widget ---
 
     void requestUpdate() override;
+    // A scroll moved shown widgets: the next frame writes the widget map again.
+    void descendantsMoved() override { widgetMapDirty_ = true; }
     bool isEffectivelyHidden() const override { return hidden_; }
     bool onPasteRequest(HostWindow* window);
     bool onFullscreenRequest(HostWindow* window);

@@ -185,6 +185,7 @@ void ScrollPanel::applyScrollOffsets()
     Insets m = baseMargins_;
     int32_t* leads[2] = {&m.left, &m.top};
     int32_t* trails[2] = {&m.right, &m.bottom};
+    const int32_t before[2] = {offset_[0], offset_[1]};
     for (int axis = 0; axis < 2; ++axis) {
         const int32_t d = overflow(axis);
         const float f = barShown_[axis] ? bar(axis).fraction() : 0.0f;
@@ -199,6 +200,10 @@ void ScrollPanel::applyScrollOffsets()
         content_->alignContent();
     if (viewportShown_)
         viewport_.ownRegion().setMargins(m);
+    // A scroll moves the content without a layout: whoever keeps track of where widgets stand
+    // hears of it.
+    if (offset_[0] != before[0] || offset_[1] != before[1])
+        descendantsMoved();
 }
 
 void ScrollPanel::setScrollTarget(Widget* widget, int32_t mode)

@@ -1572,6 +1572,12 @@ void Widget::requestUpdate()
         parent_->requestUpdate();
 }
 
+void Widget::descendantsMoved()
+{
+    if (parent_ != nullptr)
+        parent_->descendantsMoved();
+}
+
 void Widget::revealDescendant(Widget* w)
 {
     if (parent_ != nullptr)

@@ -321,6 +321,8 @@ public:
     virtual void reveal() { revealDescendant(this); }
     virtual void forgetDescendant(Widget* w);
     virtual void announceDetach() { forgetDescendant(this); }
+    // The widgets below this one moved without a layout (a scroll); passed up to the root.
+    virtual void descendantsMoved();
     virtual bool onContentChanged() { return false; }
     virtual void onRegionChanged() {}
     virtual bool spacingChanged() { return false; }

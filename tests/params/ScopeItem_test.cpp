@@ -228,7 +228,9 @@ TEST_F(ScopeItemTest, WindowTexts)
     EXPECT_EQ(item->valueText(), "10.0000") << "seven characters at most";
     item->setValue(0.5f);
     EXPECT_EQ(item->settingsText(0), "");
+    EXPECT_FALSE(item->hasSettingsText(0)) << "the empty text is no value a file could give back";
     item->setHasSettingsText(true);
     EXPECT_EQ(item->settingsText(0), "0.500000");
+    EXPECT_TRUE(item->hasSettingsText(0));
     EXPECT_TRUE(item->kindMatches());
 }

@@ -2,6 +2,7 @@
 
 #include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
+#include "params/ScopeItem.h"
 #include "settings/CpuLatencyPage.h"
 #include "settings/IniFile.h"
 #include "settings/PresetCatalog.h"
@@ -380,6 +381,30 @@ TEST_F(Pages, APresetLeavesTheWindowAndActivePresetNamesAlone)
     EXPECT_EQ(text(PARAM_MainWindow_DPI), "96");
     EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_TRANSMITTER), "Morning show") << "the instance's own file restores them";
     EXPECT_EQ(model.messages, std::vector<std::string>{});
+}
+
+// The scope windows give no settings text: whatever a file holds, a load leaves them as they
+// are, so the scopes stay on (a window at its shortest would switch them off).
+TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
+{
+    links.attached = true;
+    refresh();
+    ASSERT_TRUE(tree->saveSettingsFile(dir.file("saved.ini"), ID_SAVE_TOTALINI, false, true, -1));
+    dir.write("header.ini", "[Preset info]\r\n");
+    dir.write("empty.ini", "[Quello Tone Configuration]\r\nScWvIn=\r\n");
+    for (const char* file : {"saved.ini", "header.ini", "empty.ini"}) {
+        build();
+        links.attached = true;
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file(file), ID_SAVE_TOTALINI, false, -1)) << file;
+        refresh();
+        for (int32_t id : {PARAM_INPUT_WAVE, OUTPUT_NORMAL_WAVE, OUTPUT_FM_WAVE}) {
+            auto* scope = dynamic_cast<ScopeItem*>(&item(id));
+            ASSERT_NE(scope, nullptr) << id;
+            EXPECT_FALSE(scope->isEffectivelyOff()) << file << ": " << IdNameTable(id);
+            EXPECT_TRUE(scope->effectiveEnabled()) << file << ": " << IdNameTable(id);
+        }
+        EXPECT_FLOAT_EQ(dynamic_cast<ScopeItem&>(item(PARAM_INPUT_WAVE)).current(), 0.0125f) << file;
+    }
 }
 
 TEST_F(Pages, TheShellReadsItsSettingsFromThePages)

@@ -12,6 +12,16 @@ using namespace windowtest;
 
 class WindowTest : public WindowTestBase {};
 
+// The lines that tell which DPI the window uses on a display that reports none.
+int dpiNotices(const std::string& output)
+{
+    const std::string notice = "The display reports no DPI: the window uses 96 DPI (ZORVIKRUREZ_DPI sets another)";
+    int n = 0;
+    for (size_t at = output.find(notice); at != std::string::npos; at = output.find(notice, at + 1))
+        ++n;
+    return n;
+}
+
 } // namespace
 
 TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly)
@@ -42,6 +52,10 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
 
     // The window program serves the TCP console as the console program does.
     EXPECT_NE(program->output().find("TCP console port: "), std::string::npos) << program->output();
+    // The virtual screen reports no DPI: the start says once which one the window uses and how
+    // to set another.
+    EXPECT_EQ(dpiNotices(program->output()), 1) << program->output();
+    EXPECT_EQ(program->output().find("Couldn't request DPI"), std::string::npos) << program->output();
     // A second copy on the same data hands over to the running one (whose window takes the
     // request) and ends.
     {
@@ -122,6 +136,7 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     EXPECT_EQ(a.height, 600);
     ::kill(again->pid(), SIGTERM);
     EXPECT_EQ(again->waitExit(kStartMs), 0) << again->output();
+    EXPECT_EQ(dpiNotices(again->output()), 1) << again->output();
 }
 
 TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
