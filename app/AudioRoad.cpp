@@ -182,6 +182,7 @@ void AudioRoad::applySettings(PageLiveValues& live)
         // conflict then, so no I/O shows an error for it.
         const int32_t server = serverRateFor(settings);
         followedRate_.store(server, std::memory_order_release);
+        serverRate_.store(jackServerRate(settings.io[kKindInput]), std::memory_order_release);
         const int32_t rate = server > 0 ? server : settings.io[kKindInput].sampleRate;
         {
             std::lock_guard<std::mutex> lock(inputMutex_);

@@ -84,6 +84,10 @@ public:
     int32_t serverRateFor(const IoSettings& settings) const;
     // The rate the processing follows instead of its setting (0: the setting holds).
     int32_t followedRate() const { return followedRate_.load(std::memory_order_acquire); }
+    // The rate of the JACK server behind the main input as the settings were last applied: the
+    // processing runs at it, also when it equals the setting's (0: no JACK device, or no server
+    // answered; the setting holds). Any thread.
+    int32_t serverRate() const { return serverRate_.load(std::memory_order_acquire); }
     // Whether the JACK server of the main input now runs at another rate than the processing
     // does (it came back at another rate): the settings are then to be applied again, which
     // moves the processing and every I/O to the server's rate. False while no server answers.
@@ -178,6 +182,7 @@ private:
     mutable std::mutex listsMutex_;
     std::vector<OptionEntry> listed_[3];
     std::atomic<int32_t> followedRate_ {0};
+    std::atomic<int32_t> serverRate_ {0};
     // The main input as the settings last configured it (before the server's rate replaced
     // theirs).
     mutable std::mutex inputMutex_;

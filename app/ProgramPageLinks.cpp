@@ -49,6 +49,7 @@ void ProgramPageLinks::attach(InstanceProcessor& processor, AudioRoad* road)
     for (Reading& r : readings_)
         r.published.store(false, std::memory_order_relaxed);
     processor_ = &processor;
+    road_ = road;
 }
 
 void ProgramPageLinks::setResampleItems(ResampleItem* input, ResampleItem* input2)
@@ -60,6 +61,7 @@ void ProgramPageLinks::setResampleItems(ResampleItem* input, ResampleItem* input
 void ProgramPageLinks::detach()
 {
     processor_ = nullptr;
+    road_ = nullptr;
     setResampleItems(nullptr, nullptr);
     for (auto& s : cpu_)
         s.reset();
@@ -107,6 +109,11 @@ bool ProgramPageLinks::resamplerActive(int input)
         return false;
     const Reading& r = readings_[input];
     return r.published.load(std::memory_order_acquire) && r.active.load(std::memory_order_relaxed) != 0;
+}
+
+int32_t ProgramPageLinks::serverSampleRate()
+{
+    return road_ != nullptr ? road_->serverRate() : 0;
 }
 
 MeterReadoutSource* ProgramPageLinks::cpuUsage(int which)

@@ -89,6 +89,8 @@ public:
     }
 
     bool resamplerActive(int input) override;
+    // The JACK server's rate that the audio road runs the processing at (0 without a road).
+    int32_t serverSampleRate() override;
     MeterReadoutSource* cpuUsage(int which) override;
     MeterReadoutSource* bufferUsage(int io) override;
     MeterTextSource* ioTexts() override;
@@ -114,6 +116,7 @@ private:
     static constexpr int kBufferSources = 3;
 
     InstanceProcessor* processor_ = nullptr;
+    AudioRoad* road_ = nullptr;
     std::unique_ptr<HistoryReadout> cpu_[kCpuSources];
     std::unique_ptr<HistoryReadout> buffer_[kBufferSources];
     std::unique_ptr<HistoryReadout> mpxPower_;

@@ -76,10 +76,20 @@ void alwaysVisible(PageContext& c)
     c.itemVisible(true);
 }
 
-// The sample rate as text, for the external sample rate read-out.
+// The sample rate as text, for the external sample rate read-out: the page's choice, or the rate
+// the JACK server sets and that it sets it.
 void sampleRateText(PageContext& c)
 {
-    c.setText(PARAM_INPUT_SampleRate_display, std::to_string(c.live().processor.sampleRate));
+    const int32_t server = c.links().serverSampleRate();
+    c.setText(PARAM_INPUT_SampleRate_display, server > 0 ? std::to_string(server) + " Hz, set by JACK"
+                                                          : std::to_string(c.live().processor.sampleRate));
+}
+
+// While the JACK server sets the rate the choice is not in force: the read-out shows the rate that
+// is, and the choice stands aside (it stays stored, and enabled, for devices that take it).
+bool serverSetsRate(PageContext& c)
+{
+    return c.links().serverSampleRate() > 0;
 }
 
 // A change of one item is shown again by its follower (the resampler view follows the speed,
@@ -410,11 +420,11 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT_SampleRate, .kind = ItemKind::Enum, .key = "ScInSamp", .name = "Sample rate",
          .labels = {"Sample rate|%s"}, .section = Section::SoundcardInput, .options = inputSampleRateOptions,
          .limit = 384000, .live = PAGE_LIVE(processor.sampleRate), .after = kVisibleFollowsEnabled, .level = 0,
-         .mask = 0x20},
-        // Never enabled, so never shown; it carries the rate as text.
+         .mask = 0x20, .state = [](PageContext& c) { c.itemVisible(!serverSetsRate(c)); }},
+        // Shown only while the JACK server sets the rate; it carries the rate as text.
         {.id = PARAM_INPUT_SampleRate_display, .kind = ItemKind::DisplayText, .labels = {"External sample rate|%s"},
-         .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
-         .enabled = [](PageContext&) { return false; }, .build = sampleRateText, .state = sampleRateText},
+         .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
+         .build = sampleRateText, .state = sampleRateText},
         // ASIO: driver, block size and the glitch monitor.
         {.id = ID_SUBLEVEL_SOUNDCARDS_ASIO, .kind = ItemKind::SubLevel, .labels = {"ASIO"}, .section = Section::Asio,
          .depth = 2, .group = "ASIO", .level = 0, .mask = 0x20},

@@ -34,6 +34,9 @@ public:
     virtual bool resamplerActive(int input) { (void)input; return false; }
     // Separate processing paths run for FM and non-FM outputs.
     virtual bool separateProcessingActive() { return false; }
+    // The sample rate (Hz) that the JACK server of the main input sets: the processing runs at it
+    // whatever the page's choice, which is kept for devices that take it. 0 while the choice holds.
+    virtual int32_t serverSampleRate() { return 0; }
     // The ASIO buffer size in use in samples; 0 before ASIO was first opened.
     virtual int32_t asioBufferSizeInUse() { return 0; }
     // The ASIO host's glitch counts.

@@ -71,6 +71,11 @@ public:
     int32_t lastLoadedRow() const { return lastLoadedRow_.load(std::memory_order_relaxed); }
     bool lastLoadResult() const { return lastLoadResult_.load(std::memory_order_relaxed); }
     void setLastLoad(int32_t row, bool result);
+    // The row whose settings file is in force, as the rows' "Active" read-outs show it: the row in
+    // force once the file the schedule loaded last was read and applied (the current row's file
+    // is that file: the schedule loads every other one); -1 while that load failed or none was
+    // made.
+    int32_t rowInForce() const { return lastLoadResult() ? currentRow() : -1; }
 
     // The events one time text gives for a row, appended to out; returns how many.
     static int parseTimeText(std::string_view text, int32_t row, Event* out);

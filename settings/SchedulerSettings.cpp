@@ -20,11 +20,11 @@ bool scheduleOn(PageContext& c)
     return c.on(PARAM_PollKpsTimeSchedule);
 }
 
-// The row the schedule holds in force (-1: none).
+// The row whose file the schedule holds in force (-1: none, also while its file failed to load).
 int32_t activeRow(PageContext& c)
 {
     const Scheduler* schedule = c.env().scheduler();
-    return schedule != nullptr ? schedule->currentRow() : -1;
+    return schedule != nullptr ? schedule->rowInForce() : -1;
 }
 
 ListManagerItem* scheduleList(const SettingsTree& tree)

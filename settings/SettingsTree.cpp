@@ -551,7 +551,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
-    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    // A group the tree lacks is in no file: a selection that knows nothing of it does not take it.
+    auto bySelection = [&](int32_t level) {
+        return selective && indexOfId(level) >= 0 && !host_->isLevelLeftOut(level, slot, false);
+    };
     const bool whole = group == ID_SAVE_TOTALINI;
     const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
     const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/MessageChannel.h"
+#include "core/TextOutbox.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "platform/RealFft.h"
 #include "platform/VectorMath.h"
@@ -74,6 +75,8 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return true;
         };
     }
+    if (!hooks_.note)
+        hooks_.note = [](const char* line) { TextOutbox::process().post(TextOutbox::Kind::Console, line); };
     snapshot_ = settings_.current();
     reset();
 }
@@ -131,7 +134,7 @@ void VazurAzeRovede::reportFailure()
     offerReport();
 }
 
-void VazurAzeRovede::reportSuccess()
+void VazurAzeRovede::reportSuccess(int state)
 {
     if (!reportsStatus_)
         return;
@@ -139,12 +142,27 @@ void VazurAzeRovede::reportSuccess()
     if (reported_ == Reported::Success
         && std::strncmp(reportedDatagram_, datagram_, sizeof reportedDatagram_) == 0)
         return;
-    const bool news = reported_ != Reported::Nothing;
+    const Reported before = reported_;
     reported_ = Reported::Success;
     copyBounded(reportedDatagram_, sizeof reportedDatagram_, datagram_, sizeof reportedDatagram_ - 1);
-    if (!news)
+    if (before == Reported::Nothing)
         return;  // the first datagram of the run went out as it should
-    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
+    if (before == Reported::Success) {
+        // Another data set: one line, without the datagram (the read-out shows it).
+        char line[96];
+        std::snprintf(line, sizeof line, "Rurez %s: data set with PI %04X sent (string %d)\n",
+                      state == 0 ? "OPEN" : "CLOSED", static_cast<unsigned>(lastPiCode()) & 0xFFFFu,
+                      sentCount());
+        hooks_.note(line);
+        return;
+    }
+    // The recovery after a failure: the status's first line, which names the datagram's count.
+    const char* text = statusScratch_.text;
+    const char* end = std::strchr(text, '\n');
+    size_t length = end != nullptr ? static_cast<size_t>(end - text) : strnlen(text, kTextBytes - 1);
+    if (length > 0 && text[length - 1] == ':')
+        --length;
+    copyBounded(reportText_, sizeof reportText_, text, length);
     reportWaiting_ = true;
     offerReport();
 }
@@ -398,7 +416,7 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
         const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
         sentCount_.store(count, std::memory_order_relaxed);
         setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
-        reportSuccess();
+        reportSuccess(state);
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
         reportFailure();

@@ -27,9 +27,10 @@ class SharedRurezSettings;
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
 // non-blocking send. The read-outs (level, lastPiCode, statusText) may be read from any thread.
-// A status that tells something new (a failure, the recovery after one, another data set sent) is
-// also reported once through the report hook, so that an operator without the window hears of it.
-// The first datagram of a run that goes out as it should is no news.
+// A failure and the recovery after one are also reported once through the report hook, so that an
+// operator without the window hears of them; a switch to another data set is routine news, one
+// console line through the note hook (the read-out keeps showing the datagram itself). The first
+// datagram of a run that goes out as it should is no news.
 class VazurAzeRovede : public FftFrameBlock {
 public:
     // Bytes of each status and last-sent list text (1024 characters and a zero).
@@ -54,6 +55,10 @@ public:
         // the user has not seen (the channel keeps one text: another part's report must not be
         // overwritten before it was shown). Never blocks.
         std::function<bool(const char* text)> report;
+        // Hands a line of routine news (another data set went out) to the console, on the chain
+        // thread; a line that finds no room is dropped. Default: a console line of the process's
+        // text outbox. Never blocks.
+        std::function<void(const char* line)> note;
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
@@ -103,10 +108,11 @@ private:
     void closeSocket();
     bool dataSetDiffers(int state) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The status text just set reports a failure / a datagram that went out in full: it reaches
-    // the user once per change (a new failure, the first success after one, another data set).
+    // The status text just set reports a failure / a datagram of data set state that went out in
+    // full: a new failure and the first success after one reach the user through the report hook,
+    // another data set is noted on the console.
     void reportFailure();
-    void reportSuccess();
+    void reportSuccess(int state);
     // Offers the report that waits, if any, to the report hook.
     void offerReport();
 

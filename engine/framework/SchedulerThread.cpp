@@ -1,5 +1,6 @@
 #include "engine/framework/SchedulerThread.h"
 
+#include "core/MessageChannel.h"
 #include "platform/FileSync.h"
 #include "settings/Scheduler.h"
 
@@ -145,4 +146,11 @@ void SchedulerThread::runCycle()
     }
     const bool result = host_.loadSettingsFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm);
     schedule.setLastLoad(row, result);
+    if (!result) {
+        // Said once (the file is not tried again while the rows in force name it), through the
+        // message channel: the console, the window and the exceptions log.
+        const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row)
+                               + "\" could not be loaded: \"" + file + "\"";
+        post_warning_message(text.c_str());
+    }
 }

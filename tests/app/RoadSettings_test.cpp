@@ -478,6 +478,13 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
     hooks.mainLoop.applyGuiRequests();
     EXPECT_EQ(processor->settings.inputSampleRate, 44100);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 44100);
+    // The Sample rate page shows the rate in force and that JACK sets it; the choice of 48 kHz
+    // stands aside, kept for devices that take it.
+    tree->refreshEnabled();
+    EXPECT_FALSE(tree->itemById(PARAM_INPUT_SampleRate)->effectiveVisible());
+    EXPECT_EQ(tree->itemById(PARAM_INPUT_SampleRate)->currentValue(), 48000);
+    EXPECT_TRUE(tree->itemById(PARAM_INPUT_SampleRate_display)->effectiveVisible());
+    EXPECT_EQ(tree->itemById(PARAM_INPUT_SampleRate_display)->settingsText(0), "44100 Hz, set by JACK");
     ASSERT_TRUE(api.running());
     // The restarted card fades its output in: two seconds at a time until the tone is steady.
     ToneFit tone;
@@ -500,6 +507,8 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
     hooks.mainLoop.applyGuiRequests();
     EXPECT_EQ(processor->settings.inputSampleRate, 48000);
     EXPECT_EQ(instance->audioRoad()->followedRate(), 0);
+    tree->refreshEnabled();
+    EXPECT_EQ(tree->itemById(PARAM_INPUT_SampleRate_display)->settingsText(0), "48000 Hz, set by JACK");
 }
 
 // The self-test over the road, the card's outputs played back into its inputs through path:

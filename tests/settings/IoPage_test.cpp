@@ -273,10 +273,43 @@ TEST_F(IoPageTree, TheSampleRateReadOutAndTheRestartButton)
     set(PARAM_INPUT_SampleRate, 48000);
     refresh();
     EXPECT_EQ(text(PARAM_INPUT_SampleRate_display), "48000");
-    EXPECT_FALSE(visible(PARAM_INPUT_SampleRate_display)) << "never enabled, never shown";
+    EXPECT_FALSE(visible(PARAM_INPUT_SampleRate_display)) << "hidden while the choice holds";
 
     dynamic_cast<ButtonItem&>(item(PARAM_SOUND_CARDS_RESTART)).action().run(-1);
     EXPECT_TRUE(live().io.restartRequest);
+}
+
+// The page never shows a rate the processing does not run at without saying why: while the JACK
+// server sets the rate, the read-out shows that rate and that JACK sets it, and the choice stands
+// aside; the stored choice stays for devices that take it.
+TEST_F(IoPageTree, WhileTheJackServerSetsTheRateThePageShowsThatRate)
+{
+    set(PARAM_INPUT_SampleRate, 48000);
+    refresh();
+    const struct {
+        int32_t server;
+        bool choiceShown;
+        std::string readOut;
+    } cases[] = {
+        {0, true, ""},
+        {44100, false, "44100 Hz, set by JACK"},
+        {48000, false, "48000 Hz, set by JACK"},
+        {192000, false, "192000 Hz, set by JACK"},
+        {0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        links.serverRate = c.server;
+        refresh();
+        EXPECT_EQ(visible(PARAM_INPUT_SampleRate), c.choiceShown);
+        EXPECT_EQ(visible(PARAM_INPUT_SampleRate_display), !c.choiceShown);
+        if (!c.readOut.empty()) {
+            EXPECT_EQ(text(PARAM_INPUT_SampleRate_display), c.readOut);
+        }
+        EXPECT_TRUE(enabled(PARAM_INPUT_SampleRate));
+        EXPECT_EQ(value(PARAM_INPUT_SampleRate), 48000) << "the stored choice is kept";
+        EXPECT_EQ(live().processor.sampleRate, 48000);
+    }
 }
 
 TEST_F(IoPageTree, AFirstStartTakesTheFirstDevices)

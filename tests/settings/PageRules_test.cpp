@@ -212,13 +212,28 @@ TEST_F(SchedulerRows, RowsReachTheScheduleWhichIsRebuiltOncePerChange)
     EXPECT_TRUE(schedule.enabled());
 }
 
+// A row shows active while its file is in force: the file the schedule loaded last was read, and
+// the current row names it (a row after one with the same file needs no load of its own).
 TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
 {
-    for (int32_t current : {3, -1, 0}) {
-        schedule.setCurrentRow(current);
+    const struct {
+        int32_t current;
+        int32_t loadedRow;
+        bool loaded;
+        int32_t active;
+    } cases[] = {
+        {3, 3, true, 3},
+        {-1, 3, true, -1},
+        {0, 0, true, 0},
+        {2, 2, false, -1},  // its file could not be loaded
+        {1, 0, true, 1},    // same file as row 0
+    };
+    for (const auto& c : cases) {
+        schedule.setCurrentRow(c.current);
+        schedule.setLastLoad(c.loadedRow, c.loaded);
         refresh();
         for (int32_t r = 0; r < 12; ++r)
-            EXPECT_EQ(value(activeItem(r)), r == current ? 1 : 0) << "row " << r << " current " << current;
+            EXPECT_EQ(value(activeItem(r)), r == c.active ? 1 : 0) << "row " << r << " current " << c.current;
     }
 }
 

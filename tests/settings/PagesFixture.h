@@ -37,8 +37,10 @@ public:
     int regionUpdates = 0;
     int controlPanelCalls = 0;
     int32_t asioBuffer = 0;
+    int32_t serverRate = 0;
 
     bool hostWindowAttached() override { return attached; }
+    int32_t serverSampleRate() override { return serverRate; }
     bool resamplerActive(int input) override { return resampler[input & 1]; }
     bool openAsioControlPanel() override
     {

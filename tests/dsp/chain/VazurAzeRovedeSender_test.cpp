@@ -13,6 +13,7 @@
 
 #include "RurezBlockFixture.h"
 #include "core/MessageChannel.h"
+#include "core/TextOutbox.h"
 
 namespace {
 
@@ -423,14 +424,16 @@ TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
     EXPECT_EQ(sender->sentCount(), 2);
 }
 
-// The status the Rurez page shows also reaches an operator without the window, once per change:
-// repeats of the same data set, retries of the same failure are no news, and neither is the first
-// datagram of a run going out as it should.
+// A failure and the recovery after one also reach an operator without the window, once per change,
+// in one line each; a switch to another data set is routine news, one console line that leaves the
+// datagram to the read-out. Repeats of the same data set, retries of the same failure are no news,
+// and neither is the first datagram of a run going out as it should.
 TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
 {
     FakeLookup lookup;
     bool sendFails = false;
     std::vector<std::string> reports;
+    std::vector<std::string> notes;
     VazurAzeRovede::NetworkHooks hooks;
     hooks.lookup = lookup.function();
     hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
@@ -440,6 +443,7 @@ TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
         reports.emplace_back(text);
         return true;
     };
+    hooks.note = [&notes](const char* line) { notes.emplace_back(line); };
     editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block
     auto sender = makeSender(std::move(hooks));
     auto drain = [&] {
@@ -450,36 +454,43 @@ TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
     runSilent(*sender, 4);
     drain();
     EXPECT_TRUE(reports.empty()) << "the first datagram and its repeats";
+    EXPECT_TRUE(notes.empty());
     EXPECT_EQ(sender->sentCount(), 4);
 
-    // The data set switches: its first datagram is news.
+    // The data set switches: one console line, and no report.
     editSettings([](RurezSettings& s) { s.piCode[0] = 0x5A01; });
     runSilent(*sender, 3);
     drain();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], successText(5, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(notes, std::vector<std::string> {"Rurez OPEN: data set with PI 5A01 sent (string 5)\n"});
+    EXPECT_EQ(sender->statusText(),
+              successText(7, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"))
+        << "the read-out shows the datagram";
 
-    // Sends fail on every block: told once. They work again with the same data set: told once.
+    // Sends fail on every block: told once. They work again with the same data set: told once,
+    // in one line.
     sendFails = true;
     runSilent(*sender, 3);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1], "Transmit error 111");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Transmit error 111");
     sendFails = false;
     runSilent(*sender, 3);
     drain();
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2].rfind("Successfullly sent string 8:\nPI=5A01\n", 0), 0u) << reports[2];
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], "Successfullly sent string 8");
 
     // A host that cannot be resolved: told once, however often it is looked up again.
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
     ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
-    ASSERT_EQ(reports.size(), 4u);
-    EXPECT_EQ(reports[3], "Could not resolve host rds-encoder.invalid");
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2], "Could not resolve host rds-encoder.invalid");
 
     // The encoder's address works again: the recovery is told.
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
-    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 5u; }));
-    EXPECT_EQ(reports[4].find("\nPI=5A01\n"), reports[4].find('\n')) << reports[4];
+    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 4u; }));
+    EXPECT_EQ(reports[3].rfind("Successfullly sent string ", 0), 0u) << reports[3];
+    EXPECT_EQ(reports[3].find('\n'), std::string::npos) << reports[3];
+    EXPECT_EQ(notes.size(), 1u) << "a recovery is no switch";
 }
 
 // A report the user cannot take yet waits for a later block and is then told once; a newer one
@@ -537,4 +548,29 @@ TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannelWithoutOverwrit
     runSilent(*quiet, 2);
     EXPECT_EQ(quiet->statusText(), "Invalid port 0 (1 to 65535)");
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
+}
+
+// In the program a switch of data set is one console line through the process's text outbox; it
+// leaves the message channel, and with it the window's message line and the exceptions log, alone.
+TEST_F(RurezSenderTest, ADataSetSwitch_IsOneConsoleLineAndNoMessage)
+{
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    TextOutbox::process().flush();
+    editSettings([](RurezSettings& s) {
+        s.threshold = 0.25f;
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+    });
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    // Threshold 0: the silent level 0 is at the threshold, so the rurez closes.
+    editSettings([](RurezSettings& s) { s.threshold = 0.0f; });
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << channel.text();
+    testing::internal::CaptureStdout();
+    TextOutbox::process().flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rurez CLOSED: data set with PI 2222 sent (string 2)\n");
 }

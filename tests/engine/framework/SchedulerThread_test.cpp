@@ -1,4 +1,5 @@
 #include "engine/framework/SchedulerThread.h"
+#include "core/MessageChannel.h"
 #include "settings/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,38 @@ TEST_F(SchedulerCycle, TestFlagForcesItsRowAndEmptyFileNamesGoToTheLoader)
     EXPECT_EQ(host.table.lastLoadedRow(), 6);
     EXPECT_FALSE(host.table.lastLoadResult());
     EXPECT_EQ(thread.lastScheduledFile(), "");
+}
+
+// A scheduled file that cannot be loaded is said once, with its row's time and file, and no row
+// counts as in force until a load succeeds.
+TEST_F(SchedulerCycle, AFailedScheduledLoadIsReportedAndItsRowIsNotInForce)
+{
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    host.table.setEnabled(true);
+    host.table.setRowTime(0, "mon 06:00");
+    host.table.setRowFile(0, "/p/missing.kps");
+    host.table.setRowTime(1, "mon 07:00");
+    host.table.setRowFile(1, "/p/good.kps");
+    host.table.rebuildTable();
+
+    host.loadResult = false;
+    clock.now = timeOfWeekSeconds(1, 6, 30, 0);
+    thread.runCycle();
+    EXPECT_EQ(host.table.currentRow(), 0);
+    EXPECT_EQ(host.table.rowInForce(), -1) << "the row whose file failed is not in force";
+    MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_MESSAGE);
+    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" could not be loaded: \"/p/missing.kps\"");
+    thread.runCycle();
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "said once";
+
+    host.loadResult = true;
+    clock.now = timeOfWeekSeconds(1, 7, 30, 0);
+    thread.runCycle();
+    EXPECT_EQ(host.table.rowInForce(), 1);
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "a load that works is no news";
 }
 
 TEST_F(SchedulerCycle, NoUsableRowMeansNoCurrentRow)

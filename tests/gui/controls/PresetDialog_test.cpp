@@ -153,6 +153,60 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     EXPECT_FALSE(model_->isLevelLeftOut(ID_SUBLEVEL_TOP2, 0, false));
 }
 
+// Each part of a preset names its active preset in its own read-out: a save through the dialog
+// sets the read-outs of the parts whose groups it holds, and no other (this program has no
+// transmitter or VURU groups, so no preset holds them); a load through the dialog does the same.
+TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
+{
+    const int32_t parts[] = {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR,
+                             ID_PRESETPELRO_ACTIVE_PROCESSING, ID_PRESETPELRO_ACTIVE_TRANSMITTER,
+                             ID_PRESETPELRO_ACTIVE_VURU};
+    const struct {
+        const char* name;
+        std::set<int32_t> ticked;  // the top groups of the include list that stay ticked
+        std::set<int32_t> named;   // the read-outs that name the preset
+    } cases[] = {
+        {"Repair and processing", {ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2},
+         {ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING}},
+        {"Processing", {ID_SUBLEVEL_TOP2}, {ID_PRESETPELRO_ACTIVE_PROCESSING}},
+        {"Repair", {ID_SUBLEVEL_TOP1}, {ID_PRESETPELRO_ACTIVE_REPAIR}},
+        {"Configuration", {ID_SUBLEVEL_GLOBAL}, {ID_PRESETPELRO_ACTIVE_CONFIG}},
+        {"Every group", {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO, ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2},
+         {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING}},
+    };
+    auto clearReadOuts = [&] {
+        for (int32_t id : parts)
+            catalog().setActivePreset(nullptr, id);
+    };
+    auto expectNamed = [&](const std::set<int32_t>& named, const std::string& file, const char* when) {
+        for (int32_t id : parts)
+            EXPECT_EQ(item(id)->settingsText(0), named.count(id) != 0 ? file : "") << when << ", read-out " << id;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++clockSeconds;
+        clearReadOuts();
+        showNew();
+        type(dialog_->entry(PresetInfoEntry::kName), c.name);
+        for (const auto& root : dialog_->includeList().roots())
+            root->row->setCheckState(c.ticked.count(root->itemId()) != 0 ? 2 : 0);
+        ASSERT_TRUE(dialog_->saveAsNew());
+        PresetRecord* record = listed(c.name);
+        ASSERT_NE(record, nullptr);
+        expectNamed(c.named, record->fileName(), "saved");
+
+        // The load list ticks the groups the preset holds (kept by the new-preset mode).
+        clearReadOuts();
+        dialog_->showForPreset(record, PresetDialog::kNewPresetMode);
+        for (int32_t group : {ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2})
+            EXPECT_EQ(dialog_->loadList().isGroupTicked(group), c.ticked.count(group) != 0 ? 1 : 0) << group;
+        ASSERT_TRUE(dialog_->loadSelected());
+        std::set<int32_t> loaded = c.named;
+        loaded.erase(ID_PRESETPELRO_ACTIVE_CONFIG);  // the new-preset mode leaves configuration out
+        expectNamed(loaded, record->fileName(), "loaded");
+    }
+}
+
 TEST_F(PresetDialogTest, SavingOverAPresetOfTheSameNameAsksAndKeepsTheOldOneUntilTheNewIsWritten)
 {
     PresetRecord* old = savePreset("Evening");

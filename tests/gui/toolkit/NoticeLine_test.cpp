@@ -1,8 +1,9 @@
 // The line that tells of a broken "layout.json": its text can be read, wraps to the window, and
 // never makes the page wider than the window; the built-in screen that stands in is the one a
-// start without the broken file shows.
+// start without the broken file shows. A notice the user has read is dismissed with its cross.
 
 #include "ScreenFixture.h"
+#include "ScreenInput.h"
 
 #include "gui/host/FontFace.h"
 #include "gui/toolkit/Page.h"
@@ -182,4 +183,34 @@ TEST_F(NoticeLineTest, WithEveryFontFileInPlaceNothingIsSaidAboutFonts)
         GTEST_SKIP() << "this machine lacks some of the program's fonts: " << regions.missingFontsNotice();
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     EXPECT_EQ(screen->notice().text().find("font"), std::string::npos);
+}
+
+TEST_F(NoticeLineTest, TheCrossDismissesAReadNoticeAndGivesThePageItsRoomBack)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->showNotice("");
+    drawFrame(*screen, Size {640, 480});
+    const int pageTop = screen->pageRegistry().outerRect().top;
+    EXPECT_TRUE(screen->noticeLine().closeIcon().effectivelyHidden()) << "no notice, no cross";
+
+    ScreenInput input(*screen);
+    for (const char* notice : {"Transmit error 111", "Could not resolve host rds-encoder.invalid"}) {
+        SCOPED_TRACE(notice);
+        screen->showNotice(notice);
+        drawFrame(*screen, Size {640, 480});
+        const Rect line = screen->noticeLine().outerRect();
+        const Rect cross = screen->noticeLine().closeIcon().outerRect();
+        ASSERT_FALSE(cross.empty()) << "the notice has no cross";
+        EXPECT_TRUE(cross.left >= line.left && cross.right <= line.right && cross.top >= line.top
+                    && cross.bottom <= line.bottom)
+            << "the cross lies outside the line";
+        EXPECT_GT(screen->pageRegistry().outerRect().top, pageTop) << "the notice takes its room";
+
+        input.click(screen->noticeLine().closeIcon());
+        drawFrame(*screen, Size {640, 480});
+        EXPECT_EQ(screen->notice().text(), "");
+        EXPECT_TRUE(screen->noticeLine().outerRect().height() == 0 || screen->noticeLine().effectivelyHidden());
+        EXPECT_EQ(screen->pageRegistry().outerRect().top, pageTop) << "the page moves back up";
+    }
 }
