@@ -139,7 +139,7 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, const char* 
     return button;
 }
 
-PopupDialog* PresetDialog::makePopup(SettingsItem* titleItem)
+PopupDialog* PresetDialog::makePopup(const char* title)
 {
     auto popup = std::make_unique<PopupDialog>(context_);
     PopupDialog* p = popup.get();
@@ -148,8 +148,8 @@ PopupDialog* PresetDialog::makePopup(SettingsItem* titleItem)
     // The layer shows the first popup it gets until told otherwise: these open on request.
     if (layer_.isCurrentPage(p))
         layer_.showPage(nullptr);
-    if (titleItem != nullptr)
-        p->createTitleRow(titleItem);
+    if (title != nullptr)
+        p->createTitleRow(nullptr)->caption().setText(title);
     p->setFillMode(0);
     return p;
 }
@@ -180,8 +180,9 @@ void PresetDialog::name(Widget* widget, const char* key)
 
 void PresetDialog::build()
 {
-    SettingsItem* infoItem = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
-    popup_ = makePopup(infoItem);
+    // The dialog is titled "Preset" itself: the information item's caption ("Preset
+    // information") names only a part of it.
+    popup_ = makePopup("Preset");
     deletePopup_ = makePopup(nullptr);
     replacePopup_ = makePopup(nullptr);
 
@@ -235,7 +236,8 @@ void PresetDialog::build()
         nodes.pop_back();
         for (const auto& child : node->children)
             nodes.push_back(child.get());
-        if (node->row == nullptr || node->row->checkMarks() == nullptr)
+        // A row that stands for two groups keeps the name of the first.
+        if (node->row == nullptr || node->row->checkMarks() == nullptr || node->sharesRow)
             continue;
         context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
         context_.screen->nameWidget(&node->row->header(), "preset-include-row:" + std::to_string(node->id));

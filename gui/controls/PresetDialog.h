@@ -152,7 +152,8 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, const char* caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
-    PopupDialog* makePopup(SettingsItem* titleItem);
+    // A popup on the layer, with a title row reading the title (null: no title row).
+    PopupDialog* makePopup(const char* title);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();

@@ -16,6 +16,13 @@ bool outOfView(int32_t position, int32_t visibleStart, int32_t visibleEnd, int32
     return visibleEnd - visibleStart < std::lround(static_cast<float>(size) * 0.25f);
 }
 
+// The keys an open list walks and picks with.
+bool isListKey(int kind)
+{
+    return kind == EVENT_ARROW_UP || kind == EVENT_ARROW_DOWN || kind == EVENT_ARROW_LEFT || kind == EVENT_ARROW_RIGHT
+           || kind == EVENT_ENTER || kind == EVENT_SPACE;
+}
+
 } // namespace
 
 void DropDownPanel::resize(Size proposed, bool defer)
@@ -200,6 +207,9 @@ bool DropDown::onPress(HostWindow* window)
     applyOpen();
     if (!open_)
         dispatchMessage(kActivate, window);
+    else
+        // A list opened with the pointer takes the keys as one opened with them does.
+        setKeyFocus(this);
     return true;
 }
 
@@ -210,7 +220,13 @@ bool DropDown::onFocusKey(int kind, HostWindow* window)
             setOpen(false);
             return true;
         }
-        return source_ != nullptr && source_->focusKey(kind, window);
+        if (source_ == nullptr)
+            return false;
+        // The first key acts at once, from the current value's row (or the row the pointer
+        // last focused), whether the keys or the pointer opened the list.
+        if (isListKey(kind) && !source_->keyboardFocus())
+            source_->setKeyboardFocusFlag(true, false, true);
+        return source_->focusKey(kind, window);
     }
     if (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN)
         return false;
@@ -237,8 +253,13 @@ bool DropDown::onPointerMove(HostWindow* window)
 bool DropDown::onPanelPress(HostWindow* window)
 {
     const bool result = panel_.tryCapturePointer(window);
-    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_)
+    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_) {
+        // A press on the box or in the list that leaves the list open (its scroll bar, a
+        // heading row) leaves it the keys too.
+        if (open_)
+            setKeyFocus(this);
         return result;
+    }
     setOpen(false);
     return result;
 }
@@ -259,6 +280,11 @@ bool DropDown::onListPointerMove(HostWindow* window)
     else if (!(scroll_ && scroll_->tryCapturePointer(window)) && !isHoveredIn(window))
         source_->setKeyboardFocusFlag(false, false, false);
     return false;
+}
+
+void DropDown::onKeyFocusMovesOn()
+{
+    setOpen(false);
 }
 
 bool DropDown::onDismiss()

@@ -156,10 +156,13 @@ public:
     bool onListPointerMove(HostWindow* window);
     bool onDismiss();
     // Tab stops at a drop-down that is not inactive. Closed, Return, Space or Down opens it with
-    // the focus on the current value; open, the arrows walk the rows, Return or Space picks and
-    // Escape closes.
-    bool takesKeyFocus() const override { return !hasState(2); }
+    // the focus on the current value; open, the arrows walk the rows, Return or Space picks,
+    // Escape closes and Tab closes and moves on. A press that opens the list, or leaves it open,
+    // gives the drop-down the keyboard focus, so an open list takes these keys however it was
+    // opened.
+    bool takesKeyFocus() const override { return open_ || !hasState(2); }
     bool onFocusKey(int kind, HostWindow* window) override;
+    void onKeyFocusMovesOn() override;
 
     void resize(Size proposed, bool defer) override;
     void updateHoverState() override;

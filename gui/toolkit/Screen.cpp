@@ -529,7 +529,11 @@ bool Screen::moveKeyFocus(bool forward)
     TextEntryField* editing = TextEntryField::focusedEntry();
     if (editing != nullptr && editing->caret() >= 0)
         editing->finishEditing();
+    // The stops are taken while the holder still is one (an open drop-down is one until it
+    // closes), so the focus moves on from its place.
     const std::vector<Widget*> stops = keyFocusStops();
+    if (Widget* focus = keyFocus())
+        focus->onKeyFocusMovesOn();
     if (stops.empty()) {
         setKeyFocus(nullptr);
         return false;

@@ -59,7 +59,15 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
     node->id = group.rawId;
     node->parent = parent;
     node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
-    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
+    const std::string caption = captionOf(group, node->item);
+    if (!group.isOtherNode() && group.children.empty()) {
+        if (SubLevelNode* twin = leafNamed(parent, caption)) {
+            node->row = twin->row;
+            node->sharesRow = true;
+            return node;
+        }
+    }
+    node->row = addRow(caption, parent != nullptr ? parent->row : nullptr, true);
     setValue(node->row, node->id);
     setValueRow(node->row, node->id);
     for (const ContentGroupNode& child : group.children) {
@@ -68,6 +76,15 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
             node->other = node->children.back().get();
     }
     return node;
+}
+
+SettingsGroupTree::SubLevelNode* SettingsGroupTree::leafNamed(SubLevelNode* parent, const std::string& caption) const
+{
+    for (const auto& sibling : parent != nullptr ? parent->children : roots_)
+        if (sibling->children.empty() && sibling->id < kOtherOffset && !sibling->sharesRow
+            && sibling->row->header().caption().text() == caption)
+            return sibling.get();
+    return nullptr;
 }
 
 SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
@@ -93,6 +110,9 @@ bool SettingsGroupTree::slotAllowed(const SubLevelNode& node) const
 
 void SettingsGroupTree::resetChecks(SubLevelNode& node)
 {
+    // A shared row is the earlier group's to reset, before either group marks it.
+    if (node.sharesRow)
+        return;
     node.row->setCheckLocked(false);
     node.row->setEnabled(true);
     node.row->setCheckState(2);
@@ -119,6 +139,16 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, c
                 state = 3;
             }
         }
+    }
+    if (node.sharesRow) {
+        // The row of both groups shows the more ticked mark of the two.
+        if (allowed)
+            node.row->setEnabled(true);
+        if (state == 2 || (state == 3 && node.row->checkState() == 0)) {
+            node.row->setCheckLocked(state == 3);
+            node.row->setCheckState(state);
+        }
+        return;
     }
     node.row->setEnabled(allowed);
     node.row->setCheckLocked(state == 3);

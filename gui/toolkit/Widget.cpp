@@ -902,8 +902,13 @@ bool Widget::updateRects(const Rect& previousPainted)
         parent_->commitGeometry(true);
     if (!sameArea(coverRect_, oldCover))
         invalidateRect(oldCover, 3);
-    if (originMoved)
+    if (originMoved) {
+        // What the widget draws itself (a label's text) moved with its content origin, also
+        // where its outer rectangle stayed: a re-centred text, a box cut off by a scrolled
+        // view. Its old place and its new one are both within that rectangle.
+        invalidateRect(outerRect_, 3);
         onContentMoved();
+    }
     invalidateRect(coverRect_, 3);
     return true;
 }

@@ -304,6 +304,8 @@ public:
         (void)window;
         return false;
     }
+    // Tab moves the keyboard focus on from the widget: it lets go of what the keys held open.
+    virtual void onKeyFocusMovesOn() {}
     // The widget that has the window's keyboard focus (null: none). It shows the focus look
     // (state bit 4) and a frame in the selection colour drawn over its content.
     static Widget* keyFocus() { return s_keyFocus; }

@@ -2,7 +2,7 @@
 // new, a stored and a built-in preset; names it refuses; nothing written before a save button;
 // the include list deciding what a save holds; asking before a save over a preset of the same
 // name; failed writes reported with the file and leaving the old preset; loading the ticked
-// groups; deleting after the question.
+// groups; deleting after the question; the dialog's title and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -10,6 +10,7 @@
 #include "tests/gui/controls/PresetFixture.h"
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -449,4 +450,49 @@ TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
         for (int32_t id : tops)
             EXPECT_EQ(dialog_->includeList().isGroupTicked(id), keeps(id) ? 1 : 0) << "mode " << m.mode << ", group " << id;
     }
+}
+
+TEST_F(PresetDialogTest, TitleReadsPresetAndTheListsShowEachGroupOnce)
+{
+    showNew();
+    ASSERT_NE(dialog_->popup().titleRow(), nullptr);
+    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset");
+
+    // No two rows of one level read alike; the presets page's two "BUTTONS" groups are one row,
+    // whose mark decides for both.
+    for (SettingsGroupTree* list : {&dialog_->includeList(), &dialog_->loadList()}) {
+        std::vector<const SettingsGroupTree::SubLevelNode*> open;
+        std::vector<std::vector<TreeNode*>> levels {list->topRows()};
+        for (const auto& root : list->roots())
+            open.push_back(root.get());
+        while (!open.empty()) {
+            const SettingsGroupTree::SubLevelNode* node = open.back();
+            open.pop_back();
+            std::vector<TreeNode*> level;
+            for (const auto& child : node->children) {
+                open.push_back(child.get());
+                level.push_back(child->row);
+            }
+            levels.push_back(level);
+        }
+        for (std::vector<TreeNode*> level : levels) {
+            std::sort(level.begin(), level.end());
+            level.erase(std::unique(level.begin(), level.end()), level.end());
+            std::multiset<std::string> captions;
+            for (TreeNode* row : level)
+                if (!row->hideRequested())
+                    captions.insert(row->header().caption().text());
+            for (const std::string& caption : captions)
+                EXPECT_EQ(captions.count(caption), 1u) << caption;
+        }
+    }
+    SettingsGroupTree::SubLevelNode* buttons = includeNode(ID_SUBLEVEL_BUTTONS);
+    SettingsGroupTree::SubLevelNode* webButtons = includeNode(ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(webButtons, nullptr);
+    EXPECT_EQ(buttons->row, webButtons->row);
+    EXPECT_FALSE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
+    dialog_->includeList().activateRow(buttons->row);
+    EXPECT_TRUE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS, 0));
+    EXPECT_TRUE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
 }

@@ -1,5 +1,5 @@
 // The settings-group check tree of the preset dialog: one row per group of the program's
-// settings tree, the preselection of top groups by mode, activation of ordinary and
+// settings tree (groups of one level under one caption share theirs), the preselection of top groups by mode, activation of ordinary and
 // remaining-settings rows, and the question the preset-saving code asks.
 
 #include "gui/toolkit/SettingsGroupTree.h"
@@ -43,10 +43,14 @@ TEST_F(SettingsGroupTreeTest, EveryGroupGetsARowWithItsIdentifierAsValue)
     EXPECT_EQ(tree->roots().size(), model_->subLevelTree().size());
     size_t nodes = 0;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        ++nodes;
+        nodes += n.sharesRow ? 0 : 1;
         ASSERT_NE(n.row, nullptr);
         EXPECT_NE(n.row->checkMarks(), nullptr);
-        EXPECT_EQ(tree->rowValue(n.row), n.id);
+        // A shared row keeps the value of the group that made it.
+        const SettingsGroupTree::SubLevelNode* owner = n.sharesRow ? tree->findNode(tree->rowValue(n.row)) : &n;
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->row, n.row);
+        EXPECT_EQ(tree->rowValue(n.row), owner->id);
         EXPECT_EQ(n.row->parentRow(), n.parent != nullptr ? n.parent->row : nullptr);
         if (n.id < SettingsGroupTree::kOtherOffset) {
             EXPECT_NE(n.item, nullptr) << n.id;

@@ -1,0 +1,158 @@
+// An open drop-down list takes the keys however it was opened: through the window's input, a
+// press opens the list, and then Up and Down move the focused row, Return picks it, Escape closes
+// without a change and Tab closes and moves on to the next control. The same for every kind of
+// list the screen has: an enumerated setting's drop-down, a sound-card device list, a scope
+// chooser of the presets page and the preset browser's filter.
+
+#include "tests/gui/editors/BrowserFixture.h"
+#include "tests/gui/toolkit/ScreenInput.h"
+
+#include "gui/toolkit/DropDown.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class OpenListKeys : public BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        control_ = buildScreen();
+        ASSERT_NE(control_, nullptr);
+        input_ = std::make_unique<ScreenInput>(*screen_);
+    }
+    void TearDown() override
+    {
+        input_.reset();
+        BrowserFixture::TearDown();
+    }
+
+    // Lays the screen out and draws it, so that presses find their widgets.
+    void frame()
+    {
+        surface_.resize(kSize);
+        screen_->layout(kSize);
+        screen_->updateLayout();
+        screen_->draw(surface_, true);
+    }
+    // The drop-down that shows the item, with its page in view.
+    DropDown* dropDownOf(int32_t id)
+    {
+        DropDown* found = nullptr;
+        std::vector<Widget*> open {screen_.get()};
+        while (!open.empty() && found == nullptr) {
+            Widget* w = open.back();
+            open.pop_back();
+            if (auto* d = dynamic_cast<DropDown*>(w); d != nullptr && itemOf(d) == id)
+                found = d;
+            for (Widget* child : w->children())
+                open.push_back(child);
+        }
+        for (Widget* w = found; w != nullptr; w = w->parent())
+            if (auto* page = dynamic_cast<Page*>(w))
+                screen_->pageRegistry().showPage(page);
+        return found;
+    }
+    // The identifier of the item whose made widget is the widget or holds it; -1 for none.
+    int32_t itemOf(const Widget* widget) const
+    {
+        for (const Widget* w = widget; w != nullptr; w = w->parent())
+            for (const auto& [item, made] : screen_->itemWidgets())
+                if (made == w)
+                    return item->id();
+        return -1;
+    }
+    static int64_t valueOf(SettingsItem* item) { return item->currentValue(); }
+
+    static constexpr Size kSize {1302, 900};
+    PresetsControl* control_ = nullptr;
+    std::unique_ptr<ScreenInput> input_;
+    ImageSurface surface_;
+};
+
+} // namespace
+
+TEST_F(OpenListKeys, APressOpensTheListAndTheKeysWalkPickCloseAndMoveOn)
+{
+    struct Case {
+        const char* what;
+        // Brings the drop-down into view and gives it.
+        std::function<DropDown*()> show;
+        // The value the list sets; none where a pick starts an action instead.
+        std::function<std::optional<int64_t>()> value;
+    };
+    auto itemValue = [this](int32_t id) {
+        return [this, id]() -> std::optional<int64_t> { return model_->itemById(id)->currentValue(); };
+    };
+    const Case cases[] = {
+        {"enumerated setting", [this] { return dropDownOf(PARAM_RUREZ_AFMETHOD_0); }, itemValue(PARAM_RUREZ_AFMETHOD_0)},
+        {"sound-card device list", [this] { return dropDownOf(NOSAVEPARAM_INPUT1_Device); },
+         itemValue(NOSAVEPARAM_INPUT1_Device)},
+        {"scope chooser", [this] { return dropDownOf(ID_ENUMACTION_RESET); },
+         []() -> std::optional<int64_t> { return std::nullopt; }},
+        {"preset filter",
+         [this]() -> DropDown* {
+             frame();
+             input_->click(*control_);
+             return &browserOf(*control_).filterChoice().comboBox();
+         },
+         [this]() -> std::optional<int64_t> { return browserOf(*control_).filterChoice().chosen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropDown* box = c.show();
+        ASSERT_NE(box, nullptr);
+        frame();
+        ASSERT_TRUE(box->shownInTree());
+
+        // A press opens the list; the first arrow moves from the current value's row.
+        input_->click(*box);
+        ASSERT_TRUE(box->isOpen());
+        std::vector<std::pair<int64_t, Widget*>> rows;
+        box->optionSource()->forEachChoice([&](int64_t v, Widget* row) { rows.emplace_back(v, row); });
+        ASSERT_GE(rows.size(), 2u);
+        const std::optional<int64_t> before = c.value();
+        int at = -1;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (before && rows[i].first == *before)
+                at = static_cast<int>(i);
+        // Down from the value's row, Up from the last one; without a row for the value the first
+        // key starts at the first row.
+        const bool up = at == static_cast<int>(rows.size()) - 1;
+        const size_t target = at < 0 ? 0 : static_cast<size_t>(up ? at - 1 : at + 1);
+        input_->key(up ? OsKeyUp : OsKeyDown);
+        EXPECT_TRUE(box->isOpen());
+        EXPECT_TRUE(rows[target].second->hasState(4)) << "the key did not move the focused row";
+        input_->key(OsKeyEnter);
+        EXPECT_FALSE(box->isOpen()) << "Return did not pick";
+        if (before) {
+            EXPECT_EQ(c.value(), rows[target].first);
+        }
+
+        // Escape closes and changes nothing.
+        const std::optional<int64_t> picked = c.value();
+        input_->click(*box);
+        ASSERT_TRUE(box->isOpen());
+        input_->key(OsKeyDown);
+        input_->key(OsKeyEscape);
+        EXPECT_FALSE(box->isOpen());
+        EXPECT_EQ(c.value(), picked);
+
+        // Tab closes and moves on to the control after the drop-down.
+        input_->click(*box);
+        ASSERT_TRUE(box->isOpen());
+        const std::vector<Widget*> stops = screen_->keyFocusStops();
+        const auto it = std::find(stops.begin(), stops.end(), box);
+        ASSERT_NE(it, stops.end());
+        Widget* next = it + 1 == stops.end() ? stops.front() : *(it + 1);
+        input_->key(OsKeyTab);
+        EXPECT_FALSE(box->isOpen()) << "Tab left the list open";
+        EXPECT_EQ(Widget::keyFocus(), next);
+        EXPECT_EQ(c.value(), picked);
+        input_->key(OsKeyEscape);
+    }
+}
