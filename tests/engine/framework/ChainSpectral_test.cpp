@@ -132,9 +132,9 @@ TEST_F(ChainSelfTestLoopback, ReportLinesFollowTheirFormats)
     const std::string text = report();
     const std::string header = "TT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2";
     const std::string rule(79, '-');
-    // Entry 2 announces step 1 (a 1000 Hz tone at 16384), entry 3 step 2 (the same at 32767).
-    const size_t step1 = text.find("\nStep 1: \n" + header + "\n" + rule + "\n");
-    const size_t step2 = text.find("\nStep 2: \n" + header + "\n" + rule + "\n");
+    // Entry 2 is the sweep at -18 dB (peak 4096), entry 3 the sweep at -12 dB (8192).
+    const size_t step1 = text.find("\nStep 2: Sweep -18 dB\n\n" + header + "\n" + rule + "\n");
+    const size_t step2 = text.find("\nStep 3: Sweep -12 dB\n\n" + header + "\n" + rule + "\n");
     ASSERT_NE(step1, std::string::npos) << text;
     ASSERT_NE(step2, std::string::npos) << text;
     EXPECT_LT(step1, step2);
@@ -143,26 +143,26 @@ TEST_F(ChainSelfTestLoopback, ReportLinesFollowTheirFormats)
         R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}([ \d]{7}\.\d){2}([ \d]{2}\d\.\d{6}%){2}([ \d]{7}\.\d{2}){2})");
     std::istringstream lines(text.substr(step1));
     int32_t values = 0;
-    float expectedPeak = 16384.0f;
+    float expectedPeak = 4096.0f;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Step 2: ", 0) == 0)
-            expectedPeak = 32767.0f;
+        if (line.rfind("Step 3: ", 0) == 0)
+            expectedPeak = 8192.0f;
         if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
             continue;
         ++values;
         ASSERT_TRUE(std::regex_match(line, valueLine)) << line;
         EXPECT_EQ(line.size(), 79u) << line;
         const float frequency = std::stof(line.substr(19, 9));
-        EXPECT_NEAR(frequency, 1000.0f, kRate / kBlock) << line;
+        EXPECT_GE(frequency, 20.0f - kRate / kBlock) << line;
+        EXPECT_LE(frequency, 20000.0f + kRate / kBlock) << line;
         const float peak = std::stof(line.substr(59, 10));
         EXPECT_NEAR(peak, expectedPeak, 0.01f * expectedPeak) << line;
         // The pass-through chain hands the check each frame once, in order: the tone comes
-        // back clean (a hop of 512 frames holds no whole number of its periods, so a frame
-        // given twice or left out would show).
+        // back clean (a frame given twice or left out would show as a jump in the sweep).
         for (const size_t column : {37u, 48u})
             EXPECT_LT(std::stof(line.substr(column, 10)), 0.01f) << line;
     }
-    // Both 20 s tones, a window every 4096 frames (half of 8192, bins of 2.7 Hz), less the windows
+    // Both 20 s sweeps, a window every 4096 frames (half of 8192, bins of 2.7 Hz), less the windows
     // that would reach into the silences around them.
     EXPECT_GT(values, 2 * 70);
     EXPECT_EQ(selfTest.settings().loggedLines.load(), values);
@@ -176,7 +176,7 @@ TEST_F(ChainSelfTestLoopback, MeasurementAtExactlyTheThresholdLogsNoLine)
     ASSERT_TRUE(rig.framework->setRequestedConfig(c));
     rig.framework->attachSelfTestCheck(&selfTest);
     // No line while the threshold is out of reach. The loopback stops two seconds into the
-    // test tone of entry 2 (step 1).
+    // sweep of entry 2.
     selfTest.apply(true, true, SelfTestSettings::kStandard, 1.0e9f, folder.path());
     play([](const SelfTestAnalyser& a) {
         return !(a.cursorEntry[3] == 2 && a.cursorPosition[3] == 3 && a.cursorElapsed[3] > 2.0f);
@@ -214,7 +214,7 @@ TEST_F(ChainSelfTestLoopback, MeasurementAtExactlyTheThresholdLogsNoLine)
     selfTest.writeQueued();
     EXPECT_EQ(selfTest.settings().loggedLines.load(), 1);
     const std::string text = report();
-    const size_t step1 = text.find("\nStep 1: \nTT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2\n");
+    const size_t step1 = text.find("\nStep 2: Sweep -18 dB\n\nTT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2\n");
     ASSERT_NE(step1, std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin() + static_cast<std::ptrdiff_t>(step1), text.end(), '%'), 2) << "one value line";
 }
