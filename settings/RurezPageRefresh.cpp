@@ -1,5 +1,6 @@
 #include "settings/RurezPageRefresh.h"
 
+#include "core/TerminalText.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "params/ParamIds.h"
 #include "params/StringItem.h"
@@ -60,7 +61,8 @@ std::string RurezPageRefresh::lastResult(const RurezPageLink& link)
 {
     if (!link.lastResult)
         return {};
-    std::string text = link.lastResult();
+    // The status may quote the host name from the settings, control characters and all.
+    std::string text = terminalText(link.lastResult());
     if (text.size() > kMaxResultLength)
         text.resize(kMaxResultLength);
     return text;

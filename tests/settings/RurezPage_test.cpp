@@ -607,6 +607,11 @@ TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
     EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), -2LL) << "the build shows the sender's state";
     EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "Transmit error 111");
 
+    // A host name from the settings file is shown with its control characters escaped.
+    senderResult = "Could not resolve host enc\x1b]0;X\x07oder";
+    tree->refreshReadouts();
+    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "Could not resolve host enc\\x1B]0;X\\x07oder");
+
     // Without a processing side the page shows a sender that sent nothing.
     build(false);
     EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0xFFFF);
