@@ -67,10 +67,31 @@ public:
     // The About button and the home page button leave a request for the window.
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
+    // The close question's "Minimize to system tray" answers, and the colour and size rules of
+    // the settings passes, leave a request for the window as well.
+    void minimizeToTray() override { trayRequested_.store(true); }
+    void applyColourTheme() override { themeRequested_.store(true); }
+    void updateRegions() override { regionsRequested_.store(true); }
+    // The developer's crash test: the process fails with an access violation, which the crash
+    // handler reports (and follows with a restart when so configured).
+    [[noreturn]] void simulateCrash() override;
 
     // The window's side: true once per request.
     bool takeAboutRequest() { return aboutRequested_.exchange(false); }
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
+    bool takeTrayRequest() { return trayRequested_.exchange(false); }
+    bool takeThemeRequest() { return themeRequested_.exchange(false); }
+    bool takeRegionsRequest() { return regionsRequested_.exchange(false); }
+
+    // Whether the window looked for a console it could show or hide (2 until then, 1 found, 0
+    // none); the window program sets it once its window is open.
+    void setConsoleState(int32_t state) { consoleState_.store(state); }
+    int32_t consoleState() override { return consoleState_.load(); }
+    // The chain's last block ran two passes, one for the FM and one for the other outputs.
+    bool separateProcessingActive() override;
+    // The language export writes into the user data folder only (0); there is no second
+    // folder (1): the program's folder is no place of the user's.
+    std::string languageExportFolder(int which) override;
 
     bool resamplerActive(int input) override;
     MeterReadoutSource* cpuUsage(int which) override;
@@ -85,6 +106,10 @@ private:
     std::atomic<Model*> model_{nullptr};
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
+    std::atomic<bool> trayRequested_{false};
+    std::atomic<bool> themeRequested_{false};
+    std::atomic<bool> regionsRequested_{false};
+    std::atomic<int32_t> consoleState_{2};
     class IoTexts;
     struct Reading {
         std::atomic<bool> published{false};
