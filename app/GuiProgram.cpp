@@ -264,9 +264,11 @@ int GuiProgram::run()
     loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     // An idle window sleeps until its next event (the frame ticker wakes it every frame); a
-    // caught termination signal ends that sleep, and the pipe then says which one it was.
-    loop.idleWait = [&host](int) {
-        host->waitForEvents(kGuiIdleWaitMs);
+    // caught termination signal ends that sleep, and the pipe then says which one it was. After
+    // a busy pass the loop only looks for a signal.
+    loop.idleWait = [&host](int ms) {
+        if (ms > 0)
+            host->waitForEvents(kGuiIdleWaitMs);
         return os_waitTerminationSignal(0);
     };
     bool saveFailed = false;
