@@ -231,9 +231,10 @@ bool GuiHost::onHideToTray(bool force)
     (void)force;
     if (!tray_)
         return false;
+    // The bypass is offered only by an instance that has the bypass switch.
     int64_t bypass = 0;
-    settings_.readInt(kBypass, bypass);
-    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypass != 0))
+    const bool bypassOffered = settings_.readInt(kBypass, bypass);
+    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0))
         return true;
     if (!noTrayReported_) {
         noTrayReported_ = true;

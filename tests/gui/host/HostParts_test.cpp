@@ -333,6 +333,35 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
 }
 
+// The tray menu offers the bypass only for an instance that has the bypass switch: an entry that
+// bypasses nothing and whose check mark never moves is left out.
+TEST(TrayMenu, TheBypassIsOfferedOnlyWithABypassSwitch)
+{
+    struct Case {
+        bool offered;
+        bool bypassed;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {false, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandExit}},
+        {true, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
+        {true, true, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.offered, c.bypassed);
+        std::vector<int32_t> ids;
+        for (const TrayService::MenuEntry& e : menu) {
+            ids.push_back(e.id);
+            if (e.id == TrayIcon::kCommandBypass) {
+                EXPECT_EQ(e.label, "Bypass processing");
+                EXPECT_TRUE(e.checkable);
+                EXPECT_EQ(e.checked, c.bypassed);
+            }
+        }
+        EXPECT_EQ(ids, c.ids) << "offered " << c.offered;
+    }
+}
+
 TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
 {
     ScratchFolder first, second;
