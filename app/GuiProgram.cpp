@@ -58,6 +58,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     registerDisplays(WidgetMakers::process());
     registerEditors(WidgetMakers::process());
     Model* model = instance_.model();
+    // Read first: a language loaded while the screen is built leaves it outdated.
+    if (model != nullptr && model->tree() != nullptr)
+        screenLanguage_ = model->tree()->languageLoads();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();
     setup.theme = &host.window()->theme();
@@ -106,6 +109,25 @@ void GuiProgram::takePageRequests(Screen& screen)
         about_->show();
     if (links.takeHomePageRequest())
         screen.openHomePage();
+}
+
+void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths)
+{
+    ProgramPageLinks& links = instance_.pageLinks();
+    if (links.takeTrayRequest() && host.window() != nullptr && host.window()->isOpen())
+        host.window()->modes().minimiseFromSystem(true);
+    Model* model = instance_.model();
+    if (!screen || model == nullptr || model->tree() == nullptr || model->tree()->languageLoads() == screenLanguage_)
+        return;
+    // Every widget took its caption from its item's labels when it was made: the texts of a new
+    // language show only on a new screen. The notice the old one showed stays on.
+    const std::string notice = screen->notice().text();
+    host.setRoot(nullptr);
+    about_ = nullptr;
+    screen.reset();
+    screen = buildScreen(host, paths);
+    if (screen && !notice.empty())
+        screen->showNotice(notice);
 }
 
 bool GuiProgram::startConsole(CTcpConsole& console)
@@ -158,6 +180,9 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The colour and the size rules of the settings passes re-apply the theme and the regions.
+    setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
+    setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };
 }
 
 int GuiProgram::run()
@@ -233,6 +258,10 @@ int GuiProgram::run()
     }
     // A second copy started from now on brings this window to the front.
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
+    // The window has no console window of its own that it could show or hide (a terminal the
+    // program may have been started from is not the program's to hide): it found none, and the
+    // "Console visible" switch, which could do nothing, is hidden.
+    instance_.pageLinks().setConsoleState(0);
 
     screen = buildScreen(*host, paths);
 
@@ -249,10 +278,11 @@ int GuiProgram::run()
     MainLoopHooks loop = instance_.hooks().mainLoop;
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
     // The instance's own pass (its scheduler thread) runs too, then the GUI's requests.
-    loop.applyGuiRequests = [&host, instancePass = loop.applyGuiRequests] {
+    loop.applyGuiRequests = [this, &host, &screen, &paths, instancePass = loop.applyGuiRequests] {
         if (instancePass)
             instancePass();
         host->applyGuiRequests();
+        followPageRequests(*host, screen, paths);
     };
     loop.showErrorText = [this, &host, &screen](const std::string& text) {
         out_ << text << "\n";

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleProgram.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -43,10 +44,16 @@ private:
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
     // home page).
     void takePageRequests(Screen& screen);
+    // The main loop's GUI pass: what the pages asked of the window itself (the minimise to the
+    // tray), and a screen built again when a language was loaded since it was built (its
+    // widgets took their texts from the item labels then), on the page the settings keep.
+    void followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths);
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.
     AboutPopup* about_ = nullptr;
+    // The number of languages the settings tree had loaded when the screen was built.
+    uint32_t screenLanguage_ = 0;
     bool crashTest_;
     std::ostream& out_;
     // The first port the TCP console tries: the console program's.

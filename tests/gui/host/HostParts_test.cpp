@@ -186,6 +186,29 @@ TEST(WindowPlacementFile, WrittenAndReadBack)
     EXPECT_FALSE(WindowPlacement::readStored(dir.path() + "/none", back));
 }
 
+// The close question's "Minimize to system tray" minimises the window and sends it to the tray
+// whatever the setting says; a minimise of the system asks the setting. Either way the window
+// comes back in the mode it had.
+TEST(WindowModeLogic, MinimiseToTheTrayForcesTheTray)
+{
+    struct Case {
+        bool toTray;
+        const char* log;
+    } cases[] = {{true, "HmT"}, {false, "Hmt"}};
+    for (const Case& c : cases) {
+        FakeModeWindow w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.applyStartupMode(MODE_NORMAL);
+        w.log.clear();
+        modes.minimiseFromSystem(c.toTray);
+        EXPECT_EQ(w.log, c.log);
+        EXPECT_EQ(modes.mode(), MODE_MINIMISED);
+        modes.applyWindowMode(true);
+        EXPECT_EQ(modes.mode(), MODE_NORMAL);
+    }
+}
+
 TEST(WindowModeLogic, NormalAndMaximisedToggle)
 {
     FakeModeWindow w;
