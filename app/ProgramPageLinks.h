@@ -13,10 +13,12 @@ class HistoryReadout;
 class InstanceProcessor;
 class ResampleItem;
 
-// What the settings passes and the presets page's buttons ask of the running program beyond the
-// pages themselves; everything else keeps PageLinks' defaults. The buttons' actions may run on
-// any thread that runs model actions: what needs the window (the About popup, the home page) is
-// left as a request that the window takes on its next frame.
+// What the settings passes and the pages' buttons ask of the running program beyond the pages
+// themselves. The buttons' actions may run on any thread that runs model actions: what needs the
+// window (the About popup, the home page, the minimise to the tray, the theme and the layout
+// regions) is left as a request that the window takes on its next frame. PageLinks' defaults stay
+// where this program has nothing to answer with: the window is never opened inside a host's
+// window (hostWindowAttached), and there is no ASIO on Linux.
 //
 // While a processor is attached the read-out items get their value sources from it: the histories
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
@@ -26,8 +28,9 @@ class ResampleItem;
 //
 // Threads: attach and detach on the thread that builds and closes the instance, before the pages
 // are built and after they are gone; publishResamplerReadings on the processing thread (the
-// per-block step's hook; atomics only); everything else on the threads that run the settings
-// passes, under the tree lock.
+// per-block step's hook; atomics only); the take...Request and setConsoleState calls on the
+// window's thread; everything else on the threads that run the settings passes, under the tree
+// lock.
 class ProgramPageLinks : public PageLinks {
 public:
     ProgramPageLinks();
