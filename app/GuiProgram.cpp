@@ -81,6 +81,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     registerDisplays(WidgetMakers::process());
     registerEditors(WidgetMakers::process());
     Model* model = instance_.model();
+    // Read first: a language loaded while the screen is built leaves it outdated.
+    if (model != nullptr && model->tree() != nullptr)
+        screenLanguage_ = model->tree()->languageLoads();
     ScreenLoader::Setup setup;
     setup.regions = &host.window()->regions();
     setup.theme = &host.window()->theme();
@@ -150,6 +153,28 @@ void GuiProgram::takeFileQuestion()
         fileChooser_.answer(false, std::string());
 }
 
+void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths)
+{
+    ProgramPageLinks& links = instance_.pageLinks();
+    if (links.takeTrayRequest() && host.window() != nullptr && host.window()->isOpen())
+        host.window()->modes().minimiseFromSystem(true);
+    Model* model = instance_.model();
+    if (!screen || model == nullptr || model->tree() == nullptr || model->tree()->languageLoads() == screenLanguage_)
+        return;
+    // Every widget took its caption from its item's labels when it was made: the texts of a new
+    // language show only on a new screen. The notice the old one showed stays on.
+    const std::string notice = screen->notice().text();
+    host.setRoot(nullptr);
+    about_ = nullptr;
+    // The file dialog lives on the old screen's overlay: it goes first (one still open answers
+    // "cancelled"); the new screen brings its own.
+    fileDialog_.reset();
+    screen.reset();
+    screen = buildScreen(host, paths);
+    if (screen && !notice.empty())
+        screen->showNotice(notice);
+}
+
 bool GuiProgram::startConsole(CTcpConsole& console)
 {
     // As the console program does: attached first, so that the settings' whitelist chooses
@@ -200,6 +225,9 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The colour and the size rules of the settings passes re-apply the theme and the regions.
+    setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
+    setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };
 }
 
 int GuiProgram::run()
@@ -278,6 +306,10 @@ int GuiProgram::run()
     }
     // A second copy started from now on brings this window to the front.
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
+    // The window has no console window of its own that it could show or hide (a terminal the
+    // program may have been started from is not the program's to hide): it found none, and the
+    // "Console visible" switch, which could do nothing, is hidden.
+    instance_.pageLinks().setConsoleState(0);
 
     screen = buildScreen(*host, paths);
 
@@ -294,10 +326,11 @@ int GuiProgram::run()
     MainLoopHooks loop = instance_.hooks().mainLoop;
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
     // The instance's own pass (its scheduler thread) runs too, then the GUI's requests.
-    loop.applyGuiRequests = [&host, instancePass = loop.applyGuiRequests] {
+    loop.applyGuiRequests = [this, &host, &screen, &paths, instancePass = loop.applyGuiRequests] {
         if (instancePass)
             instancePass();
         host->applyGuiRequests();
+        followPageRequests(*host, screen, paths);
     };
     loop.showErrorText = [this, &host, &screen](const std::string& text) {
         out_ << text << "\n";
@@ -309,9 +342,11 @@ int GuiProgram::run()
     loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     // An idle window sleeps until its next event (the frame ticker wakes it every frame); a
-    // caught termination signal ends that sleep, and the pipe then says which one it was.
-    loop.idleWait = [&host](int) {
-        host->waitForEvents(kGuiIdleWaitMs);
+    // caught termination signal ends that sleep, and the pipe then says which one it was. After
+    // a busy pass the loop only looks for a signal.
+    loop.idleWait = [&host](int ms) {
+        if (ms > 0)
+            host->waitForEvents(kGuiIdleWaitMs);
         return os_waitTerminationSignal(0);
     };
     bool saveFailed = false;

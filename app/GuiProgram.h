@@ -3,6 +3,7 @@
 #include "app/ConsoleProgram.h"
 #include "app/WindowFileChooser.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -49,6 +50,10 @@ private:
     void takePageRequests(Screen& screen);
     // Shows the file dialog the modal thread waits for; without a dialog it is cancelled.
     void takeFileQuestion();
+    // The main loop's GUI pass: what the pages asked of the window itself (the minimise to the
+    // tray), and a screen built again when a language was loaded since it was built (its
+    // widgets took their texts from the item labels then), on the page the settings keep.
+    void followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths);
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.
@@ -57,6 +62,8 @@ private:
     // modal thread's way to it.
     std::unique_ptr<FileDialog> fileDialog_;
     WindowFileChooser fileChooser_;
+    // The number of languages the settings tree had loaded when the screen was built.
+    uint32_t screenLanguage_ = 0;
     bool crashTest_;
     std::ostream& out_;
     // The first port the TCP console tries: the console program's.

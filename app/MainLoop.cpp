@@ -90,14 +90,14 @@ int MainLoop::run()
             quit_.store(true, std::memory_order_release);
         if (quit_.load(std::memory_order_acquire))
             break;
-        if (!busy) {
-            if (hooks_.idleWait) {
-                signal = hooks_.idleWait(kIdleSleepMs);
-                if (signal != 0)
-                    break;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
-            }
+        if (hooks_.idleWait) {
+            // A busy pass looks for a stop signal without waiting: a window that always has
+            // something to do must not hold a stop back.
+            signal = hooks_.idleWait(busy ? 0 : kIdleSleepMs);
+            if (signal != 0)
+                break;
+        } else if (!busy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
         }
     }
     if (hooks_.stopInstance)

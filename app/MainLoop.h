@@ -30,8 +30,8 @@ struct MainLoopHooks {
     std::function<bool()> quitRequested;
     // Stops the instance on the way out.
     std::function<void()> stopInstance;
-    // The idle wait: waits at most the given milliseconds and returns a termination signal's
-    // number when one arrived (the loop then quits), else 0.
+    // The idle wait: waits at most the given milliseconds (0 after a busy pass: only looks) and
+    // returns a termination signal's number when one arrived (the loop then quits), else 0.
     std::function<int(int milliseconds)> idleWait;
 };
 
@@ -39,8 +39,8 @@ struct MainLoopHooks {
 // pass it applies the GUI's show and hide requests, turns a pending message of the message
 // channel into the text shown to the user (control characters escaped, terminalText) and
 // appends it to the exceptions log, reports changed I/O connection errors by connection name
-// (escaped alike), handles the window messages (sleeping
-// 5 ms when there are none) and, on a quit request, stops the instance.
+// (escaped alike), handles the window messages (sleeping 5 ms when there are none), looks for
+// a termination signal after every pass and, on a quit request or a signal, stops the instance.
 class MainLoop {
 public:
     // The idle sleep between passes without window messages.

@@ -3,12 +3,15 @@
 #include "app/AudioRoad.h"
 #include "app/Model.h"
 #include "dsp/chain/SimdKernelFlags.h"
+#include "core/UserPaths.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/HistoryReadout.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
+#include "platform/OsProcess.h"
 #include "settings/ResampleItem.h"
 
 #include <cstdio>
@@ -201,4 +204,21 @@ void ProgramPageLinks::openWebPage(const std::string& which)
         homePageRequested_.store(true);
     else
         std::fprintf(stderr, "No address is known for the %s page.\n", which.c_str());
+}
+
+void ProgramPageLinks::simulateCrash()
+{
+    os_crashWithAccessViolation();
+}
+
+bool ProgramPageLinks::separateProcessingActive()
+{
+    return processor_ != nullptr && processor_->chainContextB().twoPassActive.load(std::memory_order_relaxed);
+}
+
+std::string ProgramPageLinks::languageExportFolder(int which)
+{
+    if (which != 0 || processor_ == nullptr || !processor_->userPaths)
+        return {};
+    return processor_->userPaths->userFolder();
 }

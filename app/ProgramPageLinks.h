@@ -14,10 +14,12 @@ class InstanceProcessor;
 class PresetRecord;
 class ResampleItem;
 
-// What the settings passes and the presets page's buttons ask of the running program beyond the
-// pages themselves; everything else keeps PageLinks' defaults. The buttons' actions may run on
-// any thread that runs model actions: what needs the window (the About popup, the home page) is
-// left as a request that the window takes on its next frame.
+// What the settings passes and the pages' buttons ask of the running program beyond the pages
+// themselves. The buttons' actions may run on any thread that runs model actions: what needs the
+// window (the About popup, the home page, the minimise to the tray, the theme and the layout
+// regions) is left as a request that the window takes on its next frame. PageLinks' defaults stay
+// where this program has nothing to answer with: the window is never opened inside a host's
+// window (hostWindowAttached), and there is no ASIO on Linux.
 //
 // While a processor is attached the read-out items get their value sources from it: the histories
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
@@ -27,8 +29,9 @@ class ResampleItem;
 //
 // Threads: attach and detach on the thread that builds and closes the instance, before the pages
 // are built and after they are gone; publishResamplerReadings on the processing thread (the
-// per-block step's hook; atomics only); everything else on the threads that run the settings
-// passes, under the tree lock.
+// per-block step's hook; atomics only); the take...Request and setConsoleState calls on the
+// window's thread; everything else on the threads that run the settings passes, under the tree
+// lock.
 class ProgramPageLinks : public PageLinks {
 public:
     ProgramPageLinks();
@@ -68,10 +71,31 @@ public:
     // The About button and the home page button leave a request for the window.
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
+    // The close question's "Minimize to system tray" answers, and the colour and size rules of
+    // the settings passes, leave a request for the window as well.
+    void minimizeToTray() override { trayRequested_.store(true); }
+    void applyColourTheme() override { themeRequested_.store(true); }
+    void updateRegions() override { regionsRequested_.store(true); }
+    // The developer's crash test: the process fails with an access violation, which the crash
+    // handler reports (and follows with a restart when so configured).
+    [[noreturn]] void simulateCrash() override;
 
     // The window's side: true once per request.
     bool takeAboutRequest() { return aboutRequested_.exchange(false); }
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
+    bool takeTrayRequest() { return trayRequested_.exchange(false); }
+    bool takeThemeRequest() { return themeRequested_.exchange(false); }
+    bool takeRegionsRequest() { return regionsRequested_.exchange(false); }
+
+    // Whether the window looked for a console it could show or hide (2 until then, 1 found, 0
+    // none); the window program sets it once its window is open.
+    void setConsoleState(int32_t state) { consoleState_.store(state); }
+    int32_t consoleState() override { return consoleState_.load(); }
+    // The chain's last block ran two passes, one for the FM and one for the other outputs.
+    bool separateProcessingActive() override;
+    // The language export writes into the user data folder only (0); there is no second
+    // folder (1): the program's folder is no place of the user's.
+    std::string languageExportFolder(int which) override;
 
     // The model asks the preset dialog to show a preset with a preselection mode (an import
     // listed it; the modal thread): a request that the window takes on its next frame.
@@ -105,6 +129,10 @@ private:
     std::atomic<bool> homePageRequested_{false};
     std::atomic<PresetRecord*> presetToShow_{nullptr};
     std::atomic<int> presetMode_{0};
+    std::atomic<bool> trayRequested_{false};
+    std::atomic<bool> themeRequested_{false};
+    std::atomic<bool> regionsRequested_{false};
+    std::atomic<int32_t> consoleState_{2};
     class IoTexts;
     struct Reading {
         std::atomic<bool> published{false};

@@ -35,6 +35,17 @@ ButtonItem::ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAct
 {
 }
 
+void ButtonItem::labelsChanged()
+{
+    if (displayLabelCount() <= 0)
+        return;
+    std::string caption(displayLabel(0));
+    const std::size_t bar = caption.find('|');
+    if (bar != std::string::npos)
+        caption.resize(bar);
+    action_.setText(std::move(caption));
+}
+
 void ButtonItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                                 const int32_t* activeMasks)
 {

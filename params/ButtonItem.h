@@ -42,6 +42,8 @@ public:
     // Slot rule, force mark, queue.
     void markControlChanged(int slot) override;
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
+    // The action's text follows the caption of the display labels (a language was loaded).
+    void labelsChanged() override;
 
 private:
     ButtonAction action_;

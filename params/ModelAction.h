@@ -31,6 +31,8 @@ public:
     bool hasOperation() const { return static_cast<bool>(operation_); }
     ItemHost* model() const { return model_; }
     const std::string& text() const { return text_; }
+    // A new text (the caption of a language loaded after the action was made).
+    void setText(std::string text) { text_ = std::move(text); }
 
 private:
     ItemHost* model_;

@@ -62,40 +62,63 @@ void parseLanguageText(std::string_view text, LanguageTable& table)
     }
 }
 
-bool readLanguageFile(const std::string& path, LanguageTable& table)
+bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why)
 {
-    std::string bytes;
-    if (file_readAll(path, kMaxSettingsFileBytes, bytes) != FileRead::Read)
+    auto fail = [&](const std::string& reason) {
+        if (why != nullptr)
+            *why = reason;
         return false;
+    };
+    std::string bytes;
+    switch (file_readAll(path, kMaxSettingsFileBytes, bytes)) {
+    case FileRead::Read: break;
+    case FileRead::Missing: return fail("there is no such file");
+    case FileRead::TooLarge: return fail("it is larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes");
+    case FileRead::Failed:
+        return fail(file_isFolder(path) ? "it is a folder" : "it cannot be opened or read");
+    }
+    // Language files are text; a zero byte says this is something else.
+    if (bytes.find('\0') != std::string::npos)
+        return fail("it is not a text file");
+    LanguageTable read;
     forEachTextPiece(bytes, static_cast<std::size_t>(kLanguageLineChars), [&](std::string_view piece) {
         while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n'))
             piece.remove_suffix(1);
-        parseLanguageLine(piece, table);
+        parseLanguageLine(piece, read);
     });
+    if (read.empty())
+        return fail("it holds no line of the form text=translation");
+    table = std::move(read);
     return true;
 }
 
-void loadLanguageTable(const std::string& folder, const std::string& name,
-                       const BuiltInTextTable& builtIns, LanguageTable& table)
+bool loadLanguageTable(const std::string& folder, const std::string& name,
+                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem)
 {
-    table.clear();
-    if (name.empty())
-        return;
-    const std::string fileName = name + kLanguageExtension;
-    if (fileName.size() > static_cast<std::size_t>(kLanguagePathChars)) {
-        refuseLongPath(fileName);
-        return;
+    if (name.empty()) {
+        table.clear();
+        return true;
     }
+    const std::string fileName = name + kLanguageExtension;
     bool found = false;
-    const std::string_view text = builtIns.find(fileName, found);
+    const std::string_view text = fileName.size() > static_cast<std::size_t>(kLanguagePathChars)
+        ? std::string_view()
+        : builtIns.find(fileName, found);
     if (found) {
+        table.clear();
         parseLanguageText(text, table);
-        return;
+        return true;
     }
     const std::string path = languagePath(folder, name);
-    if (refuseLongPath(path))
-        return;
-    readLanguageFile(path, table);
+    std::string why;
+    if (fileName.size() > static_cast<std::size_t>(kLanguagePathChars)
+        || path.size() > static_cast<std::size_t>(kLanguagePathChars))
+        why = "its path is longer than " + std::to_string(kLanguagePathChars) + " characters";
+    else if (readLanguageFile(path, table, &why))
+        return true;
+    if (problem != nullptr)
+        *problem = "The language file " + path + " cannot be read as a language file: " + why + ".";
+    return false;
 }
 
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
@@ -115,8 +138,9 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
         text += "\r\n";
     }
     for (const std::string* folder : {&firstFolder, &secondFolder}) {
-        if (folder->empty() && folder == &secondFolder)
-            break;
+        // No folder is no place to write: an empty one would put the file at the root.
+        if (folder->empty())
+            continue;
         const std::string path = languagePath(*folder, name);
         if (refuseLongPath(path))
             continue;

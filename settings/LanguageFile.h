@@ -30,19 +30,24 @@ void parseLanguageLine(std::string_view line, LanguageTable& table);
 // Parses a built-in language text: lines end at a CR or line break or after 511 characters.
 void parseLanguageText(std::string_view text, LanguageTable& table);
 
-// Reads a language file into the table; false when it cannot be opened.
-bool readLanguageFile(const std::string& path, LanguageTable& table);
+// Reads a language file into the table (replacing what it held). False, with the table as it was
+// and the reason in why (when given), when the file cannot be read as a language file: it is
+// missing, a folder, unreadable or too large, it is no text (it holds a zero byte), or no line of
+// it has the form text=translation.
+bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr);
 
-// Empties the table and, for a non-empty name, fills it with the built-in text whose file name
-// is name + ".kpw" or else with the file folder + "/" + name + ".kpw". A missing file leaves the
-// table empty; an over-long name or path is refused with a message and leaves it empty.
-void loadLanguageTable(const std::string& folder, const std::string& name,
-                       const BuiltInTextTable& builtIns, LanguageTable& table);
+// The language of a name: none (an empty table) for an empty name, else the built-in text whose
+// file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that cannot be
+// read as a language file (see readLanguageFile; an over-long path is refused, never cut) leaves
+// the table as it was: false, with a sentence naming the file and the reason in problem (when
+// given).
+bool loadLanguageTable(const std::string& folder, const std::string& name,
+                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr);
 
 // Writes the lines (key, text) as folder + "/" + name + ".kpw", trying firstFolder and then
-// secondFolder; a key already written keeps its first text. False when neither file could be
-// written (nothing reported, as the export action expects); an over-long path is refused with
-// a message.
+// secondFolder; an empty folder is skipped (it never stands for the root). A key already written
+// keeps its first text. False when neither file could be written (nothing reported, as the
+// export action expects); an over-long path is refused with a message.
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
                        const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& lines);

@@ -1232,8 +1232,21 @@ void SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     }
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
-    loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_);
+    std::string problem;
+    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem)) {
+        // The texts stay as they are: a broken file must not take the current language away.
+        problem += " The texts stay as they were.";
+        if (problem != reportedLanguageProblem_) {
+            reportedLanguageProblem_ = problem;
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            if (model_ != nullptr)
+                model_->postLastMessage(problem, 2);
+        }
+        return;
+    }
+    reportedLanguageProblem_.clear();
     translateAll();
+    languageLoads_.fetch_add(1, std::memory_order_release);
 }
 
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)

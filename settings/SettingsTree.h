@@ -353,8 +353,13 @@ public:
     // The language choices: "Standard (English)", then the built-in and folder languages.
     const std::vector<OptionEntry>& languageOptions() const { return languageOptions_; }
     // Fills the translation table for a language (none for an empty name) and lets every item
-    // rebuild its display labels.
+    // rebuild its display labels. A file that cannot be read as a language file changes nothing:
+    // the file and the reason go to standard error and to the model's message line, once while
+    // the same file fails for the same reason.
     void loadLanguageFile(const std::string& folder, const std::string& name);
+    // How many languages were loaded so far (the items' labels were rebuilt from each); a window
+    // that built its texts from the labels earlier shows outdated ones. Any thread.
+    uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
     // Writes every item's label keys with their current texts as a language file, then lets
     // every item rebuild its display labels; false when no file could be written.
     bool saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name);
@@ -430,6 +435,9 @@ private:
     LanguageTable languageTable_;
     std::vector<OptionEntry> languageOptions_;
     int32_t lastLanguage_ = -1;
+    std::atomic<uint32_t> languageLoads_{0};
+    // The language file failure told last (empty once a language loaded).
+    std::string reportedLanguageProblem_;
     CSimpleMutex treeMutex_;
     std::atomic<bool> loadingFile_{false};
     std::atomic<bool> afterValuesRunning_{false};

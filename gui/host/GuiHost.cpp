@@ -231,9 +231,10 @@ bool GuiHost::onHideToTray(bool force)
     (void)force;
     if (!tray_)
         return false;
+    // The bypass is offered only by an instance that has the bypass switch.
     int64_t bypass = 0;
-    settings_.readInt(kBypass, bypass);
-    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypass != 0))
+    const bool bypassOffered = settings_.readInt(kBypass, bypass);
+    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0))
         return true;
     if (!noTrayReported_) {
         noTrayReported_ = true;
@@ -301,29 +302,19 @@ void GuiHost::processParameterChanges()
     GuiSettings::FloatSetting rate;
     if (ticker_ && settings_.readFloat(kFrameRate, rate))
         ticker_->setRate(rate.current);
-    // The theme and the metrics follow their settings; each is rebuilt only when one changed.
-    std::array<int64_t, 6> theme {};
-    for (size_t i = 0; i < 5; ++i)
-        settings_.readInt(ColourTheme::kSettingIds[i], theme[i]);
-    GuiSettings::FloatSetting fade;
-    if (settings_.readFloat(ColourTheme::kSettingIds[5], fade))
-        theme[5] = static_cast<int64_t>(fade.current * 1000000.0f);
-    if (theme != themeSnapshot_) {
-        themeSnapshot_ = theme;
+    // The theme and the metrics follow their settings when the settings passes ask for it (a
+    // colour, font or size setting changed), each at most once a frame.
+    if (setup_.takeThemeRequest && setup_.takeThemeRequest())
+        themeWanted_ = true;
+    if (setup_.takeRegionsRequest && setup_.takeRegionsRequest())
+        regionsWanted_ = true;
+    if (themeWanted_) {
+        themeWanted_ = false;
         window_->theme().applySettings(&settings_);
         window_->relayout();
     }
-    std::array<float, 11> metrics {};
-    for (size_t i = 0; i < 7; ++i)
-        settings_.readPlausibleFloat(RegionSet::kFontSizeIds[i], metrics[i]);
-    settings_.readPlausibleFloat(RegionSet::kZoomId, metrics[7]);
-    settings_.readPlausibleFloat(RegionSet::kCompactId, metrics[8]);
-    settings_.readPlausibleFloat(RegionSet::kBlockSpacingId, metrics[9]);
-    int64_t perLine = 0;
-    settings_.readInt(RegionSet::kBlocksPerLineId, perLine);
-    metrics[10] = static_cast<float>(perLine);
-    if (metrics != regionSnapshot_) {
-        regionSnapshot_ = metrics;
+    if (regionsWanted_) {
+        regionsWanted_ = false;
         window_->regions().update(&settings_);
         window_->relayout();
     }

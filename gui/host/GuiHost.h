@@ -4,7 +4,6 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/TrayIcon.h"
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,6 +39,11 @@ struct GuiHostSetup {
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
     // Whether the tray picture shows its warning mark now. May be empty (never).
     std::function<bool()> trayAlert;
+    // The settings asked the theme (their colour rule) or the layout regions (their font and
+    // size rule) to follow them since the last call; true once per request. Asked every frame,
+    // after frameChanges. May be empty (both follow the settings only when the window opens).
+    std::function<bool()> takeThemeRequest;
+    std::function<bool()> takeRegionsRequest;
     // Whether what the frame just built shows may move before the next event with nobody waking
     // the window (processed audio moves the meters); the window keeps the frame rate then. May be
     // empty (nothing moves by itself).
@@ -129,6 +133,7 @@ private:
     // The last time a frame showed something new or an event came; the rest begins a while later.
     FrameTicker::Clock::time_point lastActivity_ {};
     bool restBegun_ = false;
-    std::array<int64_t, 6> themeSnapshot_ {};
-    std::array<float, 11> regionSnapshot_ {};
+    // The first frame applies the theme and the regions of the settings the window opened with.
+    bool themeWanted_ = true;
+    bool regionsWanted_ = true;
 };

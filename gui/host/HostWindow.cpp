@@ -102,6 +102,9 @@ HostWindow::~HostWindow()
 
 void HostWindow::setRoot(RootView* root)
 {
+    // The widgets of the root that goes hold no pointer role any more (they may go with it).
+    if (root != root_)
+        input_.forgetAllClients();
     root_ = root;
     sizeChanged_ = true;
     fullRepaint_ = true;

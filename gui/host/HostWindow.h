@@ -69,7 +69,8 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned; null shows nothing but the cleared buffer.
+    // The view the window shows; not owned; null shows nothing but the cleared buffer. A new view
+    // starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
     // The file that keeps the placement when the settings have no window items ("" = none).

@@ -339,3 +339,14 @@ void InputTranslator::endCursorDrag(Point& p)
     if (state_.cursorHiddenForDrag)
         setCursorHidden(false);
 }
+
+void InputTranslator::forgetAllClients()
+{
+    if (pointerTarget_ != nullptr) {
+        pointerTarget_ = nullptr;
+        --state_.hoveredWindowCount;
+    }
+    cursorOwner_ = nullptr;
+    captureHolder_ = nullptr;
+    contentDragButton_ = -1;
+}

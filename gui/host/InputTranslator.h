@@ -61,6 +61,8 @@ public:
     void releaseRoles();
     // Drops every role a client holds: it is going away.
     void forgetClient(const PointerClient* client);
+    // Drops every role of every client: the root they belong to is replaced.
+    void forgetAllClients();
     PointerClient* pointerTarget() const { return pointerTarget_; }
     PointerClient* cursorOwner() const { return cursorOwner_; }
     PointerClient* captureHolder() const { return captureHolder_; }

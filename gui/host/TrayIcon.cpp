@@ -11,20 +11,23 @@ namespace {
 constexpr int kN = TrayIcon::kSize;
 const Rect kAll {0, kN, 0, kN};
 
-std::vector<TrayService::MenuEntry> menuFor(bool bypassed)
+} // namespace
+
+std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassOffered, bool bypassed)
 {
     std::string product = kProductName;
-    return {
-        {TrayIcon::kCommandOpen, "Open " + product, false, false},
+    std::vector<TrayService::MenuEntry> entries = {
+        {kCommandOpen, "Open " + product, false, false},
         {1, "", false, false},
-        {TrayIcon::kCommandAbout, "About " + product, false, false},
+        {kCommandAbout, "About " + product, false, false},
         {2, "", false, false},
-        {TrayIcon::kCommandBypass, "Bypass processing", true, bypassed},
-        {TrayIcon::kCommandExit, "Exit", false, false},
     };
+    // An entry that could bypass nothing and never move its check mark is left out.
+    if (bypassOffered)
+        entries.push_back({kCommandBypass, "Bypass processing", true, bypassed});
+    entries.push_back({kCommandExit, "Exit", false, false});
+    return entries;
 }
-
-} // namespace
 
 TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(std::move(onRequest))
 {
@@ -118,7 +121,7 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
         compositeImageOver(pixels_.data(), kN, kAll, warningMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
-bool TrayIcon::add(const std::string& tooltip, bool bypassed)
+bool TrayIcon::add(const std::string& tooltip, bool bypassOffered, bool bypassed)
 {
     if (added_)
         return true;
@@ -128,8 +131,9 @@ bool TrayIcon::add(const std::string& tooltip, bool bypassed)
             return false;
     }
     service_.setTooltip(tooltip);
+    bypassOffered_ = bypassOffered;
     menuBypassed_ = bypassed;
-    service_.setMenu(menuFor(bypassed));
+    service_.setMenu(menuEntries(bypassOffered_, bypassed));
     render(bypassed, false, nullptr);
     service_.setIcon(pixels_.data(), kN, kN);
     sent_ = pixels_;
@@ -153,7 +157,7 @@ void TrayIcon::update(bool bypassed)
         return;
     if (bypassed != menuBypassed_) {
         menuBypassed_ = bypassed;
-        service_.setMenu(menuFor(bypassed));
+        service_.setMenu(menuEntries(bypassOffered_, bypassed));
     }
     // Only a changed picture goes over the bus; meters at rest cost nothing.
     if (pixels_ == sent_)

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The instance's icon in the desktop's notification area while the window is hidden there: a
 // live 16 x 16 picture (two level meters, a red cross while processing is bypassed, a red mark
-// while the instance warns), a tooltip naming the program, and a menu of four commands. The
+// while the instance warns), a tooltip naming the program, and a menu of its commands: open,
+// about, exit, and the bypass when the instance has a bypass switch. The
 // menu's commands and clicks arrive through the request function (on the tray's bus thread: it
 // must only wake the GUI thread). GUI thread for everything else.
 class TrayIcon {
@@ -37,8 +39,13 @@ public:
     // than 100 characters, else the product's name and version; at most 254 characters.
     static std::string tooltipText(const std::string& extraInfo, const std::string& customName);
 
+    // The menu: open and about, the bypass with its check mark when the instance can bypass its
+    // processing (bypassOffered), and exit.
+    static std::vector<TrayService::MenuEntry> menuEntries(bool bypassOffered, bool bypassed);
+
     // Puts the icon into the notification area (once); false when the desktop has no tray.
-    bool add(const std::string& tooltip, bool bypassed);
+    // bypassOffered: the menu offers the bypass (the instance has a bypass switch).
+    bool add(const std::string& tooltip, bool bypassOffered, bool bypassed);
     // Takes it out again.
     void remove();
     bool added() const { return added_; }
@@ -64,5 +71,6 @@ private:
     std::array<uint32_t, kSize * kSize> bypassCross_ {};
     std::array<uint32_t, kSize * kSize> warningMark_ {};
     bool added_ = false;
+    bool bypassOffered_ = false;
     bool menuBypassed_ = false;
 };

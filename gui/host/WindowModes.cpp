@@ -103,7 +103,7 @@ bool WindowModes::syncModeWithOsState()
     return true;
 }
 
-void WindowModes::minimiseFromSystem()
+void WindowModes::minimiseFromSystem(bool toTray)
 {
     if (open_)
         target_.onGuiHidden();
@@ -112,7 +112,7 @@ void WindowModes::minimiseFromSystem()
         mode_ = MODE_MINIMISED;
     }
     target_.minimise();
-    target_.hideToTray(false);
+    target_.hideToTray(toTray);
 }
 
 void WindowModes::maximiseFromSystem()

@@ -78,7 +78,9 @@ public:
     // The mode the window opens in.
     void applyStartupMode(int32_t startMode);
     // Minimise through the title bar or the system: remember the mode, minimise, maybe to tray.
-    void minimiseFromSystem();
+    // toTray: to the tray whatever the "Minimize to system tray" setting says (the close
+    // question's answers that ask for it).
+    void minimiseFromSystem(bool toTray = false);
     // Maximise through the title bar or the system.
     void maximiseFromSystem();
     // The window went to the tray (hidden); minimised and normal modes come back from there.

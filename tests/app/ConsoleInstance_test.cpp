@@ -1,4 +1,6 @@
 #include "app/ConsoleInstance.h"
+#include "app/CrashHandler.h"
+#include "app/ProgramPageLinks.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
 #include "app/WindowFileChooser.h"
@@ -9,6 +11,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/ButtonItem.h"
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
@@ -24,6 +27,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +167,84 @@ TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
     // The next start works.
     EXPECT_TRUE(instance.start());
     instance.close();
+}
+
+// What the settings pages ask of the running program reaches it: the separate processing paths
+// of the chain, the language export into the user's folder, the colour and size rules, and the
+// console state, which stays "not looked for yet" until a window looks.
+TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        ProgramPageLinks& links = instance.pageLinks();
+        ChainContext& chain = instance.processor()->chainContextB();
+
+        // The read-out of separate paths is enabled exactly while the chain runs two passes.
+        SettingsItem& separate = *tree.itemById(NOSAVEPARAM_DSO_SeparateProcessing);
+        for (bool twoPasses : {true, false}) {
+            chain.twoPassActive.store(twoPasses);
+            tree.refreshEnabled();
+            EXPECT_EQ(separate.enabled(), twoPasses) << "two passes " << twoPasses;
+        }
+
+        // The export writes into the user data folder and nowhere else.
+        const std::string userFolder = home.dir.path() + "/.config/zorvikrurez";
+        EXPECT_EQ(links.languageExportFolder(0), userFolder);
+        EXPECT_EQ(links.languageExportFolder(1), "");
+        const bool atRootBefore = std::filesystem::exists("/Export.kpw");
+        auto& exportButton = dynamic_cast<ButtonItem&>(*tree.itemById(NOSAVEPARAM_EXPORT_LANGUAGE));
+        exportButton.action().run(0);
+        EXPECT_TRUE(std::filesystem::exists(userFolder + "/Export.kpw"));
+        if (!atRootBefore && std::filesystem::exists("/Export.kpw")) {
+            std::filesystem::remove("/Export.kpw");
+            ADD_FAILURE() << "the export wrote /Export.kpw";
+        }
+
+        // A colour asks the window for its theme, a font size for its regions, each once.
+        links.takeThemeRequest();
+        links.takeRegionsRequest();
+        ASSERT_TRUE(tree.itemById(PARAM_SKIN_MAIN_DARK)->setIntValue(0x123456));
+        tree.refreshPageStates();
+        EXPECT_TRUE(links.takeThemeRequest());
+        EXPECT_FALSE(links.takeThemeRequest());
+        EXPECT_FALSE(links.takeRegionsRequest()) << "no size changed";
+        ASSERT_TRUE(tree.itemById(PARAM_FONT_PT_TINY)->loadFromSettingsText(-1, "12"));
+        tree.refreshPageStates();
+        EXPECT_TRUE(links.takeRegionsRequest());
+        EXPECT_FALSE(links.takeThemeRequest());
+
+        EXPECT_EQ(links.consoleState(), 2) << "no window looked for a console";
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The developer's crash test ends in the crash handler's report, as any fault does.
+TEST(ConsoleInstanceDeathTest, TheCrashTestButtonEndsInTheCrashReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchHome home;
+    EXPECT_EXIT(
+        {
+            CrashHandlerSetup setup;
+            setup.programPath = "/nonexistent";
+            CrashHandler::install(setup);
+            CrashHandler::setRestartOnCrashes(false);
+            (void)RealFft::acquireTables();
+            InstanceRunner runner;
+            ConsoleInstance instance(&runner);
+            if (!instance.start())
+                std::_Exit(3);
+            auto& crash = dynamic_cast<ButtonItem&>(*instance.model()->tree()->itemById(NOSAVEPARAM_HACK_EXCEPTION_ERROR));
+            crash.action().run(0);
+            std::_Exit(4);
+        },
+        testing::KilledBySignal(SIGSEGV), "\\(Exception 0xc0000005 at address 0x");
 }
 
 // "Synchronize display with" sets how far the meters look back: by the buffer of the output they

@@ -166,15 +166,15 @@ TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMe
     EXPECT_EQ(shown[0], "stopped with a warning");
 }
 
-TEST_F(MainLoopTest, Run_BusyMessagePumpSkipsTheIdleWaitAndQuitRequestEndsTheLoop)
+TEST_F(MainLoopTest, Run_BusyMessagePumpOnlyLooksForASignalAndQuitRequestEndsTheLoop)
 {
     MainLoopHooks h = recordingHooks();
     int pumps = 0;
-    int waits = 0;
+    std::vector<int> waitLengths;
     h.pumpWindowMessages = [&] { return ++pumps <= 2; };
     h.quitRequested = [&] { return pumps == 4; };
-    h.idleWait = [&](int) {
-        ++waits;
+    h.idleWait = [&](int ms) {
+        waitLengths.push_back(ms);
         return 0;
     };
     int stops = 0;
@@ -182,7 +182,28 @@ TEST_F(MainLoopTest, Run_BusyMessagePumpSkipsTheIdleWaitAndQuitRequestEndsTheLoo
     MainLoop loop(channel, log, h);
     EXPECT_EQ(loop.run(), 0);
     EXPECT_EQ(pumps, 4);
-    EXPECT_EQ(waits, 1) << "only the third pass had no messages and no quit request";
+    EXPECT_EQ(waitLengths, (std::vector<int>{0, 0, 5})) << "only the third pass had no messages and waited";
+    EXPECT_EQ(stops, 1);
+}
+
+// A window that always has something to do (events keep coming) still ends on the first stop
+// signal, not once it happens to be idle.
+TEST_F(MainLoopTest, Run_AStopSignalEndsALoopThatIsNeverIdle)
+{
+    MainLoopHooks h = recordingHooks();
+    int pumps = 0;
+    h.pumpWindowMessages = [&] {
+        ++pumps;
+        return true;
+    };
+    // A bound for a loop that would never look: it ends by itself after many passes.
+    h.quitRequested = [&] { return pumps >= 1000; };
+    h.idleWait = [&](int) { return pumps == 3 ? 15 : 0; };
+    int stops = 0;
+    h.stopInstance = [&] { ++stops; };
+    MainLoop loop(channel, log, h);
+    EXPECT_EQ(loop.run(), 15);
+    EXPECT_EQ(pumps, 3);
     EXPECT_EQ(stops, 1);
 }
 

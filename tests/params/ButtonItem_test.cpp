@@ -97,6 +97,17 @@ TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)
     EXPECT_EQ(none.action().text(), "");
 }
 
+// A loaded language gives the button's action the translated caption, which every button
+// control shows; going back to no language gives the English one back.
+TEST_F(ButtonItemTest, TheCaptionFollowsTheLanguage)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Export language file Export.kpw|"));
+    b.translateLabels({{"Export language file Export.kpw", "Taalbestand exporteren"}});
+    EXPECT_EQ(b.action().text(), "Taalbestand exporteren");
+    b.translateLabels({});
+    EXPECT_EQ(b.action().text(), "Export language file Export.kpw");
+}
+
 TEST_F(ButtonItemTest, FreshButtonIsEnabledEverywhereWithoutMarks)
 {
     ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));

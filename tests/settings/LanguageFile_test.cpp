@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 TEST(LanguageFile, SplitRuleTable)
 {
     const struct {
@@ -78,6 +82,52 @@ TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
     loadLanguageTable(dir.path(), "Export", BuiltInTextTable{}, back);
     EXPECT_EQ(back.size(), 3u);
     EXPECT_EQ(back["Input"], "Input");
+}
+
+// What cannot be read as a language file leaves the table as it was and says why.
+TEST(LanguageFile, AFileThatIsNoLanguageFileLeavesTheTableAndSaysWhy)
+{
+    ScratchFolder dir;
+    dir.write("Binary.kpw", std::string("Input=Ein\0gang\r\n", 17));
+    dir.write("NoLines.kpw", "just words\r\nno translations\r\n");
+    dir.write("Empty.kpw", "");
+    std::filesystem::create_directory(dir.file("Folder.kpw"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"Missing", "there is no such file"},
+        {"Folder", "it is a folder"},
+        {"Binary", "it is not a text file"},
+        {"NoLines", "it holds no line of the form text=translation"},
+        {"Empty", "it holds no line of the form text=translation"},
+    };
+    for (const auto& c : cases) {
+        LanguageTable table{{"Input", "Vstup"}};
+        std::string problem;
+        EXPECT_FALSE(loadLanguageTable(dir.path(), c.name, BuiltInTextTable{}, table, &problem)) << c.name;
+        EXPECT_EQ(table, (LanguageTable{{"Input", "Vstup"}})) << c.name;
+        EXPECT_EQ(problem, "The language file " + dir.file(std::string(c.name) + ".kpw")
+                               + " cannot be read as a language file: " + c.why + ".");
+    }
+    LanguageTable table{{"Input", "Vstup"}};
+    EXPECT_TRUE(loadLanguageTable(dir.path(), "", BuiltInTextTable{}, table)) << "no language is the English texts";
+    EXPECT_TRUE(table.empty());
+}
+
+// An export with no folder writes nothing at all: an empty folder never stands for the root.
+TEST(LanguageFile, ExportWithAnEmptyFolderNeverWritesAtTheRoot)
+{
+    ScratchFolder dir;
+    const std::string name = "ZorvikRurezExportProbe" + std::to_string(::getpid());
+    const std::string atRoot = "/" + name + ".kpw";
+    ASSERT_FALSE(std::filesystem::exists(atRoot));
+    EXPECT_TRUE(writeLanguageFile("", dir.path(), name, {{"a", "b"}}));
+    EXPECT_TRUE(dir.exists(name + ".kpw"));
+    EXPECT_FALSE(writeLanguageFile("", "", name, {{"a", "b"}}));
+    const bool written = std::filesystem::exists(atRoot);
+    std::filesystem::remove(atRoot);
+    EXPECT_FALSE(written) << "the export wrote " << atRoot;
 }
 
 TEST(LanguageFile, OverlongPathsAreRefusedNotCut)

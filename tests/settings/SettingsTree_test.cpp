@@ -729,6 +729,35 @@ TEST_F(StandardTree, LanguageLoadTranslatesAndExportReloadsToTheSameLabels)
     EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
 }
 
+// A language file that cannot be read takes nothing away: the texts of the language in use stay,
+// and the file and the reason are told once (standard error and the message line), not at every
+// pass that asks for the language again.
+TEST_F(StandardTree, ABrokenLanguageFileKeepsTheTextsAndIsToldOnce)
+{
+    host.languages.add("Test.kpw", "Server=Serveur\r\n");
+    tree->loadLanguageFile(dir.path(), "Test");
+    const uint32_t loads = tree->languageLoads();
+    dir.write("Broken.kpw", std::string("Server=\0Serv", 12));
+    testing::internal::CaptureStderr();
+    tree->loadLanguageFile(dir.path(), "Broken");
+    tree->loadLanguageFile(dir.path(), "Broken");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Serveur|%s");
+    EXPECT_EQ(tree->languageLoads(), loads) << "nothing was loaded";
+    const std::string told = "The language file " + dir.file("Broken.kpw")
+                             + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
+    EXPECT_EQ(err, told + "\n");
+    EXPECT_EQ(model.messages, std::vector<std::string>{told});
+
+    // A good language loads again, and the same broken file after it is told again.
+    tree->loadLanguageFile(dir.path(), "");
+    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
+    EXPECT_EQ(tree->languageLoads(), loads + 1);
+    testing::internal::CaptureStderr();
+    tree->loadLanguageFile(dir.path(), "Broken");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+}
+
 TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
 {
     dir.write("Dutch.kpw", "");

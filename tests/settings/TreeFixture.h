@@ -35,6 +35,8 @@ public:
     std::atomic<int> parsetUpdates{0};
     int bound = 0;
     bool running = true;
+    // What the tree put on the message line.
+    std::vector<std::string> messages;
 
     bool lockUpdateMutex(std::chrono::milliseconds t) override { return updateMutex.tryLockFor(static_cast<int>(t.count())); }
     void unlockUpdateMutex() override { updateMutex.unlock(); }
@@ -61,6 +63,11 @@ public:
     {
         if (tree != nullptr)
             tree->markSlotsChanged(slot);
+    }
+    void postLastMessage(const std::string& text, int32_t kind) override
+    {
+        (void)kind;
+        messages.push_back(text);
     }
 };
 

@@ -186,6 +186,29 @@ TEST(WindowPlacementFile, WrittenAndReadBack)
     EXPECT_FALSE(WindowPlacement::readStored(dir.path() + "/none", back));
 }
 
+// The close question's "Minimize to system tray" minimises the window and sends it to the tray
+// whatever the setting says; a minimise of the system asks the setting. Either way the window
+// comes back in the mode it had.
+TEST(WindowModeLogic, MinimiseToTheTrayForcesTheTray)
+{
+    struct Case {
+        bool toTray;
+        const char* log;
+    } cases[] = {{true, "HmT"}, {false, "Hmt"}};
+    for (const Case& c : cases) {
+        FakeModeWindow w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.applyStartupMode(MODE_NORMAL);
+        w.log.clear();
+        modes.minimiseFromSystem(c.toTray);
+        EXPECT_EQ(w.log, c.log);
+        EXPECT_EQ(modes.mode(), MODE_MINIMISED);
+        modes.applyWindowMode(true);
+        EXPECT_EQ(modes.mode(), MODE_NORMAL);
+    }
+}
+
 TEST(WindowModeLogic, NormalAndMaximisedToggle)
 {
     FakeModeWindow w;
@@ -331,6 +354,35 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_EQ(icon.pixels()[3 * 16 + 3], 0xFFFF0000u);
     EXPECT_EQ(icon.pixels()[3 * 16 + 12], 0xFFFF0000u);
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
+}
+
+// The tray menu offers the bypass only for an instance that has the bypass switch: an entry that
+// bypasses nothing and whose check mark never moves is left out.
+TEST(TrayMenu, TheBypassIsOfferedOnlyWithABypassSwitch)
+{
+    struct Case {
+        bool offered;
+        bool bypassed;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {false, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandExit}},
+        {true, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
+        {true, true, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.offered, c.bypassed);
+        std::vector<int32_t> ids;
+        for (const TrayService::MenuEntry& e : menu) {
+            ids.push_back(e.id);
+            if (e.id == TrayIcon::kCommandBypass) {
+                EXPECT_EQ(e.label, "Bypass processing");
+                EXPECT_TRUE(e.checkable);
+                EXPECT_EQ(e.checked, c.bypassed);
+            }
+        }
+        EXPECT_EQ(ids, c.ids) << "offered " << c.offered;
+    }
 }
 
 TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)

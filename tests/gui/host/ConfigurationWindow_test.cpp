@@ -1,0 +1,204 @@
+// The configuration pages through the real window, as a user sets the program up: a language
+// chosen from the list changes the window's texts at once, a broken language file keeps them and
+// says why, the language export writes into the user's folder, the console switch that could do
+// nothing is not offered, a colour typed on the skin page shows in the next frames, the close
+// question's "Minimize to system tray" minimises the window while the program runs on, and a
+// larger font size makes the rows taller; after all of it a single stop signal ends the program.
+// The program runs from a copy beside its own language file, where it looks for languages.
+
+#include "WindowDriver.h"
+
+namespace {
+
+using namespace windowtest;
+
+class ConfigurationWindowTest : public WindowTestBase {
+protected:
+    const char* homePrefix() const override { return "zr_configuration_window_"; }
+
+    // Clicks the navigation row of a page, waiting for it to appear.
+    void openPage(Window window, int id)
+    {
+        int x = 0, y = 0;
+        ASSERT_TRUE(findWidget("page:" + std::to_string(id), x, y, 30000)) << "no navigation row " << id;
+        click(window, x, y);
+        sleepMs(300);
+    }
+
+    // The entry of the map for a key whose widget takes room in the window (width 0: none).
+    MapEntry entryOf(const std::string& key)
+    {
+        for (const MapEntry& e : readMap())
+            if (e.key == key && e.width > 0 && e.height > 0)
+                return e;
+        return {};
+    }
+
+    // Waits until the widget of key has a width that passes the test; its last width.
+    template <typename Test>
+    int waitForWidth(const std::string& key, Test test)
+    {
+        int width = entryOf(key).width;
+        for (int i = 0; i < 300 && !test(width); ++i) {
+            sleepMs(100);
+            width = entryOf(key).width;
+        }
+        return width;
+    }
+
+    // Opens the language list and picks its option k (0: the standard texts, then the files in
+    // name order). The options lie under the box from its left edge on, one box height (and a
+    // line) apart.
+    void chooseLanguage(Window window, int k)
+    {
+        MapEntry box;
+        ASSERT_TRUE(findRect("2607", box, 30000)) << "no language list";
+        click(window, box.left + 30, box.top + box.height / 2);
+        sleepMs(500);
+        const int row = box.height + 1;
+        click(window, box.left + 30, box.top + box.height + 5 + row * k + row / 2);
+        sleepMs(300);
+    }
+
+    // Closes the notice about translations that a change from the standard texts to a language
+    // may bring up (it covers the page while it shows).
+    void closeTranslationNotice(Window window)
+    {
+        int x = 0, y = 0;
+        if (findWidget("answer:10669:4", x, y, 1500)) {
+            click(window, x, y);
+            sleepMs(500);
+        }
+    }
+
+    // How many pixels of the window have the colour.
+    static size_t pixelsOf(const Capture& c, uint32_t colour)
+    {
+        return static_cast<size_t>(std::count(c.pixels.begin(), c.pixels.end(), colour));
+    }
+
+    static size_t occurrences(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+constexpr int kConfigurationPage = 10178;
+constexpr int kApplicationPage = 12217;
+constexpr int kSkinPage = 14598;
+
+} // namespace
+
+TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
+{
+    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
+    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(screen_->name().c_str());
+    ASSERT_NE(display_, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const fs::path programFolder = home_ / "program";
+    fs::create_directories(programFolder);
+    fs::copy_file(kProgram, programFolder / "zorvikrurez");
+    const fs::path language = programFolder / "Nederlands.kpw";
+    std::ofstream(language, std::ios::binary)
+        << "Language=Taal\r\nExport language file Export.kpw=Taalbestand Export.kpw exporteren naar de map van de "
+           "gebruiker\r\n";
+    Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+
+    // A language from the list: the window's texts change at once (the export button takes its
+    // longer caption).
+    openPage(window, kConfigurationPage);
+    MapEntry button;
+    ASSERT_TRUE(findRect("10612", button, 30000)) << "no language export button";
+    const int english = button.width;
+    chooseLanguage(window, 1);
+    EXPECT_GT(waitForWidth("10612", [&](int w) { return w > english; }), english)
+        << "the texts did not change: " << program.output();
+    closeTranslationNotice(window);
+
+    // A broken language file: the texts stay, and the window and standard error say why.
+    std::ofstream(language, std::ios::binary) << std::string("Language=\0Taal\r\n", 15);
+    chooseLanguage(window, 0);
+    ASSERT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english) << "no way back to English";
+    chooseLanguage(window, 1);
+    const std::string told = "The language file " + language.string()
+                             + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
+    EXPECT_TRUE(program.waitForOutput(told, 30000)) << program.output();
+    closeTranslationNotice(window);
+    EXPECT_EQ(entryOf("10612").width, english);
+
+    // The language export: into the user data folder, never into the root folder.
+    const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
+    const bool atRootBefore = fs::exists("/Export.kpw");
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWidget("10612", x, y, 30000));
+    click(window, x, y);
+    for (int i = 0; i < 300 && !fs::exists(exported); ++i)
+        sleepMs(100);
+    EXPECT_TRUE(fs::exists(exported)) << program.output();
+    if (!atRootBefore && fs::exists("/Export.kpw")) {
+        fs::remove("/Export.kpw");
+        ADD_FAILURE() << "the export wrote /Export.kpw";
+    }
+
+    // The window has no console window it could show or hide: the switch is not offered. (The
+    // new screen of a language shows the configuration tree folded.)
+    if (!findWidget("page:" + std::to_string(kApplicationPage), x, y, 1000))
+        openPage(window, kConfigurationPage);
+    openPage(window, kApplicationPage);
+    ASSERT_TRUE(findWidget("8401", x, y, 30000)) << "the application settings did not show";
+    sleepMs(500);
+    EXPECT_EQ(entryOf("7775").width, 0) << "the \"Console visible\" switch is offered";
+
+    // A background colour typed on the skin page shows in the next frames.
+    openPage(window, kSkinPage);
+    MapEntry entry;
+    ASSERT_TRUE(findRect("8586", entry, 30000)) << "no background colour entry";
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    EXPECT_EQ(pixelsOf(capture(window), 0x203040u), 0u);
+    click(window, entry.left + entry.width - 20, entry.top + entry.height / 2);
+    sleepMs(300);
+    typeText("203040");
+    pressKey(XK_Return);
+    Capture after = capture(window);
+    for (int i = 0; i < 300 && pixelsOf(after, 0x203040u) < 10000; ++i) {
+        sleepMs(100);
+        after = capture(window);
+    }
+    EXPECT_GE(pixelsOf(after, 0x203040u), 10000u) << "the background did not take the colour";
+
+    // "Minimize to system tray": without a tray the window is minimised, and the program runs on.
+    // (Without a window manager the window stays where it is, so the next step still sees it.)
+    ASSERT_TRUE(closeWithAnswer(window, 6)) << "the close question did not show";
+    EXPECT_TRUE(program.waitForOutput("The desktop has no system tray; the window is minimised instead.", 30000))
+        << program.output();
+    sleepMs(500);
+    EXPECT_EQ(program.output().find("Stopping."), std::string::npos) << program.output();
+
+    // A larger normal text makes the rows of the page taller.
+    MapEntry tiny, normal;
+    ASSERT_TRUE(findRect("8589", tiny, 30000));
+    ASSERT_TRUE(findRect("8591", normal, 30000));
+    drag(window, normal.left + normal.width / 2, normal.top + normal.height / 2, normal.left + normal.width - 4);
+    MapEntry grown = tiny;
+    for (int i = 0; i < 300 && grown.height <= tiny.height; ++i) {
+        sleepMs(100);
+        findRect("8589", grown, 1000);
+    }
+    EXPECT_GT(grown.height, tiny.height) << "the rows did not follow the font size";
+
+    // One stop signal ends the program after all of this.
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+    EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
+    // Once on standard error and once as the window's message, which the window program also
+    // writes to its output.
+    EXPECT_EQ(occurrences(program.output(), told), 2u) << program.output();
+}
