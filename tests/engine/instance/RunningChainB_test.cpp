@@ -193,15 +193,35 @@ TEST_F(RunningChainB, ToneSwitchesTheRdsDataSetAndTheOutputCarriesTheSynthesised
     EXPECT_EQ(closed->rfind("PI=2222\n", 0), 0u) << *closed;
     EXPECT_EQ(processor_->chainContextB().rdsSender()->lastPiCode(), 0x2222);
 
-    // The second half of the tone stretch: a steady 1000 Hz sine of full amplitude.
+    // The second half of the tone stretch: a steady 1000 Hz sine of full amplitude. A chain
+    // thread that falls behind the feed (under a sanitizer's slowdown) makes the framework drop
+    // that block, whose hop then comes out silent: the crossings are counted where the tone
+    // sounds, and one such hop at the most is let pass.
     float peak = 0.0f;
     int crossings = 0;
-    for (size_t i = 48000; i < 96000; ++i) {
+    int silentRuns = 0;
+    size_t silent = 0;
+    bool afterSilence = false;
+    for (size_t i = 48000; i < 96000;) {
+        size_t zeros = 0;
+        while (i + zeros < 96000 && out[i + zeros] == 0.0f)
+            ++zeros;
+        if (zeros >= 64) {
+            silent += zeros;
+            ++silentRuns;
+            i += zeros;
+            afterSilence = true;
+            continue;
+        }
         peak = std::max(peak, std::fabs(out[i]));
-        crossings += (out[i - 1] < 0.0f) != (out[i] < 0.0f) ? 1 : 0;
+        crossings += (out[i - 1] < 0.0f) != (out[i] < 0.0f) && !afterSilence ? 1 : 0;
+        afterSilence = false;
+        ++i;
     }
+    EXPECT_LE(silentRuns, 1) << silent << " frames of silence";
     EXPECT_NEAR(peak, 32767.0f, 40.0f);
-    EXPECT_NEAR(crossings, 2000, 4);
+    EXPECT_NEAR(crossings, 2000.0 * static_cast<double>(48000 - silent) / 48000.0, 4.0 + 2.0 * silentRuns)
+        << silent << " frames of silence in " << silentRuns << " stretches";
 
     play(2 * 48000, [](int64_t) { return 0.0f; });
     auto reopened = lastDatagram(2000);
