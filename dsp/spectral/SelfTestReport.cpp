@@ -12,7 +12,7 @@
 #include "core/UserPaths.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
-#include "dsp/spectral/TestSignalNames.h"
+#include "params/TestSignalNames.h"
 #include "platform/FileSync.h"
 
 namespace {
@@ -91,11 +91,7 @@ void SelfTestReport::beginStep(int32_t step)
     // What was tabulated belongs to the step before.
     printDistortionTable();
     headerWritten_ = false;
-    char text[32];
-    std::snprintf(text, sizeof text, "\nStep %d: ", step);
-    reportText_ += text;
-    reportText_ += testSignalName(step);
-    reportText_ += "\n";
+    reportText_ += testSignalStepLine(step);
 }
 
 void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental,

@@ -15,7 +15,7 @@
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
 #include "dsp/spectral/SelfTest.h"
-#include "dsp/spectral/TestSignalNames.h"
+#include "params/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"

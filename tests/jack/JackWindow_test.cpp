@@ -85,11 +85,7 @@ TEST_F(JackWindow, TheMetersOfTheStatusPanelAndThePagesAreDrawnWithTheLevels)
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here: " << client.error();
 
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
     extraEnvironment_ = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->started());

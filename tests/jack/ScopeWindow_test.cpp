@@ -127,11 +127,7 @@ TEST_F(ScopeWindowTest, TheProcessingPagesInputScopeShowsTheTonePlayedIntoThePro
     ASSERT_TRUE(fs::exists(kProgram)) << "build the zorvikrurez target first";
     if (!startServer())
         GTEST_SKIP() << "No JACK server could be started here: " << client_.error();
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
 
     std::unique_ptr<Child> program;
     const Window window = startWithTone(program);
@@ -167,11 +163,7 @@ TEST_F(ScopeWindowTest, AfterARestartOnTheSameFolderBothScopesShowTheTone)
     ASSERT_TRUE(fs::exists(kProgram)) << "build the zorvikrurez target first";
     if (!startServer())
         GTEST_SKIP() << "No JACK server could be started here: " << client_.error();
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
 
     Capture shot;
     for (const char* start : {"first", "second"}) {

@@ -19,7 +19,7 @@
 #include "dsp/spectral/SelfTestReport.h"
 #include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
-#include "dsp/spectral/TestSignalNames.h"
+#include "params/TestSignalNames.h"
 #include "dsp/spectral/WindowTables.h"
 
 namespace {

@@ -39,11 +39,7 @@ std::map<int, float> lastPoints(const std::string& output)
 
 TEST_F(CurveEditorWindowTest, APointerDragDrawsTheItemsPoints)
 {
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
     Child page({kPageProgram}, programEnvironment(home_, screen_->name().c_str()));
     ASSERT_TRUE(page.waitForOutput("curve page is running", kStartMs)) << page.output();
     Window window = findWindow(kStartMs);

@@ -35,40 +35,6 @@ protected:
 
     fs::path presetsFolder() const { return home_ / ".config" / "zorvikrurez" / "ZorvikRurez.presets"; }
 
-    std::string widgetMap()
-    {
-        std::ifstream in(home_ / "widgets.map");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Whether a widget stands in the map (shown) within the time.
-    bool shown(const std::string& key, int timeoutMs)
-    {
-        int x = 0, y = 0;
-        return findWidget(key, x, y, timeoutMs);
-    }
-    // Waits until a widget is no longer in the map.
-    bool gone(const std::string& key, int timeoutMs)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Clock::now() < end) {
-            if (!shown(key, 0))
-                return true;
-            sleepMs(50);
-        }
-        return false;
-    }
-    bool clickWidget(Window window, const std::string& key)
-    {
-        int x = 0, y = 0;
-        if (!findWidget(key, x, y, 30000))
-            return false;
-        click(window, x, y);
-        sleepMs(300);
-        return true;
-    }
     void key(KeySym symbol)
     {
         const KeyCode code = XKeysymToKeycode(display_, symbol);
@@ -125,11 +91,7 @@ TEST_F(PresetWindowTest, PresetSavedWithAGroupLeftOutIsFoundBySearchAndLoaded)
         << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
            "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
 
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);

@@ -94,11 +94,7 @@ constexpr int kSkinPage = 14598;
 
 TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
 {
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
     const fs::path programFolder = home_ / "program";
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");

@@ -61,11 +61,7 @@ protected:
 
     void startDisplay()
     {
-        screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-        ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-        display_ = XOpenDisplay(screen_->name().c_str());
-        ASSERT_NE(display_, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        ASSERT_NO_FATAL_FAILURE(openDisplay());
     }
 
     // A stand-in for the desktop's web browser launcher: it notes the address it is given.

@@ -113,14 +113,6 @@ protected:
         return found;
     }
 
-    std::string widgetMap()
-    {
-        std::ifstream in(home_ / "widgets.map");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Clicks the navigation rows of the pages in turn (a page's row shows its sub-pages' rows).
     bool showPage(Window window, std::initializer_list<int> path)
     {
@@ -184,11 +176,7 @@ TEST_F(DropDownWindowTest, JackDeviceIsPickedFromTheGroupedListAndAnEnumChangesB
     setSettingsValue(kInputSection, kInputDevice, kGoneDevice);
     ASSERT_EQ(settingsValue(kInputSection, kInputDevice), kGoneDevice);
 
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_);
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
     Child program({kProgram}, environment(screen_->name().c_str()));
     ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
     Window window = findWindow(kStartMs);

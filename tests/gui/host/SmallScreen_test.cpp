@@ -16,11 +16,7 @@ protected:
 
 TEST_F(SmallScreenTest, TheWindowOpensNoLargerThanAScreenOf320By240)
 {
-    screen_ = std::make_unique<VirtualDisplay>(xvfb_, "320x240x24");
-    ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
-    display_ = XOpenDisplay(screen_->name().c_str());
-    ASSERT_NE(display_, nullptr);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_NO_FATAL_FAILURE(openDisplay("320x240x24"));
     ASSERT_EQ(DisplayWidth(display_, DefaultScreen(display_)), 320);
 
     std::unique_ptr<Child> program = startProgram(screen_->name());

@@ -245,6 +245,17 @@ protected:
         fs::remove_all(home_, ec);
     }
 
+    // Starts the test's own X server and connects to it; X errors (a window gone while it is
+    // looked at) are passed over.
+    void openDisplay(const std::string& size = "1280x800x24")
+    {
+        screen_ = std::make_unique<VirtualDisplay>(xvfb_, size);
+        ASSERT_FALSE(screen_->name().empty()) << "Xvfb did not start";
+        display_ = XOpenDisplay(screen_->name().c_str());
+        ASSERT_NE(display_, nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+
     std::unique_ptr<Child> startProgram(const std::string& displayName)
     {
         std::vector<std::string> env = programEnvironment(home_, displayName.c_str());
@@ -395,6 +406,33 @@ protected:
         return false;
     }
 
+    // The widget map as the program last wrote it, as one text.
+    std::string widgetMap()
+    {
+        std::ifstream in(home_ / "widgets.map");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Whether a widget stands in the map (shown) within the time.
+    bool shown(const std::string& key, int timeoutMs)
+    {
+        int x = 0, y = 0;
+        return findWidget(key, x, y, timeoutMs);
+    }
+    // Waits until a widget is no longer in the map.
+    bool gone(const std::string& key, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            if (!shown(key, 0))
+                return true;
+            sleepMs(50);
+        }
+        return false;
+    }
+
     // A left click at a point of the window's client area.
     void click(Window window, int x, int y)
     {
@@ -407,6 +445,17 @@ protected:
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // Clicks the middle of a widget once it is in the map; false when it never shows.
+    bool clickWidget(Window window, const std::string& key)
+    {
+        int x = 0, y = 0;
+        if (!findWidget(key, x, y, 30000))
+            return false;
+        click(window, x, y);
+        sleepMs(300);
+        return true;
     }
 
     // Moves the pointer to a point of the window's client area.

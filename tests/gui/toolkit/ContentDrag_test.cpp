@@ -2,50 +2,12 @@
 // the content, or a left press that no control takes, grabs the content, which then follows the
 // pointer until that button is released.
 
-#include "ScreenFixture.h"
-#include "ScreenInput.h"
-
-#include "gui/toolkit/PageRegistry.h"
-#include "gui/toolkit/ScrollPanel.h"
-#include "params/ParamIds.h"
+#include "ScrollingPageFixture.h"
 
 namespace {
 
-class ContentDrag : public ScreenFixture {
+class ContentDrag : public ScrollingPageFixture {
 protected:
-    // The built-in screen on the Rurez page in a window too low for it, so the page scrolls.
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        screen_ = loadBuiltInScreen();
-        ASSERT_NE(screen_, nullptr);
-        ASSERT_TRUE(screen_->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
-        input_ = std::make_unique<ScreenInput>(*screen_);
-        drawFrame(*screen_, Size {1000, 360});
-        panel_ = scrollingPanel(screen_.get());
-        ASSERT_NE(panel_, nullptr) << "the page does not scroll in a low window";
-    }
-    void TearDown() override
-    {
-        input_.reset();
-        screen_.reset();
-        ScreenFixture::TearDown();
-    }
-
-    // The largest shown panel with a vertical bar.
-    static ScrollPanel* scrollingPanel(Widget* w)
-    {
-        ScrollPanel* best = nullptr;
-        auto* p = dynamic_cast<ScrollPanel*>(w);
-        if (p != nullptr && p->shownInTree() && p->barShown(1))
-            best = p;
-        for (Widget* child : w->children()) {
-            ScrollPanel* found = child->hidden() ? nullptr : scrollingPanel(child);
-            if (found != nullptr && (best == nullptr || found->size().height > best->size().height))
-                best = found;
-        }
-        return best;
-    }
     // The deepest shown widget under a point.
     static Widget* widgetAt(Widget* w, Point p)
     {
@@ -68,9 +30,6 @@ protected:
         input_->window().input().dispatch(release);
     }
 
-    std::unique_ptr<Screen> screen_;
-    std::unique_ptr<ScreenInput> input_;
-    ScrollPanel* panel_ = nullptr;
 };
 
 } // namespace

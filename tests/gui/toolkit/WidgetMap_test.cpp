@@ -2,12 +2,7 @@
 // bar, a widget kept in view) the next frame writes the widgets' new places, as a page change
 // does.
 
-#include "ScreenFixture.h"
-#include "ScreenInput.h"
-
-#include "gui/toolkit/PageRegistry.h"
-#include "gui/toolkit/ScrollPanel.h"
-#include "params/ParamIds.h"
+#include "ScrollingPageFixture.h"
 
 #include <fstream>
 #include <functional>
@@ -16,43 +11,14 @@
 
 namespace {
 
-class WidgetMap : public ScreenFixture {
+class WidgetMap : public ScrollingPageFixture {
 protected:
-    // The built-in screen on the Rurez page in a window too low for it, so the page scrolls.
-    void SetUp() override
+    void beforeFirstFrame() override
     {
-        ScreenFixture::SetUp();
-        screen_ = loadBuiltInScreen();
-        ASSERT_NE(screen_, nullptr);
         mapFile_ = dir_.file("widgets.map");
         screen_->setWidgetMapFile(mapFile_);
-        ASSERT_TRUE(screen_->pageRegistry().showPageById(ID_SUBLEVEL_RUREZ));
-        input_ = std::make_unique<ScreenInput>(*screen_);
-        drawFrame(*screen_, Size {1000, 360});
-        panel_ = scrollingPanel(screen_.get());
-        ASSERT_NE(panel_, nullptr) << "the page does not scroll in a low window";
-    }
-    void TearDown() override
-    {
-        input_.reset();
-        screen_.reset();
-        ScreenFixture::TearDown();
     }
 
-    // The largest shown panel with a vertical bar.
-    static ScrollPanel* scrollingPanel(Widget* w)
-    {
-        ScrollPanel* best = nullptr;
-        auto* p = dynamic_cast<ScrollPanel*>(w);
-        if (p != nullptr && p->shownInTree() && p->barShown(1))
-            best = p;
-        for (Widget* child : w->children()) {
-            ScrollPanel* found = child->hidden() ? nullptr : scrollingPanel(child);
-            if (found != nullptr && (best == nullptr || found->size().height > best->size().height))
-                best = found;
-        }
-        return best;
-    }
     bool inPanel(const Widget* w) const
     {
         while (w != nullptr && w != panel_)
@@ -90,9 +56,6 @@ protected:
         return rects;
     }
 
-    std::unique_ptr<Screen> screen_;
-    std::unique_ptr<ScreenInput> input_;
-    ScrollPanel* panel_ = nullptr;
     std::string mapFile_;
 };
 
