@@ -392,6 +392,9 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
 {
     if (!portAudioReady() && d.asStreamDevice() != nullptr)
         return;
+    // The settings may ask for another rate (and a restart) while the streams open: the device
+    // is set up at the rate it opened with, and that restart stays asked for.
+    const int32_t rate = d.requestedRate.load(std::memory_order_acquire);
     if (!d.open())
         return;
     bool ok;
@@ -401,11 +404,11 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         // mutex while it hands the block over), so both are taken, in the service step's order.
         AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
         AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
-        ok = service && devices && d.setupChannels(d.requestedRate.load(std::memory_order_acquire));
+        ok = service && devices && d.setupChannels(rate);
     }
     ok = ok && d.start();
     if (ok) {
-        d.restartFlag.set(false);
+        d.restartFlag.setCurrent(false);
         d.openFlag.setCurrent(true);
         d.runningFlag.setCommitted(true);
         d.errorText.clear();

@@ -3,6 +3,7 @@
 #include "audio_io/PortAudioApi.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -44,6 +45,8 @@ public:
     bool hostGone = false;
     // Streams can be closed after their host went away (the program's own JACK client).
     bool closableWithoutHost = false;
+    // Called once at the next stream open, before the stream is opened.
+    std::function<void()> whileOpening;
     // The host API's text of its last error.
     std::string hostError;
     // Devices the library lists after the next initialize (replacing `devices`), when set.
@@ -112,6 +115,12 @@ public:
     }
     int openStream(const StreamRequest& request, Callback callback, void* user, void*& stream) override
     {
+        // What happens elsewhere while the library opens the stream (once).
+        if (whileOpening) {
+            std::function<void()> during = std::move(whileOpening);
+            whileOpening = nullptr;
+            during();
+        }
         std::lock_guard<std::recursive_mutex> lock(mutex);
         if (openError != kNoError)
             return openError;

@@ -426,6 +426,53 @@ TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheSe
     EXPECT_TRUE(device->errorText.empty());
 }
 
+// The JACK server comes back at another rate while the device is being reopened at the old one:
+// the restart the new settings ask for meanwhile is kept, so the device opens again at the new
+// rate instead of staying at the old one with every I/O reporting a rate conflict.
+TEST_F(EngineFixture, ARestartAskedForWhileTheDeviceOpensIsKept)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2,
+                                   {44100, 48000});
+    const FakePortAudio::Device server = api.devices[std::size_t(jack)];
+    SoundCardDevice* device = runOnTestClock(jack);
+    ASSERT_TRUE(api.running());
+
+    api.hostGone = true;
+    api.openError = PortAudioApi::kInvalidDevice;
+    api.devicesAfterInitialize = {};
+    api.replaceOnInitialize = true;
+    engine.overseerPass(10);
+    ASSERT_FALSE(device->openFlag.current());
+
+    // Back at 44.1 kHz: the settings follow it while the reopen at 48 kHz is under way.
+    api.hostGone = false;
+    api.openError = PortAudioApi::kNoError;
+    api.devicesAfterInitialize = {server};
+    api.replaceOnInitialize = true;
+    bool applied = false;
+    api.whileOpening = [&] {
+        IoSettings settings;
+        settings.io[kKindInput] = stereo(jack);
+        settings.io[kKindNormalOutput] = stereo(jack);
+        settings.io[kKindInput].sampleRate = settings.io[kKindNormalOutput].sampleRate = 44100;
+        processor.restartRequest = true;
+        engine.applyIoSettings(settings);
+        applied = true;
+    };
+    for (int i = 0; i < 6; ++i) {
+        gClockMs += 6000;
+        engine.overseerPass(10);
+        passes();
+    }
+    ASSERT_TRUE(applied) << "the device was not opened again";
+    EXPECT_TRUE(api.running());
+    EXPECT_EQ(device->sampleRate.load(), 44100);
+    ASSERT_FALSE(api.streams.empty());
+    EXPECT_EQ(int(api.streams.back().request.sampleRate), 44100);
+    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput).find("Can't set sample rate"), std::string::npos)
+        << engine.ioStatusText(kKindNormalOutput);
+}
+
 // What the user is told while the JACK server stops and comes back: one true line per I/O
 // each way, however many reopen attempts and device readings lie between.
 TEST_F(EngineFixture, AJackServerThatStopsAndComesBackIsToldOnceEachWay)
