@@ -54,7 +54,9 @@ bool ItemTextInterface::importText(const int32_t* words, int32_t& index, int32_t
     const int32_t n = words[index];
     if (n < 0)
         return false;
-    int32_t limit = std::min(maxTextLength(), kMaxImportLength);
+    // As much as the window's entry takes: an item that refuses too long a text gets it whole,
+    // to refuse it rather than take it cut.
+    int32_t limit = std::min(std::max(maxTextLength(), entryLimit()), kMaxImportLength);
     if (limit < 0)
         limit = 0;
     // Characters come only from words that the command holds.

@@ -48,7 +48,8 @@ public:
     virtual const char* valueText(int slot) = 0;
 
     // Reads a text from command words: the length word at index, then one character per word
-    // (its low 8 bits), at most min(maxTextLength, 2048) characters and never a word past count.
+    // (its low 8 bits), at most as many characters as the window's entry takes
+    // (the larger of maxTextLength and entryLimit, 2048 at the most) and never a word past count.
     // The index moves past the length word and all declared character words. With apply set the
     // text goes to setFromText (flag 1) and its result is returned; otherwise false. A negative
     // length or an index past the words refuses the command and leaves the index alone.

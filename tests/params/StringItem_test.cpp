@@ -167,6 +167,21 @@ TEST_F(StringItemTest, TypedTextAndTextCommands)
     EXPECT_EQ(item->text(), "radiotex");
 }
 
+// An item that refuses too long a text refuses it from a text command too, rather than take it
+// cut (a cut host name would be looked up as another host).
+TEST_F(StringItemTest, ACommandsTooLongTextIsRefusedNotCut)
+{
+    auto item = make(8, "old");
+    item->setRefusesLongerTexts(true);
+    ViewContext view;
+    const int32_t tooLong[] = {0, 9, 'r', 'a', 'd', 'i', 'o', 't', 'e', 'x', 't'};
+    EXPECT_EQ(item->handleCommand(view, tooLong, 11, view), 0);
+    EXPECT_EQ(item->text(), "old");
+    const int32_t fits[] = {0, 8, 'r', 'a', 'd', 'i', 'o', 't', 'e', 'x'};
+    EXPECT_EQ(item->handleCommand(view, fits, 10, view), 1);
+    EXPECT_EQ(item->text(), "radiotex");
+}
+
 TEST_F(StringItemTest, TraitsAndKeys)
 {
     auto item = make(1024, "", "Rurez OPEN RadioText|%s", "ActTransm");
