@@ -15,14 +15,6 @@ namespace {
 constexpr int kRowStyle = GuiContext::kClickableStyle;
 constexpr int kTextStyle = GuiContext::kPanelTextStyle;
 
-// The widget map names a row by its preset's name, blanks as '_'.
-std::string mapKey(const std::string& name)
-{
-    std::string key = "preset:" + name;
-    std::replace(key.begin(), key.end(), ' ', '_');
-    return key;
-}
-
 } // namespace
 
 std::vector<CharRange> PresetRow::occurrences(const std::vector<int32_t>& text, const std::vector<int32_t>& search)
@@ -116,7 +108,7 @@ void PresetRow::fillLabels()
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
     description_.setText(facts_.description, true);
     if (Screen* screen = browser_.context().screen)
-        screen->nameWidget(this, mapKey(facts_.name));
+        screen->nameWidget(this, "preset:" + facts_.name);
     // New texts are searched again.
     applySearchText(browser_.searchText());
 }

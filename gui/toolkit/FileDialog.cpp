@@ -62,14 +62,6 @@ std::string lowered(const std::string& text)
     return out;
 }
 
-// The widget map's key of an entry: blanks would split its line.
-std::string mapName(const std::string& name)
-{
-    std::string out = name;
-    std::replace(out.begin(), out.end(), ' ', '_');
-    return out;
-}
-
 } // namespace
 
 // A popup that tells the dialog when it is closed by the layer (the cross, Escape, a press
@@ -432,7 +424,7 @@ void FileDialog::rebuildRows()
             caption->setSizePolicy(4, 3);
         listBox_.addChild(row.get());
         if (context_.screen != nullptr)
-            context_.screen->nameWidget(row.get(), "file-dialog:entry:" + mapName(entries_[i].name));
+            context_.screen->nameWidget(row.get(), "file-dialog:entry:" + entries_[i].name);
         rows_.push_back(std::move(row));
         rowClicks_.push_back(std::move(click));
     }

@@ -620,6 +620,8 @@ void Screen::nameWidget(Widget* widget, std::string key)
     if (widget == nullptr)
         return;
     forgetNamedWidget(widget);
+    // Blanks would split the key's line of the map.
+    std::replace(key.begin(), key.end(), ' ', '_');
     namedWidgets_.emplace_back(std::move(key), widget);
     widgetMapDirty_ = true;
 }

@@ -125,7 +125,8 @@ public:
     // The kind a widget map names for a widget.
     static std::string widgetKindName(const Widget& widget);
     // Names a widget that shows no item of its own (a dialog's button or entry, a list row) for
-    // the widget map, where it stands as "<key> x y width height" while it is shown. Whoever
+    // the widget map, where it stands as "<key> x y width height" while it is shown (blanks in
+    // the key written as '_'). Whoever
     // names a widget forgets it before the widget dies.
     void nameWidget(Widget* widget, std::string key);
     void forgetNamedWidget(Widget* widget);

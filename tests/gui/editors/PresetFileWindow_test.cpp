@@ -4,8 +4,7 @@
 // and opens it in the preset dialog. Each dialog is cancelled once first, which writes nothing.
 // A picture of the save dialog is kept under the build folder (gui-test/).
 
-#include "tests/gui/host/PngFile.h"
-#include "tests/gui/host/WindowDriver.h"
+#include "tests/gui/editors/PresetWindowFixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -19,15 +18,9 @@ namespace {
 using namespace windowtest;
 namespace fs = std::filesystem;
 
-constexpr int kPresetsControl = 11060;
-// The page that holds the presets control in this edition.
-constexpr int kButtonsPage = 10361;
-
-class PresetFileWindowTest : public WindowTestBase {
+class PresetFileWindowTest : public PresetWindowFixture {
 protected:
     const char* homePrefix() const override { return "zr_presetfile_"; }
-
-    fs::path presetsFolder() const { return home_ / ".config" / "zorvikrurez" / "ZorvikRurez.presets"; }
 
     // Types a path: lower-case letters, digits, "/", ".", "-" and "_".
     void typePath(const std::string& text)
@@ -46,29 +39,6 @@ protected:
         }
         sleepMs(200);
     }
-    void keepPicture(Window window, const std::string& name)
-    {
-        const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
-        fs::create_directories(artefacts);
-        const Capture c = capture(window);
-        writePng((artefacts / name).string(), c.pixels, c.width, c.height);
-    }
-    // The user preset files whose text names the preset.
-    std::vector<fs::path> presetFilesNamed(const std::string& name)
-    {
-        std::vector<fs::path> found;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(presetsFolder(), ec)) {
-            if (e.path().extension() != ".kps")
-                continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            if (text.str().find("Name=" + name + "\r\n") != std::string::npos)
-                found.push_back(e.path());
-        }
-        return found;
-    }
     // The settings files in the home folder.
     size_t exportedFiles()
     {
@@ -84,22 +54,13 @@ protected:
 
 TEST_F(PresetFileWindowTest, PresetExportedToAFileIsImportedBackAsANewPreset)
 {
-    fs::create_directories(presetsFolder());
-    std::ofstream(presetsFolder() / "Anna_-_Morning_Show.kps", std::ios::binary)
-        << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
-           "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
-
-    ASSERT_NO_FATAL_FAILURE(openDisplay());
-    std::unique_ptr<Child> program = startProgram(screen_->name());
-    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
-    Window window = findWindow(kStartMs);
-    ASSERT_NE(window, 0u) << program->output();
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
+    writeMorningShow();
+    std::unique_ptr<Child> program;
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(startInWindow(program, window));
 
     // The preset's dialog, from its row in the presets popup.
-    ASSERT_TRUE(clickWidget(window, "page:" + std::to_string(kButtonsPage))) << widgetMap();
-    ASSERT_TRUE(clickWidget(window, std::to_string(kPresetsControl))) << widgetMap();
+    ASSERT_NO_FATAL_FAILURE(openPresetsPopup(window));
     ASSERT_TRUE(clickWidget(window, "preset:Morning_Show")) << widgetMap();
     ASSERT_TRUE(shown("preset-dialog:export", 30000)) << "the preset dialog did not open\n" << widgetMap();
 

@@ -7,8 +7,7 @@
 // as the settings file written when the program closes shows. Pictures of the popup and the
 // dialog are kept under the build folder (gui-test/).
 
-#include "tests/gui/host/PngFile.h"
-#include "tests/gui/host/WindowDriver.h"
+#include "tests/gui/editors/PresetWindowFixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -23,17 +22,12 @@ namespace {
 using namespace windowtest;
 namespace fs = std::filesystem;
 
-constexpr int kPresetsControl = 11060;
-// The page that holds the presets control in this edition (its top bar has none).
-constexpr int kButtonsPage = 10361;
 constexpr int kProcessingGroup = 10707;
 constexpr int kRurezGroup = 13218;
 
-class PresetWindowTest : public WindowTestBase {
+class PresetWindowTest : public PresetWindowFixture {
 protected:
     const char* homePrefix() const override { return "zr_presets_"; }
-
-    fs::path presetsFolder() const { return home_ / ".config" / "zorvikrurez" / "ZorvikRurez.presets"; }
 
     void key(KeySym symbol)
     {
@@ -50,27 +44,11 @@ protected:
             key(c == ' ' ? XK_space : static_cast<KeySym>(c));
         sleepMs(200);
     }
-    void keepPicture(Window window, const std::string& name)
-    {
-        const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
-        fs::create_directories(artefacts);
-        const Capture c = capture(window);
-        writePng((artefacts / name).string(), c.pixels, c.width, c.height);
-    }
     // The first preset file whose text names the preset.
     std::string presetFileNamed(const std::string& name)
     {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(presetsFolder(), ec)) {
-            if (e.path().extension() != ".kps")
-                continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            if (text.str().find("Name=" + name + "\r\n") != std::string::npos)
-                return e.path().string();
-        }
-        return {};
+        const std::vector<fs::path> found = presetFilesNamed(name);
+        return found.empty() ? std::string() : found.front().string();
     }
     static std::string read(const std::string& path)
     {
@@ -86,22 +64,13 @@ protected:
 TEST_F(PresetWindowTest, PresetSavedWithAGroupLeftOutIsFoundBySearchAndLoaded)
 {
     // A preset of the user's from before, which the search is to leave out.
-    fs::create_directories(presetsFolder());
-    std::ofstream(presetsFolder() / "Anna_-_Morning_Show.kps", std::ios::binary)
-        << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
-           "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
-
-    ASSERT_NO_FATAL_FAILURE(openDisplay());
-    std::unique_ptr<Child> program = startProgram(screen_->name());
-    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
-    Window window = findWindow(kStartMs);
-    ASSERT_NE(window, 0u) << program->output();
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
+    writeMorningShow();
+    std::unique_ptr<Child> program;
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(startInWindow(program, window));
 
     // The presets popup, then the dialog for the current settings.
-    ASSERT_TRUE(clickWidget(window, "page:" + std::to_string(kButtonsPage))) << widgetMap();
-    ASSERT_TRUE(clickWidget(window, std::to_string(kPresetsControl))) << widgetMap();
+    ASSERT_NO_FATAL_FAILURE(openPresetsPopup(window));
     ASSERT_TRUE(shown("presets:search", 30000)) << "the presets popup did not open\n" << widgetMap();
     keepPicture(window, "presets-popup.png");
     ASSERT_TRUE(clickWidget(window, "presets:save")) << widgetMap();
