@@ -228,6 +228,7 @@ bool GuiHost::onCloseRequest()
 
 bool GuiHost::onHideToTray(bool force)
 {
+    // The window asks only when the tray is wanted (the setting, or forced).
     (void)force;
     if (!tray_)
         return false;

@@ -446,6 +446,11 @@ void HostWindow::onGuiHidden()
 
 void HostWindow::hideToTray(bool force)
 {
+    // A minimise goes to the tray when the setting says so; the close question's answers and a
+    // start in the tray force it.
+    int64_t toTray = 1;
+    if (!force && settings_ != nullptr && settings_->readInt(kMinimiseToTray, toTray) && toTray == 0)
+        return;
     if (!hooks_.hideToTray || !hooks_.hideToTray(force))
         return;
     modes_.enterTray();

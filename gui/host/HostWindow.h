@@ -60,6 +60,8 @@ public:
     static constexpr int32_t kFullscreen = 2592, kFullHeight = 3707, kDpiSetting = 5216;
     static constexpr int32_t kClientWidth = 8467, kClientHeight = 8468;
     static constexpr int32_t kAvoidTearing = 8001, kSafeDrawing = 6723, kDrawingSpeed = 6725;
+    // "Minimize to system tray": a minimise goes to the tray only while it is on.
+    static constexpr int32_t kMinimiseToTray = 8401;
 
     // settings: how the window reads and writes its settings (may be null); fontFiles as for
     // RegionSet (null: the program's table).

@@ -1,10 +1,12 @@
 #include "gui/host/BuiltInFonts.h"
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/TrayIcon.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowModes.h"
 #include "gui/host/WindowPlacement.h"
+#include "tests/gui/host/FakeGuiSettings.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
@@ -206,6 +208,32 @@ TEST(WindowModeLogic, MinimiseToTheTrayForcesTheTray)
         EXPECT_EQ(modes.mode(), MODE_MINIMISED);
         modes.applyWindowMode(true);
         EXPECT_EQ(modes.mode(), MODE_NORMAL);
+    }
+}
+
+// The window asks for the tray on a minimise only while "Minimize to system tray" is on (or
+// unknown); the close question's answer asks for it whatever the setting.
+TEST(WindowModeLogic, AMinimiseGoesToTheTrayOnlyAsTheSettingSays)
+{
+    struct Case {
+        int64_t setting;  // -1: no such setting
+        bool forced;
+        const char* asked;
+    } cases[] = {{1, false, "t"}, {0, false, ""}, {-1, false, "t"}, {0, true, "T"}};
+    for (const Case& c : cases) {
+        FakeGuiSettings settings;
+        if (c.setting >= 0)
+            settings.ints[HostWindow::kMinimiseToTray] = c.setting;
+        HostWindow window(&settings);
+        std::string asked;
+        HostWindowHooks hooks;
+        hooks.hideToTray = [&asked](bool force) {
+            asked += force ? "T" : "t";
+            return false;
+        };
+        window.setHooks(std::move(hooks));
+        window.modes().minimiseFromSystem(c.forced);
+        EXPECT_EQ(asked, c.asked) << "setting " << c.setting << (c.forced ? ", forced" : "");
     }
 }
 
