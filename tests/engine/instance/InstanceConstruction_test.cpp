@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -46,13 +48,32 @@ int threadCount()
     return n;
 }
 
-// The threads of the process before a test starts its own: one thread is started and joined first,
-// so that a thread the runtime starts with the first thread of the process (the race checker's
-// own) is counted here rather than taken for one the instance left running.
+// A thread whose join has returned can stay in the task list for a moment while the system
+// finishes it. The threads of the process before a test starts its own are the fewest counted
+// over 50 ms: one thread is started and joined first, so that a thread the runtime starts with
+// the first thread of the process (the race checker's) is counted here rather than taken for one
+// the instance left running.
 int threadCountAtRest()
 {
     std::thread([] {}).join();
-    return threadCount();
+    int fewest = threadCount();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        fewest = std::min(fewest, threadCount());
+    }
+    return fewest;
+}
+
+// The threads of the process once those just joined have left the task list: counted again until
+// there are no more than `atRest`, for up to a second.
+int threadCountOnceJoined(int atRest)
+{
+    int n = threadCount();
+    for (int i = 0; i < 1000 && n > atRest; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = threadCount();
+    }
+    return n;
 }
 
 // A start record whose user paths come from a folder of the test's own, so that no test reads
@@ -124,7 +145,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
             p.updateCaptureLength();
             EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
         }
-        EXPECT_EQ(threadCount(), threadsBefore) << "every thread joined at " << rate;
+        EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "every thread joined at " << rate;
     }
 }
 
@@ -324,7 +345,7 @@ TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatenc
         ASSERT_TRUE(p.chainContextA()->mainPlacement(0, first));
         EXPECT_EQ(first.core, 3) << "framework A's placements start at entry 14";
     }
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore);
 }
 
 TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
@@ -442,7 +463,7 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         EXPECT_TRUE(threw) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
-        EXPECT_EQ(threadCount(), threadsBefore) << "allocation " << n << " left a thread running";
+        EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
     }
 }
 

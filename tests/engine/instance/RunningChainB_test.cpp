@@ -62,10 +62,17 @@ protected:
         RealFft::releaseTables();
     }
 
+    // The slots for more threads are built by the set-up thread; the rotation widens once they
+    // are ready, which moves the output by whole hops. The tests compare steady runs, so they
+    // start playing once every slot asked for is ready.
     void useChainThreads(int n)
     {
         processor_->settings.chainSlotsB = n;
         processor_->commitSettings();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (processor_->frameworkB().slotsPrepared() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(processor_->frameworkB().slotsPrepared(), n) << "the set-up thread built the slots";
     }
 
     // Runs frames frames of source(t) (both channels) through the instance; returns channel 0 of
