@@ -225,6 +225,20 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The window's frames are timed in the processor's frame timing, which the block driver
+    // reads once per block for the GUI load read-out ("CPU usage (GUI)"). A frame ends on the
+    // ring it started on.
+    setup.frameStarts = [this] {
+        InstanceProcessor* processor = instance_.processor();
+        timedFrame_ = processor != nullptr ? &processor->frameTiming() : nullptr;
+        if (timedFrame_ != nullptr)
+            timedFrame_->start();
+    };
+    setup.frameEnds = [this] {
+        if (timedFrame_ != nullptr)
+            timedFrame_->stop();
+        timedFrame_ = nullptr;
+    };
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
     setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };

@@ -14,6 +14,7 @@ class FileDialog;
 struct GuiHostSetup;
 class GuiHost;
 class Screen;
+class TimingRing;
 class UserPaths;
 
 // The program with its window: starts the TCP console (as the console program does, with the
@@ -62,6 +63,8 @@ private:
     // modal thread's way to it.
     std::unique_ptr<FileDialog> fileDialog_;
     WindowFileChooser fileChooser_;
+    // The frame timing the frame under way started on (GUI thread; null between frames).
+    TimingRing* timedFrame_ = nullptr;
     // The number of languages the settings tree had loaded when the screen was built.
     uint32_t screenLanguage_ = 0;
     bool crashTest_;

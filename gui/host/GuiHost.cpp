@@ -126,7 +126,11 @@ bool GuiHost::pumpEvents()
             if (setup_.endRest)
                 setup_.endRest();
         }
+        if (setup_.frameStarts)
+            setup_.frameStarts();
         window_->runFrame();
+        if (setup_.frameEnds)
+            setup_.frameEnds();
         const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
         considerRest(now, any || moved);
     } else if (any) {

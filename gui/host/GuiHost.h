@@ -54,6 +54,10 @@ struct GuiHostSetup {
     // never rests).
     std::function<bool()> beginRest;
     std::function<void()> endRest;
+    // Called right before and right after every frame the window builds, on the GUI thread: the
+    // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
+    std::function<void()> frameStarts;
+    std::function<void()> frameEnds;
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged

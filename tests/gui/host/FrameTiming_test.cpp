@@ -1,0 +1,64 @@
+// The GUI host times every frame it builds: the instance's hooks come right before and right
+// after each frame, in pairs, around the frame's own work, so the GUI load read-out measures the
+// frames and not the time between them.
+
+#include "WindowDriver.h"
+#include "gui/host/GuiHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace windowtest;
+
+TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
+{
+    const std::string xvfb = findXvfb();
+    if (xvfb.empty())
+        GTEST_SKIP() << "no Xvfb";
+    VirtualDisplay screen(xvfb);
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("DISPLAY", screen.name().c_str(), 1);
+
+    int starts = 0, ends = 0, changesInside = 0, changesOutside = 0;
+    bool paired = true;
+    GuiHostSetup setup;
+    setup.title = "Zorvik Rurez frame timing";
+    setup.frameStarts = [&] {
+        paired = paired && starts == ends;
+        ++starts;
+    };
+    setup.frameEnds = [&] {
+        paired = paired && starts == ends + 1;
+        ++ends;
+    };
+    setup.frameChanges = [&] { ++(starts == ends + 1 ? changesInside : changesOutside); };
+    {
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        const auto end = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < end) {
+            if (!host.pumpEvents())
+                host.waitForEvents(20);
+        }
+        host.stop();
+    }
+    if (before != nullptr)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+
+    EXPECT_GT(starts, 5) << "frames in half a second";
+    EXPECT_EQ(starts, ends);
+    EXPECT_TRUE(paired) << "a start before the last frame ended, or an end without a start";
+    EXPECT_EQ(changesInside, starts) << "the frame's own work runs between the hooks";
+    EXPECT_EQ(changesOutside, 0);
+}
+
+} // namespace
