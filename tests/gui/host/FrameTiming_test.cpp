@@ -14,6 +14,33 @@ namespace {
 
 using namespace windowtest;
 
+// Sets an environment variable for the life of the object and puts back what was there.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const std::string& value) : name_(name)
+    {
+        const char* before = std::getenv(name);
+        had_ = before != nullptr;
+        if (had_)
+            before_ = before;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentOverride()
+    {
+        if (had_)
+            ::setenv(name_, before_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string before_;
+};
+
 TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
 {
     const std::string xvfb = findXvfb();
@@ -21,9 +48,9 @@ TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
         GTEST_SKIP() << "no Xvfb";
     VirtualDisplay screen(xvfb);
     ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
-    const char* before = std::getenv("DISPLAY");
-    const std::string saved = before != nullptr ? before : "";
-    ::setenv("DISPLAY", screen.name().c_str(), 1);
+    // The window on the virtual screen; no session bus, so no tray (as on a desktop without one).
+    const EnvironmentOverride display("DISPLAY", screen.name());
+    const EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zr-no-bus");
 
     int starts = 0, ends = 0, changesInside = 0, changesOutside = 0;
     bool paired = true;
@@ -49,10 +76,6 @@ TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
         }
         host.stop();
     }
-    if (before != nullptr)
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
 
     EXPECT_GT(starts, 5) << "frames in half a second";
     EXPECT_EQ(starts, ends);
