@@ -2,6 +2,7 @@
 // are scanned, written one line each at any other time.
 #include "platform/AudioLibraryMessages.h"
 #include "platform/JackClient.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -113,9 +114,7 @@ TEST_F(AudioLibraryMessagesTest, AlsasOwnMessagesComeThroughTheHandler)
 // page about it is kept back.
 TEST_F(AudioLibraryMessagesTest, LookingForAMissingJackServerWritesNothing)
 {
-    const char* previous = std::getenv("JACK_DEFAULT_SERVER");
-    const std::string kept = previous != nullptr ? previous : "";
-    ::setenv("JACK_DEFAULT_SERVER", "zr_audio_library_messages_no_server", 1);
+    const EnvironmentOverride server("JACK_DEFAULT_SERVER", "zr_audio_library_messages_no_server");
     const int64_t before = AudioLibraryMessages::heldCount();
     JackClient client;
     std::string error;
@@ -123,10 +122,6 @@ TEST_F(AudioLibraryMessagesTest, LookingForAMissingJackServerWritesNothing)
     EXPECT_NE(error.find("no JACK server is running"), std::string::npos) << error;
     EXPECT_EQ(lines(), std::vector<std::string>{});
     EXPECT_GT(AudioLibraryMessages::heldCount(), before);
-    if (previous != nullptr)
-        ::setenv("JACK_DEFAULT_SERVER", kept.c_str(), 1);
-    else
-        ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "settings/PresetContentTables.h"
 #include "settings/PresetRecord.h"
 #include "tests/settings/ScratchFolder.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,14 @@ constexpr int64_t kMay1st = 1714566605;
 // Runs a test body in a fixed time zone (UTC+2 without daylight saving) and restores the zone.
 class FixedZone {
 public:
-    explicit FixedZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        hadOld_ = old != nullptr;
-        if (hadOld_)
-            old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~FixedZone()
-    {
-        if (hadOld_)
-            ::setenv("TZ", old_.c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
+    explicit FixedZone(const char* zone) : zone_("TZ", zone) { ::tzset(); }
 
 private:
-    bool hadOld_ = false;
-    std::string old_;
+    // Members go in reverse order: the variable is put back first, then the zone is read again.
+    struct ReadZoneAgain {
+        ~ReadZoneAgain() { ::tzset(); }
+    } readAgain_;
+    EnvironmentOverride zone_;
 };
 
 IniSectionMap parsed(const std::string& text)

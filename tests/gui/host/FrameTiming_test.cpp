@@ -4,42 +4,15 @@
 
 #include "WindowDriver.h"
 #include "gui/host/GuiHost.h"
+#include "tests/support/EnvironmentOverride.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace windowtest;
-
-// Sets an environment variable for the life of the object and puts back what was there.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const std::string& value) : name_(name)
-    {
-        const char* before = std::getenv(name);
-        had_ = before != nullptr;
-        if (had_)
-            before_ = before;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentOverride()
-    {
-        if (had_)
-            ::setenv(name_, before_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string before_;
-};
 
 TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
 {
