@@ -4,6 +4,7 @@
 
 void AudioWakeEvent::set()
 {
+    sets_.fetch_add(1, std::memory_order_acq_rel);
     // Only the set that finds the event clear releases the semaphore, so the count stays at 0 or 1.
     if (!pending_.exchange(true, std::memory_order_acq_rel))
         signals_.release();

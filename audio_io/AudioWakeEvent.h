@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <semaphore>
 
 // An auto-reset wake-up that a real-time thread may signal: set() takes no lock and never waits
@@ -20,8 +21,11 @@ public:
     bool wait(int timeoutMs);
     // Whether a signal is pending, without consuming it.
     bool isSet() const { return pending_.load(std::memory_order_acquire); }
+    // The sets made so far, each one counted (also those that found the event already set).
+    uint64_t setCount() const { return sets_.load(std::memory_order_acquire); }
 
 private:
+    std::atomic<uint64_t> sets_ {0};
     std::atomic<bool> pending_ {false};
     std::counting_semaphore<> signals_ {0};
 };

@@ -293,7 +293,9 @@ void SoundCardEngine::handoverMain()
         if (stopping_.load(std::memory_order_acquire))
             break;
         locks_.workPending.store(false, std::memory_order_release);
+        const uint64_t sets = processingEvent_.setCount();
         run_stage("SCProcessingThread", [&] { processingPass(); });
+        processingSetsServed_.store(sets, std::memory_order_release);
     }
     handoverExited_.store(true, std::memory_order_release);
 }

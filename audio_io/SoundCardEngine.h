@@ -132,6 +132,10 @@ public:
     int closableDevices() const { return closableDevices_; }
     // Wakes the hand-over thread (set by the input callbacks).
     AudioWakeEvent& processingEvent() { return processingEvent_; }
+    // How many of the processing event's sets the hand-over thread had seen when it began its
+    // last finished pass: what the inputs had captured before those sets has been handed on (or
+    // waits for the next pass, when that pass could not have the engine's locks).
+    uint64_t processingSetsServed() const { return processingSetsServed_.load(std::memory_order_acquire); }
     // Signalled at the end of every overseer cycle.
     AudioWakeEvent& overseerRoundEvent() { return overseerRoundEvent_; }
     // Whether PortAudio is initialised (by the overseer).
@@ -180,6 +184,7 @@ private:
     std::atomic<bool> stopping_ {false};
     std::atomic<bool> overseerExited_ {false};
     std::atomic<bool> handoverExited_ {false};
+    std::atomic<uint64_t> processingSetsServed_ {0};
     bool runningAsService_ = false;
     AsioDevice* asioDevice_ = nullptr;
     int asioDeviceIndex_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/PageLiveValues.h"
 #include "tests/audio_io/FakeAsio.h"
+#include "tests/app/RoadPacing.h"
 #include "tests/audio_io/FakePortAudio.h"
 #include "tests/support/ToneFit.h"
 
@@ -25,6 +26,7 @@ protected:
     SoundCardEngine engine{api, asio};
     InstanceRunner runner;
     InstanceProcessor processor;
+    RoadPacing pacing{api, engine, runner};
 
     // The regenerated tone's amplitude on the output at volume 1: 32767 of the 32768 full scale.
     static constexpr double kToneLevel = 32767.0 / 32768.0;
@@ -56,11 +58,7 @@ protected:
             for (int f = 0; f < kPeriod; ++f, ++phase_)
                 in[2 * f] = in[2 * f + 1] =
                     amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / 48000.0));
-            api.runInput(in.data(), kPeriod);
-            // The processing takes the block before the next period comes (at most 50 ms).
-            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pacing.input(in.data(), kPeriod);
             if (!api.runOutput(out.data(), kPeriod))
                 continue;
             for (int f = 0; f < kPeriod; ++f) {

@@ -26,6 +26,7 @@
 #include "platform/RealFft.h"
 #include "settings/ResampleItem.h"
 #include "settings/SettingsTree.h"
+#include "tests/app/RoadPacing.h"
 #include "tests/app/ScratchHome.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
@@ -130,10 +131,7 @@ protected:
             for (int f = 0; f < kPeriod; ++f, ++phase_)
                 in[2 * f] = in[2 * f + 1] =
                     amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / kRate));
-            api.runInput(in.data(), kPeriod);
-            for (int wait = 0; wait < 200 && runner.readIndex() != runner.writeIndex(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pacing.input(in.data(), kPeriod);
             if (!outputRuns)
                 continue;
             if (!api.runOutput(out.data(), kPeriod)) {
@@ -162,6 +160,7 @@ protected:
     AsioIO asio{registry};
     SoundCardEngine engine{api, asio};
     InstanceRunner runner;
+    RoadPacing pacing{api, engine, runner};
     UdpListener udp;
     int card = -1;
     std::unique_ptr<ConsoleInstance> instance;
@@ -542,10 +541,7 @@ std::string RoadWithSettings::selfTestOverALoop(float (*path)(float), const char
             set(NOSAVEPARAM_RUNSELFTEST_OUTPUT, "1");
             commit();
         }
-        api.runInput(in.data(), kPeriod);
-        for (int wait = 0; wait < 200 && runner.readIndex() != runner.writeIndex(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pacing.input(in.data(), kPeriod);
         if (!api.runOutput(out.data(), kPeriod))
             std::fill(out.begin(), out.end(), 0.0f);
         for (std::size_t i = 0; i < out.size(); ++i)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/InstanceRunner.h"
+#include "audio_io/SoundCardEngine.h"
+#include "tests/audio_io/FakePortAudio.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+// Plays the input periods of a sound card in memory at the pace the road takes them. A period
+// reaches the processing in two steps, each on a thread of its own: the sound card engine's
+// hand-over thread puts it into the runner's ring, then the runner processes it. Only once both
+// are done does the output hold what the period makes of it. A real card plays on in real time
+// meanwhile; the test's card plays as fast as the test runs, and on a busy machine it would run
+// ahead of the hand-over by the output's whole lead and play silence.
+class RoadPacing {
+public:
+    RoadPacing(FakePortAudio& api, SoundCardEngine& engine, InstanceRunner& runner)
+        : api_(api), engine_(engine), runner_(runner)
+    {
+    }
+
+    // Runs one input period of interleaved stereo frames and waits (at most 200 ms) until
+    // the hand-over has passed since the period came in and the runner has processed what it
+    // handed on; then gives the chain a moment to hand its output on. False when the input
+    // stream did not run.
+    bool input(const float* frames, int count)
+    {
+        if (!api_.runInput(frames, count))
+            return false;
+        const uint64_t wake = engine_.processingEvent().setCount();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!(engine_.processingSetsServed() >= wake && runner_.readIndex() == runner_.writeIndex())
+               && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    }
+
+private:
+    FakePortAudio& api_;
+    SoundCardEngine& engine_;
+    InstanceRunner& runner_;
+};
