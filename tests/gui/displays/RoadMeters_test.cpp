@@ -21,6 +21,7 @@
 #include "params/WidgetKind.h"
 #include "platform/RealFft.h"
 #include "settings/SettingsTree.h"
+#include "tests/app/RoadPacing.h"
 #include "tests/app/ScratchHome.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
@@ -119,10 +120,7 @@ protected:
             for (int f = 0; f < kPeriod; ++f, ++phase_)
                 in[2 * f] = in[2 * f + 1] =
                     amplitude * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * double(phase_) / kRate));
-            api.runInput(in.data(), kPeriod);
-            for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pacing.input(in.data(), kPeriod);
             api.runOutput(out.data(), kPeriod);
             if (period % 4 == 3)
                 frame();
@@ -174,6 +172,7 @@ protected:
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
     InstanceRunner runner;
+    RoadPacing pacing {api, engine, runner};
     int card = -1;
     std::unique_ptr<ConsoleInstance> instance;
     Model* model = nullptr;

@@ -22,6 +22,7 @@
 #include "params/WidgetKind.h"
 #include "platform/RealFft.h"
 #include "settings/SettingsTree.h"
+#include "tests/app/RoadPacing.h"
 #include "tests/app/ScratchHome.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
@@ -107,10 +108,7 @@ protected:
         std::vector<float> out(2 * kPeriod);
         for (int f = 0; f < kPeriod; ++f, ++phase)
             in[2 * f] = in[2 * f + 1] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * phase / kRate));
-        api.runInput(in.data(), kPeriod);
-        for (int wait = 0; wait < 50 && runner.readIndex() != runner.writeIndex(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pacing.input(in.data(), kPeriod);
         api.runOutput(out.data(), kPeriod);
         frame();
     }
@@ -129,6 +127,7 @@ protected:
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
     InstanceRunner runner;
+    RoadPacing pacing {api, engine, runner};
     std::unique_ptr<ConsoleInstance> instance;
     SettingsTree* tree = nullptr;
     RegionSet regions;
