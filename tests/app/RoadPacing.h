@@ -21,20 +21,22 @@ public:
     {
     }
 
-    // Runs one input period of interleaved stereo frames and waits (at most 200 ms) until
-    // the hand-over has passed since the period came in and the runner has processed what it
-    // handed on; then gives the chain a moment to hand its output on. False when the input
-    // stream did not run.
+    // Runs one input period of interleaved stereo frames and waits (at most 200 ms) until the
+    // hand-over has passed since the period came in and the runner has processed what it handed
+    // on; and at least 2 ms, which give the chain's threads a moment to hand their output on.
+    // False when the input stream did not run.
     bool input(const float* frames, int count)
     {
         if (!api_.runInput(frames, count))
             return false;
         const uint64_t wake = engine_.processingEvent().setCount();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (!(engine_.processingSetsServed() >= wake && runner_.readIndex() == runner_.writeIndex())
-               && std::chrono::steady_clock::now() < until)
+        const auto start = std::chrono::steady_clock::now();
+        for (auto now = start; now < start + std::chrono::milliseconds(200); now = std::chrono::steady_clock::now()) {
+            if (now >= start + std::chrono::milliseconds(2) && engine_.processingSetsServed() >= wake
+                && runner_.readIndex() == runner_.writeIndex())
+                break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return true;
     }
 
