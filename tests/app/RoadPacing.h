@@ -24,11 +24,14 @@ public:
     // Runs one input period of interleaved stereo frames and waits (at most 200 ms) until the
     // hand-over has passed since the period came in and the runner has processed what it handed
     // on; and at least 2 ms, which give the chain's threads a moment to hand their output on.
-    // False when the input stream did not run.
+    // A period the input stream did not run (false) still takes the 2 ms: a stream that is being
+    // opened again comes up meanwhile, as a card's would while it plays on.
     bool input(const float* frames, int count)
     {
-        if (!api_.runInput(frames, count))
+        if (!api_.runInput(frames, count)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return false;
+        }
         const uint64_t wake = engine_.processingEvent().setCount();
         const auto start = std::chrono::steady_clock::now();
         for (auto now = start; now < start + std::chrono::milliseconds(200); now = std::chrono::steady_clock::now()) {

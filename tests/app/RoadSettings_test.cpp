@@ -364,9 +364,10 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
 
     // The overseer restarts the device: its streams are opened again, and the output plays on.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (streamCount() <= streamsBefore && std::chrono::steady_clock::now() < until)
+    while ((streamCount() <= streamsBefore || !api.running()) && std::chrono::steady_clock::now() < until)
         play(0.1, 1000.0, 0.1f);
     EXPECT_GT(streamCount(), streamsBefore) << "the device was opened again";
+    EXPECT_TRUE(api.running()) << "both its streams run again";
     const Played after = play(3.0, 1000.0, 0.1f);
     EXPECT_NEAR(lastTone(after).amplitude, kToneLevel, 0.01);
     EXPECT_NEAR(fill(), 0.5f, 0.1f) << "the restarted stream starts at the middle";
