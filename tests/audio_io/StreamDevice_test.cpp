@@ -1,5 +1,6 @@
 #include "FakePortAudio.h"
 #include "tests/support/HeapCallCounter.h"
+#include "audio_io/AudioWakeEvent.h"
 #include "audio_io/StreamDevice.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,9 @@ TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
 TEST_F(StreamFixture, TheStreamCallbacksAllocateNothing)
 {
     StreamDevice device(api, directory);
+    // The input callback wakes the engine's hand-over thread, as in the running program.
+    AudioWakeEvent handOver;
+    device.wakeEvent = &handOver;
     device.open(parameters(0));
     ASSERT_TRUE(openStreams(device, 48000));
     std::vector<float> in(2 * 256, 0.5f);
