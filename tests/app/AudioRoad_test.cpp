@@ -4,8 +4,8 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/PageLiveValues.h"
-#include "tests/audio_io/FakeAsio.h"
 #include "tests/app/RoadPacing.h"
+#include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
 #include "tests/support/ToneFit.h"
 
@@ -33,10 +33,6 @@ protected:
     // Frames of the output measured at the end of a stretch (a whole number of 1000 Hz periods).
     static constexpr std::size_t kMeasured = 24000;
 
-    struct Played {
-        std::vector<float> left, right;
-    };
-
     bool waitUntilRunning()
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -44,33 +40,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return api.running();
     }
-
-    // Plays seconds of a tone into the card's input, period by period, at the pace the
-    // processing takes it, and returns what the card's output played meanwhile.
-    Played play(double seconds, double frequency, float amplitude)
-    {
-        constexpr int kPeriod = 1024;
-        std::vector<float> in(2 * kPeriod);
-        std::vector<float> out(2 * kPeriod);
-        Played played;
-        const int64_t frames = static_cast<int64_t>(seconds * 48000.0);
-        for (int64_t done = 0; done < frames; done += kPeriod) {
-            for (int f = 0; f < kPeriod; ++f, ++phase_)
-                in[2 * f] = in[2 * f + 1] =
-                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / 48000.0));
-            pacing.input(in.data(), kPeriod);
-            if (!api.runOutput(out.data(), kPeriod))
-                continue;
-            for (int f = 0; f < kPeriod; ++f) {
-                played.left.push_back(out[2 * f]);
-                played.right.push_back(out[2 * f + 1]);
-            }
-        }
-        return played;
-    }
-
-private:
-    int64_t phase_ = 0;
 };
 
 TEST(AudioRoad, InputGainsFollowTheBalance)
@@ -188,7 +157,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
         for (const auto& c : cases) {
             processor.settings.normalOutputVolume = c.volume;
             processor.commitSettings();
-            const Played played = play(3.0, 440.0, 0.5f);
+            const RoadPacing::Played played = pacing.play(3.0, 440.0, 0.5f);
             ASSERT_GE(played.left.size(), kMeasured) << "the output did not run";
             for (const std::vector<float>* channel : {&played.left, &played.right}) {
                 const std::vector<float> tail(channel->end() - kMeasured, channel->end());

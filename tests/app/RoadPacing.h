@@ -5,10 +5,13 @@
 #include "tests/audio_io/FakePortAudio.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
-// Plays the input periods of a sound card in memory at the pace the road takes them. A period
+// Plays the input periods of a sound card in memory (48 kHz, stereo) at the pace the road takes
+// them. A period
 // reaches the processing in two steps, each on a thread of its own: the sound card engine's
 // hand-over thread puts it into the runner's ring, then the runner processes it. Only once both
 // are done does the output hold what the period makes of it. A real card plays on in real time
@@ -43,8 +46,40 @@ public:
         return true;
     }
 
+    static constexpr int kPeriod = 1024;
+    static constexpr double kRate = 48000.0;
+
+    struct Played {
+        std::vector<float> left, right;
+    };
+    // Plays seconds of a tone into the card's input, period by period at that pace (its phase runs
+    // on from one call to the next), and returns what the card's output played meanwhile: a
+    // period the output stream does not serve is left out. Without outputRuns the output stalls
+    // and nothing is played.
+    Played play(double seconds, double frequency, float amplitude, bool outputRuns = true)
+    {
+        std::vector<float> in(2 * kPeriod);
+        std::vector<float> out(2 * kPeriod);
+        Played played;
+        const int64_t frames = static_cast<int64_t>(seconds * kRate);
+        for (int64_t done = 0; done < frames; done += kPeriod) {
+            for (int f = 0; f < kPeriod; ++f, ++phase_)
+                in[2 * f] = in[2 * f + 1] =
+                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / kRate));
+            input(in.data(), kPeriod);
+            if (!outputRuns || !api_.runOutput(out.data(), kPeriod))
+                continue;
+            for (int f = 0; f < kPeriod; ++f) {
+                played.left.push_back(out[2 * f]);
+                played.right.push_back(out[2 * f + 1]);
+            }
+        }
+        return played;
+    }
+
 private:
     FakePortAudio& api_;
     SoundCardEngine& engine_;
     InstanceRunner& runner_;
+    int64_t phase_ = 0;
 };

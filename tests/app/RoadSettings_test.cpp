@@ -114,36 +114,10 @@ protected:
     // The page-state pass with its commit into the running instance.
     void commit() { tree->refreshPageStates(); }
 
-    struct Played {
-        std::vector<float> left, right;
-        // Output periods the card asked for that the output stream did not serve.
-        int missed = 0;
-    };
-    // Plays seconds of a tone into the input, at the pace the processing takes it; the output is
-    // played (and recorded) unless it stalls.
+    using Played = RoadPacing::Played;
     Played play(double seconds, double frequency, float amplitude, bool outputRuns = true)
     {
-        std::vector<float> in(2 * kPeriod);
-        std::vector<float> out(2 * kPeriod);
-        Played played;
-        const int64_t frames = static_cast<int64_t>(seconds * kRate);
-        for (int64_t done = 0; done < frames; done += kPeriod) {
-            for (int f = 0; f < kPeriod; ++f, ++phase_)
-                in[2 * f] = in[2 * f + 1] =
-                    amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(phase_) / kRate));
-            pacing.input(in.data(), kPeriod);
-            if (!outputRuns)
-                continue;
-            if (!api.runOutput(out.data(), kPeriod)) {
-                ++played.missed;
-                continue;
-            }
-            for (int f = 0; f < kPeriod; ++f) {
-                played.left.push_back(out[2 * f]);
-                played.right.push_back(out[2 * f + 1]);
-            }
-        }
-        return played;
+        return pacing.play(seconds, frequency, amplitude, outputRuns);
     }
     std::string selfTestOverALoop(float (*path)(float), const char* threshold, const std::string& until);
     // The 1000 Hz tone at the end of what the output played.
@@ -166,9 +140,6 @@ protected:
     std::unique_ptr<ConsoleInstance> instance;
     SettingsTree* tree = nullptr;
     InstanceProcessor* processor = nullptr;
-
-private:
-    int64_t phase_ = 0;
 };
 
 } // namespace
