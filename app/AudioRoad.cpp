@@ -38,6 +38,19 @@ bool outputChanged(const IoConfig& a, const IoConfig& b)
            || a.latencyFactor != b.latencyFactor || a.bufferSeconds != b.bufferSeconds;
 }
 
+// The block-size overrule of an I/O's settings as its stream opens: "No" (0) leaves the buffer to
+// the host with the device's usual latency, "Via Suggested" (1) asks for the block size as the
+// latency, "Via BlockSize" (2) for it as the buffer length; the stream's latency modes are
+// numbered alike. A value outside the list, or no block size, is "No". A JACK device runs at its
+// server's period whatever the choice.
+void applyBlockSizeOverrule(IoConfig& config, int32_t mode, int32_t blockSize)
+{
+    if ((mode != 1 && mode != 2) || blockSize <= 0)
+        return;
+    config.latencyMode = mode;
+    config.framesPerBuffer = blockSize;
+}
+
 } // namespace
 
 AudioRoad::AudioRoad(InstanceRunner& runner, SoundCardEngine& engine) : runner_(runner), engine_(engine) {}
@@ -106,19 +119,20 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
 {
     IoSettings s;
     const int32_t rate = live.processor.sampleRate;
+    // An I/O without a block-size overrule of its own opens as with "No".
     for (int kind = 0; kind < 6; ++kind) {
         IoConfig& c = s.io[kind];
         c.sampleRate = rate;
-        c.latencyMode = 2;
+        c.latencyMode = kNoOverrule;
         c.framesPerBuffer = kDefaultFramesPerBuffer;
+        c.latencyFactor = 1.0f;
     }
     const auto& io = live.io;
 
     IoConfig& input = s.io[kKindInput];
     input.enabled = true;
     input.device = engineDevice(io.input1Device);
-    if (io.input1BlockMode != 0 && io.input1BlockSize > 0)
-        input.framesPerBuffer = io.input1BlockSize;
+    applyBlockSizeOverrule(input, io.input1BlockMode, io.input1BlockSize);
     if (input.device == IoConfig::kAsioDevice) {
         input.leftChannel = io.asioChannels[0];
         input.rightChannel = io.asioChannels[1];
@@ -135,8 +149,7 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
     IoConfig& normal = s.io[kKindNormalOutput];
     normal.enabled = live.processor.normalOutputEnabled;
     normal.device = engineDevice(io.normalOutputDevice);
-    if (io.normalOutputBlockMode != 0 && io.normalOutputBlockSize > 0)
-        normal.framesPerBuffer = io.normalOutputBlockSize;
+    applyBlockSizeOverrule(normal, io.normalOutputBlockMode, io.normalOutputBlockSize);
     // The buffer setting is in seconds (0 .. 12.5); nothing sensible plays from an empty buffer.
     const float buffer = live.processor.normalOutputBuffer;
     normal.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)

@@ -45,6 +45,9 @@ class AudioRoad final : public RunnerAttach,
 public:
     // Frames per buffer of the device streams when the settings do not overrule it.
     static constexpr int32_t kDefaultFramesPerBuffer = 1024;
+    // The stream's latency mode of the block-size overrule "No": the host's buffer length and
+    // the device's usual latency.
+    static constexpr int32_t kNoOverrule = 0;
     // The buffer of the HD output, seconds, when its setting is out of range.
     static constexpr float kDefaultOutputBufferSeconds = 0.2f;
 

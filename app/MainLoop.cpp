@@ -41,10 +41,11 @@ const char* MainLoop::ioConnectionName(int kind)
 
 std::string MainLoop::ioErrorLine(int kind, const std::string& text)
 {
-    std::string line = std::string(ioConnectionName(kind)) + ": " + text + "\n\n";
-    if (line.size() > kMaxIoErrorLine)
-        line.resize(kMaxIoErrorLine);
-    return line;
+    // One line each: a long text is cut, its line end kept.
+    std::string line = std::string(ioConnectionName(kind)) + ": " + text;
+    if (line.size() > kMaxIoErrorLine - 1)
+        line.resize(kMaxIoErrorLine - 1);
+    return line + "\n";
 }
 
 void MainLoop::reportPendingMessage()

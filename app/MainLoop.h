@@ -69,7 +69,7 @@ public:
     static std::string shownText(const MessageSnapshot& message, bool restartOnCrashes);
     // Name of an I/O connection kind; "Unknown I/O" outside 0 .. 5.
     static const char* ioConnectionName(int kind);
-    // The error line of an I/O connection: "<name>: <text>\n\n", cut to 127 characters.
+    // The error line of an I/O connection: "<name>: <text>\n", cut to 127 characters with its line end.
     static std::string ioErrorLine(int kind, const std::string& text);
 
 private:

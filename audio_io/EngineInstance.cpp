@@ -20,8 +20,6 @@ namespace {
 
 // The stage under which a failed attach is reported.
 constexpr const char* kAttachStage = "Attaching the instance to the sound card engine";
-// What an I/O without a chosen device shows.
-constexpr const char* kNoDeviceText = "No sound cards found";
 // Drain of the runner's ring after a flush: waits of 250 ms, at most 20 that time out.
 constexpr int kDrainWaitMs = 250;
 constexpr int kDrainTimeouts = 20;
@@ -184,7 +182,7 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         if (!asio && slot.deviceNumber.current() < 0) {
             // Nothing chosen is no failure: no warning tone, no substitute clock, nothing processed.
             if (slot.ownTextEmpty())
-                slot.setStatusText(kNoDeviceText);
+                slot.setStatusText(EngineInstance::kNoDeviceText);
             if (inputRecord != nullptr)
                 inputRecord->clockSubstitute = false;
             return;
@@ -192,7 +190,7 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         device = engine.deviceForSlot(slot);
         if (device == nullptr) {
             if (slot.ownTextEmpty())
-                slot.setStatusText(kNoDeviceText);
+                slot.setStatusText(EngineInstance::kNoDeviceText);
             return;
         }
         slot.device.store(device, std::memory_order_release);

@@ -27,6 +27,8 @@ class SoundCardEngine;
 // step, the summaries and the service step, and the overseer thread the stop.
 class EngineInstance {
 public:
+    // What an I/O without a chosen device shows (nothing chosen is no failure).
+    static constexpr const char* kNoDeviceText = "No sound cards found";
     // States of the record.
     enum State : int32_t {
         kIdle = 0,

@@ -140,6 +140,11 @@ bool HostAudioSystem::refreshIdleDevices()
     return true;
 }
 
+bool HostAudioSystem::lookForReturnedHost()
+{
+    return secondStreams_.load(std::memory_order_acquire) == 0 && second_.lookForReturnedHost();
+}
+
 int HostAudioSystem::streamRate(void* stream) const
 {
     return stream != nullptr ? static_cast<Stream*>(stream)->owner->streamRate(static_cast<Stream*>(stream)->inner)

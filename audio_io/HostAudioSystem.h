@@ -35,6 +35,8 @@ public:
     std::string hostErrorText() const override;
     // Re-reads the second library's devices when none of its streams is open.
     bool refreshIdleDevices() override;
+    // The second library's look, while none of its streams is open.
+    bool lookForReturnedHost() override;
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override;

@@ -1,10 +1,15 @@
 #include "audio_io/IoStatusReport.h"
 
+#include "audio_io/EngineInstance.h"
 #include "audio_io/SoundCardEngine.h"
 
 bool IoStatusReport::update(int kind, const std::string& text, bool served, std::string& line)
 {
     if (kind < 0 || kind >= kKinds)
+        return false;
+    // An I/O without a device to use has failed at nothing: the device scan said in one line
+    // that there is none.
+    if (text == EngineInstance::kNoDeviceText)
         return false;
     if (!text.empty()) {
         if (failing_[kind] && text == told_[kind])

@@ -7,7 +7,8 @@ class SoundCardEngine;
 // Turns the I/O connections' status into the lines the user is told, one per real change: a
 // new failure text when an I/O fails (or fails differently), and "Device working again" when
 // an I/O that failed is served again. A text that clears for a moment between two attempts of
-// the same failure is no change; neither is a failure that repeats the text already told.
+// the same failure is no change; neither is a failure that repeats the text already told. An I/O
+// without a device to use ("No sound cards found") is no failure and is not told.
 //
 // Threads: one caller (the main loop); the engine is read through its thread-safe read-outs.
 class IoStatusReport {

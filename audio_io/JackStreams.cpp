@@ -180,10 +180,26 @@ int JackStreams::closeStream(void* stream)
     side->open = false;
     side->callback = nullptr;
     side->user = nullptr;
-    // The ports go with the last stream, so that a reopen starts from the server's state.
-    if (!sides_[kInputSide].open && !sides_[kOutputSide].open)
-        client_.deactivate();
+    // The client stays active with its ports: the connections the operator made to them stay
+    // through a reopen of the streams, and the ports play silence meanwhile. They go when the
+    // library terminates.
     return kNoError;
+}
+
+bool JackStreams::lookForReturnedHost()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized() || (present_ && !client_.lost()) || sides_[kInputSide].open || sides_[kOutputSide].open)
+        return false;
+    // The client that lost its server goes; a new one joins the server that answers now (the
+    // attempt to reach a server that is not there costs about a millisecond).
+    present_ = client_.open(clientName_, hostError_);
+    if (!present_)
+        return false;
+    physicalInputs_ = client_.physicalPorts(true);
+    physicalOutputs_ = client_.physicalPorts(false);
+    hostError_.clear();
+    return true;
 }
 
 void JackStreams::abandonStream(void* stream)

@@ -12,12 +12,15 @@
 // ("zorvikrurez") and offered through the same interface as PortAudio's devices, so that the
 // engine opens, starts, stops and reopens it like any other device. Unlike PortAudio's JACK host
 // API it survives the server going away: the client's streams stop calling back, every call on
-// them stays safe, and initialising again re-reads whether a server runs (a server started or
-// restarted later is found at the engine's next device recovery).
+// them stays safe, and a server started or restarted later is found by lookForReturnedHost(),
+// which the engine's device recovery asks every second while the device is away.
 //
-// The device is the server's "system" device with input and output ports "in_N" / "out_N"
-// connected to the physical ports of their number. It runs at the server's rate: a stream opened
-// at another rate still opens, at the server's rate (streamRate() tells which).
+// The device is the server's "system" device with input and output ports "in_N" / "out_N",
+// connected to the physical ports of their number when they are made. The client and its ports
+// live from the first stream opened until the library terminates (or the server goes), so that
+// closing and reopening the streams (a restart of the device) keeps every connection the
+// operator made or removed. It runs at the server's rate: a stream opened at another rate still
+// opens, at the server's rate (streamRate() tells which).
 //
 // Threads: any thread but the audio path (the option lists read the devices while the overseer
 // opens streams and re-reads the server; one mutex orders them); the stream callbacks run on the
@@ -55,6 +58,9 @@ public:
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override { return stream != nullptr; }
+    // While no server is there (none answered, or the client's went away) and no stream is open:
+    // one attempt to join a server; true when one answers now and the device is listed again.
+    bool lookForReturnedHost() override;
 
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }

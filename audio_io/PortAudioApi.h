@@ -98,6 +98,11 @@ public:
     // stay open (the JACK client's server); false when nothing was re-read. Device indexes of the
     // other hosts do not change.
     virtual bool refreshIdleDevices() { return false; }
+    // Looks for a host whose devices went away or never came (the JACK client's server), cheaply
+    // enough to be asked every second for days: true when it answers now and its devices are
+    // listed again (device indexes of the other hosts do not change); false when it is still
+    // away, never went, or streams of it are still open.
+    virtual bool lookForReturnedHost() { return false; }
     // The rate an open stream runs at: 0 when it runs at the rate it was opened with (a JACK
     // stream runs at its server's rate).
     virtual int streamRate(void* stream) const

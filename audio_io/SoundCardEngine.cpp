@@ -489,13 +489,24 @@ void SoundCardEngine::recoverPortAudio()
         wanting = wanting || (d->openFlag.committed() && d->hasRequestedChannels() && !d->errorText.empty());
     }
     const bool missing = choiceMissing();
-    if (!missing && (anyOpen || !wanting))
+    if (!missing && !wanting)
         return;
-    // A device that went away (a sound server that stopped) or that was not there yet (a JACK
-    // server started after the program) is found only after the devices were read again.
-    // PortAudio re-reads its devices only while no stream is open; the JACK device is read
-    // again whenever its own streams are closed.
     const int64_t now = msClock != nullptr ? msClock() : processClockMs();
+    // A JACK server that went away (or has not started yet) is looked for every second: a look
+    // costs one attempt to reach it, and the road runs again within a second of its return.
+    if (now - lastHostLookMs_ >= kHostLookMs || now < lastHostLookMs_) {
+        lastHostLookMs_ = now;
+        if (api_.lookForReturnedHost()) {
+            recoveryAttempts_ = 0;
+            takeNewDeviceReading();
+            return;
+        }
+    }
+    if (!missing && anyOpen)
+        return;
+    // A device that went away (a sound server that stopped) or that was not there yet is found
+    // only after the devices were read again. PortAudio re-reads its devices only while no
+    // stream is open, and a reading of them is slow: it is tried after 5, 6, 7 ... seconds.
     if (recoveryAttempts_ > 0
         && now - lastRecoveryMs_ < std::min<int64_t>(1000 * int64_t(recoveryAttempts_) + 4000, 30000))
         return;
@@ -510,6 +521,11 @@ void SoundCardEngine::recoverPortAudio()
             return;
         reportDeviceScan();
     }
+    takeNewDeviceReading();
+}
+
+void SoundCardEngine::takeNewDeviceReading()
+{
     enumeration_.fetch_add(1, std::memory_order_acq_rel);
     // The devices are looked up first (that reads the library); the hand-over thread matches
     // device parameters under the device mutex, so they change only under it.
@@ -528,6 +544,10 @@ void SoundCardEngine::recoverPortAudio()
         const int found = directory_.findByIdentity(area->identity, input);
         if (found != stream->deviceIndex())
             moves.emplace_back(stream, found);
+        // A device that is listed (again) is tried at once, not after the wait its failed
+        // attempts while it was away have grown to.
+        if (found >= 0 && !stream->openFlag.current())
+            stream->openAttempts = 0;
     }
     if (!moves.empty()) {
         AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
@@ -705,7 +725,12 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         const bool asio = config.device == IoConfig::kAsioDevice;
         slot.enabled.setCommitted(config.enabled);
         slot.kindCode.setCommitted(asio ? DeviceSlot::kKindAsio : DeviceSlot::kKindStream);
-        slot.deviceNumber.setCommitted(asio ? -1 : chosen[kind]);
+        // A chosen device that is not listed now (a JACK server that stopped) keeps the slot's
+        // device, which says why it does not run and is pointed at the device again once the
+        // devices list it; only a choice of no device is "No sound cards found".
+        const bool away = !asio && chosen[kind] < 0 && config.device >= 0 && slot.deviceNumber.committed() >= 0;
+        if (!away)
+            slot.deviceNumber.setCommitted(asio ? -1 : chosen[kind]);
         slot.sampleRate.setCommitted(config.sampleRate);
         slot.leftChannel.setCommitted(config.leftChannel);
         slot.rightChannel.setCommitted(config.rightChannel);

@@ -161,6 +161,8 @@ private:
     void openDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();
+    // After the devices were read again: every device and choice found again by its name.
+    void takeNewDeviceReading();
     // After a scan of the devices: one line when it found none (AudioLibraryMessages).
     void reportDeviceScan() const;
     // The device chosen for an I/O kind, found by its label on the devices as last read; -1 none.
@@ -213,6 +215,9 @@ private:
     // Re-reading PortAudio's devices to find a device again that went away.
     int recoveryAttempts_ = 0;
     int64_t lastRecoveryMs_ = 0;
+    // Looking for a JACK server that went away, every kHostLookMs.
+    static constexpr int64_t kHostLookMs = 1000;
+    int64_t lastHostLookMs_ = INT64_MIN / 2;
     CSimpleThread overseerThread_;
     CSimpleThread handoverThread_;
     std::atomic<const CpuPlacement*> overseerPlacement_ {nullptr};

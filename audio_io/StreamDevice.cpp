@@ -25,7 +25,7 @@ int32_t codeOfName(const std::string& name)
 // What a JACK device says while its server is away: the same text from the moment the server
 // stops (its streams lost) through every reopen attempt until it is back (when the device is no
 // longer listed at all), so that the user is told once.
-constexpr const char* kNoJackServerText = "No JACK server is running";
+constexpr const char* kNoJackServerText = "No JACK server is running, waiting for it";
 
 } // namespace
 

@@ -112,7 +112,7 @@ public:
     bool setupChannels(int rate) override;
     // Starts the open streams ("Error starting (%d ch, srate %d): %s%s", the host's text after a
     // "; "). An open that fails says why in the user's terms; a JACK device whose server is
-    // away says "No JACK server is running" at every attempt until the server is back.
+    // away says "No JACK server is running, waiting for it" at every attempt until the server is back.
     bool start() override;
     // Stops and closes both streams.
     bool stop() override;

@@ -493,22 +493,35 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     // The normal output: its device's fill through the framework's slot table (none: no device).
     float fill = -1.0f;
     int32_t status = 0;
+    bool measured = false;
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
     if (asked) {
         IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
         if (slots != nullptr)
-            slots->bufferFill(kNormalOutputKind, fill, status);
+            measured = slots->bufferFill(kNormalOutputKind, fill, status);
         else
             status = -3;
     }
     // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten.
+    // than a quarter second on top of its own ten. Only a buffer the device measured counts: a
+    // device that is gone or stopped (a JACK server that went away) has its own message, and
+    // its empty buffer is no buffer problem.
     const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
-    if (asked && (fill < 0.125f || fill > 0.875f) && extra > 0.25f)
+    const bool inRange = fill >= 0.125f && fill <= 0.875f;
+    if (asked && measured && !inRange && extra > 0.25f)
         m.normalOutputBufferTime += period;
     else
         m.normalOutputBufferTime = 0.0f;
-    raiseWarning(m.normalOutputBufferWarning, m.normalOutputBufferTime > 10.0f, kNormalBufferText);
+    const bool warn = m.normalOutputBufferTime > 10.0f;
+    raiseWarning(m.normalOutputBufferWarning, warn, kNormalBufferText);
+    // The user who was told of the problem is told of its end, once the device measures its
+    // buffer in range again (where the warning showed, its notice gives way to this one).
+    if (warn) {
+        normalBufferProblemTold_ = true;
+    } else if (normalBufferProblemTold_ && asked && measured && inRange) {
+        normalBufferProblemTold_ = false;
+        MessageChannel::process().postNotice(kNormalBufferRecoveredText);
+    }
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
 }

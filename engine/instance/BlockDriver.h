@@ -35,6 +35,8 @@ public:
     // The texts the user gets when a warning rises.
     static constexpr const char* kLowInputText = "The input level is very low";
     static constexpr const char* kNormalBufferText = "Sound card buffer problem - HD Output";
+    // The notice when the HD output's buffer is in range again after that warning.
+    static constexpr const char* kNormalBufferRecoveredText = "Sound card buffer working again - HD Output";
     static constexpr const char* kHighCpuText = "CPU load warning";
     // Histories are recorded at most once per this many processing frames.
     static constexpr int32_t kRecordPeriodFrames = 512;
@@ -105,7 +107,8 @@ public:
     // with the low-input watch (histories 6, 7), the composite power (23), the I/O status of
     // Input, Input 2 and the normal output with its buffer watch (0, 1, 2), the output levels
     // (8, 9), framework B's loads with the high-load watch (34, 35..41), the GUI thread's load
-    // (47) and the Rurez level (86). A warning that rises is posted once on the message channel.
+    // (47) and the Rurez level (86). A warning that rises is posted once on the message channel;
+    // the end of the HD output's buffer problem too, once its device measures the buffer in range.
     void recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation);
 
     // The status and buffer fill of Input (0) or Input 2 (1) for its history: status 0, fill
@@ -141,4 +144,6 @@ private:
     std::atomic<int64_t> recordings_{0};
     std::atomic<int64_t> framesSubmitted_{0};
     double frequency_ = 1e9;
+    // The HD output's buffer warning was told and its end not yet.
+    bool normalBufferProblemTold_ = false;
 };

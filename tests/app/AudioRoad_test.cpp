@@ -95,6 +95,39 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
     EXPECT_FLOAT_EQ(s.io[4].bufferSeconds, 0.5f);
 }
 
+// The block-size overrule of the main input and the HD output as their streams open: "No" leaves
+// the buffer to the host at the device's usual latency (latency mode 0, factor 1), "Via Suggested"
+// asks for the block size as the latency (mode 1), "Via BlockSize" for it as the buffer (mode 2).
+// Input 2 and the other outputs have no overrule: they open as with "No".
+TEST(AudioRoad, TheBlockSizeOverruleChoosesHowTheStreamsOpen)
+{
+    const struct {
+        int32_t mode, size;
+        int32_t latencyMode, frames;
+    } cases[] = {
+        {0, 256, 0, AudioRoad::kDefaultFramesPerBuffer},
+        {1, 256, 1, 256},
+        {2, 480, 2, 480},
+        {2, 0, 0, AudioRoad::kDefaultFramesPerBuffer},  // no block size to apply
+        {7, 256, 0, AudioRoad::kDefaultFramesPerBuffer}, // no entry of the list
+    };
+    for (const auto& c : cases) {
+        PageLiveValues live;
+        live.processor.input2Enabled = true;
+        live.processor.normalOutputEnabled = true;
+        live.io.input1BlockMode = live.io.normalOutputBlockMode = c.mode;
+        live.io.input1BlockSize = live.io.normalOutputBlockSize = c.size;
+        const IoSettings s = AudioRoad::ioSettingsFrom(live);
+        for (int kind : {kKindInput, kKindNormalOutput}) {
+            EXPECT_EQ(s.io[kind].latencyMode, c.latencyMode) << "mode " << c.mode << ", kind " << kind;
+            EXPECT_EQ(s.io[kind].framesPerBuffer, c.frames) << "mode " << c.mode << ", kind " << kind;
+            EXPECT_FLOAT_EQ(s.io[kind].latencyFactor, 1.0f);
+        }
+        for (int kind : {kKindInput2, kKindFmOutput, kKindLowLatencyOutput})
+            EXPECT_EQ(s.io[kind].latencyMode, 0) << "kind " << kind;
+    }
+}
+
 // The FM and the low latency output run on their devices while the hub's switches want them (the
 // commit writes the switches); without a hub, and the streaming output always, they stay off.
 TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)

@@ -51,17 +51,18 @@ TEST(MainLoop, ShownText_PrefixCutAndRestartAdvice)
     }
 }
 
-TEST(MainLoop, IoErrorLine_NamesTheConnectionAndIsCutAt127)
+TEST(MainLoop, IoErrorLine_NamesTheConnectionIsOneLineAndIsCutAt127)
 {
     const char* names[] = {"FM output", "Low latency output", "Input", "Input 2",
                            "Normal output", "Streaming output"};
     for (int kind = 0; kind < 6; ++kind)
-        EXPECT_EQ(MainLoop::ioErrorLine(kind, "lost"), std::string(names[kind]) + ": lost\n\n");
-    EXPECT_EQ(MainLoop::ioErrorLine(-1, "e"), "Unknown I/O: e\n\n");
-    EXPECT_EQ(MainLoop::ioErrorLine(6, "e"), "Unknown I/O: e\n\n");
+        EXPECT_EQ(MainLoop::ioErrorLine(kind, "lost"), std::string(names[kind]) + ": lost\n");
+    EXPECT_EQ(MainLoop::ioErrorLine(-1, "e"), "Unknown I/O: e\n");
+    EXPECT_EQ(MainLoop::ioErrorLine(6, "e"), "Unknown I/O: e\n");
     std::string line = MainLoop::ioErrorLine(2, std::string(200, 'e'));
     EXPECT_EQ(line.size(), 127u);
     EXPECT_EQ(line.substr(0, 9), "Input: ee");
+    EXPECT_EQ(line.back(), '\n') << "a cut line still ends";
 }
 
 class MainLoopTest : public ::testing::Test {
@@ -122,7 +123,7 @@ TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Port=\\x1B]0;TITLE\\x07\\x1B[2J99999\nnext line");
     EXPECT_EQ(logText(), "---\n" + shown[0] + "\n");
-    EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n\n"});
+    EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n"});
 }
 
 TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
@@ -139,8 +140,8 @@ TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
     MainLoop loop(channel, log, h);
     loop.pass();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Input: device lost\n\n");
-    EXPECT_EQ(lines[1], "Streaming output: stream ended\n\n");
+    EXPECT_EQ(lines[0], "Input: device lost\n");
+    EXPECT_EQ(lines[1], "Streaming output: stream ended\n");
 }
 
 TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMessage)

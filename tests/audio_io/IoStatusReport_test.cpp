@@ -47,6 +47,8 @@ TEST(IoStatusReport, OneLinePerRealChange)
         {"another failure is another line",
          {{"Device in use", false}, {"Unsupported sample rate 44100 Hz", false}},
          {"Device in use", "Unsupported sample rate 44100 Hz"}},
+        {"an I/O without a device to use has not failed (the device scan says so in one line)",
+         {{"No sound cards found", false}, {"No sound cards found", false}, {"", true}}, {}},
         {"after a recovery the same failure is news again",
          {{"Device in use", false}, {"", true}, {"Device in use", false}},
          {"Device in use", "Device working again", "Device in use"}},
@@ -61,12 +63,12 @@ TEST(IoStatusReport, KindsAreToldApartAndResetForgets)
 {
     IoStatusReport report;
     std::string line;
-    EXPECT_TRUE(report.update(2, "No sound cards found", false, line));
-    EXPECT_TRUE(report.update(4, "No sound cards found", false, line)) << "each I/O is told about";
-    EXPECT_FALSE(report.update(2, "No sound cards found", false, line));
+    EXPECT_TRUE(report.update(2, "Device in use", false, line));
+    EXPECT_TRUE(report.update(4, "Device in use", false, line)) << "each I/O is told about";
+    EXPECT_FALSE(report.update(2, "Device in use", false, line));
     EXPECT_FALSE(report.update(6, "x", false, line)) << "no such kind";
     EXPECT_FALSE(report.update(-1, "x", false, line));
     report.reset();
-    EXPECT_TRUE(report.update(2, "No sound cards found", false, line));
-    EXPECT_EQ(line, "No sound cards found");
+    EXPECT_TRUE(report.update(2, "Device in use", false, line));
+    EXPECT_EQ(line, "Device in use");
 }

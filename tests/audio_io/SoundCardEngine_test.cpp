@@ -508,8 +508,12 @@ TEST_F(EngineFixture, AJackServerThatStopsAndComesBackIsToldOnceEachWay)
     api.devicesAfterInitialize = {alsa};
     api.replaceOnInitialize = true;
     run(6);
-    EXPECT_EQ(lines, (std::vector<std::string> {"Input: No JACK server is running",
-                                                "Normal output: No JACK server is running"}));
+    // A commit of the settings meanwhile (the same choices) keeps what the I/Os say: the chosen
+    // device is away, not "No sound cards found".
+    route(jack, jack);
+    run(2);
+    EXPECT_EQ(lines, (std::vector<std::string> {"Input: No JACK server is running, waiting for it",
+                                                "Normal output: No JACK server is running, waiting for it"}));
 
     lines.clear();
     api.hostGone = false;

@@ -119,7 +119,7 @@ TEST_F(StreamFixture, OpenFailuresAreToldInTheUsersTerms)
         {PortAudioApi::kUnanticipatedHostError, "Device in use or doesn't support sample rate 44100 Hz"},
         {-9993, "Error opening (ID 0, 2 ch, srate 44100): error -9993"},
         // The device is the JACK server's: a device the server no longer offers means no server.
-        {PortAudioApi::kInvalidDevice, "No JACK server is running"},
+        {PortAudioApi::kInvalidDevice, "No JACK server is running, waiting for it"},
     };
     for (const auto& c : cases) {
         api.openError = c.error;
@@ -158,7 +158,7 @@ TEST_F(StreamFixture, AJackDeviceNoLongerListedSaysNoServerIsRunning)
     device.open(parameters(0));
     device.moveToIndex(-1);
     EXPECT_FALSE(openStreams(device, 48000));
-    EXPECT_EQ(device.errorText.get(), "No JACK server is running");
+    EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it");
 }
 
 TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)

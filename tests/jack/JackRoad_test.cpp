@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +33,14 @@ constexpr const char* kOpenPiText = "PI=1A01";
 constexpr const char* kClosedPiText = "PI=2B02";
 constexpr int kServerStartMs = 15000;
 constexpr int kSwitchMs = 20000;
-// How long the server stays away, and how long the program may take to find it again (its device
-// recovery retries after 5, 6, 7 ... seconds).
+// How long the server stays away, and how long the program may take to find it again (it looks
+// for the server every second; the limit is for slow machines).
 constexpr int kServerAwayMs = 1500;
 constexpr int kRecoveryMs = 30000;
+// How long a server stays away in the test of what the program says, and how soon the program's
+// ports must be back once the server is.
+constexpr int kLongAwayMs = 20000;
+constexpr int kPortsBackMs = 3000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,6 +70,13 @@ void setEntry(std::string& text, const std::string& section, const std::string& 
     text.insert(stop, line + value + "\r\n");
 }
 
+// What the program said so far, on both outputs (for failure messages).
+std::string said(ProgramRun& run)
+{
+    run.waitForOutput("\x01", 10);
+    return "--- the program's output:\n" + run.output() + "--- its errors:\n" + run.errors();
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -78,7 +90,17 @@ void connectClient(JackToneClient& client, ProgramRun& run, int timeoutMs)
     bool connected = false;
     while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << said(run);
+}
+
+// Whether the test client's tone still reaches the program's inputs through the connections it
+// made (the test makes them once: a reopen that lost them would leave the inputs without it).
+bool toneConnected(JackToneClient& client)
+{
+    const std::vector<std::string> in1 = client.connectionsOf("zorvikrurez:in_1");
+    const std::vector<std::string> in2 = client.connectionsOf("zorvikrurez:in_2");
+    return std::find(in1.begin(), in1.end(), "rureztest:tone_1") != in1.end()
+           && std::find(in2.begin(), in2.end(), "rureztest:tone_2") != in2.end();
 }
 
 // With a 440 Hz tone on the inputs, the output carries the regenerated tone instead: 1000 Hz, one
@@ -94,38 +116,39 @@ void expectRegeneratedTone(JackToneClient& client, ProgramRun& run, double volum
     // Half a second at a time, until one is the steady tone (the first ones may hold the
     // output's fade-in or silence).
     do {
-        // The program's streams may have been opened again (with new ports) since the last look.
-        client.connectTo("zorvikrurez");
         const std::vector<float> recorded = client.record(24000, 5000);
         if (recorded.empty())
             continue;
         tone = ToneFit::of(recorded, 1000.0, client.sampleRate());
     } while (!(std::fabs(tone.amplitude - level) <= 0.01 * volume && tone.maxResidual <= 0.01 * volume)
              && Clock::now() < until);
-    EXPECT_NEAR(tone.frequency, 1000.0, 0.1);
-    EXPECT_NEAR(tone.amplitude, level, 0.01 * volume) << "volume " << volume << "\n" << run.output() << run.errors();
-    EXPECT_LT(tone.maxResidual, 0.01 * volume) << "one clean 1000 Hz tone, volume " << volume;
+    EXPECT_NEAR(tone.frequency, 1000.0, 0.1) << said(run);
+    EXPECT_NEAR(tone.amplitude, level, 0.01 * volume) << "volume " << volume << "\n" << said(run);
+    EXPECT_LT(tone.maxResidual, 0.01 * volume) << "one clean 1000 Hz tone, volume " << volume << "\n" << said(run);
     client.setTone(false);
     client.setToneFrequency(1000.0);
 }
 
 // The data set follows the tone on the inputs: the closed set while a 1000 Hz tone plays, the
-// open one in silence. Each step may take up to timeoutMs.
-void expectDataSetFollowsTheTone(JackToneClient& client, UdpListener& udp, int timeoutMs)
+// open one in silence. Each step may take up to timeoutMs. The tone goes through the connections
+// the test made once, which hold all along.
+void expectDataSetFollowsTheTone(JackToneClient& client, ProgramRun& run, UdpListener& udp, int timeoutMs)
 {
+    EXPECT_TRUE(toneConnected(client)) << "the tone's connections to the program's inputs are gone\n" << said(run);
     client.setTone(true);
-    float peak = 0.0f;
-    const auto audioUntil = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (peak < 0.05f && Clock::now() < audioUntil) {
-        client.connectTo("zorvikrurez");
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        peak = std::max(peak, client.takeInputPeak());
-    }
-    EXPECT_GT(peak, 0.05f) << "no audio on the program's output ports";
-
-    EXPECT_TRUE(udp.waitFor(kClosedPiText, timeoutMs)) << "received:\n" << udp.log();
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, timeoutMs)) << "received:\n" << udp.log() << said(run);
     client.setTone(false);
-    EXPECT_TRUE(udp.waitFor(kOpenPiText, timeoutMs)) << "received:\n" << udp.log();
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, timeoutMs)) << "received:\n" << udp.log() << said(run);
+    EXPECT_TRUE(toneConnected(client)) << "the tone's connections to the program's inputs are gone\n" << said(run);
+}
+
+// How often text occurs in the output.
+int occurrences(const std::string& output, const std::string& text)
+{
+    int count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -184,7 +207,7 @@ TEST(JackRoad, TheOutputsCarryTheRegeneratedToneAtTheVolumeAndTheToneSwitchesThe
     if (HasFailure())
         return;
     expectRegeneratedTone(client, run, 0.25, kSwitchMs);
-    expectDataSetFollowsTheTone(client, udp, kSwitchMs);
+    expectDataSetFollowsTheTone(client, run, udp, kSwitchMs);
     if (HasFailure())
         return;
 
@@ -193,7 +216,7 @@ TEST(JackRoad, TheOutputsCarryTheRegeneratedToneAtTheVolumeAndTheToneSwitchesThe
     client.close();
     jack.stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(kServerAwayMs));
-    ASSERT_TRUE(run.alive()) << "the program ended when the JACK server stopped\n" << run.output() << run.errors();
+    ASSERT_TRUE(run.alive()) << "the program ended when the JACK server stopped\n" << said(run);
     jack.start();
     const auto againUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
     while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < againUntil)
@@ -202,7 +225,7 @@ TEST(JackRoad, TheOutputsCarryTheRegeneratedToneAtTheVolumeAndTheToneSwitchesThe
     connectClient(client, run, kRecoveryMs);
     if (HasFailure())
         return;
-    expectDataSetFollowsTheTone(client, udp, kRecoveryMs);
+    expectDataSetFollowsTheTone(client, run, udp, kRecoveryMs);
     expectRegeneratedTone(client, run, 0.25, kRecoveryMs);
 
     client.close();
@@ -227,8 +250,14 @@ TEST(JackRoad, FirstStartWithoutDevices_FollowsAServerThatRunsAtTheNextStart)
     {
         ProgramRun first({}, home.path(), env);
         ASSERT_TRUE(first.waitForOutput("Press Ctrl+C to stop.")) << first.output() << first.errors();
+        // The I/Os have nothing to use: the start says so in one line, and nothing more about it.
+        first.waitForOutput("Input: ", 3000);
         first.signal(SIGTERM);
         ASSERT_NE(first.wait(), -1) << "the program did not end after SIGTERM";
+        const std::string text = first.output() + first.errors();
+        EXPECT_EQ(occurrences(text, "No sound"), 1) << text;
+        EXPECT_EQ(occurrences(text, "No sound device found: "), 1) << text;
+        EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
     }
     const std::string text = readFile(settings);
     ASSERT_FALSE(text.empty()) << settings;
@@ -259,24 +288,14 @@ TEST(JackRoad, FirstStartWithoutDevices_FollowsAServerThatRunsAtTheNextStart)
         << readFile(settings);
 }
 
-namespace {
-
-// How often text occurs in the output.
-int occurrences(const std::string& output, const std::string& text)
-{
-    int count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
-        ++count;
-    return count;
-}
-
-} // namespace
 
 // What the console says while the JACK server comes and goes: one line per real change, each
 // true when printed. The settings ask for 44.1 kHz, the server runs at 48 kHz and the processing
-// follows it (no conflict to tell); the server stops (told once, through every reopen attempt
-// and reading of the devices); it comes back at 44.1 kHz (told once, and no rate text of the
-// server that was).
+// follows it (no conflict to tell); the server stops for 20 s (told once, through every reopen
+// attempt and reading of the devices, and no buffer problem of the HD output, whose device is
+// gone); it comes back at 44.1 kHz: the program's ports are back within 3 s, the return is told
+// once (no rate text of the server that was), and the operator's patching made at once holds
+// through the restart at the new rate.
 TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
 {
     ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
@@ -302,13 +321,14 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     bool connected = false;
     while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << said(run);
     client.close();
 
     jack.stop();
-    ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running", kRecoveryMs)) << run.output();
-    // Long enough for several reopen attempts and a new reading of the devices.
-    run.waitForOutput("never printed", 12000);
+    ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running, waiting for it", kRecoveryMs)) << said(run);
+    // Long enough for many looks for the server, several readings of the devices, and the HD
+    // output's ten-second buffer watch.
+    run.waitForOutput("never printed", kLongAwayMs);
     jack.start(44100);
     // The server is up again once a client of the test's own can join it.
     const auto againUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
@@ -316,9 +336,18 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (!opened)
         GTEST_SKIP() << "The JACK server could not be started again here: " << client.error();
-    client.close();
-    ASSERT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << run.output();
+    const auto back = Clock::now();
+    const auto portsBackUntil = back + std::chrono::milliseconds(kRecoveryMs);
+    while (!(connected = client.connectTo("zorvikrurez")) && Clock::now() < portsBackUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count();
+    ASSERT_TRUE(connected) << "the program's ports did not come back\n" << said(run);
+    EXPECT_LE(waited, kPortsBackMs) << "ms from the server's return to the program's ports\n" << said(run);
+    client.disconnect("system:capture_1", "zorvikrurez:in_1");
+    ASSERT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << said(run);
     run.waitForOutput("never printed", 2000);
+    EXPECT_EQ(client.connectionsOf("zorvikrurez:in_1"), std::vector<std::string> {"rureztexts:tone_1"}) << said(run);
+    client.close();
     run.signal(SIGTERM);
     ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
 
@@ -326,6 +355,7 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     EXPECT_EQ(out.find("Can't set sample rate"), std::string::npos) << out;
     EXPECT_EQ(out.find("Device in use"), std::string::npos) << out;
     EXPECT_EQ(out.find("Invalid number of channels"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Sound card buffer problem"), std::string::npos) << out;
     EXPECT_EQ(occurrences(out, "Input: "), 2) << out;
     EXPECT_EQ(occurrences(out, "Input: No JACK server is running"), 1) << out;
     EXPECT_EQ(occurrences(out, "Input: Device working again"), 1) << out;

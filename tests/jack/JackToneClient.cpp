@@ -70,6 +70,25 @@ bool JackToneClient::connectTo(const std::string& program)
     return complete;
 }
 
+std::vector<std::string> JackToneClient::connectionsOf(const std::string& port) const
+{
+    std::vector<std::string> names;
+    jack_port_t* found = client_ != nullptr ? jack_port_by_name(client_, port.c_str()) : nullptr;
+    if (found == nullptr)
+        return names;
+    const char** connected = jack_port_get_all_connections(client_, found);
+    for (int i = 0; connected != nullptr && connected[i] != nullptr; ++i)
+        names.emplace_back(connected[i]);
+    jack_free(connected);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool JackToneClient::disconnect(const std::string& source, const std::string& destination)
+{
+    return client_ != nullptr && jack_disconnect(client_, source.c_str(), destination.c_str()) == 0;
+}
+
 int JackToneClient::process(unsigned frames, void* self)
 {
     return static_cast<JackToneClient*>(self)->run(frames);

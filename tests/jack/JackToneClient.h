@@ -25,6 +25,11 @@ public:
     // Connects the tone ports to the input ports of `program` and its output ports to the
     // measuring ports; false while the program has no such ports yet.
     bool connectTo(const std::string& program);
+    // The full names ("client:port") of the ports connected to a port, sorted; empty when it has
+    // none or does not exist.
+    std::vector<std::string> connectionsOf(const std::string& port) const;
+    // Removes the connection of two ports, as an operator's patchbay does; false when there was none.
+    bool disconnect(const std::string& source, const std::string& destination);
     // The tone on or off (from the next period on), and its frequency (before it is switched on).
     void setTone(bool on) { toneOn_.store(on, std::memory_order_relaxed); }
     void setToneFrequency(double hz) { frequency_.store(hz, std::memory_order_relaxed); }

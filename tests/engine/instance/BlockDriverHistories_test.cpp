@@ -7,6 +7,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "core/CaptureRing.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,18 @@ public:
     int32_t answerSum = 3;
 };
 
-// A normal-output slot table that never answers (the device query fails).
-class SilentSlots : public IoSlotTable {
+// A normal-output slot table whose device measures `fill` (status -1), or, while `answers` is
+// false, does not answer (status -3: it shows an error, or is gone).
+class FillSlots : public IoSlotTable {
 public:
-    bool bufferFill(int32_t, float&, int32_t& status) override
+    bool answers = true;
+    float fill = 0.0f;
+    bool bufferFill(int32_t, float& out, int32_t& status) override
     {
-        status = -3;
-        return false;
+        status = answers ? -1 : -3;
+        if (answers)
+            out = fill;
+        return answers;
     }
     void requestRestart(int32_t) override {}
 };
@@ -246,15 +252,31 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
     }
 }
 
-TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnce)
+// The HD output's buffer watch: a buffer its device measures out of range for ten seconds warns
+// once (when the restart waits longer than a quarter second on top of its own ten), and its end
+// is told once the buffer is in range again. A device that does not answer (gone, as a JACK
+// device whose server stopped, or showing an error) has its own message: no buffer warning.
+TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEndIsTold)
 {
     struct Case {
+        const char* what;
+        bool answers;
+        float fill;
         float extraSeconds;
         bool warns;
     };
-    for (const Case c : {Case{0.5f, true}, Case{0.25f, false}}) {
+    const Case cases[] = {
+        {"empty buffer", true, 0.0f, 0.5f, true},
+        {"overfull buffer", true, 0.95f, 0.5f, true},
+        {"short restart wait", true, 0.0f, 0.25f, false},
+        {"in range", true, 0.5f, 0.5f, false},
+        {"device gone", false, 0.0f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
         Rig rig(16384.0f, 0.0f);
-        SilentSlots slots;
+        FillSlots slots;
+        slots.answers = c.answers;
+        slots.fill = c.fill;
         rig.p.frameworkB().ioSlots.store(&slots);
         IoHub& hub = rig.p.ioHub();
         hub.connectionEnabled[4].store(true);
@@ -263,19 +285,39 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnce)
         // 10 s of 512-frame periods at 48 kHz is 937.5 periods.
         for (int i = 0; i < 937; ++i)
             rig.record();
-        EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
+        EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load()) << c.what;
+        // The watch runs on the processing thread: telling the user allocates nothing.
+        HeapCallCounter rising;
         for (int i = 0; i < 5; ++i)
             rig.record();
-        EXPECT_EQ(rig.state.monitor.normalOutputBufferWarning.load(), c.warns) << c.extraSeconds;
-        EXPECT_EQ(MessageChannel::process().count() - before, c.warns ? 1 : 0);
+        EXPECT_EQ(rising.calls().total(), 0) << c.what << ": " << rising.calls();
+        EXPECT_EQ(rig.state.monitor.normalOutputBufferWarning.load(), c.warns) << c.what;
+        EXPECT_EQ(MessageChannel::process().count() - before, c.warns ? 1 : 0) << c.what;
         if (c.warns) {
-            EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kNormalBufferText);
+            EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kNormalBufferText) << c.what;
         }
         const Entry e = newest(rig.state, BlockDriver::kIoStatusHistory + 2);
-        EXPECT_EQ(e.a, -1.0f);
-        EXPECT_EQ(e.b, -3.0f);
+        EXPECT_FLOAT_EQ(e.a, c.answers ? c.fill : -1.0f) << c.what;
+        EXPECT_EQ(e.b, c.answers ? -1.0f : -3.0f) << c.what;
 
-        // Switching the output off ends the episode and the warning.
+        // The buffer back in range: the warning ends, and is said to have ended once.
+        MessageSnapshot taken;
+        MessageChannel::process().take(taken);
+        slots.answers = true;
+        slots.fill = 0.5f;
+        HeapCallCounter ending;
+        for (int i = 0; i < 3; ++i)
+            rig.record();
+        EXPECT_EQ(ending.calls().total(), 0) << c.what << ": " << ending.calls();
+        EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load()) << c.what;
+        MessageSnapshot after;
+        EXPECT_EQ(MessageChannel::process().take(after), c.warns) << c.what;
+        if (c.warns) {
+            EXPECT_EQ(after.text, BlockDriver::kNormalBufferRecoveredText);
+            EXPECT_EQ(after.kind, MessageChannel::KIND_NOTICE);
+        }
+
+        // Switching the output off ends the episode.
         hub.connectionEnabled[4].store(false);
         rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());

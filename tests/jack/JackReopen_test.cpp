@@ -1,0 +1,135 @@
+// The sound-card engine's restarts of the JACK device as the operator sees them in the JACK graph:
+// the engine runs on the program's own JACK client on a server of the test's own (dummy backend),
+// its input and HD output on the server's device. The operator patches a tone source into the
+// program's inputs and a recorder onto its outputs and takes two physical connections off; every
+// restart the program makes of the device keeps that patching as it is.
+
+#include "audio_io/JackStreams.h"
+#include "audio_io/PortAudioSystem.h"
+#include "audio_io/SoundCardEngine.h"
+#include "tests/audio_io/FakeAsio.h"
+#include "tests/audio_io/FakeLinks.h"
+#include "tests/jack/JackServer.h"
+#include "tests/jack/JackToneClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Names = std::vector<std::string>;
+
+constexpr int kServerStartMs = 15000;
+constexpr int kOpenMs = 10000;
+
+IoConfig onTheServer()
+{
+    IoConfig config;
+    config.enabled = true;
+    config.device = 0;
+    config.sampleRate = 48000;
+    config.bufferSeconds = 0.1f;
+    return config;
+}
+
+} // namespace
+
+TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
+{
+    const std::string server = "zrreopen" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jackd(server);
+    JackToneClient operatorSide;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = operatorSide.open("patchbay")) && jackd.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here: " << operatorSide.error();
+
+    // The engine without its threads: the test runs the passes of both in turn.
+    JackStreams jack(PortAudioSystem::kJackClientName);
+    ASSERT_EQ(jack.initialize(), PortAudioApi::kNoError);
+    ASSERT_EQ(jack.deviceCount(), 1);
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {jack, asio};
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    engine.createAsioDevice();
+    attach.slotsB = 0;
+    ASSERT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+    IoSettings settings;
+    settings.io[kKindInput] = onTheServer();
+    settings.io[kKindNormalOutput] = onTheServer();
+    auto passes = [&] {
+        for (int i = 0; i < 2; ++i) {
+            engine.processingPass();
+            engine.overseerPass(10);
+        }
+        engine.processingPass();
+    };
+    auto runs = [&] {
+        const auto until = Clock::now() + std::chrono::milliseconds(kOpenMs);
+        while (!(engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput)) && Clock::now() < until) {
+            passes();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput);
+    };
+    engine.applyIoSettings(settings);
+    ASSERT_TRUE(runs()) << engine.ioStatusText(kKindInput) << " / " << engine.ioStatusText(kKindNormalOutput);
+
+    // The first open connects the ports to the physical ports of their number; the operator
+    // patches the tone source and the recorder in and takes capture 1 and playback 2 off.
+    const std::string us = PortAudioSystem::kJackClientName;
+    EXPECT_EQ(operatorSide.connectionsOf(us + ":in_1"), Names {"system:capture_1"});
+    ASSERT_TRUE(operatorSide.connectTo(us));
+    ASSERT_TRUE(operatorSide.disconnect("system:capture_1", us + ":in_1"));
+    ASSERT_TRUE(operatorSide.disconnect(us + ":out_2", "system:playback_2"));
+    const struct {
+        const char* port;
+        Names connected;
+    } patched[] = {
+        {"in_1", {"patchbay:tone_1"}},
+        {"in_2", {"patchbay:tone_2", "system:capture_2"}},
+        {"out_1", {"patchbay:listen_1", "system:playback_1"}},
+        {"out_2", {"patchbay:listen_2"}},
+    };
+
+    SoundCardDevice* device = engine.device(1);
+    ASSERT_NE(device, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> restart;
+    } restarts[] = {
+        // "Restart sound cards", as the settings commit hands it to the engine.
+        {"a restart of the sound cards", [&] {
+             processor.restartRequest = true;
+             engine.applyIoSettings(settings);
+         }},
+        // The HD output's buffer watchdog and the device's own time-out ask for it this way.
+        {"a watchdog's restart", [&] { device->restartFlag.setCommitted(true); }},
+        // A new sample rate of the settings restarts the devices at it.
+        {"a rate change", [&] {
+             settings.io[kKindInput].sampleRate = settings.io[kKindNormalOutput].sampleRate = 44100;
+             processor.restartRequest = true;
+             engine.applyIoSettings(settings);
+         }},
+    };
+    for (const auto& r : restarts) {
+        r.restart();
+        engine.overseerPass(10);
+        ASSERT_TRUE(runs()) << r.what << ": " << engine.ioStatusText(kKindInput);
+        for (const auto& p : patched)
+            EXPECT_EQ(operatorSide.connectionsOf(us + ":" + p.port), p.connected) << r.what << ", " << p.port;
+    }
+}
