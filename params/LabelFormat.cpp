@@ -153,8 +153,10 @@ std::size_t LabelFormat::print(char* buf, std::size_t size, const char* format,
         ++p;
         if (width > 0)
             conversion += std::to_string(width);
-        if (hasPrecision)
-            conversion += "." + std::to_string(precision);
+        if (hasPrecision) {
+            conversion += '.';
+            conversion += std::to_string(precision);
+        }
         if (next == end)
             continue; // no argument left: the conversion prints nothing
         const LabelArg& arg = *next++;

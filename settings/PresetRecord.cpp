@@ -123,8 +123,10 @@ bool PresetRecord::makeUniqueFileName(const std::string& folder)
 
     for (int k = 0; k <= 999; ++k) {
         std::string candidate = stem;
-        if (k > 0)
-            candidate += "." + std::to_string(k);
+        if (k > 0) {
+            candidate += '.';
+            candidate += std::to_string(k);
+        }
         candidate += ".kps";
         fileName_ = cut(candidate, kFileNameChars);
         if (candidate.size() > kFileNameChars) {

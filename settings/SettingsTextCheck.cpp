@@ -130,9 +130,17 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
 std::string shownSettingsValue(const std::string& text)
 {
     constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown)
-        return "\"" + text + "\"";
-    return "\"" + firstWholeCharacters(text, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+    std::string shown = "\"";
+    if (text.size() <= kShown) {
+        shown += text;
+        shown += '"';
+        return shown;
+    }
+    shown += firstWholeCharacters(text, kShown);
+    shown += "...\" (";
+    shown += std::to_string(text.size());
+    shown += " characters)";
+    return shown;
 }
 
 std::string describeVerdict(const SettingsTextCheck& check)

@@ -22,7 +22,10 @@ TextLayout* NumberLabelCache::get(int32_t value, int32_t kind)
         return slot;
     // The magnitude in unsigned arithmetic, so the most negative value prints whole.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    std::string text = (value < 0 ? "-" : "") + std::to_string(magnitude) + (kind == 2 ? "%" : "");
+    std::string text = value < 0 ? "-" : "";
+    text += std::to_string(magnitude);
+    if (kind == 2)
+        text += '%';
     std::vector<int32_t> codePoints;
     for (char c : text)
         codePoints.push_back(static_cast<int32_t>(static_cast<signed char>(c)));

@@ -65,12 +65,16 @@ std::string TrayIcon::tooltipText(const std::string& extraInfo, const std::strin
 {
     const std::string standard = std::string(kProductName) + " " + kProductVersion;
     std::string text;
-    if (!extraInfo.empty())
-        text = "[" + extraInfo.substr(0, 31) + "]    " + standard;
-    else if (!customName.empty() && customName.size() < 100)
+    if (!extraInfo.empty()) {
+        text = "[";
+        text.append(extraInfo, 0, 31);
+        text += "]    ";
+        text += standard;
+    } else if (!customName.empty() && customName.size() < 100) {
         text = customName;
-    else
+    } else {
         text = standard;
+    }
     return text.substr(0, 254);
 }
 

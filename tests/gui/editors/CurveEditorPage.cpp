@@ -42,10 +42,16 @@ const char* kLayout = R"({
 
 void report(const PeqCurveItem& item)
 {
-    std::string line = "points " + std::to_string(item.table().changeCount);
-    for (int32_t i = 0; i < item.setCount(); ++i)
-        if (item.pointValue(i) != 0.0f)
-            line += " " + std::to_string(i) + "=" + std::to_string(item.pointValue(i));
+    std::string line = "points ";
+    line += std::to_string(item.table().changeCount);
+    for (int32_t i = 0; i < item.setCount(); ++i) {
+        if (item.pointValue(i) != 0.0f) {
+            line += ' ';
+            line += std::to_string(i);
+            line += '=';
+            line += std::to_string(item.pointValue(i));
+        }
+    }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
