@@ -1018,18 +1018,27 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     return saved;
 }
 
-bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot)
+bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot,
+                                    std::string* reason)
 {
-    if (record == nullptr)
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    why.clear();
+    if (record == nullptr) {
+        why = "no preset is shown";
         return false;
+    }
     group = groupIdFromNumber(group);
     PresetCatalog* catalog = host_->presetCatalog();
     IniSectionMap list;
-    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr))
+    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr)) {
+        why = "its preset file " + record->fileName() + " cannot be read";
         return false;
+    }
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; the preset was not exported\n");
+        why = "the settings were busy";
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
@@ -1048,7 +1057,7 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
     }
     std::string text;
     writeIniSection(list, text);
-    return saveFileSafely(path, text);
+    return saveFileSafely(path, text, &why);
 }
 
 bool SettingsTree::deletePresetFile(const PresetRecord& record)

@@ -312,9 +312,15 @@ public:
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
+    // The sections a settings file may hold for this tree to read something from it: those of
+    // the stored items, the preset header and those of older files. The items are those the
+    // constructor registered, so any thread may ask.
+    SectionNames sectionsRead() const;
     // Copies a preset into a new file without the values that the slot's selection leaves out;
-    // false when there is no preset, it cannot be read, or the file cannot be written.
-    bool exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot);
+    // false when there is no preset, it cannot be read, or the file cannot be written. reason
+    // (when given) receives why.
+    bool exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot,
+                          std::string* reason = nullptr);
     // Moves a preset file to its ".bak" name and rescans; true when the catalogue no longer
     // lists it. Built-in presets have no file and are refused.
     bool deletePresetFile(const PresetRecord& record);
@@ -402,9 +408,6 @@ private:
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<LoadProblem>& problems);
-    // The sections a settings file may hold for this tree to read something from it: those of
-    // the stored items, the preset header and those of older files. Under the tree lock.
-    SectionNames sectionsRead() const;
     // Describes the map's entries that no item of the tree takes.
     void noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const;
     // Tells the user once about the entries of a file that were left out or changed, naming
