@@ -381,7 +381,12 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
                 name = choices->options()[index].text;
         }
     }
-    loadLanguageFile(host_->programFolder(), name);
+    if (!loadLanguageFile(host_->programFolder(), name)) {
+        const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
+        languageItem.setIntValue(inForce);
+        host_->setLanguageIndex(inForce);
+        return;
+    }
     if (value != 0 && lastLanguage_ == 0)
         host_->setPopup(PARAM_WARNING_TRANSLA, true);
     lastLanguage_ = value;
@@ -1232,12 +1237,12 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-void SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings tree is busy; the language was not changed\n");
-        return;
+        return false;
     }
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
@@ -1251,11 +1256,12 @@ void SettingsTree::loadLanguageFile(const std::string& folder, const std::string
             if (model_ != nullptr)
                 model_->postLastMessage(problem, 2);
         }
-        return;
+        return false;
     }
     reportedLanguageProblem_.clear();
     translateAll();
     languageLoads_.fetch_add(1, std::memory_order_release);
+    return true;
 }
 
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)

@@ -265,6 +265,9 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
+    // A language that does not load leaves the item and the index at the language in force
+    // (the standard texts before any loaded), so a refused file is never shown or saved as
+    // the choice.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -361,8 +364,8 @@ public:
     // Fills the translation table for a language (none for an empty name) and lets every item
     // rebuild its display labels. A file that cannot be read as a language file changes nothing:
     // the file and the reason go to standard error and to the model's message line, once while
-    // the same file fails for the same reason.
-    void loadLanguageFile(const std::string& folder, const std::string& name);
+    // the same file fails for the same reason. True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
