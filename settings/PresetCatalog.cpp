@@ -370,10 +370,8 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
     }
     PresetRecord record(true);
     readPresetMetadata(path, map, record, false, contentGroups());
-    // A header with an empty name (settings exported before any preset was loaded) would make a
-    // preset without a text to show, find or click in the list.
-    if (record.name().empty())
-        record.setName(presetNameFromPath(path, false));
+    // Settings exported before any preset was loaded hold an empty author, which would start
+    // the preset's file name with its separator.
     if (record.author().empty())
         record.setAuthor("Unknown author");
     // Another copy of a listed preset would show twice under one name.

@@ -138,9 +138,9 @@ public:
     // Copies a settings file into the presets folder as a new preset under a unique name and
     // lists it as the most recently used preset. The file must be complete settings text that
     // holds the preset header or one of readSections (the sections the settings tree reads); a
-    // header without a name or author takes the file's name and "Unknown author", so the preset
-    // can be found in the list. A file whose preset is listed already (the same name, author and
-    // creation time) is not copied again. Failures are also written to the error stream.
+    // header with an empty author takes "Unknown author" (an empty name takes the file's, as
+    // readPresetMetadata reads it). A file whose preset is listed already (the same name, author
+    // and creation time) is not copied again. Failures are also written to the error stream.
     PresetImport importPresetFile(const std::string& path, const SectionNames& readSections);
 
     // Visits every shown record in list order under the list mutex (for a display's state

@@ -84,6 +84,16 @@ TEST(PresetHeader, MetadataDefaultsAndImportedName)
     EXPECT_EQ(r.description(), "two\nlines");
     EXPECT_EQ(r.creationTime(), 1714566605);
     EXPECT_EQ(r.latencySamples(), 4096);
+
+    // An empty name is no name for a file (settings exported before any preset was loaded, and
+    // imported so): its preset lists under the file's name. The settings in use, which have no
+    // file of their own, keep theirs.
+    IniSectionMap unnamed;
+    parseIniText("[Preset info]\nAuthor=\nDate=0\nName=\n", unnamed);
+    readPresetMetadata("/p/_-__-_1970-01-01_00-00-00.kps", unnamed, r, false, nullptr);
+    EXPECT_EQ(r.name(), "_-__-_1970-01-01_00-00-00");
+    readPresetMetadata("", unnamed, r, false, nullptr);
+    EXPECT_EQ(r.name(), "");
 }
 
 TEST(PresetHeader, EveryHeaderTextIsEscapedAndReadsBack)

@@ -90,13 +90,6 @@ protected:
             program.waitForOutput(std::string(1, '\0'), 100);
         return occurrences(program.output(), text) == times;
     }
-    static size_t occurrences(const std::string& text, const std::string& part)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    }
 
     // The preset files in the presets folder.
     size_t presetFiles()

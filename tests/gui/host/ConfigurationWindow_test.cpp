@@ -77,14 +77,6 @@ protected:
     {
         return static_cast<size_t>(std::count(c.pixels.begin(), c.pixels.end(), colour));
     }
-
-    static size_t occurrences(const std::string& text, const std::string& part)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    }
 };
 
 constexpr int kConfigurationPage = 10178;

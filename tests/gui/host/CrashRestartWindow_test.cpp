@@ -32,14 +32,6 @@ protected:
             << (restartOnCrashes ? 1 : 0) << "\r\n";
     }
 
-    static size_t occurrences(const std::string& text, const std::string& part)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    }
-
     // The process number the n-th start of the program announced (0 when it did not).
     static pid_t announcedProcess(const std::string& output, size_t n)
     {
