@@ -19,11 +19,6 @@ ConsoleProgram::ConsoleProgram(ConsoleProgramOptions options, InstanceHooks hook
 
 int ConsoleProgram::run()
 {
-    // A restart after a crash must not inherit the capture pipe as its output; it gets a copy
-    // of the real output instead.
-    int realStdout = os_duplicateDescriptor(1);
-    CrashHandler::setRestartStandardOutput(realStdout);
-
     CTcpConsole console;
     CTcpConsole::Options consoleOptions;
     consoleOptions.basePort = options_.consolePort;
@@ -45,6 +40,8 @@ int ConsoleProgram::run()
              << " to " << options_.consolePort + CTcpConsole::kPortSearchCount - 1 << ".\n";
     if (!options_.serviceMode)
         out_ << "Press Ctrl+C to stop.\n";
+    if (CrashHandler::restartedAfterCrash())
+        out_ << CrashHandler::restartNotice() << "\n";
     out_.flush();
 
     int exitCode = runInstance();
@@ -53,8 +50,6 @@ int ConsoleProgram::run()
     if (hooks_.attachConsole)
         hooks_.attachConsole(nullptr);
     console.stop();
-    CrashHandler::setRestartStandardOutput(-1);
-    os_closeDescriptor(realStdout);
     return exitCode;
 }
 

@@ -88,7 +88,9 @@ struct State {
     std::vector<char*> argv;
     bool serviceMode = false;
     unsigned restartDelayMs = 15000;
-    std::atomic<int> restartStdout {-1};
+    // Copies of the standard output and error the program was started with.
+    int restartStdout = -1;
+    int restartStderr = -1;
     OsModuleRange modules[kMaxModules] = {};
     std::size_t moduleCount = 0;
     char report[kReportSize] = {};
@@ -99,6 +101,7 @@ State g_state;
 std::atomic<bool> g_restartOnCrashes {false};
 std::atomic<bool> g_installed {false};
 std::atomic<bool> g_crashing {false};
+bool g_restartedAfterCrash = false;
 
 void copyBounded(char* out, std::size_t capacity, const std::string& text)
 {
@@ -141,8 +144,8 @@ void restartIfConfigured()
 {
     if (!g_restartOnCrashes.load() || g_state.serviceMode || g_state.programPath[0] == '\0')
         return;
-    bool started = os_spawnDelayedRestart(g_state.programPath, g_state.argv.data(),
-                                          g_state.restartDelayMs, g_state.restartStdout.load());
+    bool started = os_spawnDelayedRestart(g_state.programPath, g_state.argv.data(), g_state.restartDelayMs,
+                                          g_state.restartStdout, g_state.restartStderr, CrashHandler::kRestartMarker);
     appendReportEntry(g_state.programPath);
     appendReportEntry("   ");
     appendReportEntry(g_state.commandLine);
@@ -183,7 +186,8 @@ void onTerminate()
         appendReportEntry(g_state.report);
         restartIfConfigured();
     }
-    os_removeFaultHandlers();
+    // The abort that follows is no second crash to report.
+    CrashHandler::uninstall();
     std::abort();
 }
 
@@ -275,6 +279,17 @@ void CrashHandler::install(const CrashHandlerSetup& setup)
     g_state.argv.push_back(nullptr);
     g_state.serviceMode = setup.serviceMode;
     g_state.restartDelayMs = setup.restartDelayMs;
+    // Later the standard output may be a capture pipe whose reader dies with this process (the
+    // TCP console's); a restart must write where this program was started to write.
+    os_closeDescriptor(g_state.restartStdout);
+    os_closeDescriptor(g_state.restartStderr);
+    g_state.restartStdout = os_duplicateDescriptor(1);
+    g_state.restartStderr = os_duplicateDescriptor(2);
+    const std::string markerName(kRestartMarker, std::strchr(kRestartMarker, '='));
+    std::string marker;
+    g_restartedAfterCrash = os_getEnvironment(markerName.c_str(), marker);
+    // Programs this one starts are no restarts.
+    os_unsetEnvironment(markerName.c_str());
     refreshModules();
 
     os_installFaultHandlers(onFault);
@@ -290,9 +305,18 @@ void CrashHandler::uninstall()
     std::set_terminate(nullptr);
 }
 
-void CrashHandler::setRestartStandardOutput(int fd)
+bool CrashHandler::restartedAfterCrash()
 {
-    g_state.restartStdout.store(fd);
+    return g_restartedAfterCrash;
+}
+
+std::string CrashHandler::restartNotice()
+{
+    const char* log = ExceptionsLog::process().path();
+    std::string text = std::string(kProductName) + " was restarted after a crash";
+    if (log[0] != '\0')
+        text += "; the crash is reported in " + std::string(log);
+    return text + ".";
 }
 
 void CrashHandler::setRestartOnCrashes(bool on)

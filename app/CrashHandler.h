@@ -25,24 +25,31 @@ struct CrashHandlerSetup {
 // stage the thread was in, appends it to the exceptions log and to standard error, and - when
 // "Restart on crashes" is on and the program does not run as the service - starts the program
 // again with its command line after the restart delay, noting the restart in the log. Then the
-// process ends.
+// process ends. The restarted program writes to the standard output and error the first one
+// was started with, and knows it was restarted after a crash.
 class CrashHandler {
 public:
+    // The variable of the restarted program's environment that says it was restarted.
+    static constexpr const char* kRestartMarker = "ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1";
+
     // Prepares the handler and installs it for the fault signals and for exceptions that
-    // nothing catches.
+    // nothing catches. Call it once at the start, while the standard output and error are still
+    // the ones the program was started with (a restart gets copies of them) and before another
+    // thread runs (it takes the restart marker out of the environment).
     static void install(const CrashHandlerSetup& setup);
     // Removes the fault handlers again.
     static void uninstall();
+
+    // Whether this process is a restart after a crash (its environment held the marker).
+    static bool restartedAfterCrash();
+    // What the window or the console says once when restartedAfterCrash.
+    static std::string restartNotice();
 
     // Switches the restart after a crash ("Restart on crashes"); the settings side calls it
     // when the setting changes.
     static void setRestartOnCrashes(bool on);
     // Whether a crash is followed by a restart.
     static bool restartOnCrashes();
-
-    // The descriptor a restarted program gets as its standard output (a copy of the real one,
-    // kept while the output is captured); -1 to leave descriptor 1 as it is.
-    static void setRestartStandardOutput(int fd);
 
     // Notes the modules loaded now (program and shared libraries), so a fault address can be
     // given with its module and offset; install does it once, call again after loading more.

@@ -353,6 +353,9 @@ int GuiProgram::run()
         if (screen)
             screen->showNotice(text);
     };
+    // Said once, where the window's messages are said.
+    if (CrashHandler::restartedAfterCrash())
+        loop.showErrorText(CrashHandler::restartNotice());
     loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     // An idle window sleeps until its next event (the frame ticker wakes it every frame); a

@@ -817,27 +817,57 @@ void Model::markPresetListChanged()
 
 bool Model::importPresetFile(const std::string& path)
 {
-    if (!catalog_)
+    if (!catalog_ || !tree_)
         return false;
-    PresetRecord* record = catalog_->importPresetFile(path);
-    if (record == nullptr)
-        return false;
-    // The preset dialog shows it (the window program hands it to the window's next frame);
-    // marking the list again wakes a resting window for that frame.
-    if (hooks_.showPresetInDialog)
-        hooks_.showPresetInDialog(record, 6);
-    markPresetListDirty();
-    return true;
+    const PresetImport imported = catalog_->importPresetFile(path, tree_->sectionsRead());
+    std::string refusal;
+    switch (imported.outcome) {
+    case PresetImport::Outcome::Imported:
+        break;
+    case PresetImport::Outcome::Refused:
+        refusal = "The file " + path + " is not a settings or preset file (" + imported.reason
+                + "); no preset was imported.";
+        break;
+    case PresetImport::Outcome::AlreadyListed:
+        refusal = "The preset \"" + imported.record->name() + "\" by " + imported.record->author() + " in " + path
+                + " is in the preset list already; it was not imported again.";
+        break;
+    case PresetImport::Outcome::NotWritten:
+        refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
+        break;
+    }
+    if (!refusal.empty()) {
+        // Said on both channels: the user sees it in the window, the log keeps it.
+        printTerminalLine(stderr, refusal);
+        postWarning(refusal);
+    }
+    // The preset dialog shows the new preset, or the listed one the file holds (the window
+    // program hands it to the window's next frame); marking the list again wakes a resting
+    // window for that frame.
+    if (imported.record != nullptr) {
+        if (hooks_.showPresetInDialog)
+            hooks_.showPresetInDialog(imported.record, 6);
+        markPresetListDirty();
+    }
+    return imported.outcome == PresetImport::Outcome::Imported;
 }
 
-bool Model::exportCurrentSettings(const std::string& path)
+bool Model::exportCurrentSettings(const std::string& path, std::string& reason)
 {
-    return tree_ && tree_->saveSettingsFile(path, ID_SAVE_SELECTED_SUBLEVELS, false, false, 0);
+    if (!tree_) {
+        reason = "the settings are not loaded";
+        return false;
+    }
+    return tree_->saveSettingsFile(path, ID_SAVE_SELECTED_SUBLEVELS, false, false, 0, &reason);
 }
 
-bool Model::exportShownPreset(const std::string& path)
+bool Model::exportShownPreset(const std::string& path, std::string& reason)
 {
-    return tree_ && shownPreset_ != nullptr && tree_->exportPresetFile(shownPreset_, ID_SAVE_ALLSETTINGS, path, 0);
+    if (!tree_) {
+        reason = "the settings are not loaded";
+        return false;
+    }
+    return tree_->exportPresetFile(shownPreset_, ID_SAVE_ALLSETTINGS, path, 0, &reason);
 }
 
 void Model::postWarning(const std::string& text)

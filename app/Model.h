@@ -301,8 +301,8 @@ public:
     // --- ModalActionHost ---
 
     bool importPresetFile(const std::string& path) override;
-    bool exportCurrentSettings(const std::string& path) override;
-    bool exportShownPreset(const std::string& path) override;
+    bool exportCurrentSettings(const std::string& path, std::string& reason) override;
+    bool exportShownPreset(const std::string& path, std::string& reason) override;
     void clearGroupSelection0() override { clearGroupSelection(0); }
     void postWarning(const std::string& text) override;
 

@@ -52,6 +52,11 @@ bool os_getEnvironment(const char* name, std::string& value)
     return true;
 }
 
+void os_unsetEnvironment(const char* name)
+{
+    ::unsetenv(name);
+}
+
 std::string os_userHomeFromDatabase()
 {
     struct passwd pw {};
@@ -254,7 +259,43 @@ void os_closeDescriptor(int fd)
         ::close(fd);
 }
 
-bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd)
+namespace {
+
+// Room for the restarted program's environment, filled in the child without allocating.
+constexpr std::size_t kRestartEnvironmentEntries = 4096;
+char* g_restartEnvironment[kRestartEnvironmentEntries];
+
+// Whether the environment entry names the variable that marker ("NAME=value") sets.
+bool sameVariable(const char* entry, const char* marker)
+{
+    for (; *marker != '=' && *marker != '\0'; ++entry, ++marker)
+        if (*entry != *marker)
+            return false;
+    return *entry == '=';
+}
+
+// This process's environment with marker set; the environment as it is when it does not fit.
+char* const* environmentWith(const char* marker)
+{
+    if (marker == nullptr)
+        return environ;
+    std::size_t n = 0;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (sameVariable(*entry, marker))
+            continue;
+        if (n + 2 >= kRestartEnvironmentEntries)
+            return environ;
+        g_restartEnvironment[n++] = *entry;
+    }
+    g_restartEnvironment[n++] = const_cast<char*>(marker);
+    g_restartEnvironment[n] = nullptr;
+    return g_restartEnvironment;
+}
+
+} // namespace
+
+bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd, int stderrFd,
+                            const char* marker)
 {
     pid_t parent = ::getpid();
     pid_t child = ::_Fork();
@@ -264,9 +305,12 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
         return true;
 
     // Child. While the output was captured through a pipe, descriptor 1 is that pipe, whose
-    // reader dies with this process: the new program gets the real output back.
+    // reader dies with this process: the new program gets the output and error the first one
+    // was started with back.
     if (stdoutFd >= 0)
         ::dup2(stdoutFd, 1);
+    if (stderrFd >= 0)
+        ::dup2(stderrFd, 2);
     // Let go of the single-instance lock, sockets and every other inherited descriptor at
     // once, so the new program finds them free.
     if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
@@ -281,7 +325,7 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
     for (int waited = 0; ::getppid() == parent && waited < 10000; waited += 10)
         sleepSignalSafe(10);
     sleepSignalSafe(delayMs);
-    ::execv(path, argv);
+    ::execve(path, argv, environmentWith(marker));
     ::_exit(127);
 }
 

@@ -23,6 +23,10 @@ int os_processId();
 // Value of an environment variable; empty and false when it is not set.
 bool os_getEnvironment(const char* name, std::string& value);
 
+// Removes a variable from the environment (the programs started from here on do not get it).
+// Not while another thread may read the environment.
+void os_unsetEnvironment(const char* name);
+
 // Home folder of the process's user from the user database (for when HOME is not set);
 // empty when unknown.
 std::string os_userHomeFromDatabase();
@@ -89,11 +93,13 @@ std::size_t os_collectModules(OsModuleRange* out, std::size_t capacity);
 void os_writeStandardError(const char* text, std::size_t length);
 
 // Starts the restart of the program after a crash, from inside a signal handler (only
-// async-signal-safe calls): a child process puts stdoutFd (when not -1) back as its standard
-// output, lets go of every other inherited descriptor, waits for this process to end (at most
-// 10 s), sleeps delayMs and then replaces itself with path and argv (a null-terminated
-// vector). Returns true when the child was created.
-bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd);
+// async-signal-safe calls): a child process puts stdoutFd and stderrFd (each when not -1) back
+// as its standard output and error, lets go of every other inherited descriptor, waits for this
+// process to end (at most 10 s), sleeps delayMs and then replaces itself with path and argv (a
+// null-terminated vector), with this process's environment plus marker ("NAME=value", which
+// replaces a variable of that name; none when null). Returns true when the child was created.
+bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd, int stderrFd,
+                            const char* marker);
 
 // A copy of a descriptor (closed on exec, numbered 3 or above); -1 when it cannot be made.
 int os_duplicateDescriptor(int fd);

@@ -139,6 +139,28 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     return true;
 }
 
+bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
+                              std::string& fault)
+{
+    std::string bytes;
+    switch (readCheckedSettings(name, readSections, bytes, fault)) {
+    case FileRead::Read:
+        break;
+    case FileRead::Missing:
+        fault = "it does not exist";
+        return false;
+    case FileRead::TooLarge:
+        return false;
+    case FileRead::Failed:
+        fault = "it cannot be read";
+        return false;
+    }
+    if (!fault.empty())
+        return false;
+    parseFileBytes(bytes, map);
+    return true;
+}
+
 std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections)
 {
     if (bytes.find('\0') != std::string_view::npos)

@@ -44,6 +44,13 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
 // hand or by a provisioning tool may hold a single section of settings and is complete.
 std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections = {});
 
+// Reads a file that must be complete settings text (settingsTextFault with readSections, the
+// check the instance's settings file passes) into map, as a preset file the user picked must be.
+// False with the reason in fault ("it is empty", "it does not exist") when it cannot be read or
+// is not such text; the map is then unchanged.
+bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
+                              std::string& fault);
+
 // What reading the instance's own settings file did.
 struct InstanceSettingsRead {
     // Where the settings in the map came from.

@@ -55,12 +55,40 @@ void ModalActionThread::runPending()
         runAction(action);
 }
 
-bool ModalActionThread::acceptPath(const std::string& path)
+bool ModalActionThread::acceptPath(const std::string& path, std::string& reason)
 {
     if (path.size() <= kPathChars)
         return true;
-    std::fprintf(stderr, "The chosen path is longer than %zu characters: %s\n", kPathChars, terminalText(path).c_str());
+    reason = "the path is longer than " + std::to_string(kPathChars) + " characters";
     return false;
+}
+
+void ModalActionThread::tell(const std::string& text, bool onErrorStream)
+{
+    if (onErrorStream)
+        printTerminalLine(stderr, text);
+    host_.postWarning(text);
+}
+
+void ModalActionThread::runExport(int32_t action, const std::string& path)
+{
+    const bool current = action == kExportCurrent;
+    std::string reason;
+    bool ok = acceptPath(path, reason);
+    if (ok)
+        ok = current ? host_.exportCurrentSettings(path, reason) : host_.exportShownPreset(path, reason);
+    host_.clearGroupSelection0();
+    if (ok) {
+        tell((current ? "The current settings were exported to " : "The preset was exported to ") + path + ".",
+             false);
+        return;
+    }
+    if (reason.empty())
+        reason = "the file could not be written";
+    tell((current ? "The current settings could not be exported to " : "The preset could not be exported to ")
+             + path + ": " + reason + ".",
+         true);
+    std::fputs(current ? "Did not export current settings\n" : "Did not export preset\n", stderr);
 }
 
 void ModalActionThread::runAction(int32_t action)
@@ -75,30 +103,24 @@ void ModalActionThread::runAction(int32_t action)
         }
     };
     switch (action) {
-    case kImportPreset:
+    case kImportPreset: {
         if (!choose(true))
             return;
-        if (!acceptPath(path) || !host_.importPresetFile(path))
+        std::string reason;
+        bool created = false;
+        if (acceptPath(path, reason))
+            created = host_.importPresetFile(path);
+        else
+            tell("The file " + path + " was not imported as a preset: " + reason + ".", true);
+        if (!created)
             std::fprintf(stderr, "Did not create preset\n");
         return;
-    case kExportCurrent: {
-        if (!choose(false))
-            return;
-        const bool ok = acceptPath(path) && host_.exportCurrentSettings(path);
-        host_.clearGroupSelection0();
-        if (!ok)
-            std::fprintf(stderr, "Did not export current settings\n");
-        return;
     }
-    case kExportPreset: {
-        if (!choose(false))
-            return;
-        const bool ok = acceptPath(path) && host_.exportShownPreset(path);
-        host_.clearGroupSelection0();
-        if (!ok)
-            std::fprintf(stderr, "Did not export preset\n");
+    case kExportCurrent:
+    case kExportPreset:
+        if (choose(false))
+            runExport(action, path);
         return;
-    }
     default:
         std::fprintf(stderr, "Unknown modal action\n");
         return;

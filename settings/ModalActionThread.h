@@ -22,22 +22,25 @@ public:
 class ModalActionHost {
 public:
     virtual ~ModalActionHost() = default;
-    // Copies a settings file into the presets folder as a new preset.
+    // Copies a settings file into the presets folder as a new preset; tells the user itself why
+    // it did not.
     virtual bool importPresetFile(const std::string& path) = 0;
-    // Saves the current settings selected in group selection list 0.
-    virtual bool exportCurrentSettings(const std::string& path) = 0;
-    // Exports the preset the preset dialog shows; false when it shows none.
-    virtual bool exportShownPreset(const std::string& path) = 0;
+    // Saves the current settings selected in group selection list 0; on failure reason says why
+    // ("Permission denied").
+    virtual bool exportCurrentSettings(const std::string& path, std::string& reason) = 0;
+    // Exports the preset the preset dialog shows (false when it shows none); reason as above.
+    virtual bool exportShownPreset(const std::string& path, std::string& reason) = 0;
     // Forgets group selection list 0 (after an export).
     virtual void clearGroupSelection0() = 0;
-    // Posts a warning to the message channel.
+    // Posts a message to the message channel, which the window shows.
     virtual void postWarning(const std::string& text) = 0;
 };
 
 // The "Modal thread": runs one file action at a time (import a preset, export the current
 // settings, export a preset) with its file dialog, so that neither the main thread nor an action
 // item waits for the user. One more action can be queued while a dialog is open; further
-// requests are refused with a message.
+// requests are refused with a message. An export tells the window where its file went, or which
+// file could not be written and why (on standard error too).
 class ModalActionThread : public WorkerThread {
 public:
     // The actions by their identifiers.
@@ -72,7 +75,9 @@ public:
     void run() override;
 
 private:
-    bool acceptPath(const std::string& path);
+    bool acceptPath(const std::string& path, std::string& reason);
+    void runExport(int32_t action, const std::string& path);
+    void tell(const std::string& text, bool onErrorStream);
 
     ModalActionHost& host_;
     FileChooser& chooser_;

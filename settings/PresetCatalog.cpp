@@ -345,18 +345,46 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     return true;
 }
 
-PresetRecord* PresetCatalog::importPresetFile(const std::string& path)
+PresetRecord* PresetCatalog::findSamePreset(const PresetRecord& record)
 {
-    IniSectionMap map;
-    if (!readIniFile(false, path, map, nullptr)) {
-        std::fprintf(stderr, "Could not parse preset file\n");
+    if (!lock())
         return nullptr;
+    PresetRecord* found = nullptr;
+    for (PresetRecord* r : shown_) {
+        if (r->name() == record.name() && r->author() == record.author() && r->creationTime() == record.creationTime()) {
+            found = r;
+            break;
+        }
+    }
+    unlock();
+    return found;
+}
+
+PresetImport PresetCatalog::importPresetFile(const std::string& path, const SectionNames& readSections)
+{
+    PresetImport result;
+    IniSectionMap map;
+    if (!readCompleteSettingsFile(path, map, readSections, result.reason)) {
+        std::fprintf(stderr, "Could not parse preset file\n");
+        return result;
     }
     PresetRecord record(true);
     readPresetMetadata(path, map, record, false, contentGroups());
+    // Settings exported before any preset was loaded hold an empty author, which would start
+    // the preset's file name with its separator.
+    if (record.author().empty())
+        record.setAuthor("Unknown author");
+    // Another copy of a listed preset would show twice under one name.
+    if (PresetRecord* listed = findSamePreset(record)) {
+        result.outcome = PresetImport::Outcome::AlreadyListed;
+        result.record = listed;
+        return result;
+    }
+    result.outcome = PresetImport::Outcome::NotWritten;
     if (!record.makeUniqueFileName(presetsFolder_)) {
         std::fprintf(stderr, "Could not export new preset\n");
-        return nullptr;
+        result.reason = "no new file could be made for it in " + presetsFolder_;
+        return result;
     }
     map.addSection(kPresetInfoSection);
     map.set(kPresetInfoSection, "Name", escapedCopy(record.name()));
@@ -364,18 +392,23 @@ PresetRecord* PresetCatalog::importPresetFile(const std::string& path)
     map.set(kPresetInfoSection, "Date", record.creationTimeDecimal());
     std::string text;
     writeIniSection(map, text);
-    if (!saveFileSafely(record.fileName(), text)) {
+    if (!saveFileSafely(record.fileName(), text, &result.reason)) {
         discardClaimedPresetFile(record.fileName());
         std::fprintf(stderr, "Could not export new preset\n");
-        return nullptr;
+        result.reason = record.fileName() + " could not be written: " + result.reason;
+        return result;
     }
     PresetRecord* listed = rescan(record.fileName());
     if (listed == nullptr) {
         std::fprintf(stderr, "Could not export new preset\n");
-        return nullptr;
+        result.reason = record.fileName() + " was written but could not be listed";
+        return result;
     }
     markMostRecent(listed);
-    return listed;
+    result.outcome = PresetImport::Outcome::Imported;
+    result.record = listed;
+    result.reason.clear();
+    return result;
 }
 
 bool PresetCatalog::forEachShown(const std::function<void(const PresetRecord&)>& visit)

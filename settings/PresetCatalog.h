@@ -3,6 +3,7 @@
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/ContentGroupNode.h"
+#include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 
 #include <atomic>
@@ -14,6 +15,19 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What importing a file into the presets folder did.
+struct PresetImport {
+    enum class Outcome {
+        Imported,       // the file is a new preset (record)
+        Refused,        // the file is no settings or preset file (reason); nothing was written
+        AlreadyListed,  // its preset is listed already (record); nothing was written
+        NotWritten,     // the new preset file could not be written or listed (reason)
+    };
+    Outcome outcome = Outcome::Refused;
+    PresetRecord* record = nullptr;
+    std::string reason;
+};
 
 // What the preset catalogue needs of the instance's model and settings tree.
 class PresetCatalogHost {
@@ -122,8 +136,12 @@ public:
     bool readPresetInfo(PresetRecord& record, std::string* reason = nullptr);
 
     // Copies a settings file into the presets folder as a new preset under a unique name and
-    // lists it as the most recently used preset; null on failure (reported on the error stream).
-    PresetRecord* importPresetFile(const std::string& path);
+    // lists it as the most recently used preset. The file must be complete settings text that
+    // holds the preset header or one of readSections (the sections the settings tree reads); a
+    // header with an empty author takes "Unknown author" (an empty name takes the file's, as
+    // readPresetMetadata reads it). A file whose preset is listed already (the same name, author
+    // and creation time) is not copied again. Failures are also written to the error stream.
+    PresetImport importPresetFile(const std::string& path, const SectionNames& readSections);
 
     // Visits every shown record in list order under the list mutex (for a display's state
     // export); false when the mutex could not be had (nothing visited).
@@ -138,6 +156,7 @@ private:
     std::vector<ScannedFile> scanFolder();
     void insertShown(PresetRecord* record);
     const std::vector<ContentGroupNode>* contentGroups();
+    PresetRecord* findSamePreset(const PresetRecord& record);
 
     PresetCatalogHost* host_;
     std::string presetsFolder_;

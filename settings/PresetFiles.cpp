@@ -39,7 +39,9 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
     const std::string description = unescapedCopy(headerText(map, "Description", ""));
     const std::string author = unescapedCopy(headerText(map, "Author", "Unknown author"));
     std::string name = unescapedCopy(headerText(map, "Name", fromPath));
-    if (name == "Imported from Quello Tone")
+    // An empty name (settings exported before any preset was loaded) would list a preset with
+    // no text to show, find or click: a file's preset takes the file's name instead.
+    if (name == "Imported from Quello Tone" || (name.empty() && !path.empty()))
         name = fromPath;
     record.setName(name);
     record.setAuthor(author);

@@ -26,7 +26,7 @@ inline constexpr const char* kSoftwareClassText = "Zorvik";
 std::string presetNameFromPath(std::string_view path, bool builtIn);
 
 // Fills the record's header fields from a parsed preset text: date, description, author, name
-// (the path's name when missing or "Imported from Quello Tone"), format, software texts, latency
+// (the path's name when missing, empty or "Imported from Quello Tone"), format, software texts, latency
 // from "Common", and, when groups are given, the content states of those groups.
 void readPresetMetadata(const std::string& path, const IniSectionMap& map, PresetRecord& record,
                         bool builtIn, const std::vector<ContentGroupNode>* groups);

@@ -381,7 +381,12 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
                 name = choices->options()[index].text;
         }
     }
-    loadLanguageFile(host_->programFolder(), name);
+    if (!loadLanguageFile(host_->programFolder(), name)) {
+        const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
+        languageItem.setIntValue(inForce);
+        host_->setLanguageIndex(inForce);
+        return;
+    }
     if (value != 0 && lastLanguage_ == 0)
         host_->setPopup(PARAM_WARNING_TRANSLA, true);
     lastLanguage_ = value;
@@ -1018,18 +1023,27 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     return saved;
 }
 
-bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot)
+bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot,
+                                    std::string* reason)
 {
-    if (record == nullptr)
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    why.clear();
+    if (record == nullptr) {
+        why = "no preset is shown";
         return false;
+    }
     group = groupIdFromNumber(group);
     PresetCatalog* catalog = host_->presetCatalog();
     IniSectionMap list;
-    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr))
+    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr)) {
+        why = "its preset file " + record->fileName() + " cannot be read";
         return false;
+    }
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; the preset was not exported\n");
+        why = "the settings were busy";
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
@@ -1048,7 +1062,7 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
     }
     std::string text;
     writeIniSection(list, text);
-    return saveFileSafely(path, text);
+    return saveFileSafely(path, text, &why);
 }
 
 bool SettingsTree::deletePresetFile(const PresetRecord& record)
@@ -1223,12 +1237,12 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-void SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings tree is busy; the language was not changed\n");
-        return;
+        return false;
     }
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
@@ -1242,11 +1256,12 @@ void SettingsTree::loadLanguageFile(const std::string& folder, const std::string
             if (model_ != nullptr)
                 model_->postLastMessage(problem, 2);
         }
-        return;
+        return false;
     }
     reportedLanguageProblem_.clear();
     translateAll();
     languageLoads_.fetch_add(1, std::memory_order_release);
+    return true;
 }
 
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)

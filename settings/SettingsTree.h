@@ -265,6 +265,9 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
+    // A language that does not load leaves the item and the index at the language in force
+    // (the standard texts before any loaded), so a refused file is never shown or saved as
+    // the choice.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -312,9 +315,15 @@ public:
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
+    // The sections a settings file may hold for this tree to read something from it: those of
+    // the stored items, the preset header and those of older files. The items are those the
+    // constructor registered, so any thread may ask.
+    SectionNames sectionsRead() const;
     // Copies a preset into a new file without the values that the slot's selection leaves out;
-    // false when there is no preset, it cannot be read, or the file cannot be written.
-    bool exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot);
+    // false when there is no preset, it cannot be read, or the file cannot be written. reason
+    // (when given) receives why.
+    bool exportPresetFile(const PresetRecord* record, int32_t group, const std::string& path, int32_t slot,
+                          std::string* reason = nullptr);
     // Moves a preset file to its ".bak" name and rescans; true when the catalogue no longer
     // lists it. Built-in presets have no file and are refused.
     bool deletePresetFile(const PresetRecord& record);
@@ -355,8 +364,8 @@ public:
     // Fills the translation table for a language (none for an empty name) and lets every item
     // rebuild its display labels. A file that cannot be read as a language file changes nothing:
     // the file and the reason go to standard error and to the model's message line, once while
-    // the same file fails for the same reason.
-    void loadLanguageFile(const std::string& folder, const std::string& name);
+    // the same file fails for the same reason. True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
@@ -402,9 +411,6 @@ private:
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<LoadProblem>& problems);
-    // The sections a settings file may hold for this tree to read something from it: those of
-    // the stored items, the preset header and those of older files. Under the tree lock.
-    SectionNames sectionsRead() const;
     // Describes the map's entries that no item of the tree takes.
     void noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const;
     // Tells the user once about the entries of a file that were left out or changed, naming

@@ -3,6 +3,7 @@
 #include "core/StageGuard.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
+#include "platform/StdoutCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +136,55 @@ TEST_F(CrashHandlerDeathTest, RestartOnCrashes_StartsTheProgramAgainAndNotesIt)
         + "'\n -> Restart succeeded\n\n";
     ASSERT_GE(log.size(), notes.size());
     EXPECT_EQ(log.substr(log.size() - notes.size()), notes) << log;
+}
+
+// While the program runs, its output goes through the TCP console's capture pipe (and its error
+// output may go elsewhere too); both die with a crash. The restart writes to the output and error
+// the program was started with, and its environment tells it that it is a restart.
+TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStartedAndKnowsItIsARestart)
+{
+    const std::string out = folder / "terminal-out";
+    const std::string err = folder / "terminal-err";
+    CrashHandlerSetup setup;
+    setup.programPath = "/bin/sh";
+    setup.arguments = {"sh", "-c", "echo \"again $ZORVIKRUREZ_RESTARTED_AFTER_CRASH\"; echo oops >&2"};
+    setup.restartDelayMs = 0;
+    auto child = [&] {
+        // The terminal the program was started on.
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 1);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 2);
+        ExceptionsLog::process().setFolder(folder.path());
+        CrashHandler::install(setup);
+        CrashHandler::setRestartOnCrashes(true);
+        StdoutCapture capture;
+        if (!capture.start([](const char*, std::size_t) {}))
+            std::_Exit(3);
+        int lost[2];
+        if (::pipe2(lost, O_CLOEXEC) != 0 || ::dup2(lost[1], 2) < 0)
+            std::_Exit(4);
+        os_crashWithAccessViolation();
+    };
+    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "");
+
+    for (int i = 0; i < 2000 && (readWholeFile(out).empty() || readWholeFile(err).empty()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readWholeFile(out), "again 1\n");
+    EXPECT_EQ(readWholeFile(err), "oops\n");
+}
+
+// The restarted program knows it from its environment, which the programs it starts do not
+// inherit.
+TEST_F(CrashHandlerDeathTest, TheRestartMarkerIsTakenOutOfTheEnvironment)
+{
+    auto child = [] {
+        ::setenv("ZORVIKRUREZ_RESTARTED_AFTER_CRASH", "1", 1);
+        CrashHandlerSetup setup;
+        setup.programPath = "/usr/bin/zorvikrurez";
+        CrashHandler::install(setup);
+        const bool gone = std::getenv("ZORVIKRUREZ_RESTARTED_AFTER_CRASH") == nullptr;
+        std::_Exit(CrashHandler::restartedAfterCrash() && gone ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CrashHandlerDeathTest, ServiceMode_LeavesTheRestartToTheServiceManager)

@@ -346,15 +346,39 @@ TEST_F(ModelTest, ModalImportAndExports)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], (std::pair<std::string, int>("Outside", 6)));
     EXPECT_EQ(model->catalog()->shownCount(), 1);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+    // The same file again, and a file that is no settings file: the window is told why nothing
+    // was added; the listed preset is shown again.
+    testing::internal::CaptureStderr();
+    model->modalActions().runAction(ModalActionThread::kImportPreset);
+    dir.write("empty.rurez", "");
+    chooser.path = dir.file("empty.rurez");
+    model->modalActions().runAction(ModalActionThread::kImportPreset);
+    const std::string refusals = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> told = {
+        "The preset \"Outside\" by Unknown author in " + dir.file("outside.rurez")
+            + " is in the preset list already; it was not imported again.",
+        "The file " + dir.file("empty.rurez") + " is not a settings or preset file (it is empty); no preset was imported."};
+    EXPECT_EQ(warnings, told);
+    EXPECT_EQ(refusals, told[0] + "\nDid not create preset\n" + "Could not parse preset file\n" + told[1]
+                            + "\nDid not create preset\n");
+    EXPECT_EQ(model->catalog()->shownCount(), 1);
+    EXPECT_EQ(shown.size(), 2u);
+    warnings.clear();
 
     chooser.path = dir.file("current.rurez");
     model->modalActions().runAction(ModalActionThread::kExportCurrent);
     EXPECT_TRUE(dir.exists("current.rurez"));
+    EXPECT_EQ(warnings, std::vector<std::string>{"The current settings were exported to " + chooser.path + "."});
+    warnings.clear();
 
     chooser.path = dir.file("preset.rurez");
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kExportPreset);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not export preset\n") << "no preset is shown";
+    const std::string notTold = "The preset could not be exported to " + chooser.path + ": no preset is shown.";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notTold + "\nDid not export preset\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{notTold});
     EXPECT_FALSE(dir.exists("preset.rurez"));
 
     PresetRecord* record = nullptr;
@@ -535,7 +559,8 @@ TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
     // A selective save records the group and its other settings apart.
     ticked.ticked = {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO};
     model.setGroupSelection(0, &ticked);
-    ASSERT_TRUE(model.exportCurrentSettings(dir.file("selected.rurez")));
+    std::string reason;
+    ASSERT_TRUE(model.exportCurrentSettings(dir.file("selected.rurez"), reason)) << reason;
     IniSectionMap saved;
     ASSERT_TRUE(readIniFile(false, dir.file("selected.rurez"), saved, nullptr));
     EXPECT_EQ(saved.value("Preset info", "Contains other Configuration settings", "-"), "1");

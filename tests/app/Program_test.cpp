@@ -288,6 +288,19 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
 }
 
+// A program the crash handler restarted (its environment says so) tells the console once.
+TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
+{
+    ProgramRun run({}, home.path(), {"ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1"});
+    const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in " + dataFolder()
+                             + "/Quellotone_Exceptions_Log.txt.\n";
+    ASSERT_TRUE(run.waitForOutput(notice)) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+    EXPECT_EQ(run.output().find(notice), run.output().rfind(notice)) << run.output();
+}
+
 TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
 {
     const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";

@@ -46,10 +46,19 @@ public:
     bool hasShownPreset = true;
 
     bool importPresetFile(const std::string& path) override { return record("import " + path); }
-    bool exportCurrentSettings(const std::string& path) override { return record("export current " + path); }
-    bool exportShownPreset(const std::string& path) override
+    bool exportCurrentSettings(const std::string& path, std::string& reason) override
+    {
+        if (!record("export current " + path))
+            reason = "Permission denied";
+        return result;
+    }
+    bool exportShownPreset(const std::string& path, std::string& reason) override
     {
         record("export preset " + path);
+        if (!hasShownPreset)
+            reason = "no preset is shown";
+        else if (!result)
+            reason = "Permission denied";
         return hasShownPreset && result;
     }
     void clearGroupSelection0() override { selectionCleared = true; }
@@ -71,6 +80,8 @@ struct Outcome {
     std::vector<std::string> calls;
     std::string err;
     bool cleared;
+    // What the window was told.
+    std::vector<std::string> told;
 };
 
 Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
@@ -78,48 +89,55 @@ Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
     ModalActionThread thread(host, chooser);
     testing::internal::CaptureStderr();
     thread.runAction(action);
-    return {host.calls, testing::internal::GetCapturedStderr(), host.selectionCleared};
+    return {host.calls, testing::internal::GetCapturedStderr(), host.selectionCleared, host.warnings};
 }
 
 } // namespace
 
-TEST(ModalActions, EachActionRunsItsOperationAndReportsFailure)
+// An export tells the window where its file went, or which file could not be written and why
+// (on standard error too, before the fixed line); an import tells the user itself.
+TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
 {
+    const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.";
+    const std::string notPreset = "The preset could not be exported to /tmp/chosen.rurez: Permission denied.";
+    const std::string noPreset = "The preset could not be exported to /tmp/chosen.rurez: no preset is shown.";
     const struct {
         int32_t action;
         bool result;
+        bool shownPreset;
         const char* call;
-        const char* err;
+        std::string err;
         bool clears;
         const char* dialog;
+        std::string told;
     } cases[] = {
-        {ModalActionThread::kImportPreset, true, "import /tmp/chosen.rurez", "", false, "open"},
-        {ModalActionThread::kImportPreset, false, "import /tmp/chosen.rurez", "Did not create preset\n", false, "open"},
-        {ModalActionThread::kExportCurrent, true, "export current /tmp/chosen.rurez", "", true, "save"},
-        {ModalActionThread::kExportCurrent, false, "export current /tmp/chosen.rurez", "Did not export current settings\n", true, "save"},
-        {ModalActionThread::kExportPreset, false, "export preset /tmp/chosen.rurez", "Did not export preset\n", true, "save"},
+        {ModalActionThread::kImportPreset, true, true, "import /tmp/chosen.rurez", "", false, "open", ""},
+        {ModalActionThread::kImportPreset, false, true, "import /tmp/chosen.rurez", "Did not create preset\n", false,
+         "open", ""},
+        {ModalActionThread::kExportCurrent, true, true, "export current /tmp/chosen.rurez", "", true, "save",
+         "The current settings were exported to /tmp/chosen.rurez."},
+        {ModalActionThread::kExportCurrent, false, true, "export current /tmp/chosen.rurez",
+         notCurrent + "\nDid not export current settings\n", true, "save", notCurrent},
+        {ModalActionThread::kExportPreset, true, true, "export preset /tmp/chosen.rurez", "", true, "save",
+         "The preset was exported to /tmp/chosen.rurez."},
+        {ModalActionThread::kExportPreset, false, true, "export preset /tmp/chosen.rurez",
+         notPreset + "\nDid not export preset\n", true, "save", notPreset},
+        {ModalActionThread::kExportPreset, true, false, "export preset /tmp/chosen.rurez",
+         noPreset + "\nDid not export preset\n", true, "save", noPreset},
     };
     for (const auto& c : cases) {
         FakeModalHost host;
         host.result = c.result;
+        host.hasShownPreset = c.shownPreset;
         FakeChooser chooser;
         const Outcome o = runOne(c.action, host, chooser);
         EXPECT_EQ(o.calls, std::vector<std::string>{c.call});
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.cleared, c.clears);
+        EXPECT_EQ(o.told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told}) << c.call;
         ASSERT_EQ(chooser.asked.size(), 1u);
         EXPECT_EQ(chooser.asked[0], std::string(c.dialog) + " Zorvik Rurez Settings files (*.rurez)|*.rurez|| .rurez");
     }
-}
-
-TEST(ModalActions, NoShownPresetReportsDidNotExport)
-{
-    FakeModalHost host;
-    host.hasShownPreset = false;
-    FakeChooser chooser;
-    const Outcome o = runOne(ModalActionThread::kExportPreset, host, chooser);
-    EXPECT_EQ(o.err, "Did not export preset\n");
-    EXPECT_TRUE(o.cleared);
 }
 
 TEST(ModalActions, CancelAndDialogFaultsWriteNothingAndKeepTheSelection)
@@ -147,6 +165,8 @@ TEST(ModalActions, OverlongPathsAndUnknownActions)
     EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
     EXPECT_NE(o.err.find("longer than 384 characters"), std::string::npos);
     EXPECT_NE(o.err.find("Did not export current settings\n"), std::string::npos);
+    ASSERT_EQ(o.told.size(), 1u);
+    EXPECT_NE(o.told[0].find("longer than 384 characters"), std::string::npos);
 
     FakeModalHost other;
     o = runOne(12345, other, chooser);

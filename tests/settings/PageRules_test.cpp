@@ -135,7 +135,7 @@ TEST_F(PageRules, TheDualProcessingHackAlwaysReadsOff)
 
 TEST_F(PageRules, TooltipsOnlyInEnglish)
 {
-    dir.write("Dutch.kpw", "");
+    dir.write("Dutch.kpw", "Language=Taal\r\n");
     host.folder = dir.path();
     build();
     refresh();

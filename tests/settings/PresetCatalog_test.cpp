@@ -84,6 +84,16 @@ TEST(PresetHeader, MetadataDefaultsAndImportedName)
     EXPECT_EQ(r.description(), "two\nlines");
     EXPECT_EQ(r.creationTime(), 1714566605);
     EXPECT_EQ(r.latencySamples(), 4096);
+
+    // An empty name is no name for a file (settings exported before any preset was loaded, and
+    // imported so): its preset lists under the file's name. The settings in use, which have no
+    // file of their own, keep theirs.
+    IniSectionMap unnamed;
+    parseIniText("[Preset info]\nAuthor=\nDate=0\nName=\n", unnamed);
+    readPresetMetadata("/p/_-__-_1970-01-01_00-00-00.kps", unnamed, r, false, nullptr);
+    EXPECT_EQ(r.name(), "_-__-_1970-01-01_00-00-00");
+    readPresetMetadata("", unnamed, r, false, nullptr);
+    EXPECT_EQ(r.name(), "");
 }
 
 TEST(PresetHeader, EveryHeaderTextIsEscapedAndReadsBack)
@@ -286,28 +296,49 @@ TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
     EXPECT_FALSE(dir.exists("07 Built in.kps.NEW"));
 }
 
-TEST_F(PresetCatalogTest, ImportCopiesTheFileUnderAUniqueName)
+// The sections a settings tree reads, as far as these files go.
+const SectionNames kReadSections = {"Common"};
+
+TEST_F(PresetCatalogTest, ImportCopiesAFileOnceUnderAUniqueName)
 {
     ScratchFolder outside;
     outside.write("Evening show.rurez", "[Common]\r\nPre amplifier=1.5\r\nContains X=1\r\n[Odd]\r\nkeep=me\r\n");
     host.started = true;
-    PresetRecord* first = catalog->importPresetFile(outside.file("Evening show.rurez"));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->name(), "Evening show");
-    EXPECT_EQ(first->author(), "Unknown author");
-    EXPECT_EQ(first->recentRank(), 1);
+    const PresetImport first = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
+    ASSERT_EQ(first.outcome, PresetImport::Outcome::Imported) << first.reason;
+    ASSERT_NE(first.record, nullptr);
+    EXPECT_EQ(first.record->name(), "Evening show");
+    EXPECT_EQ(first.record->author(), "Unknown author");
+    EXPECT_EQ(first.record->recentRank(), 1);
     IniSectionMap written;
-    ASSERT_TRUE(readIniFile(false, first->fileName(), written, nullptr));
+    ASSERT_TRUE(readIniFile(false, first.record->fileName(), written, nullptr));
     EXPECT_EQ(written.value("Preset info", "Date", "?"), "0");
     EXPECT_EQ(written.value("Preset info", "Name", "?"), "Evening show");
     EXPECT_EQ(written.value("Preset info", "Author", "?"), "Unknown author");
     EXPECT_EQ(written.value("Odd", "keep", "?"), "me");
     EXPECT_EQ(written.value("Common", "Contains X", "?"), "1");
 
-    PresetRecord* second = catalog->importPresetFile(outside.file("Evening show.rurez"));
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->fileName(), first->fileName());
+    // The same preset again is found in the list, not copied.
+    const PresetImport again = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
+    EXPECT_EQ(again.outcome, PresetImport::Outcome::AlreadyListed);
+    EXPECT_EQ(again.record, first.record);
+    EXPECT_EQ(catalog->shownCount(), 1);
+
+    // Settings exported before any preset was loaded carry an empty name and author: the preset
+    // takes the file's name, so the list can show it, and it too is copied once.
+    outside.write("Studio B.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
+    const PresetImport exported = catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections);
+    ASSERT_EQ(exported.outcome, PresetImport::Outcome::Imported) << exported.reason;
+    EXPECT_EQ(exported.record->name(), "Studio B");
+    EXPECT_EQ(exported.record->author(), "Unknown author");
+    EXPECT_EQ(exported.record->fileName(), dir.file("Unknown_author_-_Studio_B_-_1970-01-01_00-00-00.kps"));
+    EXPECT_EQ(catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections).outcome,
+              PresetImport::Outcome::AlreadyListed);
     EXPECT_EQ(catalog->shownCount(), 2);
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.path().extension() == ".kps";
+    EXPECT_EQ(files, 2u);
 }
 
 TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
@@ -315,21 +346,43 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     ScratchFolder outside;
     outside.write("Named.rurez", "[Preset info]\r\nName=Imported from Quello Tone\r\nAuthor="
                                      + std::string(70, 'a') + "\r\n");
-    PresetRecord* r = catalog->importPresetFile(outside.file("Named.rurez"));
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->name(), "Named");
+    const PresetImport imported = catalog->importPresetFile(outside.file("Named.rurez"), kReadSections);
+    ASSERT_NE(imported.record, nullptr);
+    EXPECT_EQ(imported.record->name(), "Named");
     IniSectionMap written;
-    ASSERT_TRUE(readIniFile(false, r->fileName(), written, nullptr));
+    ASSERT_TRUE(readIniFile(false, imported.record->fileName(), written, nullptr));
     EXPECT_EQ(written.value("Preset info", "Author", ""), std::string(64, 'a'));
     EXPECT_EQ(written.value("Preset info", "Name", ""), "Named");
 }
 
-TEST_F(PresetCatalogTest, UnreadableImportChangesNothing)
+// What the settings file's own load sets aside is no preset either: nothing is copied, and the
+// reason comes back for the user.
+TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
 {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(catalog->importPresetFile(dir.file("missing.rurez")), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not parse preset file\n");
+    ScratchFolder outside;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"missing.rurez", "", "it does not exist"},
+        {"empty.rurez", "", "it is empty"},
+        {"notes.rurez", "Shopping list\nmilk\n", "line 1 is neither a section nor a setting"},
+        {"binary.rurez", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "it holds NUL bytes"},
+        {"other.rurez", "[Window]\r\nx=1\r\n", "it has none of the sections the program reads"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.name) != "missing.rurez")
+            outside.write(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        const PresetImport refused = catalog->importPresetFile(outside.file(c.name), kReadSections);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not parse preset file\n") << c.name;
+        EXPECT_EQ(refused.outcome, PresetImport::Outcome::Refused) << c.name;
+        EXPECT_EQ(refused.record, nullptr) << c.name;
+        EXPECT_EQ(refused.reason, c.reason) << c.name;
+    }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(catalog->shownCount(), 0);
 }
 
 TEST_F(PresetCatalogTest, ExportedFileNames)

@@ -557,6 +557,10 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     TreeTestHost host;
     host.languages.add("Francais.kpw", "Server=Serveur\r\n");
     host.languages.add("Deutsch.kpw", "Server=Server (DE)\r\n");
+    // A file of the program folder that is no language file: option 3.
+    ScratchFolder folder;
+    folder.write("Kapot.kpw", std::string("Server=\0Serv", 12));
+    host.folder = folder.path();
     LanguagePage page;
     TreePages pages;
     pages.allSettings = &page;
@@ -564,7 +568,7 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     model.tree = &tree;
     auto& language = *dynamic_cast<EnumItem*>(tree.itemById(PARAM_Language));
     const SettingsItem& server = *tree.itemById(PARAM_RurezIP);
-    ASSERT_EQ(tree.languageOptions().size(), 3u);
+    ASSERT_EQ(tree.languageOptions().size(), 4u);
 
     tree.refreshEnabled();
     EXPECT_EQ(language.groupMode(), 0) << "stored-value restores leave the language alone";
@@ -574,25 +578,34 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     tree.refreshEnabled();
     EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "only the page-state pass hands the choice on";
 
+    // A file that does not load leaves the choice with the language in force: the item (what the
+    // list shows and the settings save) and the index go back to it.
     const struct {
         int32_t choice;
         const char* label;
         bool warning;
+        int32_t inForce;
     } steps[] = {
-        {1, "Serveur|%s", false},         // from the start: no warning
-        {0, "Server|%s", false},          // back to the standard texts
-        {2, "Server (DE)|%s", true},      // a language replaces the standard texts: warned
-        {1, "Serveur|%s", false},         // one language for another: no warning
+        {1, "Serveur|%s", false, 1},         // from the start: no warning
+        {3, "Serveur|%s", false, 1},         // a broken file: French stays the choice
+        {0, "Server|%s", false, 0},          // back to the standard texts
+        {3, "Server|%s", false, 0},          // a broken file: the standard texts stay the choice
+        {2, "Server (DE)|%s", true, 2},      // a language replaces the standard texts: warned
+        {1, "Serveur|%s", false, 1},         // one language for another: no warning
     };
+    testing::internal::CaptureStderr();
     for (const auto& step : steps) {
         host.popups.clear();
         language.setValue(step.choice);
         tree.refreshPageStates();
         EXPECT_STREQ(server.displayLabel(0), step.label) << step.choice;
-        EXPECT_EQ(tree.lastLanguage(), step.choice);
+        EXPECT_EQ(tree.lastLanguage(), step.inForce);
+        EXPECT_EQ(language.currentValue(), step.inForce) << step.choice;
         EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
-        EXPECT_EQ(host.languageIndexValue, step.choice);
+        EXPECT_EQ(host.languageIndexValue, step.inForce);
     }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Kapot.kpw cannot be read as a language file"),
+              std::string::npos);
 }
 
 TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)

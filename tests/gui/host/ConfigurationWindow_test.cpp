@@ -1,6 +1,7 @@
 // The configuration pages through the real window, as a user sets the program up: a language
-// chosen from the list changes the window's texts at once, a broken language file keeps them and
-// says why, the language export writes into the user's folder, the console switch that could do
+// chosen from the list changes the window's texts at once, a broken language file chosen after it
+// keeps them, says why and leaves the working language the choice that is saved, the language
+// export writes into the user's folder, the console switch that could do
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
 // larger font size makes the rows taller; after all of it a single stop signal ends the program.
@@ -76,14 +77,6 @@ protected:
     {
         return static_cast<size_t>(std::count(c.pixels.begin(), c.pixels.end(), colour));
     }
-
-    static size_t occurrences(const std::string& text, const std::string& part)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    }
 };
 
 constexpr int kConfigurationPage = 10178;
@@ -98,8 +91,10 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     const fs::path programFolder = home_ / "program";
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
-    const fs::path language = programFolder / "Nederlands.kpw";
-    std::ofstream(language, std::ios::binary)
+    // The list offers the files in name order: the broken one first, then the working one.
+    const fs::path broken = programFolder / "Deutsch.kpw";
+    std::ofstream(broken, std::ios::binary) << std::string("Language=\0Sprache\r\n", 18);
+    std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
         << "Language=Taal\r\nExport language file Export.kpw=Taalbestand Export.kpw exporteren naar de map van de "
            "gebruiker\r\n";
     Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
@@ -113,21 +108,19 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     MapEntry button;
     ASSERT_TRUE(findRect("10612", button, 30000)) << "no language export button";
     const int english = button.width;
-    chooseLanguage(window, 1);
-    EXPECT_GT(waitForWidth("10612", [&](int w) { return w > english; }), english)
-        << "the texts did not change: " << program.output();
+    chooseLanguage(window, 2);
+    const int dutch = waitForWidth("10612", [&](int w) { return w > english; });
+    EXPECT_GT(dutch, english) << "the texts did not change: " << program.output();
     closeTranslationNotice(window);
 
-    // A broken language file: the texts stay, and the window and standard error say why.
-    std::ofstream(language, std::ios::binary) << std::string("Language=\0Taal\r\n", 15);
-    chooseLanguage(window, 0);
-    ASSERT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english) << "no way back to English";
+    // A broken language file: the texts stay, and the window and standard error say why. The
+    // working language stays the choice (it is saved at the stop, below).
     chooseLanguage(window, 1);
-    const std::string told = "The language file " + language.string()
+    const std::string told = "The language file " + broken.string()
                              + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
     EXPECT_TRUE(program.waitForOutput(told, 30000)) << program.output();
     closeTranslationNotice(window);
-    EXPECT_EQ(entryOf("10612").width, english);
+    EXPECT_EQ(entryOf("10612").width, dutch);
 
     // The language export: into the user data folder, never into the root folder.
     const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
@@ -197,4 +190,6 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     // Once on standard error and once as the window's message, which the window program also
     // writes to its output.
     EXPECT_EQ(occurrences(program.output(), told), 2u) << program.output();
+    // The language the next start takes is the working one, not the refused file.
+    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
 }

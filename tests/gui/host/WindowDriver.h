@@ -59,6 +59,16 @@ inline void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// How many times part stands in text (a program's output: a report said on standard error and
+// as the window's message, which the window program also writes to its output, stands twice).
+inline size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // A child process with its stdout read through a pipe.
 class Child {
 public:
