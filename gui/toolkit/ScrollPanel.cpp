@@ -270,6 +270,11 @@ bool ScrollPanel::handleWheel(HostWindow* window)
                 owner = nullptr;
         return false;
     }
+    return takeWheel();
+}
+
+bool ScrollPanel::takeWheel()
+{
     // A bar of no thickness (a region without one) scrolls all the same.
     for (int axis = 0; axis < 2; ++axis)
         if (barShown_[axis] && bar(axis).consumeWheel(axis))
