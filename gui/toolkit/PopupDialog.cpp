@@ -126,7 +126,8 @@ void PopupDialog::setAllExpanded(bool expanded)
 {
     for (ListGroup* group : listGroups_)
         group->setExpandedAll(expanded);
-    scroll_.scrollToStart();
+    // The content's start stays in view through the layouts the new rows cause.
+    scroll_.setScrollTarget(&contentBox_, 0);
 }
 
 bool PopupDialog::collapseAll()
