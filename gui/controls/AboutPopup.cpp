@@ -140,8 +140,9 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     // A host shows the first popup it gets until told otherwise: this one opens on request.
     if (host.isCurrentPage(this))
         host.showPage(nullptr);
+    // A popup of its own sets its title in the narrow form.
     if (aboutItem != nullptr)
-        createTitleRow(aboutItem);
+        createTitleRow(aboutItem)->makeCompact();
     setFillMode(0);
     runningTime_ = std::make_unique<ValueText>(context, uptimeItem);
     runningTime_->setStyle(context.style(kTextStyle));

@@ -148,8 +148,12 @@ PopupDialog* PresetDialog::makePopup(const char* title)
     // The layer shows the first popup it gets until told otherwise: these open on request.
     if (layer_.isCurrentPage(p))
         layer_.showPage(nullptr);
-    if (title != nullptr)
-        p->createTitleRow(nullptr)->caption().setText(title);
+    if (title != nullptr) {
+        // A popup of its own sets its title in the narrow form.
+        TitleRow* row = p->createTitleRow(nullptr);
+        row->makeCompact();
+        row->caption().setText(title);
+    }
     p->setFillMode(0);
     return p;
 }

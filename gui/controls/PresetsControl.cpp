@@ -70,7 +70,8 @@ PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, Setting
     // A frame shows the first popup it gets until told otherwise: this one opens on a click.
     if (frame->isCurrentPage(p))
         frame->showPage(nullptr);
-    p->createTitleRow(item);
+    // A popup of its own sets its title in the narrow form.
+    p->createTitleRow(item)->makeCompact();
     p->setFillMode(0);
     return p;
 }

@@ -99,7 +99,7 @@ bool ValueEntryField::updateWantedWidth()
 Size ValueEntryField::preferredSize() const
 {
     Size p = TextEntryField::preferredSize();
-    p.width = std::max(p.width, wantedWidth_);
+    p.width = wantedWidth_;
     return p;
 }
 

@@ -47,8 +47,10 @@ public:
     bool loadEditText() override;
     void apply() override;
     bool insertTypedChar() override;
-    // Room for the characters the item takes (at least 4, at most 24), so that an empty field
-    // still shows where to type.
+    // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
+    // an empty field still shows where to type, and a value longer than the room is clipped
+    // (scrolled to the caret while edited) instead of widening its page, so a read-out that
+    // changes or a text just typed never re-flows the controls around it.
     Size preferredSize() const override;
     void fontChanged() override;
 

@@ -105,10 +105,8 @@ void GridContainer::setPacking(int32_t mode)
 
 void GridContainer::regionWidthChanged()
 {
-    if (region_ == nullptr || !region_->layoutParamSet() || region_->layoutParam() == cellsPerLine_)
-        return;
-    cellsPerLine_ = region_->layoutParam();
-    propagateLayoutChange(this);
+    if (region_ != nullptr && region_->layoutParamSet())
+        setLayoutParam(region_->layoutParam());
 }
 
 bool GridContainer::spacingChanged()

@@ -1,21 +1,40 @@
 #pragma once
 
+#include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/ListGroup.h"
 
 // The bar of meters above a page's content (and the rows of the meter page): its menus side by
-// side. The bar keeps the height it reserves for itself (-1 none); while the screen folds meter
-// bars, the page sets it as the content is scrolled.
+// side in an inner box, which lives in a layout region of the bar's own. While the screen folds
+// meter bars, the bar reserves a height R of at most L, four thirds of the width hint of its
+// region: its own region then gives the inner box the least height L - R, so R = 0 shows the
+// bar whole at L and a larger R folds it away, down to what its meters need. Without a reserved
+// height (-1) the bar keeps its natural height. GUI thread only.
 class MeterBar : public BoxContainer, public ListGroup {
 public:
     explicit MeterBar(PopupDialog* popup);
     ~MeterBar() override;
 
     ListWidget* addMenu(SettingsItem* item, bool advanced, const std::string& url) override;
-    std::vector<Widget*> members() const override { return children_; }
+    std::vector<Widget*> members() const override { return inner_.children(); }
+    BoxContainer& inner() { return inner_; }
     int32_t reservedHeight() const { return reservedHeight_; }
-    void setReservedHeight(int32_t h) { reservedHeight_ = h; }
+    // h = -1: no reserved height; below -1: R stays and the inner box gets no least height;
+    // 0 or more: R = min(h, L) and the inner box gets the least height L - R.
+    void setReservedHeight(int32_t h);
+    // L in pixels (0 without a region or width hint).
+    int32_t heightLimit() const;
+    // The height folded away now: L less the inner box's measured minimum (0 without R).
+    int32_t freeHeight() const;
+    // The room the inner box has above what its meters need.
+    int32_t slackHeight() const;
+
+    bool spacingChanged() override;
+    // The region's width hint changed: L follows it, and so does what R leaves the inner box.
+    void propagateLayoutChange() override;
 
 private:
+    LayoutRegion ownRegion_;
+    BoxContainer inner_;
     int32_t reservedHeight_ = -1;
 };

@@ -62,10 +62,14 @@ TitleRow* PopupDialog::createTitleRow(SettingsItem* titleItem)
     if (titleRow_)
         removeChild(titleRow_.get());
     titleRow_ = std::make_unique<TitleRow>(context_, titleItem, true);
-    // The title stands just above the body.
-    removeChild(&body_);
+    // The title is the popup's first child; what stands below it (a page's meter bar, the body)
+    // follows in its order.
+    const std::vector<Widget*> below = children_;
+    for (Widget* w : below)
+        removeChild(w);
     addChild(titleRow_.get());
-    addChild(&body_);
+    for (Widget* w : below)
+        addChild(w);
     return titleRow_.get();
 }
 
@@ -122,7 +126,8 @@ void PopupDialog::setAllExpanded(bool expanded)
 {
     for (ListGroup* group : listGroups_)
         group->setExpandedAll(expanded);
-    scroll_.scrollToStart();
+    // The content's start stays in view through the layouts the new rows cause.
+    scroll_.setScrollTarget(&contentBox_, 0);
 }
 
 bool PopupDialog::collapseAll()

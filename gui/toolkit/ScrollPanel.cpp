@@ -162,20 +162,18 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     for (int axis = 0; axis < 2; ++axis)
         if (!barShown_[axis] && bar(axis).fraction() != 0.0f)
             bar(axis).Scroller::setFraction(0.0f);
-    if (target_ != nullptr)
+    if (target_ != nullptr) {
+        // A widget kept in view decides where the content stands.
         keepTargetInView();
-    if (keepOffsets && (offset_[0] != 0 || offset_[1] != 0)) {
+    } else if (keepOffsets && (offset_[0] != 0 || offset_[1] != 0)) {
         // The distance scrolled stays in pixels (what the user looks at stays where it is); the
         // fractions follow the new overflow, clamped by the scroller when it shrank.
         const int32_t kept[2] = {offset_[0], offset_[1]};
-        Widget* target = target_;
         for (int axis = 0; axis < 2; ++axis) {
             const int32_t d = overflow(axis);
             bar(axis).setFraction(barShown_[axis] && d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d)
                                                             : 0.0f);
         }
-        // A target kept in view above stays set through this.
-        target_ = target;
     }
     applyScrollOffsets();
 }
@@ -230,8 +228,14 @@ void ScrollPanel::keepTargetInView()
     const Widget* parent = target->parent();
     const Insets parentInsets = parent != nullptr ? parent->regionInsets() : Insets {};
     const Size visible = target->hidden() ? Size {} : target->size();
-    const int32_t position[2] = {target->absolutePosition().x - content_->absolutePosition().x,
-                                 target->absolutePosition().y - content_->absolutePosition().y};
+    // Where the target stands as scrolled now; the content itself starts at its offset (its
+    // own position does not move with the scroll, its children do).
+    int32_t position[2] = {target->absolutePosition().x - content_->absolutePosition().x,
+                           target->absolutePosition().y - content_->absolutePosition().y};
+    if (target == content_) {
+        position[0] = offset_[0];
+        position[1] = offset_[1];
+    }
     const int32_t size[2] = {visible.width + parentInsets.right, visible.height + parentInsets.bottom};
     const int32_t leadBase[2] = {baseMargins_.left, baseMargins_.top};
     const int32_t trailBase[2] = {baseMargins_.right, baseMargins_.bottom};
@@ -270,6 +274,11 @@ bool ScrollPanel::handleWheel(HostWindow* window)
                 owner = nullptr;
         return false;
     }
+    return takeWheel();
+}
+
+bool ScrollPanel::takeWheel()
+{
     // A bar of no thickness (a region without one) scrolls all the same.
     for (int axis = 0; axis < 2; ++axis)
         if (barShown_[axis] && bar(axis).consumeWheel(axis))

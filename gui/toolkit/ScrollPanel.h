@@ -55,6 +55,9 @@ public:
     void applyScrollOffsets();
     // The wheel: the bars take the amounts of their axes while the panel is hovered.
     bool handleWheel(HostWindow* window);
+    // The bars' part of the wheel, for a handler that has tested the hover itself (a page that
+    // hands the wheel between its meter bar and its content).
+    bool takeWheel();
     // A content drag (the window sends it for a left or middle press that no control took):
     // the content follows the pointer while the panel holds the pointer capture.
     bool beginContentDrag(HostWindow* window);

@@ -359,10 +359,7 @@ bool Widget::dispatchMessage(int kind, HostWindow* window)
 
 bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
 {
-    ScrollState& scroll = ScrollState::process();
-    scroll.amount[0] = x;
-    scroll.amount[1] = y;
-    scroll.source = source;
+    ScrollState::process().recordWheel(x, y, source, pointer(), scrollClockNs());
     const uint64_t bit = uint64_t {1} << EVENT_SCROLL;
     bool taken = false;
     const bool own = subscribes(EVENT_SCROLL);
@@ -373,11 +370,6 @@ bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
         deliverHoverStep(EVENT_SCROLL, window);
         taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
     }
-    if (scroll.anchor.x == kUnset || scroll.anchor.y == kUnset)
-        scroll.anchor = pointer();
-    const int64_t now = scrollClockNs();
-    scroll.lastEventNs[0] = now;
-    scroll.lastEventNs[1] = now;
     return taken;
 }
 
@@ -798,11 +790,11 @@ void Widget::setPosition(Point p)
         return;
     position_ = p;
     if (scrolled_) {
+        // A scrolled widget stays inside its parent: its scroll offset is clamped against the
+        // room left beyond its position, with its own size as the limit.
         const Size l = (parent_ != nullptr && !parent_->hidden_) ? parent_->size_ : Size {};
-        const int32_t dx = l.width - p.x;
-        const int32_t dy = l.height - p.y;
-        scrollOffset_.x = std::max(std::min(p.x, 0), std::min(size_.width, dx + std::max(p.x, 0)) - dx);
-        scrollOffset_.y = std::max(std::min(p.y, 0), std::min(size_.height, dy + std::max(p.y, 0)) - dy);
+        Point room {l.width - p.x, l.height - p.y};
+        clampScrollOffset(room, Point {size_.width, size_.height});
     }
     updateAbsoluteRect();
 }

@@ -205,3 +205,29 @@ TEST_F(TextEntryTest, ControlFollowsItsItemsEditabilityAndEnabledStates)
     HexEntry bare(context(), pi.get(), true, false, nullptr);
     EXPECT_EQ(bare.label(), nullptr);
 }
+
+TEST_F(TextEntryTest, AValueOfAnyLengthKeepsTheFieldItsWidth)
+{
+    // The last transmit result shows each datagram's text; a RadioText is typed at any length.
+    // Neither widens the control, which would re-flow the page around it.
+    auto result = text(255, "");
+    StringEntry control(context(), result.get(), true, true, nullptr);
+    control.update();
+    Widget::propagateLayoutChange(&control.entry());
+    const int32_t field = control.entry().measuredPreferred().width;
+    const int32_t row = control.measuredPreferred().width;
+    ASSERT_GT(field, 0);
+    const char* values[] = {
+        "Hi",
+        "Zorvik Rurez sends a long RadioText to every listener of the station today",
+        "Successfully sent string 1:\nPI=FFFF\nZORVIKRT=Zorvik Rurez sends a long RadioText to every listener",
+        "",
+    };
+    for (const char* value : values) {
+        ASSERT_TRUE(result->setFromText(value, 0)) << value;
+        control.update();
+        EXPECT_EQ(control.entry().text(), value);
+        EXPECT_EQ(control.entry().measuredPreferred().width, field) << value;
+        EXPECT_EQ(control.measuredPreferred().width, row) << value;
+    }
+}

@@ -125,8 +125,24 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
     typeInto(window, "8047", "A1gB2");
-    typeInto(window, "8527", "Hello Rurez");
-    sleepMs(500);
+    MapEntry field, result;
+    ASSERT_TRUE(findRect("8527", field, 5000));
+    ASSERT_TRUE(findRect("13253", result, 5000));
+    // A value's length does not move the controls: a long RadioText (and the datagram that
+    // carries it, shown in the last transmit result) leaves the page as it stood, and so does
+    // a short one after it.
+    for (const char* text : {"Zorvik Rurez sends a long RadioText to every listener of the station today", "Hello Rurez"}) {
+        typeInto(window, "8527", text);
+        sleepMs(500);
+        MapEntry now;
+        ASSERT_TRUE(findRect("8527", now, 5000)) << "the RadioText left the view after typing " << text;
+        EXPECT_EQ(now.left, field.left) << text;
+        EXPECT_EQ(now.top, field.top) << text;
+        EXPECT_EQ(now.width, field.width) << text;
+        ASSERT_TRUE(findRect("13253", now, 5000)) << text;
+        EXPECT_EQ(now.left, result.left) << text;
+        EXPECT_EQ(now.width, result.width) << "the last transmit result took the width of its text: " << text;
+    }
     const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
     fs::create_directories(artefacts);
     Capture page = capture(window);
