@@ -337,11 +337,6 @@ PlotSource& ScopeItem::plotSource(int slot)
     return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
 }
 
-const PlotSource& ScopeItem::plotSource(int slot) const
-{
-    return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
-}
-
 void ScopeItem::refreshSlot(int slot, float displayDelay)
 {
     if (ring_ == nullptr || slot < 0 || slot >= kDisplaySlots)

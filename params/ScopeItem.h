@@ -91,7 +91,6 @@ public:
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
-    const PlotSource& plotSource(int slot) const;
     // The per-frame step of display slot d: decides whether enough new samples arrived or the
     // window changed, then sets the slot's plot source (window length, offset, second channel,
     // new-sample count), moves the slot's window on, tells the followers and marks the slot for
