@@ -183,7 +183,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     // take the frames' overlapping parts back to the signal by the softened inverse of that
     // window before they cross-fade one frame into the next.
     const StftTableSet& tables = s.spectral->tables;
-    if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames && tables.cachedOverlap() == d.overlap) {
+    if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames
+        && tables.cachedOverlap() == d.overlap) {
         d.outputWindow = tables.window();
         d.captureWindow = tables.softWindowInv();
         return;
