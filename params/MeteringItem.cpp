@@ -3,8 +3,6 @@
 #include "params/StateWords.h"
 #include "params/WidgetKind.h"
 
-#include <cmath>
-
 MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t range, int32_t firstScale,
                            int32_t secondScale, int32_t thirdScale, uint8_t option)
     : SettingsItem(model, itemData, id, TYPE_DISPLAYDBS, ItemLabels("|")),
@@ -12,12 +10,6 @@ MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int3
 {
     setLayoutNumber(0, 0);
     setLayoutNumber(2, 7);
-}
-
-float MeteringItem::position(float level) const
-{
-    const float p = 1.0f + 20.0f * scale_.unitFactor * std::log(level);
-    return p > 0.0f ? p : 0.0f;
 }
 
 char* MeteringItem::labelText(int slot, int n)

@@ -16,8 +16,6 @@ public:
     const LevelScale& scale() const { return scale_; }
     // The option byte.
     uint8_t option() const { return option_; }
-    // Position of a level on the meter: 1 + 20 x factor x ln(level), 0 when negative.
-    float position(float level) const;
 
     // "Metering" for label 0, none for any other.
     char* labelText(int slot, int n) override;

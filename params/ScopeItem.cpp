@@ -6,7 +6,6 @@
 #include "params/ValueMath.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
-#include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,11 +337,6 @@ PlotSource& ScopeItem::plotSource(int slot)
     return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
 }
 
-const PlotSource& ScopeItem::plotSource(int slot) const
-{
-    return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
-}
-
 void ScopeItem::refreshSlot(int slot, float displayDelay)
 {
     if (ring_ == nullptr || slot < 0 || slot >= kDisplaySlots)
@@ -396,7 +390,7 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     markDirty(i, true);
 }
 
-// --- Readers of the composite-signal and goniometer kinds ---
+// --- Reader of the goniometer kind (the composite-signal spectrum is MpxItem's) ---
 
 void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first,
                                float offset)
@@ -420,93 +414,6 @@ void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t c
     copyPairWindow(*ring_, index, first, count, j0, offset);
     if (secondRing_ != nullptr && second != nullptr)
         copyPairWindow(*secondRing_, index, second, count, j0, offset);
-}
-
-void ScopeItem::readSamples(int slot, float offset, float* values, int32_t count)
-{
-    if (ring_ == nullptr || values == nullptr || count < 1)
-        return;
-    const int32_t index = slot + displaySlot();
-    if (index < 0 || index >= kDisplaySlots)
-        return;
-    CaptureRing& ring = *ring_;
-    const int32_t t = std::max(1, ring.decimation.load(std::memory_order_relaxed));
-    const float rate = ring.ringRate();
-    bool copied = false;
-    CaptureStorage* held = ring.hold(index);
-    {
-        CaptureRing::AccessMark mark(ring);
-        const int32_t length = std::min(ring.ringLength.load(std::memory_order_relaxed),
-                                        held != nullptr ? held->capacity : 0);
-        if (mark.usable() && held != nullptr && length > 0) {
-            int64_t end = static_cast<int64_t>(ring.viewPosition[index].load(std::memory_order_relaxed))
-                          - ValueMath::truncInt32(rate * offset + 0.5f);
-            if (offset == 0.0f)
-                end -= 256 * static_cast<int64_t>(t);
-            int32_t p = ring.wrap(end - static_cast<int64_t>(count) * t);
-            const auto gain = static_cast<float>(t);
-            for (int32_t i = 0; i < count; ++i) {
-                values[i] = held->samples[p] * gain;
-                p += t;
-                if (p >= length)
-                    p -= length;
-            }
-            copied = true;
-        }
-    }
-    ring.release(index, held);
-    // Without fresh samples the previous spectrum stands.
-    if (!copied)
-        return;
-
-    // The transform order nearest log2(count), held to the orders there are set-ups for.
-    const double log2Count = std::log(static_cast<double>(count)) * 1.4426950408889634 + 0.5;
-    const int32_t order = std::clamp(static_cast<int32_t>(log2Count), 1, 16);
-    const int32_t n = 1 << order;
-    if (order != spectrumOrder_) {
-        spectrumOrder_ = order;
-        const int32_t half = (n / 2) >> std::clamp(windowShift_, 0, 16);
-        spectrumWindow_.assign(static_cast<std::size_t>(half), 1.0f);
-        for (int32_t j = 0; j < half; ++j) {
-            const float x = static_cast<float>(j) * (0.5f / static_cast<float>(half));
-            const double w = 0.3635819 - 0.4891775 * static_cast<double>(std::cos(x * 6.2831855f))
-                             + 0.1365995 * static_cast<double>(std::cos(x * 12.566371f))
-                             - 0.0106411 * static_cast<double>(std::cos(x * 18.849556f));
-            spectrumWindow_[static_cast<std::size_t>(j)] = static_cast<float>(w);
-        }
-    }
-    // A count short of the transform size leaves no stale entries in the transform.
-    for (int32_t i = count; i < n; ++i)
-        values[i] = 0.0f;
-    const auto half = static_cast<int32_t>(spectrumWindow_.size());
-    for (int32_t j = 0; j < half; ++j) {
-        values[j] *= spectrumWindow_[static_cast<std::size_t>(j)];
-        values[n - 1 - j] *= spectrumWindow_[static_cast<std::size_t>(j)];
-    }
-    const RealFft* fft = RealFft::forOrder(order);
-    if (fft == nullptr)
-        return;
-    fft->forward(values);
-    const int32_t bins = std::min(count / 2, n / 2);
-    for (int32_t k = 0; k < bins; ++k) {
-        const float re = values[2 * k];
-        const float im = values[2 * k + 1];
-        values[k + 1] = std::sqrt(re * re + im * im);
-    }
-    values[0] = 0.0f;
-    for (int32_t k = count / 2 + 1; k <= count / 2 + 3; ++k)
-        values[k] = 0.0f;
-}
-
-int32_t ScopeItem::samplePosition(int32_t index) const
-{
-    float step = static_cast<float>(topFrequency_);
-    if (ring_ != nullptr) {
-        const int32_t k = std::max(1, ring_->decimation.load(std::memory_order_relaxed));
-        step /= std::max(1.0f, ring_->ringRate() / static_cast<float>(k));
-    }
-    step = std::min(step, 0.5f);
-    return ValueMath::truncInt32(0.5f + static_cast<float>(index) * step);
 }
 
 float ScopeItem::timeOffset(int slot) const

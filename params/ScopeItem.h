@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CaptureCounters;
 class CaptureRing;
@@ -92,7 +91,6 @@ public:
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
-    const PlotSource& plotSource(int slot) const;
     // The per-frame step of display slot d: decides whether enough new samples arrived or the
     // window changed, then sets the slot's plot source (window length, offset, second channel,
     // new-sample count), moves the slot's window on, tells the followers and marks the slot for
@@ -102,26 +100,12 @@ public:
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { refreshSlot(0, displayDelay); }
 
-    // --- Readers of the composite-signal and goniometer kinds ---
+    // --- Reader of the goniometer kind ---
 
     // Copies the count newest entries of the slot's window from the ring and from the second ring
     // into first and second (oldest first), each times the ring's decimation; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn);
-    // The composite-signal display's spectrum: reads the count newest entries of one channel of
-    // the slot's window (offset seconds back; exactly 0 ends 256 frames earlier), weights them
-    // with the Blackman-Nuttall flanks of the transform state and turns them in place into
-    // magnitudes: values[0] = 0, values[k + 1] = |bin k| for k below count / 2 and below N / 2
-    // (N = 2^round(log2 count), orders 1..16), then three zeros. values holds at least N + 2 and
-    // count / 2 + 4 floats. Nothing without a ring, for count < 1, or while a release runs.
-    void readSamples(int slot, float offset, float* values, int32_t count);
-    // The flat top of the spectrum window: (N / 2) >> shift flank entries. Before the first read.
-    void setWindowShift(int32_t shift) { windowShift_ = shift; }
-    // The window table of the last order read (tests).
-    const std::vector<float>& spectrumWindow() const { return spectrumWindow_; }
-    // Spectrum entries at or below topFrequency for a transform of index points.
-    int32_t samplePosition(int32_t index) const;
-    void setTopFrequency(int32_t hz) { topFrequency_ = hz; }
     // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
     void setFixedSpan(bool on) { fixedSpan_ = on; }
     // Seconds by which display slot s's window ends before the slot's view position.
@@ -219,10 +203,6 @@ private:
     bool shortWindowAllowed_ = true;
     bool detailedMode_ = false;
     bool resetPending_ = true;
-    int32_t topFrequency_ = 0;
-    int32_t spectrumOrder_ = 0;
-    int32_t windowShift_ = 0;
-    std::vector<float> spectrumWindow_;
     int followerCount_ = 0;
     ScopeItem* followers_[kMaxFollowers] = {};
     std::unique_ptr<uint8_t[]> bitmapA_[kDisplaySlots];

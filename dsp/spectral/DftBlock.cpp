@@ -96,16 +96,6 @@ bool DftBlock::makeAreas()
     return scratch_ != nullptr && spectrum_ != nullptr;
 }
 
-bool DftBlock::prepareDft(int32_t length)
-{
-    // Off the audio path the block may plan, also into a shared cache.
-    if (!setups().tried(length))
-        setups().prepare(length);
-    if (needsRebuild(length))
-        rebuildDft(length);
-    return dft_ != nullptr;
-}
-
 DftSetupCache& DftBlock::setups()
 {
     if (setups_ == nullptr) {

@@ -92,11 +92,6 @@ public:
     // allocates nothing. False when they could not be had. Not on the audio path.
     bool makeAreas();
 
-    // Makes the DFT set-up for length ahead of use (in the block's cache) and makes it the
-    // current one, so that the first block at a new geometry plans nothing. A failed set-up
-    // posts its message once per length. Not on the audio path.
-    bool prepareDft(int32_t length);
-
     // Converts K channels of input frames (frames: channel k at k x kFrameStride, windowed and
     // transformed in place) into the chain's format (out: channel k at k x kChainStride, M
     // samples). source: the input frames' length n, order c and window set; middle: the length L

@@ -7,8 +7,8 @@ struct StftGeometry;
 // The per-sample weight tables of a chain slot's overlapping frames: the slot's analysis window,
 // its reciprocals and regularised reciprocals, three tables stored as pairs, fade and tail
 // weights, and a few sums. The chain bodies weight the overlapping head and tail of each frame
-// they capture by softWindowInv(); the tone detector and the self-test weight their frames by
-// window().
+// they capture by softWindowInv(), and the tone detector shapes its tone by window(); each chain
+// slot's body keeps one set for its chain geometry (ChainBodyB).
 //
 // updateWindows keeps the set matched to the slot's geometry: with the same frame length,
 // overlaps and order it returns at once; after a change it rebuilds all 25 tables in one pass,

@@ -62,16 +62,21 @@ private:
 } // namespace
 
 struct ChainBodyB::Spectral {
+    explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
+
     // The input conversion, then one output conversion per collect ring.
     DftBlock input;
     DftBlock output[Framework::kRings];
     SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
+    // The weight tables of the chain geometry; without their memory (after the allocation
+    // message) the slot runs without them.
+    StftTableSet tables;
     AlignedFloats work;
     AlignedFloats frames;
     bool attached = false;
 };
 
-ChainBodyB::ChainBodyB() = default;
+ChainBodyB::ChainBodyB(int32_t tableCapacity) : tableCapacity_(tableCapacity) {}
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -100,7 +105,7 @@ void ChainBodyB::prepareSlot(int slot)
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>();
+    auto spectral = std::make_unique<Spectral>(tableCapacity_);
     // The work buffer serves the power-of-two transforms (up to order 16) and the real DFTs of
     // any frame length the frame areas hold.
     const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes() / sizeof(float),
@@ -125,7 +130,10 @@ void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
     for (DftBlock& b : sp.output)
         b.bind(context, setups);
     // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
-    // lock); this block's records were written before the windows hung on them.
+    // lock), and the chain geometry's weight tables with them; this block's records were written
+    // before the windows hung on them.
+    if (sp.tables.capacity() > 0)
+        sp.windows[0].setTableSet(&sp.tables);
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g) {
         block.geometry[g].windowObject = &sp.windows[g];
         sp.windows[g].updateWindows(block.geometry[g]);
@@ -170,12 +178,15 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.hop = d.frames - d.overlap;
     d.outputWindow = s.window.get();
     d.captureWindow = s.captureWeights.get();
-    // The tone passes the output conversion as the input does: weighted by the chain geometry's
-    // analysis window, so that with the output's synthesis window the blocks add up to a steady
-    // tone.
-    const SpectralGeometryWindows& chainWindows = s.spectral->windows[0];
-    if (d.frames > 0 && chainWindows.ready() && chainWindows.windows().builtFrameLength() == d.frames) {
-        d.outputWindow = chainWindows.windows().analysisWindow();
+    // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so
+    // that with the output's synthesis window the blocks add up to a steady tone. The captures
+    // take the frames' overlapping parts back to the signal by the softened inverse of that
+    // window before they cross-fade one frame into the next.
+    const StftTableSet& tables = s.spectral->tables;
+    if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames
+        && tables.cachedOverlap() == d.overlap) {
+        d.outputWindow = tables.window();
+        d.captureWindow = tables.softWindowInv();
         return;
     }
     if (d.frames == s.windowFrames && d.overlap == s.windowOverlap)

@@ -3,6 +3,7 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainBlockSettings.h"
 #include "dsp/chain/DiffMonitor.h"
+#include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/FrameGeometry.h"
@@ -28,6 +29,11 @@ class SpectralGeometryWindows;
 // output conversion per ring. The window objects of the slot's five geometry records are the
 // body's, hung on the records at the slot's first block. Transform set-ups come from the
 // framework's set-up cache, which is filled off the audio path; a length it lacks gives silence.
+//
+// Each slot also keeps the weight-table set of its chain geometry (geometry 0), rebuilt with that
+// record's windows: the capture points weight the overlapping head and tail of every frame they
+// lay into a capture ring by its softened inverse window, so that a scope shows the signal rather
+// than the windowed frames, and the tone detector shapes its tone by its window.
 //
 // The settings of a block are the chain context's published settings as they stood when the
 // launcher handed the block over (launched), kept by the slot until the block is taken.
@@ -56,7 +62,9 @@ public:
     // slot is prepared.
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
 
-    ChainBodyB();
+    // tableCapacity: the longest chain frame the slots' weight tables hold (framework B's
+    // capacity; framework A's body passes the small one).
+    explicit ChainBodyB(int32_t tableCapacity = StftTableSet::kLargeCapacity);
     ~ChainBodyB() override;
 
 private:
@@ -67,8 +75,8 @@ private:
     struct Slot {
         std::unique_ptr<Spectral> spectral;
         AlignedFloats samples, tapA, tapB;
-        // The tone window (crossfade of the overlap) and the capture weights, for the block
-        // geometry in windowFrames / windowOverlap.
+        // The tone window (crossfade of the overlap, for the block geometry in windowFrames /
+        // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
         AlignedFloats window, captureWeights;
         int32_t windowFrames = -1;
         int32_t windowOverlap = -1;
@@ -85,6 +93,7 @@ private:
     // block's geometry records (the slot's first block; no allocation).
     void attachSpectral(Slot& s, ChainBlock& block);
 
+    int32_t tableCapacity_;
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};
 };

@@ -27,6 +27,9 @@ public:
     SpectralGeometryWindows();
 
     void updateWindows(const FrameGeometry& geometry) override;
+    // Lets every rebuild of this record's windows keep tables (not owned; null for none) current
+    // as well: the chain body hangs its weight tables on the chain geometry's record.
+    void setTableSet(StftTableSet* tables) { format_.tableSet = tables; }
     const float* overlapNormalisation() const override;
 
     // The record's geometry and window set as of the last updateWindows.

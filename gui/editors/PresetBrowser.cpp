@@ -193,12 +193,6 @@ PresetBrowser::~PresetBrowser()
     groupTree_.reset();
 }
 
-PresetRow* PresetBrowser::rowOf(const PresetRecord* record) const
-{
-    auto it = rowIndex_.find(record);
-    return it != rowIndex_.end() ? it->second : nullptr;
-}
-
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
 {
     for (PresetRecord* record : catalog.shownList()) {

@@ -117,7 +117,6 @@ public:
     ItemHost* model() const { return model_; }
 
     const std::vector<std::unique_ptr<PresetRow>>& rows() const { return rows_; }
-    PresetRow* rowOf(const PresetRecord* record) const;
     PresetTabButton& tabButton(int tab) { return *tabs_[static_cast<size_t>(tab)]; }
     BrowserChoiceList& filterChoice() { return *filter_; }
     BrowserChoiceList& sortChoice() { return *sort_; }

@@ -39,16 +39,6 @@ void PresetRowGrid::arrange(const std::vector<Widget*>& cells)
     place();
 }
 
-int PresetRowGrid::lineOf(const Widget* cell) const
-{
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto& kids = lines_[i]->children();
-        if (std::find(kids.begin(), kids.end(), cell) != kids.end())
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void PresetRowGrid::place()
 {
     for (auto& line : lines_)

@@ -21,9 +21,8 @@ public:
     int32_t cellsPerLine() const { return perLine_; }
     // Places the cells in this order.
     void arrange(const std::vector<Widget*>& cells);
-    // The cells as last placed, and the line a cell stands in (-1 when none).
+    // The cells as last placed.
     const std::vector<Widget*>& cells() const { return cells_; }
-    int lineOf(const Widget* cell) const;
     size_t lineCount() const { return lines_.size(); }
 
 private:

@@ -69,9 +69,6 @@ TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
     EXPECT_EQ(m.layoutNumber(0), 0);
     EXPECT_EQ(m.layoutNumber(2), 7);
     EXPECT_TRUE(m.isMeter());
-    EXPECT_FLOAT_EQ(m.position(1.0f), 1.0f);
-    EXPECT_NEAR(m.position(std::pow(10.0f, -15.0f / 20.0f)), 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(m.position(0.001f), 0.0f);
 
     std::vector<uint16_t> buf(16);
     StateWords out(buf.data(), buf.size());

@@ -6,7 +6,6 @@
 #include "params/PlotSource.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
-#include "platform/RealFft.h"
 
 #include "tests/params/FakeItemHost.h"
 
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <memory>
 #include <vector>
 
@@ -96,6 +94,27 @@ TEST_F(ScopeSlotTest, FollowChainRecordsFiveFollowersAndAnswersFromItsEnd)
     EXPECT_EQ(root->follower(0), middle.get());
     EXPECT_EQ(more.back()->followedItem(), root.get()) << "a sixth follower still follows";
     EXPECT_EQ(root->follower(5), nullptr);
+}
+
+// The window in entries of the linked ring: a negative value counts entries, any other is seconds
+// at the ring's rate (its stage rate times its channels), truncated and saturated.
+TEST_F(ScopeSlotTest, LengthInSamplesCountsNegativeValuesAsEntriesOthersAsSeconds)
+{
+    CaptureRing stereo48k {16};
+    stereo48k.setRingRate(96000.0f);
+    struct Case {
+        float value;
+        CaptureRing* ring;
+        int32_t entries;
+    } cases[] = {
+        {-4096.0f, nullptr, 4096}, {-4096.0f, &stereo48k, 4096}, {0.5f, &stereo48k, 48000},
+        {0.5f, nullptr, 0},        {-0.7f, nullptr, 0},          {1e30f, &stereo48k, 2147483647},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make(c.value, c.ring)->lengthInSamples(), c.entries) << c.value << (c.ring ? " linked" : "");
+    // A follower counts the window of the item it follows at its own ring's rate.
+    auto followed = make(0.25f, nullptr);
+    EXPECT_EQ(make(2.0f, &stereo48k, nullptr, followed.get())->lengthInSamples(), 24000);
 }
 
 TEST_F(ScopeSlotTest, ShortWindowsAreAtMostATenthOfASecondAndAtMost60Ms)
@@ -239,73 +258,4 @@ TEST_F(ScopeSlotTest, PairReaderRewritesFromThePointBeforeTheFirstUndrawn)
     EXPECT_EQ(a[0], -1.0f);
 }
 
-TEST_F(ScopeSlotTest, SamplePositionNeverAdvancesMoreThanHalfAUnitPerPoint)
-{
-    CaptureRing ring {1000};
-    ring.setRingRate(192000.0f);
-    auto item = make(0.2f, &ring);
-    item->setTopFrequency(60000);
-    EXPECT_EQ(item->samplePosition(8192), 2560);
-    item->setTopFrequency(96000);
-    EXPECT_EQ(item->samplePosition(8192), 4096);
-    item->setTopFrequency(150000);
-    EXPECT_EQ(item->samplePosition(8192), 4096);
-}
-
 } // namespace
-
-namespace {
-
-class ScopeSpectrumTest : public ScopeSlotTest {
-protected:
-    void SetUp() override { ASSERT_TRUE(RealFft::acquireTables().ok()); }
-    void TearDown() override { RealFft::releaseTables(); }
-};
-
-} // namespace
-
-TEST_F(ScopeSpectrumTest, SpectrumOfTheNewestWindowPeaksOnTheTonesBin)
-{
-    CaptureRing ring {24000};
-    ring.setRingRate(48000.0f);
-    ring.viewPosition[0].store(10000);
-    CaptureStorage* s = ring.storage.load();
-    // Bin 32 of a 1024-point transform; the window ends 256 entries before the view position.
-    for (int i = 0; i < s->capacity; ++i)
-        s->samples[i] = 1000.0f * static_cast<float>(std::cos(2.0 * M_PI * 32.0 * i / 1024.0));
-    auto item = make(0.2f, &ring);
-    std::vector<float> values(1024 + 4, -1.0f);
-    item->readSamples(0, 0.0f, values.data(), 1024);
-    EXPECT_EQ(values[0], 0.0f);
-    const auto peak = std::max_element(values.begin() + 1, values.begin() + 513) - values.begin();
-    EXPECT_EQ(peak, 33) << "bin k lands on entry k + 1";
-    EXPECT_EQ(values[513], 0.0f);
-    EXPECT_EQ(values[515], 0.0f);
-
-    // A constant gives the sum of the window weights on the first entry; nothing else.
-    std::fill(s->samples, s->samples + s->capacity, 2.0f);
-    item->readSamples(0, 1e-9f, values.data(), 1024);
-    const std::vector<float>& w = item->spectrumWindow();
-    ASSERT_EQ(w.size(), 512u);
-    EXPECT_NEAR(w[0], 0.0003628f, 1e-6f) << "the four-term window starts near 0";
-    const double sum = 2.0 * std::accumulate(w.begin(), w.end(), 0.0);
-    EXPECT_NEAR(values[1], 2.0 * sum, 1e-3 * sum);
-    EXPECT_LT(values[5], 1e-3f * values[1]);
-
-    // A four-channel ring: every fourth entry, times four.
-    for (int i = 0; i < s->capacity; ++i)
-        s->samples[i] = static_cast<float>(i % 4 + 1);
-    ring.decimation.store(4);
-    std::vector<float> flat(64 + 4);
-    item->readSamples(0, 1e-9f, flat.data(), 2);
-    EXPECT_EQ(flat[0], 0.0f);
-    // The window starts 1024 + 8 entries back from 10000: channel 0 (value 1) twice, times 4.
-    EXPECT_FLOAT_EQ(flat[1], 4.0f * 1.0f * 2.0f * item->spectrumWindow()[0]);
-
-    // Nothing without a ring or without a count.
-    auto none = make(0.2f, nullptr);
-    std::fill(values.begin(), values.end(), -1.0f);
-    none->readSamples(0, 0.0f, values.data(), 1024);
-    item->readSamples(0, 0.0f, values.data(), 0);
-    EXPECT_EQ(values[0], -1.0f);
-}

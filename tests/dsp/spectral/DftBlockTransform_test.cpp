@@ -100,8 +100,10 @@ TEST_F(DftBlockTransform, DftSetUpFollowsTheMiddleLength)
     Format other(4460, 2230, 12, 48000.0f, pool);
     block.transformFrames(other.geometry, other.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
     EXPECT_EQ(block.dftLength(), 4460);
-    EXPECT_TRUE(block.prepareDft(4458));
+    // Back at the first length, the set-up it made then is taken again.
+    block.transformFrames(source.geometry, source.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
     EXPECT_EQ(block.dftLength(), 4458);
+    EXPECT_TRUE(block.hasDft());
 }
 
 TEST_F(DftBlockTransform, FormatsBeyondTheAreasComeOutSilentWithOneCheck)
