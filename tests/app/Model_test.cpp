@@ -71,13 +71,18 @@ protected:
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { shown.emplace_back(r->name(), mode); };
         hooks.nowSeconds = [this] { return clockSeconds; };
         model = std::make_unique<Model>(hooks, &chooser);
+        ASSERT_TRUE(model->startInstance(instanceSetup()));
+    }
+
+    InstanceSetup instanceSetup()
+    {
         InstanceSetup setup;
         setup.pages.overview = &overview;
         setup.pages.allSettings = &allSettings;
         setup.pages.presets = &presets;
         setup.presetsFolder = dir.file(".presets/");
         setup.settingsFilePath = dir.file("instance.ini");
-        ASSERT_TRUE(model->startInstance(std::move(setup)));
+        return setup;
     }
 
     SettingsItem* item(int32_t id) { return model->itemById(id); }
@@ -110,6 +115,29 @@ TEST_F(ModelTest, InstanceSettingsLoadAtStart)
     EXPECT_TRUE(model->loadInstanceSettings());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     EXPECT_TRUE(warnings.empty());
+}
+
+// A save that a kill or a power cut ended leaves its temporaries beside a whole file and backup;
+// the next start removes them and loads the file. A deleted preset's backup stays.
+TEST_F(ModelTest, TemporariesOfCutSavesGoAtTheNextStart)
+{
+    model->closeInstance();
+    const char* const leftovers[] = {"instance.ini.NEW", "instance.ini.bak.NEW", ".presets/Mine.kps.NEW",
+                                     ".presets/Mine.kps.bak.NEW", ".presets/Gone.kps.bak.NEW"};
+    for (const char* name : leftovers)
+        dir.write(name, "[Common]\r\nPre amplifier=8\r\n");
+    dir.write("instance.ini", "[Common]\r\nPre amplifier=7\r\n");
+    dir.write("instance.ini.bak", "[Common]\r\nPre amplifier=6\r\n");
+    dir.write(".presets/Mine.kps", "[Preset info]\r\nName=Mine\r\n");
+    dir.write(".presets/Deleted.kps.bak", "[Preset info]\r\nName=Deleted\r\n");
+
+    ASSERT_TRUE(model->startInstance(instanceSetup()));
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(dir.exists(name)) << name;
+    for (const char* name : {"instance.ini", "instance.ini.bak", ".presets/Mine.kps", ".presets/Deleted.kps.bak"})
+        EXPECT_TRUE(dir.exists(name)) << name;
 }
 
 // A file written by hand or by a provisioning tool holds only the settings it sets: no preset
