@@ -186,14 +186,14 @@ TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
     dir.write("instance.ini.damaged", "first");
     for (int n = 2; n < 100; ++n)
         dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
-    dir.write("instance.ini", "[Preset info]\r\nName=cut");
+    dir.write("instance.ini", "[Preset info]\r\nNam");
     dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n");
     model->loadInstanceSettings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("could not be set aside"), std::string::npos) << warnings[0];
     model->setSettingsSaveEnabled(true);
     EXPECT_FALSE(model->saveSettings());
-    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=cut");
+    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nNam");
     EXPECT_EQ(dir.read("instance.ini.bak"), "[Preset info]\r\nName=x\r\n");
 }
 
@@ -268,7 +268,8 @@ TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
     EXPECT_EQ(dir.read("instance.ini.damaged"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
     EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=7\r\n"), std::string::npos);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("was changed by another program but is damaged (its last line is cut off). It was "
+    EXPECT_NE(warnings[0].find("was changed by another program but is damaged (line 4 is neither a section nor a "
+                               "setting). It was "
                                "kept as " + dir.file("instance.ini.damaged")),
               std::string::npos)
         << warnings[0];

@@ -191,7 +191,7 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
     std::filesystem::create_directories(dataFolder());
     {
-        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=cut sh";
+        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rur";
         std::ofstream(settingsFile + ".bak", std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=4555\r\n";
     }
     ProgramRun run({}, home.path());
@@ -201,12 +201,12 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
     const std::string out = run.output();
-    const std::string report = "The settings file " + settingsFile + " is damaged (its last line is cut off).";
+    const std::string report = "The settings file " + settingsFile + " is damaged (line 3 is neither a section nor a setting).";
     EXPECT_NE(out.find(report), std::string::npos) << out;
     EXPECT_EQ(out.find(report), out.rfind(report)) << "reported once";
 
     std::ifstream damaged(settingsFile + ".damaged", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=cut sh");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=x\r\n[Rur");
     std::ifstream saved(settingsFile, std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
