@@ -1,5 +1,6 @@
 // Runs the built program as a separate process, the way a user or the service manager does.
 
+#include "core/TerminalText.h"
 #include "platform/PerfCounter.h"
 #include "platform/TcpSocket.h"
 #include "tests/app/ProgramRun.h"
@@ -248,6 +249,9 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         {{"--help"}, 0, true, ""},
         {{"BOGUS"}, 2, false, "Unknown command line word \"BOGUS\"."},
         {{"-DELAYsoon"}, 2, false, "\"soon\" is not a delay"},
+        // A word's control characters could retitle or clear the terminal: they are escaped.
+        {{"\x1B]0;x\a\x1B[2J"}, 2, false, "Unknown command line word \"\\x1B]0;x\\x07\\x1B[2J\"."},
+        {{"-DELAY\x07"}, 2, false, "\"\\x07\" is not a delay"},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
@@ -257,6 +261,8 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         const std::string& help = c.helpOnOutput ? run.output() : run.errors();
         EXPECT_NE(help.find("Usage:"), std::string::npos) << c.args[0];
         EXPECT_NE(run.errors().find(c.error), std::string::npos) << run.errors();
+        for (const std::string* text : {&run.output(), &run.errors()})
+            EXPECT_EQ(text->find_first_of("\x1B\x07"), std::string::npos) << terminalText(*text);
         EXPECT_EQ(run.output().find(kRunning), std::string::npos);
     }
 }
