@@ -145,7 +145,11 @@ bool Model::startInstance(InstanceSetup setup)
     }
     buildContentGroups();
     catalog_->addBuiltInRecords();
-    catalog_->rescan();
+    if (!catalog_->firstRescan(setup_.stopRequested)) {
+        startCutShort_.store(true);
+        postWarning("The stop came while the presets were being read: the settings are not saved at this stop, and "
+                    "the settings file stays as it is.");
+    }
     started_.store(true);
     running_.store(true);
     closing_.store(false);
@@ -214,6 +218,7 @@ void Model::resetState()
     }
     changePassStarted_.store(false);
     saveBlocked_.store(false);
+    startCutShort_.store(false);
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
         settingsStamp_ = {};
@@ -238,7 +243,8 @@ void Model::resetState()
 
 bool Model::saveSettings()
 {
-    if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || setup_.settingsFilePath.empty())
+    if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || startCutShort_.load()
+        || setup_.settingsFilePath.empty())
         return false;
     const std::string& path = setup_.settingsFilePath;
     std::lock_guard<std::mutex> lock(settingsFileMutex_);

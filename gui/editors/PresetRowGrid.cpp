@@ -51,6 +51,8 @@ int PresetRowGrid::lineOf(const Widget* cell) const
 
 void PresetRowGrid::place()
 {
+    // Every cell moved would measure all lines again: the grid is measured once, at the end.
+    holdLayout();
     for (auto& line : lines_)
         line->removeAllChildren();
     std::vector<Widget*> shown;
@@ -80,4 +82,5 @@ void PresetRowGrid::place()
     }
     for (Widget* cell : hidden)
         lines_[needed - 1]->addChild(cell);
+    releaseLayout();
 }

@@ -140,6 +140,41 @@ TEST_F(ModelTest, TemporariesOfCutSavesGoAtTheNextStart)
         EXPECT_TRUE(dir.exists(name)) << name;
 }
 
+// A stop that comes while the start reads thousands of presets ends the reading; the preset list
+// is then not whole, so nothing is saved over the settings file in that run.
+TEST_F(ModelTest, StopDuringTheStartsPresetReadingCutsItShortAndSavesNothing)
+{
+    model->closeInstance();
+    for (int i = 0; i < 200; ++i)
+        dir.write(".presets/P" + std::to_string(1000 + i) + ".kps", "[Preset info]\r\nName=P\r\nDate=1\r\n");
+    const std::string settings = "[Common]\r\nPre amplifier=7\r\n";
+    dir.write("instance.ini", settings);
+
+    int asked = 0;
+    InstanceSetup setup = instanceSetup();
+    setup.stopRequested = [&asked] { return ++asked > 2; };
+    ASSERT_TRUE(model->startInstance(std::move(setup)));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(model->catalog()->shownCount(), 128) << "the files read before the stop came";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("The stop came while the presets were being read"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(9);
+    EXPECT_FALSE(model->saveSettings());
+    EXPECT_TRUE(model->closeInstance()) << "not saving is no failed save";
+    EXPECT_EQ(dir.read("instance.ini"), settings);
+
+    // The next start reads them all and saves again.
+    setup = instanceSetup();
+    setup.stopRequested = [] { return false; };
+    ASSERT_TRUE(model->startInstance(std::move(setup)));
+    EXPECT_EQ(model->catalog()->shownCount(), 200);
+    EXPECT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    EXPECT_TRUE(model->saveSettings());
+}
+
 // A file written by hand or by a provisioning tool holds only the settings it sets: no preset
 // header. It is a settings file all the same, not damage to set aside.
 TEST_F(ModelTest, HandWrittenFileWithoutThePresetHeaderLoads)
