@@ -63,14 +63,16 @@ int Application::run(int argc, char** argv)
 
     CommandLineOptions options = parseCommandLine(words);
     ServiceDescription service = ServiceDescription::forThisProgram();
+    // The words and the program's name are outside input: their control characters are
+    // escaped before they reach the terminal.
     if (!options.valid()) {
-        std::cerr << options.error << "\n\n" << commandLineHelp(service, programName);
+        std::cerr << terminalText(options.error) << "\n\n" << terminalText(commandLineHelp(service, programName));
         return 2;
     }
 
     switch (options.mode) {
     case CommandMode::Help:
-        std::cout << commandLineHelp(service, programName);
+        std::cout << terminalText(commandLineHelp(service, programName));
         return 0;
     case CommandMode::Install:
         return CServiceMgr(service, ServiceManagerSetup::fromSystem(), std::cout, std::cerr)

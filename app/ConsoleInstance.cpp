@@ -16,6 +16,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/ParamIds.h"
+#include "platform/OsSignals.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
 
@@ -72,6 +73,8 @@ bool ConsoleInstance::start()
     // The presets sit beside the settings file and carry its name: "<data name>.presets/".
     setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
     setup.programFolder = paths.programFolder();
+    // A stop (SIGTERM, Ctrl+C) during the start need not wait for thousands of presets.
+    setup.stopRequested = [] { return os_terminationPending(); };
 
     ModelHooks modelHooks;
     modelHooks.commitSettings = [this] { commitSettings(); };

@@ -47,6 +47,25 @@ constexpr PresetPart kPresetParts[] = {
     {ID_SUBLEVEL_VURU, ID_PRESETPELRO_ACTIVE_VURU},
 };
 
+// Removes what preset saves cut short (a kill, a power cut) left in the presets folder: the
+// ".NEW" and ".bak.NEW" files beside a preset. The folder listing never shows them.
+void removePresetSaveLeftovers(const std::string& folder)
+{
+    static constexpr std::string_view kPreset = ".kps";
+    static constexpr std::string_view kLeftovers[] = {".kps.NEW", ".kps.bak.NEW"};
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string_view leftover : kLeftovers) {
+            if (name.size() > leftover.size() && std::string_view(name).ends_with(leftover)) {
+                const std::size_t presetLength = name.size() - leftover.size() + kPreset.size();
+                file_removeSaveLeftovers(folder + name.substr(0, presetLength));
+            }
+        }
+    }
+}
+
 // Runs a stage of the model and reports an exception under the stage's text.
 template <typename F>
 void guardedStage(const char* stage, F&& body)
@@ -110,8 +129,11 @@ bool Model::startInstance(InstanceSetup setup)
             setup_.settingsFilePath = processor_->userPaths->userFile();
     }
     std::error_code ec;
-    if (!setup_.presetsFolder.empty())
+    if (!setup_.presetsFolder.empty()) {
         std::filesystem::create_directories(setup_.presetsFolder, ec);
+        // Nothing saves presets before the instance runs.
+        removePresetSaveLeftovers(setup_.presetsFolder);
+    }
     catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
     try {
         tree_ = std::make_unique<SettingsTree>(this, this, setup_.pages);
@@ -123,7 +145,11 @@ bool Model::startInstance(InstanceSetup setup)
     }
     buildContentGroups();
     catalog_->addBuiltInRecords();
-    catalog_->rescan();
+    if (!catalog_->firstRescan(setup_.stopRequested)) {
+        startCutShort_.store(true);
+        postWarning("The stop came while the presets were being read: the settings are not saved at this stop, and "
+                    "the settings file stays as it is.");
+    }
     started_.store(true);
     running_.store(true);
     closing_.store(false);
@@ -139,6 +165,9 @@ bool Model::loadInstanceSettings()
     tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
     if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
+    // A save that a kill or a power cut ended left its temporaries; the file and its backup
+    // are whole, and nothing else saves the file before it is loaded.
+    file_removeSaveLeftovers(setup_.settingsFilePath);
     InstanceSettingsRead read;
     const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
     saveBlocked_.store(!read.saveAllowed);
@@ -189,6 +218,7 @@ void Model::resetState()
     }
     changePassStarted_.store(false);
     saveBlocked_.store(false);
+    startCutShort_.store(false);
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
         settingsStamp_ = {};
@@ -213,7 +243,8 @@ void Model::resetState()
 
 bool Model::saveSettings()
 {
-    if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || setup_.settingsFilePath.empty())
+    if (!tree_ || !settingsSaveEnabled_.load() || saveBlocked_.load() || startCutShort_.load()
+        || setup_.settingsFilePath.empty())
         return false;
     const std::string& path = setup_.settingsFilePath;
     std::lock_guard<std::mutex> lock(settingsFileMutex_);

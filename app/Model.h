@@ -80,6 +80,9 @@ struct InstanceSetup {
     // The program's folder (language files) and the built-in languages.
     std::string programFolder;
     BuiltInTextTable builtInLanguages;
+    // Asked while the start reads the preset files: true (a stop is on its way) leaves the rest
+    // unread, and the settings are then not saved in this run. Empty: the reading is never cut.
+    std::function<bool()> stopRequested;
 };
 
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
@@ -358,6 +361,9 @@ private:
     std::atomic<bool> quitRequested_{false};
     // Set when the settings file under the name may still hold the user's settings unread.
     std::atomic<bool> saveBlocked_{false};
+    // The start's reading of the presets was cut short by a stop: the preset list is not whole,
+    // and a save would lose the recent-load ranks and active presets of those not read.
+    std::atomic<bool> startCutShort_{false};
     // The settings file as this program last read or wrote it, an outside change that waits for
     // a second look, and what the saves reported (all under settingsFileMutex_).
     std::mutex settingsFileMutex_;

@@ -26,6 +26,12 @@ bool removeStaleEntry(const std::string& path)
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// The second name under which a save links the previous file before renaming it over ".bak".
+std::string backupLinkName(const std::string& path)
+{
+    return path + ".bak.NEW";
+}
+
 // A new hard link of the file (or link) at from; false when the file system has none to give.
 bool linkEntry(const std::string& from, const std::string& to)
 {
@@ -134,15 +140,39 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
         return failed(BackupSave::WriteFailed, error);
 
     if (hasPrevious && !(S_ISREG(previous.st_mode) && previous.st_size == 0)) {
-        if (!removeStaleEntry(backup))
+        // The backup is replaced in one step, never removed first: the previous file gets a
+        // second name, which is renamed over ".bak". A save cut short at any point (a kill, a
+        // power cut) leaves the file and a whole backup, the older or the new one.
+        const std::string link = backupLinkName(path);
+        if (!removeStaleEntry(link))
             return failed(BackupSave::BackupFailed, errno);
-        if (!linkEntry(path, backup) && (errno == EEXIST || !file_rename(path, backup)))
+        if (linkEntry(path, link)) {
+            const bool renamed = file_rename(link, backup);
+            error = errno;
+            // After a save cut short ".bak" may be the previous file itself; the rename then
+            // leaves both names in place.
+            ::unlink(link.c_str());
+            if (!renamed)
+                return failed(BackupSave::BackupFailed, error);
+        } else if (errno == EEXIST || !file_rename(path, backup)) {
+            // Without links on this file system the previous file itself becomes ".bak" (the
+            // rename replaces the older backup in one step); until ".NEW" takes its place the
+            // reader finds it there.
             return failed(BackupSave::BackupFailed, errno);
+        }
     }
     if (!file_rename(fresh, path))
         return failed(BackupSave::ReplaceFailed, errno);
     file_syncFolderOf(path);
     return BackupSave::Saved;
+}
+
+void file_removeSaveLeftovers(const std::string& path)
+{
+    if (path.empty())
+        return;
+    for (const std::string& left : {path + ".NEW", backupLinkName(path)})
+        removeStaleEntry(left);
 }
 
 ExclusiveCreate file_createExclusive(const std::string& path)

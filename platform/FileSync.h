@@ -40,13 +40,18 @@ enum class BackupSave {
 };
 
 // Saves data under path and keeps what path held before as path + ".bak": path + ".NEW" is
-// written by file_writeSynced, the previous file becomes ".bak" (a hard link, so path never
-// disappears; a rename where the file system has no links) and ".NEW" is renamed over path.
-// An empty previous file is not kept: the ".bak" there may be the last good copy.
+// written by file_writeSynced, the previous file is linked as path + ".bak.NEW" and that link
+// renamed over ".bak" (so path never disappears and ".bak" is never missing; where the file
+// system has no links the previous file itself is renamed over ".bak"), and ".NEW" is renamed
+// over path. An empty previous file is not kept: the ".bak" there may be the last good copy.
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data);
 // As above; reason receives the system's text of what made the failing step fail ("No space
 // left on device", "Read-only file system"), and is empty after a save.
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason);
+
+// Removes what a save of path that was cut short left behind (path + ".NEW", path +
+// ".bak.NEW"; a folder of either name stays). Only while nothing saves path: at the start.
+void file_removeSaveLeftovers(const std::string& path);
 
 // Result of file_createExclusive.
 enum class ExclusiveCreate { Created, AlreadyExists, Failed };

@@ -245,6 +245,22 @@ int os_waitTerminationSignal(int timeoutMs)
     }
 }
 
+bool os_terminationPending()
+{
+    if (g_pipe[0] < 0)
+        return false;
+    struct pollfd p[2] {};
+    p[0].fd = g_pipe[0];
+    p[0].events = POLLIN;
+    p[1].fd = g_signalFd;  // a negative descriptor is skipped
+    p[1].events = POLLIN;
+    int rc = 0;
+    do {
+        rc = ::poll(p, 2, 0);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0;
+}
+
 void os_blockTerminationSignals()
 {
     const sigset_t set = terminationSet();

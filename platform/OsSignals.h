@@ -71,6 +71,10 @@ bool os_installTerminationSignals();
 // number, or 0 when none arrived in time.
 int os_waitTerminationSignal(int timeoutMs);
 
+// True when a caught termination signal waits for os_waitTerminationSignal, which still takes
+// it: for long work (the start's reading of the presets) that should end early on a stop.
+bool os_terminationPending();
+
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, leaving them to the thread that
 // waits for them; for a helper thread that may start before os_installTerminationSignals.
 void os_blockTerminationSignals();

@@ -5,6 +5,7 @@
 #include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,12 +29,12 @@ void parseLine(std::string_view line, std::string& section, IniSectionMap& map)
     map.set(section, line.substr(0, eq), line.substr(eq + 1));
 }
 
-// Parses file bytes into the map, a piece at a time as a text-mode stream reads them.
+// Parses file bytes into the map, a whole line at a time: however long a line is, it is one
+// entry (a value too long for its item is cut and reported where the item takes it).
 void parseFileBytes(std::string_view bytes, IniSectionMap& map)
 {
     std::string section;
-    forEachTextPiece(bytes, static_cast<std::size_t>(kIniLinePieceChars),
-                     [&](std::string_view piece) { parseLine(piece, section, map); });
+    forEachTextPiece(bytes, std::string_view::npos, [&](std::string_view line) { parseLine(line, section, map); });
 }
 
 // A free name for keeping a damaged file: name + ".damaged", else ".damaged.2" and up, so an
@@ -110,8 +111,7 @@ void parseIniText(std::string_view text, IniSectionMap& map)
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < text.size() && end - pos < static_cast<std::size_t>(kIniLinePieceChars)
-               && text[end] != '\r' && text[end] != '\n')
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
         parseLine(text.substr(pos, end - pos), section, map);
         pos = end;
@@ -167,16 +167,18 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
         return "it holds NUL bytes";
     if (bytes.empty())
         return "it is empty";
-    if (bytes.back() != '\n' && bytes.back() != '\r')
-        return "its last line is cut off";
+    // A last line without a line end is a whole line: tools and editors write files so. A file
+    // cut inside a line is told by what the cut leaves (a section line without its "]", a
+    // setting without its "=", or no section the program reads).
     bool knownSection = false;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
         const std::string_view line = bytes.substr(pos, end - pos);
         // CR LF is one line end; a lone CR or LF is one too.
-        pos = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        const bool crLf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
+        pos = end + (crLf ? 2 : 1);
         ++lineNumber;
         if (line.empty())
             continue;

@@ -17,9 +17,6 @@ class BuiltInTextTable;
 // 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
 // is dropped when the file is read.
 
-// Longest line piece the reader takes at once; a longer line arrives as several pieces.
-constexpr int kIniLinePieceChars = 32767;
-
 // Longest target path that saveFileSafely accepts; longer paths are refused, never cut.
 constexpr int kSafeSavePathChars = 385;
 
@@ -38,10 +35,10 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
                  const BuiltInTextTable* table);
 
 // Why bytes are not complete settings text, or empty when they are: NUL bytes (a zero-filled
-// or binary file), a last line cut off without its line end, a line that is neither a section
-// nor a setting (binary junk), or no section the program reads: neither the preset header
-// (kPresetInfoSection, which every saved file holds) nor one of readSections. A file written by
-// hand or by a provisioning tool may hold a single section of settings and is complete.
+// or binary file), a line that is neither a section nor a setting (binary junk), or no section
+// the program reads: neither the preset header (kPresetInfoSection, which every saved file
+// holds) nor one of readSections. A file written by hand or by a provisioning tool may hold a
+// single section of settings, and its last line may end without a line end; it is complete.
 std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections = {});
 
 // Reads a file that must be complete settings text (settingsTextFault with readSections, the
@@ -81,12 +78,14 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
                                              const SectionNames& readSections = {});
 
 // Splits file bytes into lines: CR LF, LF and a lone CR each become one line break (the line ends
-// settingsTextFault counts), and each piece ends after its line break or at maxPiece characters,
-// so an over-long line arrives in several pieces. onPiece gets every piece with its line break.
+// settingsTextFault counts), and each piece ends after its line break or at maxPiece characters
+// (std::string_view::npos: whole lines, whatever their length). onPiece gets every piece with
+// its line break.
 void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
                       const std::function<void(std::string_view piece)>& onPiece);
 
-// Merges a text held in memory into map, split at CR and line-break bytes as built-in texts are.
+// Merges a text held in memory into map, split at CR and line-break bytes as built-in texts are;
+// each line, whatever its length, is one entry.
 void parseIniText(std::string_view text, IniSectionMap& map);
 
 // Replaces text with the file form of map: sections and keys in map order, each line ended by a

@@ -47,6 +47,7 @@ PresetCatalog::~PresetCatalog()
 {
     std::lock_guard<CSimpleMutex> guard(listMutex_);
     shown_.clear();
+    userRecords_.clear();
     all_.clear();
 }
 
@@ -93,8 +94,11 @@ bool PresetCatalog::readRecord(bool builtIn, PresetRecord& record)
     return true;
 }
 
-std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder()
+std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder(const std::function<bool()>* stop, bool& stopped)
 {
+    // How many files are read between two looks at the stop.
+    constexpr std::size_t kReadsPerStopCheck = 64;
+    stopped = false;
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::directory_iterator it(presetsFolder_.empty() ? "." : presetsFolder_, ec);
@@ -116,6 +120,11 @@ std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder()
     std::sort(names.begin(), names.end());
     std::vector<ScannedFile> files(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
+        if (stop != nullptr && *stop && i % kReadsPerStopCheck == 0 && (*stop)()) {
+            files.resize(i);
+            stopped = true;
+            break;
+        }
         files[i].path = presetsFolder_ + names[i];
         files[i].read.setFileName(files[i].path);
         files[i].readable = readRecord(false, files[i].read);
@@ -123,18 +132,34 @@ std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder()
     return files;
 }
 
-void PresetCatalog::insertShown(PresetRecord* record)
+void PresetCatalog::sortShown()
 {
-    const uint64_t t = sortTime(*record);
-    auto pos = std::find_if(shown_.begin(), shown_.end(), [&](const PresetRecord* p) {
-        return sortTime(*p) < t || (p->isBuiltIn() && !record->isBuiltIn());
+    // User presets first, newest first; built-in presets last. Presets of equal time keep the
+    // order in which they were visited: built-in ones their table order, user ones the order of
+    // their file names.
+    std::stable_sort(shown_.begin(), shown_.end(), [](const PresetRecord* a, const PresetRecord* b) {
+        if (a->isBuiltIn() != b->isBuiltIn())
+            return !a->isBuiltIn();
+        return sortTime(*a) > sortTime(*b);
     });
-    shown_.insert(pos, record);
 }
 
 PresetRecord* PresetCatalog::rescan(std::string_view fileName)
 {
-    std::vector<ScannedFile> files = scanFolder();
+    bool stopped = false;
+    return rescanWith(fileName, nullptr, stopped);
+}
+
+bool PresetCatalog::firstRescan(const std::function<bool()>& stop)
+{
+    bool stopped = false;
+    rescanWith({}, &stop, stopped);
+    return !stopped;
+}
+
+PresetRecord* PresetCatalog::rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped)
+{
+    std::vector<ScannedFile> files = scanFolder(stop, stopped);
 
     if (!lock()) {
         std::fprintf(stderr, "Preset list is busy; the presets folder was not rescanned\n");
@@ -146,23 +171,19 @@ PresetRecord* PresetCatalog::rescan(std::string_view fileName)
     auto matches = [&](const PresetRecord* r) { return !fileName.empty() && result == nullptr && r->hasFileName(fileName); };
 
     shown_.clear();
+    shown_.reserve(all_.size() + files.size());
     for (auto& owned : all_) {
         PresetRecord* r = owned.get();
         r->setPresent(r->isBuiltIn());
         if (r->isBuiltIn()) {
             if (matches(r))
                 result = r;
-            insertShown(r);
+            shown_.push_back(r);
         }
     }
     for (ScannedFile& file : files) {
-        PresetRecord* record = nullptr;
-        for (auto& owned : all_) {
-            if (!owned->isBuiltIn() && owned->hasFileName(file.path)) {
-                record = owned.get();
-                break;
-            }
-        }
+        const auto known = userRecords_.find(file.path);
+        PresetRecord* record = known != userRecords_.end() ? known->second : nullptr;
         if (record != nullptr) {
             record->setPresent(true);
             if (record->isMissing()) {
@@ -183,13 +204,15 @@ PresetRecord* PresetCatalog::rescan(std::string_view fileName)
             if (file.readable)
                 fresh->takeHeaderFrom(file.read);
             record = fresh.get();
+            userRecords_.emplace(record->fileName(), record);
             all_.push_back(std::move(fresh));
             membershipChange = true;
         }
         if (matches(record))
             result = record;
-        insertShown(record);
+        shown_.push_back(record);
     }
+    sortShown();
     for (auto& owned : all_) {
         PresetRecord* r = owned.get();
         if (!r->isPresent() && !r->isMissing()) {

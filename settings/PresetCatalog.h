@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // What importing a file into the presets folder did.
@@ -104,6 +105,11 @@ public:
     // file name equals fileName (none for an empty name).
     PresetRecord* rescan(std::string_view fileName = {});
 
+    // The rescan of the instance's start, which a stop may cut short: stop is asked while the
+    // preset files are read, and once it says true the files not yet read stay unlisted. False
+    // when it was cut short. An empty stop never cuts.
+    bool firstRescan(const std::function<bool()>& stop);
+
     // The shown record with that file name, or null.
     PresetRecord* findByFileName(std::string_view fileName);
 
@@ -153,8 +159,10 @@ public:
 
 private:
     struct ScannedFile;
-    std::vector<ScannedFile> scanFolder();
-    void insertShown(PresetRecord* record);
+    std::vector<ScannedFile> scanFolder(const std::function<bool()>* stop, bool& stopped);
+    PresetRecord* rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped);
+    // Puts the shown list into display order.
+    void sortShown();
     const std::vector<ContentGroupNode>* contentGroups();
     PresetRecord* findSamePreset(const PresetRecord& record);
 
@@ -165,6 +173,8 @@ private:
     CSimpleMutex listMutex_;
     std::vector<PresetRecord*> shown_;
     std::vector<std::unique_ptr<PresetRecord>> all_;
+    // The user records of all_ by file name (a record's file name never changes).
+    std::unordered_map<std::string, PresetRecord*> userRecords_;
     std::atomic<int32_t> shownCount_{0};
     std::atomic<int32_t> lastRecentRank_{0};
 };

@@ -17,6 +17,9 @@
 #include "settings/PresetRecord.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,19 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     const std::vector<ContentGroupNode>* groups = dialog.host().presetContentGroups();
     groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, groups != nullptr ? *groups : noGroups, 0);
 
+    // Every row takes the look of the active preset from these items; the browser watches them
+    // once for all its rows.
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const TabSpec& spec = kTabs[tab];
+        if (model_ == nullptr || spec.activeItem < 0 || (spec.group >= 0 && model_->itemById(spec.group) == nullptr))
+            continue;
+        if (SettingsItem* item = model_->itemById(spec.activeItem))
+            activeWatches_[static_cast<size_t>(tab)] = std::make_unique<ItemWatch>(item, [this] {
+                for (auto& row : rows_)
+                    row->update();
+            }, nullptr);
+    }
+
     tabBar_.setPacking(0);
     tabBar_.setSizePolicy(3, 4);
     choiceBar_.setPacking(2);
@@ -176,10 +192,14 @@ PresetBrowser::~PresetBrowser()
         for (auto& tab : tabs_)
             screen->forgetNamedWidget(tab.get());
     }
-    // The rows first: they watch items and point at the browser.
+    // The rows first: they point at the browser. Last made first: each leaves the lists of
+    // styles, fonts and regions where it stands near their end.
     grid_.arrange({});
     rowIndex_.clear();
-    rows_.clear();
+    while (!rows_.empty())
+        rows_.pop_back();
+    for (auto& watch : activeWatches_)
+        watch.reset();
     if (clearButton_ && clearButton_->parent() != nullptr)
         clearButton_->parent()->removeChild(clearButton_.get());
     tabBar_.removeAllChildren();
@@ -193,6 +213,13 @@ PresetBrowser::~PresetBrowser()
     groupTree_.reset();
 }
 
+SettingsItem* PresetBrowser::activePresetItem(int tab) const
+{
+    if (tab < 0 || tab >= kTabCount || activeWatches_[static_cast<size_t>(tab)] == nullptr)
+        return nullptr;
+    return activeWatches_[static_cast<size_t>(tab)]->item();
+}
+
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
 {
     for (PresetRecord* record : catalog.shownList()) {
@@ -201,6 +228,9 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
         rows_.push_back(std::make_unique<PresetRow>(*this, record));
         rowIndex_[record] = rows_.back().get();
     }
+    // Which tabs a preset belongs to follows from its content states alone: presets that share
+    // them (most do) go through the group tree once.
+    std::map<std::vector<std::pair<int32_t, int32_t>>, std::array<bool, kTabCount>> tabsByContent;
     // Records stay while the catalogue lives; one that left the list is no longer present.
     for (auto& row : rows_) {
         const PresetRecord& r = *row->record();
@@ -214,9 +244,15 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
         facts.builtIn = r.isBuiltIn();
         facts.present = r.isPresent();
         facts.recentRank = r.recentRank();
-        groupTree_->refreshMarks(&r, static_cast<int16_t>(currentTab_), false);
-        for (int tab = 2; tab < kTabCount; ++tab)
-            facts.inTab[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
+        std::vector<std::pair<int32_t, int32_t>> content(r.contentFlags().begin(), r.contentFlags().end());
+        std::sort(content.begin(), content.end());
+        const auto [tabs, fresh] = tabsByContent.try_emplace(std::move(content));
+        if (fresh) {
+            groupTree_->refreshMarks(&r, static_cast<int16_t>(currentTab_), false);
+            for (int tab = 2; tab < kTabCount; ++tab)
+                tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
+        }
+        facts.inTab = tabs->second;
         row->takeFacts(std::move(facts));
     }
 }
@@ -269,6 +305,9 @@ std::vector<PresetRow*> PresetBrowser::sortedRows() const
 
 void PresetBrowser::updateRows()
 {
+    // The rows leave the grid while their visibility is decided: a row shown or hidden inside a
+    // line that holds thousands of hidden ones would measure that whole line again.
+    grid_.arrange({});
     bool anyShown = false;
     bool anyBuiltIn = false;
     for (auto& row : rows_) {

@@ -110,6 +110,8 @@ public:
     void updateRows();
     // True when the tab is current and the row's preset is its active preset.
     bool isTabActivePreset(int tab, const PresetRow& row) const;
+    // The active-preset item a tab's rows compare their preset with (null: none).
+    SettingsItem* activePresetItem(int tab) const;
     // The preset dialog for a record, in the current tab's mode.
     void openPresetDialog(PresetRecord* record);
     const GuiContext& context() const { return context_; }
@@ -165,4 +167,6 @@ private:
     SwitchPanel switch_;
     ScrollPanel scroll_;
     std::unique_ptr<SettingsGroupTree> groupTree_;
+    // The active-preset item of each tab, watched for every row.
+    std::array<std::unique_ptr<ItemWatch>, kTabCount> activeWatches_;
 };

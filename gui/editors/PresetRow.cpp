@@ -55,27 +55,12 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
         addChild(&creationTime_);
         addChild(&description_);
     }
-    // The row follows each tab's active-preset item for its look, but never takes the items'
-    // visibility or enabled state: the watchers stand between.
-    ItemHost* model = browser.model();
-    for (int tab = 0; tab < PresetBrowser::kTabCount; ++tab) {
-        const PresetBrowser::TabSpec& spec = PresetBrowser::tabSpec(tab);
-        if (model == nullptr || spec.activeItem < 0)
-            continue;
-        if (spec.group >= 0 && model->itemById(spec.group) == nullptr)
-            continue;
-        if (SettingsItem* item = model->itemById(spec.activeItem))
-            activeWatches_[static_cast<size_t>(tab)] = std::make_unique<ItemWatch>(item, [this] { update(); }, nullptr);
-    }
 }
 
 PresetRow::~PresetRow()
 {
     if (Screen* screen = browser_.context().screen)
         screen->forgetNamedWidget(this);
-    // Leaving the items' observer lists: no later change pass calls a row that is gone.
-    for (auto& watch : activeWatches_)
-        watch.reset();
     removeAllChildren();
 }
 
@@ -145,12 +130,10 @@ void PresetRow::applyVisibilityRule()
 
 bool PresetRow::isActivePreset(int tab) const
 {
-    if (tab < 0 || tab >= PresetBrowser::kTabCount)
+    const SettingsItem* item = browser_.activePresetItem(tab);
+    if (item == nullptr || facts_.fileName.empty())
         return false;
-    const ItemWatch* watch = activeWatches_[static_cast<size_t>(tab)].get();
-    if (watch == nullptr || watch->item() == nullptr || facts_.fileName.empty())
-        return false;
-    return watch->item()->settingsText(0) == facts_.fileName;
+    return item->settingsText(0) == facts_.fileName;
 }
 
 void PresetRow::update()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/editors/HighlightLabel.h"
-#include "gui/editors/ItemWatch.h"
 #include "gui/toolkit/ItemButton.h"
 
 #include <array>
@@ -37,8 +36,8 @@ struct PresetFacts {
 // occurrence, overlapping ones too, highlighted); it decides from the browser's tab, filter,
 // sort choice and search text whether it is shown; it has the look of the active preset when
 // its preset is the one last loaded for the current tab's group; a click opens the preset
-// dialog for it. The browser owns the rows. A row watches the active-preset items while it
-// lives and leaves them when it dies. GUI thread only.
+// dialog for it. The browser owns the rows and watches the active-preset items for them. GUI
+// thread only.
 class PresetRow : public ItemButton {
 public:
     // Every occurrence of a search text in a text (both folded), overlapping ones included; an
@@ -93,5 +92,4 @@ private:
     std::vector<int32_t> foldedAuthor_;
     std::vector<int32_t> foldedDescription_;
     MemberDelegate<PresetRow> click_;
-    std::array<std::unique_ptr<ItemWatch>, 6> activeWatches_;
 };

@@ -41,6 +41,8 @@ void PresetRowGrid::arrange(const std::vector<Widget*>& cells)
 
 void PresetRowGrid::place()
 {
+    // Every cell moved would measure all lines again: the grid is measured once, at the end.
+    holdLayout();
     for (auto& line : lines_)
         line->removeAllChildren();
     std::vector<Widget*> shown;
@@ -70,4 +72,5 @@ void PresetRowGrid::place()
     }
     for (Widget* cell : hidden)
         lines_[needed - 1]->addChild(cell);
+    releaseLayout();
 }

@@ -1,6 +1,7 @@
 #include "gui/host/LayoutRegion.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -152,9 +153,11 @@ LayoutRegion& LayoutRegion::mergeFrom(const LayoutRegion& source)
 
 void LayoutRegion::removeWidget(RegionMember* widget)
 {
-    auto it = std::find(members_.begin(), members_.end(), widget);
-    if (it != members_.end())
-        members_.erase(it);
+    // From the back: widgets tend to go in the reverse order they came, thousands of list rows
+    // among them, and each would otherwise search and move the whole list.
+    auto it = std::find(members_.rbegin(), members_.rend(), widget);
+    if (it != members_.rend())
+        members_.erase(std::next(it).base());
 }
 
 Insets LayoutRegion::insets() const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -100,7 +101,9 @@ WidgetStyle& WidgetStyle::mergeFrom(const WidgetStyle& source)
 
 void WidgetStyle::removeWidget(StyleMember* widget)
 {
-    auto it = std::find(members_.begin(), members_.end(), widget);
-    if (it != members_.end())
-        members_.erase(it);
+    // From the back: widgets tend to go in the reverse order they came, thousands of list rows
+    // among them, and each would otherwise search and move the whole list.
+    auto it = std::find(members_.rbegin(), members_.rend(), widget);
+    if (it != members_.rend())
+        members_.erase(std::next(it).base());
 }

@@ -622,15 +622,23 @@ void Screen::nameWidget(Widget* widget, std::string key)
     forgetNamedWidget(widget);
     // Blanks would split the key's line of the map.
     std::replace(key.begin(), key.end(), ' ', '_');
+    namedIndex_[widget] = namedWidgets_.size();
     namedWidgets_.emplace_back(std::move(key), widget);
     widgetMapDirty_ = true;
 }
 
 void Screen::forgetNamedWidget(Widget* widget)
 {
-    namedWidgets_.erase(std::remove_if(namedWidgets_.begin(), namedWidgets_.end(),
-                                       [widget](const auto& entry) { return entry.second == widget; }),
-                        namedWidgets_.end());
+    const auto named = namedIndex_.find(widget);
+    if (named == namedIndex_.end())
+        return;
+    namedWidgets_[named->second] = {};
+    namedIndex_.erase(named);
+    if (namedWidgets_.size() <= 2 * namedIndex_.size() + 64)
+        return;
+    std::erase_if(namedWidgets_, [](const auto& entry) { return entry.second == nullptr; });
+    for (std::size_t i = 0; i < namedWidgets_.size(); ++i)
+        namedIndex_[namedWidgets_[i].second] = i;
 }
 
 void Screen::writeWidgetMap() const
@@ -680,7 +688,7 @@ void Screen::writeWidgetMap() const
         }
     }
     for (const auto& [key, widget] : namedWidgets_) {
-        if (widget->effectivelyHidden())
+        if (widget == nullptr || widget->effectivelyHidden())
             continue;
         const Rect r = widget->outerRect();
         out << key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GroupRow;
@@ -202,6 +203,9 @@ private:
     std::string homePage_;
     std::function<bool(const std::string&)> openAddress_;
     std::string widgetMapFile_;
+    // The named widgets in the order they were named (a forgotten one leaves a gap, closed once
+    // the gaps outnumber the names), and where each stands: a browser names thousands of rows.
     std::vector<std::pair<std::string, Widget*>> namedWidgets_;
+    std::unordered_map<const Widget*, std::size_t> namedIndex_;
     bool widgetMapDirty_ = true;
 };

@@ -12,6 +12,7 @@
 #include "params/ItemBinding.h"
 
 #include <algorithm>
+#include <iterator>
 
 HostWindow* Widget::s_window = nullptr;
 Widget* Widget::s_keyFocus = nullptr;
@@ -112,10 +113,11 @@ void Widget::addChild(Widget* child)
 
 bool Widget::removeChild(Widget* child)
 {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end())
+    // From the back: emptying a box of thousands of children takes them last first.
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it == children_.rend())
         return false;
-    children_.erase(it);
+    children_.erase(std::next(it).base());
     child->setParent(nullptr);
     return true;
 }
@@ -580,6 +582,8 @@ namespace {
 bool remeasureStep(Widget* q)
 {
     q->setLayoutLevel(std::max(q->layoutLevel(), 2));
+    if (q->postponeRemeasure())
+        return false;
     const bool countChanged = q->countShownChildren();
     q->arrangeChildren();
     bool changed = q->applyHidden(false);
@@ -607,6 +611,22 @@ void Widget::remeasureAndPropagate(Widget* q)
         if (p->parent_ != nullptr)
             p->parent_->markDirty(1);
     }
+}
+
+bool Widget::postponeRemeasure()
+{
+    if (layoutHolds_ == 0)
+        return false;
+    remeasurePending_ = true;
+    return true;
+}
+
+void Widget::releaseLayout()
+{
+    if (layoutHolds_ == 0 || --layoutHolds_ != 0 || !remeasurePending_)
+        return;
+    remeasurePending_ = false;
+    remeasureAndPropagate(this);
 }
 
 void Widget::propagateLayoutChange(Widget* w)

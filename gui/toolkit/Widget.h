@@ -195,6 +195,13 @@ public:
     static void propagateLayoutChange(Widget* w);
     // Re-measures Q and carries the change up.
     static void remeasureAndPropagate(Widget* q);
+    // Holds the re-measuring of this widget while many of its children come and go: each change
+    // would count and measure all its children again, and a list of thousands of rows would take
+    // the square of their number. What the changes ask for runs once, at the last release.
+    void holdLayout() { ++layoutHolds_; }
+    void releaseLayout();
+    // True (and the re-measuring noted for the release) while the layout is held.
+    bool postponeRemeasure();
     void markDirty(int32_t level);
     virtual void attachToRegion(LayoutRegion* region);
     void detachFromRegion();
@@ -404,6 +411,8 @@ protected:
     bool hidden_ = false;
     bool effectivelyHidden_ = true;
     int32_t layoutLevel_ = 2;
+    int32_t layoutHolds_ = 0;
+    bool remeasurePending_ = false;
     int32_t damageLevel_ = 0;
     Rect damageRect_ {};
     CountedFlag* visibilityCounter_ = nullptr;

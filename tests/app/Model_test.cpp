@@ -71,13 +71,18 @@ protected:
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { shown.emplace_back(r->name(), mode); };
         hooks.nowSeconds = [this] { return clockSeconds; };
         model = std::make_unique<Model>(hooks, &chooser);
+        ASSERT_TRUE(model->startInstance(instanceSetup()));
+    }
+
+    InstanceSetup instanceSetup()
+    {
         InstanceSetup setup;
         setup.pages.overview = &overview;
         setup.pages.allSettings = &allSettings;
         setup.pages.presets = &presets;
         setup.presetsFolder = dir.file(".presets/");
         setup.settingsFilePath = dir.file("instance.ini");
-        ASSERT_TRUE(model->startInstance(std::move(setup)));
+        return setup;
     }
 
     SettingsItem* item(int32_t id) { return model->itemById(id); }
@@ -110,6 +115,64 @@ TEST_F(ModelTest, InstanceSettingsLoadAtStart)
     EXPECT_TRUE(model->loadInstanceSettings());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     EXPECT_TRUE(warnings.empty());
+}
+
+// A save that a kill or a power cut ended leaves its temporaries beside a whole file and backup;
+// the next start removes them and loads the file. A deleted preset's backup stays.
+TEST_F(ModelTest, TemporariesOfCutSavesGoAtTheNextStart)
+{
+    model->closeInstance();
+    const char* const leftovers[] = {"instance.ini.NEW", "instance.ini.bak.NEW", ".presets/Mine.kps.NEW",
+                                     ".presets/Mine.kps.bak.NEW", ".presets/Gone.kps.bak.NEW"};
+    for (const char* name : leftovers)
+        dir.write(name, "[Common]\r\nPre amplifier=8\r\n");
+    dir.write("instance.ini", "[Common]\r\nPre amplifier=7\r\n");
+    dir.write("instance.ini.bak", "[Common]\r\nPre amplifier=6\r\n");
+    dir.write(".presets/Mine.kps", "[Preset info]\r\nName=Mine\r\n");
+    dir.write(".presets/Deleted.kps.bak", "[Preset info]\r\nName=Deleted\r\n");
+
+    ASSERT_TRUE(model->startInstance(instanceSetup()));
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(dir.exists(name)) << name;
+    for (const char* name : {"instance.ini", "instance.ini.bak", ".presets/Mine.kps", ".presets/Deleted.kps.bak"})
+        EXPECT_TRUE(dir.exists(name)) << name;
+}
+
+// A stop that comes while the start reads thousands of presets ends the reading; the preset list
+// is then not whole, so nothing is saved over the settings file in that run.
+TEST_F(ModelTest, StopDuringTheStartsPresetReadingCutsItShortAndSavesNothing)
+{
+    model->closeInstance();
+    for (int i = 0; i < 200; ++i)
+        dir.write(".presets/P" + std::to_string(1000 + i) + ".kps", "[Preset info]\r\nName=P\r\nDate=1\r\n");
+    const std::string settings = "[Common]\r\nPre amplifier=7\r\n";
+    dir.write("instance.ini", settings);
+
+    int asked = 0;
+    InstanceSetup setup = instanceSetup();
+    setup.stopRequested = [&asked] { return ++asked > 2; };
+    ASSERT_TRUE(model->startInstance(std::move(setup)));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(model->catalog()->shownCount(), 128) << "the files read before the stop came";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("The stop came while the presets were being read"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    item(PARAM_PreAmp)->setIntValue(9);
+    EXPECT_FALSE(model->saveSettings());
+    EXPECT_TRUE(model->closeInstance()) << "not saving is no failed save";
+    EXPECT_EQ(dir.read("instance.ini"), settings);
+
+    // The next start reads them all and saves again.
+    setup = instanceSetup();
+    setup.stopRequested = [] { return false; };
+    ASSERT_TRUE(model->startInstance(std::move(setup)));
+    EXPECT_EQ(model->catalog()->shownCount(), 200);
+    EXPECT_TRUE(model->loadInstanceSettings());
+    model->setSettingsSaveEnabled(true);
+    EXPECT_TRUE(model->saveSettings());
 }
 
 // A file written by hand or by a provisioning tool holds only the settings it sets: no preset
@@ -158,14 +221,14 @@ TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
     dir.write("instance.ini.damaged", "first");
     for (int n = 2; n < 100; ++n)
         dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
-    dir.write("instance.ini", "[Preset info]\r\nName=cut");
+    dir.write("instance.ini", "[Preset info]\r\nNam");
     dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n");
     model->loadInstanceSettings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("could not be set aside"), std::string::npos) << warnings[0];
     model->setSettingsSaveEnabled(true);
     EXPECT_FALSE(model->saveSettings());
-    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=cut");
+    EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nNam");
     EXPECT_EQ(dir.read("instance.ini.bak"), "[Preset info]\r\nName=x\r\n");
 }
 
@@ -240,7 +303,8 @@ TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
     EXPECT_EQ(dir.read("instance.ini.damaged"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
     EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=7\r\n"), std::string::npos);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("was changed by another program but is damaged (its last line is cut off). It was "
+    EXPECT_NE(warnings[0].find("was changed by another program but is damaged (line 4 is neither a section nor a "
+                               "setting). It was "
                                "kept as " + dir.file("instance.ini.damaged")),
               std::string::npos)
         << warnings[0];

@@ -1,5 +1,6 @@
 // Runs the built program as a separate process, the way a user or the service manager does.
 
+#include "core/TerminalText.h"
 #include "platform/PerfCounter.h"
 #include "platform/TcpSocket.h"
 #include "tests/app/ProgramRun.h"
@@ -191,7 +192,7 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
     std::filesystem::create_directories(dataFolder());
     {
-        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=cut sh";
+        std::ofstream(settingsFile, std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rur";
         std::ofstream(settingsFile + ".bak", std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=4555\r\n";
     }
     ProgramRun run({}, home.path());
@@ -201,12 +202,12 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
     const std::string out = run.output();
-    const std::string report = "The settings file " + settingsFile + " is damaged (its last line is cut off).";
+    const std::string report = "The settings file " + settingsFile + " is damaged (line 3 is neither a section nor a setting).";
     EXPECT_NE(out.find(report), std::string::npos) << out;
     EXPECT_EQ(out.find(report), out.rfind(report)) << "reported once";
 
     std::ifstream damaged(settingsFile + ".damaged", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=cut sh");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=x\r\n[Rur");
     std::ifstream saved(settingsFile, std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
@@ -248,6 +249,9 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         {{"--help"}, 0, true, ""},
         {{"BOGUS"}, 2, false, "Unknown command line word \"BOGUS\"."},
         {{"-DELAYsoon"}, 2, false, "\"soon\" is not a delay"},
+        // A word's control characters could retitle or clear the terminal: they are escaped.
+        {{"\x1B]0;x\a\x1B[2J"}, 2, false, "Unknown command line word \"\\x1B]0;x\\x07\\x1B[2J\"."},
+        {{"-DELAY\x07"}, 2, false, "\"\\x07\" is not a delay"},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
@@ -257,6 +261,8 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         const std::string& help = c.helpOnOutput ? run.output() : run.errors();
         EXPECT_NE(help.find("Usage:"), std::string::npos) << c.args[0];
         EXPECT_NE(run.errors().find(c.error), std::string::npos) << run.errors();
+        for (const std::string* text : {&run.output(), &run.errors()})
+            EXPECT_EQ(text->find_first_of("\x1B\x07"), std::string::npos) << terminalText(*text);
         EXPECT_EQ(run.output().find(kRunning), std::string::npos);
     }
 }

@@ -3,9 +3,64 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// This test program's own linkat and rename stand in front of the C library's, so that a save
+// can be cut at any of its link and rename calls as a kill or a power cut would cut it: before
+// the call or right after it. They pass every call through unless a test arms them.
+enum class Cut { None, Before, After, FailLinks };
+std::atomic<Cut> g_cut {Cut::None};
+std::atomic<int> g_cutAtCall {0};
+std::atomic<int> g_calls {0};
+
+// Counts the call; true when the process is to end before it.
+bool endsBefore()
+{
+    const Cut cut = g_cut.load();
+    const int call = ++g_calls;
+    return cut == Cut::Before && call == g_cutAtCall.load();
+}
+
+int afterCall(int result)
+{
+    if (g_cut.load() == Cut::After && g_calls.load() == g_cutAtCall.load())
+        ::_exit(9);
+    return result;
+}
+
+} // namespace
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    using Real = int (*)(int, const char*, int, const char*, int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "linkat"));
+    if (g_cut.load() == Cut::FailLinks) {
+        errno = EPERM;  // as a file system without hard links answers
+        return -1;
+    }
+    if (endsBefore())
+        ::_exit(9);
+    return afterCall(real(fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    using Real = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "rename"));
+    if (endsBefore())
+        ::_exit(9);
+    return afterCall(real(from, to));
+}
 
 namespace {
 
@@ -122,4 +177,69 @@ TEST(FileSync, RenameNoReplaceNeverOverwrites)
     EXPECT_TRUE(file_renameNoReplace(dir.file("a"), dir.file("c")));
     EXPECT_EQ(dir.read("c"), "A");
     EXPECT_FALSE(dir.exists("a"));
+}
+
+// A save cut short before or after any of its link and rename calls leaves the settings file
+// and its backup whole: each the older or the newer one, never missing. What it left behind
+// goes at the next start, and the save after that lands as any other.
+TEST(FileSync, SaveCutAtAnyStepLeavesTheFileAndAWholeBackup)
+{
+    for (const Cut cut : {Cut::Before, Cut::After}) {
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(std::string(cut == Cut::Before ? "ended before" : "ended after") + " call "
+                         + std::to_string(call));
+            ScratchFolder dir;
+            const std::string path = dir.file("ZorvikRurez.ini");
+            dir.write("ZorvikRurez.ini", "current");
+            dir.write("ZorvikRurez.ini.bak", "older");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                g_calls = 0;
+                g_cutAtCall = call;
+                g_cut = cut;
+                ::_exit(file_saveWithBackup(path, "newest") == BackupSave::Saved ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool cutShort = WEXITSTATUS(status) == 9;
+            if (!cutShort) {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << "a save not cut short fails";
+            }
+
+            const std::string file = dir.read("ZorvikRurez.ini");
+            const std::string backup = dir.read("ZorvikRurez.ini.bak");
+            EXPECT_TRUE(file == "current" || file == "newest") << file;
+            EXPECT_TRUE(backup == "older" || backup == "current") << "the backup is never missing: " << backup;
+            if (file == "newest") {
+                EXPECT_EQ(backup, "current");
+            }
+
+            file_removeSaveLeftovers(path);
+            EXPECT_FALSE(dir.exists("ZorvikRurez.ini.NEW"));
+            EXPECT_FALSE(dir.exists("ZorvikRurez.ini.bak.NEW"));
+            ASSERT_EQ(file_saveWithBackup(path, "after"), BackupSave::Saved);
+            EXPECT_EQ(dir.read("ZorvikRurez.ini"), "after");
+            EXPECT_EQ(dir.read("ZorvikRurez.ini.bak"), file);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+            if (!cutShort)
+                break;
+        }
+    }
+}
+
+// Where the file system gives no hard links the previous file itself becomes the backup.
+TEST(FileSync, SaveWithoutLinksStillKeepsTheBackup)
+{
+    ScratchFolder dir;
+    dir.write("settings.ini", "current");
+    dir.write("settings.ini.bak", "older");
+    g_cut = Cut::FailLinks;
+    const BackupSave result = file_saveWithBackup(dir.file("settings.ini"), "newest");
+    g_cut = Cut::None;
+    EXPECT_EQ(result, BackupSave::Saved);
+    EXPECT_EQ(dir.read("settings.ini"), "newest");
+    EXPECT_EQ(dir.read("settings.ini.bak"), "current");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }

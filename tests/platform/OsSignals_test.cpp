@@ -44,6 +44,13 @@ TEST(OsSignals, TerminationSignalsAreTakenOnTheWaitingThreadOnly)
         EXPECT_EQ(os_waitTerminationSignal(5000), signal);
     }
     EXPECT_EQ(os_waitTerminationSignal(0), 0) << "each request is taken once";
+    // Long work asks whether a stop waits without taking it from the waiting thread.
+    EXPECT_FALSE(os_terminationPending());
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    EXPECT_TRUE(os_terminationPending());
+    EXPECT_TRUE(os_terminationPending());
+    EXPECT_EQ(os_waitTerminationSignal(5000), SIGTERM);
+    EXPECT_FALSE(os_terminationPending());
     stop = true;
     for (std::thread& t : busy)
         t.join();

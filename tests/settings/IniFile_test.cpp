@@ -268,30 +268,26 @@ TEST_F(IniFileOnDisk, UnusualValuesSurviveASaveAndALoad)
     EXPECT_EQ(back.value("Unknown section", "kept", ""), "as is");
 }
 
-TEST_F(IniFileOnDisk, OverlongLinesArriveInPieces)
+// A line is one entry whatever its length: what stands after 32,767 characters (the size of a
+// fixed line buffer) or far beyond is part of the value, never an entry or a section of its own.
+TEST_F(IniFileOnDisk, EveryLineIsOneEntryWhateverItsLength)
 {
-    // "k=" plus 32,766 characters is a line of 32,768: the first piece takes 32,767 characters,
-    // the last character arrives alone and, having no "=", is skipped. The second line is cut
-    // right after 32,767 characters that begin with a bracket.
-    const std::string value(32766, 'x');
-    const std::string second = "[Section]" + std::string(32767 - 9, 'y') + "z=piece";
-    dir.write("long.kps", "[S]\r\nk=" + value + "\r\n" + second + "\r\nafter=1\r\n");
-    IniSectionMap map;
-    ASSERT_TRUE(readIniFile(false, dir.file("long.kps"), map, nullptr));
-    EXPECT_EQ(map.value("S", "k", "").size(), 32765u);
-    EXPECT_EQ(map.value("Section", "z", ""), "piece")
-        << "a cut piece that begins with a bracket opens a section; the tail parses by itself";
-    EXPECT_EQ(map.value("Section", "after", ""), "1");
-}
-
-TEST_F(IniFileOnDisk, ExactlyMaximalLineIsWhole)
-{
-    const std::string value(32767 - 2, 'x');
-    dir.write("max.kps", "[S]\r\nk=" + value + "\r\nnext=1\r\n");
-    IniSectionMap map;
-    ASSERT_TRUE(readIniFile(false, dir.file("max.kps"), map, nullptr));
-    EXPECT_EQ(map.value("S", "k", ""), value);
-    EXPECT_EQ(map.value("S", "next", ""), "1");
+    for (const std::size_t length : {std::size_t{32765}, std::size_t{32766}, std::size_t{32767}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(length);
+        const std::string section = "[Section]" + std::string(length, 'y') + "z=inside";
+        const std::string text = "[S]\r\nk=" + std::string(length, 'x') + "k=tail\r\n" + section + "\r\nafter=1\r\n";
+        dir.write("long.kps", text);
+        IniSectionMap fromFile;
+        ASSERT_TRUE(readIniFile(false, dir.file("long.kps"), fromFile, nullptr));
+        const IniSectionMap builtIn = parsed(text);
+        for (const IniSectionMap* map : {static_cast<const IniSectionMap*>(&fromFile), &builtIn}) {
+            EXPECT_EQ(map->value("S", "k", ""), std::string(length, 'x') + "k=tail");
+            EXPECT_EQ(map->sections().at("S").size(), 1u);
+            EXPECT_EQ(map->value("Section", "after", ""), "1");
+            EXPECT_EQ(map->sections().at("Section").size(), 1u) << "text after a section's bracket is no entry";
+            EXPECT_EQ(map->sections().size(), 2u);
+        }
+    }
 }
 
 TEST_F(IniFileOnDisk, WriteFailureLeavesTheOldFileIntact)
@@ -351,8 +347,10 @@ TEST(SettingsTextFault, TellsCompleteSettingsFromDamagedText)
         {"empty", "", "empty"},
         {"zero-filled", std::string(4096, '\0'), "NUL"},
         {"NUL inside", good.substr(0, 10) + std::string(1, '\0') + good.substr(10), "NUL"},
-        {"last line cut off", good.substr(0, good.size() - 3), "cut off"},
-        {"cut right after a section", "[Preset info]\r\nk=1\r\n[Com", "cut off"},
+        {"last line without its line end", good.substr(0, good.size() - 2), nullptr},
+        {"hand-written, no line end at all", "[Rurez]\nPort=4800\nRurez OFF RT=new text", nullptr},
+        {"cut inside a setting's key", good.substr(0, good.size() - 5), "line 4"},
+        {"cut inside a section line", "[Preset info]\r\nk=1\r\n[Com", "line 3"},
         {"binary junk line", "[Preset info]\r\n\x8F\x03\xE2\x91\r\nk=1\r\n", "line 2"},
         {"open bracket without close", "[Preset info]\r\n[Common\r\n", "line 2"},
         {"no section the program writes", "[Common]\r\nk=1\r\n", "none of the sections"},
@@ -422,7 +420,7 @@ TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)
         const char* name;
         std::string bytes;
     } damaged[] = {
-        {"truncated", good.substr(0, good.size() - 4)},
+        {"cut inside its last line", good.substr(0, good.size() - 8)},
         {"zero-filled", std::string(good.size(), '\0')},
         {"binary", std::string(kProgramHead, sizeof kProgramHead - 1)},
         {"empty", ""},
@@ -451,6 +449,20 @@ TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)
     }
 }
 
+// A file written by printf, a template or a provisioning tool may end its last line without a
+// line end; it is read as written, not set aside for the backup.
+TEST_F(InstanceFile, HandWrittenFileWithoutAFinalLineEndLoadsAsWritten)
+{
+    dir.write("ZorvikRurez.ini", "[Rurez]\nPort=4800\nRurez OFF RT=new text");
+    dir.write("ZorvikRurez.ini.bak", older);
+    IniSectionMap map;
+    const InstanceSettingsRead r = readInstanceSettingsFile(dir.file("ZorvikRurez.ini"), map, {"Rurez"});
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::File);
+    EXPECT_EQ(r.report, "");
+    EXPECT_EQ(flatten(map), "[Rurez]Port=4800;Rurez OFF RT=new text;");
+    EXPECT_FALSE(dir.exists("ZorvikRurez.ini.damaged"));
+}
+
 TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)
 {
     const std::string path = dir.file("ZorvikRurez.ini");
@@ -467,14 +479,15 @@ TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)
 
     // Damaged file and damaged backup: both stay, the defaults are used.
     dir.write("ZorvikRurez.ini", "junk");
-    dir.write("ZorvikRurez.ini.bak", "[Preset info]\r\nName=cut");
+    dir.write("ZorvikRurez.ini.bak", "[Preset info]\r\nNam");
     IniSectionMap none;
     r = read(none);
     EXPECT_EQ(r.source, InstanceSettingsRead::Source::Nothing);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(dir.read("ZorvikRurez.ini.damaged"), "junk");
-    EXPECT_EQ(dir.read("ZorvikRurez.ini.bak"), "[Preset info]\r\nName=cut");
-    EXPECT_NE(r.report.find("is damaged too (its last line is cut off), so the settings start from their defaults."),
+    EXPECT_EQ(dir.read("ZorvikRurez.ini.bak"), "[Preset info]\r\nNam");
+    EXPECT_NE(r.report.find("is damaged too (line 2 is neither a section nor a setting), so the settings start from "
+                            "their defaults."),
               std::string::npos)
         << r.report;
 

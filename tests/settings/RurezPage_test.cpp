@@ -563,6 +563,30 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 511u) << "what the window shows of a message";
 }
 
+// One line is one entry, however long: a RadioText whose text ends in what looks like another
+// entry is cut to what the item takes and reported, and what follows inside it is no entry.
+TEST_F(RurezPageTest, OverlongLineIsOneEntryWhateverItsLength)
+{
+    const std::string head = "Rurez OFF RT=";
+    // Lengths at which a reader of fixed-length pieces would start a piece at the tail: just past
+    // 32,767 characters, and a line of about 1 MB.
+    for (const std::size_t lineLength : {std::size_t{32767}, std::size_t{32767} * 32}) {
+        SCOPED_TRACE(lineLength);
+        const std::string value = std::string(lineLength - head.size(), 'r') + "Port=9999";
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(loadFile("[Rurez]\r\nPort=4700\r\n" + head + value + "\r\nEnabled=1\r\n"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        tree->refreshPageStates();
+        EXPECT_EQ(published().port, 4700);
+        EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));
+        EXPECT_NE(err.find("[Rurez] Rurez OFF RT=\"" + std::string(40, 'r') + "...\" (" + std::to_string(value.size())
+                           + " characters): longer than 1024 characters, its first 1024 are used\n"),
+                  std::string::npos)
+            << err.substr(0, 2000);
+        EXPECT_EQ(err.find("Port"), std::string::npos) << err.substr(0, 2000);
+    }
+}
+
 TEST_F(RurezPageTest, TextsReachTheRecordByteForByte)
 {
     std::string radioText(1023, 'r');

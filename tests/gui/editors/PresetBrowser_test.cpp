@@ -254,14 +254,22 @@ TEST_F(PresetBrowserTest, ActivePresetOfTheCurrentTabAloneLacksTheInactiveLook)
         EXPECT_EQ(row->hasState(16), row->record() != morning) << row->facts().name;
 }
 
-TEST_F(PresetBrowserTest, RowsLeaveTheItemsTheyWatchWhenTheyDie)
+// The browser watches each active-preset item once for all its rows: thousands of presets add
+// no observers of their own, and all of them leave with the browser.
+TEST_F(PresetBrowserTest, RowsShareOneWatchOfEachItemThatLeavesWithTheBrowser)
 {
     SettingsItem* active = item(ID_PRESETPELRO_ACTIVE_PROCESSING);
     const size_t before = active->valueObservers().size();
-    makeCatalogue();
     ASSERT_NE(buildScreen(), nullptr);
+    const size_t withoutUserPresets = active->valueObservers().size();
+    screen_.reset();
+    EXPECT_EQ(active->valueObservers().size(), before);
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
     changePass();
-    EXPECT_GT(active->valueObservers().size(), before + 3) << "each row watches the item";
+    ASSERT_GE(browserOf(*control).rows().size(), 4u);
+    EXPECT_EQ(active->valueObservers().size(), withoutUserPresets) << "the rows add no watchers of their own";
     screen_.reset();
     EXPECT_EQ(active->valueObservers().size(), before);
     // A change after the rows are gone reaches nobody.

@@ -81,3 +81,64 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
     for (const Case& c : cases)
         EXPECT_EQ(layOut(c.packing, c.children, c.length), c.widths) << "mode " << c.packing << ", length " << c.length;
 }
+
+namespace {
+
+// A column that counts how often it measures its children.
+class CountingColumn : public BoxContainer {
+public:
+    CountingColumn() : BoxContainer(1) {}
+    void arrangeChildren() override
+    {
+        ++arranged;
+        BoxContainer::arrangeChildren();
+    }
+    int arranged = 0;
+};
+
+} // namespace
+
+// A box whose layout is held while many children come and go measures them once, at the
+// release, and ends as the same box measured after every change: a list of thousands of rows
+// is filled in time proportional to their number, not its square.
+TEST(BoxLayout, HeldLayoutMeasuresOnceAtTheReleaseWithTheSameResult)
+{
+    constexpr int kChildren = 300;
+    BoxContainer root(1);
+    CountingColumn held;
+    CountingColumn each;
+    std::vector<std::unique_ptr<Probe>> probes;
+    // The same children twice over, one set for each column.
+    for (int i = 0; i < 2 * kChildren; ++i) {
+        const int k = i % kChildren;
+        probes.push_back(std::make_unique<Probe>(10 + k % 7, 20 + k % 5, k % 2 == 0));
+    }
+    root.addChild(&held);
+    root.addChild(&each);
+    root.setForcedShown(true);
+    held.arranged = each.arranged = 0;
+
+    held.holdLayout();
+    held.holdLayout();
+    for (int i = 0; i < kChildren; ++i)
+        held.addChild(probes[static_cast<std::size_t>(i)].get());
+    held.removeChild(probes[0].get());
+    held.releaseLayout();
+    EXPECT_EQ(held.arranged, 0) << "an inner release leaves the hold in place";
+    held.releaseLayout();
+    EXPECT_EQ(held.arranged, 1);
+    for (int i = kChildren; i < 2 * kChildren; ++i)
+        each.addChild(probes[static_cast<std::size_t>(i)].get());
+    each.removeChild(probes[kChildren].get());
+    EXPECT_GE(each.arranged, kChildren);
+
+    EXPECT_EQ(held.shownChildCount(), kChildren - 1);
+    EXPECT_EQ(held.measuredMinimum(), each.measuredMinimum());
+    EXPECT_EQ(held.measuredPreferred(), each.measuredPreferred());
+    held.releaseLayout();
+    EXPECT_EQ(held.arranged, 1) << "a release without a hold does nothing";
+
+    held.removeAllChildren();
+    each.removeAllChildren();
+    root.removeAllChildren();
+}
