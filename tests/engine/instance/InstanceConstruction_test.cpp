@@ -209,9 +209,9 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
     EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
     EXPECT_EQ(p.activeChainSlotsB.load(), 1);
-    EXPECT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
-    EXPECT_NE(p.chainContextA(), nullptr);
-    EXPECT_NE(p.geometryA(), nullptr);
+    EXPECT_EQ(p.frameworkA(), nullptr) << "the instance runs framework B alone";
+    EXPECT_EQ(p.chainContextA(), nullptr);
+    EXPECT_EQ(p.geometryA(), nullptr);
     EXPECT_EQ(p.blockGeometry().frameLength, -1);
     EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
 
@@ -317,13 +317,19 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
 }
 
-TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatencyOutput)
+TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
 {
     TestStart start;
     const int threadsBefore = threadCountAtRest();
     {
         InstanceProcessor p(nullptr, &start.start);
-        ASSERT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
+        ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
+        p.settings.lowLatencyOutputEnabled = true;
+        p.commitSettings();
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "no low latency output without framework A";
+        p.settings.lowLatencyOutputEnabled = false;
+        p.createFrameworkA();
+        ASSERT_NE(p.frameworkA(), nullptr);
         p.commitSettings();
         EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
         FrameworkA* built = p.frameworkA();
