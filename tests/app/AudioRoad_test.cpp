@@ -96,7 +96,8 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
 }
 
 // The FM and the low latency output run on their devices while the hub's switches want them (the
-// commit writes the switches); without a hub, and the streaming output always, they stay off.
+// commit writes the switches, the low latency output's only while framework A exists to serve it);
+// without a hub, and the streaming output always, they stay off.
 TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
 {
     PageLiveValues live;
@@ -106,17 +107,21 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
     const struct {
         bool fm, lowLatency;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-    for (const auto& c : cases) {
-        processor.settings.fmOutputEnabled = c.fm;
-        processor.settings.lowLatencyOutputEnabled = c.lowLatency;
-        processor.commitSettings();
-        const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
-        EXPECT_EQ(s.io[0].enabled, c.fm);
-        EXPECT_EQ(s.io[1].enabled, c.lowLatency) << "framework A serves it";
-        EXPECT_EQ(s.io[0].device, 5);
-        EXPECT_EQ(s.io[1].device, 6);
-        EXPECT_FALSE(s.io[5].enabled);
-        EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+    for (bool frameworkA : {false, true}) {
+        if (frameworkA)
+            processor.createFrameworkA();
+        for (const auto& c : cases) {
+            processor.settings.fmOutputEnabled = c.fm;
+            processor.settings.lowLatencyOutputEnabled = c.lowLatency;
+            processor.commitSettings();
+            const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+            EXPECT_EQ(s.io[0].enabled, c.fm);
+            EXPECT_EQ(s.io[1].enabled, c.lowLatency && frameworkA) << "only framework A serves it";
+            EXPECT_EQ(s.io[0].device, 5);
+            EXPECT_EQ(s.io[1].device, 6);
+            EXPECT_FALSE(s.io[5].enabled);
+            EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+        }
     }
     const IoSettings none = AudioRoad::ioSettingsFrom(live);
     EXPECT_FALSE(none.io[0].enabled);
@@ -279,3 +284,4 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
     }
     engine.shutdown();
 }
+

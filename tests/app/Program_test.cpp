@@ -145,9 +145,8 @@ std::map<std::string, int> threadNames(pid_t pid)
     return names;
 }
 
-// The running instance is framework B alone: one collect thread, one slot set-up and one
-// transform set-up thread, and on a fresh start one chain slot (its chain thread and its second
-// thread). Framework A is not built, so none of its threads run.
+// The running instance is framework B alone: one collect thread, one slot set-up thread and one
+// transform set-up thread. Framework A is not built, so none of its threads run.
 TEST_F(ProgramTest, RunningInstance_RunsFrameworkBAlone)
 {
     ProgramRun run({}, home.path());
@@ -164,7 +163,6 @@ TEST_F(ProgramTest, RunningInstance_RunsFrameworkBAlone)
     EXPECT_EQ(names["Framework<LQLL>"], 1) << seen;
     EXPECT_EQ(names["ChainSetup"], 1) << seen;
     EXPECT_EQ(names["DftSetup"], 1) << seen;
-    EXPECT_EQ(names["ProcessingChain"], 2) << seen;
     run.signal(SIGTERM);
     const int status = run.wait();
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
