@@ -231,18 +231,25 @@ void SoundCardEngine::shutdown()
     instance_.reset();
 }
 
-void SoundCardEngine::setThreadPlacements(const CpuPlacement* overseer, const CpuPlacement* handover)
+bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, const PlacementSetting& handover)
 {
-    overseerPlacement_.store(overseer, std::memory_order_release);
-    handoverPlacement_.store(handover, std::memory_order_release);
+    // The threads hold the mutex only for one table read and one placement, and never wait for it.
+    if (!placementMutex_.tryLockFor(-1))
+        return false;
+    overseerPlacement_ = overseer;
+    handoverPlacement_ = handover;
+    placementMutex_.unlock();
+    return handover.table != nullptr;
 }
 
-void SoundCardEngine::applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state)
+void SoundCardEngine::applyPlacement(const PlacementSetting& setting, CpuPlacementState& state)
 {
-    if (const CpuPlacement* placement = setting.load(std::memory_order_acquire); placement != nullptr) {
-        const ThreadHandle self = ThreadHandle::current();
-        applyThreadCpuPlacement(&self, *placement, state);
-    }
+    AudioMutexGuard guard(placementMutex_, 0);
+    CpuPlacement placement;
+    if (!guard || setting.table == nullptr || !setting.table->placement(setting.record, placement))
+        return;
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, state);
 }
 
 void SoundCardEngine::overseerMain()

@@ -2,7 +2,6 @@
 
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
-#include "engine/framework/PlacementSource.h"
 #include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"

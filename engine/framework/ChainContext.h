@@ -15,7 +15,6 @@
 class CaptureBlock;
 class ChainStageControl;
 class FftLowpass;
-class PlacementSource;
 class SampleSetPool;
 class SharedRurezSettings;
 class VazurAzeRovede;

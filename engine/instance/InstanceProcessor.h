@@ -30,7 +30,6 @@
 #include "core/SeqlockValue.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/AlignedBuffer.h"
-#include "engine/framework/PlacementSource.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
@@ -42,6 +41,7 @@
 #include "engine/instance/TargetSlots.h"
 #include "platform/CpuInfo.h"
 #include "platform/NetworkAdapters.h"
+#include "platform/ThreadPlacement.h"
 
 #include <atomic>
 #include <cstdint>
