@@ -764,31 +764,6 @@ void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int
                                          writeOffset);
 }
 
-bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
-                                   const float gains[2], int writeOffset)
-{
-    EngineInstance* record = instance_.get();
-    const int slot = slotForKind(kind);
-    if (record == nullptr || slot < kSlotNormalOutput)
-        return false;
-    EngineTargetList* list = record->targetList(slot);
-    if (list == nullptr)
-        return false;
-    if (!lockEngine(kEngineMutexWaitMs))
-        return false;
-    deliverToTargets(record->instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, 0);
-    unlockEngine();
-    return true;
-}
-
-bool SoundCardEngine::needsProcessRestart() const
-{
-    for (int i = fixedDeviceCount_; i < deviceCount(); ++i)
-        if (SoundCardDevice* d = device(i); d != nullptr && d->hostLost())
-            return true;
-    return false;
-}
-
 std::string SoundCardEngine::ioStatusText(int kind) const
 {
     const EngineInstance* record = instance_.get();

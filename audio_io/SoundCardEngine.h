@@ -94,10 +94,6 @@ public:
     // The settings side's pass: writes the six I/Os' requests into their first records and the
     // ASIO choices; carries out a restart request of the processing.
     void applyIoSettings(const IoSettings& settings);
-    // The delivery of one processed block of an output I/O kind into its targets' rings, holding
-    // the device mutex (waiting up to 1000 ms; false when it could not have it).
-    bool deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
-                      const float gains[2], int writeOffset);
     // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
     // waited for at most timeoutMs; its release; the engine-side instance number; and the
     // delivery into the eight targets of an output slot while the caller holds the device mutex
@@ -120,9 +116,6 @@ public:
     void giveFrameworkBack(int instance, int slot) override;
     int inputFramesReady(int instance, bool raw) override;
 
-    // A device's host went away in a way that only a new process recovers from (a JACK server
-    // that stopped): the application should restart itself.
-    bool needsProcessRestart() const;
     // The engine's threads are being stopped.
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     EngineLocks& locks() { return locks_; }

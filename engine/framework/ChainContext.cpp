@@ -175,11 +175,6 @@ void ChainContext::requestStageStop()
         stageEvent_[i].set();
 }
 
-void ChainContext::clearStageStop()
-{
-    stageStop_.store(false, std::memory_order_release);
-}
-
 void ChainContext::startSecondThread(int slot)
 {
     SecondThread& second = second_[slot];

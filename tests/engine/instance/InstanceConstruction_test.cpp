@@ -480,8 +480,10 @@ TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(48000.0f), 2813) << "(48000 x 60 + 512) / 1024";
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(1.0e6f), MpxPowerMeter::kRingCapacity);
     meter->sampleRate = 48000.0f;
-    for (int i = 0; i < 4 * 1024; ++i)
-        meter->addSample(i % 2 == 0 ? 40000.0f : -100.0f);
+    for (int i = 0; i < 4 * 1024; ++i) {
+        const float x = i % 2 == 0 ? 40000.0f : -100.0f;
+        meter->addSamples(&x, 1);
+    }
     EXPECT_EQ(meter->blocksFilled(), 4);
     // Half the samples clamp to 32767, half are -100; the first block met a new ring length and
     // entered as 0.
