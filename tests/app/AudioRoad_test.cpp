@@ -45,6 +45,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return api.running();
     }
+
+    // The started road plays through the card: its input and its normal output (buffer 0.1 s) at
+    // 48 kHz. True once the card's streams run.
+    bool playThroughCard(AudioRoad& road, int card)
+    {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.normalOutputEnabled = true;
+        live.processor.normalOutputBuffer = 0.1f;
+        live.io.input1Device = card;
+        live.io.normalOutputDevice = card;
+        road.applySettings(live);
+        return waitUntilRunning();
+    }
 };
 
 TEST(AudioRoad, InputGainsFollowTheBalance)
@@ -149,14 +163,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
         ASSERT_TRUE(road.start(processor));
         EXPECT_EQ(runner.attachedProcessor(), &processor);
 
-        PageLiveValues live;
-        live.processor.sampleRate = 48000;
-        live.processor.normalOutputEnabled = true;
-        live.processor.normalOutputBuffer = 0.1f;
-        live.io.input1Device = card;
-        live.io.normalOutputDevice = card;
-        road.applySettings(live);
-        ASSERT_TRUE(waitUntilRunning());
+        ASSERT_TRUE(playThroughCard(road, card));
 
         // Each volume for three seconds (the first one also covers the output's one-second
         // fade-in), of which the last half second is measured.
@@ -388,14 +395,7 @@ TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
         ASSERT_TRUE(road.start(processor));
-        PageLiveValues live;
-        live.processor.sampleRate = 48000;
-        live.processor.normalOutputEnabled = true;
-        live.processor.normalOutputBuffer = 0.1f;
-        live.io.input1Device = card;
-        live.io.normalOutputDevice = card;
-        road.applySettings(live);
-        ASSERT_TRUE(waitUntilRunning());
+        ASSERT_TRUE(playThroughCard(road, card));
 
         std::map<std::string, std::vector<int>> placed = settle([](const Thread& t) { return std::vector<int>{t.cpu}; });
         for (const Thread& t : threads)
