@@ -1,7 +1,6 @@
 #include "audio_io/IoStatusReport.h"
 
 #include "audio_io/EngineInstance.h"
-#include "audio_io/SoundCardEngine.h"
 
 bool IoStatusReport::update(int kind, const std::string& text, bool served, std::string& line)
 {
@@ -27,12 +26,6 @@ bool IoStatusReport::update(int kind, const std::string& text, bool served, std:
     told_[kind].clear();
     line = kWorkingAgainText;
     return true;
-}
-
-bool IoStatusReport::take(const SoundCardEngine& engine, int kind, std::string& line)
-{
-    const bool served = engine.ioServed(kind);
-    return update(kind, engine.ioStatusText(kind), served, line);
 }
 
 void IoStatusReport::reset()

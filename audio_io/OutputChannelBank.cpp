@@ -1,7 +1,5 @@
 #include "audio_io/OutputChannelBank.h"
 
-#include "audio_io/AudioMutex.h"
-
 #include <algorithm>
 
 namespace {
@@ -108,22 +106,6 @@ void OutputChannelBank::resetPendingSyncs()
         }
     }
     callbackActive.store(true, std::memory_order_release);
-}
-
-bool OutputChannelBank::applyAssignments(AudioMutex& deviceMutex)
-{
-    channelCount.revert();
-    bool differs = false;
-    for (const auto& entry : channels)
-        differs = differs || entry.isChanged();
-    if (!differs)
-        return true;
-    AudioMutexGuard guard(deviceMutex, kEngineMutexWaitMs);
-    if (!guard)
-        return false;
-    for (auto& entry : channels)
-        entry.revert();
-    return true;
 }
 
 void OutputChannelBank::completePeriod(int frames)

@@ -55,9 +55,6 @@ public:
     // Settles the pairs whose synchronisation found the framework busy (gives it back and clears
     // both flags), then marks the callback active.
     void resetPendingSyncs();
-    // Brings the committed assignments into effect under the device mutex (waiting up to the
-    // engine's 1000 ms) when any differs; false when the mutex was not had.
-    bool applyAssignments(class AudioMutex& deviceMutex);
     // One device period of frames frames has been played: advances each synchronised ring once
     // per (instance, I/O slot), wakes its writer when it waits for room, clears the per-period
     // flags and resets the watchdog. Real-time safe.

@@ -231,18 +231,25 @@ void SoundCardEngine::shutdown()
     instance_.reset();
 }
 
-void SoundCardEngine::setThreadPlacements(const CpuPlacement* overseer, const CpuPlacement* handover)
+bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, const PlacementSetting& handover)
 {
-    overseerPlacement_.store(overseer, std::memory_order_release);
-    handoverPlacement_.store(handover, std::memory_order_release);
+    // The threads hold the mutex only for one table read and one placement, and never wait for it.
+    if (!placementMutex_.tryLockFor(-1))
+        return false;
+    overseerPlacement_ = overseer;
+    handoverPlacement_ = handover;
+    placementMutex_.unlock();
+    return handover.table != nullptr;
 }
 
-void SoundCardEngine::applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state)
+void SoundCardEngine::applyPlacement(const PlacementSetting& setting, CpuPlacementState& state)
 {
-    if (const CpuPlacement* placement = setting.load(std::memory_order_acquire); placement != nullptr) {
-        const ThreadHandle self = ThreadHandle::current();
-        applyThreadCpuPlacement(&self, *placement, state);
-    }
+    AudioMutexGuard guard(placementMutex_, 0);
+    CpuPlacement placement;
+    if (!guard || setting.table == nullptr || !setting.table->placement(setting.record, placement))
+        return;
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, state);
 }
 
 void SoundCardEngine::overseerMain()
@@ -780,31 +787,6 @@ void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int
     if (EngineTargetList* list = record->targetList(slot); list != nullptr)
         OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames, blockFrames, gains,
                                          writeOffset);
-}
-
-bool SoundCardEngine::deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
-                                   const float gains[2], int writeOffset)
-{
-    EngineInstance* record = instance_.get();
-    const int slot = slotForKind(kind);
-    if (record == nullptr || slot < kSlotNormalOutput)
-        return false;
-    EngineTargetList* list = record->targetList(slot);
-    if (list == nullptr)
-        return false;
-    if (!lockEngine(kEngineMutexWaitMs))
-        return false;
-    deliverToTargets(record->instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, 0);
-    unlockEngine();
-    return true;
-}
-
-bool SoundCardEngine::needsProcessRestart() const
-{
-    for (int i = fixedDeviceCount_; i < deviceCount(); ++i)
-        if (SoundCardDevice* d = device(i); d != nullptr && d->hostLost())
-            return true;
-    return false;
 }
 
 std::string SoundCardEngine::ioStatusText(int kind) const

@@ -60,8 +60,19 @@ public:
     // Waits up to 5000 ms for the instance to be disabled, stops both threads (PortAudio is
     // terminated by the overseer), releases the ASIO driver and deletes every device.
     void shutdown();
-    // The CPU placements of the overseer and the hand-over thread (null: none).
-    void setThreadPlacements(const CpuPlacement* overseer, const CpuPlacement* handover);
+    // Where one of the engine's threads reads its CPU placement setting: record `record` of a
+    // placement table in force (the instance's), which the settings may rewrite meanwhile. No
+    // table: the thread is placed no more and keeps what it applied last.
+    struct PlacementSetting {
+        const PlacementSource* table = nullptr;
+        int record = 0;
+    };
+    // The CPU placement settings of the overseer and the hand-over thread, which each applies to
+    // itself at the top of every pass (the system is called only when the placement changed).
+    // Returns whether the hand-over thread's was given. Not on the engine's threads: it waits
+    // until neither thread reads the settings it replaces, so a table may go once it is no longer
+    // named here.
+    bool setThreadPlacements(const PlacementSetting& overseer, const PlacementSetting& handover);
 
     // One pass of the hand-over thread: the instance's start and stop states, the device step,
     // the summaries and the service step.
@@ -83,10 +94,6 @@ public:
     // The settings side's pass: writes the six I/Os' requests into their first records and the
     // ASIO choices; carries out a restart request of the processing.
     void applyIoSettings(const IoSettings& settings);
-    // The delivery of one processed block of an output I/O kind into its targets' rings, holding
-    // the device mutex (waiting up to 1000 ms; false when it could not have it).
-    bool deliverBlock(int kind, int channelCount, const float* block, int frames, int endFrame,
-                      const float gains[2], int writeOffset);
     // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
     // waited for at most timeoutMs; its release; the engine-side instance number; and the
     // delivery into the eight targets of an output slot while the caller holds the device mutex
@@ -109,9 +116,6 @@ public:
     void giveFrameworkBack(int instance, int slot) override;
     int inputFramesReady(int instance, bool raw) override;
 
-    // A device's host went away in a way that only a new process recovers from (a JACK server
-    // that stopped): the application should restart itself.
-    bool needsProcessRestart() const;
     // The engine's threads are being stopped.
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
     EngineLocks& locks() { return locks_; }
@@ -153,8 +157,9 @@ public:
     void createAsioDevice();
 
 private:
-    // Applies a thread's CPU placement setting, when there is one, to the calling thread.
-    static void applyPlacement(const std::atomic<const CpuPlacement*>& setting, CpuPlacementState& state);
+    // Applies a thread's CPU placement setting, when there is one, to the calling thread. Never
+    // waits: a pass that finds the settings being replaced applies them at its next pass.
+    void applyPlacement(const PlacementSetting& setting, CpuPlacementState& state);
     void overseerMain();
     void handoverMain();
     void devicePass(int elapsedMs);
@@ -220,8 +225,11 @@ private:
     int64_t lastHostLookMs_ = INT64_MIN / 2;
     CSimpleThread overseerThread_;
     CSimpleThread handoverThread_;
-    std::atomic<const CpuPlacement*> overseerPlacement_ {nullptr};
-    std::atomic<const CpuPlacement*> handoverPlacement_ {nullptr};
+    // The threads' placement settings: written under placementMutex_, read by the threads while
+    // they hold it (they only try it).
+    AudioMutex placementMutex_;
+    PlacementSetting overseerPlacement_;
+    PlacementSetting handoverPlacement_;
     CpuPlacementState overseerPlacementState_;
     CpuPlacementState handoverPlacementState_;
 };

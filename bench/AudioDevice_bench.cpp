@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio_io/AsioIO.h"
+#include "audio_io/EngineLayout.h"
 #include "audio_io/InputBlockSink.h"
 #include "audio_io/OutputDelivery.h"
 #include "audio_io/SoundCardEngine.h"
@@ -68,7 +69,11 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
     for (auto _ : state) {
         api.runInput(input.data(), kFrames);
         engine.processingPass();
-        engine.deliverBlock(kKindNormalOutput, 2, block.data(), kFrames, kFrames, gains, 0);
+        if (engine.lockEngine(1000)) {
+            engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), kFrames,
+                                    kFrames, gains, 0, 0);
+            engine.unlockEngine();
+        }
         api.runOutput(output.data(), kFrames);
         benchmark::ClobberMemory();
     }

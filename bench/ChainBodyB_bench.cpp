@@ -28,6 +28,7 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/SampleSetPool.h"
+#include "tests/engine/framework/WaitForTransforms.h"
 #include "engine/instance/IoHub.h"
 #include "platform/RealFft.h"
 
@@ -148,7 +149,9 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
             c.thirdStageRate = kRate * 4096.0f / 4458.0f;
         }
         const int32_t hopFrames = c.inputHop();
-        framework->prepareTransforms(c);
+        // The set-up thread prepares the transforms, as it does for the block set-up's offers.
+        if (!waitForTransforms(*framework, c))
+            state.SkipWithError("the transform set-ups did not come");
         framework->setRequestedConfig(c);
         framework->prepareSlots(threads);
         framework->setThreadsInUse(threads);

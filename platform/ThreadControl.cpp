@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,32 +45,43 @@ bool linuxSchedulingFor(int priority, LinuxScheduling& out)
     }
 }
 
-static bool applyScheduling(const ThreadHandle& thread, const LinuxScheduling& scheduling)
+// 0 when the thread has the scheduling, else the error of the call that refused it.
+static int applyScheduling(const ThreadHandle& thread, const LinuxScheduling& scheduling)
 {
     if (!thread.valid())
-        return false;
+        return ESRCH;
     const pthread_t native = static_cast<pthread_t>(thread.native);
     sched_param param{};
     param.sched_priority = scheduling.realtimePriority;
     int currentPolicy = SCHED_OTHER;
     sched_param currentParam{};
-    if (pthread_getschedparam(native, &currentPolicy, &currentParam) != 0)
-        return false;
-    if ((currentPolicy != scheduling.policy || currentParam.sched_priority != param.sched_priority) &&
-        pthread_setschedparam(native, scheduling.policy, &param) != 0)
-        return false;
+    if (const int error = pthread_getschedparam(native, &currentPolicy, &currentParam); error != 0)
+        return error;
+    if (currentPolicy != scheduling.policy || currentParam.sched_priority != param.sched_priority) {
+        if (const int error = pthread_setschedparam(native, scheduling.policy, &param); error != 0)
+            return error;
+    }
     if (scheduling.policy != SCHED_OTHER)
-        return true;
+        return 0;
     // Linux keeps nice values per thread: PRIO_PROCESS with a thread id changes that thread only.
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid), scheduling.nice) == 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid), scheduling.nice) == 0 ? 0 : errno;
 }
 
 bool setThreadPriority(const ThreadHandle& thread, int priority)
 {
     LinuxScheduling scheduling;
-    if (linuxSchedulingFor(priority, scheduling) && applyScheduling(thread, scheduling))
+    const int error = linuxSchedulingFor(priority, scheduling) ? applyScheduling(thread, scheduling) : EINVAL;
+    if (error == 0)
         return true;
-    std::fprintf(stderr, "Setting thread priority to %d failed\n", priority);
+    if (error != EPERM && error != EACCES) {
+        std::fprintf(stderr, "Setting thread priority to %d failed\n", priority);
+        return false;
+    }
+    // Every thread that asks for more than normal meets the same missing right: the first says it
+    // with what to grant, the others keep quiet.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "Setting thread priority to %d failed: %s\n", priority, kPriorityRightText);
     return false;
 }
 

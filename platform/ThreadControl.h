@@ -25,9 +25,17 @@ struct ThreadHandle {
     static ThreadHandle current();
 };
 
-// Sets a thread's priority (Win32 scale, above). On failure prints
-// "Setting thread priority to %d failed\n" with the requested value to standard error and
-// returns false; the thread runs on at its old priority.
+// What the first refused priority says after "Setting thread priority to %d failed: ".
+inline constexpr const char* kPriorityRightText =
+    "this user may not raise thread priorities, so the audio threads run at normal priority; to allow "
+    "it, give a nice limit of -10 (for example \"@audio - nice -10\" in /etc/security/limits.d/audio.conf "
+    "for a member of the audio group) and start the program again; later refusals are not shown";
+
+// Sets a thread's priority (Win32 scale, above). On failure returns false and the thread runs on at
+// its old priority. A refusal for want of the right to raise priorities (no CAP_SYS_NICE, too low a
+// nice limit) is told once per process, the first time, as "Setting thread priority to %d failed: "
+// and kPriorityRightText on one line of standard error; any other failure (a value outside the
+// scale, a thread that has ended) prints "Setting thread priority to %d failed\n" each time.
 bool setThreadPriority(const ThreadHandle& thread, int priority);
 
 // The Linux scheduling a Win32 priority maps to: policy SCHED_OTHER with a nice value, SCHED_IDLE,

@@ -22,6 +22,16 @@ struct CpuPlacementState {
     bool active = false;                 // a placement other than "anywhere" was asked for once
 };
 
+// The thread placements in force, as the threads read them once per block or pass: a table of
+// placements that the settings commit may rewrite meanwhile. A read never waits; it may fail while
+// a commit is under way, and the thread then keeps what it applied last until its next pass.
+class PlacementSource {
+public:
+    virtual ~PlacementSource() = default;
+    // Record `record` of the table; false when no consistent copy could be had now.
+    virtual bool placement(int record, CpuPlacement& out) const = 0;
+};
+
 // The two system calls of a placement; tests put a recorder in place of the real one.
 class ThreadPlacementApi {
 public:

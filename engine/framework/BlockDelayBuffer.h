@@ -83,11 +83,10 @@ public:
     // Records the write position under a position slot 0..16; a negative slot records it under all
     // 17. Larger slots are ignored.
     void snapshotPosition(int32_t slot);
-    // One sample straight into the ring; the position moves on also while the ring is frozen.
-    void pushSample(float x);
-    // count samples as count pushSample calls would store them, with one access mark.
+    // count samples straight into the ring, one after the other, with one access mark; the
+    // position moves on sample by sample also while the ring is frozen (nothing is stored then).
     void pushSamples(const float* source, int32_t count);
-    // One sample of the block driver: staged on a four-times buffer, else pushSample.
+    // One sample of the composite input path: staged on a four-times buffer, else pushed.
     void writeSample(float x);
     // Turns the full staging block into ring samples (see the class comment); leaves
     // stagingFill() at 32 with the other staging block current. Precondition: hasStaging() and a

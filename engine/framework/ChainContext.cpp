@@ -2,7 +2,6 @@
 
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
-#include "engine/framework/PlacementSource.h"
 #include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
@@ -174,11 +173,6 @@ void ChainContext::requestStageStop()
     // One waiter per event: the thread of the block after the slot's block.
     for (int i = 0; i < ringSize_; ++i)
         stageEvent_[i].set();
-}
-
-void ChainContext::clearStageStop()
-{
-    stageStop_.store(false, std::memory_order_release);
 }
 
 void ChainContext::startSecondThread(int slot)

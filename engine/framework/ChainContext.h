@@ -15,7 +15,6 @@
 class CaptureBlock;
 class ChainStageControl;
 class FftLowpass;
-class PlacementSource;
 class SampleSetPool;
 class SharedRurezSettings;
 class VazurAzeRovede;
@@ -129,9 +128,9 @@ public:
     // "incoming" from the thread's pool between 4 and 11. label names the section the block is in.
     void runInputSection(int thread, const char*& label);
 
-    // Wakes every stage wait for a stop: the waits throw ChainStopped until clearStageStop.
+    // Wakes every stage wait for a stop: from then on the waits throw ChainStopped (a stopped
+    // framework does not run again).
     void requestStageStop();
-    void clearStageStop();
     bool stageStopRequested() const { return stageStop_.load(std::memory_order_acquire); }
 
     // --- per-slot storage and second thread ---

@@ -192,14 +192,6 @@ int transformLengths(const BlockConfiguration& config, int32_t (&lengths)[FrameG
 
 } // namespace
 
-void Framework::prepareTransforms(const BlockConfiguration& config)
-{
-    int32_t lengths[FrameGeometry::kPerSlot];
-    const int count = transformLengths(config, lengths);
-    for (int i = 0; i < count; ++i)
-        transformSetups_.prepare(lengths[i]);
-}
-
 bool Framework::transformsReady(const BlockConfiguration& config)
 {
     int32_t lengths[FrameGeometry::kPerSlot];

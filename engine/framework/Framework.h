@@ -172,15 +172,11 @@ public:
     // The real-DFT set-ups of the frame lengths the chain's spectral blocks meet; their blocks
     // bind to it.
     DftSetupCache& transformSetups() { return transformSetups_; }
-    // Sets up every real-DFT length the chain's FFT-domain blocks meet with config (the chain
+    // Whether every real-DFT length the chain's FFT-domain blocks meet with config (the chain
     // frame's span and the output lengths when the span is not the chain frame's length, those
-    // that are not powers of two), in the calling thread, so that no block meets a missing one.
-    // A set-up that knows the next configuration before its first offer may call it first;
-    // setRequestedConfig leaves the work to the set-up thread. Not on the audio path (it plans
-    // and allocates).
-    void prepareTransforms(const BlockConfiguration& config);
-    // Whether every real-DFT length of config (as prepareTransforms) has been set up or tried;
-    // asks the set-up thread for those that have not. Any thread; plans nothing itself.
+    // that are not powers of two) has been set up or tried, so that no block meets a missing one;
+    // asks the set-up thread ("DftSetup") for those that have not. Any thread; plans nothing
+    // itself.
     bool transformsReady(const BlockConfiguration& config);
     // The self-test whose checking side the chain step runs over every block's input, in block
     // order, between stages 2 and 3 while its check switch is on (null: none). It must outlive

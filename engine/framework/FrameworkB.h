@@ -70,7 +70,8 @@ public:
     // --- per block, from the block preparation ---
 
     // 2: the normal and streaming outputs carry the processed signal (ring 3); any other value:
-    // the dry input. Also what submitFrames hands back (see there). OutputSourceOverride gives it.
+    // the dry input. Also what submitFrames hands back (see there). The block set-up gives it
+    // (BlockDriver::returnModeFor).
     std::atomic<int32_t> normalSource{kSourceProcessed};
     // The FM and normal feeds also deliver the not yet final overlap tail of each block.
     std::atomic<bool> provisionalTail{false};

@@ -37,11 +37,6 @@ inline float clippedSquare(float x)
 
 } // namespace
 
-void MpxPowerMeter::addSample(float x)
-{
-    addSamples(&x, 1);
-}
-
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
     // The block's running sum stays in a register: the samples may not alias the meter's fields.

@@ -10,7 +10,7 @@
 // sum of the ring that stays exact however long the meter runs. A sample that is not finite
 // counts as silence: it must never turn a block total into garbage for a whole minute.
 //
-// Threads: addSample and clear run on the thread of framework B's output stage (the collect
+// Threads: addSamples and clear run on the thread of framework B's output stage (the collect
 // thread); sampleRate is written by the block preparation; the read-outs may be taken on any
 // thread while the meter runs (each is one atomic value).
 class MpxPowerMeter {
@@ -23,8 +23,7 @@ public:
 
     MpxPowerMeter();
 
-    // The per-sample step, and the same for n samples in order.
-    void addSample(float x);
+    // The per-sample step for n samples in order.
     void addSamples(const float* x, int32_t n);
     // Back to empty: sum, ring length, index, block count and accumulator 0 (the ring entries are
     // cleared at the first block boundary, which finds a changed ring length).

@@ -189,6 +189,11 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);
     framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
+    // The collect thread runs where the audio recombination thread's placement says; it applies
+    // the placement to itself at its next pass (a table being committed keeps the last one).
+    CpuPlacement recombination;
+    if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
+        framework.setCollectPlacement(recombination);
     // The post-amplifier is the chain's output gain: the collect step delivers at unity.
     framework.outputGain.store(1.0f, std::memory_order_relaxed);
     // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as

@@ -19,8 +19,8 @@ struct StftGeometry;
 // framework B. The first channel of a frame runs the block set-up when one is pending or asked
 // for: one copy of the committed settings for the block (InstanceProcessor::takeBlockSettings), the
 // block plan for the block's rate (BlockPlan), framework B's output source, block
-// configuration, thread count, gains and the chain settings snapshot that the chain threads read
-// once per block. After each block framework B finishes, once a hop of frames has gone in, the
+// configuration, thread count, collect thread placement (the audio recombination entry), gains
+// and the chain settings snapshot that the chain threads read once per block. After each block framework B finishes, once a hop of frames has gone in, the
 // driver measures the chain threads' loads and records the meter histories (at most one record
 // per 512 processing frames).
 //

@@ -6,9 +6,11 @@
 // of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
 // display capture, the thread placements and the settings values that the per-block code and the
 // settings commit share. Framework A (the low latency output's framework) and its chain context
-// are built by createFrameworkA while frameworkAEnabled is set and restrictedIo is clear; the
-// engine's attach primes framework A, and it delivers to the low latency output while the hub's
-// switch of that output is on (no page of this edition switches it on).
+// are built by createFrameworkA only while frameworkAEnabled is set and restrictedIo is clear:
+// the switch is off, so the instance runs framework B alone, every user of framework A (the
+// engine's attach and frame balance, the low latency output's switch) finds it absent, and the
+// low latency output stays off. With framework A built, the engine's attach primes it, and it
+// delivers to the low latency output while the hub's switch of that output is on.
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
@@ -28,7 +30,6 @@
 #include "core/SeqlockValue.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/AlignedBuffer.h"
-#include "engine/framework/PlacementSource.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/CrossThreadSettings.h"
@@ -40,6 +41,7 @@
 #include "engine/instance/TargetSlots.h"
 #include "platform/CpuInfo.h"
 #include "platform/NetworkAdapters.h"
+#include "platform/ThreadPlacement.h"
 
 #include <atomic>
 #include <cstdint>
@@ -97,8 +99,10 @@ private:
     float returned_[2] = {};
 };
 
-// Whether framework A is built with the instance (unless restrictedIo is set).
-inline constexpr bool frameworkAEnabled = true;
+// Whether framework A is built with the instance (unless restrictedIo is set). Off: framework B
+// carries every block; framework A exists only where createFrameworkA is called on purpose (its
+// own tests do).
+inline constexpr bool frameworkAEnabled = false;
 
 class InstanceProcessor : public PlacementSource {
 public:

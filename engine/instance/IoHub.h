@@ -3,7 +3,6 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/OutputHubState.h"
-#include "engine/framework/PlacementSource.h"
 #include "audio_io/DriftResampler.h"
 #include "platform/ThreadPlacement.h"
 
@@ -209,10 +208,10 @@ public:
     // The instance's number; the ASIO channel pair base.
     int32_t instanceNumber = 0;
     // The placements in force (the processor's active table); entry kInputPlacementEntry is the
-    // audio input thread's, which the engine's device service compares with its copy.
+    // audio input thread's: the sound-card engine's hand-over thread reads it there at every pass
+    // (the audio road hands it to the engine).
     static constexpr int kInputPlacementEntry = 22;
     const PlacementSource* inputPlacement = nullptr;
-    CpuPlacement inputPlacementCopy{-1, 0, false};
     // The sound-card engine's record of this instance (the engine the blocks go to).
     EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
     int32_t engineInstanceIndex = 0;

@@ -22,12 +22,6 @@ void TargetSlots::fill(int /*count*/, const CpuPlacement& value)
         entry = value;
 }
 
-void TargetSlots::copyFrom(const TargetSlots& other)
-{
-    for (int i = 0; i < kEntries; ++i)
-        entries[i] = other.entries[i];
-}
-
 CpuPlacement defaultPlacement(int entry)
 {
     const bool forced = entry >= 0 && entry < TargetSlots::kEntries && kPlacementRoles[entry].forcedByDefault;

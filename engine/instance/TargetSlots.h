@@ -28,8 +28,6 @@ struct TargetSlots {
     void fill(int count, const CpuPlacement& value);
     // The same for the second table.
     void fillAlt(int count, const CpuPlacement& value) { fill(count, value); }
-    // Copies every entry of other.
-    void copyFrom(const TargetSlots& other);
 };
 
 // The placement with which construction starts every entry before the defaults: core -1, mask 0,

@@ -13,6 +13,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sched.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,6 +44,20 @@ protected:
         while (!api.running() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return api.running();
+    }
+
+    // The started road plays through the card: its input and its normal output (buffer 0.1 s) at
+    // 48 kHz. True once the card's streams run.
+    bool playThroughCard(AudioRoad& road, int card)
+    {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.normalOutputEnabled = true;
+        live.processor.normalOutputBuffer = 0.1f;
+        live.io.input1Device = card;
+        live.io.normalOutputDevice = card;
+        road.applySettings(live);
+        return waitUntilRunning();
     }
 };
 
@@ -129,7 +148,8 @@ TEST(AudioRoad, TheBlockSizeOverruleChoosesHowTheStreamsOpen)
 }
 
 // The FM and the low latency output run on their devices while the hub's switches want them (the
-// commit writes the switches); without a hub, and the streaming output always, they stay off.
+// commit writes the switches, the low latency output's only while framework A exists to serve it);
+// without a hub, and the streaming output always, they stay off.
 TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
 {
     PageLiveValues live;
@@ -139,17 +159,21 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
     const struct {
         bool fm, lowLatency;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-    for (const auto& c : cases) {
-        processor.settings.fmOutputEnabled = c.fm;
-        processor.settings.lowLatencyOutputEnabled = c.lowLatency;
-        processor.commitSettings();
-        const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
-        EXPECT_EQ(s.io[0].enabled, c.fm);
-        EXPECT_EQ(s.io[1].enabled, c.lowLatency) << "framework A serves it";
-        EXPECT_EQ(s.io[0].device, 5);
-        EXPECT_EQ(s.io[1].device, 6);
-        EXPECT_FALSE(s.io[5].enabled);
-        EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+    for (bool frameworkA : {false, true}) {
+        if (frameworkA)
+            processor.createFrameworkA();
+        for (const auto& c : cases) {
+            processor.settings.fmOutputEnabled = c.fm;
+            processor.settings.lowLatencyOutputEnabled = c.lowLatency;
+            processor.commitSettings();
+            const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+            EXPECT_EQ(s.io[0].enabled, c.fm);
+            EXPECT_EQ(s.io[1].enabled, c.lowLatency && frameworkA) << "only framework A serves it";
+            EXPECT_EQ(s.io[0].device, 5);
+            EXPECT_EQ(s.io[1].device, 6);
+            EXPECT_FALSE(s.io[5].enabled);
+            EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+        }
     }
     const IoSettings none = AudioRoad::ioSettingsFrom(live);
     EXPECT_FALSE(none.io[0].enabled);
@@ -172,14 +196,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
         ASSERT_TRUE(road.start(processor));
         EXPECT_EQ(runner.attachedProcessor(), &processor);
 
-        PageLiveValues live;
-        live.processor.sampleRate = 48000;
-        live.processor.normalOutputEnabled = true;
-        live.processor.normalOutputBuffer = 0.1f;
-        live.io.input1Device = card;
-        live.io.normalOutputDevice = card;
-        road.applySettings(live);
-        ASSERT_TRUE(waitUntilRunning());
+        ASSERT_TRUE(playThroughCard(road, card));
 
         // Each volume for three seconds (the first one also covers the output's one-second
         // fade-in), of which the last half second is measured.
@@ -308,6 +325,122 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
             EXPECT_EQ(processor.settings.inputSampleRate, int32_t(c.server)) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+namespace {
+
+// The processors the calling process may run on.
+std::vector<int> allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
+// The processors each thread of this process with one of the names may run on, by name (Linux
+// keeps 15 characters of a thread's name); a name held by more than one thread counts as unknown.
+std::map<std::string, std::vector<int>> placementsOf(const std::vector<std::string>& names)
+{
+    std::map<std::string, std::vector<int>> found;
+    std::map<std::string, int> seen;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || std::find(names.begin(), names.end(), name) == names.end())
+            continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set) != 0)
+            continue;
+        std::vector<int> cpus;
+        for (int cpu = 0; cpu < 32; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
+        if (++seen[name] == 1)
+            found[name] = cpus;
+        else
+            found.erase(name);
+    }
+    return found;
+}
+
+} // namespace
+
+// The audio threads run where the instance's placements say, and follow a committed change: the
+// sound-card engine's device service thread (entry 20) and hand-over thread (entry 22, the audio
+// input thread) and framework B's collect thread (entry 23, with the runner's processing thread).
+TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
+{
+    const std::vector<int> cpus = allowedProcessors();
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "one processor: every placement looks alike";
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    struct Thread {
+        const char* name;
+        int entry;
+        int cpu;
+    };
+    const Thread threads[] = {{"OverseerThread", 20, cpus.front()},
+                              {"SCProcessingThr", 22, cpus.back()},
+                              {"Framework<LQLL>", 23, cpus.front()},
+                              {"Processing", 23, cpus.front()}};
+    std::vector<std::string> names;
+    for (const Thread& t : threads)
+        names.push_back(t.name);
+    // Waits (bounded) until every thread runs on what want(thread) gives, feeding the road meanwhile.
+    auto settle = [&](auto want) {
+        std::map<std::string, std::vector<int>> now;
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             std::chrono::steady_clock::now() < until;) {
+            pacing.play(0.05, 440.0, 0.5f);
+            now = placementsOf(names);
+            bool all = true;
+            for (const Thread& t : threads)
+                all = all && now[t.name] == want(t);
+            if (all)
+                break;
+        }
+        return now;
+    };
+    auto text = [](const std::vector<int>& cpus) {
+        std::string s;
+        for (int cpu : cpus)
+            s += std::to_string(cpu) + " ";
+        return s;
+    };
+
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
+    for (const Thread& t : threads)
+        processor.placementSettings.entries[t.entry] = CpuPlacement{t.cpu, 0xFFFFFFFF, true};
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(playThroughCard(road, card));
+
+        std::map<std::string, std::vector<int>> placed = settle([](const Thread& t) { return std::vector<int>{t.cpu}; });
+        for (const Thread& t : threads)
+            EXPECT_EQ(placed[t.name], std::vector<int>{t.cpu}) << t.name << " runs on " << text(placed[t.name]);
+
+        // "Any" again: each thread goes back to every processor at its next pass.
+        for (const Thread& t : threads)
+            processor.placementSettings.entries[t.entry] = CpuPlacement{kCpuCoreAny, 0xFFFFFFFF, false};
+        processor.commitSettings();
+        placed = settle([&](const Thread&) { return cpus; });
+        for (const Thread& t : threads)
+            EXPECT_EQ(placed[t.name], cpus) << t.name << " runs on " << text(placed[t.name]);
         road.stop();
     }
     engine.shutdown();

@@ -16,12 +16,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -127,6 +129,44 @@ TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
     if (none != std::string::npos) {
         EXPECT_EQ(errors.find("No sound device found", none + 1), std::string::npos) << errors;
     }
+}
+
+// How many of the program's threads carry each name (Linux keeps 15 characters of a name).
+std::map<std::string, int> threadNames(pid_t pid)
+{
+    std::map<std::string, int> names;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name))
+            ++names[name];
+    }
+    return names;
+}
+
+// The running instance is framework B alone: one collect thread, one slot set-up thread and one
+// transform set-up thread. Framework A is not built, so none of its threads run.
+TEST_F(ProgramTest, RunningInstance_RunsFrameworkBAlone)
+{
+    ProgramRun run({}, home.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
+    // The runner's processing thread starts once the instance is built and attached.
+    std::map<std::string, int> names = threadNames(run.pid());
+    for (const int64_t until = processClockMs() + kGenerousMs; names["Processing"] == 0 && processClockMs() < until;
+         names = threadNames(run.pid()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string seen;
+    for (const auto& [name, count] : names)
+        seen += name + " x" + std::to_string(count) + "\n";
+    EXPECT_EQ(names["Framework<LQLL>"], 1) << seen;
+    EXPECT_EQ(names["ChainSetup"], 1) << seen;
+    EXPECT_EQ(names["DftSetup"], 1) << seen;
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
 }
 
 TEST_F(ProgramTest, CleanStop_SavesTheSettingsAndTheNextStartLoadsThem)

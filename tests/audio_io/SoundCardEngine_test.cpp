@@ -5,6 +5,7 @@
 #include "audio_io/DeviceInput.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
+#include "audio_io/EngineLayout.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/IoStatusReport.h"
 #include "audio_io/OutputDelivery.h"
@@ -117,7 +118,11 @@ TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
 
     std::vector<float> block(2 * OutputDelivery::kChannelStride, 16384.0f);
     const float gains[2] = {1.0f, 1.0f};
-    ASSERT_TRUE(engine.deliverBlock(kKindNormalOutput, 2, block.data(), 256, 256, gains, 0));
+    // The delivery as the hub makes it: under the engine mutex, into the output slot's targets.
+    ASSERT_TRUE(engine.lockEngine(1000));
+    engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
+                            0, 0);
+    engine.unlockEngine();
     api.runOutput(out.data(), 256);
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[511], 0.5f);
@@ -249,7 +254,7 @@ TEST_F(EngineFixture, AJackServerThatStoppedLeavesItsStreamsAndAsksForANewProces
     EXPECT_EQ(api.abandonedCount, 2);
     for (const FakePortAudio::Stream& stream : api.streams)
         EXPECT_FALSE(stream.closed);
-    EXPECT_TRUE(engine.needsProcessRestart());
+    EXPECT_TRUE(device->hostLost());
     const int terminated = api.terminateCount;
     for (int i = 0; i < 3; ++i)
         engine.overseerPass(10000);
@@ -409,7 +414,7 @@ TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheSe
     EXPECT_EQ(api.abandonedCount, 0);
     for (const FakePortAudio::Stream& stream : api.streams)
         EXPECT_TRUE(stream.closed);
-    EXPECT_FALSE(engine.needsProcessRestart());
+    EXPECT_FALSE(device->hostLost());
     EXPECT_FALSE(engine.ioStatusText(kKindInput).empty());
 
     // It starts again: the next allowed re-reading finds it and the device runs again.
@@ -487,7 +492,7 @@ TEST_F(EngineFixture, AJackServerThatStopsAndComesBackIsToldOnceEachWay)
     auto look = [&] {
         for (int kind : {kKindInput, kKindNormalOutput}) {
             std::string line;
-            if (report.take(engine, kind, line))
+            if (report.update(kind, engine.ioStatusText(kind), engine.ioServed(kind), line))
                 lines.push_back(std::string(kind == kKindInput ? "Input" : "Normal output") + ": " + line);
         }
     };
@@ -636,7 +641,7 @@ TEST_F(EngineFixture, ASilentJackDeviceOfTheProgramsOwnClientIsReopenedNotAbando
     engine.device(1)->timeoutMs = 100;
     engine.overseerPass(1000);
     EXPECT_EQ(api.abandonedCount, 0);
-    EXPECT_FALSE(engine.needsProcessRestart());
+    EXPECT_FALSE(engine.device(1)->hostLost());
     EXPECT_GT(api.streams.size(), opened);
     EXPECT_TRUE(api.running());
 }

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -304,6 +308,47 @@ TEST(ThreadPriority, RaisingWorksWithTheRightOrIsReportedWithout)
     thread.join();
     if (nice == -5)
         EXPECT_EQ(err, "");  // root, or a nice limit that allows it
-    else
-        EXPECT_EQ(err, "Setting thread priority to 1 failed\n");
+    else  // told once per process, with what to grant
+        EXPECT_TRUE(err.empty() || err == "Setting thread priority to 1 failed: " + std::string(kPriorityRightText) + "\n")
+            << err;
+}
+
+namespace {
+
+// In the calling process from here on: no right to raise a thread's priority, whoever runs the
+// test (the nice limit at its lowest, CAP_SYS_NICE dropped).
+void dropPriorityRights()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NICE, &none);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    data[CAP_TO_INDEX(CAP_SYS_NICE)].permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    syscall(SYS_capset, &header, data);
+}
+
+} // namespace
+
+// Without the right, every thread that asks for a raised priority is refused for the same reason:
+// the first refusal says what to grant, on one line, and the others keep quiet; a value outside the
+// scale is still told each time.
+TEST(ThreadPriorityDeathTest, WithoutTheRightOnlyTheFirstRefusalIsTold)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dropPriorityRights();
+            for (int priority : {THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST, 7, 7}) {
+                CSimpleThread thread;
+                thread.start([] {}, "raised", priority);
+                thread.join();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Setting thread priority to 2 failed: this user may not raise thread priorities[^\n]*nice limit[^\n]*\n"
+        "Setting thread priority to 7 failed\nSetting thread priority to 7 failed\n$");
 }

@@ -54,8 +54,8 @@ TEST(TiltFilter, SlopeFromTheTwoTiltValues)
     const Case cases[] = {
         {1.0f, 2.0f, false, 2.0f},       {2.0f, 1.0f, false, -2.0f},
         {1.0f, 1.1f, false, 5.0f},       {0.3f, 0.7f, true, -100000.0f},
-        {5.0f, 5.0f, false, -100000.0f}, {4.5f, 2.0f, false, -2.0f},
-        {4.49f, 5.0f, false, 4.49f},
+        {3.0f, 3.0f, false, -100000.0f}, {5.0f, 5.0f, false, -100000.0f},
+        {4.5f, 2.0f, false, -2.0f},      {4.49f, 5.0f, false, 4.49f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));

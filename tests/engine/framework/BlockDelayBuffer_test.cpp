@@ -97,7 +97,8 @@ TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
     b.writeBlockDirect(v.data(), 100);
     EXPECT_EQ(b.writeIndex(), 0);
     EXPECT_EQ(ringAt(b, 0), 1e-11f);
-    b.pushSample(5.0f);
+    const float five = 5.0f;
+    b.pushSamples(&five, 1);
     EXPECT_EQ(b.writeIndex(), 1) << "a sample write moves on while nothing is stored";
     EXPECT_EQ(ringAt(b, 0), 1e-11f);
 

@@ -66,7 +66,7 @@ TEST_F(ChainBodyBRates, AToneComesBackAtItsFrequencyAndLevel)
         ChainBodyB body;
         RecordingDelivery delivery;
         FrameworkRig rig(&body, &delivery);
-        rig.framework->prepareTransforms(c.config);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c.config));
         ASSERT_TRUE(rig.framework->setRequestedConfig(c.config));
         ASSERT_FALSE(rig.framework->configWaitsForTransforms());
         const double rate = c.config.inputRate;
@@ -101,7 +101,7 @@ TEST_F(ChainBodyBRates, GeometryRecordsCarryTheBodysWindows)
     ChainBodyB body;
     FrameworkRig rig(&body);
     const BlockConfiguration c = rateChange(48000.0f, 4458, 1);
-    rig.framework->prepareTransforms(c);
+    ASSERT_TRUE(waitForTransforms(*rig.framework, c));
     ASSERT_TRUE(rig.framework->setRequestedConfig(c));
     const float side[2] = {0.0f, 0.0f};
     for (int32_t t = 0; t < 4 * c.inputBlockFrames; ++t) {
@@ -131,7 +131,7 @@ TEST_F(ChainBodyBRates, SwitchingBetweenPreparedLengthsTouchesNoHeap)
     FrameworkRig rig(&body);
     const BlockConfiguration configs[2] = {rateChange(48000.0f, 4458, 1), rateChange(48000.0f, 4460, 1)};
     for (const BlockConfiguration& c : configs)
-        rig.framework->prepareTransforms(c);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
     const float side[2] = {0.0f, 0.0f};
     auto feed = [&](int32_t frames) {
         for (int32_t t = 0; t < frames; ++t) {

@@ -56,13 +56,13 @@ TEST(ChainTransforms, NewConfigurationWaitsForItsLengthsOffTheCallingThread)
     EXPECT_FALSE(setups.tried(30002)) << "a refused configuration prepares nothing";
 }
 
-TEST(ChainTransforms, PreparedConfigurationIsTakenAtOnce)
+TEST(ChainTransforms, AConfigurationWhoseTransformsAreReadyIsTakenAtOnce)
 {
     FrameworkRig rig;
     BlockConfiguration c = smallBlocks(256);
     c.blockFrames = 4460;
     c.overlapFrames = 2230;
-    rig.framework->prepareTransforms(c);
+    ASSERT_TRUE(waitForTransforms(*rig.framework, c));
     ASSERT_TRUE(rig.framework->setRequestedConfig(c));
     EXPECT_FALSE(rig.framework->configWaitsForTransforms());
     EXPECT_EQ(rig.framework->requestedConfig().blockFrames, 4460);

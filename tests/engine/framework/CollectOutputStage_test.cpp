@@ -6,8 +6,8 @@
 #include "engine/framework/CollectOutputStage.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
-#include "engine/framework/OutputSourceOverride.h"
 #include "engine/framework/PassThroughBody.h"
+#include "engine/instance/BlockDriver.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -325,27 +325,23 @@ TEST(CollectOutputStage, DrySourceDeliversTheInputTimesTheGainWithoutTail)
 TEST(CollectOutputStage, OverrideSwitchedOffBringsTheProcessedSignalBack)
 {
     StageRig s;
-    OutputSourceOverride override;
     std::vector<float> returned;
-    auto feedBlock = [&](int64_t first) {
-        override.update();
-        s.fw().normalSource = override.normalSource();
+    // The block set-up's source for the host return target, as it sets it before each block.
+    auto feedBlock = [&](int64_t first, bool overridden, int32_t target) {
+        s.fw().normalSource = BlockDriver::returnModeFor(overridden, target);
         returned.clear();
         ASSERT_TRUE(s.rig.feedRamp(first, 128, &returned));
     };
-    override.switchOn = true;
-    override.target = OutputSourceOverride::kSilence;
+    constexpr int32_t kSilence = 0;
+    constexpr int32_t kUnprocessedInput = 2;
     for (int b = 0; b < 4; ++b)
-        feedBlock(1 + 128 * b);
+        feedBlock(1 + 128 * b, true, kSilence);
     for (float v : returned)
         EXPECT_EQ(v, 0.0f);
-    override.switchOn = false;
-    feedBlock(1 + 128 * 4);
+    feedBlock(1 + 128 * 4, false, kSilence);
     EXPECT_NE(returned[0], 0.0f) << "the processed ring comes back with the switch off";
     EXPECT_EQ(returned[2], returned[0] + 1.0f);
-    override.switchOn = true;
-    override.target = OutputSourceOverride::kUnprocessedInput;
-    feedBlock(1 + 128 * 5);
+    feedBlock(1 + 128 * 5, true, kUnprocessedInput);
     EXPECT_EQ(returned[0], static_cast<float>(1 + 128 * 5)) << "the frame as it came";
 }
 
@@ -389,7 +385,7 @@ TEST(CollectOutputStage, ANonFiniteBlockComesOutAsSilenceAndLeavesTheMeterIntact
         }
         if (b.kind == 0)
             for (int32_t i = 0; i < b.count; ++i)
-                reference.addSample(b.left[static_cast<std::size_t>(i)]);
+                reference.addSamples(&b.left[static_cast<std::size_t>(i)], 1);
     }
     EXPECT_GE(silentFrames, 2 * 128) << "the poisoned block and the tail it left";
     EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
@@ -722,7 +718,7 @@ TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileO
         reference.sampleRate = 48000.0f;
         // Rings 0 and 2 carry the same pass-through signal: either feed gives the same reading.
         for (float x : s.recorder.stream(0))
-            reference.addSample(x);
+            reference.addSamples(&x, 1);
         EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
         EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 3);
 
@@ -736,8 +732,8 @@ TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileO
     // Without an FM feed the meter is neither run nor cleared.
     StageRig s;
     s.fw().mpxPowerMeter.sampleRate = 48000.0f;
-    for (int i = 0; i < 2048; ++i)
-        s.fw().mpxPowerMeter.addSample(100.0f);
+    const std::vector<float> hundreds(2048, 100.0f);
+    s.fw().mpxPowerMeter.addSamples(hundreds.data(), 2048);
     s.feed(1, 128 * 4);
     EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 2);
 }

@@ -6,6 +6,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
+#include "tests/engine/framework/WaitForTransforms.h"
 #include "tests/support/TempFolder.h"
 
 #include <atomic>

@@ -10,7 +10,7 @@ namespace {
 void feed(MpxPowerMeter& meter, float x, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
-        meter.addSample(x);
+        meter.addSamples(&x, 1);
 }
 
 TEST(MpxPowerMeter, RingSpansAMinuteAtTheRateUpTo192kHz)

@@ -11,6 +11,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "platform/RealFft.h"
+#include "tests/engine/framework/WaitForTransforms.h"
 #include "tests/support/HeapCallCounter.h"
 #include "tests/support/ToneFit.h"
 
@@ -104,7 +105,7 @@ protected:
         processor = std::make_unique<InstanceProcessor>(nullptr, nullptr, nullptr, recorder.get());
         FrameworkB& framework = processor->frameworkB();
         const BlockConfiguration c = blocks(span);
-        framework.prepareTransforms(c);
+        ASSERT_TRUE(waitForTransforms(framework, c));
         ASSERT_TRUE(framework.setRequestedConfig(c));
         ASSERT_FALSE(framework.configWaitsForTransforms());
         framework.spectralOptions[0] = bandShape;

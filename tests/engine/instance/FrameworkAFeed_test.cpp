@@ -49,6 +49,7 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
             // The engine outlives the processor, whose threads may hand it blocks until they stop.
             CountingEngine engine;
             InstanceProcessor p;
+            p.createFrameworkA();
             ASSERT_NE(p.frameworkA(), nullptr);
             p.ioHub().setEngine(&engine);
             p.settings.chainSlotsA = slots;
@@ -75,6 +76,7 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
 TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
 {
     InstanceProcessor p;
+    p.createFrameworkA();
     p.frameworkABlockExponent = 12;
     p.frameworkAOverlapMode = 2;
     p.settings.chainSlotsA = 9;

@@ -209,9 +209,9 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
     EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
     EXPECT_EQ(p.activeChainSlotsB.load(), 1);
-    EXPECT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
-    EXPECT_NE(p.chainContextA(), nullptr);
-    EXPECT_NE(p.geometryA(), nullptr);
+    EXPECT_EQ(p.frameworkA(), nullptr) << "the instance runs framework B alone";
+    EXPECT_EQ(p.chainContextA(), nullptr);
+    EXPECT_EQ(p.geometryA(), nullptr);
     EXPECT_EQ(p.blockGeometry().frameLength, -1);
     EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
 
@@ -317,13 +317,19 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
 }
 
-TEST(InstanceConstruction, FrameworkAIsBuiltWithTheInstanceAndServesTheLowLatencyOutput)
+TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
 {
     TestStart start;
     const int threadsBefore = threadCountAtRest();
     {
         InstanceProcessor p(nullptr, &start.start);
-        ASSERT_NE(p.frameworkA(), nullptr) << "framework A is built with the instance";
+        ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
+        p.settings.lowLatencyOutputEnabled = true;
+        p.commitSettings();
+        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "no low latency output without framework A";
+        p.settings.lowLatencyOutputEnabled = false;
+        p.createFrameworkA();
+        ASSERT_NE(p.frameworkA(), nullptr);
         p.commitSettings();
         EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
         FrameworkA* built = p.frameworkA();
@@ -474,8 +480,10 @@ TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(48000.0f), 2813) << "(48000 x 60 + 512) / 1024";
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(1.0e6f), MpxPowerMeter::kRingCapacity);
     meter->sampleRate = 48000.0f;
-    for (int i = 0; i < 4 * 1024; ++i)
-        meter->addSample(i % 2 == 0 ? 40000.0f : -100.0f);
+    for (int i = 0; i < 4 * 1024; ++i) {
+        const float x = i % 2 == 0 ? 40000.0f : -100.0f;
+        meter->addSamples(&x, 1);
+    }
     EXPECT_EQ(meter->blocksFilled(), 4);
     // Half the samples clamp to 32767, half are -100; the first block met a new ring length and
     // entered as 0.

@@ -53,7 +53,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpen
     p.restrictedIo = false;
     p.commitSettings();
     EXPECT_TRUE(hub.connectionEnabled[3].load());
-    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "framework A, built with the instance, serves the low-latency output";
+    EXPECT_FALSE(hub.connectionEnabled[1].load()) << "the instance has no framework A to serve the low-latency output";
+    p.createFrameworkA();
+    p.commitSettings();
+    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "framework A, where it is built, serves the low-latency output";
 }
 
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
