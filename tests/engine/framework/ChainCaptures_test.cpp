@@ -84,7 +84,7 @@ TEST_F(ChainCaptures, ASteadyToneIsCapturedAtAnEvenLevel)
         FrameworkRig rig(&body);
         link(rig);
         const BlockConfiguration c = chainBlocks(overlap);
-        rig.framework->prepareTransforms(c);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
         ASSERT_TRUE(rig.framework->setRequestedConfig(c));
         feedTone(rig, 0, static_cast<int64_t>(kRate));
         rig.framework->stop();
@@ -110,7 +110,7 @@ TEST_F(ChainCaptures, SwitchingTheOverlapRebuildsTheWeightsWithoutTheHeap)
     link(rig);
     const BlockConfiguration configs[2] = {chainBlocks(2048), chainBlocks(2560)};
     for (const BlockConfiguration& c : configs)
-        rig.framework->prepareTransforms(c);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
     ASSERT_TRUE(rig.framework->prepareSlots(0));
     rig.framework->setThreadsInUse(0);
     ASSERT_TRUE(rig.framework->setRequestedConfig(configs[0]));
