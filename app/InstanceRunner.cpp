@@ -307,16 +307,3 @@ void InstanceRunner::applyCpuPlacement(const CpuPlacement& placement)
     const ThreadHandle handle = scheduler_->handle();
     applyThreadCpuPlacement(&handle, placement, schedulerPlacementState_);
 }
-
-int32_t InstanceRunner::frameInterval() const
-{
-    InstanceProcessor* p = attached_.load(std::memory_order_acquire);
-    if (p == nullptr)
-        return 30;
-    float fps = p->framesPerSecond();
-    if (!(fps >= 0.5f))
-        fps = 0.5f;
-    if (fps > 250.0f)
-        fps = 250.0f;
-    return static_cast<int32_t>(1000.0f / fps);
-}

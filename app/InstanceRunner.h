@@ -151,10 +151,6 @@ public:
     // Applies a placement to the scheduler thread while it runs.
     void applyCpuPlacement(const CpuPlacement& placement);
 
-    // The frame ticker's wait between frames in milliseconds: 30 without an instance, else 1000
-    // over the display's frames per second held to 0.5 .. 250 (single precision, truncated).
-    int32_t frameInterval() const;
-
     // --- state ---
 
     InstanceProcessor* attachedProcessor() const { return attached_.load(std::memory_order_acquire); }
