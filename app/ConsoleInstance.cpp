@@ -15,6 +15,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
@@ -47,6 +48,7 @@ InstanceHooks ConsoleInstance::hooks()
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     };
+    hooks.mainLoop.addToErrorList = [this](const std::string& text) { addToErrorList(text); };
     return hooks;
 }
 
@@ -271,6 +273,22 @@ bool ConsoleInstance::takeIoError(int kind, std::string& text)
     // One line per real change: a failure (or the output's restart) once, and its end once the
     // I/O is served again.
     return ioReport_.update(kind, road_->ioStatusText(kind), road_->engine().ioServed(kind), text);
+}
+
+void ConsoleInstance::addToErrorList(const std::string& text)
+{
+    SettingsTree* tree = model_ ? model_->tree() : nullptr;
+    if (tree == nullptr || !tree->lockTree())
+        return;
+    // A refresh pass on the thread that loads a settings file reads the item's change marks.
+    auto* list = dynamic_cast<ErrorTextItem*>(tree->itemById(ID_ZORVIK_ZOZI_ERRORS));
+    if (list != nullptr)
+        list->addMessage(text.c_str());
+    tree->unlockTree();
+    if (list == nullptr) {
+        std::printf("Could not find PZorvikZoziError parameter\n");
+        std::fflush(stdout);
+    }
 }
 
 void ConsoleInstance::applyDeviceSettings()

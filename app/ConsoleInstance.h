@@ -103,6 +103,9 @@ private:
     // The main loop's I/O error report: a changed failure text of I/O kind, or the line that it
     // works again.
     bool takeIoError(int kind, std::string& text);
+    // The error-text setting: counts a text the main loop showed or reported in the run's error
+    // list (the error-text item). Main thread.
+    void addToErrorList(const std::string& text);
 
     InstanceRunner& runner_;
     SoundCardEngine* engine_;
