@@ -129,7 +129,9 @@ bool ConsoleInstance::start()
     model->setSettingsSaveEnabled(true);
     InstanceProcessor& processor = *model->processor();
     settingsFile_ = processor.userPaths->userFile();
-    scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
+    // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
+    // polling and schedule settings.
+    runner_.attachScheduler(*model, clock_);
     model_ = std::move(model);
     // The per-block step's hooks: the resampler read-outs and the capture blocks' time offsets.
     InstanceRunner::StepHooks stepHooks;
@@ -194,8 +196,7 @@ bool ConsoleInstance::close()
         return true;
     stopProcessing();
     // The scheduler thread loads into the model: it ends first.
-    scheduler_->stop();
-    scheduler_.reset();
+    runner_.detachScheduler();
     pageLinks_.setModel(nullptr);
     const bool saved = model_->closeInstance();
     model_.reset();
@@ -323,8 +324,6 @@ void ConsoleInstance::applyShellSettings()
 
 void ConsoleInstance::tick()
 {
-    if (scheduler_)
-        scheduler_->update();
     // An edit of the settings file made while the program runs is loaded, not saved over.
     if (model_)
         model_->checkSettingsFile();

@@ -284,8 +284,16 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
 
 void InstanceRunner::attachScheduler(SchedulerHost& host, SchedulerClock& clock)
 {
-    stopSchedulerThread();
+    detachScheduler();
     scheduler_ = std::make_unique<SchedulerThread>(host, clock);
+}
+
+void InstanceRunner::detachScheduler()
+{
+    stopSchedulerThread();
+    scheduler_.reset();
+    // A new thread has had no placement applied yet.
+    schedulerPlacementState_ = CpuPlacementState{};
 }
 
 void InstanceRunner::updateSchedulerThread()

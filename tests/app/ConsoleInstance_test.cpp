@@ -11,6 +11,7 @@
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/SchedulerThread.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -208,6 +209,38 @@ TEST(ConsoleInstance, TheMainLoopCountsItsTextsInTheErrorList)
         EXPECT_EQ(list.entries()[1].count, 1);
         EXPECT_EQ(list.entries()[2].count, 0);
         instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The runner owns the instance's scheduler thread: once polling is switched on, the next block
+// the runner processes starts the thread, and closing the instance ends it and lets it go.
+TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(runner.schedulerThread(), nullptr) << "the instance gives the runner its scheduler thread";
+        SchedulerThread& scheduler = *runner.schedulerThread();
+        EXPECT_FALSE(scheduler.runningFlag()) << "polling and the schedule are off";
+
+        SettingsTree& tree = *instance.model()->tree();
+        ASSERT_TRUE(tree.itemById(NOSAVEPARAM_PollKpsFileEnabled)->setIntValue(1));
+        tree.refreshPageStates();
+        ASSERT_TRUE(instance.model()->pollEnabled());
+        std::vector<float> block(2 * 256, 0.0f);
+        ASSERT_TRUE(runner.writeBlock(256, 48000, block.data(), nullptr));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!scheduler.threadAlive() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(scheduler.runningFlag());
+        EXPECT_TRUE(scheduler.threadAlive());
+
+        instance.close();
+        EXPECT_EQ(runner.schedulerThread(), nullptr);
     }
     RealFft::releaseTables();
 }
