@@ -67,12 +67,13 @@ bool InstanceRunner::start(InstanceProcessor* processor)
             return false;
     }
     // Complete before the processor is published: the processing thread's step reads the state
-    // without a lock as soon as it sees an attached instance.
+    // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
+    // of a restart: from then on only that step starts, stops and places the thread.
     fmAnalysers_.setup(RealFft::largestWorkBytes());
-    attached_.store(processor, std::memory_order_release);
-    runnerStopping_.store(false, std::memory_order_release);
     if (starts_++ > 0)
         updateSchedulerThread();
+    attached_.store(processor, std::memory_order_release);
+    runnerStopping_.store(false, std::memory_order_release);
     return true;
 }
 

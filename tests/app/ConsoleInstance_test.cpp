@@ -231,11 +231,15 @@ TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
         ASSERT_TRUE(tree.itemById(NOSAVEPARAM_PollKpsFileEnabled)->setIntValue(1));
         tree.refreshPageStates();
         ASSERT_TRUE(instance.model()->pollEnabled());
+        const int64_t taken = runner.blocksTaken();
         std::vector<float> block(2 * 256, 0.0f);
         ASSERT_TRUE(runner.writeBlock(256, 48000, block.data(), nullptr));
+        // The block's step has run once the runner counts the block (which orders its start of
+        // the thread before the looks below).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!scheduler.threadAlive() && std::chrono::steady_clock::now() < deadline)
+        while (runner.blocksTaken() == taken && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GT(runner.blocksTaken(), taken);
         EXPECT_TRUE(scheduler.runningFlag());
         EXPECT_TRUE(scheduler.threadAlive());
 
