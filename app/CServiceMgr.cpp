@@ -1,6 +1,5 @@
 #include "app/CServiceMgr.h"
 
-#include "app/CommandLine.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
@@ -305,9 +304,4 @@ int CServiceMgr::uninstall()
     paths.resolve(-1, -1);
     out_ << "The service " << unitName() << " is removed.\n";
     return 0;
-}
-
-void CServiceMgr::printHelp(const std::string& programName) const
-{
-    out_ << commandLineHelp(description_, programName);
 }

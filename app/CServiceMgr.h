@@ -37,13 +37,13 @@ struct ServiceManagerSetup {
 };
 
 // The service manager: installs the program as a systemd service that runs it with
-// " servicerun", restarts it after a failure and starts it with the system; removes it again;
-// prints the console help. Install and removal also write and delete the pointer file that
-// sends the service to the installing user's data. The service runs as the user whose data it
-// serves (the user who ran the installation through sudo, else the owner of the data folder the
-// pointer file names), never as root on a user's folder: a root service writing a folder
-// that a user controls could be made to overwrite any file. The unit grants what real-time
-// audio needs without root. systemctl runs without a shell.
+// " servicerun", restarts it after a failure and starts it with the system; removes it again.
+// Install and removal also write and delete the pointer file that sends the service to the
+// installing user's data (the console help is commandLineHelp's). The service runs as the user
+// whose data it serves (the user who ran the installation through sudo, else the owner of the
+// data folder the pointer file names), never as root on a user's folder: a root service writing
+// a folder that a user controls could be made to overwrite any file. The unit grants what
+// real-time audio needs without root. systemctl runs without a shell.
 class CServiceMgr {
 public:
     // A manager for the service the description names (the description is copied).
@@ -60,8 +60,6 @@ public:
     // Stops and disables the service, removes its unit, reloads systemd and deletes the
     // pointer file. Returns the process exit code: 0 on success.
     int uninstall();
-    // Prints the console help for the program name.
-    void printHelp(const std::string& programName) const;
 
     // Name of the unit: the service's key name in lower case and ".service".
     std::string unitName() const;

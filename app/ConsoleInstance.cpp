@@ -15,6 +15,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
 #include "platform/OsSignals.h"
 #include "settings/ResampleItem.h"
@@ -48,6 +49,7 @@ InstanceHooks ConsoleInstance::hooks()
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     };
+    hooks.mainLoop.addToErrorList = [this](const std::string& text) { addToErrorList(text); };
     return hooks;
 }
 
@@ -130,7 +132,9 @@ bool ConsoleInstance::start()
     model->setSettingsSaveEnabled(true);
     InstanceProcessor& processor = *model->processor();
     settingsFile_ = processor.userPaths->userFile();
-    scheduler_ = std::make_unique<SchedulerThread>(*model, clock_);
+    // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
+    // polling and schedule settings.
+    runner_.attachScheduler(*model, clock_);
     model_ = std::move(model);
     // The per-block step's hooks: the resampler read-outs and the capture blocks' time offsets.
     InstanceRunner::StepHooks stepHooks;
@@ -195,8 +199,7 @@ bool ConsoleInstance::close()
         return true;
     stopProcessing();
     // The scheduler thread loads into the model: it ends first.
-    scheduler_->stop();
-    scheduler_.reset();
+    runner_.detachScheduler();
     pageLinks_.setModel(nullptr);
     const bool saved = model_->closeInstance();
     model_.reset();
@@ -276,6 +279,22 @@ bool ConsoleInstance::takeIoError(int kind, std::string& text)
     return ioReport_.update(kind, road_->ioStatusText(kind), road_->engine().ioServed(kind), text);
 }
 
+void ConsoleInstance::addToErrorList(const std::string& text)
+{
+    SettingsTree* tree = model_ ? model_->tree() : nullptr;
+    if (tree == nullptr || !tree->lockTree())
+        return;
+    // A refresh pass on the thread that loads a settings file reads the item's change marks.
+    auto* list = dynamic_cast<ErrorTextItem*>(tree->itemById(ID_ZORVIK_ZOZI_ERRORS));
+    if (list != nullptr)
+        list->addMessage(text.c_str());
+    tree->unlockTree();
+    if (list == nullptr) {
+        std::printf("Could not find PZorvikZoziError parameter\n");
+        std::fflush(stdout);
+    }
+}
+
 void ConsoleInstance::applyDeviceSettings()
 {
     if (!road_ || !model_ || !pages_ || model_->tree() == nullptr || !model_->tree()->lockTree())
@@ -308,8 +327,6 @@ void ConsoleInstance::applyShellSettings()
 
 void ConsoleInstance::tick()
 {
-    if (scheduler_)
-        scheduler_->update();
     // An edit of the settings file made while the program runs is loaded, not saved over.
     if (model_)
         model_->checkSettingsFile();

@@ -32,8 +32,8 @@ class SoundCardEngine;
 //
 // The shell follows the settings whenever they are committed: "Restart on unsolvable crashes"
 // switches the crash handler's restart, the whitelist goes to the TCP console, the polled
-// settings file to the model, and the scheduler thread runs while polling or the weekly
-// schedule is on.
+// settings file to the model; the runner's scheduler thread runs while polling or the weekly
+// schedule is on (its per-block step starts and stops it).
 class ConsoleInstance {
 public:
     // runner: the runner that drives the processing object (null: the process-wide one);
@@ -94,15 +94,17 @@ private:
     void applyShellSettings();
     // The pages over a new processing object (the model asks while it starts).
     TreePages buildPages(InstanceProcessor& processor);
-    // The main loop's pass: starts or stops the scheduler thread as the settings ask. The
-    // scheduler thread may itself commit settings, so it is never started or stopped from a
-    // commit.
+    // The main loop's pass: a settings file edited on disk is loaded, and a JACK server that came
+    // back at another rate is followed.
     void tick();
     // The device configuration of the settings into the engine (under the tree lock).
     void applyDeviceSettings();
     // The main loop's I/O error report: a changed failure text of I/O kind, or the line that it
     // works again.
     bool takeIoError(int kind, std::string& text);
+    // The error-text setting: counts a text the main loop showed or reported in the run's error
+    // list (the error-text item). Main thread.
+    void addToErrorList(const std::string& text);
 
     InstanceRunner& runner_;
     SoundCardEngine* engine_;
@@ -114,7 +116,6 @@ private:
     FileChooser* fileChooser_ = nullptr;
     // The model from its construction on (commits run while it starts).
     Model* starting_ = nullptr;
-    std::unique_ptr<SchedulerThread> scheduler_;
     std::mutex consoleMutex_;
     CTcpConsole* console_ = nullptr;
     std::string appliedWhitelist_;

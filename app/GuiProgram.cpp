@@ -339,7 +339,8 @@ int GuiProgram::run()
 
     MainLoopHooks loop = instance_.hooks().mainLoop;
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
-    // The instance's own pass (its scheduler thread) runs too, then the GUI's requests.
+    // The instance's own pass (a settings file edited on disk, a server rate that moved) runs too,
+    // then the GUI's requests.
     loop.applyGuiRequests = [this, &host, &screen, &paths, instancePass = loop.applyGuiRequests] {
         if (instancePass)
             instancePass();

@@ -67,12 +67,13 @@ bool InstanceRunner::start(InstanceProcessor* processor)
             return false;
     }
     // Complete before the processor is published: the processing thread's step reads the state
-    // without a lock as soon as it sees an attached instance.
+    // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
+    // of a restart: from then on only that step starts, stops and places the thread.
     fmAnalysers_.setup(RealFft::largestWorkBytes());
-    attached_.store(processor, std::memory_order_release);
-    runnerStopping_.store(false, std::memory_order_release);
     if (starts_++ > 0)
         updateSchedulerThread();
+    attached_.store(processor, std::memory_order_release);
+    runnerStopping_.store(false, std::memory_order_release);
     return true;
 }
 
@@ -284,8 +285,16 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
 
 void InstanceRunner::attachScheduler(SchedulerHost& host, SchedulerClock& clock)
 {
-    stopSchedulerThread();
+    detachScheduler();
     scheduler_ = std::make_unique<SchedulerThread>(host, clock);
+}
+
+void InstanceRunner::detachScheduler()
+{
+    stopSchedulerThread();
+    scheduler_.reset();
+    // A new thread has had no placement applied yet.
+    schedulerPlacementState_ = CpuPlacementState{};
 }
 
 void InstanceRunner::updateSchedulerThread()
@@ -306,17 +315,4 @@ void InstanceRunner::applyCpuPlacement(const CpuPlacement& placement)
         return;
     const ThreadHandle handle = scheduler_->handle();
     applyThreadCpuPlacement(&handle, placement, schedulerPlacementState_);
-}
-
-int32_t InstanceRunner::frameInterval() const
-{
-    InstanceProcessor* p = attached_.load(std::memory_order_acquire);
-    if (p == nullptr)
-        return 30;
-    float fps = p->framesPerSecond();
-    if (!(fps >= 0.5f))
-        fps = 0.5f;
-    if (fps > 250.0f)
-        fps = 250.0f;
-    return static_cast<int32_t>(1000.0f / fps);
 }

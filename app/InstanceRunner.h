@@ -140,9 +140,13 @@ public:
 
     // --- scheduler thread ---
 
-    // Gives the runner its scheduler thread's host and clock (before start). The runner owns the
-    // thread.
+    // Gives the runner its scheduler thread's host and clock (before start, while no processing
+    // thread runs). The runner owns the thread: the per-block step starts and stops it as the
+    // settings ask and places it on the cores of the GUI thread's setting. The instance sets it
+    // when it starts (ConsoleInstance::start).
     void attachScheduler(SchedulerHost& host, SchedulerClock& clock);
+    // Stops the scheduler thread and lets it go, for a host that is about to end (after stop).
+    void detachScheduler();
     SchedulerThread* schedulerThread() { return scheduler_.get(); }
     // Follows the polling and scheduling settings without waiting (see SchedulerThread::update).
     void updateSchedulerThread();
@@ -150,10 +154,6 @@ public:
     void stopSchedulerThread();
     // Applies a placement to the scheduler thread while it runs.
     void applyCpuPlacement(const CpuPlacement& placement);
-
-    // The frame ticker's wait between frames in milliseconds: 30 without an instance, else 1000
-    // over the display's frames per second held to 0.5 .. 250 (single precision, truncated).
-    int32_t frameInterval() const;
 
     // --- state ---
 

@@ -59,6 +59,8 @@ void MainLoop::reportPendingMessage()
     std::string text = terminalText(shownText(message, restart));
     if (hooks_.showErrorText)
         hooks_.showErrorText(text);
+    if (hooks_.addToErrorList)
+        hooks_.addToErrorList(text);
     log_.appendReportEntry(text);
 }
 
@@ -68,8 +70,13 @@ void MainLoop::reportIoErrors()
         return;
     for (int kind = 0; kind < kIoConnectionCount; ++kind) {
         std::string text;
-        if (hooks_.takeIoError(kind, text) && hooks_.addIoErrorMessage)
-            hooks_.addIoErrorMessage(terminalText(ioErrorLine(kind, text)));
+        if (!hooks_.takeIoError(kind, text))
+            continue;
+        const std::string line = terminalText(ioErrorLine(kind, text));
+        if (hooks_.addIoErrorMessage)
+            hooks_.addIoErrorMessage(line);
+        if (hooks_.addToErrorList)
+            hooks_.addToErrorList(line);
     }
 }
 

@@ -19,8 +19,11 @@ struct MainLoopHooks {
     // Takes the changed error text of I/O connection kind (0 .. 5); false when it has not
     // changed since the last call.
     std::function<bool(int kind, std::string& text)> takeIoError;
-    // Adds an I/O error line to the error list ("<name>: <text>\n\n").
+    // Reports an I/O error line ("<name>: <text>\n\n"; the console prints it).
     std::function<void(const std::string& line)> addIoErrorMessage;
+    // Counts a text in the error list of the run (the error-text item): every message the loop
+    // shows and every I/O error line it reports.
+    std::function<void(const std::string& text)> addToErrorList;
     // Handles the window messages of the process; true when there were any (otherwise the
     // loop sleeps before its next pass).
     std::function<bool()> pumpWindowMessages;
@@ -39,8 +42,9 @@ struct MainLoopHooks {
 // pass it applies the GUI's show and hide requests, turns a pending message of the message
 // channel into the text shown to the user (control characters escaped, terminalText) and
 // appends it to the exceptions log, reports changed I/O connection errors by connection name
-// (escaped alike), handles the window messages (sleeping 5 ms when there are none), looks for
-// a termination signal after every pass and, on a quit request or a signal, stops the instance.
+// (escaped alike), counts both kinds of text in the run's error list, handles the window
+// messages (sleeping 5 ms when there are none), looks for a termination signal after every pass
+// and, on a quit request or a signal, stops the instance.
 class MainLoop {
 public:
     // The idle sleep between passes without window messages.

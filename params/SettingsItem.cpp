@@ -151,43 +151,6 @@ bool SettingsItem::hasNoValuePart() const
     return bar == nullptr || bar[1] == '\0';
 }
 
-char* SettingsItem::storeUtf8Text(int slot, const char32_t* codePoints, std::size_t count)
-{
-    char* buf = textSlot(slot);
-    std::size_t pos = 0;
-    const std::size_t room = ItemData::kSlotSize - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t c = static_cast<uint32_t>(codePoints[i]);
-        unsigned char bytes[4];
-        std::size_t n;
-        if (c < 0x80) {
-            bytes[0] = static_cast<unsigned char>(c);
-            n = 1;
-        } else if (c < 0x800) {
-            bytes[0] = static_cast<unsigned char>(0xC0 + (c >> 6));
-            bytes[1] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-            n = 2;
-        } else if (c < 0x10000) {
-            bytes[0] = static_cast<unsigned char>(0xE0 + (c >> 12));
-            bytes[1] = static_cast<unsigned char>(0x80 + ((c >> 6) & 0x3F));
-            bytes[2] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-            n = 3;
-        } else {
-            bytes[0] = static_cast<unsigned char>(0xF0 + ((c >> 18) & 0x07));
-            bytes[1] = static_cast<unsigned char>(0x80 + ((c >> 12) & 0x3F));
-            bytes[2] = static_cast<unsigned char>(0x80 + ((c >> 6) & 0x3F));
-            bytes[3] = static_cast<unsigned char>(0x80 + (c & 0x3F));
-            n = 4;
-        }
-        if (pos + n > room)
-            break; // stop at the last whole character that fits
-        std::memcpy(buf + pos, bytes, n);
-        pos += n;
-    }
-    buf[pos] = '\0';
-    return buf;
-}
-
 void SettingsItem::translateLabels(const LanguageTable& table)
 {
     if (!translatable_)

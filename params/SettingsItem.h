@@ -88,9 +88,6 @@ public:
     const char* labelPart(int slot, int n);
     // True when stored display label 0 has no value format ("|" missing or nothing after it).
     bool hasNoValuePart() const;
-    // Writes the code points as UTF-8 into the slot's text buffer and returns it; stops at the
-    // last whole character that fits.
-    char* storeUtf8Text(int slot, const char32_t* codePoints, std::size_t count);
 
     // --- Layout fields (read by the screens) ---
 

@@ -53,14 +53,6 @@ bool StringItem::setValue(const std::string& value)
     return true;
 }
 
-void StringItem::takeText(char* dest, std::size_t destSize)
-{
-    if (!textChanged_ || dest == nullptr || destSize == 0)
-        return;
-    LabelFormat::copy(dest, destSize, current().c_str(), current().size());
-    textChanged_ = false;
-}
-
 void StringItem::takeText(std::string& dest)
 {
     if (!textChanged_)

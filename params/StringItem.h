@@ -29,10 +29,8 @@ public:
     // Whether a stored change is waiting for takeText.
     bool textChanged() const { return textChanged_; }
 
-    // When the text changed since the last call, copies it into dest (at most destSize - 1
-    // characters and a terminating zero) and clears the flag; otherwise dest is left alone.
-    void takeText(char* dest, std::size_t destSize);
-    // The same into a string.
+    // When the text changed since the last call, copies it into dest and clears the flag;
+    // otherwise dest is left alone.
     void takeText(std::string& dest);
 
     // Refuses a typed or loaded text longer than maxLength instead of cutting it: for a name that

@@ -40,6 +40,6 @@ public:
     // The version text of the FFT library in use, as the file records it.
     static std::string libraryVersion();
 
-    // Forgets every wisdom the library holds (for tests and for a fresh measurement).
+    // Forgets every wisdom the library holds (for tests, which measure from a clean library).
     static void forget();
 };

@@ -150,18 +150,6 @@ typedef int32_t Mask4 __attribute__((vector_size(16)));
 
 }  // namespace
 
-void VectorMath::sin(const float* src, float* dst, int count)
-{
-    for (int i = 0; i < count; ++i)
-        dst[i] = std::sin(src[i]);
-}
-
-void VectorMath::cos(const float* src, float* dst, int count)
-{
-    for (int i = 0; i < count; ++i)
-        dst[i] = std::cos(src[i]);
-}
-
 void VectorMath::sinFast(const float* src, float* dst, int count)
 {
     apply(src, dst, count, 0);

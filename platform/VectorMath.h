@@ -3,19 +3,15 @@
 // Element-wise single-precision functions over float arrays. Source and destination may be the
 // same array; nothing is allocated and nothing locks, so they are safe on the audio path.
 //
-// sin and cos give exactly the values of std::sin and std::cos, element by element. sinFast and
-// cosFast are vectorised: the argument is reduced by multiples of pi and a polynomial evaluated
-// in double precision, then rounded once to float. Their result is within 1 ulp of the exact
-// value (so within 2 ulp of std::sin and std::cos) for |x| up to 2^20; larger arguments,
+// sinFast and cosFast are vectorised: the argument is reduced by multiples of pi and a polynomial
+// evaluated in double precision, then rounded once to float. Their result is within 1 ulp of the
+// exact value (so within 2 ulp of std::sin and std::cos) for |x| up to 2^20; larger arguments,
 // infinities and NaN go through std::sin and std::cos. The arithmetic is plain IEEE double
 // without fused operations, so every processor gives the same bits.
 class VectorMath {
 public:
-    // dst[i] = sin(src[i]) for i in 0..count-1; nothing happens for count <= 0.
-    static void sin(const float* src, float* dst, int count);
-    // dst[i] = cos(src[i]) for i in 0..count-1; nothing happens for count <= 0.
-    static void cos(const float* src, float* dst, int count);
-    // sin and cos, vectorised, within 2 ulp of std::sin and std::cos; about twice as fast.
+    // dst[i] = sin(src[i]) and cos(src[i]) for i in 0..count-1, within 2 ulp of std::sin and
+    // std::cos and about twice as fast as they are; nothing happens for count <= 0.
     static void sinFast(const float* src, float* dst, int count);
     static void cosFast(const float* src, float* dst, int count);
 

@@ -10,7 +10,6 @@
 #include "tables/OptionLists.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -98,36 +97,29 @@ struct ThreadTexts {
     std::string mainLabel, secondLabel, usageLabel;
 };
 
-std::string formatted(const char* format, int value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 const std::array<ThreadTexts, CpuLatencyPage::kThreads>& threadTexts()
 {
     static const std::array<ThreadTexts, CpuLatencyPage::kThreads> texts = [] {
         std::array<ThreadTexts, CpuLatencyPage::kThreads> t;
         for (int i = 0; i < CpuLatencyPage::kThreads; ++i) {
             ThreadTexts& x = t[static_cast<std::size_t>(i)];
-            x.mainListKey = formatted("GlobEN1%d", i);
-            x.mainForcedKey = formatted("GlobE1%dF", i);
-            x.mainMaskKey = formatted("GlobAN1%d", i);
-            x.secondListKey = formatted("GlobEN2%d", i);
-            x.secondForcedKey = formatted("GlobE2%dF", i);
-            x.secondMaskKey = formatted("GlobAN2%d", i);
+            x.mainListKey = rowText("GlobEN1%d", i);
+            x.mainForcedKey = rowText("GlobE1%dF", i);
+            x.mainMaskKey = rowText("GlobAN1%d", i);
+            x.secondListKey = rowText("GlobEN2%d", i);
+            x.secondForcedKey = rowText("GlobE2%dF", i);
+            x.secondMaskKey = rowText("GlobAN2%d", i);
             // The first thread's list and mask names carry no number; every forced name does.
-            x.mainListName = i == 0 ? "Affinity Processing main - list" : formatted("Affinity Processing main - list %d", i + 1);
-            x.mainForcedName = formatted("Affinity Processing main - forced %d", i + 1);
-            x.mainMaskName = i == 0 ? "Affinity Processing main" : formatted("Affinity Processing main %d", i + 1);
+            x.mainListName = i == 0 ? "Affinity Processing main - list" : rowText("Affinity Processing main - list %d", i + 1);
+            x.mainForcedName = rowText("Affinity Processing main - forced %d", i + 1);
+            x.mainMaskName = i == 0 ? "Affinity Processing main" : rowText("Affinity Processing main %d", i + 1);
             x.secondListName = i == 0 ? "Affinity Processing secondary - list"
-                                      : formatted("Affinity Processing secondary - list %d", i + 1);
-            x.secondForcedName = formatted("Affinity Processing secondary - forced %d", i + 1);
-            x.secondMaskName = i == 0 ? "Affinity Processing secondary" : formatted("Affinity Processing secondary %d", i + 1);
-            x.mainLabel = formatted("Processing main CPU core thread %d|%%s", i + 1);
-            x.secondLabel = formatted("Processing second thread %d|%%s", i + 1);
-            x.usageLabel = formatted("Thread %d|%%.1f %%%%", i + 1);
+                                      : rowText("Affinity Processing secondary - list %d", i + 1);
+            x.secondForcedName = rowText("Affinity Processing secondary - forced %d", i + 1);
+            x.secondMaskName = i == 0 ? "Affinity Processing secondary" : rowText("Affinity Processing secondary %d", i + 1);
+            x.mainLabel = rowText("Processing main CPU core thread %d|%%s", i + 1);
+            x.secondLabel = rowText("Processing second thread %d|%%s", i + 1);
+            x.usageLabel = rowText("Thread %d|%%.1f %%%%", i + 1);
         }
         return t;
     }();

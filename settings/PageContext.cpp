@@ -52,12 +52,6 @@ void PageContext::setInt(int32_t id, int64_t v) const
         item->setIntValue(v);
 }
 
-void PageContext::setFloat(int32_t id, float v) const
-{
-    if (auto* item = dynamic_cast<ValueItem<float>*>(find(id)))
-        item->setValue(v);
-}
-
 void PageContext::setText(int32_t id, const std::string& text) const
 {
     if (auto* item = dynamic_cast<ValueItem<std::string>*>(find(id)))
@@ -68,11 +62,6 @@ void PageContext::visible(int32_t id, bool on) const
 {
     if (SettingsItem* item = find(id))
         item->withVisible(on);
-}
-
-bool PageContext::itemOn() const
-{
-    return isEnabledAndOn(item_);
 }
 
 int32_t PageContext::itemValue() const

@@ -53,13 +53,11 @@ public:
     bool takeForce(int32_t id) const;
     // Setters through the items' value setters.
     void setInt(int32_t id, int64_t value) const;
-    void setFloat(int32_t id, float value) const;
     void setText(int32_t id, const std::string& text) const;
     // Visible flag through withVisible.
     void visible(int32_t id, bool on) const;
 
     // --- The row's own item ---
-    bool itemOn() const;
     int32_t itemValue() const;
     bool takeItemForce() const;
     void itemVisible(bool on) const;

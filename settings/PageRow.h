@@ -58,6 +58,11 @@ enum class Section : uint8_t {
 // The group labels of a section (display name and stored name).
 LabelPair sectionLabels(Section section);
 
+// A key, value name or label of one of a page's numbered rows ("GlPS%4d", "Thread %d|%%.1f %%%%"):
+// the format printed with the row's number. Pages build these texts once, into tables of their own
+// that outlive every row that points into them.
+std::string rowText(const char* format, int number);
+
 // Where an enumerated row's options come from when they are not a fixed list.
 enum class Options : uint8_t {
     Fixed,           // row.options()

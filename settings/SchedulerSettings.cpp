@@ -10,7 +10,6 @@
 #include "settings/SettingsTree.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -55,13 +54,6 @@ struct RowTexts {
     std::string timeKey, fileKey, testKey, timeName, fileName, testName;
 };
 
-std::string formatted(const char* format, int value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 const std::array<RowTexts, SchedulerSettings::kRows>& rowTexts()
 {
     static const std::array<RowTexts, SchedulerSettings::kRows> texts = [] {
@@ -69,12 +61,12 @@ const std::array<RowTexts, SchedulerSettings::kRows>& rowTexts()
         for (int r = 0; r < SchedulerSettings::kRows; ++r) {
             RowTexts& x = t[static_cast<std::size_t>(r)];
             // Keys of eight characters: the row number right-aligned in four columns.
-            x.timeKey = formatted("GlPS%4d", r);
-            x.fileKey = formatted("GlPT%4d", r);
-            x.testKey = formatted("GlTT%4d", r);
-            x.timeName = formatted("Schedule time %d", r);
-            x.fileName = formatted("Schedule file %d", r);
-            x.testName = formatted("Test scheduler %d", r);
+            x.timeKey = rowText("GlPS%4d", r);
+            x.fileKey = rowText("GlPT%4d", r);
+            x.testKey = rowText("GlTT%4d", r);
+            x.timeName = rowText("Schedule time %d", r);
+            x.fileName = rowText("Schedule file %d", r);
+            x.testName = rowText("Test scheduler %d", r);
         }
         return t;
     }();

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr std::size_t kScratchSize = ItemData::kSlotSize;
 // Characters over which two consecutive value keys of one item are compared.
 constexpr std::size_t kKeyCompareChars = 127;
 // Value index of a parametric equaliser that older files may store under an older key.
@@ -161,10 +160,8 @@ int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
 
 SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
     : model_(model), host_(host != nullptr ? host : &defaultHost_), pages_(pages),
-      itemData_(std::make_unique<ItemData>()), idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr),
-      scratch_(std::make_unique<char[]>(kScratchTexts * kScratchSize))
+      itemData_(std::make_unique<ItemData>()), idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr)
 {
-    std::memset(scratch_.get(), 0, kScratchTexts * kScratchSize);
     for (int s = 0; s < kSlotCount; ++s) {
         slotCategoryMasks_[s] = -1;
         slotSecondMasks_[s] = -1;
@@ -279,20 +276,6 @@ int32_t SettingsTree::indexOfId(int32_t id) const
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kIdCount))
         return -1;
     return idToIndex_[id];
-}
-
-char* SettingsTree::nextScratchText()
-{
-    char* text = scratch_.get() + static_cast<std::size_t>(scratchIndex_) * kScratchSize;
-    scratchIndex_ = (scratchIndex_ + 1) % kScratchTexts;
-    return text;
-}
-
-char* SettingsTree::formatScratch(const char* format, int value)
-{
-    char* text = nextScratchText();
-    std::snprintf(text, kScratchSize, format, value);
-    return text;
 }
 
 void SettingsTree::markSlotsChanged(int32_t slot)

@@ -176,8 +176,6 @@ public:
     static constexpr int kSlotCount = SlotFlags::kCount;
     // Wait for the tree lock.
     static constexpr int kLockWaitMs = 10000;
-    // Scratch texts handed out in turn to builders.
-    static constexpr int kScratchTexts = 8;
 
     // Builds the whole tree: tables, option lists, language choices, the pages in display order
     // with the four section-end markers, the untranslated labels and the first refresh.
@@ -216,10 +214,6 @@ public:
     // The label and key records builders refill for each item.
     ItemLabels& labelScratch() { return labelScratch_; }
     SettingsKey& keyScratch() { return keyScratch_; }
-    // The next of eight scratch texts of 16,386 bytes, handed out in turn.
-    char* nextScratchText();
-    // The next scratch text with format printed into it with one integer.
-    char* formatScratch(const char* format, int value);
 
     // --- Display slots ---
 
@@ -425,8 +419,6 @@ private:
     std::vector<SettingsItem*> items_;
     std::vector<int32_t> idToIndex_;
     std::vector<SettingsItem*> idToItem_;
-    std::unique_ptr<char[]> scratch_;
-    int scratchIndex_ = 0;
     SlotFlags slotChanged_;
     int32_t grantedLevel_ = -1;
     int32_t slotCategoryMasks_[kSlotCount];

@@ -26,6 +26,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+std::string rowText(const char* format, int number)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, number);
+    return text;
+}
+
 LabelPair sectionLabels(Section section)
 {
     struct Name {
@@ -173,12 +180,6 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
 } // namespace
 
 TablePage::TablePage(PageEnvironment& env, std::vector<PageRow> rows) : rows_(std::move(rows)), env_(env) {}
-
-const char* TablePage::keep(std::string text)
-{
-    texts_.push_back(std::move(text));
-    return texts_.back().c_str();
-}
 
 SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
 {

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -58,8 +57,6 @@ public:
     static void copyFromLive(PageContext& c, const PageRow& row, SettingsItem& item);
 
 protected:
-    // A text that lives as long as the page (keys, names and labels of repeated rows).
-    const char* keep(std::string text);
     // Runs the whole page in one pass; pages that add steps between rows override it.
     virtual void walk(SettingsTree& tree, WalkFrame& frame, PagePass pass);
     // One row of a pass (build included).
@@ -82,7 +79,6 @@ private:
     static EnabledInputs enabledInputs(SettingsTree& tree, const WalkFrame& frame);
 
     PageEnvironment& env_;
-    std::deque<std::string> texts_;
     bool stepReported_ = false;
     // Per row: its last enabled run reached past the items or set a flag of the walk (kept by
     // walk); such rows run in every enabled pass.

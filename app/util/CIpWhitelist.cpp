@@ -101,11 +101,3 @@ bool CIpWhitelist::isAllowed(uint32_t address) const
             return true;
     return false;
 }
-
-bool CIpWhitelist::isAllowed(const std::string& address) const
-{
-    Entry peer{};
-    if (!parseEntry(address, peer) || peer.mask != 0xFFFFFFFF)
-        return false;
-    return isAllowed(peer.address);
-}

@@ -31,8 +31,6 @@ public:
 
     // Whether a peer (host byte order, 127.0.0.1 = 0x7F000001) may connect.
     bool isAllowed(uint32_t address) const;
-    // The same for a dotted address; false for text that is no IPv4 address.
-    bool isAllowed(const std::string& address) const;
 
 private:
     struct Entry {

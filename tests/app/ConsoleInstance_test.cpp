@@ -2,16 +2,21 @@
 #include "app/CrashHandler.h"
 #include "app/ProgramPageLinks.h"
 #include "app/InstanceRunner.h"
+#include "app/MainLoop.h"
 #include "app/Model.h"
 #include "app/WindowFileChooser.h"
+#include "core/ExceptionsLog.h"
+#include "core/MessageChannel.h"
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/SchedulerThread.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/ButtonItem.h"
+#include "params/ErrorTextItem.h"
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
@@ -167,6 +172,81 @@ TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
     // The next start works.
     EXPECT_TRUE(instance.start());
     instance.close();
+}
+
+// The main loop counts what it shows and the I/O errors it reports in the run's error list, the
+// same text once more for each repeat.
+TEST(ConsoleInstance, TheMainLoopCountsItsTextsInTheErrorList)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        MainLoopHooks hooks = instance.hooks().mainLoop;
+        hooks.showErrorText = [](const std::string&) {};
+        hooks.addIoErrorMessage = [](const std::string&) {};
+        bool inputLost = false;
+        hooks.takeIoError = [&inputLost](int kind, std::string& text) {
+            if (kind != 2 || inputLost)
+                return false;
+            inputLost = true;
+            text = "device lost";
+            return true;
+        };
+        MessageChannel channel;
+        ExceptionsLog log;
+        MainLoop loop(channel, log, hooks);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            channel.postWarning("Settings file not found");
+            loop.pass();
+        }
+        auto& list = dynamic_cast<ErrorTextItem&>(*instance.model()->tree()->itemById(ID_ZORVIK_ZOZI_ERRORS));
+        EXPECT_STREQ(list.entries()[0].text, "Settings file not found");
+        EXPECT_EQ(list.entries()[0].count, 2);
+        EXPECT_STREQ(list.entries()[1].text, "Input: device lost\n\n");
+        EXPECT_EQ(list.entries()[1].count, 1);
+        EXPECT_EQ(list.entries()[2].count, 0);
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The runner owns the instance's scheduler thread: once polling is switched on, the next block
+// the runner processes starts the thread, and closing the instance ends it and lets it go.
+TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(runner.schedulerThread(), nullptr) << "the instance gives the runner its scheduler thread";
+        SchedulerThread& scheduler = *runner.schedulerThread();
+        EXPECT_FALSE(scheduler.runningFlag()) << "polling and the schedule are off";
+
+        SettingsTree& tree = *instance.model()->tree();
+        ASSERT_TRUE(tree.itemById(NOSAVEPARAM_PollKpsFileEnabled)->setIntValue(1));
+        tree.refreshPageStates();
+        ASSERT_TRUE(instance.model()->pollEnabled());
+        const int64_t taken = runner.blocksTaken();
+        std::vector<float> block(2 * 256, 0.0f);
+        ASSERT_TRUE(runner.writeBlock(256, 48000, block.data(), nullptr));
+        // The block's step has run once the runner counts the block (which orders its start of
+        // the thread before the looks below).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (runner.blocksTaken() == taken && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GT(runner.blocksTaken(), taken);
+        EXPECT_TRUE(scheduler.runningFlag());
+        EXPECT_TRUE(scheduler.threadAlive());
+
+        instance.close();
+        EXPECT_EQ(runner.schedulerThread(), nullptr);
+    }
+    RealFft::releaseTables();
 }
 
 // What the settings pages ask of the running program reaches it: the separate processing paths

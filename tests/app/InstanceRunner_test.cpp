@@ -295,22 +295,6 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: block larger than the working buffer")}));
 }
 
-TEST(Runner, FrameIntervalFollowsTheDisplayRate)
-{
-    RunnerRig rig;
-    EXPECT_EQ(rig.runner.frameInterval(), 30) << "no instance";
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    struct Case {
-        float fps;
-        int32_t ms;
-    };
-    for (const Case& c : {Case{60.0f, 16}, Case{25.0f, 40}, Case{0.1f, 2000}, Case{1000.0f, 4}, Case{250.0f, 4},
-                          Case{0.5f, 2000}}) {
-        rig.processor.displayCapture().frameRate = c.fps;
-        EXPECT_EQ(rig.runner.frameInterval(), c.ms) << c.fps;
-    }
-}
-
 class PollingHost : public SchedulerHost {
 public:
     bool pollEnabled() override { return true; }

@@ -107,16 +107,19 @@ TEST_F(MainLoopTest, Pass_ShowsAndLogsAPendingMessageOnce)
 }
 
 // A message that quotes a settings value or a device name passes its control characters on
-// escaped, to the terminal, the TCP console (which copies standard output) and the window alike.
+// escaped, to the terminal, the TCP console (which copies standard output), the window and the
+// run's error list alike.
 TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
 {
     MainLoopHooks h = recordingHooks();
     std::vector<std::string> lines;
+    std::vector<std::string> listed;
     h.takeIoError = [](int kind, std::string& text) {
         text = "device \x1B[2J gone";
         return kind == 0;
     };
     h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
+    h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
     MainLoop loop(channel, log, h);
     channel.postWarning("Port=\x1B]0;TITLE\x07\x1B[2J99999\nnext line");
     loop.pass();
@@ -124,6 +127,7 @@ TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
     EXPECT_EQ(shown[0], "Port=\\x1B]0;TITLE\\x07\\x1B[2J99999\nnext line");
     EXPECT_EQ(logText(), "---\n" + shown[0] + "\n");
     EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n"});
+    EXPECT_EQ(listed, (std::vector<std::string>{shown[0], lines[0]}));
 }
 
 TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)

@@ -276,21 +276,6 @@ TEST_F(SettingsItemTest, ValueClassFollowsTheWidgetKind)
         EXPECT_EQ(SettingsItem(&host, data.get(), 1, c.kind, ItemLabels("|")).valueClass(), c.cls) << c.kind;
 }
 
-TEST_F(SettingsItemTest, Utf8TextStore)
-{
-    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
-    const char32_t cps[] = {0x41, 0xE9, 0x20AC, 0x1F600};
-    const char* text = item.storeUtf8Text(2, cps, 4);
-    EXPECT_EQ(text, data->slot(2));
-    EXPECT_EQ(std::string(text), std::string("\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"));
-    EXPECT_STREQ(item.storeUtf8Text(2, cps, 0), "");
-
-    // A text longer than the buffer stops at the last whole character that fits.
-    std::vector<char32_t> many(ItemData::kSlotSize, 0x20AC);
-    const std::string cut = item.storeUtf8Text(1, many.data(), many.size());
-    EXPECT_EQ(cut.size(), (ItemData::kSlotSize - 1) / 3 * 3);
-}
-
 TEST_F(SettingsItemTest, ApplySlotFlagsSetsShownAndEnabledPerSlot)
 {
     int32_t view[31];

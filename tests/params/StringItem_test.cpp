@@ -83,24 +83,17 @@ TEST_F(StringItemTest, StoringComparesTheFirstMaxLengthCharacters)
 TEST_F(StringItemTest, TakeTextCopiesOncePerChange)
 {
     auto item = make(16, "first");
-    char field[17] = "untouched";
-    item->takeText(field, sizeof field);
-    EXPECT_STREQ(field, "untouched");
+    std::string field = "untouched";
+    item->takeText(field);
+    EXPECT_EQ(field, "untouched") << "nothing changed since construction";
     item->setValue("second");
     item->setValue("third");
-    item->takeText(field, sizeof field);
-    EXPECT_STREQ(field, "third");
-    std::strcpy(field, "again");
-    item->takeText(field, sizeof field);
-    EXPECT_STREQ(field, "again");
-    // A destination smaller than the text gets a cut, terminated copy.
-    item->setValue("0123456789");
-    char small[5];
-    item->takeText(small, sizeof small);
-    EXPECT_STREQ(small, "0123");
-    std::string s;
-    item->takeText(s);
-    EXPECT_EQ(s, "") << "the flag was cleared by the first copy";
+    item->takeText(field);
+    EXPECT_EQ(field, "third") << "the last of two changes";
+    field = "again";
+    item->takeText(field);
+    EXPECT_EQ(field, "again") << "the flag was cleared by the first copy";
+    EXPECT_FALSE(item->textChanged());
 }
 
 TEST_F(StringItemTest, LabelAndValueTexts)

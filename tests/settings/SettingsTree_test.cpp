@@ -118,18 +118,10 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.totalSettingsCount(), 8);
 }
 
-TEST(SettingsTreeBasics, ScratchRingMarksAndQueries)
+TEST(SettingsTreeBasics, SlotMarksAndQueries)
 {
     TreeTestModel model;
     SettingsTree tree(&model, nullptr, TreePages{});
-    char* texts[9];
-    for (char*& t : texts)
-        t = tree.nextScratchText();
-    for (int i = 0; i < 8; ++i)
-        for (int j = i + 1; j < 8; ++j)
-            EXPECT_NE(texts[i], texts[j]);
-    EXPECT_EQ(texts[8], texts[0]);
-    EXPECT_STREQ(tree.formatScratch("GlPS%4d", 3), "GlPS   3");
 
     const struct {
         int32_t slot;

@@ -1,6 +1,20 @@
 #include "app/util/CIpWhitelist.h"
+#include "platform/TcpSocket.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The whitelist's answer for a peer written as a dotted address, as the console hands it over:
+// in host byte order.
+bool allows(const CIpWhitelist& whitelist, const char* peer)
+{
+    uint32_t address = 0;
+    EXPECT_TRUE(ipv4FromText(peer, address)) << peer;
+    return whitelist.isAllowed(address);
+}
+
+} // namespace
 
 TEST(CIpWhitelist, NotationsAndMatches)
 {
@@ -35,7 +49,7 @@ TEST(CIpWhitelist, NotationsAndMatches)
     };
     for (const auto& c : cases) {
         CIpWhitelist whitelist(c.list);
-        EXPECT_EQ(whitelist.isAllowed(std::string(c.peer)), c.allowed) << '"' << c.list << "\" " << c.peer;
+        EXPECT_EQ(allows(whitelist, c.peer), c.allowed) << '"' << c.list << "\" " << c.peer;
     }
 }
 
@@ -59,17 +73,9 @@ TEST(CIpWhitelist, UnreadableEntriesAreLeftOutAndNamed)
         EXPECT_EQ(whitelist.errors(), c.errors) << c.list;
     }
     CIpWhitelist mixed("bogus, 10.0.0.1");
-    EXPECT_TRUE(mixed.isAllowed(std::string("10.0.0.1")));
-    EXPECT_FALSE(mixed.isAllowed(std::string("127.0.0.2")));
-    EXPECT_TRUE(mixed.isAllowed(std::string("127.0.0.1")));
-}
-
-TEST(CIpWhitelist, PeerMustBeAFullAddress)
-{
-    CIpWhitelist any("0.0.0.0/0");
-    EXPECT_FALSE(any.isAllowed(std::string("192.*.*.*")));
-    EXPECT_FALSE(any.isAllowed(std::string("not an address")));
-    EXPECT_TRUE(any.isAllowed(0xC0A80001u));
+    EXPECT_TRUE(allows(mixed, "10.0.0.1"));
+    EXPECT_FALSE(allows(mixed, "127.0.0.2"));
+    EXPECT_TRUE(allows(mixed, "127.0.0.1"));
 }
 
 TEST(CIpWhitelist, OnlyLoopbackWhenNoEntryReachesBeyondThisMachine)

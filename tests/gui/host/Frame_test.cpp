@@ -102,7 +102,8 @@ TEST(FrameTicker, IntervalFollowsTheUpdateRate)
     struct Case {
         float rate;
         int ms;
-    } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {1000.0f, 4}, {25.0f, 40}};
+    } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {0.5f, 2000},
+                 {1000.0f, 4}, {250.0f, 4}, {25.0f, 40}};
     for (const Case& c : cases)
         EXPECT_EQ(FrameTicker::intervalMs(c.rate), c.ms) << c.rate;
 }
