@@ -131,6 +131,53 @@ TEST_F(ProgramTest, ConsoleProgram_RunsUntilSigtermAndEndsCleanly)
     }
 }
 
+// How often text stands in output.
+int occurrences(const std::string& output, const std::string& text)
+{
+    int n = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+// A start on a machine without sound devices tells the operator each thing once: at most the one
+// line that no device was found (no line per I/O, no empty lines), the converted CPU preferences
+// of a hand-written file without them, and at most one refused thread priority.
+TEST_F(ProgramTest, StartWithoutDevices_SaysEachThingOnce)
+{
+    struct Case {
+        const char* what;
+        const char* settings;  // the settings file written before the start; null: none
+        int cpuNotes;
+    };
+    const Case cases[] = {
+        {"first start", nullptr, 0},
+        {"hand-written file without the CPU keys", "[Rurez]\nEnabled=0\nPort=4800\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        if (c.settings != nullptr) {
+            std::filesystem::create_directories(caseHome / ".config/zorvikrurez");
+            std::ofstream(caseHome / ".config/zorvikrurez/ZorvikRurez.ini", std::ios::binary) << c.settings;
+        }
+        ProgramRun run({}, caseHome.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        // The I/Os are reported, when at all, right after the device scan.
+        run.waitForOutput("Input: ", 3000);
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+        const std::string text = run.output() + run.errors();
+        EXPECT_LE(occurrences(text, "No sound device found"), 1) << text;
+        EXPECT_EQ(occurrences(text, "No sound cards found"), 0) << text;
+        EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
+        EXPECT_EQ(occurrences(text, "No new style CPU preferences found, will use converted legacy settings"),
+                  c.cpuNotes)
+            << text;
+        EXPECT_LE(occurrences(text, "Setting thread priority"), 1) << text;
+    }
+}
+
 // How many of the program's threads carry each name (Linux keeps 15 characters of a name).
 std::map<std::string, int> threadNames(pid_t pid)
 {
