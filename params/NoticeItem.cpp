@@ -31,6 +31,24 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
 
 NoticeItem::~NoticeItem() = default;
 
+void NoticeItem::setTitle(const char* text)
+{
+    const char* t = text != nullptr ? text : "";
+    if (title_ == t)
+        return;
+    title_ = t;
+    markDirty(-1, false);
+}
+
+void NoticeItem::setText(const char* text)
+{
+    const char* t = text != nullptr ? text : "";
+    if (message_ == t)
+        return;
+    message_ = t;
+    markDirty(-1, false);
+}
+
 void NoticeItem::reserveTexts(std::size_t titleLength, std::size_t messageLength)
 {
     if (titleLength > title_.size())

@@ -27,8 +27,10 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
-    void setTitle(const char* text) override { title_ = text != nullptr ? text : ""; }
-    void setText(const char* text) override { message_ = text != nullptr ? text : ""; }
+    // A text that differs from the one held replaces it and marks every display slot, so the
+    // popup shows it from the next change pass (null counts as the empty text).
+    void setTitle(const char* text) override;
+    void setText(const char* text) override;
     // Room reserved for the texts only grows (help texts are reserved ahead).
     void reserveTexts(std::size_t titleLength, std::size_t messageLength);
     // The choices that the linked setting offers.
