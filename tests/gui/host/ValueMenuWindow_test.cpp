@@ -1,11 +1,12 @@
-// The value context menu, the help box, an open list and the buttons without an address in the
-// real program's window, in one run, as an operator meets them: the first menu after the start
-// opens at the pointer and a menu opened near the window's edge stays inside it; "What is this?"
-// on two controls one after the other shows each one's caption and whole help text in a box of
-// the notices' size whose title keeps clear of its cross; the keys walk an open drop-down and
-// every row they leave or reach is drawn anew at once; "Help" and "Visit our web site" without
-// an address say so in the window, at every press. A picture of the second help box is kept
-// under the build folder (gui-test/help-box.png).
+// The value context menu, the help box, an open list, the buttons without an address and the
+// title bar in the real program's window, in one run, as an operator meets them: the first menu
+// after the start opens at the pointer and a menu opened near the window's edge stays inside it;
+// "What is this?" on two controls one after the other shows each one's caption and whole help
+// text in a box of the notices' size whose title keeps clear of its cross; the keys walk an open
+// drop-down and every row they leave or reach is drawn anew at once; "Help" and "Visit our web
+// site" without an address say so in the window at every press; the instance's title bar info
+// reaches the window's title. A picture of the second help box is kept under the build folder
+// (gui-test/help-box.png).
 
 #include "WindowDriver.h"
 
@@ -22,6 +23,7 @@ constexpr int kSoundCardsPage = 10185;
 constexpr int kSampleRatePage = 10186;
 constexpr int kButtonsPage = 10361;
 constexpr int kConfigurationPage = 10178;
+constexpr int kSystemPage = 12217;
 
 class ValueMenuWindowTest : public WindowTestBase {
 protected:
@@ -224,22 +226,36 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
 
     // The help and home page buttons without an address say so in the window at every press:
     // Help, then the web site button, then Help again.
-    const struct {
-        int page;
-        const char* button;
-        const char* notice;
-    } presses[] = {
-        {kButtonsPage, "10376", "No address is known for the help page."},
-        {kConfigurationPage, "14172", "No home page address is set."},
-        {kButtonsPage, "10376", "No address is known for the help page."},
-    };
-    for (const auto& p : presses) {
-        ASSERT_NO_FATAL_FAILURE(openPage(window, {p.page}));
-        ASSERT_TRUE(clickWidget(window, p.button)) << "no button " << p.button;
+    const auto press = [&](const std::vector<int>& path, const char* button, const char* notice) {
+        ASSERT_NO_FATAL_FAILURE(openPage(window, path));
+        ASSERT_TRUE(clickWidget(window, button)) << "no button " << button;
         int x = 0, y = 0;
-        EXPECT_TRUE(findWidget("notice-line:" + mapText(p.notice), x, y, 10000))
-            << p.button << " said nothing in the window\n" << widgetMap();
+        EXPECT_TRUE(findWidget("notice-line:" + mapText(notice), x, y, 10000))
+            << button << " said nothing in the window\n" << widgetMap();
+    };
+    ASSERT_NO_FATAL_FAILURE(press({kButtonsPage}, "10376", "No address is known for the help page."));
+    ASSERT_NO_FATAL_FAILURE(press({kConfigurationPage}, "14172", "No home page address is set."));
+
+    // The instance's "Title bar info" names it in the window's title bar as well.
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kSystemPage}));
+    MapEntry info;
+    ASSERT_TRUE(findRect(std::to_string(PARAM_NOVST_TITLE_EXTRA_INFO), info, 30000)) << widgetMap();
+    click(window, info.left + info.width - 20, info.top + info.height / 2);
+    sleepMs(300);
+    typeText("Studio A");
+    pressKey(XK_Return);
+    std::string title;
+    for (int i = 0; i < 200 && title.rfind("[Studio A]", 0) != 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display_, window, &name) && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+        sleepMs(50);
     }
+    EXPECT_EQ(title.rfind("[Studio A]    Zorvik Rurez", 0), 0u) << title;
+
+    ASSERT_NO_FATAL_FAILURE(press({kButtonsPage}, "10376", "No address is known for the help page."));
 
     ASSERT_TRUE(closeWithAnswer(window, 3)) << "the close question did not show";
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
