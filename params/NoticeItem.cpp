@@ -33,19 +33,20 @@ NoticeItem::~NoticeItem() = default;
 
 void NoticeItem::setTitle(const char* text)
 {
-    const char* t = text != nullptr ? text : "";
-    if (title_ == t)
-        return;
-    title_ = t;
-    markDirty(-1, false);
+    replaceText(title_, text);
 }
 
 void NoticeItem::setText(const char* text)
 {
+    replaceText(message_, text);
+}
+
+void NoticeItem::replaceText(std::string& held, const char* text)
+{
     const char* t = text != nullptr ? text : "";
-    if (message_ == t)
+    if (held == t)
         return;
-    message_ = t;
+    held = t;
     markDirty(-1, false);
 }
 

@@ -92,6 +92,9 @@ protected:
     bool countSwitch(bool on);
     // Hands the choices to the linked setting and makes it visible or hidden.
     void publishOptions(bool linkedVisible);
+    // A text of the popup takes a new text (null: the empty text) and, when that differs,
+    // marks every display slot.
+    void replaceText(std::string& held, const char* text);
 
     EnumItem* linkedItem_;
     std::string title_;

@@ -29,25 +29,6 @@ class ValueMenuWindowTest : public WindowTestBase {
 protected:
     const char* homePrefix() const override { return "zr_value_menu_"; }
 
-    void openPage(Window window, const std::vector<int>& path)
-    {
-        for (int id : path) {
-            int x = 0, y = 0;
-            ASSERT_TRUE(findWidget("page:" + std::to_string(id), x, y, 30000)) << "no navigation row " << id;
-            click(window, x, y);
-            sleepMs(300);
-        }
-    }
-
-    void rightClick(Window window, int x, int y)
-    {
-        moveTo(window, x, y);
-        sleepMs(100);
-        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
-        XSync(display_, False);
-    }
-
     // The map's entry whose key starts with prefix, once there is one (key empty: none).
     MapEntry waitForPrefix(const std::string& prefix, int timeoutMs)
     {
