@@ -134,6 +134,8 @@ void GuiProgram::takePageRequests(Screen& screen)
         about_->show();
     if (links.takeHomePageRequest())
         screen.openHomePage();
+    if (const char* notice = links.takeAddressNotice())
+        screen.showNotice(notice);
     int mode = 0;
     if (PresetRecord* record = links.takePresetToShow(mode))
         if (PresetsControl* presets = presetsControlOf(screen))

@@ -724,6 +724,11 @@ std::string Model::helpText(int32_t id) const
     return HelpTextTable::instance().text(id);
 }
 
+bool Model::hasHelpText(int32_t id) const
+{
+    return HelpTextTable::instance().hasHelpText(id);
+}
+
 void Model::applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bool refreshAfter, int32_t slot)
 {
     if (tree_)

@@ -267,6 +267,7 @@ public:
     SettingsItem* itemById(int32_t id) override { return tree_ ? tree_->itemById(id) : nullptr; }
     void markSlotsChanged(int32_t slot) override;
     std::string helpText(int32_t id) const override;
+    bool hasHelpText(int32_t id) const override;
     void applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bool refreshAfter, int32_t slot) override;
     void postLastMessage(const std::string& text, int32_t kind) override;
 

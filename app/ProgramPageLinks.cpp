@@ -199,11 +199,17 @@ void ProgramPageLinks::clearRecentPresets()
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
     // Only the home page has an address (the one the user configured); the help and download
-    // pages have none in this program.
-    if (which == "home")
+    // pages have none in this program. The press is answered on standard error, and in the
+    // window when there is one (it takes the notice on its next frame).
+    if (which == "home") {
         homePageRequested_.store(true);
-    else
-        std::fprintf(stderr, "No address is known for the %s page.\n", which.c_str());
+        return;
+    }
+    const char* text = which == "help"       ? "No address is known for the help page."
+                       : which == "download" ? "No address is known for the download page."
+                                             : "No address is known for this page.";
+    std::fprintf(stderr, "%s\n", text);
+    addressNotice_.store(text);
 }
 
 void ProgramPageLinks::simulateCrash()

@@ -83,6 +83,8 @@ public:
     // The window's side: true once per request.
     bool takeAboutRequest() { return aboutRequested_.exchange(false); }
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
+    // The notice of a web page the program has no address for, once per press; null when none.
+    const char* takeAddressNotice() { return addressNotice_.exchange(nullptr); }
     bool takeTrayRequest() { return trayRequested_.exchange(false); }
     bool takeThemeRequest() { return themeRequested_.exchange(false); }
     bool takeRegionsRequest() { return regionsRequested_.exchange(false); }
@@ -127,6 +129,7 @@ private:
     std::atomic<Model*> model_{nullptr};
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
+    std::atomic<const char*> addressNotice_{nullptr};
     std::atomic<PresetRecord*> presetToShow_{nullptr};
     std::atomic<int> presetMode_{0};
     std::atomic<bool> trayRequested_{false};

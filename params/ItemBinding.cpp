@@ -36,12 +36,10 @@ bool ItemBinding::attachHelpText(const TooltipRegistrar& registerTooltip)
     if (item_ == nullptr || item_->model() == nullptr)
         return false;
     const int32_t id = item_->id();
-    if (id < 1 || id > 14638)
-        return false;
     ItemHost* host = item_->model();
-    const std::string help = host->helpText(id);
-    if (help.empty())
+    if (!host->hasHelpText(id))
         return false;
+    const std::string help = host->helpText(id);
     SettingsItem* item = item_;
     if (registerTooltip)
         registerTooltip(kHelpTooltipKind, [item] { item->openHelpPopup(); });

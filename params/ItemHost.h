@@ -89,6 +89,9 @@ public:
     virtual void markSlotsChanged(int32_t slot) = 0;
     // The help text of an identifier; empty when it has none.
     virtual std::string helpText(int32_t id) const { (void)id; return {}; }
+    // Whether a control of the identifier offers "What is this?": it lies in 1 .. 14638 and its
+    // help text is not empty. None without a help-text table.
+    virtual bool hasHelpText(int32_t id) const { (void)id; return false; }
     // Makes the items of a settings group take their stored value of a kind, for a display slot.
     virtual void applyGroupValues(int32_t group, int32_t kind, bool flagA, bool flagB, int32_t slot)
     {

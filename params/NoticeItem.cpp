@@ -31,6 +31,25 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
 
 NoticeItem::~NoticeItem() = default;
 
+void NoticeItem::setTitle(const char* text)
+{
+    replaceText(title_, text);
+}
+
+void NoticeItem::setText(const char* text)
+{
+    replaceText(message_, text);
+}
+
+void NoticeItem::replaceText(std::string& held, const char* text)
+{
+    const char* t = text != nullptr ? text : "";
+    if (held == t)
+        return;
+    held = t;
+    markDirty(-1, false);
+}
+
 void NoticeItem::reserveTexts(std::size_t titleLength, std::size_t messageLength)
 {
     if (titleLength > title_.size())

@@ -27,8 +27,10 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
-    void setTitle(const char* text) override { title_ = text != nullptr ? text : ""; }
-    void setText(const char* text) override { message_ = text != nullptr ? text : ""; }
+    // A text that differs from the one held replaces it and marks every display slot, so the
+    // popup shows it from the next change pass (null counts as the empty text).
+    void setTitle(const char* text) override;
+    void setText(const char* text) override;
     // Room reserved for the texts only grows (help texts are reserved ahead).
     void reserveTexts(std::size_t titleLength, std::size_t messageLength);
     // The choices that the linked setting offers.
@@ -90,6 +92,9 @@ protected:
     bool countSwitch(bool on);
     // Hands the choices to the linked setting and makes it visible or hidden.
     void publishOptions(bool linkedVisible);
+    // A text of the popup takes a new text (null: the empty text) and, when that differs,
+    // marks every display slot.
+    void replaceText(std::string& held, const char* text);
 
     EnumItem* linkedItem_;
     std::string title_;

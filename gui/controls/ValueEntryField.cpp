@@ -23,9 +23,6 @@ ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* t
 {
     resetFactoryDelegate_.bind(this, &ValueEntryField::resetToFactory);
     resetLoadedDelegate_.bind(this, &ValueEntryField::resetToLastLoaded);
-    pasteDelegate_.bind(this, &ValueEntryField::onPaste);
-    // Pastes go through the alphabet too.
-    subscribeMessage(EVENT_PASTE_TEXT, &pasteDelegate_);
     const bool masked = text_->hidesSecondText();
     setCopyBlocked(masked);
     setMasked(masked);
@@ -155,17 +152,9 @@ bool ValueEntryField::insertTypedChar()
     return TextEntryField::insertTypedChar();
 }
 
-bool ValueEntryField::pasteFiltered(const std::string& utf8)
+bool ValueEntryField::pasteFrom(const std::string& utf8)
 {
-    const bool taken = pasteFrom(utf8);
-    if (taken)
-        dropOutsideAlphabet();
-    return taken;
-}
-
-bool ValueEntryField::onPaste(HostWindow* window)
-{
-    const bool taken = pasteText(window);
+    const bool taken = TextEntryField::pasteFrom(utf8);
     if (taken)
         dropOutsideAlphabet();
     return taken;

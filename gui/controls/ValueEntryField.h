@@ -41,8 +41,8 @@ public:
     void reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
-    // Pastes a text at the caret, as the clipboard's is pasted: cut to the limit, in the alphabet.
-    bool pasteFiltered(const std::string& utf8);
+    // A paste (of the clipboard or of a text) keeps only the characters of the alphabet.
+    bool pasteFrom(const std::string& utf8) override;
 
     bool loadEditText() override;
     void apply() override;
@@ -55,7 +55,6 @@ public:
     void fontChanged() override;
 
 private:
-    bool onPaste(HostWindow* window);
     void dropOutsideAlphabet();
     void showRefusal(const std::string& text);
     // Recomputes the room the field asks for; true when it changed.
@@ -68,5 +67,4 @@ private:
     int32_t wantedWidth_ = 0;
     MemberDelegate<ValueEntryField> resetFactoryDelegate_;
     MemberDelegate<ValueEntryField> resetLoadedDelegate_;
-    MemberDelegate<ValueEntryField> pasteDelegate_;
 };

@@ -24,6 +24,8 @@ BrowserCombo::BrowserCombo(const GuiContext& context, int32_t iconFace, int32_t 
     addChild(&icon_);
     addChild(&valueLabel_);
     addChild(&chevron_);
+    // The list opens below the box with its right edge at the box's.
+    setPlacement(0, 1);
 }
 
 BrowserCombo::~BrowserCombo()

@@ -5,7 +5,7 @@
 #include "gui/toolkit/TextLabel.h"
 
 // The drop-down of one of the preset browser's choices (filter, sort): an icon, the text of the
-// current choice and a down chevron; a press opens the choice list below it.
+// current choice and a down chevron; a press opens the choice list below it, right-aligned with it.
 class BrowserCombo : public DropDown {
 public:
     BrowserCombo(const GuiContext& context, int32_t iconFace, int32_t iconCode);

@@ -42,8 +42,3 @@ int32_t insertClipboardText(const std::string& clipboardUtf8, std::vector<int32_
     }
     return index - first;
 }
-
-int32_t os_fromClipboard(std::vector<int32_t>& text, size_t capacity, int32_t limit, int32_t start)
-{
-    return insertClipboardText(os_clipboardText(), text, capacity, limit, start);
-}

@@ -15,5 +15,3 @@ void os_toClipboard(const std::vector<int32_t>& text);
 // code points its last one is dropped before each insertion. Returns the number inserted.
 int32_t insertClipboardText(const std::string& clipboardUtf8, std::vector<int32_t>& text, size_t capacity,
                             int32_t limit, int32_t start);
-// The same with the clipboard's current text.
-int32_t os_fromClipboard(std::vector<int32_t>& text, size_t capacity, int32_t limit, int32_t start);

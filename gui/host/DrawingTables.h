@@ -2,22 +2,12 @@
 
 #include <cstdint>
 
-// One entry of the renderers' span arrays.
-struct SpanEntry {
-    int32_t start;
-    int32_t end;
-};
-
 // The window's look-up tables for the display renderers: a decibel level curve, six colour
-// ramps indexed by an 8-bit intensity and a sub-pixel dot kernel, plus the descriptor of three
-// scratch span arrays that the surface grows on demand. Owned by the window's ImageSurface;
-// shared by every renderer of the window, which use it only while the widget tree draws. The
-// wave display rewrites paletteA, paletteAFade, paletteBFade and paletteAComplement when it draws.
+// ramps indexed by an 8-bit intensity and a sub-pixel dot kernel. Owned by the window's
+// ImageSurface; shared by every renderer of the window, which use it only while the widget tree
+// draws. The wave display rewrites paletteA, paletteAFade, paletteBFade and paletteAComplement
+// when it draws.
 struct alignas(64) DrawingTables {
-    int32_t spanCapacity;
-    SpanEntry* spansA;
-    SpanEntry* spansB;
-    SpanEntry* spansC;
     // 10 log10(max((i/128)^2, 1e-8)) / 45 for i = 0..129 (two past 128 so readers interpolate).
     alignas(64) float amplitudeLevels[130];
     alignas(64) uint32_t paletteA[256];
@@ -30,6 +20,6 @@ struct alignas(64) DrawingTables {
     // top-right, bottom-left and bottom-right pixels; cells stored row by row.
     alignas(64) uint8_t dotWeights[8][8][4];
 
-    // Fills every table; the span descriptor becomes empty (it owns nothing yet). Cannot fail.
+    // Fills every table. Cannot fail.
     void init();
 };

@@ -198,6 +198,9 @@ void GuiHost::applyTitleText()
     if (text == titleInfo_)
         return;
     titleInfo_ = text;
+    // The window's title bar names the instance as its tray icon does.
+    if (window_)
+        window_->setTitle(TrayIcon::tooltipText(titleInfo_, setup_.customName));
     SettingsItem* item = setup_.model != nullptr ? setup_.model->itemById(kInstanceName) : nullptr;
     if (auto* name = dynamic_cast<StringItem*>(item)) {
         name->setValue(text);

@@ -96,8 +96,8 @@ public:
     // the next frame at the latest.
     void waitForEvents(int timeoutMs);
     // The main loop's GUI pass: carries the GUI's shown state into the instance's visibility
-    // setting, a changed title text of the processing state into the instance name, and the
-    // pending ASIO requests (GuiRequests) into their settings.
+    // setting, a changed title text of the processing state into the instance name and the
+    // window's title, and the pending ASIO requests (GuiRequests) into their settings.
     void applyGuiRequests();
     // Shows a message of the program (the status line of the window).
     void showMessage(const std::string& text);

@@ -24,11 +24,6 @@ public:
 
     // The code point of name under style, or -1 when the style or the name is unknown.
     int32_t find(std::string_view style, std::string_view name) const;
-    // The code point of an icon text "<style> <name>": split at blanks, the name's "fa-" prefix
-    // dropped; -1 with fewer than two words or when nothing is found.
-    int32_t lookUpIconText(std::string_view text) const;
-    // The font index (2 solid, 3 regular, 4 brands) of a style key, -1 for another key.
-    static int fontIndexOfStyle(std::string_view style);
 
 private:
     IconNameTable();

@@ -39,12 +39,7 @@ ImageSurface::~ImageSurface()
     free_aligned(rowFlags_);
     free_aligned(rowSpanStart_);
     free_aligned(rowSpanEnd_);
-    if (tables_ != nullptr) {
-        free_aligned(tables_->spansA);
-        free_aligned(tables_->spansB);
-        free_aligned(tables_->spansC);
-        free_aligned(tables_);
-    }
+    free_aligned(tables_);
 }
 
 bool ImageSurface::resize(Size size)
@@ -235,33 +230,3 @@ void ImageSurface::releaseFloats()
         --scratchUsers_;
 }
 
-SpanEntry* ImageSurface::reserveSpans(int32_t count, int32_t n, bool all)
-{
-    if (tables_ == nullptr)
-        return nullptr;
-    const int64_t needed = 4 * static_cast<int64_t>(std::max(n, 0)) + 8;
-    if (tables_->spanCapacity < needed || tables_->spansA == nullptr) {
-        SpanEntry* a = allocArray<SpanEntry>(static_cast<uint64_t>(needed));
-        SpanEntry* b = a ? allocArray<SpanEntry>(static_cast<uint64_t>(needed)) : nullptr;
-        SpanEntry* c = b ? allocArray<SpanEntry>(static_cast<uint64_t>(needed)) : nullptr;
-        if (c == nullptr) {
-            free_aligned(a);
-            free_aligned(b);
-            return nullptr;
-        }
-        free_aligned(tables_->spansA);
-        free_aligned(tables_->spansB);
-        free_aligned(tables_->spansC);
-        tables_->spansA = a;
-        tables_->spansB = b;
-        tables_->spansC = c;
-        tables_->spanCapacity = static_cast<int32_t>(needed);
-    }
-    const size_t clear = static_cast<size_t>(std::clamp<int64_t>(count, 0, tables_->spanCapacity));
-    std::memset(tables_->spansA, 0, clear * sizeof(SpanEntry));
-    if (all) {
-        std::memset(tables_->spansB, 0, clear * sizeof(SpanEntry));
-        std::memset(tables_->spansC, 0, clear * sizeof(SpanEntry));
-    }
-    return tables_->spansA;
-}

@@ -88,10 +88,6 @@ public:
     void releaseFloats();
     float* floatsA() { return scratchA_; }
     float* floatsB() { return scratchB_; }
-    // Grows the three span arrays to 4n + 8 entries when smaller, clears the first count entries
-    // of the first (and of the others when all is set) and returns the first; null when the
-    // arrays could not be had.
-    SpanEntry* reserveSpans(int32_t count, int32_t n, bool all);
     // The drawing tables; null when their block could not be had.
     DrawingTables* tables() { return tables_; }
 

@@ -115,20 +115,6 @@ void WindowModes::minimiseFromSystem(bool toTray)
     target_.hideToTray(toTray);
 }
 
-void WindowModes::maximiseFromSystem()
-{
-    target_.markShown();
-    if (mode_ != MODE_MAXIMISED) {
-        previousMode_ = mode_;
-        mode_ = MODE_MAXIMISED;
-    }
-    target_.showMaximised();
-    target_.raise();
-    target_.redraw();
-    target_.releasePointerRoles();
-    target_.saveWindowState();
-}
-
 void WindowModes::applyStartupMode(int32_t startMode)
 {
     target_.setWindowRect(saved_[0], saved_[1], saved_[2], saved_[3]);

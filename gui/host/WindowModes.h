@@ -81,8 +81,6 @@ public:
     // toTray: to the tray whatever the "Minimize to system tray" setting says (the close
     // question's answers that ask for it).
     void minimiseFromSystem(bool toTray = false);
-    // Maximise through the title bar or the system.
-    void maximiseFromSystem();
     // The window went to the tray (hidden); minimised and normal modes come back from there.
     void enterTray() { mode_ = MODE_TRAY; }
     // Brings the borderless modes in line with the settings: wanted 4 or 5, or 0 for framed.

@@ -26,7 +26,6 @@ public:
     TextLabel* caption() const { return caption_.get(); }
     // Applies a state to the icon and the caption only; the box keeps its own.
     void forwardState(uint32_t mask1, uint32_t mask2, bool on);
-    void setPartsStyle(WidgetStyle* style);
 
     void setEnabled(bool enabled) override;
     void setInactive(bool inactive, bool second) override;

@@ -414,8 +414,11 @@ public:
             }
             recordAnchor();
         }
+        // A list without the capture hides its focus once the pointer moves; a move that finds
+        // the pointer where the last key left it is the window looking again after a layout
+        // (the key revealed its row), and the row the key focused stays shown.
         const bool result = owner_->holdsCapture(window);
-        if (!result) {
+        if (!result && pointerLeftAnchor()) {
             clearAnchor();
             keyboardFocus_ = false;
         }

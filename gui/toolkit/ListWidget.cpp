@@ -171,7 +171,9 @@ bool ListWidget::onCaptionPress(HostWindow* window)
 
 bool ListWidget::onTitleMove(HostWindow* window)
 {
-    if (title_.applyCursor(window))
+    // The title shows the hand only while its link leads to a page that can be shown.
+    Screen* screen = popup_->context().screen;
+    if (screen != nullptr && screen->pageRegistry().isUrlEnabled(url_) && title_.applyCursor(window))
         return true;
     return expander_.applyCursor(window) || advancedCaption_.applyCursor(window);
 }

@@ -16,10 +16,11 @@ class SettingsItem;
 
 // A menu of a page: a titled panel whose columns (ListRow) stand side by side, each stacking
 // its cells. Mode 0 and 3 show the title (the item's caption), mode 2 none; a non-empty url
-// makes the title a link to that page (hand cursor). Advanced columns and cells are hidden
-// while the menu is collapsed; a chevron beside the title expands it, and a menu without a
-// caption of its own gives the chevron the caption "Advanced settings". The menu follows its
-// item's visibility and hides while none of its cells would show, expanded or not.
+// makes the title a link to that page (hand cursor while the page can be shown). Advanced
+// columns and cells are hidden while the menu is collapsed; a chevron beside the title expands
+// it, and a menu without a caption of its own gives the chevron the caption "Advanced
+// settings". The menu follows its item's visibility and hides while none of its cells would
+// show, expanded or not.
 class ListWidget : public BoxContainer {
 public:
     ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag, int32_t mode);

@@ -33,22 +33,51 @@ public:
 
 } // namespace
 
+namespace {
+
+// Glyph room the labels reserve up front: the title as many as its text has room for, the
+// message half as many again (wrapping adds none, but a message set later may be longer).
+int32_t titleReserve(const NoticeItem* item)
+{
+    return item != nullptr ? static_cast<int32_t>(item->title().capacity()) : -1;
+}
+
+int32_t messageReserve(const NoticeItem* item)
+{
+    return item != nullptr ? static_cast<int32_t>((3 * item->message().capacity() + 1) / 2) : -1;
+}
+
+} // namespace
+
+Size NoticeBox::MessageScroll::maximumSize() const
+{
+    Size m = ScrollPanel::maximumSize();
+    const LayoutRegion* r = region();
+    if (r != nullptr && r->sizeHintSet() && r->sizeHint().height > 0)
+        m.height = std::max(minimumSize().height, std::min(m.height, r->sizeHint().height));
+    return m;
+}
+
 NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel)
     : BoxContainer(1), context_(context), item_(item), panel_(panel), header_(0),
-      title_(context, 1, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1),
-      closeIcon_(*context.regions, kCloseFace, kCrossGlyph), message_(context, 3, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, -1), buttonRow_(0)
+      title_(context, 4, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, titleReserve(item)),
+      closeIcon_(*context.regions, kCloseFace, kCrossGlyph), body_(1),
+      message_(context, 2, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, messageReserve(item)),
+      messageScroll_(context, &message_, false), buttonRow_(0)
 {
-    attachToRegion(context.region(RegionId::controlSpaced));
+    attachToRegion(context.region(RegionId::popupBody));
     setStyle(context.style(kNoticeStyle) != nullptr ? context.style(kNoticeStyle)
                                                      : context.style(GuiContext::kPanelStyle));
     setPacking(0);
     setSizePolicy(3, 0);
+    // The header spans the box: the title takes the room the cross leaves and stands in its
+    // middle, the cross at the right end.
     header_.setStyle(context.style(GuiContext::kPlainStyle));
     header_.setPacking(1);
-    header_.setSizePolicy(3, 0);
-    title_.attachToRegion(context.region(3));
+    header_.setSizePolicy(4, 0);
     title_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    title_.setSizePolicy(3, 0);
+    title_.setSizePolicy(3, 3);
+    closeIcon_.attachToRegion(context.region(RegionId::messagePanel));
     closeIcon_.setStyle(context.style(GuiContext::kPanelTextStyle));
     closeIcon_.setSizePolicy(2, 3);
     closeIcon_.setCursor(CURSOR_HAND);
@@ -60,20 +89,26 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
     subscribeMessage(EVENT_ESCAPE, &dismiss_);
     header_.addChild(&title_);
     header_.addChild(&closeIcon_);
-    message_.attachToRegion(context.region(3));
     message_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    message_.setSizePolicy(3, 0);
+    message_.setSizePolicy(4, 0);
+    messageScroll_.attachToRegion(context.region(RegionId::messageColumn));
+    messageScroll_.applyLayout(context.region(RegionId::messageColumn));
+    messageScroll_.setSizePolicy(4, 0);
+    body_.attachToRegion(context.region(RegionId::panelBox));
+    body_.setStyle(context.style(GuiContext::kPlainStyle));
+    body_.setSizePolicy(4, 0);
+    body_.addChild(&messageScroll_);
     buttonRow_.attachToRegion(context.region(RegionId::controlSpaced));
     buttonRow_.setStyle(context.style(GuiContext::kPlainStyle));
     buttonRow_.setPacking(1);
     buttonRow_.setSizePolicy(3, 0);
     addChild(&header_);
-    addChild(&message_);
+    addChild(&body_);
     if (auto* warning = dynamic_cast<WarningItem*>(item); warning != nullptr && warning->withChoices()) {
         optOut_ = std::make_unique<WarningOptOutBox>(context, warning);
-        addChild(optOut_.get());
+        body_.addChild(optOut_.get());
     }
-    addChild(&buttonRow_);
+    body_.addChild(&buttonRow_);
 
     std::vector<NoticeAction*> actions;
     if (auto* question = dynamic_cast<QuestionItem*>(item)) {
@@ -116,12 +151,13 @@ NoticeBox::~NoticeBox()
         panel_->unbindNotice();
     for (auto& answer : answers_)
         buttonRow_.removeChild(answer->button.get());
-    removeChild(&buttonRow_);
+    body_.removeChild(&buttonRow_);
     if (optOut_)
-        removeChild(optOut_.get());
-    removeChild(&message_);
+        body_.removeChild(optOut_.get());
+    body_.removeChild(&messageScroll_);
     header_.removeChild(&closeIcon_);
     header_.removeChild(&title_);
+    removeChild(&body_);
     removeChild(&header_);
 }
 
@@ -146,7 +182,8 @@ void NoticeBox::update()
     if (item_ == nullptr)
         return;
     title_.setText(item_->title());
-    message_.setText(item_->message());
+    // Decoded here, whole: a help text may be longer than a label takes through setText.
+    message_.setCodePoints(utf8ToCodePoints(item_->message()));
     if (optOut_)
         optOut_->showChoice();
 }

@@ -18,6 +18,7 @@
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
+#include "gui/toolkit/TooltipEntry.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/ItemBinding.h"
@@ -418,15 +419,17 @@ void Screen::setHomePage(std::string address, std::function<bool(const std::stri
 
 bool Screen::openHomePage()
 {
-    if (homePage_.empty()) {
-        std::fprintf(stderr, "No home page address is set.\n");
-        return false;
-    }
-    if (!openAddress_) {
-        std::fprintf(stderr, "Web pages cannot be opened here: %s\n", homePage_.c_str());
-        return false;
-    }
-    return openAddress_(homePage_);
+    // What cannot be opened is said in the window too, where the press was made.
+    std::string problem;
+    if (homePage_.empty())
+        problem = "No home page address is set.";
+    else if (!openAddress_)
+        problem = "Web pages cannot be opened here: " + homePage_;
+    else
+        return openAddress_(homePage_);
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    showNotice(problem);
+    return false;
 }
 
 // --- RootView ---
@@ -641,6 +644,24 @@ void Screen::forgetNamedWidget(Widget* widget)
         namedIndex_[namedWidgets_[i].second] = i;
 }
 
+namespace {
+
+// A text as one field of a map line: blanks become '_' and a line break the two characters \n.
+std::string mapText(const std::string& text)
+{
+    std::string field;
+    field.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            field += "\\n";
+        else
+            field += c == ' ' || c == '\t' || c == '\r' ? '_' : c;
+    }
+    return field;
+}
+
+} // namespace
+
 void Screen::writeWidgetMap() const
 {
     std::ofstream out(widgetMapFile_, std::ios::trunc);
@@ -678,13 +699,43 @@ void Screen::writeWidgetMap() const
                     << o.width() << ' ' << o.height() << '\n';
             });
         }
-        // A shown notice's answers, as "answer:<item>:<value>".
+        // A shown notice's answers, as "answer:<item>:<value>", the title and message it shows,
+        // as "notice-title:<item>:<text>" and "notice-message:<item>:<text>", and its cross, as
+        // "notice-close:<item>".
         if (auto* box = dynamic_cast<NoticeBox*>(widget)) {
+            const Rect c = box->closeIcon().outerRect();
+            out << "notice-close:" << item->id() << ' ' << c.left << ' ' << c.top << ' ' << c.width() << ' '
+                << c.height() << ' ' << widgetKindName(box->closeIcon()) << '\n';
+            for (const auto& [name, label] : {std::pair {"notice-title:", &box->titleLabel()},
+                                              std::pair {"notice-message:", &box->messageLabel()}}) {
+                const Rect t = label->outerRect();
+                out << name << item->id() << ':' << mapText(label->text()) << ' ' << t.left << ' ' << t.top << ' '
+                    << t.width() << ' ' << t.height() << ' ' << widgetKindName(*label) << '\n';
+            }
             for (size_t i = 0; i < box->answerCount(); ++i) {
                 const Rect b = box->answerButton(i).outerRect();
                 out << "answer:" << item->id() << ':' << box->answer(i)->value() << ' ' << b.left << ' ' << b.top
                     << ' ' << b.width() << ' ' << b.height() << ' ' << widgetKindName(box->answerButton(i)) << '\n';
             }
+        }
+    }
+    // The notice line while it shows a text, as "notice-line:<text>".
+    if (!notice_.label().text().empty()) {
+        const Rect r = notice_.outerRect();
+        out << "notice-line:" << mapText(notice_.label().text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width()
+            << ' ' << r.height() << ' ' << widgetKindName(notice_) << '\n';
+    }
+    // The open value context menu, as "menu", and its shown entries, as "menu:<key>".
+    if (tooltipPopup_.isOpen()) {
+        const Rect m = tooltipPopup_.outerRect();
+        out << "menu " << m.left << ' ' << m.top << ' ' << m.width() << ' ' << m.height() << ' '
+            << widgetKindName(tooltipPopup_) << '\n';
+        for (const auto& entry : tooltipPopup_.entries()) {
+            if (entry->effectivelyHidden())
+                continue;
+            const Rect r = entry->outerRect();
+            out << "menu:" << entry->key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height()
+                << ' ' << widgetKindName(*entry) << '\n';
         }
     }
     for (const auto& [key, widget] : namedWidgets_) {

@@ -6,6 +6,7 @@
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TooltipPopup.h"
+#include "platform/OsWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -672,18 +673,7 @@ bool TextEntryField::pasteText(HostWindow* window)
     if (window == nullptr || !window->clipboardReadAllowed())
         return false;
     window->consumeClipboardPermission();
-    if (hasSelection()) {
-        const CharRange sel = selection();
-        setSelection(0, 0);
-        deleteRun(sel.start, sel.end - sel.start);
-    }
-    const int32_t limit = dropLastWhenFull_ ? maxLength_ : maxLength_ - (length() - caret_);
-    const size_t capacity = dropLastWhenFull_ ? static_cast<size_t>(std::max(maxLength_, 0))
-                                              : std::numeric_limits<size_t>::max();
-    const int32_t inserted = os_fromClipboard(codePoints_, capacity, limit, caret_);
-    refreshText();
-    setCaret(caret_ + inserted);
-    return true;
+    return pasteFrom(os_clipboardText());
 }
 
 bool TextEntryField::copySelection()

@@ -89,9 +89,12 @@ public:
     bool onHomeKey();
     bool onEndKey();
     bool selectAll();
+    // The paste of the clipboard's text, when the window lets the clipboard be read.
     bool pasteText(HostWindow* window);
-    // The paste with a given text (what pasteText inserts from the clipboard).
-    bool pasteFrom(const std::string& utf8);
+    // The paste of a text at the caret (what pasteText inserts from the clipboard): over the
+    // selection, cut to the limit; false when not editing or not enabled. Value fields take
+    // only the characters of their alphabet.
+    virtual bool pasteFrom(const std::string& utf8);
     bool copySelection();
     bool cutSelection();
     bool pasteReplacingAll(HostWindow* window);

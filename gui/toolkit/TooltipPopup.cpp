@@ -137,7 +137,18 @@ void TooltipPopup::showFor(Widget* widget, Point position)
     unforceHide();
     const Widget* layer = parent();
     const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-    setPosition(Point {position.x - base.x, position.y - base.y});
+    anchor_ = Point {position.x - base.x, position.y - base.y};
+    setPosition(anchor_);
+}
+
+void TooltipPopup::resize(Size proposed, bool defer)
+{
+    BoxContainer::resize(proposed, defer);
+    // The overlay takes its size only once something on it shows, and the menu knows its own
+    // only once it is laid out: the corner goes back to the pointer each time the menu is sized,
+    // kept inside the overlay with the size it has now.
+    if (!forcedHidden_)
+        setPosition(anchor_);
 }
 
 void TooltipPopup::close()

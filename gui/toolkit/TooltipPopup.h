@@ -23,7 +23,10 @@ public:
     void addChild(Widget* child) override { (void)child; }
     void addEntry(int32_t key, int32_t iconCode, const std::string& text, bool stayInGroup);
     void registerWidget(int32_t key, const Widget* widget, int32_t value);
+    // Opens the menu for the widget with its top-left corner at the position (window
+    // coordinates), moved back only as far as it takes to keep the menu inside the window.
     void showFor(Widget* widget, Point position);
+    void resize(Size proposed, bool defer) override;
     void close();
     bool isOpen() const { return !forcedHidden_; }
     Widget* target() const { return target_; }
@@ -38,6 +41,8 @@ private:
     int32_t lastGroup_ = -1;
     std::vector<std::unique_ptr<Widget>> separators_;
     Widget* target_ = nullptr;
+    // Where the menu was opened, in the overlay's coordinates.
+    Point anchor_ {};
     MemberDelegate<TooltipPopup> escape_;
     MemberDelegate<TooltipPopup> press_;
 };

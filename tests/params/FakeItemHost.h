@@ -109,6 +109,8 @@ public:
         auto it = helpTexts.find(id);
         return it != helpTexts.end() ? it->second : std::string();
     }
+    // As the program's table answers: identifiers 1 .. 14638 with a text that is not empty.
+    bool hasHelpText(int32_t id) const override { return id >= 1 && id <= 14638 && !helpText(id).empty(); }
 
     // Registers an item under its identifier (the first one keeps it).
     void add(SettingsItem* item) { items.emplace(item->id(), item); }

@@ -199,6 +199,36 @@ TEST_F(ItemBindingTest, HelpEntryOnlyForIdentifiersWithAHelpText)
     }
 }
 
+TEST_F(ItemBindingTest, EveryOpeningOfTheHelpPopupReachesItsWidgetWithTheNewTexts)
+{
+    NoticeItem box(&host, data.get(), SettingsItem::kHelpBoxId, TYPE_WARNING, nullptr, "Help",
+                   "Information about the requested setting should appear here", 400, 300);
+    host.add(&box);
+    FakeWidget popup;
+    ItemBinding shown(&box, &popup);
+    host.helpTexts[400] = "What this does.";
+    host.helpTexts[401] = "What the other one does.";
+    TestIntItem other(&host, data.get(), 401, 0);
+    struct Case {
+        SettingsItem* item;
+        const char* text;
+    };
+    for (const Case& c : {Case{&item, "What this does."}, Case{&other, "What the other one does."},
+                          Case{&item, "What this does."}}) {
+        popup.calls.clear();
+        c.item->openHelpPopup();
+        host.runChangePass();
+        EXPECT_EQ(box.message(), c.text);
+        EXPECT_EQ(popup.count("update"), 1) << "the popup was not told of the texts of " << c.item->id();
+    }
+    // The same texts again change nothing the popup shows.
+    box.setTitle(box.title().c_str());
+    box.setText(box.message().c_str());
+    popup.calls.clear();
+    host.runChangePass();
+    EXPECT_EQ(popup.count("update"), 0);
+}
+
 TEST_F(ItemBindingTest, HelpEntryReservesRoomInTheHelpPopupAhead)
 {
     NoticeItem box(&host, data.get(), SettingsItem::kHelpBoxId, TYPE_QUESTION, nullptr, nullptr, nullptr, 0, 0);

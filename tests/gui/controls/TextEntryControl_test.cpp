@@ -141,7 +141,7 @@ TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
     auto radioText = text(8, "");
     StringEntry entry(context(), radioText.get(), true, true, nullptr);
     entry.entry().beginEdit(nullptr);
-    EXPECT_TRUE(entry.entry().pasteFiltered("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"));
+    EXPECT_TRUE(entry.entry().pasteFrom("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"));
     entry.entry().onEnterKey(nullptr);
     EXPECT_EQ(radioText->text(), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
 
@@ -150,7 +150,7 @@ TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
     HexEntry hexEntry(context(), pi.get(), true, true, nullptr);
     hexEntry.entry().beginEdit(nullptr);
     hexEntry.entry().selectAll();
-    hexEntry.entry().pasteFiltered("0x1A");
+    hexEntry.entry().pasteFrom("0x1A");
     EXPECT_EQ(hexEntry.entry().text(), "01A");
     hexEntry.entry().onEnterKey(nullptr);
     EXPECT_EQ(pi->current(), 0x1A);

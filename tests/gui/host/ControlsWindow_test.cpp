@@ -15,17 +15,6 @@ using namespace windowtest;
 
 class ControlsWindowTest : public WindowTestBase {
 protected:
-    // Clicks the navigation rows of a path of pages, waiting for each to appear.
-    void openPage(Window window, const std::vector<int>& path)
-    {
-        for (int id : path) {
-            int x = 0, y = 0;
-            ASSERT_TRUE(findWidget("page:" + std::to_string(id), x, y, 30000)) << "no navigation row " << id;
-            click(window, x, y);
-            sleepMs(300);
-        }
-    }
-
     // Clicks into the entry part of a text control (the right end of its row), types and applies.
     void typeInto(Window window, const std::string& key, const std::string& text)
     {

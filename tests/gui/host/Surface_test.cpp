@@ -111,18 +111,12 @@ TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)
     ASSERT_NE(s.floatsB(), nullptr);
     EXPECT_FALSE(s.reserveFloats(ImageSurface::kMaxScratchFloats + 1, false));
     EXPECT_TRUE(s.reserveFloats(ImageSurface::kMaxScratchFloats, false));
-    SpanEntry* spans = s.reserveSpans(3, 10, true);
-    ASSERT_NE(spans, nullptr);
-    EXPECT_EQ(s.tables()->spanCapacity, 48);
-    EXPECT_EQ(spans[2].end, 0);
 }
 
 TEST(DrawingTables, MatchReferenceValues)
 {
     DrawingTables t;
     t.init();
-    EXPECT_EQ(t.spanCapacity, 0);
-    EXPECT_EQ(t.spansA, nullptr);
     struct Level {
         int i;
         float v;

@@ -299,23 +299,13 @@ TEST_F(TextFixture, IconGlyphTopLeftLandsOnItsPosition)
     EXPECT_EQ(minY, 12);
 }
 
-TEST(IconNames, LookUpByStyleAndName)
+TEST(IconNames, TheTableHoldsEveryNameOfItsStyles)
 {
-    const IconNameTable& t = IconNameTable::instance();
-    struct Case {
-        const char* text;
-        int32_t expected;
-    } cases[] = {
-        {"fas fa-headphones", 0xF025}, {"fas headphones", 0xF025}, {"far square", 0xF0C8},
-        {"fas square", 0xF0C8},        {"fas eraser", -1},         {"fab square-twitter", 0xF081},
-        {"xyz fa-headphones", -1},     {"fas Headphones", -1},     {"fas", -1},
-        {"", -1},                      {"fas 7", 0x37},            {"fas fa-xmark", 0xF00D},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(t.lookUpIconText(c.text), c.expected) << c.text;
     EXPECT_EQ(std::size(IconNameTable::kSolidRows), 106u);
     EXPECT_STREQ(IconNameTable::kSolidRows[0].name, "0");
     EXPECT_STREQ(IconNameTable::kSolidRows[105].name, "xmark");
+    EXPECT_EQ(IconNameTable::instance().find("far", "eraser"), 0xF12D);
+    EXPECT_EQ(IconNameTable::instance().find("fas", "eraser"), -1);
 }
 
 TEST(BitmapFace, CharactersScalesAndTheStandInForTheRest)

@@ -468,6 +468,28 @@ protected:
         return true;
     }
 
+    // Clicks the navigation rows of a path of pages, waiting for each to appear (a page's row
+    // shows its sub-pages' rows).
+    void openPage(Window window, const std::vector<int>& path)
+    {
+        for (int id : path) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(findWidget("page:" + std::to_string(id), x, y, 30000)) << "no navigation row " << id;
+            click(window, x, y);
+            sleepMs(300);
+        }
+    }
+
+    // A right click at a point of the window's client area.
+    void rightClick(Window window, int x, int y)
+    {
+        moveTo(window, x, y);
+        sleepMs(100);
+        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
+        XSync(display_, False);
+    }
+
     // Moves the pointer to a point of the window's client area.
     void moveTo(Window window, int x, int y)
     {

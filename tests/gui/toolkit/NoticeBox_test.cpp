@@ -38,11 +38,14 @@ TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
         ASSERT_NE(warning, nullptr) << "the program has warnings " << (offered ? "with" : "without") << " choices";
         NoticeBox box(context(), warning, nullptr);
         const auto& parts = box.children();
-        ASSERT_EQ(parts.size(), offered ? 4u : 3u);
+        ASSERT_EQ(parts.size(), 2u) << "a header and a body";
         EXPECT_EQ(parts.front()->children().back(), &box.closeIcon()) << "the cross ends the header";
+        EXPECT_EQ(parts.back(), &box.body());
+        const auto& body = box.body().children();
+        ASSERT_EQ(body.size(), offered ? 3u : 2u);
         EXPECT_EQ(box.optOutBox() != nullptr, offered);
         if (offered) {
-            EXPECT_EQ(parts[2], box.optOutBox()) << "between the message and the Close button";
+            EXPECT_EQ(body[1], box.optOutBox()) << "between the message and the Close button";
         }
         ASSERT_EQ(box.answerCount(), 1u);
         EXPECT_EQ(box.answer(0), &warning->closeAction());

@@ -7,17 +7,18 @@
 
 #include "gui/host/BuiltInFonts.h"
 #include "gui/host/FontFace.h"
-#include "gui/host/IconNameTable.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/NavStatusPanel.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/WidgetOptions.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -100,12 +101,10 @@ TEST_F(ScreenLinks, EveryGlyphTheBuiltInScreenDrawsIsInTheInstalledFonts)
         if (j.is_object()) {
             if (j.contains("renderAsIcon")) {
                 const std::string text = j.at("renderAsIcon").get<std::string>();
-                const int32_t code = IconNameTable::instance().lookUpIconText(text);
-                const int font = IconNameTable::fontIndexOfStyle(text.substr(0, text.find(' ')));
+                // The face and code point the reader gives the icon (in the face of its style).
+                const IconFields icon = parseIconName(text, 0);
                 ++names;
-                // A face of the region set in the font of the style: solid, regular, brands.
-                const int face = font == 2 ? 13 : font == 3 ? 12 : font == 4 ? 15 : -1;
-                if (code < 0 || face < 0 || regions_.font(face)->handle().charIndex(code) == 0)
+                if (icon.iconCode < 0 || regions_.font(icon.iconFace)->handle().charIndex(icon.iconCode) == 0)
                     missing += " \"" + text + "\"";
             }
             for (const auto& [key, value] : j.items())
@@ -174,4 +173,63 @@ TEST_F(ScreenLinks, TheTopBarToggleHidesAndBringsBackTheNavigationColumn)
     frame();
     EXPECT_EQ(hidden->currentValue(), 1);
     EXPECT_TRUE(screen->verticalSplit()->effectivelyHidden());
+}
+
+TEST_F(ScreenLinks, AMenuTitleShowsTheHandOnlyWhileItsPageCanBeShown)
+{
+    // A description of its own: a titled menu on the Rurez page that leads to the configuration
+    // page.
+    std::ofstream(dir_.file("layout.json")) << R"({"pages": [
+        {"page": 13218, "url": "/first", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 14106, "url": "/second", "menuWidgets": [{"widget": 8090}]}]}]},
+        {"page": 10178, "url": "/second", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 13045, "menuWidgets": [{"widget": 8091}]}]}]}]})";
+    ScreenLoader loader(loaderSetup({dir_.file("")}));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loader.problem(), "");
+    PageRegistry& registry = screen->pageRegistry();
+    const ListWidget* menu = nullptr;
+    forEachWidget(registry.pageByUrl("/first"), [&](const Widget* w) {
+        if (const auto* m = dynamic_cast<const ListWidget*>(w); m != nullptr && m->url() == "/second")
+            menu = m;
+    });
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(registry.openUrl("/first"));
+    ScreenInput input(*screen);
+    drawFrame(*screen, Size {1280, 720});
+    const Rect title = menu->title().outerRect();
+    ASSERT_FALSE(title.empty());
+    const Point middle {(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+    input.moveTo(middle);
+    EXPECT_EQ(input.window().input().cursorOwner(), &menu->title()) << "no hand over a link to a page shown";
+    // The page the menu leads to goes away: the title is no link to follow any more.
+    input.moveTo(kNoPoint);
+    registry.pageByUrl("/second")->setHidden(true);
+    screen->updateLayout();
+    ASSERT_FALSE(registry.isUrlEnabled("/second"));
+    input.moveTo(middle);
+    EXPECT_NE(input.window().input().cursorOwner(), &menu->title()) << "a hand over a link to a hidden page";
+}
+
+// Icons as screen descriptions name them: "<style> <name>", the name's "fa-" prefix dropped; the
+// face follows the style (solid, regular, brands).
+TEST(IconNames, ScreenDescriptionsNameIconsByStyleAndName)
+{
+    struct Case {
+        const char* text;
+        int32_t code;
+        int32_t face;
+    } cases[] = {
+        {"fas fa-headphones", 0xF025, 14}, {"fas headphones", 0xF025, 14}, {"far square", 0xF0C8, 12},
+        {"fas square", 0xF0C8, 14},        {"fas eraser", -1, 14},         {"fab square-twitter", 0xF081, 15},
+        {"xyz fa-headphones", -1, 14},     {"fas Headphones", -1, 14},     {"fas", -1, 14},
+        {"", -1, 14},                      {"fas 7", 0x37, 14},            {"fas fa-xmark", 0xF00D, 14},
+    };
+    for (const Case& c : cases) {
+        const IconFields icon = parseIconName(c.text, 0);
+        EXPECT_EQ(icon.iconCode, c.code) << c.text;
+        EXPECT_EQ(icon.iconFace, c.face) << c.text;
+        EXPECT_EQ(icon.hasIcon, c.text[0] != 0 ? 1 : 0) << c.text;
+    }
 }
