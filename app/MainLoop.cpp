@@ -48,6 +48,14 @@ std::string MainLoop::ioErrorLine(int kind, const std::string& text)
     return line + "\n";
 }
 
+std::string MainLoop::ioErrorListEntry(int kind, const std::string& text)
+{
+    std::string entry = std::string(ioConnectionName(kind)) + ": " + text + "\n\n";
+    if (entry.size() > kMaxIoErrorLine)
+        entry.resize(kMaxIoErrorLine);
+    return entry;
+}
+
 void MainLoop::reportPendingMessage()
 {
     MessageSnapshot message;
@@ -76,7 +84,7 @@ void MainLoop::reportIoErrors()
         if (hooks_.addIoErrorMessage)
             hooks_.addIoErrorMessage(line);
         if (hooks_.addToErrorList)
-            hooks_.addToErrorList(line);
+            hooks_.addToErrorList(terminalText(ioErrorListEntry(kind, text)));
     }
 }
 

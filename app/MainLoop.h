@@ -75,6 +75,8 @@ public:
     static const char* ioConnectionName(int kind);
     // The error line of an I/O connection: "<name>: <text>\n", cut to 127 characters with its line end.
     static std::string ioErrorLine(int kind, const std::string& text);
+    // The run's error list takes an I/O error as "<name>: <text>\n\n", at most 127 characters.
+    static std::string ioErrorListEntry(int kind, const std::string& text);
 
 private:
     void reportPendingMessage();

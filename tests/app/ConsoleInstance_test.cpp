@@ -205,7 +205,7 @@ TEST(ConsoleInstance, TheMainLoopCountsItsTextsInTheErrorList)
         auto& list = dynamic_cast<ErrorTextItem&>(*instance.model()->tree()->itemById(ID_ZORVIK_ZOZI_ERRORS));
         EXPECT_STREQ(list.entries()[0].text, "Settings file not found");
         EXPECT_EQ(list.entries()[0].count, 2);
-        EXPECT_STREQ(list.entries()[1].text, "Input: device lost\n");
+        EXPECT_STREQ(list.entries()[1].text, "Input: device lost\n\n");
         EXPECT_EQ(list.entries()[1].count, 1);
         EXPECT_EQ(list.entries()[2].count, 0);
         instance.close();

@@ -127,7 +127,7 @@ TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
     EXPECT_EQ(shown[0], "Port=\\x1B]0;TITLE\\x07\\x1B[2J99999\nnext line");
     EXPECT_EQ(logText(), "---\n" + shown[0] + "\n");
     EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n"});
-    EXPECT_EQ(listed, (std::vector<std::string>{shown[0], lines[0]}));
+    EXPECT_EQ(listed, (std::vector<std::string>{shown[0], "FM output: device \\x1B[2J gone\n\n"}));
 }
 
 TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
