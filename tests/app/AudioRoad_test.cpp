@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -397,8 +398,9 @@ TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
     std::vector<std::string> names;
     for (const Thread& t : threads)
         names.push_back(t.name);
-    // Waits (bounded) until every thread runs on what want(thread) gives, feeding the road meanwhile.
-    auto settle = [&](auto want) {
+    // Waits (bounded) until every thread's processors pass fits(thread, processors), feeding the
+    // road meanwhile.
+    auto settle = [&](auto fits) {
         std::map<std::string, std::vector<int>> now;
         for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
              std::chrono::steady_clock::now() < until;) {
@@ -406,11 +408,17 @@ TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
             now = placementsOf(names);
             bool all = true;
             for (const Thread& t : threads)
-                all = all && now[t.name] == want(t);
+                all = all && fits(t, now[t.name]);
             if (all)
                 break;
         }
         return now;
+    };
+    auto forced = [](const Thread& t, const std::vector<int>& on) { return on == std::vector<int>{t.cpu}; };
+    // "Any" lets a thread run on every processor of the machine, which covers those this test may
+    // use (a test run under taskset may use fewer).
+    auto anywhere = [&](const Thread&, const std::vector<int>& on) {
+        return std::includes(on.begin(), on.end(), cpus.begin(), cpus.end());
     };
     auto text = [](const std::vector<int>& cpus) {
         std::string s;
@@ -430,17 +438,17 @@ TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
         ASSERT_TRUE(road.start(processor));
         ASSERT_TRUE(playThroughCard(road, card));
 
-        std::map<std::string, std::vector<int>> placed = settle([](const Thread& t) { return std::vector<int>{t.cpu}; });
+        std::map<std::string, std::vector<int>> placed = settle(forced);
         for (const Thread& t : threads)
-            EXPECT_EQ(placed[t.name], std::vector<int>{t.cpu}) << t.name << " runs on " << text(placed[t.name]);
+            EXPECT_TRUE(forced(t, placed[t.name])) << t.name << " runs on " << text(placed[t.name]);
 
         // "Any" again: each thread goes back to every processor at its next pass.
         for (const Thread& t : threads)
             processor.placementSettings.entries[t.entry] = CpuPlacement{kCpuCoreAny, 0xFFFFFFFF, false};
         processor.commitSettings();
-        placed = settle([&](const Thread&) { return cpus; });
+        placed = settle(anywhere);
         for (const Thread& t : threads)
-            EXPECT_EQ(placed[t.name], cpus) << t.name << " runs on " << text(placed[t.name]);
+            EXPECT_TRUE(anywhere(t, placed[t.name])) << t.name << " runs on " << text(placed[t.name]);
         road.stop();
     }
     engine.shutdown();
