@@ -36,7 +36,10 @@ stage "AddressSanitizer/UBSan build (clang)"
 CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" -DZR_BUILD_BENCHMARKS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 stage "AddressSanitizer/UBSan tests"
+# Leaks of libraries outside our code that the leak checker is not to report are in
+# scripts/lsan.supp, each with its reason.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # The race checker runs over the modules whose code starts threads or is called from several:
