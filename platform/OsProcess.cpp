@@ -317,6 +317,24 @@ bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayM
         for (int fd = 3; fd < 4096; ++fd)
             ::close(fd);
     }
+    // The crashed program's handlers came along: its stop requests went into a pipe that is
+    // closed now, so a stop sent during the wait would be lost. Signals it caught take their
+    // default action again (as the new program has them until it sets its own); ignored ones
+    // stay ignored, as they would across the exec.
+    for (int signo = 1; signo < NSIG; ++signo) {
+        struct sigaction current {};
+        if (::sigaction(signo, nullptr, &current) != 0)
+            continue;
+        const bool caught = (current.sa_flags & SA_SIGINFO) != 0
+            ? current.sa_sigaction != nullptr
+            : current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+        if (caught) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            ::sigemptyset(&standard.sa_mask);
+            ::sigaction(signo, &standard, nullptr);
+        }
+    }
     // The crashing thread had signals blocked inside its handler; the new program starts clean.
     sigset_t none;
     ::sigemptyset(&none);

@@ -94,9 +94,10 @@ void os_writeStandardError(const char* text, std::size_t length);
 
 // Starts the restart of the program after a crash, from inside a signal handler (only
 // async-signal-safe calls): a child process puts stdoutFd and stderrFd (each when not -1) back
-// as its standard output and error, lets go of every other inherited descriptor, waits for this
-// process to end (at most 10 s), sleeps delayMs and then replaces itself with path and argv (a
-// null-terminated vector), with this process's environment plus marker ("NAME=value", which
+// as its standard output and error, lets go of every other inherited descriptor, gives the
+// signals this process caught their default action (a stop during the wait ends it), waits for
+// this process to end (at most 10 s), sleeps delayMs and then replaces itself with path and argv
+// (a null-terminated vector), with this process's environment plus marker ("NAME=value", which
 // replaces a variable of that name; none when null). Returns true when the child was created.
 bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd, int stderrFd,
                             const char* marker);

@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -170,6 +173,59 @@ TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStartedAndKnowsItI
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readWholeFile(out), "again 1\n");
     EXPECT_EQ(readWholeFile(err), "oops\n");
+}
+
+// The child that waits out the restart delay is what a stop reaches then (a service manager, an
+// operator's kill): it ends, and no program is started.
+TEST_F(CrashHandlerDeathTest, AStopDuringTheRestartDelayEndsTheWaitingRestart)
+{
+    // The waiting child outlives the crashed process; as its parent's next of kin this process
+    // gets it, so that the test can find and reap it.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string marker = folder / "restarted";
+    CrashHandlerSetup setup;
+    setup.programPath = "/bin/sh";
+    setup.arguments = {"sh", "-c", "echo again > '" + marker + "'"};
+    setup.restartDelayMs = 60000;
+    auto child = [&] {
+        ExceptionsLog::process().setFolder(folder.path());
+        if (!os_installTerminationSignals())
+            std::_Exit(3);
+        CrashHandler::install(setup);
+        CrashHandler::setRestartOnCrashes(true);
+        os_crashWithAccessViolation();
+    };
+    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "");
+
+    pid_t waiting = -1;
+    for (int i = 0; i < 500 && waiting < 0; ++i) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::istringstream children(readWholeFile(task.path() / "children"));
+            if (children >> waiting)
+                break;
+            waiting = -1;
+        }
+        if (waiting < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_GT(waiting, 0) << "the crash left no waiting restart";
+
+    ASSERT_EQ(::kill(waiting, SIGTERM), 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = ::waitpid(waiting, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(waiting, SIGKILL);
+        ::waitpid(waiting, &status, 0);
+        FAIL() << "the waiting restart did not end at SIGTERM";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 // The restarted program knows it from its environment, which the programs it starts do not
