@@ -1,5 +1,7 @@
 #include "app/ModelAutoSave.h"
 
+#include "core/StageGuard.h"
+
 ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait)
     : WorkerThread("Model AutoSave"), save_(std::move(save)), wait_(wait != nullptr ? wait : &ownWait_)
 {
@@ -37,9 +39,9 @@ bool ModelAutoSave::waitOnce()
         return false;
     if (!pending_.exchange(false, std::memory_order_acq_rel))
         return false;
-    if (save_)
-        save_();
-    return true;
+    // A save that fails by an exception is reported and abandoned for this pass; the thread
+    // goes on, so the next change is saved again.
+    return !save_ || run_stage("Model AutoSave", [this] { save_(); });
 }
 
 void ModelAutoSave::run()

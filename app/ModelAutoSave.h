@@ -39,7 +39,9 @@ public:
     void stop();
 
     // One wait: when it ends by time-out while a save is pending (and no stop was asked), clears
-    // the pending flag and saves. True when it saved.
+    // the pending flag and saves, as the stage "Model AutoSave": an exception out of the save is
+    // reported, marks the message channel with an error and ends only this pass. True when it
+    // saved.
     bool waitOnce();
 
     void run() override;

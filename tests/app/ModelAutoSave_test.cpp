@@ -1,8 +1,11 @@
 #include "app/ModelAutoSave.h"
 
+#include "core/MessageChannel.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -79,4 +82,38 @@ TEST(ModelAutoSave, StopEndsTheThreadWithoutSaving)
     EXPECT_FALSE(autosave.isRunning());
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(autosave.pending());
+}
+
+TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
+{
+    MessageSnapshot earlier;
+    MessageChannel::process().take(earlier);
+    FakeClockWait wait;
+    int attempts = 0;
+    ModelAutoSave autosave(
+        [&]() -> bool {
+            if (++attempts == 1)
+                throw std::runtime_error("disk gone");
+            return true;
+        },
+        &wait);
+    wait.saver = &autosave;
+
+    autosave.signalGui(true);
+    EXPECT_FALSE(autosave.waitOnce()) << "the change restarts the quiet minute";
+    bool saved = true;
+    EXPECT_NO_THROW(saved = autosave.waitOnce());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(attempts, 1);
+    MessageSnapshot report;
+    ASSERT_TRUE(MessageChannel::process().take(report));
+    EXPECT_EQ(report.kind, MessageChannel::KIND_ERROR);
+    EXPECT_TRUE(report.errorFlag);
+    EXPECT_EQ(report.text.rfind("Model AutoSave\n", 0), 0u) << report.text;
+    EXPECT_NE(report.text.find("disk gone"), std::string::npos) << report.text;
+
+    autosave.signalGui(true);
+    EXPECT_FALSE(autosave.waitOnce());
+    EXPECT_TRUE(autosave.waitOnce());
+    EXPECT_EQ(attempts, 2);
 }
