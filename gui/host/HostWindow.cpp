@@ -645,7 +645,11 @@ int HostWindow::runFrame()
         surfaceCleared_ = false;
         rootAdapter_->draw(surface_, full);
     });
-    present();
+    // The copy to the screen: a fault in the copy itself is an error, any other fault of the
+    // paint a counted message; either way the next frame paints again.
+    run_stage(channel, "externalDraw", StageMark::Warning, [this, &channel] {
+        run_stage(channel, "Drawing buffer to screen", StageMark::Error, [this] { present(); });
+    });
     return 0;
 }
 
