@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <set>
 #include <string>
 
@@ -17,6 +19,23 @@ TEST(IdentifierTable, CountsAndUniqueness)
     }
     EXPECT_EQ(named, 11840);
     EXPECT_EQ(kIdCount, 14639);
+}
+
+TEST(IdentifierTable, EveryNameMatchesItsFingerprint)
+{
+    // FNV-1a over "<number>\t<name>\n" of every named identifier in rising order, ID_IDCOUNT
+    // included: one changed letter of any name changes it.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto add = [&hash](const std::string& bytes) {
+        for (unsigned char b : bytes) {
+            hash ^= b;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (int id = 0; id < kParamIdNameTableSize; ++id)
+        if (kParamIdNameTable[id] != nullptr)
+            add(std::to_string(id) + "\t" + kParamIdNameTable[id] + "\n");
+    EXPECT_EQ(hash, 0x66e7c00b4c6f1c5cull);
 }
 
 TEST(IdentifierTable, LookupByNumber)
