@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -679,6 +681,17 @@ TEST(ModelActionScopes, TableMatchesItsSource)
     for (const ActionScopeRow& row : kActionScopeRows)
         ioPages += row.group == ID_SUBLEVEL_IO ? 1 : 0;
     EXPECT_EQ(ioPages, 16);
+    // FNV-1a over "<page>\t<group>\t<caption>\n" of every row in order: catches any changed row.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const ActionScopeRow& row : kActionScopeRows) {
+        const std::string line =
+            std::to_string(row.page) + "\t" + std::to_string(row.group) + "\t" + row.caption + "\n";
+        for (unsigned char b : line) {
+            hash ^= b;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    EXPECT_EQ(hash, 0x5fafcc2979ee5193ull);
 }
 
 TEST_F(ModelTest, UpdatesRunThePassesInTheirOrder)
