@@ -891,11 +891,14 @@ void Framework::collectSlot(int slot, bool threaded)
             TextOutbox::process().post(TextOutbox::Kind::Console, "Block collect thread lock was not yet released\n");
         releasePending_.store(false, std::memory_order_release);
     }
+    // Every wait is followed by a try, one that timed out too: a mutex that came free without its
+    // signal reaching the wait in time is still taken. Only then does a stop or a time-out end it.
     bool held = collectMutex_.tryLock();
     while (!held && !stop_.load(std::memory_order_acquire)) {
-        if (!collectWake_.wait(1000))
-            break;
+        const bool woken = collectWake_.wait(1000);
         held = collectMutex_.tryLock();
+        if (!woken)
+            break;
     }
 
     const int channels = sb.subChannels;

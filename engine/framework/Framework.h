@@ -197,8 +197,10 @@ public:
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
-    // Gain of the normal output's feed (and of the processed frames the block entry hands back):
-    // the post amplifier, 1.0 while bypassed. Written once per block by the block preparation.
+    // Gain of the normal output's feed (and of the processed frames the block entry hands back).
+    // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
+    // applied the post amplifier already; the post amplifier for the dry input (1.0 while
+    // bypassed).
     std::atomic<float> outputGain{1.0f};
     // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
     // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are

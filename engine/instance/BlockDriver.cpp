@@ -184,8 +184,8 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     const ProcessorSettings& settings = processor.blockSettings();
     prepareBlock(processor, rate);
     FrameworkB& framework = processor.frameworkB();
-    framework.normalSource.store(returnModeFor(settings.winampOutputOverrule, settings.winampOutputOverruleTarget),
-                                 std::memory_order_relaxed);
+    const int32_t normalSource = returnModeFor(settings.winampOutputOverrule, settings.winampOutputOverruleTarget);
+    framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);
     framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
@@ -194,8 +194,12 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setCollectPlacement(recombination);
-    // The post-amplifier is the chain's output gain: the collect step delivers at unity.
-    framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    // The post-amplifier is the chain's output gain: the processed signal is delivered at unity.
+    // The dry input, which the normal output's feed takes while the output-source override asks
+    // for another source than the processed one, passes no chain: it gets the post-amplifier
+    // here (none while bypassed, as the chain's own gain).
+    const bool dryFeed = normalSource != FrameworkB::kSourceProcessed;
+    framework.outputGain.store(dryFeed && !settings.bypass ? settings.postAmpGain : 1.0f, std::memory_order_relaxed);
     // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
     // well: the FM output while the redundant buffer protection is on, the normal output always.
     const IoHub& hub = processor.ioHub();

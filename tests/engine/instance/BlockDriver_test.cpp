@@ -127,6 +127,44 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.setSampleStep(nullptr);
 }
 
+TEST(BlockDriver, TheDryInputOfTheNormalOutputTakesThePostAmplifierUnlessBypassed)
+{
+    // The chain applies the post-amplifier to what it processes; the dry input, which the normal
+    // output's feed takes while the override names another source, passes no chain.
+    struct Case {
+        bool overrule;
+        int32_t target;
+        bool bypass;
+        float gain;
+    };
+    const Case cases[] = {
+        {false, 2, false, 1.0f}, // processed: the chain's gain alone
+        {true, 3, false, 1.0f},  // "Normal": processed as well
+        {true, 2, false, 2.0f},  // "Unprocessed input"
+        {true, 0, false, 2.0f},  // "Silence" (the host return's): the feed still takes the input
+        {true, 2, true, 1.0f},   // bypassed: unscaled
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        p.settings.postAmpGain = 2.0f;
+        p.settings.winampOutputOverrule = c.overrule;
+        p.settings.winampOutputOverruleTarget = c.target;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        std::vector<float> block(2 * 4096, 100.0f);
+        p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+        HeapCallCounter counter;
+        p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), c.gain)
+            << "override " << c.overrule << " target " << c.target << " bypass " << c.bypass;
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
 {
     InstanceProcessor p;
