@@ -70,7 +70,10 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
         e.lowpassCutoff = e.passes == 1 ? lp.thirdCutoffHz : std::max(e.lowpassCutoff, lp.thirdCutoffHz);
         e.lowpassActive = true;
     }
-    e.overallCutoff = std::min(e.lowpassCutoff + 100.0f, 0.5f * sampleRate);
+    // A cutoff that is not a number leaves the overall low-pass at half the rate.
+    const float overall = e.lowpassCutoff + 100.0f;
+    const float half = 0.5f * sampleRate;
+    e.overallCutoff = overall < half ? overall : half;
 
     bool requested = s.deferSecondPass;
     for (bool r : s.inputCopyRequest)
@@ -199,9 +202,12 @@ void ZidudChain::inputStage()
     // denormal range without reaching a channel difference.
     float* left = block_.samples;
     float* right = block_.samples + kStride;
+    // One draw per frame, also for a block without channels, so the sequence does not depend on
+    // the channel count.
     for (int32_t f = 0; f < frames_; ++f) {
         const float v = static_cast<float>(nextNoiseValue() & 0xFFFF) * kNoiseScale;
-        left[f] += v;
+        if (channels_ >= 1)
+            left[f] += v;
         if (channels_ == 2)
             right[f] += v;
     }

@@ -184,6 +184,11 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
     EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 22050.0f);
     s.lowpass.cutoffHz = 20000.0f;
     EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 20100.0f);
+    // A cutoff that is not a number: no block low-pass, and the overall one at half the rate.
+    s.lowpass.cutoffHz = std::numeric_limits<float>::quiet_NaN();
+    const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
+    EXPECT_EQ(e.overallCutoff, 24000.0f);
+    EXPECT_FALSE(e.lowpassCutoff < ZidudChain::kNoCutoff);
 }
 
 TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
@@ -434,6 +439,15 @@ TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
         ASSERT_EQ(samples[static_cast<size_t>(i)], samples[static_cast<size_t>(kStride + i)]);
     }
     EXPECT_EQ(samples[256], 0.0f) << "frames beyond the block untouched";
+
+    // A block without channels takes no noise.
+    block.channelCount = 0;
+    fill(0.0f, 0.0f);
+    run();
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(samples[static_cast<size_t>(i)], 0.0f) << i;
+        ASSERT_EQ(samples[static_cast<size_t>(kStride + i)], 0.0f) << i;
+    }
 }
 
 TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
