@@ -46,3 +46,17 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     s.lowpass = lowpass;
     return s;
 }
+
+ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
+{
+    ChainContext::ChainSettings s = snapshotChainSettings(p);
+    for (bool& request : s.inputCopyRequest)
+        request = false;
+    s.fftHighpassOn = false;
+    s.highpassActive = false;
+    s.secondPassOn = false;
+    s.highpassLowerEdgeBin = false;
+    s.deferSecondPass = false;
+    s.capturePoint = InputCapturePoint::Input;
+    return s;
+}

@@ -10,3 +10,8 @@ class InstanceProcessor;
 // with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
 // the block set-up does.
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor);
+
+// The same for framework A's chain threads, with the switches framework A keeps off whatever the
+// settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,
+// and the taps fed where the block enters the chain.
+ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& processor);

@@ -35,7 +35,7 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
     framework.setDeliveryGain(1.0f);
     framework.setDeliverFullBlock(false);
     if (ChainContext* context = processor.chainContextA())
-        context->publishSettings(snapshotChainSettings(processor));
+        context->publishSettings(snapshotChainSettingsA(processor));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "dsp/chain/ZidudChain.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/FrameworkAFeed.h"
@@ -103,6 +105,26 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     p.commitSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
     EXPECT_EQ(fw.threadsInUse(), 0);
+}
+
+TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpass)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    p.commitSettings();
+    p.planWorkingRate.store(48000.0f);
+    LowpassSettings& user = p.setupB().lowpassSettings;
+    user.cutoffHz = 15000.0f;
+    user.highpassOn = true;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_NE(p.chainContextA(), nullptr);
+    ChainBlockSettings s;
+    ASSERT_TRUE(p.chainContextA()->readSettings(s));
+    const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
+    EXPECT_TRUE(e.lowpassActive) << "the block low-pass is in force";
+    EXPECT_FALSE(e.inputCopyWanted);
+    EXPECT_FALSE(s.highpassActive || s.secondPassOn || s.deferSecondPass);
+    EXPECT_EQ(s.capturePoint, InputCapturePoint::Input);
 }
 
 } // namespace
