@@ -23,7 +23,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     s.prEtcLowpassOn = s.lowpassEnabled;
     s.fmCutoffActive = !settings.bypass && settings.fmOutputEnabled;
     s.amCutoffActive = false;
-    s.overallLowpassWithoutDifference = false;
+    // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
+    // user listens to a difference).
+    s.overallLowpassWithoutDifference = s.lowpassEnabled;
     s.midSideOutput = false;
     // Listening to what the low-pass or the high-pass removes.
     s.diffListening = !settings.bypass && (lowpass.listenLowpassDifference || lowpass.listenHighpassDifference);

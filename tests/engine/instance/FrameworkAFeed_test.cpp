@@ -125,6 +125,14 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     EXPECT_FALSE(e.inputCopyWanted);
     EXPECT_FALSE(s.highpassActive || s.secondPassOn || s.deferSecondPass);
     EXPECT_EQ(s.capturePoint, InputCapturePoint::Input);
+    EXPECT_TRUE(s.overallLowpassWithoutDifference) << "the output edge low-pass follows the low-pass switch";
+
+    // A cutoff above the band the rate carries switches the low-pass, and with it the edge, off.
+    user.cutoffHz = 30000.0f;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_TRUE(p.chainContextA()->readSettings(s));
+    EXPECT_FALSE(s.lowpassEnabled);
+    EXPECT_FALSE(s.overallLowpassWithoutDifference);
 }
 
 } // namespace
