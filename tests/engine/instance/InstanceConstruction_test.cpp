@@ -343,6 +343,10 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         EXPECT_FALSE(p.chainContextA()->rdsSender()->reportsStatus())
             << "framework B's sender tells the status changes, this one sends alike and stays quiet";
         EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
+        EXPECT_NE(p.chainContextA()->zidudShared().lpEtcLowpass, nullptr);
+        EXPECT_EQ(p.chainContextA()->lpEtcLowpass2(), nullptr) << "framework A has no second LP ETC low-pass";
+        EXPECT_EQ(p.chainContextA()->lp2EtcLowpass(), nullptr);
+        EXPECT_EQ(p.chainContextA()->zidudShared().lp2EtcLowpass, nullptr);
         ASSERT_NE(p.geometryA(), nullptr);
         p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
         p.commitSettings();
