@@ -8,35 +8,6 @@
 #include <set>
 #include <sstream>
 
-const char* const kCpuPresetLabels[kCpuPresetCount] = {
-    "User defined",
-    "1 core",
-    "1 core Hyperthreading",
-    "2 core Hyperthreading",
-    "3 core Hyperthreading",
-    "4 core Hyperthreading",
-    "2 cores latency",
-    "4 cores latency",
-    "12 cores latency",  // as the product names it, although the layout has 6 cores
-    "1 core ht performance",
-    "2 cores performance",
-    "3 cores performance",
-    "4 cores performance",
-    "5 cores performance",
-    "6 cores performance",
-    "7 cores performance",
-};
-
-std::string cpuPresetOptionLabel(int index, const CpuPreset& preset)
-{
-    if (index < 0 || index >= kCpuPresetCount)
-        return {};
-    std::string label = kCpuPresetLabels[index];
-    if (preset.sharedWithIo)
-        label += " (shared with I/O)";
-    return label;
-}
-
 CpuidSnapshot readCpuid()
 {
     CpuidSnapshot s;

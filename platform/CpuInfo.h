@@ -17,13 +17,6 @@ struct CpuPreset {
 
 constexpr int kCpuPresetCount = 16;
 
-// Option-list labels of the presets, by index.
-extern const char* const kCpuPresetLabels[kCpuPresetCount];
-
-// The label of preset `index` as the option list shows it: with " (shared with I/O)" appended
-// when the preset shares its processors with the I/O threads.
-std::string cpuPresetOptionLabel(int index, const CpuPreset& preset);
-
 // What start-up detection finds about the processor, by the names the readers use.
 struct ProcessorInfo {
     bool cpuHasSse2 = false;

@@ -12,7 +12,6 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
-#include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
@@ -21,6 +20,7 @@
 #include "engine/instance/ResamplerControl.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
+#include "settings/CpuPresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,8 +600,8 @@ float InstanceProcessor::framesPerSecond() const
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
 {
     settings.cpuPreset = 0;
-    settings.cpuOptThroughput = default_cpu_preset_throughput(presets);
-    settings.cpuOptLatency = default_cpu_preset_latency(presets);
+    settings.cpuOptThroughput = CpuPresets::defaultThroughputKind(presets);
+    settings.cpuOptLatency = CpuPresets::defaultLatencyKind(presets);
     settings.cpuPreferences = 2;
 }
 

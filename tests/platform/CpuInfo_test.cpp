@@ -185,17 +185,6 @@ TEST(CpuDetection, EveryFieldIsWrittenAlsoForUnavailableEntries)
     EXPECT_FALSE(table[5].sharedWithIo);
 }
 
-TEST(CpuDetection, OptionLabelsCarryTheSharedSuffix)
-{
-    CpuPreset table[kCpuPresetCount];
-    fillCpuPresetTable(4, 8, table);
-    EXPECT_EQ(cpuPresetOptionLabel(0, table[0]), "User defined");
-    EXPECT_EQ(cpuPresetOptionLabel(5, table[5]), "4 core Hyperthreading (shared with I/O)");
-    EXPECT_EQ(cpuPresetOptionLabel(12, table[12]), "4 cores performance (shared with I/O)");
-    EXPECT_EQ(cpuPresetOptionLabel(15, table[15]), "7 cores performance");
-    EXPECT_EQ(cpuPresetOptionLabel(16, table[0]), "");
-}
-
 TEST(CpuDetection, FeaturesFromIdentificationRegisters)
 {
     constexpr uint32_t sse2 = 1u << 26, avx2 = 1u << 5, osxsave = 1u << 27, avx = 1u << 28;

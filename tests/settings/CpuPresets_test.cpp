@@ -86,6 +86,34 @@ TEST(CpuPresetLists, WhatEachMachineOffers)
     }
 }
 
+TEST(CpuPresetLists, EntryTextsDescribeTheLayout)
+{
+    enum List { kAll, kLatency, kThroughput };
+    const struct {
+        int32_t cores, logical;
+        List list;
+        int32_t kind;
+        const char* text;
+    } cases[] = {
+        {4, 8, kAll, 5, "4 Hyperthreaded processing cores, optimized for latency (shared with I/O)"},
+        {4, 8, kAll, 12, "4 processing cores, optimized for throughput (shared with I/O)"},
+        {4, 8, kLatency, 5, "4 Cores - 8 threads (shared with I/O)"},
+        {8, 8, kAll, 8, "6 Processing cores, optimized for latency"},
+        {8, 8, kLatency, 8, "6 Cores - 6 threads"},
+        {8, 8, kThroughput, 15, "7 Cores - 7 threads"},
+        {8, 8, kThroughput, 1, "1 Core - single thread (no optimization)"},
+    };
+    for (const auto& c : cases) {
+        const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
+        std::vector<OptionEntry> lists[3];
+        CpuPresets::buildLists(info.cpuPresetTable, lists[kAll], lists[kLatency], lists[kThroughput]);
+        const std::vector<OptionEntry>& list = lists[c.list];
+        const auto entry = std::find_if(list.begin(), list.end(), [&](const OptionEntry& e) { return e.value == c.kind; });
+        ASSERT_NE(entry, list.end()) << c.cores << "/" << c.logical << " kind " << c.kind;
+        EXPECT_EQ(entry->text, c.text) << c.cores << "/" << c.logical << " kind " << c.kind;
+    }
+}
+
 TEST(CpuPresetLists, ProcessorChoices)
 {
     const struct {

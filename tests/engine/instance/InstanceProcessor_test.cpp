@@ -1,5 +1,4 @@
 #include "engine/framework/FrameworkB.h"
-#include "engine/instance/CpuPresetDefaults.h"
 #include "engine/instance/DenormalNoise.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -141,18 +140,20 @@ TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
         std::vector<int> offered;
         int latency, throughput;
     };
+    InstanceProcessor p;
     for (const Case& c : {Case{{2, 6, 7}, 7, 1}, Case{{2}, 2, 1}, Case{{}, 1, 1}, Case{{3, 9, 10}, 3, 9},
                           Case{{10}, 1, 10}}) {
         CpuPreset presets[kCpuPresetCount] = {};
         for (int i : c.offered)
             presets[i].available = true;
-        EXPECT_EQ(default_cpu_preset_latency(presets), c.latency);
-        EXPECT_EQ(default_cpu_preset_throughput(presets), c.throughput);
+        p.settings.cpuPreset = 5;
+        p.settings.cpuPreferences = 0;
+        p.chooseDefaultCpuPresets(presets);
+        EXPECT_EQ(p.settings.cpuOptLatency, c.latency);
+        EXPECT_EQ(p.settings.cpuOptThroughput, c.throughput);
+        EXPECT_EQ(p.settings.cpuPreset, 0);
+        EXPECT_EQ(p.settings.cpuPreferences, 2);
     }
-    EXPECT_STREQ(cpuPresetTexts(15)->layout, "7 Cores - 7 threads");
-    EXPECT_STREQ(cpuPresetTexts(8)->description, "6 Processing cores, optimized for latency");
-    EXPECT_STREQ(cpuPresetTexts(0)->shortName, "");
-    EXPECT_EQ(cpuPresetTexts(16), nullptr);
 }
 
 TEST(CaptureLength, NothingChangesBeforeTheFirstBlockThenFourSecondsClamped)
