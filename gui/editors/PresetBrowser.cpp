@@ -424,7 +424,7 @@ bool PresetBrowser::onClearHover(HostWindow* window)
         const Point pointer = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-        hint->setPosition(Point {pointer.x - base.x, pointer.y - base.y - hint->layout().size().height});
+        hint->placeAt(Point {pointer.x - base.x, pointer.y - base.y - hint->layout().size().height});
         hint->setForcedShown(true);
     } else if (hint->owner() == clearButton_.get()) {
         hint->setForcedShown(false);

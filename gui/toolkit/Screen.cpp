@@ -736,6 +736,12 @@ void Screen::writeWidgetMap() const
         out << "notice-line:" << mapText(notice_.label().text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width()
             << ' ' << r.height() << ' ' << widgetKindName(notice_) << '\n';
     }
+    // The hover hint while it shows, as "hint:<text>".
+    if (!hintLabel_.forcedHidden() && !hintLabel_.effectivelyHidden()) {
+        const Rect r = hintLabel_.outerRect();
+        out << "hint:" << mapText(hintLabel_.text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
+            << r.height() << ' ' << widgetKindName(hintLabel_) << '\n';
+    }
     // The open value context menu, as "menu", and its shown entries, as "menu:<key>".
     if (tooltipPopup_.isOpen()) {
         const Rect m = tooltipPopup_.outerRect();
