@@ -42,8 +42,11 @@ TextEntryControl::TextEntryControl(const GuiContext& context, KindItemBinding::K
     }
     entry_.setHintOwner(this);
     addChild(&entry_);
-    if (context.screen != nullptr)
+    if (context.screen != nullptr) {
+        // The field takes a right press for its own menu entries: it offers the help as well.
         context.screen->attachHelp(binding_, this);
+        context.screen->attachHelp(binding_, &entry_);
+    }
     binding_.refresh();
 }
 

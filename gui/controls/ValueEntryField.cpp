@@ -3,6 +3,7 @@
 #include "gui/host/FontFace.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/HintLabel.h"
+#include "gui/toolkit/RectOps.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "params/ItemTextInterface.h"
@@ -200,8 +201,18 @@ void ValueEntryField::showRefusal(const std::string& text)
     const Rect box = owner->boxRect();
     const Widget* layer = hint->parent();
     const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-    hint->setPosition(Point {box.left - base.x, box.top - base.y - hint->layout().height()});
+    hint->placeAt(Point {box.left - base.x, box.top - base.y - hint->layout().height()});
     hint->setForcedShown(true);
+}
+
+void ValueEntryField::pointerMoved()
+{
+    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
+    const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
+    if (hint == nullptr || hint->owner() != owner || hint->forcedHidden())
+        return;
+    if (!rectContains(owner->outerRect(), InputState::process().pointerForWidgets()))
+        showRefusal(std::string());
 }
 
 bool ValueEntryField::resetToFactory()

@@ -47,6 +47,8 @@ public:
     bool loadEditText() override;
     void apply() override;
     bool insertTypedChar() override;
+    // The refusal is a hint of its control: it goes once the pointer is off the control.
+    void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
     // an empty field still shows where to type, and a value longer than the room is clipped
     // (scrolled to the caret while edited) instead of widening its page, so a read-out that

@@ -180,8 +180,11 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     addChild(&header_);
     addChild(&hint_);
     addChild(&scroll_);
-    if (context.screen != nullptr)
+    if (context.screen != nullptr) {
         context.screen->nameWidget(&noResults_, "presets:no-results");
+        context.screen->nameWidget(&filter_->comboBox(), "presets:filter");
+        context.screen->nameWidget(&sort_->comboBox(), "presets:sort");
+    }
     applyTab();
 }
 
@@ -189,6 +192,8 @@ PresetBrowser::~PresetBrowser()
 {
     if (Screen* screen = context_.screen) {
         screen->forgetNamedWidget(&noResults_);
+        screen->forgetNamedWidget(&filter_->comboBox());
+        screen->forgetNamedWidget(&sort_->comboBox());
         for (auto& tab : tabs_)
             screen->forgetNamedWidget(tab.get());
     }
@@ -419,7 +424,7 @@ bool PresetBrowser::onClearHover(HostWindow* window)
         const Point pointer = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-        hint->setPosition(Point {pointer.x - base.x, pointer.y - base.y - hint->layout().size().height});
+        hint->placeAt(Point {pointer.x - base.x, pointer.y - base.y - hint->layout().size().height});
         hint->setForcedShown(true);
     } else if (hint->owner() == clearButton_.get()) {
         hint->setForcedShown(false);

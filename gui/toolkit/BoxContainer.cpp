@@ -1,6 +1,7 @@
 #include "gui/toolkit/BoxContainer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -148,7 +149,11 @@ void BoxContainer::layoutSequential(bool forward)
             if (!stretchable)
                 len = cmin + std::min(cpref - cmin, extra);
             else
-                len = cmin + roundHalfAway(static_cast<float>((cpref - cmin) * extra) / static_cast<float>(flex));
+                // The product passes the range of 32 bits once a content is some 46,000 pixels
+                // long (a few hundred rows of a list).
+                len = cmin
+                      + static_cast<int32_t>(std::lround(static_cast<double>(cpref - cmin) * static_cast<double>(extra)
+                                                         / static_cast<double>(flex)));
         }
         extra -= len - cmin;
         remMin -= cmin;

@@ -13,6 +13,19 @@ HintLabel::HintLabel(const GuiContext& context)
     subscribeMessage(EVENT_POINTER_MOVE, &dismissDelegate_);
 }
 
+void HintLabel::placeAt(Point p)
+{
+    anchor_ = p;
+    setPosition(p);
+}
+
+void HintLabel::resize(Size proposed, bool defer)
+{
+    TextLabel::resize(proposed, defer);
+    if (!forcedHidden())
+        setPosition(anchor_);
+}
+
 bool HintLabel::dismiss()
 {
     if (owner_ != nullptr && owner_->effectivelyHidden()) {

@@ -12,11 +12,17 @@ public:
 
     Widget* owner() const { return owner_; }
     void setOwner(Widget* owner) { owner_ = owner; }
+    // Puts the hint's top-left corner at a point of its overlay. The point is kept and taken
+    // again each time the hint is sized: the overlay has its size only once something on it
+    // shows, so the first hint of a run would otherwise be pushed into the overlay's corner.
+    void placeAt(Point p);
+    void resize(Size proposed, bool defer) override;
     // Pointer moves: hides the hint once its owner is hidden; never handles the event.
     bool dismiss();
     void forgetDescendant(Widget* w) override;
 
 private:
     Widget* owner_ = nullptr;
+    Point anchor_ {};
     MemberDelegate<HintLabel> dismissDelegate_;
 };

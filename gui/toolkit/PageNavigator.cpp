@@ -192,7 +192,7 @@ bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const
         const Point p = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-        hint->setPosition(Point {p.x - base.x, p.y - base.y - hint->layout().height()});
+        hint->placeAt(Point {p.x - base.x, p.y - base.y - hint->layout().height()});
         hint->setForcedShown(true);
     } else if (hint->owner() == button) {
         hint->setForcedShown(false);

@@ -14,6 +14,7 @@
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
+#include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace {
 
@@ -671,7 +673,9 @@ void Screen::writeWidgetMap() const
             Widget* row = pageTree_->rowOf(page);
             if (row == nullptr || row->effectivelyHidden() || page->item() == nullptr)
                 continue;
-            const Rect r = row->outerRect();
+            // A parent's row holds its child rows below its own line: the line is the row.
+            auto* node = dynamic_cast<TreeNode*>(row);
+            const Rect r = node != nullptr ? node->header().outerRect() : row->outerRect();
             out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
                 << r.height() << ' ' << widgetKindName(*row) << '\n';
         }
@@ -682,23 +686,7 @@ void Screen::writeWidgetMap() const
         const Rect r = widget->outerRect();
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
             << widgetKindName(*widget) << '\n';
-        // The choosable rows of an open drop-down, as "option:<item>:<value>:<text>" (blanks
-        // in the text written as '_').
-        if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown != nullptr && dropDown->isOpen()
-                                                              && dropDown->optionSource() != nullptr) {
-            const int32_t itemId = item->id();
-            dropDown->optionSource()->forEachChoice([&out, itemId](int64_t value, Widget* row) {
-                std::string text;
-                if (auto* label = dynamic_cast<TextLabel*>(row))
-                    text = label->text();
-                else if (auto* node = dynamic_cast<TreeNode*>(row))
-                    text = node->header().caption().text();
-                std::replace(text.begin(), text.end(), ' ', '_');
-                const Rect o = row->outerRect();
-                out << "option:" << itemId << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' '
-                    << o.width() << ' ' << o.height() << '\n';
-            });
-        }
+        writeOpenOptions(out, widget, std::to_string(item->id()));
         // A shown notice's answers, as "answer:<item>:<value>", the title and message it shows,
         // as "notice-title:<item>:<text>" and "notice-message:<item>:<text>", and its cross, as
         // "notice-close:<item>".
@@ -719,11 +707,40 @@ void Screen::writeWidgetMap() const
             }
         }
     }
+    // The buttons of a shown popup that stand for an item but were made by the popup itself
+    // (the About popup's), as "<item>".
+    if (PopupDialog* popup = popupFrame_.currentPage(); popup != nullptr && !popup->effectivelyHidden()) {
+        std::unordered_set<const Widget*> listed;
+        for (const auto& entry : itemWidgets_)
+            listed.insert(entry.second);
+        std::vector<const Widget*> pending {popup};
+        while (!pending.empty()) {
+            const Widget* w = pending.back();
+            pending.pop_back();
+            if (w->effectivelyHidden())
+                continue;
+            const ItemBinding* binding = w->binding();
+            if (dynamic_cast<const ItemButton*>(w) != nullptr && binding != nullptr && binding->item() != nullptr
+                && listed.count(w) == 0) {
+                const Rect r = w->outerRect();
+                out << binding->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height()
+                    << ' ' << widgetKindName(*w) << '\n';
+            }
+            for (const Widget* child : w->children())
+                pending.push_back(child);
+        }
+    }
     // The notice line while it shows a text, as "notice-line:<text>".
     if (!notice_.label().text().empty()) {
         const Rect r = notice_.outerRect();
         out << "notice-line:" << mapText(notice_.label().text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width()
             << ' ' << r.height() << ' ' << widgetKindName(notice_) << '\n';
+    }
+    // The hover hint while it shows, as "hint:<text>".
+    if (!hintLabel_.forcedHidden() && !hintLabel_.effectivelyHidden()) {
+        const Rect r = hintLabel_.outerRect();
+        out << "hint:" << mapText(hintLabel_.text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
+            << r.height() << ' ' << widgetKindName(hintLabel_) << '\n';
     }
     // The open value context menu, as "menu", and its shown entries, as "menu:<key>".
     if (tooltipPopup_.isOpen()) {
@@ -744,5 +761,26 @@ void Screen::writeWidgetMap() const
         const Rect r = widget->outerRect();
         out << key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
             << widgetKindName(*widget) << '\n';
+        writeOpenOptions(out, widget, key);
     }
+}
+
+void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key)
+{
+    // The choosable rows of an open drop-down, as "option:<key>:<value>:<text>" (blanks in the
+    // text written as '_').
+    auto* dropDown = dynamic_cast<DropDown*>(widget);
+    if (dropDown == nullptr || !dropDown->isOpen() || dropDown->optionSource() == nullptr)
+        return;
+    dropDown->optionSource()->forEachChoice([&out, &key](int64_t value, Widget* row) {
+        std::string text;
+        if (auto* label = dynamic_cast<TextLabel*>(row))
+            text = label->text();
+        else if (auto* node = dynamic_cast<TreeNode*>(row))
+            text = node->header().caption().text();
+        std::replace(text.begin(), text.end(), ' ', '_');
+        const Rect o = row->outerRect();
+        out << "option:" << key << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' ' << o.width()
+            << ' ' << o.height() << ' ' << widgetKindName(*row) << '\n';
+    });
 }

@@ -17,6 +17,7 @@
 #include "gui/toolkit/WidgetOptions.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -165,6 +166,8 @@ public:
 private:
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
+    // The rows of an open drop-down for the widget map, under the drop-down's key.
+    static void writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key);
     // Every text entry of a made widget types through the screen's keypad (none without one).
     void handKeypadTo(Widget* widget) const;
 

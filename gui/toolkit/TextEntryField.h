@@ -119,6 +119,8 @@ public:
     virtual bool restoreText();
     virtual bool loadEditText() { return restoreText(); }
     virtual void apply() { saveText(); }
+    // A pointer move anywhere in the window (the field hears every one, over it or not).
+    virtual void pointerMoved() {}
 
     // --- Overrides ---
 
@@ -154,7 +156,11 @@ private:
     bool onArrowUp() { return moveCaret(EVENT_ARROW_UP); }
     bool onArrowDown() { return moveCaret(EVENT_ARROW_DOWN); }
     bool inEditMode() const { return caret_ >= 0; }
-    bool onMove(HostWindow* window) { return applyCursor(window); }
+    bool onMove(HostWindow* window)
+    {
+        pointerMoved();
+        return applyCursor(window);
+    }
     // The repeated-press rules (a press while in edit mode).
     void repeatedPress();
 

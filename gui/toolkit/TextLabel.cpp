@@ -435,7 +435,7 @@ void TextLabel::updateOverflowPopup()
         const Widget* layer = popup->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
         const Insets pin = popup->regionInsets();
-        popup->setPosition(Point {contentOrigin_.x - base.x - pin.left, contentOrigin_.y - base.y - pin.top});
+        popup->placeAt(Point {contentOrigin_.x - base.x - pin.left, contentOrigin_.y - base.y - pin.top});
         popup->setFace(face());
         popup->setCodePoints(codePoints_);
         popup->setForcedShown(true);

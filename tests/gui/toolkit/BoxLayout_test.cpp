@@ -71,6 +71,11 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
         {3, fixedFirst, 100, "50 10 40"},
         // Mode 1 visits first to last: the first stretchable child absorbs.
         {1, fixedFirst, 200, "50 110 40"},
+        // A long list (hundreds or thousands of rows of 128 pixels) after a short child: the
+        // share of the later child is taken exactly, far past what 32 bits hold multiplied.
+        {1, {{0, 100, true}, {0, 60000, true}}, 60100, "100 60000"},
+        {1, {{0, 100, true}, {0, 2560000, true}}, 2560100, "100 2560000"},
+        {1, {{0, 100, true}, {0, 2560000, true}}, 1280050, "100 1279950"},
         // Mode 2: equal shares of what the fixed children leave, rounded, the last takes the rest.
         {2, {{0, 30, false}, {0, 0, true}, {0, 0, true}, {0, 0, true}}, 100, "30 23 24 23"},
         {2, {{30, 30, false}, {20, 20, false}}, 100, "30 20"},

@@ -1,0 +1,98 @@
+// "What is this?" on the built-in screen: every control whose setting has a help text offers the
+// entry in the value menu that a right press on it opens, on whichever part of the control the
+// press lands (a text entry's field as well as its label), on every page.
+
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
+
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TooltipEntry.h"
+#include "gui/toolkit/TooltipPopup.h"
+#include "params/ParamIds.h"
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr int32_t kHelpEntry = 5;
+const Size kWindow {1280, 2400};
+
+class HelpEntry : public ScreenFixture {
+protected:
+    // The centres of the widget and of its shown descendants that lie in the window.
+    static void pressPoints(const Widget* w, std::vector<Point>& points)
+    {
+        if (w->effectivelyHidden())
+            return;
+        const Rect r = w->outerRect();
+        const Point centre {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (!r.empty() && centre.x >= 0 && centre.y >= 0 && centre.x < kWindow.width && centre.y < kWindow.height)
+            points.push_back(centre);
+        for (const Widget* child : w->children())
+            pressPoints(child, points);
+    }
+    static bool within(const Widget* w, const Widget* ancestor)
+    {
+        while (w != nullptr && w != ancestor)
+            w = w->parent();
+        return w != nullptr;
+    }
+    static bool offersHelp(TooltipPopup& menu)
+    {
+        for (const auto& entry : menu.entries())
+            if (entry->key == kHelpEntry)
+                return !entry->forcedHidden();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(HelpEntry, EveryControlWithAHelpTextOffersItWhereverItIsPressed)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, kWindow);
+    ScreenInput input(*screen);
+    TooltipPopup& menu = screen->tooltipPopup();
+
+    std::set<int32_t> offered;
+    std::map<int32_t, std::string> lacking;
+    size_t menusOpened = 0;
+    for (Page* page : screen->pageRegistry().pages()) {
+        if (page->item() == nullptr || !screen->pageRegistry().showPageById(page->item()->id()))
+            continue;
+        screen->updateLayout();
+        screen->draw(surface_, false);
+        for (const auto& [item, widget] : screen->itemWidgets()) {
+            if (widget->effectivelyHidden() || !model_->hasHelpText(item->id()))
+                continue;
+            std::vector<Point> points;
+            pressPoints(widget, points);
+            for (const Point p : points) {
+                input.moveTo(p);
+                input.window().input().dispatch(EVENT_RIGHT_PRESS);
+                input.window().input().dispatch(EVENT_RIGHT_RELEASE);
+                if (menu.isOpen() && within(menu.target(), widget)) {
+                    ++menusOpened;
+                    if (offersHelp(menu))
+                        offered.insert(item->id());
+                    else
+                        lacking.emplace(item->id(), std::string(item->key() != nullptr ? item->key() : "")
+                                                        + " on page " + std::to_string(page->item()->id()));
+                }
+                menu.close();
+            }
+        }
+    }
+    ASSERT_GT(menusOpened, 0u) << "no right press opened a value menu";
+    std::ostringstream missing;
+    for (const auto& [id, where] : lacking)
+        missing << "\n  " << id << " " << where;
+    EXPECT_TRUE(lacking.empty()) << "value menus without \"What is this?\":" << missing.str();
+    // Both text entries the help table describes are among the controls that offer it.
+    EXPECT_EQ(offered.count(PARAM_NOVST_TITLE_EXTRA_INFO), 1u);
+    EXPECT_EQ(offered.count(NOSAVEPARAM_PollKpsFileName), 1u);
+}
