@@ -15,6 +15,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/EnumItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
 #include "platform/OsSignals.h"
@@ -299,7 +300,17 @@ void ConsoleInstance::applyDeviceSettings()
 {
     if (!road_ || !model_ || !pages_ || model_->tree() == nullptr || !model_->tree()->lockTree())
         return;
-    road_->applySettings(pages_->env().live());
+    // A device choice that the lists did not have stays chosen under the label it was loaded with.
+    PageLiveValues& live = pages_->env().live();
+    const int32_t values[3] = {live.io.input1Device, live.io.input2Device, live.io.normalOutputDevice};
+    const int32_t ids[3] = {NOSAVEPARAM_INPUT1_Device, NOSAVEPARAM_INPUT2_Device, NOSAVEPARAM_NORMALOUTPUT_Device};
+    std::string missing[3];
+    for (int i = 0; i < 3; ++i)
+        if (const auto* item = dynamic_cast<const EnumItem*>(model_->tree()->itemById(ids[i]));
+            item != nullptr && values[i] == kNoOptionValue)
+            missing[i] = item->unknownLabel();
+    road_->setMissingChoices(missing);
+    road_->applySettings(live);
     model_->tree()->unlockTree();
 }
 
