@@ -360,6 +360,8 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     EXPECT_EQ(occurrences(out, "Input: No JACK server is running"), 1) << out;
     EXPECT_EQ(occurrences(out, "Input: Device working again"), 1) << out;
     EXPECT_EQ(occurrences(out, "Normal output: "), 2) << out;
+    // The start found the server: the outage is the I/Os' to tell, not a machine without devices.
+    EXPECT_EQ(occurrences(out + run.errors(), "No sound device found"), 0) << out << run.errors();
 }
 
 namespace {
