@@ -553,8 +553,7 @@ TEST(JackRoad, TwoInstancesKeepTheirClientNamesThroughAServerRestart)
     const std::string told = b.output().substr(b.output().find("JACK client name: ") + 18);
     const std::string second = told.substr(0, told.find('\n'));
     ASSERT_NE(second, "zorvikrurez");
-    // A port of an instance's client is there (the first start joins it to the physical ports).
-    auto joined = [&](const std::string& name) { return !road.client.connectionsOf(name + ":in_1").empty(); };
+    auto joined = [&](const std::string& name) { return road.client.hasPort(name + ":in_1"); };
     auto waitJoined = [&](const std::string& name) {
         const auto until = Clock::now() + std::chrono::milliseconds(kRecoveryMs);
         while (!joined(name) && Clock::now() < until)
