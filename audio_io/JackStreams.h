@@ -21,8 +21,9 @@
 // the library, which a new reading of the devices makes, keeps them; only a server that goes,
 // or the end of this object, takes them), so that closing and reopening the streams keeps every
 // connection the operator made or removed. The name the server gave at the first join is asked
-// for at every later one, and a join that got another name says it ("JACK client name: ..."). It runs at the server's rate: a stream opened at another rate still
-// opens, at the server's rate (streamRate() tells which).
+// for at every later one, and a join that got another name says it ("JACK client name: ...").
+// It runs at the server's rate: a stream opened at another rate still opens, at the server's
+// rate (streamRate() tells which).
 //
 // Threads: any thread but the audio path (the option lists read the devices while the overseer
 // opens streams and re-reads the server; one mutex orders them); the stream callbacks run on the
