@@ -4,8 +4,11 @@
 #include "app/InstanceRunner.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
+#include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLayout.h"
+#include "audio_io/JackStreams.h"
 #include "audio_io/SoundCardEngine.h"
+#include "audio_io/StreamDevice.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -198,6 +201,19 @@ void AudioRoad::applySettings(PageLiveValues& live)
     if (engineReady_) {
         IoSettings settings = ioSettingsFrom(live, processor != nullptr ? &processor->ioHub() : nullptr);
         labelDeviceChoices(settings);
+        // A JACK device runs at its server's period whatever the block-size overrule asks: every
+        // I/O on it opens as without one, so that they share the one device the program's JACK
+        // client serves, and a new overrule reopens nothing.
+        for (int kind = 0; kind < 6; ++kind) {
+            IoConfig& config = settings.io[kind];
+            const bool jack = onJackDevice(kind, config);
+            jackChoice_[kind].store(jack && config.enabled, std::memory_order_release);
+            if (!jack)
+                continue;
+            config.latencyMode = kNoOverrule;
+            config.framesPerBuffer = kDefaultFramesPerBuffer;
+            config.latencyFactor = 1.0f;
+        }
         // The JACK server sets the rate: the processing and every I/O follow it. Nothing is in
         // conflict then, so no I/O shows an error for it.
         const int32_t server = serverRateFor(settings);
@@ -247,6 +263,12 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 std::string AudioRoad::ioStatusText(int kind) const
 {
     std::string text = engine_.ioStatusText(kind);
+    // An I/O on a JACK device whose server is not there (not yet, or not any more) waits for it:
+    // that is what it has, not a missing sound card or device information.
+    if (kind >= 0 && kind < 6 && jackChoice_[kind].load(std::memory_order_acquire)
+        && (text == EngineInstance::kNoDeviceText || text == StreamDevice::kNoDeviceInfoText)
+        && !jackServerListed())
+        return StreamDevice::kNoJackServerText;
     if (!text.empty())
         return text;
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
@@ -256,11 +278,25 @@ std::string AudioRoad::ioStatusText(int kind) const
     return restart != nullptr ? std::string(restart) : text;
 }
 
+bool AudioRoad::onJackDevice(int kind, const IoConfig& config) const
+{
+    if (config.device == IoConfig::kAsioDevice)
+        return false;
+    const int32_t chosen = engine_.chosenDevice(kind, config);
+    PortAudioApi::DeviceFacts facts;
+    if (chosen >= 0 && engine_.portAudio().deviceFacts(chosen, facts))
+        return facts.hostApiType == PortAudioApi::kHostJack;
+    // While the server is away the device is known by the label the settings keep it under.
+    return isJackLabel(config.deviceLabel);
+}
+
 int32_t AudioRoad::jackServerRate(const IoConfig& input) const
 {
+    // The device the engine finds for the input now: a server that the program joined after its
+    // start (or after the settings were applied) is the input's device from then on.
+    const int32_t device = input.enabled ? engine_.chosenDevice(kKindInput, input) : -1;
     PortAudioApi::DeviceFacts facts;
-    if (!input.enabled || input.device < 0 || !engine_.portAudio().deviceFacts(input.device, facts)
-        || facts.hostApiType != PortAudioApi::kHostJack)
+    if (device < 0 || !engine_.portAudio().deviceFacts(device, facts) || facts.hostApiType != PortAudioApi::kHostJack)
         return 0;
     return std::max(int32_t(facts.defaultSampleRate), int32_t(0));
 }
@@ -296,7 +332,38 @@ void AudioRoad::labelDeviceChoices(IoSettings& settings) const
         for (const OptionEntry& entry : listed_[i])
             if (entry.value == config.device && entry.value >= DeviceOptionLists::kNoDeviceValue)
                 config.deviceLabel = entry.label;
+        // A JACK device chosen while its server was not there (a program started before it)
+        // stays chosen: it is found by its label once the server runs, whatever else the
+        // machine has.
+        if (config.device == DeviceOptionLists::kNoDeviceValue && isJackLabel(missing_[i])) {
+            config.device = kMissingDevice;
+            config.deviceLabel = missing_[i];
+        }
     }
+}
+
+void AudioRoad::setMissingChoices(const std::string labels[3])
+{
+    std::lock_guard<std::mutex> lock(listsMutex_);
+    for (int i = 0; i < 3; ++i)
+        missing_[i] = labels[i];
+}
+
+bool AudioRoad::isJackLabel(const std::string& label)
+{
+    const std::string jack = std::string(" (") + JackStreams::kHostApiName + ")";
+    return label.size() > jack.size() && label.compare(label.size() - jack.size(), jack.size(), jack) == 0;
+}
+
+bool AudioRoad::jackServerListed() const
+{
+    PortAudioApi& api = engine_.portAudio();
+    const int count = api.deviceCount();
+    PortAudioApi::DeviceFacts facts;
+    for (int i = 0; i < count; ++i)
+        if (api.deviceFacts(i, facts) && facts.hostApiType == PortAudioApi::kHostJack)
+            return true;
+    return false;
 }
 
 // --- RunnerAttach ------------------------------------------------------------------------------

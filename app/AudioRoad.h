@@ -99,6 +99,12 @@ public:
     // Adds to each device choice the label under which the settings keep it (from the lists
     // this object built for the settings), so that the engine finds the device by name.
     void labelDeviceChoices(IoSettings& settings) const;
+    // The labels of the device choices (input 1, input 2, the HD output) that the settings keep
+    // for a device the lists did not have (empty for a listed one): a JACK device among them is
+    // chosen by its label (before the settings are applied, under the tree lock).
+    void setMissingChoices(const std::string labels[3]);
+    // The device value of a choice that is only known by its label.
+    static constexpr int32_t kMissingDevice = -2;
     // The input gains for a gain and a balance: both the gain; a balance above 1 raises the
     // second (at most twice), one below 1 raises the first (at most twice); NaN changes nothing.
     static void inputGainsFor(float gain, float balance, float out[2]);
@@ -184,6 +190,12 @@ private:
     // The device lists as the settings got them: input 1, input 2, the outputs.
     mutable std::mutex listsMutex_;
     std::vector<OptionEntry> listed_[3];
+    std::string missing_[3];
+    // Per I/O kind: the settings chose a JACK device for it (as last applied).
+    std::atomic<bool> jackChoice_[6] = {};
+    static bool isJackLabel(const std::string& label);
+    // Whether the devices list a JACK device now (its server runs and the program joined it).
+    bool jackServerListed() const;
     std::atomic<int32_t> followedRate_ {0};
     std::atomic<int32_t> serverRate_ {0};
     // The main input as the settings last configured it (before the server's rate replaced
@@ -196,6 +208,9 @@ private:
     // The rate of the JACK server behind the input's device; 0 when it is no JACK device or no
     // server answers.
     int32_t jackServerRate(const IoConfig& input) const;
+    // Whether an I/O's configuration chooses a JACK device (listed, or by its label while its
+    // server is away).
+    bool onJackDevice(int kind, const IoConfig& config) const;
 
     // The calling thread's copy of the attached processor's published settings, renewed by the
     // call (the thread's previous copy stays in the rare case that commits kept overlapping the

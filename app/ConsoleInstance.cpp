@@ -15,6 +15,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/EnumItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
 #include "platform/OsSignals.h"
@@ -249,8 +250,10 @@ void ConsoleInstance::commitSettings()
         commitPageValues(pages_->env().live(), *p, road_ ? road_->followedRate() : 0);
         displaySync_.store(p->settings.displaySync, std::memory_order_relaxed);
     }
-    if (road_)
+    if (road_) {
+        passMissingChoices();
         road_->applySettings(pages_->env().live());
+    }
     applyShellSettings();
 }
 
@@ -299,8 +302,24 @@ void ConsoleInstance::applyDeviceSettings()
 {
     if (!road_ || !model_ || !pages_ || model_->tree() == nullptr || !model_->tree()->lockTree())
         return;
+    passMissingChoices();
     road_->applySettings(pages_->env().live());
     model_->tree()->unlockTree();
+}
+
+void ConsoleInstance::passMissingChoices()
+{
+    // A device choice that the lists did not have stays chosen under the label it was loaded with.
+    const PageLiveValues& live = pages_->env().live();
+    const int32_t values[3] = {live.io.input1Device, live.io.input2Device, live.io.normalOutputDevice};
+    const int32_t ids[3] = {NOSAVEPARAM_INPUT1_Device, NOSAVEPARAM_INPUT2_Device, NOSAVEPARAM_NORMALOUTPUT_Device};
+    std::string missing[3];
+    SettingsTree* tree = model_ ? model_->tree() : nullptr;
+    for (int i = 0; i < 3 && tree != nullptr; ++i)
+        if (const auto* item = dynamic_cast<const EnumItem*>(tree->itemById(ids[i]));
+            item != nullptr && values[i] == kNoOptionValue)
+            missing[i] = item->unknownLabel();
+    road_->setMissingChoices(missing);
 }
 
 void ConsoleInstance::applyShellSettings()

@@ -88,6 +88,9 @@ public:
     static float displayDelayFor(int32_t displaySync, const IoHub& hub, float fallback);
 
 private:
+    // Hands the road the labels of the device choices the lists did not have (under the tree
+    // lock, before the road applies the settings).
+    void passMissingChoices();
     // A commit of the settings (under the tree lock, on the thread that committed them): the
     // processing's values into the processing object, then the shell's part.
     void commitSettings();

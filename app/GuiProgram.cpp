@@ -356,6 +356,7 @@ int GuiProgram::run()
         if (screen)
             screen->showNotice(text);
     };
+    loop.showIoStatus = [&host](const std::string& text) { host->showMessage(text); };
     // Said once, where the window's messages are said.
     if (CrashHandler::restartedAfterCrash())
         loop.showErrorText(CrashHandler::restartNotice());

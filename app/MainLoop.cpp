@@ -83,6 +83,11 @@ void MainLoop::reportIoErrors()
         const std::string line = terminalText(ioErrorLine(kind, text));
         if (hooks_.addIoErrorMessage)
             hooks_.addIoErrorMessage(line);
+        // What the road does is told wherever the program tells the operator things.
+        const std::string told = line.substr(0, line.size() - 1);
+        if (hooks_.showIoStatus)
+            hooks_.showIoStatus(told);
+        log_.appendReportEntry(told);
         if (hooks_.addToErrorList)
             hooks_.addToErrorList(terminalText(ioErrorListEntry(kind, text)));
     }

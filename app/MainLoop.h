@@ -21,6 +21,9 @@ struct MainLoopHooks {
     std::function<bool(int kind, std::string& text)> takeIoError;
     // Reports an I/O error line ("<name>: <text>\n\n"; the console prints it).
     std::function<void(const std::string& line)> addIoErrorMessage;
+    // Shows an I/O's changed status ("<name>: <text>", no line end) where the window shows the
+    // program's messages; the console program leaves it empty (addIoErrorMessage prints it).
+    std::function<void(const std::string& text)> showIoStatus;
     // Counts a text in the error list of the run (the error-text item): every message the loop
     // shows and every I/O error line it reports.
     std::function<void(const std::string& text)> addToErrorList;
@@ -42,7 +45,8 @@ struct MainLoopHooks {
 // pass it applies the GUI's show and hide requests, turns a pending message of the message
 // channel into the text shown to the user (control characters escaped, terminalText) and
 // appends it to the exceptions log, reports changed I/O connection errors by connection name
-// (escaped alike), counts both kinds of text in the run's error list, handles the window
+// (escaped alike; on the console, in the window and in the exceptions log), counts both kinds of
+// text in the run's error list, handles the window
 // messages (sleeping 5 ms when there are none), looks for a termination signal after every pass
 // and, on a quit request or a signal, stops the instance.
 class MainLoop {

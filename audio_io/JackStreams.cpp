@@ -3,6 +3,7 @@
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,11 +14,39 @@ constexpr int kOutputSide = 1;
 
 } // namespace
 
-JackStreams::JackStreams(std::string clientName) : clientName_(std::move(clientName)) {}
+JackStreams::JackStreams(std::string clientName) : wantedName_(std::move(clientName)) {}
 
 JackStreams::~JackStreams()
 {
     terminate();
+    std::lock_guard<std::mutex> lock(mutex_);
+    client_.close();
+}
+
+bool JackStreams::joinLocked()
+{
+    // A client whose server still runs stays, with its ports and every connection made to them.
+    if (client_.isOpen() && !client_.lost())
+        present_ = true;
+    else
+        present_ = client_.open(wantedName_, hostError_);
+    if (!present_)
+        return false;
+    physicalInputs_ = client_.physicalPorts(true);
+    physicalOutputs_ = client_.physicalPorts(false);
+    hostError_.clear();
+    // The name the first join got is the instance's for the whole run: every later join asks for
+    // it again, so that two instances on one server never swap their names.
+    if (!named_) {
+        wantedName_ = client_.name();
+        named_ = true;
+    }
+    if (client_.name() != toldName_) {
+        toldName_ = client_.name();
+        std::printf("JACK client name: %s\n", toldName_.c_str());
+        std::fflush(stdout);
+    }
+    return true;
 }
 
 int JackStreams::initialize()
@@ -31,12 +60,7 @@ int JackStreams::initialize()
             return -9992; // insufficient memory, as the library numbers it
     }
     // No server is no error: the library then simply lists no JACK device.
-    present_ = client_.open(clientName_, hostError_);
-    if (present_) {
-        physicalInputs_ = client_.physicalPorts(true);
-        physicalOutputs_ = client_.physicalPorts(false);
-        hostError_.clear();
-    }
+    joinLocked();
     initialized_.store(true, std::memory_order_release);
     return kNoError;
 }
@@ -49,7 +73,11 @@ int JackStreams::terminate()
     for (Side& side : sides_)
         side.running.store(false);
     waitForCallback();
-    client_.close();
+    // The client stays while its server runs: a new reading of the devices keeps the program's
+    // ports and the operator's connections (they play silence until a stream runs again). Only
+    // a client that lost its server goes here; the last one goes with this object.
+    if (client_.lost())
+        client_.close();
     for (Side& side : sides_)
         side.open = false;
     present_ = false;
@@ -193,13 +221,7 @@ bool JackStreams::lookForReturnedHost()
         return false;
     // The client that lost its server goes; a new one joins the server that answers now (the
     // attempt to reach a server that is not there costs about a millisecond).
-    present_ = client_.open(clientName_, hostError_);
-    if (!present_)
-        return false;
-    physicalInputs_ = client_.physicalPorts(true);
-    physicalOutputs_ = client_.physicalPorts(false);
-    hostError_.clear();
-    return true;
+    return joinLocked();
 }
 
 void JackStreams::abandonStream(void* stream)

@@ -17,10 +17,13 @@
 //
 // The device is the server's "system" device with input and output ports "in_N" / "out_N",
 // connected to the physical ports of their number when they are made. The client and its ports
-// live from the first stream opened until the library terminates (or the server goes), so that
-// closing and reopening the streams (a restart of the device) keeps every connection the
-// operator made or removed. It runs at the server's rate: a stream opened at another rate still
-// opens, at the server's rate (streamRate() tells which).
+// live from the first join for as long as the server runs (a termination and initialisation of
+// the library, which a new reading of the devices makes, keeps them; only a server that goes,
+// or the end of this object, takes them), so that closing and reopening the streams keeps every
+// connection the operator made or removed. The name the server gave at the first join is asked
+// for at every later one, and a join that got another name says it ("JACK client name: ...").
+// It runs at the server's rate: a stream opened at another rate still opens, at the server's
+// rate (streamRate() tells which).
 //
 // Threads: any thread but the audio path (the option lists read the devices while the overseer
 // opens streams and re-reads the server; one mutex orders them); the stream callbacks run on the
@@ -64,6 +67,12 @@ public:
 
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }
+    // The name the server gave the client at its last join (empty before the first).
+    std::string clientName() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return toldName_;
+    }
 
 private:
     // The callback test drives run() with ports of its own, without a server.
@@ -85,8 +94,15 @@ private:
     // Waits (bounded) until a process callback that is under way has returned.
     void waitForCallback() const;
     int channelsOffered(bool input) const;
+    // Under the mutex: joins the server (or keeps the client that is still joined) and reads its
+    // ports; says the client's name when it is new. False when no server answers.
+    bool joinLocked();
 
-    const std::string clientName_;
+    // The name asked for at a join: the program's until the first join, then the one it got.
+    std::string wantedName_;
+    bool named_ = false;
+    // The name last said (the console line at a join that got another name).
+    std::string toldName_;
     mutable std::mutex mutex_;
     JackClient client_;
     std::atomic<bool> initialized_ {false};

@@ -523,10 +523,11 @@ void SoundCardEngine::recoverPortAudio()
         if (!api_.refreshIdleDevices())
             return;
     } else {
+        // The start's line about a machine without devices is not said again: the I/Os tell
+        // what they wait for.
         api_.terminate();
         if (api_.initialize() != PortAudioApi::kNoError)
             return;
-        reportDeviceScan();
     }
     takeNewDeviceReading();
 }
@@ -787,6 +788,14 @@ void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int
     if (EngineTargetList* list = record->targetList(slot); list != nullptr)
         OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames, blockFrames, gains,
                                          writeOffset);
+}
+
+int32_t SoundCardEngine::chosenDevice(int kind, const IoConfig& config)
+{
+    if (kind < 0 || kind >= 6)
+        return -1;
+    std::lock_guard<std::mutex> lock(choicesMutex_);
+    return resolveChoice(kind, config);
 }
 
 std::string SoundCardEngine::ioStatusText(int kind) const

@@ -94,6 +94,10 @@ public:
     // The settings side's pass: writes the six I/Os' requests into their first records and the
     // ASIO choices; carries out a restart request of the processing.
     void applyIoSettings(const IoSettings& settings);
+    // The device an I/O kind's configuration chooses in the devices as last read (found by its
+    // label once the devices were read again, as the configuration's apply finds it); -1 for
+    // none. Any thread but the audio path.
+    int32_t chosenDevice(int kind, const IoConfig& config);
     // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
     // waited for at most timeoutMs; its release; the engine-side instance number; and the
     // delivery into the eight targets of an output slot while the caller holds the device mutex

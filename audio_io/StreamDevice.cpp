@@ -22,11 +22,6 @@ int32_t codeOfName(const std::string& name)
     return int32_t(code);
 }
 
-// What a JACK device says while its server is away: the same text from the moment the server
-// stops (its streams lost) through every reopen attempt until it is back (when the device is no
-// longer listed at all), so that the user is told once.
-constexpr const char* kNoJackServerText = "No JACK server is running, waiting for it";
-
 } // namespace
 
 StreamDevice::StreamDevice(PortAudioApi& api, const DeviceDirectory& directory) : api_(api), directory_(directory) {}
@@ -93,7 +88,7 @@ void StreamDevice::finishSideOpen(StreamArea* area, bool input, int32_t deviceIn
     // The state reset empties the error text; the message has to outlast it, or an open of a
     // device that does not exist would look like a success.
     if (!known)
-        setError("Could not fetch PortAudio device information");
+        setError(kNoDeviceInfoText);
     else if (!found.usable && found.hasIdentity && !found.hasName)
         setError(found.identity);
 }
@@ -258,7 +253,7 @@ bool StreamDevice::open()
         stop();
         setError(streamErrorText());
         if (errorText.empty())
-            setError("Could not fetch PortAudio device information");
+            setError(kNoDeviceInfoText);
         return false;
     }
     sampleRate.store(rate, std::memory_order_release);

@@ -57,6 +57,12 @@ struct StreamArea {
 // stopped on the overseer thread; its callbacks run on PortAudio's threads.
 class StreamDevice final : public DeviceInput, public OutputChannelBank {
 public:
+    // What a JACK device says while its server is away: the same text from the moment the server
+    // stops (its streams lost) through every reopen attempt until it is back (when the device is
+    // no longer listed at all), so that the user is told once.
+    static constexpr const char* kNoJackServerText = "No JACK server is running, waiting for it";
+    // What a device says that the library does not list (any more).
+    static constexpr const char* kNoDeviceInfoText = "Could not fetch PortAudio device information";
     // How the device is opened; a device is shared by I/Os that ask for the same six values.
     struct OpenParameters {
         int32_t deviceIndex = -1;

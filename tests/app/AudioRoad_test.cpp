@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -326,6 +327,63 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
             EXPECT_EQ(processor.settings.inputSampleRate, int32_t(c.server)) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// The JACK server behind the main input goes away; a settings load meanwhile starts the
+// block-size overrule. The input says what it waits for, the server, all along: not a device
+// that cannot be described, nor a missing sound card.
+TEST_F(AudioRoadOverCard, AnInputOnAJackServerThatWentSaysItWaitsForTheServerThroughALoad)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        // The settings' device lists, as the pages build them.
+        std::vector<OptionEntry> input1, input2, outputs;
+        int32_t pair1 = 0, pair2 = 0, output192 = 0;
+        road.buildInputDeviceOptions(input1, input2, pair1, pair2);
+        road.buildOutputDeviceOptions(outputs, pair1, pair2, output192);
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.io.input1Device = jack;
+        road.applySettings(live);
+        const auto runsUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!api.running(true) && std::chrono::steady_clock::now() < runsUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(api.running(true));
+
+        // The server stops: its streams stop calling back, and the next reading lists no device.
+        {
+            std::lock_guard<std::recursive_mutex> lock(api.mutex);
+            api.closableWithoutHost = true;
+            api.hostGone = true;
+            api.openError = PortAudioApi::kInvalidDevice;
+            api.devicesAfterInitialize.clear();
+            api.replaceOnInitialize = true;
+        }
+        const std::string waiting = "No JACK server is running, waiting for it";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (road.ioStatusText(kKindInput) != waiting && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(road.ioStatusText(kKindInput), waiting);
+        while (api.deviceCount() != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(api.deviceCount(), 0) << "the devices were not read again";
+
+        live.io.input1BlockMode = 1;
+        live.io.input1BlockSize = 4096;
+        road.applySettings(live);
+        // Long enough for the engine's passes to take the load and try the device again.
+        std::set<std::string> shown;
+        for (int i = 0; i < 300; ++i) {
+            shown.insert(road.ioStatusText(kKindInput));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(shown, std::set<std::string> {waiting});
         road.stop();
     }
     engine.shutdown();

@@ -125,7 +125,7 @@ TEST_F(MainLoopTest, Pass_EscapesControlCharactersOfWhatItShows)
     loop.pass();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Port=\\x1B]0;TITLE\\x07\\x1B[2J99999\nnext line");
-    EXPECT_EQ(logText(), "---\n" + shown[0] + "\n");
+    EXPECT_EQ(logText(), "---\n" + shown[0] + "\nFM output: device \\x1B[2J gone\n");
     EXPECT_EQ(lines, std::vector<std::string>{"FM output: device \\x1B[2J gone\n"});
     EXPECT_EQ(listed, (std::vector<std::string>{shown[0], "FM output: device \\x1B[2J gone\n\n"}));
 }
@@ -146,6 +146,37 @@ TEST_F(MainLoopTest, Pass_ReportsOnlyChangedIoErrors)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Input: device lost\n");
     EXPECT_EQ(lines[1], "Streaming output: stream ended\n");
+}
+
+// A change of what the road does (a device that went, and its return) is told once on every
+// channel: the console line, the window's message line, the exceptions log and the error list.
+TEST_F(MainLoopTest, Pass_TellsAChangedIoStatusOnEveryChannelOnce)
+{
+    MainLoopHooks h = recordingHooks();
+    std::vector<std::string> lines;
+    std::vector<std::string> window;
+    std::vector<std::string> listed;
+    const char* next[2] = {"No JACK server is running, waiting for it", "Device working again"};
+    int step = 0;
+    h.takeIoError = [&](int kind, std::string& text) {
+        if (kind != 2 || step >= 2)
+            return false;
+        text = next[step++];
+        return true;
+    };
+    h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
+    h.showIoStatus = [&](const std::string& text) { window.push_back(text); };
+    h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
+    MainLoop loop(channel, log, h);
+    for (int pass = 0; pass < 3; ++pass)
+        loop.pass();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Input: No JACK server is running, waiting for it\n",
+                                               "Input: Device working again\n"}));
+    EXPECT_EQ(window, (std::vector<std::string>{"Input: No JACK server is running, waiting for it",
+                                                "Input: Device working again"}));
+    EXPECT_EQ(logText(), "---\nInput: No JACK server is running, waiting for it\nInput: Device working again\n");
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(shown.empty()) << "no message popup for the road";
 }
 
 TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMessage)

@@ -77,10 +77,15 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
         }
         engine.processingPass();
     };
+    // Every status text the I/Os showed on the way.
+    std::string shown;
     auto runs = [&] {
         const auto until = Clock::now() + std::chrono::milliseconds(kOpenMs);
         while (!(engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput)) && Clock::now() < until) {
             passes();
+            for (int kind : {kKindInput, kKindNormalOutput})
+                if (const std::string text = engine.ioStatusText(kind); !text.empty())
+                    shown += text + "\n";
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput);
@@ -105,6 +110,13 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
         {"out_2", {"patchbay:listen_2"}},
     };
 
+    auto overrule = [&](int mode, int frames) {
+        for (int kind : {kKindInput, kKindNormalOutput}) {
+            settings.io[kind].latencyMode = mode;
+            settings.io[kind].framesPerBuffer = frames;
+        }
+        engine.applyIoSettings(settings);
+    };
     SoundCardDevice* device = engine.device(1);
     ASSERT_NE(device, nullptr);
     const struct {
@@ -124,6 +136,12 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
              processor.restartRequest = true;
              engine.applyIoSettings(settings);
          }},
+        // Other open parameters (a block-size overrule that starts, changes or ends) take other
+        // device objects for the same server, which take over from the ones in use.
+        {"an overrule that starts", [&] { overrule(1, 4096); }},
+        {"an overrule that ends", [&] { overrule(0, 1024); }},
+        {"an overrule that starts again", [&] { overrule(2, 4096); }},
+        {"a new overruled block size", [&] { overrule(2, 1024); }},
     };
     for (const auto& r : restarts) {
         r.restart();
@@ -131,5 +149,84 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
         ASSERT_TRUE(runs()) << r.what << ": " << engine.ioStatusText(kKindInput);
         for (const auto& p : patched)
             EXPECT_EQ(operatorSide.connectionsOf(us + ":" + p.port), p.connected) << r.what << ", " << p.port;
+        // Nothing but the program itself used the server's device.
+        EXPECT_EQ(shown.find("in use"), std::string::npos) << r.what << ":\n" << shown;
+        shown.clear();
     }
+}
+
+namespace {
+
+// Starts a server of the test's own and a patchbay client on it; false when none starts here.
+bool joinPatchbay(JackServer& jackd, JackToneClient& patchbay)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = patchbay.open("patchbay")) && jackd.running() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return opened;
+}
+
+// The JACK device with an input and an output stream that run once and are closed again, as a
+// device restart leaves them.
+void openAndClose(JackStreams& jack)
+{
+    for (bool input : {true, false}) {
+        PortAudioApi::StreamRequest request;
+        request.device = 0;
+        request.input = input;
+        request.channels = 2;
+        request.sampleRate = 48000;
+        void* stream = nullptr;
+        auto callback = [](const float*, float*, int, unsigned, void*) {};
+        ASSERT_EQ(jack.openStream(request, callback, nullptr, stream), PortAudioApi::kNoError);
+        ASSERT_EQ(jack.startStream(stream), PortAudioApi::kNoError);
+        ASSERT_EQ(jack.closeStream(stream), PortAudioApi::kNoError);
+    }
+}
+
+} // namespace
+
+// A new reading of the devices (the library terminated and initialised again, as the device
+// recovery and a failed reopen do it) keeps the program's client, its ports and the operator's
+// patching while the server runs; a server that went takes them, and the program's next client
+// is joined to the physical ports again.
+TEST(JackReopen, TheClientAndItsPatchingLiveAsLongAsTheServer)
+{
+    const std::string server = "zrlives" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jackd(server);
+    JackToneClient patchbay;
+    if (!joinPatchbay(jackd, patchbay))
+        GTEST_SKIP() << "No JACK server could be started here: " << patchbay.error();
+
+    const std::string us = "zrlives";
+    JackStreams jack(us);
+    ASSERT_EQ(jack.initialize(), PortAudioApi::kNoError);
+    ASSERT_EQ(jack.deviceCount(), 1);
+    openAndClose(jack);
+    if (HasFailure())
+        return;
+    ASSERT_TRUE(patchbay.connectTo(us));
+    ASSERT_TRUE(patchbay.disconnect("system:capture_1", us + ":in_1"));
+    for (int reading = 0; reading < 2; ++reading) {
+        ASSERT_EQ(jack.terminate(), PortAudioApi::kNoError);
+        ASSERT_EQ(jack.initialize(), PortAudioApi::kNoError);
+        ASSERT_EQ(jack.deviceCount(), 1);
+        EXPECT_EQ(patchbay.connectionsOf(us + ":in_1"), Names {"patchbay:tone_1"}) << "reading " << reading;
+        EXPECT_EQ(patchbay.connectionsOf(us + ":in_2"), (Names {"patchbay:tone_2", "system:capture_2"}))
+            << "reading " << reading;
+    }
+
+    patchbay.close();
+    jackd.stop();
+    jackd.start();
+    const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (!jack.lookForReturnedHost() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(jack.deviceCount(), 1) << "the server did not come back";
+    openAndClose(jack);
+    ASSERT_TRUE(joinPatchbay(jackd, patchbay)) << patchbay.error();
+    EXPECT_EQ(patchbay.connectionsOf(us + ":in_1"), Names {"system:capture_1"});
 }

@@ -360,4 +360,225 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     EXPECT_EQ(occurrences(out, "Input: No JACK server is running"), 1) << out;
     EXPECT_EQ(occurrences(out, "Input: Device working again"), 1) << out;
     EXPECT_EQ(occurrences(out, "Normal output: "), 2) << out;
+    // The start found the server: the outage is the I/Os' to tell, not a machine without devices.
+    EXPECT_EQ(occurrences(out + run.errors(), "No sound device found"), 0) << out << run.errors();
+}
+
+namespace {
+
+// A JACK server of the test's own under the name, with the test's client on it, and the
+// environment that points the program at it.
+struct RoadServer {
+    explicit RoadServer(const std::string& name, int rate = 48000)
+        : server(name + std::to_string(::getpid())),
+          env {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"},
+          jack(server, rate)
+    {
+        ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    }
+    // Waits until the test's client can join the server (started or started again).
+    bool joined(const std::string& clientName)
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+        bool opened = false;
+        while (!(opened = client.open(clientName)) && jack.running() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return opened;
+    }
+
+    std::string server;
+    std::vector<std::string> env;
+    JackServer jack;
+    JackToneClient client;
+};
+
+// Writes the settings file of a first run on the server (the JACK device for every I/O) with
+// the entries set: {section, key, value}.
+struct Entry {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+bool writeFirstSettings(RoadServer& road, TempFolder& home, const std::vector<Entry>& entries)
+{
+    {
+        ProgramRun first({}, home.path(), road.env);
+        if (!first.waitForOutput("Press Ctrl+C to stop."))
+            return false;
+        first.waitForOutput("JACK client name: ", 5000);
+        first.signal(SIGTERM);
+        if (first.wait() == -1)
+            return false;
+    }
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+    std::string text = readFile(settings);
+    if (text.empty())
+        return false;
+    for (const Entry& e : entries)
+        setEntry(text, e.section, e.key, e.value);
+    std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+} // namespace
+
+// The operator patches the tone into the program's inputs in place of the physical capture ports;
+// edits of the settings file that the program loads while it runs start the block-size overrule,
+// change the overruled block size, end it, and switch input 2 on with it: every one keeps the
+// patching (the regenerated tone still reaches the recorder) and nothing says the device is in
+// use, which no other program is.
+TEST(JackRoad, LoadsThatChangeTheBlockSizeOverrule_KeepTheOperatorsPatching)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    RoadServer road("zrpatch");
+    if (!road.joined("rureztest"))
+        GTEST_SKIP() << "No JACK server could be started here: " << road.client.error();
+    TempFolder home;
+    ASSERT_TRUE(writeFirstSettings(road, home, {{"Soundcard - Input", "Sample rate", "48000"}}));
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+
+    ProgramRun run({}, home.path(), road.env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    JackToneClient& client = road.client;
+    connectClient(client, run, kSwitchMs);
+    if (HasFailure())
+        return;
+    ASSERT_TRUE(client.disconnect("system:capture_1", "zorvikrurez:in_1"));
+    ASSERT_TRUE(client.disconnect("system:capture_2", "zorvikrurez:in_2"));
+    ASSERT_TRUE(client.disconnect("zorvikrurez:out_2", "system:playback_2"));
+    const struct {
+        const char* port;
+        std::vector<std::string> connected;
+    } patched[] = {
+        {"zorvikrurez:in_1", {"rureztest:tone_1"}},
+        {"zorvikrurez:in_2", {"rureztest:tone_2"}},
+        {"zorvikrurez:out_1", {"rureztest:listen_1", "system:playback_1"}},
+        {"zorvikrurez:out_2", {"rureztest:listen_2"}},
+    };
+    expectRegeneratedTone(client, run, 1.0, kSwitchMs);
+
+    const struct {
+        const char* what;
+        std::vector<Entry> entries;
+    } loads[] = {
+        {"the overrule on", {{"Soundcard - Input", "Overrule block size", "1"},
+                             {"Soundcard - Normal output", "Overrule block size", "1"}}},
+        {"a larger overruled block size", {{"Soundcard - Input", "Block size", "4096"},
+                                           {"Soundcard - Normal output", "Block size", "4096"}}},
+        {"a smaller overruled block size", {{"Soundcard - Input", "Block size", "1024"},
+                                            {"Soundcard - Normal output", "Block size", "1024"}}},
+        {"the overrule off", {{"Soundcard - Input", "Overrule block size", "0"},
+                              {"Soundcard - Normal output", "Overrule block size", "0"}}},
+        {"the overrule on again", {{"Soundcard - Input", "Overrule block size", "BlockSize"},
+                                   {"Soundcard - Normal output", "Overrule block size", "BlockSize"}}},
+        {"input 2 on with the overrule on", {{"Soundcard - Input 2", "Enabled", "1"}}},
+        {"the overrule off with input 2 on", {{"Soundcard - Input", "Overrule block size", "0"},
+                                              {"Soundcard - Normal output", "Overrule block size", "0"}}},
+    };
+    for (const auto& load : loads) {
+        std::string text = readFile(settings);
+        for (const Entry& e : load.entries)
+            setEntry(text, e.section, e.key, e.value);
+        {
+            std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        // The program looks at its file every second and loads an edit that stood for a look.
+        run.waitForOutput("never printed", 4000);
+        for (const auto& p : patched)
+            EXPECT_EQ(client.connectionsOf(p.port), p.connected) << load.what << ", " << p.port << "\n" << said(run);
+        expectRegeneratedTone(client, run, 1.0, kSwitchMs);
+        if (HasFailure())
+            break;
+    }
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::string out = run.output() + run.errors();
+    EXPECT_EQ(out.find("in use"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Device working again"), std::string::npos) << out;
+    EXPECT_EQ(occurrences(out, "JACK client name: zorvikrurez\n"), 1) << out;
+}
+
+// A program started before its JACK server (a service started at boot), with 44.1 kHz stored:
+// once the server runs at 48 kHz the program joins it, says so, and runs at the server's rate
+// (the regenerated tone is 1000 Hz on the server's clock, not 1088 Hz).
+TEST(JackRoad, ProgramStartedBeforeItsServer_RunsAtTheServersRate)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    RoadServer road("zrlate", 44100);
+    if (!road.joined("rureztest"))
+        GTEST_SKIP() << "No JACK server could be started here: " << road.client.error();
+    TempFolder home;
+    ASSERT_TRUE(writeFirstSettings(road, home, {{"Soundcard - Input", "Sample rate", "44100"}}));
+    road.client.close();
+    road.jack.stop();
+
+    ProgramRun run({}, home.path(), road.env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running, waiting for it", kSwitchMs)) << said(run);
+    road.jack.start(48000);
+    ASSERT_TRUE(road.joined("rureztest")) << road.client.error();
+    connectClient(road.client, run, kRecoveryMs);
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << said(run);
+    EXPECT_EQ(road.client.sampleRate(), 48000);
+    expectRegeneratedTone(road.client, run, 1.0, kRecoveryMs);
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::string out = run.output();
+    EXPECT_EQ(occurrences(out, "Input: "), 2) << out;
+    EXPECT_EQ(out.find("Can't set sample rate"), std::string::npos) << out;
+}
+
+// Two instances (two settings folders) on one server: the first joins as "zorvikrurez", the
+// second as the name the server gives it, and each says its name once. The server restarts and
+// the second instance finds it first (the first is held meanwhile): each joins under its own
+// name again, and neither says a name again.
+TEST(JackRoad, TwoInstancesKeepTheirClientNamesThroughAServerRestart)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    RoadServer road("zrtwo");
+    if (!road.joined("rureztest"))
+        GTEST_SKIP() << "No JACK server could be started here: " << road.client.error();
+    TempFolder homeA;
+    TempFolder homeB;
+    ProgramRun a({}, homeA.path(), road.env);
+    ASSERT_TRUE(a.waitForOutput("JACK client name: zorvikrurez\n", kSwitchMs)) << said(a);
+    ProgramRun b({}, homeB.path(), road.env);
+    ASSERT_TRUE(b.waitForOutput("JACK client name: zorvikrurez-", kSwitchMs)) << said(b);
+    b.waitForOutput("\n", 1000);
+    const std::string told = b.output().substr(b.output().find("JACK client name: ") + 18);
+    const std::string second = told.substr(0, told.find('\n'));
+    ASSERT_NE(second, "zorvikrurez");
+    auto joined = [&](const std::string& name) { return road.client.hasPort(name + ":in_1"); };
+    auto waitJoined = [&](const std::string& name) {
+        const auto until = Clock::now() + std::chrono::milliseconds(kRecoveryMs);
+        while (!joined(name) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return joined(name);
+    };
+    ASSERT_TRUE(waitJoined("zorvikrurez") && waitJoined(second));
+
+    road.client.close();
+    road.jack.stop();
+    ASSERT_TRUE(a.waitForOutput("Input: No JACK server is running", kRecoveryMs)) << said(a);
+    ASSERT_TRUE(b.waitForOutput("Input: No JACK server is running", kRecoveryMs)) << said(b);
+    a.signal(SIGSTOP);
+    road.jack.start();
+    const bool back = road.joined("rureztest");
+    EXPECT_TRUE(back) << road.client.error();
+    EXPECT_TRUE(back && waitJoined(second)) << "the second instance did not join under its name\n" << said(b);
+    EXPECT_FALSE(joined("zorvikrurez")) << "the second instance took the first one's name\n" << said(b);
+    a.signal(SIGCONT);
+    EXPECT_TRUE(back && waitJoined("zorvikrurez")) << said(a);
+
+    road.client.close();
+    for (ProgramRun* run : {&a, &b}) {
+        run->signal(SIGTERM);
+        ASSERT_NE(run->wait(), -1) << "the program did not end after SIGTERM";
+        EXPECT_EQ(occurrences(run->output(), "JACK client name: "), 1) << run->output();
+    }
 }

@@ -15,7 +15,7 @@
 // go, killed) at the end of the test, whatever the test's outcome.
 class JackServer {
 public:
-    explicit JackServer(std::string name) : name_(std::move(name)) { start(); }
+    explicit JackServer(std::string name, int rate = 48000) : name_(std::move(name)) { start(rate); }
     // Starts the server (again, after stop()) at the sample rate.
     void start(int rate = 48000)
     {

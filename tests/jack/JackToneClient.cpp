@@ -70,6 +70,11 @@ bool JackToneClient::connectTo(const std::string& program)
     return complete;
 }
 
+bool JackToneClient::hasPort(const std::string& port) const
+{
+    return client_ != nullptr && jack_port_by_name(client_, port.c_str()) != nullptr;
+}
+
 std::vector<std::string> JackToneClient::connectionsOf(const std::string& port) const
 {
     std::vector<std::string> names;
