@@ -1,5 +1,6 @@
 #include "audio_io/SoundCardEngine.h"
 
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceOptionLists.h"
@@ -365,6 +366,25 @@ void SoundCardEngine::overseerPass(int elapsedMs)
     recoverPortAudio();
     devicePass(elapsedMs);
     releaseUnusedDevices();
+    reportDropouts();
+}
+
+void SoundCardEngine::reportDropouts()
+{
+    int64_t xruns = 0;
+    int64_t skipped = 0;
+    api_.lostPeriods(xruns, skipped);
+    const int64_t now = msClock != nullptr ? msClock() : processClockMs();
+    switch (dropouts_.update(xruns, skipped, now)) {
+    case DropoutReport::Tell::Began:
+        MessageChannel::process().postWarning(DropoutReport::beganText(dropouts_.lost()).c_str());
+        break;
+    case DropoutReport::Tell::Ended:
+        MessageChannel::process().postNotice(DropoutReport::endedText(dropouts_.lost(), dropouts_.lastedMs()).c_str());
+        break;
+    case DropoutReport::Tell::Nothing:
+        break;
+    }
 }
 
 void SoundCardEngine::devicePass(int elapsedMs)
