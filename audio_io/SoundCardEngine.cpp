@@ -404,6 +404,7 @@ void SoundCardEngine::devicePass(int elapsedMs)
                 d->stop();
                 d->openFlag.setCurrent(false);
                 d->runningFlag.set(false);
+                d->stoppedSinceRun = true;
                 AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
                 if (devices && record != nullptr)
                     record->flagUsers(d);
@@ -444,6 +445,16 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         d.msSinceCallback.store(0, std::memory_order_release);
         d.openAttempts = 0;
         recoveryAttempts_ = 0;
+        if (d.stoppedSinceRun) {
+            // Streams that run again after a stop (a server's return, a reopen for new channels)
+            // start as after a restart: what the inputs queued meanwhile is dropped and every
+            // output the device serves fades in from silence.
+            AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+            if (devices && instance_ != nullptr) {
+                instance_->flagUsers(&d);
+                d.stoppedSinceRun = false;
+            }
+        }
         return;
     }
     d.runningFlag.set(false);
