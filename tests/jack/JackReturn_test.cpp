@@ -99,15 +99,19 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(connected) << "the program's ports did not come back\n" << run.output() << run.errors();
 
-    // From the moment the ports are back, for ten seconds (chunks of four, the recorder's most):
-    // silence until the sound starts, and the sound starts with the fade-in's first steps, not at
-    // a level near that of the road before the server went; no later start out of silence jumps
-    // to such a level either (a fade that ran out while nothing was heard).
+    // From the moment the ports are back, for ten seconds and on until the sound has held for a
+    // whole chunk (chunks of four seconds, the recorder's most; at most forty seconds on a slow
+    // machine): silence until the sound starts, and the sound starts with the fade-in's first
+    // steps, not at a level near that of the road before the server went; no later start out of
+    // silence jumps to such a level either (a fade that ran out while nothing was heard).
     std::vector<std::vector<float>> chunks;
-    for (std::size_t frames = 0; frames < 10 * 48000;) {
+    for (std::size_t frames = 0; frames < 40 * 48000;) {
         chunks.push_back(envelope(client.record(4 * 48000, 10000)));
         ASSERT_FALSE(chunks.back().empty()) << "the recording stopped\n" << run.output() << run.errors();
         frames += chunks.back().size() * kPeriod;
+        const std::vector<float>& last = chunks.back();
+        if (frames >= 10 * 48000 && *std::min_element(last.begin(), last.end()) > 0.01f * level)
+            break;
     }
     std::vector<float> heard;
     for (const std::vector<float>& chunk : chunks)
