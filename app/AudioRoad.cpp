@@ -594,6 +594,12 @@ void AudioRoad::restartOutput(int kind)
     }
 }
 
+void AudioRoad::holdOutput(int kind)
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->ioHub().holdFadeIn(kind);
+}
+
 bool AudioRoad::takeRestartRequest()
 {
     return restartRequest_.exchange(false, std::memory_order_acq_rel);

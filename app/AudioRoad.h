@@ -152,6 +152,7 @@ public:
     void readDriftSettings(int slot, DriftControlBlock& settings) const override;
     void writeDriftReport(int slot, const DriftControlBlock& report) override;
     void restartOutput(int kind) override;
+    void holdOutput(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;

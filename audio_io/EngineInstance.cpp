@@ -286,6 +286,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
             serviceRecord(engine, record, isInput);
         }
         RouteRecord& first = slot.list->recordAt(0);
+        // An output switched back on starts as after a restart: from silence, fading in.
+        if (!isInput && !slot.enabled.current() && first.deviceSlot.enabled.current())
+            slot.restartPending = true;
         slot.enabled.setCurrent(first.deviceSlot.enabled.current());
         slot.applyValues();
         if (slot.enabled.current()) {
@@ -707,6 +710,15 @@ void EngineInstance::serviceStep(EngineLocks& locks)
 
 void EngineInstance::flagUsers(SoundCardDevice* device)
 {
+    // An input of the device drops what it queued (the flush after its next block), and the
+    // flush restarts every output's fade-in; until then the device's outputs are held silent, so
+    // that nothing the processing made before is heard. Without such an input the outputs fade
+    // in at the next service step.
+    bool flushes = false;
+    for (int s = 0; s < 2 && !flushes; ++s)
+        if (EngineRecordList* list = slots[s].list.get(); list != nullptr)
+            for (int i = 0; i < kRecordsPerSlot; ++i)
+                flushes = flushes || list->recordAt(i).deviceSlot.deviceNow() == device;
     for (int s = 0; s < kIoSlotCount; ++s) {
         EngineRecordList* list = slots[s].list.get();
         if (list == nullptr)
@@ -721,6 +733,10 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
                 EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
                 target.restart = true;
                 target.applyPending = true;
+                if (flushes && processor != nullptr)
+                    processor->holdOutput(kindForSlot(s));
+                else
+                    slots[s].restartPending = true;
             }
         }
     }

@@ -161,3 +161,13 @@ bool HostAudioSystem::closesWithoutHost(void* stream) const
     return stream != nullptr
            && static_cast<Stream*>(stream)->owner->closesWithoutHost(static_cast<Stream*>(stream)->inner);
 }
+
+void HostAudioSystem::lostPeriods(int64_t& xruns, int64_t& skipped) const
+{
+    int64_t firstXruns = 0;
+    int64_t firstSkipped = 0;
+    first_.lostPeriods(firstXruns, firstSkipped);
+    second_.lostPeriods(xruns, skipped);
+    xruns += firstXruns;
+    skipped += firstSkipped;
+}

@@ -40,6 +40,8 @@ public:
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override;
+    // The two libraries' counts added.
+    void lostPeriods(int64_t& xruns, int64_t& skipped) const override;
 
 private:
     // A stream of one of the libraries.

@@ -65,6 +65,13 @@ public:
     // one attempt to join a server; true when one answers now and the device is listed again.
     bool lookForReturnedHost() override;
 
+    // The client's counts, kept across the server's returns.
+    void lostPeriods(int64_t& xruns, int64_t& skipped) const override
+    {
+        xruns = client_.periodWatch().xruns();
+        skipped = client_.periodWatch().skippedPeriods();
+    }
+
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }
     // The name the server gave the client at its last join (empty before the first).

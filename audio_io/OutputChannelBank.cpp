@@ -190,3 +190,9 @@ void OutputChannelBank::bindRing(int channel, OutputRing* ring, int ringChannelI
     ringChannel[channel].store(ring != nullptr ? ringChannelIndex : -1, std::memory_order_release);
     rings[channel].store(ring, std::memory_order_release);
 }
+
+void OutputChannelBank::unbindRings()
+{
+    for (int c = 0; c < kDeviceChannels; ++c)
+        bindRing(c, nullptr, -1);
+}

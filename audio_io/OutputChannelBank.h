@@ -73,6 +73,10 @@ public:
     int highestRequestedOutput() const;
     // Binds the ring to a device channel as its ring channel (0 or 1); null unbinds.
     void bindRing(int channel, OutputRing* ring, int ringChannelIndex);
+    // Unbinds every channel's ring: the device's streams stopped, and what the rings hold was
+    // queued for the stream that ended. Each target binds a fresh ring once the streams run
+    // again; until then the channels play silence.
+    void unbindRings();
 
 protected:
     OutputChannelBank();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The PortAudio facilities the engine uses, behind an interface so that the engine runs on the
@@ -123,6 +124,14 @@ public:
     {
         (void)stream;
         return false;
+    }
+    // What the host's road lost so far (totals that only grow): the xruns its server reported and
+    // the periods that passed without a call back. 0 for hosts that do not count them. Any
+    // thread; never waits.
+    virtual void lostPeriods(int64_t& xruns, int64_t& skipped) const
+    {
+        xruns = 0;
+        skipped = 0;
     }
     // The library's text of an error code, and the host API's text of its last error.
     virtual std::string errorText(int code) const = 0;

@@ -42,6 +42,9 @@ public:
     // An output of the kind restarts: its fade-in starts from silence (over one second, ten while
     // the hub fades slowly) and its buffer watchdog is cleared.
     virtual void restartOutput(int kind) = 0;
+    // An output of the kind is silent until its next restart (its fade-in held at silence): its
+    // streams run again, and what the processing holds from before is about to be dropped.
+    virtual void holdOutput(int kind) { (void)kind; }
     // The hub asked for a restart of every device (cleared by taking it).
     virtual bool takeRestartRequest() = 0;
 

@@ -131,6 +131,9 @@ public:
     int64_t (*msClock)() = nullptr;
     // Earlier open attempts and the time of the last one.
     int32_t openAttempts = 0;
+    // The engine stopped the device's streams since they last ran (overseer only): when they run
+    // again, their users start as after a restart.
+    bool stoppedSinceRun = false;
     int64_t lastAttemptMs = 0;
     // When the state was last reset (performance-counter nanoseconds).
     int64_t stateStamp = 0;

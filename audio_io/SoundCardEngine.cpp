@@ -1,5 +1,6 @@
 #include "audio_io/SoundCardEngine.h"
 
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceOptionLists.h"
@@ -365,6 +366,25 @@ void SoundCardEngine::overseerPass(int elapsedMs)
     recoverPortAudio();
     devicePass(elapsedMs);
     releaseUnusedDevices();
+    reportDropouts();
+}
+
+void SoundCardEngine::reportDropouts()
+{
+    int64_t xruns = 0;
+    int64_t skipped = 0;
+    api_.lostPeriods(xruns, skipped);
+    const int64_t now = msClock != nullptr ? msClock() : processClockMs();
+    switch (dropouts_.update(xruns, skipped, now)) {
+    case DropoutReport::Tell::Began:
+        MessageChannel::process().postWarning(DropoutReport::beganText(dropouts_.lost()).c_str());
+        break;
+    case DropoutReport::Tell::Ended:
+        MessageChannel::process().postNotice(DropoutReport::endedText(dropouts_.lost(), dropouts_.lastedMs()).c_str());
+        break;
+    case DropoutReport::Tell::Nothing:
+        break;
+    }
 }
 
 void SoundCardEngine::devicePass(int elapsedMs)
@@ -384,6 +404,7 @@ void SoundCardEngine::devicePass(int elapsedMs)
                 d->stop();
                 d->openFlag.setCurrent(false);
                 d->runningFlag.set(false);
+                d->stoppedSinceRun = true;
                 AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
                 if (devices && record != nullptr)
                     record->flagUsers(d);
@@ -424,6 +445,16 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         d.msSinceCallback.store(0, std::memory_order_release);
         d.openAttempts = 0;
         recoveryAttempts_ = 0;
+        if (d.stoppedSinceRun) {
+            // Streams that run again after a stop (a server's return, a reopen for new channels)
+            // start as after a restart: what the inputs queued meanwhile is dropped and every
+            // output the device serves fades in from silence.
+            AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+            if (devices && instance_ != nullptr) {
+                instance_->flagUsers(&d);
+                d.stoppedSinceRun = false;
+            }
+        }
         return;
     }
     d.runningFlag.set(false);

@@ -4,6 +4,7 @@
 #include "audio_io/AudioMutex.h"
 #include "audio_io/AudioWakeEvent.h"
 #include "audio_io/DeviceDirectory.h"
+#include "audio_io/DropoutReport.h"
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLocks.h"
 #include "audio_io/IoSettings.h"
@@ -170,6 +171,9 @@ private:
     void openDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();
+    // Tells the beginning and the end of each episode of lost audio (the message channel, where
+    // the buffer warnings go).
+    void reportDropouts();
     // After the devices were read again: every device and choice found again by its name.
     void takeNewDeviceReading();
     // After a scan of the devices: one line when it found none (AudioLibraryMessages).
@@ -227,6 +231,8 @@ private:
     // Looking for a JACK server that went away, every kHostLookMs.
     static constexpr int64_t kHostLookMs = 1000;
     int64_t lastHostLookMs_ = INT64_MIN / 2;
+    // What the road lost, told by the overseer.
+    DropoutReport dropouts_;
     CSimpleThread overseerThread_;
     CSimpleThread handoverThread_;
     // The threads' placement settings: written under placementMutex_, read by the threads while

@@ -324,6 +324,9 @@ bool StreamDevice::stop()
         closeStream(*inputArea_);
     if (outputArea_ != nullptr)
         closeStream(*outputArea_);
+    // Nothing queued for the streams that ended is played when they run again (a server's
+    // return, an output switched back on): each target starts a fresh ring then.
+    unbindRings();
     endCapture();
     startedFlag.set(false);
     callbackActive.store(false, std::memory_order_release);

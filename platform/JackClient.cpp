@@ -46,6 +46,7 @@ bool JackClient::open(const std::string& name, std::string& error)
     bufferFrames_ = int(jack_get_buffer_size(client));
     jack_on_shutdown(client, &JackClient::shutdownThunk, this);
     jack_set_process_callback(client, &JackClient::processThunk, this);
+    jack_set_xrun_callback(client, &JackClient::xrunThunk, this);
     return true;
 }
 
@@ -125,6 +126,7 @@ bool JackClient::activate(ProcessFn fn, void* user)
         return true;
     fn_ = fn;
     user_ = user;
+    periodWatch_.restart();
     if (jack_activate(handle(client_)) != 0)
         return false;
     active_ = true;
@@ -158,6 +160,7 @@ void JackClient::deactivate()
 int JackClient::processThunk(unsigned frames, void* self)
 {
     JackClient& client = *static_cast<JackClient*>(self);
+    client.periodWatch_.cycle(uint32_t(jack_last_frame_time(handle(client.client_))), uint32_t(frames));
     const float* inputs[kMaxPorts];
     float* outputs[kMaxPorts];
     const int inputCount = client.inputCount_.load(std::memory_order_acquire);
@@ -170,6 +173,12 @@ int JackClient::processThunk(unsigned frames, void* self)
             jack_port_get_buffer(static_cast<jack_port_t*>(client.outputs_[i].load(std::memory_order_acquire)), frames));
     if (client.fn_ != nullptr)
         client.fn_(inputs, inputCount, outputs, outputCount, int(frames), client.user_);
+    return 0;
+}
+
+int JackClient::xrunThunk(void* self)
+{
+    static_cast<JackClient*>(self)->periodWatch_.xrun();
     return 0;
 }
 

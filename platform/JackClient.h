@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JackPeriodWatch.h"
+
 #include <atomic>
 #include <string>
 
@@ -56,10 +58,14 @@ public:
 
     // The server shut down or dropped the client: it will not call back again.
     bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // What the road lost since the program started (xruns the server reported, periods without a
+    // process call), across reopens of the client.
+    const JackPeriodWatch& periodWatch() const { return periodWatch_; }
 
 private:
     static int processThunk(unsigned frames, void* self);
     static void shutdownThunk(void* self);
+    static int xrunThunk(void* self);
     void connectPort(bool input, int index);
 
     void* client_ = nullptr;
@@ -74,4 +80,5 @@ private:
     std::atomic<int> inputCount_ {0};
     std::atomic<int> outputCount_ {0};
     std::atomic<bool> lost_ {false};
+    JackPeriodWatch periodWatch_;
 };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -67,10 +68,54 @@ static int applyScheduling(const ThreadHandle& thread, const LinuxScheduling& sc
     return setpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid), scheduling.nice) == 0 ? 0 : errno;
 }
 
+PriorityRights currentPriorityRights()
+{
+    PriorityRights rights;
+    rights.root = geteuid() == 0;
+    // The effective set, as the kernel shows it (hexadecimal, bit 23 is CAP_SYS_NICE).
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned long long effective = 0;
+            if (std::sscanf(line, "CapEff: %llx", &effective) == 1) {
+                rights.capSysNice = (effective >> 23) & 1u;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    const char* invocation = std::getenv("INVOCATION_ID");
+    rights.service = invocation != nullptr && *invocation != '\0';
+    return rights;
+}
+
+std::string priorityRefusalText(const char* threadName, int nice, bool realtime, const PriorityRights& rights)
+{
+    std::string text = "Setting thread priority failed: thread \"";
+    text += threadName != nullptr && *threadName != '\0' ? threadName : "?";
+    text += realtime ? "\" asked for real-time scheduling" : "\" asked for nice " + std::to_string(nice);
+    text += ", but this process may not raise thread priorities, so the audio threads (which ask for nice -5 "
+            "and -10) run at normal priority; ";
+    if (rights.root && !rights.capSysNice)
+        text += "it runs as root without the CAP_SYS_NICE capability (a container, or a service that drops it), "
+                "which no line in /etc/security/limits.d gives back: grant the capability (a systemd service: "
+                "AmbientCapabilities=CAP_SYS_NICE, or LimitNICE=-10; a container: --cap-add=SYS_NICE) and start "
+                "the program again";
+    else if (rights.service)
+        text += "a service does not read /etc/security/limits.d: give it LimitNICE=-10 (or "
+                "AmbientCapabilities=CAP_SYS_NICE) in the [Service] section of its unit and start it again";
+    else
+        text += "to allow it, give a nice limit of -10 (for example \"@audio - nice -10\" in "
+                "/etc/security/limits.d/audio.conf for a member of the audio group) and start the program again";
+    text += "; later refusals are not shown";
+    return text;
+}
+
 bool setThreadPriority(const ThreadHandle& thread, int priority)
 {
     LinuxScheduling scheduling;
-    const int error = linuxSchedulingFor(priority, scheduling) ? applyScheduling(thread, scheduling) : EINVAL;
+    const bool known = linuxSchedulingFor(priority, scheduling);
+    const int error = known ? applyScheduling(thread, scheduling) : EINVAL;
     if (error == 0)
         return true;
     if (error != EPERM && error != EACCES) {
@@ -80,8 +125,14 @@ bool setThreadPriority(const ThreadHandle& thread, int priority)
     // Every thread that asks for more than normal meets the same missing right: the first says it
     // with what to grant, the others keep quiet.
     static std::atomic<bool> told{false};
-    if (!told.exchange(true))
-        std::fprintf(stderr, "Setting thread priority to %d failed: %s\n", priority, kPriorityRightText);
+    if (!told.exchange(true)) {
+        char name[16] = {};
+        if (pthread_getname_np(static_cast<pthread_t>(thread.native), name, sizeof name) != 0)
+            name[0] = '\0';
+        const std::string text =
+            priorityRefusalText(name, scheduling.nice, scheduling.policy == SCHED_FIFO, currentPriorityRights());
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
     return false;
 }
 

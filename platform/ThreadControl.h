@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Thread priorities in the Win32 scale the settings and the thread tables use. On Linux the
 // values -2..2 become nice values (10, 5, 0, -5, -10) of the one thread, idle becomes SCHED_IDLE
@@ -25,16 +26,27 @@ struct ThreadHandle {
     static ThreadHandle current();
 };
 
-// What the first refused priority says after "Setting thread priority to %d failed: ".
-inline constexpr const char* kPriorityRightText =
-    "this user may not raise thread priorities, so the audio threads run at normal priority; to allow "
-    "it, give a nice limit of -10 (for example \"@audio - nice -10\" in /etc/security/limits.d/audio.conf "
-    "for a member of the audio group) and start the program again; later refusals are not shown";
+// What the process may do about priorities, as far as the advice of a refusal goes.
+struct PriorityRights {
+    bool root = false;            // the effective user is root
+    bool capSysNice = false;      // CAP_SYS_NICE is in the effective set
+    bool service = false;         // started by systemd as a service (INVOCATION_ID is set)
+};
+// The rights of the running process.
+PriorityRights currentPriorityRights();
+
+// The line (without its line end) that tells the first refused raise of a thread's priority:
+// which thread asked for what (a nice value, or real-time scheduling for `realtime`), that the
+// threads asking for more than normal run at normal priority, and the advice that fits the rights:
+// for an ordinary user a nice limit in /etc/security/limits.d; for a service systemd's LimitNICE=
+// or AmbientCapabilities=, which limits.d does not reach; for root without CAP_SYS_NICE (a
+// container, a service that drops it) the capability or a nice limit of the service or container.
+std::string priorityRefusalText(const char* threadName, int nice, bool realtime, const PriorityRights& rights);
 
 // Sets a thread's priority (Win32 scale, above). On failure returns false and the thread runs on at
 // its old priority. A refusal for want of the right to raise priorities (no CAP_SYS_NICE, too low a
-// nice limit) is told once per process, the first time, as "Setting thread priority to %d failed: "
-// and kPriorityRightText on one line of standard error; any other failure (a value outside the
+// nice limit) is told once per process, the first time, as priorityRefusalText() on one line of
+// standard error; any other failure (a value outside the
 // scale, a thread that has ended) prints "Setting thread priority to %d failed\n" each time.
 bool setThreadPriority(const ThreadHandle& thread, int priority);
 

@@ -3,6 +3,7 @@
 #include "platform/ThreadControl.h"
 
 #include <cstdint>
+#include <string>
 
 // Special values of CpuPlacement::core.
 constexpr int32_t kCpuCoreAny = 1022;      // any processor (option text "Any")
@@ -41,8 +42,22 @@ public:
     virtual void setIdealProcessor(const ThreadHandle& thread, int32_t processor) = 0;
 };
 
-// The real calls: pthread_setaffinity_np, and nothing for the ideal processor.
+// The real calls: pthread_setaffinity_np, and nothing for the ideal processor. On Linux a mask
+// is taken within the processors the process was allowed at its start (startProcessorMask): all
+// ones ("Any") is every one of them, another mask the allowed processors it names, and a mask
+// that names none of them is "Any" as well. A thread thus never leaves the processors that
+// taskset or systemd's CPUAffinity= gave the program.
 ThreadPlacementApi& systemThreadPlacementApi();
+
+// The processors the process may use, as read once, at the first call (the program makes it at
+// its start, before any thread is placed): bit n = processor n, for processors 0 to 63; 0 when
+// the system did not answer (every processor then counts as allowed).
+uint64_t startProcessorMask();
+// Whether a placement mask (low 32 bits, as placementMask gives it) names a processor that the
+// process may use; all ones ("Any") always does.
+bool placementMaskAllowed(uint32_t mask);
+// The processors of a mask as the kernel lists them ("0-3,8,10"); "none" for 0.
+std::string processorListText(uint64_t mask);
 
 // The mask and ideal processor that a placement asks for.
 uint32_t placementMask(const CpuPlacement& placement);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -226,6 +227,7 @@ void InstanceProcessor::setPlacementDefaults()
     for (int i = 0; i < TargetSlots::kEntries; ++i)
         placementSettings.entries[i] = defaultPlacement(i);
     activePlacements_.store(placementSettings);
+    tellPlacementsOutside();
 }
 
 void InstanceProcessor::buildBandFilters()
@@ -522,6 +524,7 @@ bool InstanceProcessor::commitSettings()
     next.drawSliceRate = static_cast<int32_t>(capture.drawingSpeed + 0.5f);
 
     activePlacements_.store(placementSettings);
+    tellPlacementsOutside();
 
     activeChainSlotsA.store(settings.chainSlotsA, std::memory_order_relaxed);
     activeChainSlotsB.store(settings.chainSlotsB, std::memory_order_relaxed);
@@ -555,6 +558,32 @@ bool InstanceProcessor::commitSettings()
     next.auxLevel = 0.0f;
     crossThreadSettings_.store(next);
     return settings.fmOutputEnabled;
+}
+
+void InstanceProcessor::tellPlacementsOutside()
+{
+    // The chain threads of the slots in use, and the threads of the program's other roles.
+    uint32_t outside = 0;
+    std::string names;
+    for (int entry = 0; entry < TargetSlots::kEntries; ++entry) {
+        const bool chain = entry < TargetSlots::kFrameworkAFirst && entry / 2 < settings.chainSlotsB;
+        const bool other = entry >= TargetSlots::kOverseerEntry && entry <= TargetSlots::kRecombinationEntry;
+        if (!chain && !other)
+            continue;
+        if (placementMaskAllowed(placementMask(placementSettings.entries[entry])))
+            continue;
+        outside |= uint32_t{1} << entry;
+        names += (names.empty() ? "\"" : ", \"") + std::string(kPlacementRoles[entry].thread) + "\"";
+    }
+    if (outside == placementsOutsideTold_)
+        return;
+    placementsOutsideTold_ = outside;
+    if (outside != 0)
+        std::fprintf(stderr,
+                     "CPU placement of %s names no processor this program may use (it was started on %s): %s on "
+                     "any of those\n",
+                     names.c_str(), processorListText(startProcessorMask()).c_str(),
+                     (outside & (outside - 1)) != 0 ? "they run" : "it runs");
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

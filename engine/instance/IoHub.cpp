@@ -294,6 +294,14 @@ bool IoHub::bufferFill(IoTargetRecord& record, float& fill, int32_t& status) con
     return result;
 }
 
+void IoHub::holdFadeIn(int32_t kind)
+{
+    if (kind < 0 || kind >= kKinds)
+        return;
+    fadeStep[kind].store(0.0f, std::memory_order_relaxed);
+    fadeGain[kind].store(0.0f, std::memory_order_release);
+}
+
 void IoHub::startFadeIn(int32_t kind, float sampleRate)
 {
     if (kind < 0 || kind >= kKinds)

@@ -105,6 +105,8 @@ public:
     // takes one second at the kind's rate, ten while the slow fade is requested (a rate of 0 or
     // less counts as 1).
     void startFadeIn(int32_t kind, float sampleRate);
+    // The kind's fade-in held at silence until the next startFadeIn.
+    void holdFadeIn(int32_t kind);
 
     // Blocks dropped because the engine mutex was not had in time.
     int64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }

@@ -229,6 +229,59 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
     engine.shutdown();
 }
 
+// The HD output switched off and on again (as a preset does) starts as after a restart: nothing
+// of what it played before, and from silence with the fade-in, not at once at the full level.
+TEST_F(AudioRoadOverCard, AnHdOutputSwitchedBackOnStartsFromSilenceAndFadesIn)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(playThroughCard(road, card));
+        const RoadPacing::Played before = pacing.play(4.0, 440.0, 0.5f);
+        ASSERT_GE(before.left.size(), kMeasured) << "the output did not run";
+        const double level = ToneFit::of({before.left.end() - kMeasured, before.left.end()}, 1000.0, 48000.0).amplitude;
+        ASSERT_GT(level, 0.9);
+
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.normalOutputBuffer = 0.1f;
+        live.io.input1Device = card;
+        live.io.normalOutputDevice = card;
+        live.processor.normalOutputEnabled = false;
+        road.applySettings(live);
+        pacing.play(2.0, 440.0, 0.5f);
+        live.processor.normalOutputEnabled = true;
+        road.applySettings(live);
+        const RoadPacing::Played after = pacing.play(6.0, 440.0, 0.5f);
+
+        // The peak of each period: silence until the sound starts, which starts with the fade's
+        // first steps; no start out of silence at a level near the tone's.
+        bool sounding = false;
+        std::string shown;
+        for (std::size_t at = 0; at + RoadPacing::kPeriod <= after.left.size(); at += RoadPacing::kPeriod) {
+            float peak = 0.0f;
+            for (std::size_t k = at; k < at + RoadPacing::kPeriod; ++k)
+                peak = std::max(peak, std::fabs(after.left[k]));
+            const bool quiet = !sounding;
+            if (shown.size() < 400)
+                shown += std::to_string(peak).substr(0, 5) + " ";
+            EXPECT_FALSE(quiet && peak > 0.25 * level) << "period " << at / RoadPacing::kPeriod << ": " << shown;
+            sounding = peak > 0.01 * level;
+        }
+        ASSERT_GE(after.left.size(), kMeasured) << "the output did not run again";
+        EXPECT_NEAR(ToneFit::of({after.left.end() - kMeasured, after.left.end()}, 1000.0, 48000.0).amplitude, level,
+                    0.01)
+            << shown;
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 // A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
 // frame balance; a balance that turns negative restarts the framework's gathering, the frames
 // gathered toward the next block leaving it too.

@@ -1,9 +1,12 @@
+#include "FakeAsio.h"
 #include "FakeLinks.h"
+#include "FakePortAudio.h"
 #include "tests/support/HeapCallCounter.h"
 #include "TestDevice.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineTargetList.h"
+#include "audio_io/SoundCardEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,61 @@ TEST_F(InstanceFixture, ARestartRequestFlushesTheRingAfterTheNextBlock)
     EXPECT_FALSE(input.instanceSynced(0)); // the input's readers are placed afresh
     EXPECT_FALSE(instance.flushNow);
     EXPECT_EQ(processor.restartedKinds.size(), 4u); // every output restarts after a flush
+}
+
+// A device whose streams stop or run again (a server that goes and comes back): the outputs it
+// serves are held silent until the flush of its input, which fades them in; an output on a device
+// without an input of the instance fades in at the next step.
+TEST_F(InstanceFixture, ADeviceThatRunsAgainHoldsItsOutputsSilentUntilTheFlushFadesThemIn)
+{
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, input, ring);
+    TestDevice fmDevice;
+    OutputRing fmRing;
+    runOutput(kSlotFmOutput, fmDevice, fmRing);
+    instance.serviceStep(locks);
+    processor.restartedKinds.clear();
+
+    instance.flagUsers(&input);
+    EXPECT_EQ(processor.heldKinds, std::vector<int> {kKindNormalOutput});
+    EXPECT_TRUE(instance.restartRequested.load());
+    EXPECT_TRUE(instance.targetList(kSlotNormalOutput)->target(0).applyPending);
+    capture(512);
+    instance.serviceStep(locks);
+    EXPECT_TRUE(processor.restartedKinds.empty()) << "held until the flush";
+    capture(512);
+    instance.serviceStep(locks);
+    EXPECT_EQ(sink.flushCalls, 1);
+    EXPECT_EQ(processor.restartedKinds.size(), 4u) << "the flush fades every output in";
+
+    processor.restartedKinds.clear();
+    processor.heldKinds.clear();
+    instance.flagUsers(&fmDevice);
+    EXPECT_TRUE(processor.heldKinds.empty());
+    instance.serviceStep(locks);
+    EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindFmOutput});
+}
+
+TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
+{
+    TestDevice device;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, device, ring);
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    DeviceSlot& record = instance.targetList(kSlotNormalOutput)->target(0).deviceSlot;
+    instance.slots[kSlotNormalOutput].enabled.set(false);
+    record.enabled.set(true);
+    processor.restartedKinds.clear();
+    instance.deviceStep(engine);
+    instance.serviceStep(locks);
+    EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindNormalOutput});
+    processor.restartedKinds.clear();
+    instance.deviceStep(engine);
+    instance.serviceStep(locks);
+    EXPECT_TRUE(processor.restartedKinds.empty()) << "once, at the switch";
 }
 
 TEST_F(InstanceFixture, AFlushThatCannotHaveTheRingIsTriedAgain)

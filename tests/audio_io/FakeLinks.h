@@ -93,6 +93,7 @@ public:
     DriftControlBlock drift[3];
     DriftControlBlock reports[3];
     std::vector<int> restartedKinds;
+    std::vector<int> heldKinds;
     bool restartRequest = false;
     int queuedB = 0;
     int queuedA = 0;
@@ -127,6 +128,7 @@ public:
     void readDriftSettings(int slot, DriftControlBlock& settings) const override { settings = drift[slot]; }
     void writeDriftReport(int slot, const DriftControlBlock& report) override { reports[slot] = report; }
     void restartOutput(int kind) override { restartedKinds.push_back(kind); }
+    void holdOutput(int kind) override { heldKinds.push_back(kind); }
     bool takeRestartRequest() override
     {
         const bool was = restartRequest;

@@ -151,3 +151,34 @@ TEST(ThreadPlacement, RealCallPinsTheCallingThread)
     EXPECT_EQ(allowed, 1);
     EXPECT_EQ(cpuSeen, target);
 }
+
+TEST(ThreadPlacement, ProcessorListsAsTheKernelWritesThem)
+{
+    const struct {
+        uint64_t mask;
+        const char* text;
+    } cases[] = {
+        {0, "none"}, {0x1, "0"}, {0xC00, "10-11"}, {0x7FFF, "0-14"}, {0x15, "0,2,4"},
+        {0x8000000000000001ull, "0,63"}, {0xF0F, "0-3,8-11"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(processorListText(c.mask), c.text) << std::hex << c.mask;
+}
+
+TEST(ThreadPlacement, AllowedMasksAreThoseNamingAProcessorOfTheStart)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    uint32_t allowed = 0;
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (CPU_ISSET(cpu, &mine))
+            allowed |= uint32_t{1} << cpu;
+    EXPECT_EQ(static_cast<uint32_t>(startProcessorMask()), allowed);
+    EXPECT_TRUE(placementMaskAllowed(0xFFFFFFFFu));
+    EXPECT_TRUE(placementMaskAllowed(allowed));
+    EXPECT_FALSE(placementMaskAllowed(0));
+    if (allowed != 0xFFFFFFFFu) {
+        EXPECT_FALSE(placementMaskAllowed(~allowed));
+    }
+}

@@ -309,7 +309,8 @@ TEST(ThreadPriority, RaisingWorksWithTheRightOrIsReportedWithout)
     if (nice == -5)
         EXPECT_EQ(err, "");  // root, or a nice limit that allows it
     else  // told once per process, with what to grant
-        EXPECT_TRUE(err.empty() || err == "Setting thread priority to 1 failed: " + std::string(kPriorityRightText) + "\n")
+        EXPECT_TRUE(err.empty()
+                    || err == priorityRefusalText("raised", -5, false, currentPriorityRights()) + "\n")
             << err;
 }
 
@@ -332,6 +333,41 @@ void dropPriorityRights()
 
 } // namespace
 
+// The refusal says what was asked and gives the one advice that fits the process: the limits.d
+// line helps an ordinary user only; a service does not read it, and root without CAP_SYS_NICE
+// needs the capability back.
+TEST(ThreadPriority, RefusalTellsWhatWasAskedAndTheAdviceThatFits)
+{
+    const struct {
+        const char* what;
+        PriorityRights rights;
+        const char* advice;
+        std::vector<const char*> notSaid;
+    } cases[] = {
+        {"ordinary user", {false, false, false}, "\"@audio - nice -10\" in /etc/security/limits.d/audio.conf",
+         {"CAP_SYS_NICE", "LimitNICE"}},
+        {"ordinary user's service", {false, false, true}, "LimitNICE=-10 (or AmbientCapabilities=CAP_SYS_NICE)",
+         {"audio.conf", "--cap-add"}},
+        {"root without the capability", {true, false, false}, "AmbientCapabilities=CAP_SYS_NICE, or LimitNICE=-10",
+         {"audio.conf"}},
+        {"root's service without the capability", {true, false, true}, "--cap-add=SYS_NICE", {"audio.conf"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = priorityRefusalText("SCProcessingThr", -10, false, c.rights);
+        EXPECT_EQ(text.rfind("Setting thread priority failed: thread \"SCProcessingThr\" asked for nice -10, ", 0), 0u)
+            << c.what << ": " << text;
+        EXPECT_NE(text.find(c.advice), std::string::npos) << c.what << ": " << text;
+        for (const char* absent : c.notSaid)
+            EXPECT_EQ(text.find(absent), std::string::npos) << c.what << " must not say " << absent << ": " << text;
+        EXPECT_EQ(text.find("to 2"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << c.what << ": one line";
+    }
+    EXPECT_NE(priorityRefusalText("Processing", -5, false, {}).find("\"Processing\" asked for nice -5,"),
+              std::string::npos);
+    EXPECT_NE(priorityRefusalText("Ticker", 0, true, {}).find("\"Ticker\" asked for real-time scheduling,"),
+              std::string::npos);
+}
+
 // Without the right, every thread that asks for a raised priority is refused for the same reason:
 // the first refusal says what to grant, on one line, and the others keep quiet; a value outside the
 // scale is still told each time.
@@ -349,6 +385,7 @@ TEST(ThreadPriorityDeathTest, WithoutTheRightOnlyTheFirstRefusalIsTold)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^Setting thread priority to 2 failed: this user may not raise thread priorities[^\n]*nice limit[^\n]*\n"
+        "^Setting thread priority failed: thread \"raised\" asked for nice -10, but this process may not raise "
+        "thread priorities[^\n]*later refusals are not shown\n"
         "Setting thread priority to 7 failed\nSetting thread priority to 7 failed\n$");
 }

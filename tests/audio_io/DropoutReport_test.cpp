@@ -1,0 +1,88 @@
+#include "audio_io/DropoutReport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One overseer look: the totals and the time.
+struct Look {
+    int64_t xruns;
+    int64_t skipped;
+    int64_t ms;
+};
+
+// What a run of looks tells, as the lines the engine posts.
+std::vector<std::string> told(const std::vector<Look>& looks)
+{
+    DropoutReport report;
+    std::vector<std::string> lines;
+    for (const Look& l : looks) {
+        switch (report.update(l.xruns, l.skipped, l.ms)) {
+        case DropoutReport::Tell::Began: lines.push_back(DropoutReport::beganText(report.lost())); break;
+        case DropoutReport::Tell::Ended:
+            lines.push_back(DropoutReport::endedText(report.lost(), report.lastedMs()));
+            break;
+        case DropoutReport::Tell::Nothing: break;
+        }
+    }
+    return lines;
+}
+
+// Looks every 100 ms from `from` to `to` (exclusive) with the totals unchanged.
+void quiet(std::vector<Look>& looks, int64_t xruns, int64_t skipped, int64_t from, int64_t to)
+{
+    for (int64_t ms = from; ms < to; ms += 100)
+        looks.push_back({xruns, skipped, ms});
+}
+
+} // namespace
+
+TEST(DropoutReport, EachEpisodeIsToldOnceWithItsCountAndLengthAndItsEnd)
+{
+    // A quiet road, and what was lost before the first look: nothing.
+    std::vector<Look> looks{{40, 7, 0}};
+    quiet(looks, 40, 7, 100, 60000);
+    EXPECT_EQ(told(looks), std::vector<std::string>{});
+
+    // 129 xruns over 25 s, then quiet: told at its start and at its end.
+    looks = {{0, 0, 0}};
+    int64_t xruns = 0;
+    for (int64_t ms = 400; ms <= 26000; ms += 100) {
+        if (ms % 200 == 0 && xruns < 129)
+            ++xruns;
+        looks.push_back({xruns, 0, ms});
+    }
+    quiet(looks, xruns, 0, 26100, 40000);
+    ASSERT_EQ(xruns, 129);
+    EXPECT_EQ(told(looks), (std::vector<std::string>{"Audio dropouts: 1 JACK period lost",
+                                                     "Audio dropouts ended: 129 JACK periods lost in 26 s"}));
+
+    // Two episodes apart by more than the quiet time: each told; one loss lasts "1 s".
+    looks = {{0, 0, 0}, {0, 3, 1000}};
+    quiet(looks, 0, 3, 1100, 1000 + DropoutReport::kQuietMs + 100);
+    looks.push_back({2, 3, 20000});
+    looks.push_back({4, 3, 21000});
+    quiet(looks, 4, 3, 21100, 30000);
+    EXPECT_EQ(told(looks), (std::vector<std::string>{"Audio dropouts: 3 JACK periods lost",
+                                                     "Audio dropouts ended: 3 JACK periods lost in 1 s",
+                                                     "Audio dropouts: 2 JACK periods lost",
+                                                     "Audio dropouts ended: 4 JACK periods lost in 1 s"}));
+
+    // Losses closer than the quiet time are one episode.
+    looks = {{0, 0, 0}, {1, 0, 1000}, {1, 0, 4000}, {2, 0, 5900}};
+    quiet(looks, 2, 0, 6000, 12000);
+    EXPECT_EQ(told(looks), (std::vector<std::string>{"Audio dropouts: 1 JACK period lost",
+                                                     "Audio dropouts ended: 2 JACK periods lost in 5 s"}));
+}
+
+// A late server reports the xrun and moves its clock on: the larger count is what was lost.
+TEST(DropoutReport, AnXrunAndTheSkippedPeriodOfTheSameLossCountOnce)
+{
+    std::vector<Look> looks{{0, 0, 0}, {1, 1, 1000}, {3, 2, 2000}, {3, 6, 3000}};
+    quiet(looks, 3, 6, 3100, 10000);
+    EXPECT_EQ(told(looks), (std::vector<std::string>{"Audio dropouts: 1 JACK period lost",
+                                                     "Audio dropouts ended: 6 JACK periods lost in 2 s"}));
+}

@@ -1,0 +1,115 @@
+// Lost audio is told: a foreign client on the program's JACK server that stops (SIGSTOP) makes the
+// server report xruns to every client; the program tells the episode once, with its count, and its
+// end with the count and how long it lasted.
+
+#include "tests/app/ProgramRun.h"
+#include "tests/jack/JackServer.h"
+#include "tests/jack/JackToneClient.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A client of the server's own tools in a process of its own, stopped and ended by the test.
+class ForeignClient {
+public:
+    explicit ForeignClient(const char* name)
+    {
+        char program[] = "jack_metro";
+        char bpm[] = "-b";
+        char bpmValue[] = "120";
+        char nameFlag[] = "-n";
+        std::string nameValue = name;
+        char* argv[] = {program, bpm, bpmValue, nameFlag, nameValue.data(), nullptr};
+        if (posix_spawnp(&pid_, "jack_metro", nullptr, nullptr, argv, environ) != 0)
+            pid_ = -1;
+    }
+    ~ForeignClient()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGCONT);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    void stop() { ::kill(pid_, SIGSTOP); }
+    void resume() { ::kill(pid_, SIGCONT); }
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
+TEST(JackDropout, AForeignClientThatStopsIsToldAsOneEpisodeOfDropouts)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrdrop" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+    JackServer jack(server);
+    JackToneClient client;
+    const auto serverUntil = Clock::now() + std::chrono::seconds(15);
+    bool opened = false;
+    while (!(opened = client.open("rurezdrop")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+
+    TempFolder home;
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    bool connected = false;
+    for (const auto until = Clock::now() + std::chrono::seconds(20);
+         !(connected = client.connectTo("zorvikrurez")) && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+
+    ForeignClient metro("rurezmetro");
+    ASSERT_TRUE(metro.started()) << "jack_metro (of jackd2) did not start";
+    // Time to join the server, then it stops answering it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    metro.stop();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    metro.resume();
+
+    ASSERT_TRUE(run.waitForOutput("Audio dropouts ended: ", 20000)) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::string said = run.output();
+    // Every episode (a loaded machine may have one of its own) is told once, and its end once.
+    EXPECT_GE(occurrences(said, "Audio dropouts: "), 1) << said;
+    EXPECT_EQ(occurrences(said, "Audio dropouts: "), occurrences(said, "Audio dropouts ended: ")) << said;
+    const std::size_t began = said.find("Audio dropouts: ");
+    const std::size_t ended = said.find("Audio dropouts ended: ");
+    ASSERT_NE(began, std::string::npos) << said;
+    EXPECT_LT(began, ended) << said;
+    EXPECT_EQ(said.find("Audio dropouts: ", began + 1) > ended, true) << "a second beginning before the end\n" << said;
+    EXPECT_NE(said.find(" JACK period", ended), std::string::npos) << said;
+    EXPECT_NE(said.find(" lost in ", ended), std::string::npos) << said;
+}
