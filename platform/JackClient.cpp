@@ -166,8 +166,8 @@ void JackClient::stopJoinWatch()
 void JackClient::joinWatchMain(std::chrono::steady_clock::time_point until)
 {
     using Clock = std::chrono::steady_clock;
-    // The server tells of a port before every client sees it in its list of ports: after each
-    // word of new ports the list is read again for a while.
+    // A server may tell of a new port before its list of ports shows it (JACK2 switches to the
+    // new graph at its next cycle): after each notice the list is read again for a while.
     Clock::time_point lookUntil = Clock::time_point::min();
     std::unique_lock<std::mutex> lock(watchMutex_);
     while (!stopWatch_) {
