@@ -1,6 +1,5 @@
 #include "audio_io/PortAudioSystem.h"
 
-#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <new>
@@ -51,11 +50,17 @@ PaStreamParameters parametersOf(const PortAudioApi::StreamRequest& request)
 
 } // namespace
 
-const char* PortAudioSystem::refusedJackClientName()
+// The library's JACK host API, in the library's table of host APIs, as the program sees it: no
+// JACK there. The library looks it up by name when it initialises, so this one stands in for the
+// library's own in the program, whichever JACK library (JACK2's or PipeWire's) is loaded, and the
+// library never joins a JACK server. An empty result with no error is how a host API says that it
+// cannot be used.
+struct PaUtilHostApiRepresentation;
+extern "C" __attribute__((visibility("default"))) PaError PaJack_Initialize(PaUtilHostApiRepresentation** hostApi,
+                                                                            PaHostApiIndex)
 {
-    // The servers take names of up to 63 characters; the library checks only against 64.
-    static const std::string name(64, 'z');
-    return name.c_str();
+    *hostApi = nullptr;
+    return paNoError;
 }
 
 PortAudioSystem::~PortAudioSystem()
@@ -72,7 +77,6 @@ int PortAudioSystem::initialize()
     AudioLibraryMessages::route();
     return gate_.callBounded([this] {
         const AudioLibraryMessages::Probe probe;
-        PaJack_SetClientName(refusedJackClientName());
         const PaError error = Pa_Initialize();
         initialized_.store(error == paNoError, std::memory_order_release);
         return int(error);

@@ -8,7 +8,9 @@
 // The real PortAudio library (Debian's, with its ALSA host API). The JACK device is served by the
 // program's own JACK client (JackStreams), named "zorvikrurez" so that JACK and PipeWire tools can
 // route the program's ports: PortAudio's JACK host API cannot let go of a server that stopped (it
-// hangs, then aborts the process), so the library is kept from connecting to JACK at all.
+// hangs, then aborts the process), and its devices would stand beside the program's own, so the
+// library is kept from connecting to JACK at all: in the program its JACK host API is one that
+// always finds no server, whichever JACK library is loaded.
 // Every call goes through a gate: PortAudio is not thread-safe, and its JACK host API waits up to
 // ten minutes in a stream start, stop or close once the server has gone. Those calls are bounded;
 // one that does not return in time makes every call fail at once with kTimedOut until it does,
@@ -17,9 +19,6 @@ class PortAudioSystem : public PortAudioApi {
 public:
     // The name of the program's JACK client.
     static constexpr const char* kJackClientName = "zorvikrurez";
-    // The client name the library's JACK host API is given: one character longer than a JACK
-    // server accepts, so that the host API finds no server and stays out of the library.
-    static const char* refusedJackClientName();
     // How long a call waits for the library, and a start, stop, close or termination for its end.
     static constexpr int kAcquireMs = 2000;
     static constexpr int kBoundedCallMs = 3000;

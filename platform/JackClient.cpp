@@ -2,7 +2,9 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/AudioLibraryMessages.h"
 
@@ -11,6 +13,14 @@ namespace {
 jack_client_t* handle(void* client)
 {
     return static_cast<jack_client_t*>(client);
+}
+
+// The server's physical ports that the client's ports of a direction are connected from or to:
+// its capture ports (outputs of the server) for the inputs, its playback ports for the outputs.
+const char** physicalOf(void* client, bool input)
+{
+    return jack_get_ports(handle(client), nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                          JackPortIsPhysical | (input ? JackPortIsOutput : JackPortIsInput));
 }
 
 } // namespace
@@ -47,6 +57,7 @@ bool JackClient::open(const std::string& name, std::string& error)
     jack_on_shutdown(client, &JackClient::shutdownThunk, this);
     jack_set_process_callback(client, &JackClient::processThunk, this);
     jack_set_xrun_callback(client, &JackClient::xrunThunk, this);
+    jack_set_port_registration_callback(client, &JackClient::registrationThunk, this);
     return true;
 }
 
@@ -67,12 +78,10 @@ int JackClient::physicalPorts(bool input) const
 {
     if (client_ == nullptr)
         return 0;
-    // The server's capture ports are its outputs, its playback ports its inputs.
-    const char** ports = jack_get_ports(handle(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
-                                        JackPortIsPhysical | (input ? JackPortIsOutput : JackPortIsInput));
+    const char** ports = physicalOf(client_, input);
     int count = 0;
-    while (ports != nullptr && ports[count] != nullptr)
-        ++count;
+    for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i)
+        count += JackConnectionRule::connectable(ports[i]) ? 1 : 0;
     jack_free(ports);
     return count;
 }
@@ -83,6 +92,8 @@ bool JackClient::ensurePorts(bool input, int count)
         return false;
     std::atomic<int>& published = input ? inputCount_ : outputCount_;
     std::atomic<void*>* table = input ? inputs_ : outputs_;
+    // The join watch may be connecting meanwhile: one request to the server at a time.
+    std::unique_lock<std::mutex> lock(connectMutex_);
     for (int i = published.load(std::memory_order_acquire); i < count; ++i) {
         char portName[32];
         std::snprintf(portName, sizeof portName, input ? "in_%d" : "out_%d", i + 1);
@@ -93,29 +104,92 @@ bool JackClient::ensurePorts(bool input, int count)
         // The process callback reads the count first: the port is there before it counts.
         table[i].store(port, std::memory_order_release);
         published.store(i + 1, std::memory_order_release);
-        if (active_)
-            connectPort(input, i);
     }
+    lock.unlock();
+    if (active_)
+        connectDue();
     return true;
 }
 
-void JackClient::connectPort(bool input, int index)
+void JackClient::connectDue()
 {
-    const char** physical = jack_get_ports(handle(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
-                                           JackPortIsPhysical | (input ? JackPortIsOutput : JackPortIsInput));
-    int count = 0;
-    while (physical != nullptr && physical[count] != nullptr)
-        ++count;
-    if (index < count) {
-        jack_port_t* port = static_cast<jack_port_t*>((input ? inputs_ : outputs_)[index].load());
-        const char* ours = jack_port_name(port);
-        // A connection that exists already, or that the server refuses, leaves the port as it is.
-        if (input)
-            jack_connect(handle(client_), physical[index], ours);
-        else
-            jack_connect(handle(client_), ours, physical[index]);
+    const std::lock_guard<std::mutex> lock(connectMutex_);
+    if (client_ == nullptr || lost())
+        return;
+    for (bool input : {true, false}) {
+        const int count = portCount(input);
+        if (count == 0)
+            continue;
+        const char** physical = physicalOf(client_, input);
+        for (int i = 0; i < count; ++i) {
+            const char* target = rule_.due(input, i, physical);
+            if (target == nullptr)
+                continue;
+            const char* ours = jack_port_name(static_cast<jack_port_t*>((input ? inputs_ : outputs_)[i].load()));
+            // A connection that exists already, or that the server refuses, leaves the port as it is.
+            if (input)
+                jack_connect(handle(client_), target, ours);
+            else
+                jack_connect(handle(client_), ours, target);
+        }
+        jack_free(physical);
     }
-    jack_free(physical);
+}
+
+void JackClient::startJoinWatch()
+{
+    stopJoinWatch();
+    {
+        const std::lock_guard<std::mutex> lock(watchMutex_);
+        portsAppeared_ = false;
+        stopWatch_ = false;
+    }
+    try {
+        joinWatch_ = std::thread(&JackClient::joinWatchMain, this,
+                                 std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs));
+    } catch (const std::system_error&) {
+        // Without the thread the ports keep the connections made at the activation.
+    }
+}
+
+void JackClient::stopJoinWatch()
+{
+    if (!joinWatch_.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(watchMutex_);
+        stopWatch_ = true;
+    }
+    watchWake_.notify_one();
+    joinWatch_.join();
+}
+
+void JackClient::joinWatchMain(std::chrono::steady_clock::time_point until)
+{
+    using Clock = std::chrono::steady_clock;
+    // A server may tell of a new port before its list of ports shows it (JACK2 switches to the
+    // new graph at its next cycle): after each notice the list is read again for a while.
+    Clock::time_point lookUntil = Clock::time_point::min();
+    std::unique_lock<std::mutex> lock(watchMutex_);
+    while (!stopWatch_) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until)
+            return;
+        const Clock::time_point next = now < lookUntil ? std::min(until, now + std::chrono::milliseconds(kLookAgainMs))
+                                                      : until;
+        watchWake_.wait_until(lock, next, [this] { return portsAppeared_ || stopWatch_; });
+        if (stopWatch_)
+            return;
+        if (portsAppeared_) {
+            portsAppeared_ = false;
+            lookUntil = Clock::now() + std::chrono::milliseconds(kLookForMs);
+        } else if (Clock::now() >= lookUntil) {
+            continue;
+        }
+        lock.unlock();
+        connectDue();
+        lock.lock();
+    }
 }
 
 bool JackClient::activate(ProcessFn fn, void* user)
@@ -130,15 +204,18 @@ bool JackClient::activate(ProcessFn fn, void* user)
     if (jack_activate(handle(client_)) != 0)
         return false;
     active_ = true;
-    for (int i = 0; i < portCount(true); ++i)
-        connectPort(true, i);
-    for (int i = 0; i < portCount(false); ++i)
-        connectPort(false, i);
+    {
+        const std::lock_guard<std::mutex> lock(connectMutex_);
+        rule_.begin();
+    }
+    connectDue();
+    startJoinWatch();
     return true;
 }
 
 void JackClient::deactivate()
 {
+    stopJoinWatch();
     if (client_ == nullptr)
         return;
     if (active_ && !lost())
@@ -185,4 +262,18 @@ int JackClient::xrunThunk(void* self)
 void JackClient::shutdownThunk(void* self)
 {
     static_cast<JackClient*>(self)->lost_.store(true, std::memory_order_release);
+}
+
+void JackClient::registrationThunk(unsigned, int registered, void* self)
+{
+    // On the server's notification thread, which must not wait on the server: the join watch,
+    // if it still runs, looks at the ports.
+    if (registered == 0)
+        return;
+    JackClient& client = *static_cast<JackClient*>(self);
+    {
+        const std::lock_guard<std::mutex> lock(client.watchMutex_);
+        client.portsAppeared_ = true;
+    }
+    client.watchWake_.notify_one();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/JackPeriodWatch.h"
+#include "platform/JackConnectionRule.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // One client of a JACK server (or of PipeWire's JACK), through the JACK library: its input and
 // output ports, its process callback and the server's shutdown. A server is never started by the
@@ -13,12 +18,20 @@
 // process callback reads a port table that only grows. The process callback runs on the server's
 // real-time thread: the function it calls must not allocate, block or wait on a lock.
 //
+// At activation the client's ports are connected to the server's physical ports by
+// JackConnectionRule; physical ports that appear in the kJoinMs after it (a session manager such
+// as PipeWire's makes the ports of its devices a moment after a client joins) get theirs as they
+// come, once. The server tells of new ports on its notification thread; the connections are made
+// on a thread of the client's own, which lives for that time.
+//
 // Threads: open, close, addPorts, activate and deactivate on one control thread; the process
 // function on the server's thread; lost() from any thread.
 class JackClient {
 public:
     // Ports per direction.
-    static constexpr int kMaxPorts = 64;
+    static constexpr int kMaxPorts = JackConnectionRule::kMaxPorts;
+    // How long after an activation physical ports that appear are still connected by the rule.
+    static constexpr int kJoinMs = 10000;
 
     // The process function: planar buffers of `frames` frames, inputCount input ports (read only)
     // and outputCount output ports (to be written). user is the pointer given to activate().
@@ -41,16 +54,16 @@ public:
     int bufferFrames() const { return bufferFrames_; }
     // The name the server gave the client.
     const std::string& name() const { return name_; }
-    // The server's physical capture (input = true) or playback ports.
+    // The server's physical capture (input = true) or playback ports that the rule connects to.
     int physicalPorts(bool input) const;
 
     // Adds ports until there are count of the direction ("in_1", "in_2", ... / "out_1", ...);
-    // while the client is active, new ports are connected to the physical ports of their number.
-    // False when a port could not be registered.
+    // while the client is active, new ports are connected by the rule. False when a port could
+    // not be registered.
     bool ensurePorts(bool input, int count);
     int portCount(bool input) const { return (input ? inputCount_ : outputCount_).load(std::memory_order_acquire); }
-    // Starts the process callback, connecting every port to the physical port of its number;
-    // false when the server refused.
+    // Starts the process callback and connects the ports by the rule (a new join); false when
+    // the server refused.
     bool activate(ProcessFn fn, void* user);
     // Stops the process callback (it has returned for good afterwards) and removes every port.
     void deactivate();
@@ -66,7 +79,16 @@ private:
     static int processThunk(unsigned frames, void* self);
     static void shutdownThunk(void* self);
     static int xrunThunk(void* self);
-    void connectPort(bool input, int index);
+    static void registrationThunk(unsigned port, int registered, void* self);
+    // Makes the connections that the rule has due now.
+    void connectDue();
+    // The thread that connects the physical ports that appear after an activation.
+    void startJoinWatch();
+    void stopJoinWatch();
+    void joinWatchMain(std::chrono::steady_clock::time_point until);
+    // After the server told of new ports, how long and how often the join watch reads the list.
+    static constexpr int kLookForMs = 1000;
+    static constexpr int kLookAgainMs = 50;
 
     void* client_ = nullptr;
     std::string name_;
@@ -81,4 +103,14 @@ private:
     std::atomic<int> outputCount_ {0};
     std::atomic<bool> lost_ {false};
     JackPeriodWatch periodWatch_;
+
+    // Orders the connecting (control thread and join watch); never held by a server callback.
+    std::mutex connectMutex_;
+    JackConnectionRule rule_;
+    // The join watch's wake-up: new physical ports, or the end. Held only to change the flags.
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool portsAppeared_ = false;
+    bool stopWatch_ = false;
+    std::thread joinWatch_;
 };

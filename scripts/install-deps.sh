@@ -21,4 +21,7 @@ apt_get install -y --no-install-recommends \
 # client links; the realtime-priority question is answered "no" before the package asks it.
 echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 apt_get install -y --no-install-recommends jackd2 libjack-jackd2-dev
+# PipeWire with its JACK library and its session manager, on a session bus of its own: the
+# end-to-end test of a desktop's sound server (run under pw-jack) starts its own daemon.
+apt_get install -y --no-install-recommends pipewire pipewire-bin pipewire-jack wireplumber dbus
 bash "$(dirname "$0")/install-icon-fonts.sh"

@@ -89,6 +89,16 @@ std::vector<std::string> JackToneClient::connectionsOf(const std::string& port) 
     return names;
 }
 
+std::vector<std::string> JackToneClient::ports() const
+{
+    std::vector<std::string> names;
+    const char** all = client_ != nullptr ? jack_get_ports(client_, nullptr, nullptr, 0) : nullptr;
+    for (int i = 0; all != nullptr && all[i] != nullptr; ++i)
+        names.emplace_back(all[i]);
+    jack_free(all);
+    return names;
+}
+
 bool JackToneClient::disconnect(const std::string& source, const std::string& destination)
 {
     return client_ != nullptr && jack_disconnect(client_, source.c_str(), destination.c_str()) == 0;

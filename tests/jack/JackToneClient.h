@@ -30,6 +30,8 @@ public:
     std::vector<std::string> connectionsOf(const std::string& port) const;
     // Whether the server has a port of the full name ("client:port").
     bool hasPort(const std::string& port) const;
+    // The full names of all the server's ports, in the server's order.
+    std::vector<std::string> ports() const;
     // Removes the connection of two ports, as an operator's patchbay does; false when there was none.
     bool disconnect(const std::string& source, const std::string& destination);
     // The tone on or off (from the next period on), and its frequency (before it is switched on).

@@ -1,0 +1,41 @@
+#include "platform/JackConnectionRule.h"
+
+namespace {
+
+constexpr std::string_view kMonitorPrefix = "monitor_";
+
+} // namespace
+
+bool JackConnectionRule::isMonitor(std::string_view port)
+{
+    const std::size_t colon = port.rfind(':');
+    const std::string_view shortName = colon == std::string_view::npos ? port : port.substr(colon + 1);
+    return shortName.substr(0, kMonitorPrefix.size()) == kMonitorPrefix;
+}
+
+void JackConnectionRule::begin()
+{
+    settled_[0].reset();
+    settled_[1].reset();
+}
+
+const char* JackConnectionRule::due(bool input, int index, const char* const* physical)
+{
+    if (index < 0 || index >= kMaxPorts || physical == nullptr || settled(input, index))
+        return nullptr;
+    int number = 0;
+    for (const char* const* port = physical; *port != nullptr; ++port) {
+        if (!connectable(*port))
+            continue;
+        if (number++ == index) {
+            settled_[input ? 1 : 0].set(std::size_t(index));
+            return *port;
+        }
+    }
+    return nullptr;
+}
+
+bool JackConnectionRule::settled(bool input, int index) const
+{
+    return index >= 0 && index < kMaxPorts && settled_[input ? 1 : 0].test(std::size_t(index));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <bitset>
+#include <string_view>
+
+// Which physical port each port of the program's JACK client is connected to when it joins a
+// server: input port N ("in_N") from the server's Nth capture port, output port N ("out_N") to its
+// Nth playback port, counting only the ports that stand for the machine's own inputs and outputs.
+// A monitor of a sink (under PipeWire an output port of the sink's node, "<sink>:monitor_FL" and
+// so on) is not a capture port: it carries what is played into the sink, the program's own
+// output among it. Each port is given its connection once per join, whenever its physical port
+// is there (at the join or later, as a session manager makes the ports of its devices): a
+// connection that the operator took off is never made again.
+//
+// Threads: one thread at a time (the client's owner orders the calls).
+class JackConnectionRule {
+public:
+    // Ports per direction that the rule keeps track of.
+    static constexpr int kMaxPorts = 64;
+
+    // Whether a port, by its full name ("client:port"), is the monitor of a sink.
+    static bool isMonitor(std::string_view port);
+    // Whether the rule connects ports to or from the port (given that it is physical).
+    static bool connectable(std::string_view port) { return !isMonitor(port); }
+
+    // A new join: no port has had its connection yet.
+    void begin();
+    // The port that the client's port `index` (0 for "in_1" / "out_1") of the direction is to be
+    // connected to now, out of the server's physical ports of the other side (its capture ports
+    // for an input, in the server's order, null-terminated; null for none): null when the port
+    // had its connection in this join already or its physical port is not there yet. A port
+    // returned counts as connected from then on.
+    const char* due(bool input, int index, const char* const* physical);
+    // Whether the port had its connection in this join.
+    bool settled(bool input, int index) const;
+
+private:
+    std::bitset<kMaxPorts> settled_[2];
+};

@@ -1,0 +1,207 @@
+// The program on a desktop's sound server: a PipeWire daemon of the test's own (a null sink and a
+// virtual source, no sound card, WirePlumber on a session bus of its own), the program in console
+// mode run under pw-jack, as a desktop user runs it, and the test's own JACK client (through
+// PipeWire's JACK library too, this whole test program runs under pw-jack) playing a tone into
+// the program's inputs, and a UDP listener at the Rurez port.
+
+#include "tests/app/ProgramRun.h"
+#include "tests/jack/JackToneClient.h"
+#include "tests/pipewire/PipeWireDaemon.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/UdpListener.h"
+
+#include <dlfcn.h>
+#include <jack/jack.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Names = std::vector<std::string>;
+
+constexpr const char* kOpenPiText = "PI=1A01";
+constexpr const char* kClosedPiText = "PI=2B02";
+// Generous limits for a loaded machine; each wait ends as soon as its condition holds.
+constexpr int kDaemonStartMs = 15000;
+constexpr int kPortsMs = 20000;
+constexpr int kSwitchMs = 20000;
+
+// The path of the JACK library this test program runs with.
+std::string loadedJackLibrary()
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(&jack_client_open), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return std::filesystem::canonical(info.dli_fname).string();
+}
+
+// Waits until fn() holds; false when the time ran out first.
+template <typename Fn>
+bool waitUntil(Fn fn, int timeoutMs)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!fn()) {
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool opens(JackToneClient& client, int timeoutMs)
+{
+    return waitUntil([&] { return client.open("rureztest"); }, timeoutMs);
+}
+
+// The clients (the part before the colon) that have ports on the server.
+std::set<std::string> clientsWithPorts(const JackToneClient& client)
+{
+    std::set<std::string> names;
+    for (const std::string& port : client.ports())
+        names.insert(port.substr(0, port.rfind(':')));
+    return names;
+}
+
+Names portsOf(const JackToneClient& client, const std::string& owner)
+{
+    Names names;
+    for (const std::string& port : client.ports())
+        if (port.rfind(owner + ":", 0) == 0)
+            names.push_back(port);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool holds(const Names& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const Names kProgramPorts = {"zorvikrurez:in_1", "zorvikrurez:in_2", "zorvikrurez:out_1", "zorvikrurez:out_2"};
+
+// The program's outputs play into the sink: out_1 to its left, out_2 to its right channel.
+bool outputsInTheSink(const JackToneClient& client)
+{
+    return holds(client.connectionsOf("zorvikrurez:out_1"), "Test Output:playback_FL")
+           && holds(client.connectionsOf("zorvikrurez:out_2"), "Test Output:playback_FR");
+}
+
+// No input of the program hears a monitor (what is played into a sink, its own output among it).
+std::string monitorFeeds(const JackToneClient& client)
+{
+    std::string found;
+    for (const char* port : {"zorvikrurez:in_1", "zorvikrurez:in_2"})
+        for (const std::string& source : client.connectionsOf(port))
+            if (source.find(":monitor_") != std::string::npos)
+                found += source + " -> " + port + "\n";
+    return found;
+}
+
+std::string said(ProgramRun& run, const PipeWireDaemon& daemon)
+{
+    run.waitForOutput("\x01", 10);
+    return "--- the program's output:\n" + run.output() + "--- its errors:\n" + run.errors() + daemon.log();
+}
+
+// The tone on the program's inputs switches the data set: the closed one while it plays, the open
+// one once it stops.
+void expectDataSetFollowsTheTone(JackToneClient& client, ProgramRun& run, UdpListener& udp,
+                                 const PipeWireDaemon& daemon)
+{
+    ASSERT_TRUE(waitUntil([&] { return client.connectTo("zorvikrurez"); }, kPortsMs)) << said(run, daemon);
+    client.setTone(true);
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log() << said(run, daemon);
+    client.setTone(false);
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log() << said(run, daemon);
+}
+
+} // namespace
+
+TEST(PipeWireRoad, TheProgramJoinsWithItsOwnPortsHearsNoMonitorAndFollowsARestartOfTheDaemon)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string library = loadedJackLibrary();
+    if (library.find("pipewire") == std::string::npos)
+        GTEST_SKIP() << "Not run under pw-jack: the JACK library loaded is " << library
+                     << " (install pipewire-jack, then run this test program under pw-jack)";
+    if (!PipeWireDaemon::installed())
+        GTEST_SKIP() << "No PipeWire daemon can start here: pipewire, wireplumber or dbus-daemon is not installed";
+
+    TempFolder folder;
+    PipeWireDaemon daemon(folder.path());
+    for (const char* name : {"XDG_RUNTIME_DIR", "PIPEWIRE_RUNTIME_DIR"})
+        ::setenv(name, daemon.runtimeDir().c_str(), 1);
+    ::unsetenv("PIPEWIRE_REMOTE");
+    daemon.start();
+    JackToneClient client;
+    if (!opens(client, kDaemonStartMs))
+        GTEST_SKIP() << "No PipeWire daemon could be started here: " << client.error() << "\n" << daemon.log();
+    if (!waitUntil([&] { return holds(client.ports(), "Test Output:playback_FR"); }, kDaemonStartMs))
+        GTEST_SKIP() << "WirePlumber gave the test's sink no ports here\n" << daemon.log();
+
+    // A first start: the settings file holds only the Rurez sender's settings, every device is
+    // the program's choice.
+    UdpListener udp;
+    ASSERT_GT(udp.port(), 0);
+    TempFolder home;
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    std::ofstream(settings, std::ios::binary) << "[Rurez]\r\nEnabled=1\r\nPort=" << udp.port()
+                                              << "\r\nRurez OFF PI=6657\r\nRurez ON PI=11010\r\n";
+    ProgramRun run({}, home.path(), daemon.clientEnvironment());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << said(run, daemon);
+
+    // The program's own client with its own ports, and no other client of the program's: the
+    // clients on the server are the sink, the source, the program and the test.
+    ASSERT_TRUE(waitUntil([&] { return portsOf(client, "zorvikrurez") == kProgramPorts; }, kPortsMs))
+        << testing::PrintToString(client.ports()) << said(run, daemon);
+    EXPECT_EQ(clientsWithPorts(client), (std::set<std::string> {"Test Input", "Test Output", "rureztest", "zorvikrurez"}))
+        << said(run, daemon);
+    EXPECT_TRUE(waitUntil([&] { return outputsInTheSink(client); }, kPortsMs))
+        << testing::PrintToString(client.connectionsOf("zorvikrurez:out_1")) << said(run, daemon);
+    EXPECT_EQ(monitorFeeds(client), "");
+    // Switched on, the sender sends the data set of silence: nothing of the program's own tone
+    // reaches its inputs.
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log() << said(run, daemon);
+    expectDataSetFollowsTheTone(client, run, udp, daemon);
+    if (HasFailure())
+        return;
+
+    // The daemon restarts. WirePlumber comes back only after the program rejoined, so the sink's
+    // ports appear after the program's, as they may on a desktop.
+    client.close();
+    daemon.stopDaemon();
+    daemon.start(false);
+    ASSERT_TRUE(opens(client, kDaemonStartMs)) << "the daemon did not start again\n" << daemon.log();
+    ASSERT_TRUE(waitUntil([&] { return portsOf(client, "zorvikrurez") == kProgramPorts; }, kPortsMs))
+        << "the program did not rejoin\n" << said(run, daemon);
+    daemon.startSessionManager();
+    EXPECT_TRUE(waitUntil([&] { return outputsInTheSink(client); }, kPortsMs))
+        << "the outputs were not connected to the sink's ports that came after the program's\n"
+        << testing::PrintToString(client.connectionsOf("zorvikrurez:out_1")) << said(run, daemon);
+    EXPECT_EQ(clientsWithPorts(client), (std::set<std::string> {"Test Input", "Test Output", "rureztest", "zorvikrurez"}))
+        << said(run, daemon);
+    EXPECT_EQ(monitorFeeds(client), "");
+    expectDataSetFollowsTheTone(client, run, udp, daemon);
+
+    client.close();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
+    // The program's own device is the one chosen and saved, for every input and output.
+    std::ifstream in(settings, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Device ID=Test"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nDevice ID=system (JACK Audio Connection Kit)\r\n"), std::string::npos) << text;
+}

@@ -1,0 +1,134 @@
+// The program's JACK client on a JACK server of the test's own (dummy backend): what its ports
+// are connected to when it joins, and to ports that the server gets a moment later.
+#include "platform/JackClient.h"
+#include "tests/jack/JackServer.h"
+
+#include <jack/jack.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kServerStartMs = 15000;
+// Far more than a connection takes, for a loaded machine.
+constexpr int kConnectMs = JackClient::kJoinMs / 2;
+
+void silence(const float* const*, int, float* const*, int, int, void*) {}
+
+// A client of the test's that stands for a device of a desktop's sound server: physical ports
+// it registers when asked to.
+class FakeDevice {
+public:
+    bool open(const std::string& name)
+    {
+        jack_status_t status {};
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (client_ == nullptr)
+            return false;
+        // Without a process callback of its own the server would not show its changes to the graph.
+        jack_set_process_callback(client_, [](jack_nframes_t, void*) { return 0; }, nullptr);
+        return jack_activate(client_) == 0;
+    }
+    ~FakeDevice()
+    {
+        if (client_ != nullptr)
+            jack_client_close(client_);
+    }
+    // A physical port: capture (an output of the server) or playback.
+    bool add(const std::string& port, bool capture)
+    {
+        const unsigned long flags = JackPortIsPhysical | JackPortIsTerminal | (capture ? JackPortIsOutput : JackPortIsInput);
+        return jack_port_register(client_, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0) != nullptr;
+    }
+    std::vector<std::string> connectionsOf(const std::string& port) const
+    {
+        std::vector<std::string> names;
+        jack_port_t* p = jack_port_by_name(client_, port.c_str());
+        const char** connected = p != nullptr ? jack_port_get_all_connections(client_, p) : nullptr;
+        for (int i = 0; connected != nullptr && connected[i] != nullptr; ++i)
+            names.emplace_back(connected[i]);
+        jack_free(connected);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool disconnect(const std::string& source, const std::string& destination)
+    {
+        return jack_disconnect(client_, source.c_str(), destination.c_str()) == 0;
+    }
+    // Waits until the port has exactly the connections wanted.
+    bool waitFor(const std::string& port, const std::vector<std::string>& wanted, int timeoutMs) const
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (connectionsOf(port) != wanted) {
+            if (Clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    jack_client_t* client_ = nullptr;
+};
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+// The server has its own sound card (system:capture_1/2, system:playback_1/2), a sink whose
+// monitor ports are physical outputs, and a microphone that comes after them; the sink's playback
+// ports and a second playback device appear only after the program's client joined.
+TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
+{
+    const std::string server = "zrjoin" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server);
+    FakeDevice sink;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = sink.open("Test Output")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    FakeDevice mic;
+    FakeDevice late;
+    ASSERT_TRUE(mic.open("Mic") && late.open("Late"));
+    ASSERT_TRUE(sink.add("monitor_FL", true) && sink.add("monitor_FR", true));
+    ASSERT_TRUE(mic.add("capture_1", true));
+
+    JackClient client;
+    std::string error;
+    ASSERT_TRUE(client.open("zrjoiner", error)) << error;
+    // The monitors are no capture ports of the server's.
+    EXPECT_EQ(client.physicalPorts(true), 3);
+    ASSERT_TRUE(client.ensurePorts(true, 4) && client.ensurePorts(false, 4));
+    ASSERT_TRUE(client.activate(&silence, nullptr));
+    EXPECT_TRUE(sink.waitFor("zrjoiner:in_1", {"system:capture_1"}, kConnectMs));
+    EXPECT_TRUE(sink.waitFor("zrjoiner:in_2", {"system:capture_2"}, kConnectMs));
+    EXPECT_TRUE(sink.waitFor("zrjoiner:in_3", {"Mic:capture_1"}, kConnectMs)) << "a monitor was taken";
+    EXPECT_EQ(sink.connectionsOf("zrjoiner:in_4"), Names {});
+    EXPECT_TRUE(sink.waitFor("zrjoiner:out_2", {"system:playback_2"}, kConnectMs));
+    EXPECT_EQ(sink.connectionsOf("Test Output:monitor_FL"), Names {});
+
+    // The sink's playback port comes a moment after the join.
+    ASSERT_TRUE(sink.add("playback_FL", false));
+
+    EXPECT_TRUE(sink.waitFor("zrjoiner:out_3", {"Test Output:playback_FL"}, kConnectMs))
+        << "a physical port that came after the join";
+    // The operator takes that connection off; the next device's port is connected, the taken-off
+    // one is not made again.
+    ASSERT_TRUE(sink.disconnect("zrjoiner:out_3", "Test Output:playback_FL"));
+    ASSERT_TRUE(late.add("playback_1", false));
+    EXPECT_TRUE(sink.waitFor("zrjoiner:out_4", {"Late:playback_1"}, kConnectMs));
+    EXPECT_EQ(sink.connectionsOf("zrjoiner:out_3"), Names {});
+    EXPECT_EQ(sink.connectionsOf("zrjoiner:out_1"), Names {"system:playback_1"});
+    client.close();
+}
