@@ -176,6 +176,9 @@ public:
     void setContentOffset(int axis, int32_t value);
     void setPosition(Point p);
     bool clampScrollOffset(Point& requested, Point limit);
+    // Sets the scroll offset that keeps the widget, at its position, within an area of the given
+    // size (its parent's); true when the offset changed.
+    bool keepInside(Size area);
     void setFixedSize(Size size);
     virtual bool setSizePolicy(int32_t x, int32_t y);
     void setFloating(bool on);
