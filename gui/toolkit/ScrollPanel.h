@@ -73,6 +73,10 @@ public:
     // offsets and the fractions follow; clear: the fractions stay and the offsets follow.
     void layoutChildren(bool keepOffsets) override;
     bool spacingChanged() override { return false; }
+    // Off: the panel scrolls sideways only; the content takes the panel's inner height and
+    // the panel asks for the content's whole minimum height.
+    void setVerticalScroll(bool on) { verticalScroll_ = on; }
+    bool verticalScroll() const { return verticalScroll_; }
     void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;
     void forgetDescendant(Widget* w) override;
@@ -87,6 +91,7 @@ private:
     GuiContext context_;
     Widget* content_;
     bool horizontalScroll_;
+    bool verticalScroll_ = true;
     bool optionFlag_;
     bool viewportShown_ = false;
     Insets baseMargins_ {};

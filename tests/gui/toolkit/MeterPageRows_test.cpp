@@ -1,6 +1,7 @@
 // The rows of a meter page read from a user's screen description: a titled row folds through its
 // chevron and through expand-all and collapse-all, and a row hides itself while its title or
-// every member is disabled.
+// every member is disabled; the meters of a row's bar share its width, and a bar too narrow for
+// them scrolls sideways.
 
 #include "ScreenFixture.h"
 
@@ -8,6 +9,7 @@
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "params/ParamIds.h"
 
 #include <fstream>
 #include <vector>
@@ -17,7 +19,8 @@ namespace {
 constexpr const char* kLayout = R"({
   "meterPage": {"page": 10707, "url": "/meters", "meterBars": [
     {"title": 14104, "meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8093}]}]},
-    {"meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8092}]}]}]},
+    {"meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8092}]},
+                       {"menu": 13045, "menuWidgets": [{"widget": 10667}, {"widget": 10665}]}]}]},
   "pages": [{"page": 13218, "url": "/rurez", "pageContents": []}]
 })";
 
@@ -103,4 +106,47 @@ TEST_F(MeterPageRows, ARowHidesWhileItsTitleOrEveryMemberIsDisabled)
     EXPECT_TRUE(titled.isHideRequested()) << "the title disabled";
     titled.titleArea()->setState(kDisabled, 0, false);
     EXPECT_FALSE(titled.isHideRequested());
+}
+
+TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
+{
+    MeterBar* bar = nullptr;
+    for (Widget* m : rows_[1]->members())
+        if (auto* b = dynamic_cast<MeterBar*>(m))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    std::vector<Widget*> meters;
+    auto inBar = [&](const Widget* w) {
+        for (; w != nullptr; w = w->parent())
+            if (w == bar)
+                return true;
+        return false;
+    };
+    for (const auto& [item, widget] : screen_->itemWidgets())
+        if ((item->id() == ID_CPU_GUI || item->id() == ID_CPU_ACTUAL) && inBar(widget))
+            meters.push_back(widget);
+    ASSERT_EQ(meters.size(), 2u);
+    const int32_t unitAtLeast = bar->laneLayout().leastUnit();
+    EXPECT_GT(unitAtLeast, 0) << "the bar sets a least unit from its region and height";
+
+    // Wide: the two meters (weight 1 each) share what the bar's width leaves them, equally.
+    drawFrame(*screen_, Size {1600, 640});
+    const int32_t wide = meters[0]->fixedSize().width;
+    EXPECT_GE(wide, unitAtLeast);
+    EXPECT_EQ(meters[1]->fixedSize().width, wide);
+    EXPECT_FALSE(bar->barShown(0));
+    EXPECT_LE(bar->content()->allocatedSize().width, bar->contentSize().width);
+
+    // Narrower: they shrink with the bar, never below the least unit.
+    drawFrame(*screen_, Size {700, 640});
+    const int32_t narrow = meters[0]->fixedSize().width;
+    EXPECT_LT(narrow, wide);
+    EXPECT_GE(narrow, bar->laneLayout().leastUnit());
+    EXPECT_EQ(meters[1]->fixedSize().width, narrow);
+
+    // Too narrow for what the menus need: the content keeps its width and scrolls.
+    drawFrame(*screen_, Size {120, 640});
+    EXPECT_GT(bar->content()->allocatedSize().width, bar->contentSize().width);
+    EXPECT_TRUE(bar->barShown(0)) << "the bar scrolls sideways";
+    EXPECT_FALSE(bar->barShown(1)) << "and never up and down";
 }
