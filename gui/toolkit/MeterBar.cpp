@@ -7,7 +7,7 @@
 #include <algorithm>
 
 MeterBar::MeterBar(PopupDialog* popup)
-    : ScrollPanel(popup->context(), new BoxContainer(0), true), ListGroup(popup),
+    : ScrollPanel(popup->context(), new BoxContainer(0), true), ListGroup(popup), ownRegion_(),
       inner_(static_cast<BoxContainer*>(content()))
 {
     const GuiContext& context = popup->context();

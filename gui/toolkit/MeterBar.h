@@ -53,8 +53,9 @@ private:
     int32_t regionWidth() const;
     int32_t laneWidth(int32_t barWidth) const;
 
-    std::unique_ptr<BoxContainer> inner_;
+    // The region outlives the inner box that is attached to it.
     LayoutRegion ownRegion_;
+    std::unique_ptr<BoxContainer> inner_;
     MeterBarLayout lanes_;
     int32_t reservedHeight_ = -1;
     int32_t lastRegionWidth_ = 0;

@@ -18,6 +18,12 @@ void PanelWidget::setMainChild(Widget* child)
     propagateLayoutChange(this);
 }
 
+void PanelWidget::childLeft(Widget* child)
+{
+    if (child == main_)
+        main_ = nullptr;
+}
+
 bool PanelWidget::isInvisible()
 {
     if (forcedHidden_ || hiddenApplied_)

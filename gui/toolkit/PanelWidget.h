@@ -23,6 +23,8 @@ public:
     Widget* mainChild() const { return main_; }
     bool oneAtATime() const { return oneAtATime_; }
 
+    // A main child that leaves is no longer the main child.
+    void childLeft(Widget* child) override;
     bool isInvisible() override;
     void arrangeChildren() override;
     void layoutChildren(bool force) override;

@@ -62,6 +62,14 @@ ScrollPanel::~ScrollPanel()
     removeChild(&viewport_);
 }
 
+void ScrollPanel::childLeft(Widget* child)
+{
+    if (child == content_)
+        content_ = nullptr;
+    if (child == target_)
+        target_ = nullptr;
+}
+
 bool ScrollPanel::isInvisible()
 {
     if (content_ != nullptr && content_->hidden())

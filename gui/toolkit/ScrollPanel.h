@@ -65,6 +65,8 @@ public:
     bool endContentDrag(HostWindow* window);
     bool canReleaseCapture() override { return dragPress_ == Point {kUnset, kUnset}; }
 
+    // A content that leaves is no longer scrolled.
+    void childLeft(Widget* child) override;
     bool isInvisible() override;
     void arrangeChildren() override;
     Size minimumSize() const override { return minimum_; }

@@ -61,3 +61,10 @@ void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
         page->setState(mask1, mask2, on);
     Widget::setState(mask1, mask2, on);
 }
+
+void SwitchPanel::childLeft(Widget* child)
+{
+    PanelWidget::childLeft(child);
+    if (child == current_)
+        current_ = nullptr;
+}

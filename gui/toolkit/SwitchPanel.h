@@ -26,6 +26,8 @@ public:
     bool locked() const { return locked_; }
 
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
+    // A page that leaves is neither shown nor listed any more.
+    void childLeft(Widget* child) override;
 
 private:
     std::vector<Widget*> pages_;

@@ -92,6 +92,7 @@ Widget::~Widget()
     if (parent_ != nullptr) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_->childLeft(this);
     }
     for (Widget* child : children_)
         child->parent_ = nullptr;
@@ -118,6 +119,7 @@ bool Widget::removeChild(Widget* child)
     if (it == children_.rend())
         return false;
     children_.erase(std::next(it).base());
+    childLeft(child);
     child->setParent(nullptr);
     return true;
 }

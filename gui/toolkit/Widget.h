@@ -80,6 +80,9 @@ public:
     virtual void addChild(Widget* child);
     // Removes a child; false when it is not one. childrenChanged is not called.
     virtual bool removeChild(Widget* child);
+    // Called on the parent when a child leaves it (removed or destroyed), before the parent
+    // re-measures: a container drops what it keeps of the child.
+    virtual void childLeft(Widget* child) { (void)child; }
     // Removes every child, the last first.
     virtual void removeAllChildren();
     // Moves widget to the top of newParent (see the rules in the implementation); false when
