@@ -128,3 +128,26 @@ TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndGetsTheRoomLeftBeyondIt)
 
     root.removeAllChildren();
 }
+
+TEST(PanelWidget, APageThatLeavesIsForgotten)
+{
+    ShownPanel root;
+    SwitchPanel pages;
+    root.addChild(&pages);
+    Block kept(Size {10, 10}, Size {10, 10});
+    {
+        Block gone(Size {50, 50}, Size {50, 50});
+        pages.addPage(&gone);
+        pages.addPage(&kept);
+        ASSERT_EQ(pages.mainChild(), &gone);
+    }
+    EXPECT_EQ(pages.mainChild(), nullptr) << "a destroyed page is not kept as the main child";
+    EXPECT_EQ(pages.current(), nullptr);
+    root.resize(Size {0, 0}, false);
+    pages.setCurrent(&kept);
+    EXPECT_EQ(pages.mainChild(), &kept);
+    pages.removeChild(&kept);
+    EXPECT_EQ(pages.mainChild(), nullptr) << "nor a removed one";
+    EXPECT_EQ(pages.current(), nullptr);
+    root.removeAllChildren();
+}
