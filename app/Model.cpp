@@ -707,6 +707,11 @@ bool Model::sliderPartsShown() const
     return processor_ ? processor_->displayCapture().sliderPartsShown : ItemHost::sliderPartsShown();
 }
 
+bool Model::detailedDisplays() const
+{
+    return processor_ ? processor_->displayCapture().scopesHalfHeight : ItemHost::detailedDisplays();
+}
+
 float Model::sampleRate() const
 {
     const float rate = processor_ ? processor_->planWorkingRate.load(std::memory_order_relaxed) : -1.0f;

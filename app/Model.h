@@ -261,6 +261,7 @@ public:
     float screenUpdateRate() const override;
     // The display record's flag for the sliders' step buttons (off unless the record says so).
     bool sliderPartsShown() const override;
+    bool detailedDisplays() const override;
     // The processor's working rate once the block set-up has set it, else 48 kHz.
     float sampleRate() const override;
     int64_t nowSeconds() const override;

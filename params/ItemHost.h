@@ -71,6 +71,10 @@ public:
     // Whether sliders show their step-down and step-up buttons (a display setting of the
     // instance that no page offers: off).
     virtual bool sliderPartsShown() const { return false; }
+    // Whether the waveform scopes keep an eighth of their height free above and below the trace
+    // instead of a twenty-fifth (the display setting "Draw scopes at half height"; off without a
+    // processing side).
+    virtual bool detailedDisplays() const { return false; }
     // The screen update rate in frames per second (the display settings' rate; 60 without a
     // processing side). The meters count their hold times down by it.
     virtual float screenUpdateRate() const { return 60.0f; }

@@ -558,4 +558,10 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     second.copyWindow(s, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),
                       static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),
                       t == 0.0f ? (256 * k2) >> h : 0);
+    // A window that does not end on a whole second-trace entry leaves its last samples to entry
+    // count >> h, which the copy does not reach: it is cleared, so that those samples count as
+    // not gated instead of taking whatever the buffer held.
+    const int32_t whole = count >> h;
+    if ((static_cast<int64_t>(whole) << h) < count)
+        secondValues[whole] = 0.0f;
 }

@@ -125,8 +125,9 @@ public:
     // decimation; entries below startIndex - 1 are kept (0 and 1 refill all). With secondValues
     // and a second ring, the matching window of that ring as well, count >> code entries, the code
     // set to 1, 2 or 3 when the first ring's rate is 2, 4 or 8 times the second's. values must
-    // hold count floats and secondValues count >> code. Nothing while a growth of a ring is being
-    // released, or without a ring. GUI thread.
+    // hold count floats and secondValues (count >> code) + 1; when count is not a whole number of
+    // second-trace entries, entry count >> code (which the last samples read) is set to 0. Nothing
+    // while a growth of a ring is being released, or without a ring. GUI thread.
     void readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
                         int32_t* decimationCode, int32_t startIndex);
 

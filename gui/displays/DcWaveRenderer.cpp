@@ -3,6 +3,7 @@
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
 #include "params/DcWaveItem.h"
+#include "params/ItemHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,9 @@ void DcWaveRenderer::render()
             if (markerPlane != nullptr && !dcItem_->hasMarkers())
                 markerPlane = nullptr;
 
-            const int32_t margin = dcItem_->wideMargins() ? (h + 1) / 8 : (h + 1) / 25;
+            const bool wide =
+                dcItem_->wideMargins() || (dcItem_->model() != nullptr && dcItem_->model()->detailedDisplays());
+            const int32_t margin = wide ? (h + 1) / 8 : (h + 1) / 25;
             TraceInput in;
             in.samples = samples;
             in.flags = flags;

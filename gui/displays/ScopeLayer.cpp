@@ -1,6 +1,7 @@
 #include "gui/displays/ScopeLayer.h"
 
 #include "gui/host/ImageSurface.h"
+#include "params/ItemHost.h"
 #include "params/ScopeItem.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ void ScopeLayer::render()
         firstDrawnSample_ = 0;
         return;
     }
-    const float divisor = scope_->rootMode() ? kDetailedDivisor : kNormalDivisor;
+    const bool detailed = scope_->rootMode() || (scope_->model() != nullptr && scope_->model()->detailedDisplays());
+    const float divisor = detailed ? kDetailedDivisor : kNormalDivisor;
     if (source.resetPending) {
         firstDrawnSample_ = 0;
         clearToBackground();

@@ -40,6 +40,7 @@ public:
     bool started = true;
     bool bypass = false;
     bool showDeprecated = false;
+    bool detailed = false;
     int64_t now = 1000000;
     std::vector<int32_t> slotsChanged;
     std::map<int32_t, SettingsItem*> items;
@@ -96,6 +97,7 @@ public:
     bool showDeprecatedSettings() const override { return showDeprecated; }
     int64_t nowSeconds() const override { return now; }
     float sampleRate() const override { return rate; }
+    bool detailedDisplays() const override { return detailed; }
     int32_t analysisSize() const override { return size; }
 
     SettingsItem* itemById(int32_t id) override

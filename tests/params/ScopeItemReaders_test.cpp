@@ -165,6 +165,16 @@ TEST_F(ScopeReaderTest, SecondTraceFollowsTheRateRatio)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(400 - std::count(secondValues.begin(), secondValues.end(), -1.0f), c.copied);
         EXPECT_EQ(secondValues[static_cast<size_t>(c.copied - 1)], static_cast<float>(1000 - (256 >> c.code) - 1));
+
+        // 402 samples: at a ratio of 4 the last two read entry 100, which no copy fills; it is
+        // cleared rather than left as it was. Whole entries leave the entry after them alone.
+        std::vector<float> longValues(402, -1.0f);
+        std::vector<float> longer(404, -1.0f);
+        item->readNewSamples(0, longValues.data(), longer.data(), 402, &code, 0);
+        const int32_t whole = 402 >> c.code;
+        const bool partial = (whole << c.code) < 402;
+        EXPECT_EQ(longer[static_cast<size_t>(whole)], partial ? 0.0f : -1.0f);
+        EXPECT_EQ(longer[static_cast<size_t>(whole) + 1], -1.0f);
     }
 }
 

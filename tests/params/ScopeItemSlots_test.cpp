@@ -218,6 +218,8 @@ TEST_F(ScopeSlotTest, FirstVisibleIndexBacksOffThreeColumnsFromTheFirstNewSample
         {1000, 100, 501, false, 894}, {1000, 0, 501, false, 0},   {1000, 1000, 501, false, 0},
         {1000, -1, 501, false, 0},    {1000, 100, 501, true, 0},  {1000, 100, 1, false, 0},
         {1000, 100, 0, false, 0},     {1000, 100, 4, false, 0},   {0, 0, 100, false, 0},
+        // 100 new samples span 10.1 columns of 101; three new ones 0.75 of a column of 500.
+        {1000, 100, 101, false, 870}, {2000, 3, 500, false, 1985},
     };
     for (const Case& c : cases) {
         PlotSource s;

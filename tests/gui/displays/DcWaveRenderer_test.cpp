@@ -235,9 +235,15 @@ TEST_F(DcWaveRenderTest, PassDrawsTheWindowPixelExact)
 
 TEST_F(DcWaveRenderTest, GeometryMarginsAndGuideRows)
 {
-    // A single sample at x = 0 leaves the columns from 2 on empty: only the guide rows show.
-    for (bool wide : {false, true}) {
-        DcWaveItem item(&host, data.get(), 1, false, wide);
+    // A single sample at x = 0 leaves the columns from 2 on empty: only the guide rows show. The
+    // item's own flag or the display setting of the instance widens the margins.
+    struct Case {
+        bool itemFlag, setting;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        const bool wide = c.itemFlag || c.setting;
+        host.detailed = c.setting;
+        DcWaveItem item(&host, data.get(), 1, false, c.itemFlag);
         length = 1;
         attach(item);
         DcWaveRenderer plot(&theme, &item, &pool);
@@ -251,7 +257,8 @@ TEST_F(DcWaveRenderTest, GeometryMarginsAndGuideRows)
                 expected = 0xFF202020u;
             if (y == 49)
                 expected = 0xFF404040u;
-            EXPECT_EQ(plot.canvas()[static_cast<size_t>(y) * 8 + 5], expected) << wide << " row " << y;
+            EXPECT_EQ(plot.canvas()[static_cast<size_t>(y) * 8 + 5], expected)
+                << c.itemFlag << c.setting << " row " << y;
         }
         // The single sample lies on the centre row 49, at the left edge (its x step is the width).
         EXPECT_NE(plot.canvas()[49 * 8], 0xFF404040u);

@@ -157,6 +157,20 @@ Extent columnExtent(const uint8_t* bitmap, int width, int height, int column, ui
     return e;
 }
 
+// The highest and lowest rows of the whole bitmap that hold at least the level.
+Extent drawnExtent(const uint8_t* bitmap, int width, int height, uint8_t level)
+{
+    Extent all;
+    for (int column = 0; column < width; ++column) {
+        const Extent e = columnExtent(bitmap, width, height, column, level);
+        if (e.top < 0)
+            continue;
+        all.top = all.top < 0 ? e.top : std::min(all.top, e.top);
+        all.bottom = std::max(all.bottom, e.bottom);
+    }
+    return all;
+}
+
 } // namespace
 
 TEST_F(LiveScope, TheInputScopeDrawsTheTonesEnvelopeAtItsLevel)
@@ -186,14 +200,7 @@ TEST_F(LiveScope, TheInputScopeDrawsTheTonesEnvelopeAtItsLevel)
     // tone's peaks. The bitmap was faded once after colouring: levels from 100 on are drawn.
     const ScopeRenderer::Geometry g = ScopeRenderer::geometry(w, h, 1, 0, static_cast<float>(h) / 25.0f);
     const float expected = 0.5f * 32768.0f * g.rowScale;
-    Extent all;
-    for (int column = 0; column < w; ++column) {
-        const Extent e = columnExtent(bitmap, w, h, column, 100);
-        if (e.top < 0)
-            continue;
-        all.top = all.top < 0 ? e.top : std::min(all.top, e.top);
-        all.bottom = std::max(all.bottom, e.bottom);
-    }
+    const Extent all = drawnExtent(bitmap, w, h, 100);
     ASSERT_GE(all.top, 0) << "the trace is drawn";
     EXPECT_NEAR(g.centreRow - static_cast<float>(all.top), expected, 1.5f);
     EXPECT_NEAR(static_cast<float>(all.bottom) - g.centreRow, expected, 1.5f);
@@ -211,4 +218,38 @@ TEST_F(LiveScope, TheInputScopeDrawsTheTonesEnvelopeAtItsLevel)
     const Extent quiet = columnExtent(item.bufferA(0), w, h, w / 2, 100);
     EXPECT_NEAR(static_cast<float>(quiet.top), g.centreRow, 1.0f);
     EXPECT_NEAR(static_cast<float>(quiet.bottom), g.centreRow, 1.0f);
+}
+
+TEST_F(LiveScope, HalfHeightScopesKeepAnEighthOfTheHeightFreeAboveAndBelowTheTrace)
+{
+    SettingsItem* halfHeight = tree->itemById(PARAM_GUI_draw_waves_half_size);
+    ASSERT_NE(halfHeight, nullptr);
+    ASSERT_TRUE(tree->lockTree());
+    ASSERT_TRUE(halfHeight->loadFromSettingsText(-1, "1"));
+    tree->unlockTree();
+    tree->refreshPageStates();
+    buildScreen("/processing");
+    WaveScope* scope = scopeOf(PARAM_INPUT_WAVE);
+    ASSERT_NE(scope, nullptr);
+    auto* layer = dynamic_cast<ScopeLayer*>(&scope->scopeView().plot());
+    ASSERT_NE(layer, nullptr);
+    frame();
+    ASSERT_TRUE(instance->model()->detailedDisplays()) << "the setting reaches the displays";
+    screen->draw(surface, true);
+
+    for (int i = 0; i < 60; ++i)
+        playPeriod(0.5f);
+    const int w = layer->width();
+    const int h = layer->height();
+    ASSERT_GT(h, 50) << "tall enough for the two margins to differ by rows";
+    const Extent all = drawnExtent(layer->scope().bufferA(0), w, h, 100);
+    ASSERT_GE(all.top, 0) << "the trace is drawn";
+
+    // Half full scale now spans half of the rows between the wider margins.
+    const ScopeRenderer::Geometry wide = ScopeRenderer::geometry(w, h, 1, 0, static_cast<float>(h) / 8.0f);
+    const ScopeRenderer::Geometry normal = ScopeRenderer::geometry(w, h, 1, 0, static_cast<float>(h) / 25.0f);
+    const float expected = 0.5f * 32768.0f * wide.rowScale;
+    ASSERT_GT(0.5f * 32768.0f * normal.rowScale - expected, 3.0f);
+    EXPECT_NEAR(wide.centreRow - static_cast<float>(all.top), expected, 1.5f);
+    EXPECT_NEAR(static_cast<float>(all.bottom) - wide.centreRow, expected, 1.5f);
 }

@@ -114,6 +114,27 @@ TEST(ScopeFrame, ScrollMovesKeptColumnsSavesTheLastThreeAndClearsTheRest)
 
 TEST(ScopeFrame, SeamRepairPutsTheSavedColumnsBackAndHalvesTheThird)
 {
+    // Width 10, column c holding c. Four kept columns move through overlapping ranges.
+    Bitmap overlap(10, 1);
+    for (int c = 0; c < 15; ++c)
+        overlap.at(c, 0) = static_cast<uint8_t>(c);
+    ScopeRenderer::scroll(overlap.bytes.data(), 10, 1, 4);
+    EXPECT_EQ(std::vector<uint8_t>(overlap.bytes.begin(), overlap.bytes.begin() + 14),
+              (std::vector<uint8_t> {3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 10, 7, 8, 9}));
+    // Three kept columns; the drawing then sets column 3 to 50 and column 5 to 100, and the
+    // write-back leaves 7, 8 and the blend 54 in columns 3 .. 5.
+    Bitmap seam(10, 1);
+    for (int c = 0; c < 15; ++c)
+        seam.at(c, 0) = static_cast<uint8_t>(c);
+    ScopeRenderer::scroll(seam.bytes.data(), 10, 1, 3);
+    EXPECT_EQ(std::vector<uint8_t>(seam.bytes.begin(), seam.bytes.begin() + 10),
+              (std::vector<uint8_t> {4, 5, 6, 0, 0, 0, 0, 0, 0, 0}));
+    seam.at(3, 0) = 50;
+    seam.at(5, 0) = 100;
+    ScopeRenderer::repairSeam(seam.bytes.data(), 10, 1, 3);
+    EXPECT_EQ(std::vector<uint8_t>(seam.bytes.begin(), seam.bytes.begin() + 7),
+              (std::vector<uint8_t> {4, 5, 6, 7, 8, 54, 0}));
+
     Bitmap b(100, 1);
     b.at(101, 0) = 11;
     b.at(102, 0) = 12;
@@ -252,6 +273,15 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
         EXPECT_EQ(r.spansA()[e.e].min, e.min) << e.e;
         EXPECT_EQ(r.spansA()[e.e].max, e.max) << e.e;
     }
+    // 1.25 samples per quarter: quarters 0 .. 4 end on samples 1, 3, 4, 5 and 6.
+    FrameFixture fine(10, 100, std::vector<float>(s.begin(), s.begin() + 50));
+    ScopeRenderer quarters;
+    quarters.extractEnvelope(fine.frame, 0, 10, 0.2f);
+    const float ends[] = {1, 3, 4, 5, 6};
+    for (int e = 0; e < 5; ++e) {
+        EXPECT_EQ(quarters.spansA()[e].min, 0.0f) << e;
+        EXPECT_EQ(quarters.spansA()[e].max, ends[e]) << e;
+    }
     // The five entries from the start column are emptied before the quarters widen them.
     r.extractEnvelope(f.frame, 50, 50, 0.1f);
     EXPECT_EQ(r.spansA()[200].min, ScopeRenderer::kEmptyMin);
@@ -343,6 +373,62 @@ TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
     }
 }
 
+TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
+{
+    // Each quarter span as its top and bottom row; rows outside the runs keep their byte.
+    struct Run {
+        int from, to;  // inclusive
+        uint8_t level;
+    };
+    struct Case {
+        const char* name;
+        bool gated;
+        int rows[4][2];  // (top, bottom) per entry; top -1 for an empty entry
+        std::vector<Run> runs;
+    } cases[] = {
+        {"nested", false, {{10, 20}, {12, 18}, {14, 16}, {15, 15}},
+         {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 15, 207}, {16, 16, 156}, {17, 18, 104}, {19, 20, 52}}},
+        {"staggered", false, {{10, 16}, {12, 18}, {14, 20}, {15, 22}},
+         {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 16, 207}, {17, 18, 156}, {19, 20, 104}, {21, 22, 52}}},
+        {"sharing no row", false, {{5, 20}, {8, 16}, {10, 14}, {12, 11}},
+         {{5, 7, 52}, {8, 9, 104}, {10, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
+        {"wide core", false, {{10, 36}, {12, 34}, {14, 32}, {16, 30}},
+         {{10, 11, 52}, {12, 13, 104}, {14, 15, 156}, {16, 30, 207}, {31, 32, 156}, {33, 34, 104}, {35, 36, 52}}},
+        {"unsorted entries", false, {{12, 25}, {10, 20}, {15, 22}, {12, 25}},
+         {{10, 11, 52}, {12, 14, 156}, {15, 20, 207}, {21, 22, 156}, {23, 25, 104}}},
+        {"one row each", false, {{10, 18}, {12, 19}, {13, 21}, {15, 22}},
+         {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
+        {"empty middle bands", false, {{4, 9}, {6, 12}, {6, 12}, {9, 14}},
+         {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
+        {"single rows", false, {{5, 6}, {6, 6}, {6, 6}, {6, 6}}, {{5, 5, 52}, {6, 6, 207}}},
+        {"gated, overlapping", true, {{10, 20}, {12, 22}, {11, 25}, {14, 18}},
+         {{10, 10, 52}, {11, 11, 104}, {12, 13, 156}, {14, 18, 207}, {19, 20, 156}, {21, 22, 104}, {23, 25, 52}}},
+        {"gated, two apart", true, {{2, 3}, {8, 9}, {-1, 0}, {-1, 0}}, {{2, 2, 52}, {3, 3, 207}, {4, 9, 52}}},
+        {"gated, two pairs apart", true, {{2, 3}, {2, 3}, {8, 9}, {8, 9}}, {{2, 2, 104}, {3, 3, 207}, {4, 9, 104}}},
+        {"gated, one above three", true, {{0, 10}, {20, 30}, {20, 30}, {20, 30}},
+         {{0, 9, 52}, {10, 10, 207}, {11, 30, 156}}},
+    };
+    for (const Case& c : cases) {
+        Span spans[4];
+        for (int k = 0; k < 4; ++k) {
+            spans[k] = c.rows[k][0] < 0 ? Span {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax}
+                                        : Span {-static_cast<float>(c.rows[k][1]), -static_cast<float>(c.rows[k][0])};
+        }
+        Bitmap b(1, 64, 9);
+        if (c.gated)
+            ScopeRenderer::fillGatedColumns(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
+        else
+            ScopeRenderer::fillColumns(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
+        for (int row = 0; row <= 64; ++row) {
+            uint8_t expected = 9;
+            for (const Run& r : c.runs)
+                if (row >= r.from && row <= r.to)
+                    expected = r.level;
+            EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
+        }
+    }
+}
+
 TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
 {
     struct Case {
@@ -352,6 +438,7 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
     } cases[] = {
         {0x000000, 0, 0xFF000000, 0x00000000, 0x00000000, 0x00000000},
         {0x000000, 52, 0xFF00343F, 0x4000343F, 0x403F1000, 0x003F0B00},
+        {0x000000, 100, 0xFF00647A, 0x7B00647A, 0x7B7A1E00, 0x007A1600},
         {0x000000, 104, 0xFF00697F, 0x8000697F, 0x807F2000, 0x007F1600},
         {0x000000, 207, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00FE2D00},
         {0x000000, 255, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00FE2D00},
@@ -427,6 +514,16 @@ TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
     }
     EXPECT_EQ(std::vector<int>(trail.begin(), trail.begin() + 5), (std::vector<int> {120, 94, 77, 66, 59}));
     EXPECT_EQ(frames, 38);
+    // The frames each drawn level lasts.
+    auto framesToEmpty = [&](int level) {
+        int n = 0;
+        for (; level != 0; ++n)
+            level = fade[static_cast<size_t>(level)];
+        return n;
+    };
+    EXPECT_EQ(framesToEmpty(156), 38);
+    EXPECT_EQ(framesToEmpty(104), 37);
+    EXPECT_EQ(framesToEmpty(52), 32);
 }
 
 TEST(ScopeColours, ColouringPicksTheBrighterBitmapAndFadesShortWindows)
