@@ -194,12 +194,9 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setCollectPlacement(recombination);
-    // The post-amplifier is the chain's output gain: the processed signal is delivered at unity.
-    // The dry input, which the normal output's feed takes while the output-source override asks
-    // for another source than the processed one, passes no chain: it gets the post-amplifier
-    // here (none while bypassed, as the chain's own gain).
-    const bool dryFeed = normalSource != FrameworkB::kSourceProcessed;
-    framework.outputGain.store(dryFeed && !settings.bypass ? settings.postAmpGain : 1.0f, std::memory_order_relaxed);
+    // The post-amplifier belongs to the normal and streaming outputs, processed or dry (none
+    // while bypassed); the FM output and the chain's own final gain do not take it.
+    framework.outputGain.store(settings.bypass ? 1.0f : settings.postAmpGain, std::memory_order_relaxed);
     // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
     // well: the FM output while the redundant buffer protection is on, the normal output always.
     const IoHub& hub = processor.ioHub();
