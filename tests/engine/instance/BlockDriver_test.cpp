@@ -1,3 +1,4 @@
+#include "dsp/chain/FftLowpass.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
@@ -126,6 +127,31 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
     EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
     EXPECT_FALSE(bypassed.lowpassEnabled);
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
+{
+    InstanceProcessor p;
+    p.settings.scaBandWidth = 5000.0f;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    driver.setUpBlock(p, 48000.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "filter " << i);
+        const BlockPlan::ScaBand& band = driver.plan().scaBand[i];
+        const FftLowpass* filter = p.scaBandFilter(i);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_GT(band.upperEdge, band.lowerEdge);
+        EXPECT_FLOAT_EQ(band.upperEdge - band.lowerEdge, 2.0f * (250.0f + 5000.0f));
+        EXPECT_EQ(filter->settings.cutoffHz, band.upperEdge);
+        EXPECT_EQ(filter->settings.highpassHz, band.lowerEdge);
+        EXPECT_TRUE(filter->settings.brickWall);
+        EXPECT_TRUE(filter->settings.highpassOn);
+        EXPECT_EQ(filter->sampleRate, band.rate);
+        EXPECT_GT(filter->sampleRate, 0.0f);
+    }
     p.setSampleStep(nullptr);
 }
 
