@@ -1,5 +1,6 @@
 #include "engine/instance/BlockDriver.h"
 
+#include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
@@ -160,6 +161,19 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.inverseInputRate = rate > 0.0f ? 1.0f / rate : processor.inverseInputRate;
     processor.planWorkingRate.store(rate, std::memory_order_relaxed);
     processor.processingState()->inputs.sampleRate = plan_.processingRate;
+    // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge
+    // above a high-pass at the lower edge, at the band's rate.
+    for (int i = 0; i < 2; ++i) {
+        FftLowpass* filter = processor.scaBandFilter(i);
+        if (filter == nullptr)
+            continue;
+        const BlockPlan::ScaBand& band = plan_.scaBand[i];
+        filter->sampleRate = band.rate;
+        filter->settings.brickWall = true;
+        filter->settings.highpassOn = band.lowerEnabled;
+        filter->settings.cutoffHz = band.upperEdge;
+        filter->settings.highpassHz = band.lowerEdge;
+    }
     // The frame geometries at the reduced and at the processing rate; their window sets (when
     // they have one) rebuild only for a changed geometry.
     fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, plan_.reducedRate);
@@ -194,12 +208,9 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setCollectPlacement(recombination);
-    // The post-amplifier is the chain's output gain: the processed signal is delivered at unity.
-    // The dry input, which the normal output's feed takes while the output-source override asks
-    // for another source than the processed one, passes no chain: it gets the post-amplifier
-    // here (none while bypassed, as the chain's own gain).
-    const bool dryFeed = normalSource != FrameworkB::kSourceProcessed;
-    framework.outputGain.store(dryFeed && !settings.bypass ? settings.postAmpGain : 1.0f, std::memory_order_relaxed);
+    // The post-amplifier belongs to the normal and streaming outputs, processed or dry (none
+    // while bypassed); the FM output and the chain's own final gain do not take it.
+    framework.outputGain.store(settings.bypass ? 1.0f : settings.postAmpGain, std::memory_order_relaxed);
     // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
     // well: the FM output while the redundant buffer protection is on, the normal output always.
     const IoHub& hub = processor.ioHub();

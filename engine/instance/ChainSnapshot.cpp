@@ -12,9 +12,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     const ProcessorSettings& settings = p.blockSettings();
     const LowpassSettings& lowpass = const_cast<InstanceProcessor&>(p).setupB().lowpassSettings;
     s.bypass = settings.bypass;
-    // The chain's two-pass mode 6 is its own default and what the bypass selects; no setting of
-    // this edition asks for another mode.
-    s.chainMode = 6;
+    // The configured two-pass mode (6) holds only while the instance's mode switch is on; no
+    // setting of this edition turns that switch on, so the chain runs its single-pass mode 1
+    // (the bypass still selects mode 6 in the chain).
+    s.chainMode = 1;
     s.allowTwoPassMode45 = false;
     // The user's low-pass is in force while its cutoff lies below the top of the band the input
     // rate carries; the FM cutoff while the FM output is in use; there is no AM output.
@@ -41,9 +42,11 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     s.biyfPlace = 0;
     // The input is captured where it enters the chain.
     s.capturePoint = InputCapturePoint::Input;
-    // The pre-amplifier and the post-amplifier (factors); the bypass plays the input untouched.
+    // The pre-amplifier (a factor); the bypass plays the input untouched. The final gain of the
+    // chain is setup B's, which only its own switch puts in force, and no setting of this edition
+    // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
     s.preAmplifier = settings.bypass ? 1.0f : settings.preAmpGain;
-    s.outputGain = settings.bypass ? 1.0f : settings.postAmpGain;
+    s.outputGain = 1.0f;
     s.outputReserve = 0.0f;
     s.lowpass = lowpass;
     return s;

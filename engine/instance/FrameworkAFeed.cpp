@@ -30,9 +30,10 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
     // here, at the latest.
     framework.prepareSlots(std::max(threads, 1));
     framework.setThreadsInUse(threads);
-    // The chain applies the post-amplifier (its output gain), so the output takes the block at
-    // unity, as framework B's normal output does.
-    framework.setDeliveryGain(1.0f);
+    // The output takes the post-amplifier (none while bypassed), as framework B's normal output
+    // does; the chain's own final gain stays at unity.
+    const ProcessorSettings& settings = processor.blockSettings();
+    framework.setDeliveryGain(settings.bypass ? 1.0f : settings.postAmpGain);
     framework.setDeliverFullBlock(false);
     if (ChainContext* context = processor.chainContextA())
         context->publishSettings(snapshotChainSettingsA(processor));

@@ -1,3 +1,4 @@
+#include "dsp/chain/FftLowpass.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
@@ -105,12 +106,14 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(c.inputRate, 96000.0f);
     EXPECT_EQ(c.decimation, 2);
     EXPECT_EQ(c.inputHop(), driver.plan().inputHop());
-    EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 1.0f);
+    // The post-amplifier is the outputs' gain; the chain keeps its final gain at unity and runs
+    // its single-pass mode, as no setting turns the instance's mode switch on.
+    EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 0.5f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
-    EXPECT_FLOAT_EQ(s.outputGain, 0.5f);
-    EXPECT_EQ(s.chainMode, 6);
+    EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
+    EXPECT_EQ(s.chainMode, 1);
     // The default cutoff lies below 48 kHz, the top of a 96 kHz input: the low-pass is on.
     EXPECT_TRUE(s.lowpassEnabled);
     EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
@@ -127,10 +130,35 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.setSampleStep(nullptr);
 }
 
-TEST(BlockDriver, TheDryInputOfTheNormalOutputTakesThePostAmplifierUnlessBypassed)
+TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
 {
-    // The chain applies the post-amplifier to what it processes; the dry input, which the normal
-    // output's feed takes while the override names another source, passes no chain.
+    InstanceProcessor p;
+    p.settings.scaBandWidth = 5000.0f;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    driver.setUpBlock(p, 48000.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "filter " << i);
+        const BlockPlan::ScaBand& band = driver.plan().scaBand[i];
+        const FftLowpass* filter = p.scaBandFilter(i);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_GT(band.upperEdge, band.lowerEdge);
+        EXPECT_FLOAT_EQ(band.upperEdge - band.lowerEdge, 2.0f * (250.0f + 5000.0f));
+        EXPECT_EQ(filter->settings.cutoffHz, band.upperEdge);
+        EXPECT_EQ(filter->settings.highpassHz, band.lowerEdge);
+        EXPECT_TRUE(filter->settings.brickWall);
+        EXPECT_TRUE(filter->settings.highpassOn);
+        EXPECT_EQ(filter->sampleRate, band.rate);
+        EXPECT_GT(filter->sampleRate, 0.0f);
+    }
+    p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, TheNormalOutputTakesThePostAmplifierUnlessBypassed)
+{
+    // The normal output's feed applies the post-amplifier, to the processed signal and to the dry
+    // input that it takes while the override names another source alike.
     struct Case {
         bool overrule;
         int32_t target;
@@ -138,8 +166,8 @@ TEST(BlockDriver, TheDryInputOfTheNormalOutputTakesThePostAmplifierUnlessBypasse
         float gain;
     };
     const Case cases[] = {
-        {false, 2, false, 1.0f}, // processed: the chain's gain alone
-        {true, 3, false, 1.0f},  // "Normal": processed as well
+        {false, 2, false, 2.0f}, // processed
+        {true, 3, false, 2.0f},  // "Normal": processed as well
         {true, 2, false, 2.0f},  // "Unprocessed input"
         {true, 0, false, 2.0f},  // "Silence" (the host return's): the feed still takes the input
         {true, 2, true, 1.0f},   // bypassed: unscaled
@@ -292,8 +320,8 @@ TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
 {
     // The settings side commits two records in turn, each with pre- and post-amplifier gains
     // whose product is 1; the processing sets blocks up meanwhile. A block that mixed the fields
-    // of two commits would publish chain gains whose product is 4 or 1/4, and the race checker
-    // sees fields read while the commit writes them.
+    // of two commits would publish a chain pre-amplifier and an output gain whose product is 4 or
+    // 1/4, and the race checker sees fields read while the commit writes them.
     InstanceProcessor p;
     BlockDriver driver;
     p.setSampleStep(&driver);
@@ -313,7 +341,7 @@ TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
         driver.setUpBlock(p, 48000.0f);
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
-        mixed += s.preAmplifier * s.outputGain != 1.0f ? 1 : 0;
+        mixed += s.preAmplifier * p.frameworkB().outputGain.load() != 1.0f ? 1 : 0;
         ++blocks;
     }
     settingsSide.join();

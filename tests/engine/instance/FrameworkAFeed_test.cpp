@@ -107,6 +107,29 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_EQ(fw.threadsInUse(), 0);
 }
 
+TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUnity)
+{
+    struct Case {
+        bool bypass;
+        float delivery;
+    };
+    for (const Case c : {Case{false, 2.0f}, Case{true, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << "bypass " << c.bypass);
+        InstanceProcessor p;
+        p.createFrameworkA();
+        p.settings.postAmpGain = 2.0f;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        p.takeBlockSettings();
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        EXPECT_FLOAT_EQ(p.frameworkA()->deliveryGain(), c.delivery);
+        ChainContext::ChainSettings s;
+        ASSERT_NE(p.chainContextA(), nullptr);
+        ASSERT_TRUE(p.chainContextA()->readSettings(s));
+        EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
+    }
+}
+
 TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpass)
 {
     InstanceProcessor p;
