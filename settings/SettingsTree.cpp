@@ -476,6 +476,7 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
+        ownFileLoad_ = true;
         read = readInstanceSettingsFile(path, map, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
@@ -484,6 +485,7 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
+        ownFileLoad_ = true;
         read = readChangedSettingsFile(path, map, setAsideWhenDamaged, sectionsRead());
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
@@ -512,6 +514,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         return false;
     }
     loadingFile_.store(true);
+    ownFileLoad_ = false;
     IniSectionMap map;
     bool result = readInto(map);
     if (result) {
@@ -526,6 +529,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         }
     }
     loadingFile_.store(false);
+    ownFileLoad_ = false;
     return result;
 }
 
@@ -687,8 +691,12 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
         } else {
-            std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
-            std::fflush(stdout);
+            // Told once per run, when the instance's own file is read; a preset is no start.
+            if (ownFileLoad_ && !legacyCpuNoticeGiven_) {
+                legacyCpuNoticeGiven_ = true;
+                std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
+                std::fflush(stdout);
+            }
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
                 const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));

@@ -438,6 +438,11 @@ private:
     std::string reportedLanguageProblem_;
     CSimpleMutex treeMutex_;
     std::atomic<bool> loadingFile_{false};
+    // The load under way reads the instance's own settings file (not a preset); held under the
+    // tree lock.
+    bool ownFileLoad_ = false;
+    // The conversion of older CPU settings was told (once per run).
+    bool legacyCpuNoticeGiven_ = false;
     std::atomic<bool> afterValuesRunning_{false};
     std::atomic<bool> scheduleChanged_{false};
     ItemLabels labelScratch_;

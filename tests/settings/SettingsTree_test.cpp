@@ -996,3 +996,33 @@ TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
         EXPECT_EQ(back.value("Quello Tone Configuration", "Affinity GUI", ""), c.savedText) << c.fileText;
     }
 }
+
+// A file of an older version has no CPU preferences: the conversion is told once per run, when
+// the instance's own file is read, and not for a preset.
+TEST_F(StandardTree, OlderCpuSettingsAreToldOnceAndNotForAPreset)
+{
+    const std::string path = dir.file("instance.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    const std::string notice = "No new style CPU preferences found, will use converted legacy settings";
+    auto told = [&](const std::function<void()>& load) {
+        testing::internal::CaptureStderr();
+        load();
+        const std::string err = testing::internal::GetCapturedStderr();
+        int n = 0;
+        for (auto at = err.find(notice); at != std::string::npos; at = err.find(notice, at + 1))
+            ++n;
+        return n;
+    };
+
+    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1)); }), 0)
+        << "a preset load is no start";
+    InstanceSettingsRead read;
+    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read)); }), 1);
+    EXPECT_EQ(told([&] {
+                  ASSERT_TRUE(tree->loadChangedSettingsFile(path, false, read));
+                  ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read));
+                  ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+              }),
+              0)
+        << "reloads and preset loads say nothing more";
+}
