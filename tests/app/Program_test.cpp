@@ -339,6 +339,9 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         // A word's control characters could retitle or clear the terminal: they are escaped.
         {{"\x1B]0;x\a\x1B[2J"}, 2, false, "Unknown command line word \"\\x1B]0;x\\x07\\x1B[2J\"."},
         {{"-DELAY\x07"}, 2, false, "\"\\x07\" is not a delay"},
+        // A line end or a tab would break the refusal's line: they are escaped as well.
+        {{"RUN", "a\nb\tc"}, 2, false, "Unknown command line word \"a\\x0Ab\\x09c\"."},
+        {{"-DELAY5\n"}, 2, false, "\"5\\x0A\" is not a delay"},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
