@@ -176,7 +176,7 @@ bool Model::loadInstanceSettings()
         settingsStamp_ = file_stamp(setup_.settingsFilePath);
         settlingStamp_ = settingsStamp_;
     }
-    if (!read.report.empty())
+    if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
     // The override file applies over the loaded settings: it hides or locks items for good.
     readGuiOverrideFile(*tree_);
@@ -311,7 +311,7 @@ bool Model::takeOutsideChange(bool beforeSave)
     tree_->loadChangedSettingsFile(path, beforeSave, read);
     if (read.source == InstanceSettingsRead::Source::Nothing && read.report.empty())
         return true;  // still being written (a check) or gone meanwhile
-    if (!read.report.empty()) {
+    if (!read.report.empty() && !read.reportTold) {
         // The stop's save comes after the last pass of the main loop, which shows the channel.
         if (closing_.load())
             printTerminalLine(stderr, read.report);
@@ -872,11 +872,10 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
     }
-    if (!refusal.empty()) {
-        // Said on both channels: the user sees it in the window, the log keeps it.
-        printTerminalLine(stderr, refusal);
+    // Said through the message channel, which shows it once on the terminal and in the
+    // window, and the log keeps it.
+    if (!refusal.empty())
         postWarning(refusal);
-    }
     // The preset dialog shows the new preset, or the listed one the file holds (the window
     // program hands it to the window's next frame); marking the list again wakes a resting
     // window for that frame.

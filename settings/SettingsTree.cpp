@@ -476,8 +476,8 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        ownFileLoad_ = true;
         read = readInstanceSettingsFile(path, map, sectionsRead());
+        ownRead_ = &read;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -485,8 +485,8 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
-        ownFileLoad_ = true;
         read = readChangedSettingsFile(path, map, setAsideWhenDamaged, sectionsRead());
+        ownRead_ = &read;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -514,7 +514,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         return false;
     }
     loadingFile_.store(true);
-    ownFileLoad_ = false;
+    ownRead_ = nullptr;
     IniSectionMap map;
     bool result = readInto(map);
     if (result) {
@@ -529,7 +529,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         }
     }
     loadingFile_.store(false);
-    ownFileLoad_ = false;
+    ownRead_ = nullptr;
     return result;
 }
 
@@ -692,7 +692,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
         } else {
             // Told once per run, when the instance's own file is read; a preset is no start.
-            if (ownFileLoad_ && !legacyCpuNoticeGiven_) {
+            if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
                 legacyCpuNoticeGiven_ = true;
                 std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
                 std::fflush(stdout);
@@ -827,10 +827,11 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
     }
 }
 
-void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const
+void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems)
 {
     if (problems.empty())
         return;
+    const std::string& lead = ownRead_ != nullptr ? ownRead_->report : std::string();
     // One message for the whole file, whole within the 510 characters that the main loop shows
     // of a message on the terminal and in the window. Every entry is named: the first with their
     // details, as long as room for the names of those after them is left (all of them, or
@@ -843,6 +844,15 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
     std::string text = "Some entries of the settings file " + path +
                        " could not be used as they are; every other setting was loaded:";
+    // What reading the instance's own file did (a damaged file set aside, its backup read) leads
+    // the message when both fit: the channel keeps one text until the main loop takes it, so a
+    // second message would take this one's place. When they do not fit, the report of the read
+    // goes through the channel and this one to the terminal only.
+    const bool withLead = !lead.empty() && lead.size() + 1 + text.size() + kTailRoom <= kMessageRoom;
+    if (withLead) {
+        text = lead + "\n" + text;
+        ownRead_->reportTold = true;
+    }
     std::size_t shown = 0;
     for (; shown < problems.size(); ++shown) {
         const LoadProblem& p = problems[shown];
@@ -868,9 +878,11 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         else
             text += "\nAlso " + names + ".";
     }
-    printTerminalLine(stderr, text);
-    if (model_ != nullptr)
+    // Through the model it reaches the terminal, the window and the log once each.
+    if (model_ != nullptr && (lead.empty() || withLead))
         model_->postLastMessage(text, 2);
+    else
+        printTerminalLine(stderr, text);
 }
 
 void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot)
@@ -1243,9 +1255,11 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {
             reportedLanguageProblem_ = problem;
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            // Through the model it reaches the terminal, the window and the log once each.
             if (model_ != nullptr)
                 model_->postLastMessage(problem, 2);
+            else
+                printTerminalLine(stderr, problem);
         }
         return false;
     }

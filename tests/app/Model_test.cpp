@@ -427,8 +427,8 @@ TEST_F(ModelTest, ModalImportAndExports)
             + " is in the preset list already; it was not imported again.",
         "The file " + dir.file("empty.rurez") + " is not a settings or preset file (it is empty); no preset was imported."};
     EXPECT_EQ(warnings, told);
-    EXPECT_EQ(refusals, told[0] + "\nDid not create preset\n" + "Could not parse preset file\n" + told[1]
-                            + "\nDid not create preset\n");
+    EXPECT_EQ(refusals, "Did not create preset\nCould not parse preset file\nDid not create preset\n")
+        << "the refusals go through the message channel, not on the error stream a second time";
     EXPECT_EQ(model->catalog()->shownCount(), 1);
     EXPECT_EQ(shown.size(), 2u);
     warnings.clear();

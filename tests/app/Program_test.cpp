@@ -299,6 +299,42 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
 
+// Entries of the settings file that cannot be used are said once where the operator looks, and
+// so is the damaged file whose backup held them: neither message takes the other's place.
+TEST_F(ProgramTest, SettingsFileReports_AreSaidOnceEach)
+{
+    const struct {
+        const char* what;
+        const char* file;    // the settings file
+        const char* backup;  // its ".bak"; null: none
+        bool damaged;
+    } cases[] = {
+        {"entries that cannot be used", "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=abc\r\n", nullptr, false},
+        {"a damaged file whose backup has them", "[Preset info]\r\nName=x\r\n[Rur",
+         "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=abc\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary) << c.file;
+        if (c.backup != nullptr)
+            std::ofstream(data + "/ZorvikRurez.ini.bak", std::ios::binary) << c.backup;
+        ProgramRun run({}, caseHome.path());
+        // The start's load is done before the channel's message comes out.
+        ASSERT_TRUE(run.waitForOutput(c.damaged ? "loaded from the backup" : "could not be used as they are"))
+            << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, "[Rurez] Port=\"abc\": not a value of this setting"), 1) << text;
+        EXPECT_EQ(occurrences(text, "could not be used as they are"), 1) << text;
+        EXPECT_EQ(occurrences(text, "is damaged (line 3 is neither a section nor a setting)"), c.damaged ? 1 : 0)
+            << text;
+    }
+}
+
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
 {
     ProgramRun first({"-RUN"}, home.path());

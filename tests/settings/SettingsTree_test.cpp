@@ -597,8 +597,10 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
         EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
         EXPECT_EQ(host.languageIndexValue, step.inForce);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Kapot.kpw cannot be read as a language file"),
-              std::string::npos);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(model.messages.empty());
+    for (const std::string& message : model.messages)
+        EXPECT_NE(message.find("Kapot.kpw cannot be read as a language file"), std::string::npos) << message;
 }
 
 TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)
@@ -752,16 +754,15 @@ TEST_F(StandardTree, ABrokenLanguageFileKeepsTheTextsAndIsToldOnce)
     EXPECT_EQ(tree->languageLoads(), loads) << "nothing was loaded";
     const std::string told = "The language file " + dir.file("Broken.kpw")
                              + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
-    EXPECT_EQ(err, told + "\n");
+    EXPECT_EQ(err, "") << "the message channel shows it on the terminal; a copy on the error stream would be a second";
     EXPECT_EQ(model.messages, std::vector<std::string>{told});
 
     // A good language loads again, and the same broken file after it is told again.
     tree->loadLanguageFile(dir.path(), "");
     EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
     EXPECT_EQ(tree->languageLoads(), loads + 1);
-    testing::internal::CaptureStderr();
     tree->loadLanguageFile(dir.path(), "Broken");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_EQ(model.messages, (std::vector<std::string>{told, told}));
 }
 
 TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
