@@ -326,8 +326,10 @@ TEST_F(ModelTest, FailedSaveIsReportedWithFileAndReasonAndTheOldFileKept)
     EXPECT_FALSE(model->saveSettings());
     EXPECT_FALSE(model->saveSettings());
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string text = "The settings could not be saved to " + dir.file("instance.ini")
-                           + ": Is a directory. The previous settings file is kept.";
+    const std::string text = "The settings could not be saved to " + dir.file("instance.ini") + ": the folder "
+                           + dir.file("instance.ini.NEW")
+                           + " is in the way (a save needs that name for a file); move or rename that folder. The "
+                             "previous settings file is kept.";
     EXPECT_EQ(err, text + "\n");
     EXPECT_EQ(warnings, std::vector<std::string>{text});
     EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
