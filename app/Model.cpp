@@ -195,7 +195,9 @@ bool Model::closeInstance()
     bool saveFailed = false;
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
-        saveFailed = lastSaveFailed_;
+        // A settings file that the start could not read or set aside is not saved over in this
+        // run: the settings in use were not saved, as after a save that failed.
+        saveFailed = lastSaveFailed_ || (saveBlocked_.load() && settingsSaveEnabled_.load());
     }
     running_.store(false);
     catalog_.reset();

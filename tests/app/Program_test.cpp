@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <poll.h>
@@ -22,6 +23,7 @@
 #include <sys/mount.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -570,6 +572,44 @@ TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
         EXPECT_NE(run.errors().find(report), std::string::npos) << run.errors();
         EXPECT_EQ(after, kept);
         EXPECT_FALSE(leftNew);
+    }
+}
+
+// A settings file that the start cannot read or set aside is not saved over: the stop says the
+// settings were not saved and ends with the status of a failed save, which a service manager sees.
+TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
+{
+    const std::string damaged = "[Preset info]\r\nName=x\r\n[Rur";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f + "/inside"); }},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"damaged, every name to keep it under taken",
+         [&damaged](const std::string& f) {
+             std::ofstream(f, std::ios::binary) << damaged;
+             std::ofstream(f + ".damaged", std::ios::binary) << "kept";
+             for (int n = 2; n < 100; ++n)
+                 std::ofstream(f + ".damaged." + std::to_string(n), std::ios::binary) << "kept";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        c.make(settingsFile);
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("settings will not be saved until it")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_NE(run.output().find("Stopped. The settings were not saved.\n"), std::string::npos) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".bak")) << "nothing was rotated";
     }
 }
 
