@@ -575,6 +575,33 @@ TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
     }
 }
 
+// A folder under the name of the backup or of a save's temporary stops every save: the stop
+// names that folder and what to do, keeps the settings file and ends as a failed save.
+TEST_F(ProgramTest, FolderInTheWayOfTheSave_IsNamed)
+{
+    const std::string kept = "[Preset info]\r\nName=kept\r\n[Rurez]\r\nPort=4555\r\n";
+    for (const char* suffix : {".bak", ".NEW", ".bak.NEW"}) {
+        SCOPED_TRACE(suffix);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        std::filesystem::create_directories(settingsFile + suffix + "/inside");
+        std::ofstream(settingsFile, std::ios::binary) << kept;
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.errors();
+        const std::string report = "The settings could not be saved to " + settingsFile + ": the folder " + settingsFile
+                                 + suffix + " is in the way (a save needs that name for a file); move or rename that "
+                                   "folder. The previous settings file is kept.";
+        EXPECT_NE(run.errors().find(report), std::string::npos) << run.errors();
+        EXPECT_EQ(readWholeFile(settingsFile), kept);
+        EXPECT_TRUE(std::filesystem::is_directory(settingsFile + suffix + "/inside"));
+    }
+}
+
 // A settings file that the start cannot read or set aside is not saved over: the stop says the
 // settings were not saved and ends with the status of a failed save, which a service manager sees.
 TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
