@@ -33,6 +33,27 @@ public:
     bool chooseSaveFile(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
+// Why the presets folder cannot hold presets ("" when it can): another kind of entry under its
+// name, or a folder that could not be made.
+std::string presetsFolderProblem(const std::string& folder, const std::error_code& made)
+{
+    // The name itself (without a closing "/"), so that a file under it is seen as a file.
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    switch (status.type()) {
+    case std::filesystem::file_type::directory:
+        return "";
+    case std::filesystem::file_type::regular:
+        return "it is a file, not a folder";
+    case std::filesystem::file_type::fifo:
+        return "it is a named pipe (FIFO), not a folder";
+    case std::filesystem::file_type::not_found:
+        return "it could not be made (" + (made ? made.message() : std::string("no such folder")) + ")";
+    default:
+        return ec ? ec.message() : "it is not a folder";
+    }
+}
+
 // The five parts of a preset: the group that stands for each in a selection list, and the item
 // naming its active preset.
 struct PresetPart {
@@ -131,8 +152,17 @@ bool Model::startInstance(InstanceSetup setup)
     std::error_code ec;
     if (!setup_.presetsFolder.empty()) {
         std::filesystem::create_directories(setup_.presetsFolder, ec);
-        // Nothing saves presets before the instance runs.
-        removePresetSaveLeftovers(setup_.presetsFolder);
+        std::string shown = setup_.presetsFolder;
+        while (shown.size() > 1 && shown.back() == '/')
+            shown.pop_back();
+        const std::string problem = presetsFolderProblem(shown, ec);
+        if (!problem.empty()) {
+            postWarning("The presets folder " + shown + " cannot be used: " + problem
+                        + "; no preset files are read from it or saved in it until it is a folder.");
+        } else {
+            // Nothing saves presets before the instance runs.
+            removePresetSaveLeftovers(setup_.presetsFolder);
+        }
     }
     catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
     try {

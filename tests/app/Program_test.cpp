@@ -575,6 +575,33 @@ TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
     }
 }
 
+// A presets folder name that holds a file or a pipe is said once, with its path and what it is.
+TEST_F(ProgramTest, PresetsFolderThatIsNoFolder_IsSaidOnce)
+{
+    const struct {
+        const char* what;
+        bool fifo;
+    } cases[] = {{"it is a file, not a folder", false}, {"it is a named pipe (FIFO), not a folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string presets = data + "/ZorvikRurez.presets";
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(presets.c_str(), 0600), 0);
+        else
+            std::ofstream(presets, std::ios::binary) << "not a folder";
+        const std::string report = "The presets folder " + presets + " cannot be used: " + c.what
+                                 + "; no preset files are read from it or saved in it until it is a folder.";
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput(report)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        EXPECT_EQ(occurrences(run.output() + run.errors(), report), 1) << run.output() << run.errors();
+    }
+}
+
 // A folder under the name of the backup or of a save's temporary stops every save: the stop
 // names that folder and what to do, keeps the settings file and ends as a failed save.
 TEST_F(ProgramTest, FolderInTheWayOfTheSave_IsNamed)
