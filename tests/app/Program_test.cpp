@@ -420,6 +420,8 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
         << log;
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
+    EXPECT_NE(log.find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << log;
+    EXPECT_NE(run.errors().find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << run.errors();
 }
 
 // A program the crash handler restarted (its environment says so) tells the console once.
