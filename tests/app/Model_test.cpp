@@ -445,7 +445,8 @@ TEST_F(ModelTest, ModalImportAndExports)
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kExportPreset);
     const std::string notTold = "The preset could not be exported to " + chooser.path + ": no preset is shown.";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), notTold + "\nDid not export preset\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not export preset\n")
+        << "the reason goes through the message channel alone";
     EXPECT_EQ(warnings, std::vector<std::string>{notTold});
     EXPECT_FALSE(dir.exists("preset.rurez"));
 
