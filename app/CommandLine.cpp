@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "core/ProductInfo.h"
+#include "core/TerminalText.h"
 #include "app/util/ServiceDescription.h"
 
 #include <charconv>
@@ -97,7 +98,7 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
                 number = words[++i];
             }
             if (!parseDelay(number, options.delaySeconds)) {
-                options.error = "\"" + number
+                options.error = "\"" + quotedWord(number)
                     + "\" is not a delay in seconds; -DELAY needs a number from 0 to 30, "
                       "for example -DELAY5.0.";
                 return options;
@@ -105,7 +106,7 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
             delayGiven = true;
             continue;
         }
-        options.error = "Unknown command line word \"" + word + "\".";
+        options.error = "Unknown command line word \"" + quotedWord(word) + "\".";
         return options;
     }
 

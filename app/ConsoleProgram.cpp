@@ -92,7 +92,7 @@ int ConsoleProgram::runInstance()
     MainLoop loop(MessageChannel::process(), ExceptionsLog::process(), loopHooks);
     loop.run();
 
-    out_ << "Stopped.\n";
+    out_ << (saveFailed ? "Stopped. The settings were not saved.\n" : "Stopped.\n");
     // The failed save was said with its reason; the status tells a service manager.
     return saveFailed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/OsSignals.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -18,6 +19,18 @@ constexpr std::size_t kPathMax = 1024;
 constexpr std::size_t kMaxModules = 256;
 constexpr std::size_t kReportSize = 4096;
 constexpr unsigned kAccessViolation = 0xC0000005u;
+
+// The line that names the signal of a fault ("" for a signal the handler does not take).
+const char* signalLine(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGSEGV: return "Signal: SIGSEGV (invalid memory access)\n";
+    case SIGBUS: return "Signal: SIGBUS (bus error)\n";
+    case SIGFPE: return "Signal: SIGFPE (arithmetic error)\n";
+    case SIGILL: return "Signal: SIGILL (illegal instruction)\n";
+    default: return "";
+    }
+}
 
 // A bounded text builder that only copies bytes: usable inside a signal handler.
 class SafeText {
@@ -233,6 +246,9 @@ std::size_t CrashHandler::formatFaultReport(const OsFaultInfo& info, const char*
             .hex(info.faultAddress);
     }
     t.text(")\nOffset-info: 0x").hex(offset).text(", version ").text(kProductVersion).text(".\n");
+    // The code above is the one the reports have always had; the signal says on this system
+    // what happened.
+    t.text(signalLine(info.signalNumber));
     return t.length();
 }
 

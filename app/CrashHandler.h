@@ -56,7 +56,8 @@ public:
     static void refreshModules();
 
     // Formats the report of a hardware fault into out (cut to capacity - 1, always ended with
-    // a zero byte); returns its length. Only async-signal-safe work.
+    // a zero byte), with a last line naming the signal ("Signal: SIGSEGV (invalid memory
+    // access)") when it is known; returns its length. Only async-signal-safe work.
     static std::size_t formatFaultReport(const OsFaultInfo& info, const char* stageText, char* out,
                                          std::size_t capacity);
 

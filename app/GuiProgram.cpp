@@ -400,7 +400,7 @@ int GuiProgram::run()
     };
     MainLoop mainLoop(MessageChannel::process(), ExceptionsLog::process(), loop);
     mainLoop.run();
-    out_ << "Stopped.\n";
+    out_ << (saveFailed ? "Stopped. The settings were not saved.\n" : "Stopped.\n");
     out_.flush();
     if (consoleRunning)
         stopConsole(console);

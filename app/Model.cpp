@@ -33,6 +33,27 @@ public:
     bool chooseSaveFile(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
+// Why the presets folder cannot hold presets ("" when it can): another kind of entry under its
+// name, or a folder that could not be made.
+std::string presetsFolderProblem(const std::string& folder, const std::error_code& made)
+{
+    // The name itself (without a closing "/"), so that a file under it is seen as a file.
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    switch (status.type()) {
+    case std::filesystem::file_type::directory:
+        return "";
+    case std::filesystem::file_type::regular:
+        return "it is a file, not a folder";
+    case std::filesystem::file_type::fifo:
+        return "it is a named pipe (FIFO), not a folder";
+    case std::filesystem::file_type::not_found:
+        return "it could not be made (" + (made ? made.message() : std::string("no such folder")) + ")";
+    default:
+        return ec ? ec.message() : "it is not a folder";
+    }
+}
+
 // The five parts of a preset: the group that stands for each in a selection list, and the item
 // naming its active preset.
 struct PresetPart {
@@ -131,8 +152,17 @@ bool Model::startInstance(InstanceSetup setup)
     std::error_code ec;
     if (!setup_.presetsFolder.empty()) {
         std::filesystem::create_directories(setup_.presetsFolder, ec);
-        // Nothing saves presets before the instance runs.
-        removePresetSaveLeftovers(setup_.presetsFolder);
+        std::string shown = setup_.presetsFolder;
+        while (shown.size() > 1 && shown.back() == '/')
+            shown.pop_back();
+        const std::string problem = presetsFolderProblem(shown, ec);
+        if (!problem.empty()) {
+            postWarning("The presets folder " + shown + " cannot be used: " + problem
+                        + "; no preset files are read from it or saved in it until it is a folder.");
+        } else {
+            // Nothing saves presets before the instance runs.
+            removePresetSaveLeftovers(setup_.presetsFolder);
+        }
     }
     catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
     try {
@@ -176,7 +206,7 @@ bool Model::loadInstanceSettings()
         settingsStamp_ = file_stamp(setup_.settingsFilePath);
         settlingStamp_ = settingsStamp_;
     }
-    if (!read.report.empty())
+    if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
     // The override file applies over the loaded settings: it hides or locks items for good.
     readGuiOverrideFile(*tree_);
@@ -195,7 +225,9 @@ bool Model::closeInstance()
     bool saveFailed = false;
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
-        saveFailed = lastSaveFailed_;
+        // A settings file that the start could not read or set aside is not saved over in this
+        // run: the settings in use were not saved, as after a save that failed.
+        saveFailed = lastSaveFailed_ || (saveBlocked_.load() && settingsSaveEnabled_.load());
     }
     running_.store(false);
     catalog_.reset();
@@ -311,7 +343,7 @@ bool Model::takeOutsideChange(bool beforeSave)
     tree_->loadChangedSettingsFile(path, beforeSave, read);
     if (read.source == InstanceSettingsRead::Source::Nothing && read.report.empty())
         return true;  // still being written (a check) or gone meanwhile
-    if (!read.report.empty()) {
+    if (!read.report.empty() && !read.reportTold) {
         // The stop's save comes after the last pass of the main loop, which shows the channel.
         if (closing_.load())
             printTerminalLine(stderr, read.report);
@@ -877,11 +909,10 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
     }
-    if (!refusal.empty()) {
-        // Said on both channels: the user sees it in the window, the log keeps it.
-        printTerminalLine(stderr, refusal);
+    // Said through the message channel, which shows it once on the terminal and in the
+    // window, and the log keeps it.
+    if (!refusal.empty())
         postWarning(refusal);
-    }
     // The preset dialog shows the new preset, or the listed one the file holds (the window
     // program hands it to the window's next frame); marking the list again wakes a resting
     // window for that frame.

@@ -32,16 +32,14 @@ std::size_t utf8Length(std::string_view text, std::size_t i)
     return length;
 }
 
-} // namespace
-
-std::string terminalText(std::string_view text)
+std::string escaped(std::string_view text, bool keepLayout)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            if ((c < 0x20 && !(keepLayout && (c == '\n' || c == '\t'))) || c == 0x7F)
                 appendHex(out, "\\x", c, 2);
             else
                 out += static_cast<char>(c);
@@ -64,6 +62,18 @@ std::string terminalText(std::string_view text)
         i += length;
     }
     return out;
+}
+
+} // namespace
+
+std::string terminalText(std::string_view text)
+{
+    return escaped(text, true);
+}
+
+std::string quotedWord(std::string_view text)
+{
+    return escaped(text, false);
 }
 
 void printTerminalLine(std::FILE* stream, std::string_view text)

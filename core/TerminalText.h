@@ -20,5 +20,10 @@
 // The text with its control characters escaped.
 std::string terminalText(std::string_view text);
 
+// A word from outside quoted in a report (a command-line word, a name): as terminalText, and
+// line feeds and tabs escaped as well ("\x0A", "\x09"), so that the word shows as one piece
+// on the report's own line.
+std::string quotedWord(std::string_view text);
+
 // Writes terminalText(text) and a line feed to stream.
 void printTerminalLine(std::FILE* stream, std::string_view text);

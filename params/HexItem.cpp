@@ -1,5 +1,6 @@
 #include "params/HexItem.h"
 
+#include "params/DecimalText.h"
 #include "params/LabelFormat.h"
 #include "params/WidgetKind.h"
 
@@ -111,12 +112,21 @@ bool HexItem::kindMatches() const
 long long HexItem::valueForText(int slot, const char* text)
 {
     (void)slot;
-    const double d = text != nullptr ? std::strtod(text, nullptr) : 0.0;
     unsigned long long v = 0;
-    if (d >= 18446744073709551616.0)
-        v = ~0ULL;
-    else if (d >= 1.0)
-        v = static_cast<unsigned long long>(d);
+    DecimalText::Whole whole;
+    if (DecimalText::readWhole(text, whole)) {
+        if (!whole.negative)
+            v = whole.magnitude;
+        else if (rangeMax_ == -1 && DecimalText::isValue(whole, DecimalText::toSigned(whole), false))
+            // Every bit in use: the settings text is the signed form of the bits ("-1": all set).
+            v = static_cast<unsigned long long>(DecimalText::toSigned(whole));
+    } else {
+        const double d = std::strtod(text, nullptr);
+        if (d >= 18446744073709551616.0)
+            v = ~0ULL;
+        else if (d >= 1.0)
+            v = static_cast<unsigned long long>(d);
+    }
     const auto lo = static_cast<unsigned long long>(rangeMin_);
     const auto hi = static_cast<unsigned long long>(rangeMax_);
     if (v > hi)

@@ -1,5 +1,6 @@
 #include "params/Int64Item.h"
 
+#include "params/DecimalText.h"
 #include "params/ItemCommands.h"
 #include "params/LabelFormat.h"
 #include "params/StateWords.h"
@@ -321,8 +322,12 @@ bool Int64Item::kindMatches() const
 long long Int64Item::valueForText(int slot, const char* text)
 {
     (void)slot;
-    const double d = text != nullptr ? std::strtod(text, nullptr) : 0.0;
-    long long v = ValueMath::truncInt64(d);
+    long long v = 0;
+    DecimalText::Whole whole;
+    if (DecimalText::readWhole(text, whole))
+        v = DecimalText::toSigned(whole);
+    else
+        v = ValueMath::truncInt64(std::strtod(text, nullptr));
     if (v > rangeMax_)
         v = rangeMax_;
     if (v < rangeMin_)

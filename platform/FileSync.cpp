@@ -121,12 +121,17 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data)
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason)
 {
     reason.clear();
-    auto failed = [&reason](BackupSave result, int error) {
-        reason = error != 0 ? std::strerror(error) : "unknown error";
+    // A folder under one of the names a save uses stays in the way of every later save: the
+    // reason names it, and what to do.
+    auto failedAt = [&reason](BackupSave result, int error, const std::string& name) {
+        if (error == EISDIR)
+            reason = "the folder " + name + " is in the way (a save needs that name for a file); move or rename that folder";
+        else
+            reason = error != 0 ? std::strerror(error) : "unknown error";
         return result;
     };
     if (path.empty())
-        return failed(BackupSave::WriteFailed, ENOENT);
+        return failedAt(BackupSave::WriteFailed, ENOENT, path);
     const std::string fresh = path + ".NEW";
     const std::string backup = path + ".bak";
 
@@ -137,7 +142,7 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
                                                               : kFileModeFromUmask;
     int error = 0;
     if (!writeSynced(fresh, data, mode, error))
-        return failed(BackupSave::WriteFailed, error);
+        return failedAt(BackupSave::WriteFailed, error, fresh);
 
     if (hasPrevious && !(S_ISREG(previous.st_mode) && previous.st_size == 0)) {
         // The backup is replaced in one step, never removed first: the previous file gets a
@@ -145,7 +150,7 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
         // power cut) leaves the file and a whole backup, the older or the new one.
         const std::string link = backupLinkName(path);
         if (!removeStaleEntry(link))
-            return failed(BackupSave::BackupFailed, errno);
+            return failedAt(BackupSave::BackupFailed, errno, link);
         if (linkEntry(path, link)) {
             const bool renamed = file_rename(link, backup);
             error = errno;
@@ -153,16 +158,18 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
             // leaves both names in place.
             ::unlink(link.c_str());
             if (!renamed)
-                return failed(BackupSave::BackupFailed, error);
-        } else if (errno == EEXIST || !file_rename(path, backup)) {
+                return failedAt(BackupSave::BackupFailed, error, backup);
+        } else if (errno == EEXIST) {
+            return failedAt(BackupSave::BackupFailed, errno, link);
+        } else if (!file_rename(path, backup)) {
             // Without links on this file system the previous file itself becomes ".bak" (the
             // rename replaces the older backup in one step); until ".NEW" takes its place the
             // reader finds it there.
-            return failed(BackupSave::BackupFailed, errno);
+            return failedAt(BackupSave::BackupFailed, errno, backup);
         }
     }
     if (!file_rename(fresh, path))
-        return failed(BackupSave::ReplaceFailed, errno);
+        return failedAt(BackupSave::ReplaceFailed, errno, path);
     file_syncFolderOf(path);
     return BackupSave::Saved;
 }

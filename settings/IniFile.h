@@ -59,6 +59,9 @@ struct InstanceSettingsRead {
     // The one report for the user (the message channel); empty when the file read well or on a
     // first start (neither the file nor its backup exists).
     std::string report;
+    // The report went out as the start of the load's own message (the file's entries that could
+    // not be used); it is not to be posted again.
+    bool reportTold = false;
 };
 
 // Reads the instance's settings file into map. A file that does not read as complete settings

@@ -1,6 +1,5 @@
 #include "settings/ModalActionThread.h"
 
-#include "core/TerminalText.h"
 
 #include <cstdio>
 #include <exception>
@@ -63,10 +62,9 @@ bool ModalActionThread::acceptPath(const std::string& path, std::string& reason)
     return false;
 }
 
-void ModalActionThread::tell(const std::string& text, bool onErrorStream)
+void ModalActionThread::tell(const std::string& text)
 {
-    if (onErrorStream)
-        printTerminalLine(stderr, text);
+    // The message channel shows it once on the terminal and in the window; the log keeps it.
     host_.postWarning(text);
 }
 
@@ -79,15 +77,13 @@ void ModalActionThread::runExport(int32_t action, const std::string& path)
         ok = current ? host_.exportCurrentSettings(path, reason) : host_.exportShownPreset(path, reason);
     host_.clearGroupSelection0();
     if (ok) {
-        tell((current ? "The current settings were exported to " : "The preset was exported to ") + path + ".",
-             false);
+        tell((current ? "The current settings were exported to " : "The preset was exported to ") + path + ".");
         return;
     }
     if (reason.empty())
         reason = "the file could not be written";
     tell((current ? "The current settings could not be exported to " : "The preset could not be exported to ")
-             + path + ": " + reason + ".",
-         true);
+             + path + ": " + reason + ".");
     std::fputs(current ? "Did not export current settings\n" : "Did not export preset\n", stderr);
 }
 
@@ -111,7 +107,7 @@ void ModalActionThread::runAction(int32_t action)
         if (acceptPath(path, reason))
             created = host_.importPresetFile(path);
         else
-            tell("The file " + path + " was not imported as a preset: " + reason + ".", true);
+            tell("The file " + path + " was not imported as a preset: " + reason + ".");
         if (!created)
             std::fprintf(stderr, "Did not create preset\n");
         return;

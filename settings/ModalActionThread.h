@@ -77,7 +77,7 @@ public:
 private:
     bool acceptPath(const std::string& path, std::string& reason);
     void runExport(int32_t action, const std::string& path);
-    void tell(const std::string& text, bool onErrorStream);
+    void tell(const std::string& text);
 
     ModalActionHost& host_;
     FileChooser& chooser_;

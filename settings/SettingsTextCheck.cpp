@@ -1,5 +1,6 @@
 #include "settings/SettingsTextCheck.h"
 
+#include "params/DecimalText.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
 #include "params/Int64Item.h"
@@ -103,7 +104,11 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         if (!parseNumber(text, v, false))
             return verdict(SettingsTextVerdict::WrongType, text);
         const long long taken = integer->valueForText(-1, text.c_str());
-        if (integer->isValueAllowed(taken) && static_cast<double>(taken) == std::trunc(v))
+        DecimalText::Whole whole;
+        const bool same = DecimalText::readWhole(text.c_str(), whole)
+                              ? DecimalText::isValue(whole, taken, dynamic_cast<HexItem*>(&item) != nullptr)
+                              : static_cast<double>(taken) == std::trunc(v);
+        if (integer->isValueAllowed(taken) && same)
             return verdict(SettingsTextVerdict::Accepted, text);
         return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
     }

@@ -477,6 +477,7 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
         read = readInstanceSettingsFile(path, map, sectionsRead());
+        ownRead_ = &read;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -485,6 +486,7 @@ bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsid
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
         read = readChangedSettingsFile(path, map, setAsideWhenDamaged, sectionsRead());
+        ownRead_ = &read;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -512,6 +514,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         return false;
     }
     loadingFile_.store(true);
+    ownRead_ = nullptr;
     IniSectionMap map;
     bool result = readInto(map);
     if (result) {
@@ -526,6 +529,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         }
     }
     loadingFile_.store(false);
+    ownRead_ = nullptr;
     return result;
 }
 
@@ -687,8 +691,12 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
         } else {
-            std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
-            std::fflush(stdout);
+            // Told once per run, when the instance's own file is read; a preset is no start.
+            if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
+                legacyCpuNoticeGiven_ = true;
+                std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
+                std::fflush(stdout);
+            }
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
                 const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
@@ -819,10 +827,11 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
     }
 }
 
-void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const
+void SettingsTree::reportProblems(const std::string& path, const std::vector<LoadProblem>& problems)
 {
     if (problems.empty())
         return;
+    const std::string& lead = ownRead_ != nullptr ? ownRead_->report : std::string();
     // One message for the whole file, whole within the 510 characters that the main loop shows
     // of a message on the terminal and in the window. Every entry is named: the first with their
     // details, as long as room for the names of those after them is left (all of them, or
@@ -835,6 +844,15 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
     std::string text = "Some entries of the settings file " + path +
                        " could not be used as they are; every other setting was loaded:";
+    // What reading the instance's own file did (a damaged file set aside, its backup read) leads
+    // the message when both fit: the channel keeps one text until the main loop takes it, so a
+    // second message would take this one's place. When they do not fit, the report of the read
+    // goes through the channel and this one to the terminal only.
+    const bool withLead = !lead.empty() && lead.size() + 1 + text.size() + kTailRoom <= kMessageRoom;
+    if (withLead) {
+        text = lead + "\n" + text;
+        ownRead_->reportTold = true;
+    }
     std::size_t shown = 0;
     for (; shown < problems.size(); ++shown) {
         const LoadProblem& p = problems[shown];
@@ -860,9 +878,11 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         else
             text += "\nAlso " + names + ".";
     }
-    printTerminalLine(stderr, text);
-    if (model_ != nullptr)
+    // Through the model it reaches the terminal, the window and the log once each.
+    if (model_ != nullptr && (lead.empty() || withLead))
         model_->postLastMessage(text, 2);
+    else
+        printTerminalLine(stderr, text);
 }
 
 void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot)
@@ -1235,9 +1255,11 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {
             reportedLanguageProblem_ = problem;
-            std::fprintf(stderr, "%s\n", problem.c_str());
+            // Through the model it reaches the terminal, the window and the log once each.
             if (model_ != nullptr)
                 model_->postLastMessage(problem, 2);
+            else
+                printTerminalLine(stderr, problem);
         }
         return false;
     }

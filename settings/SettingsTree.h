@@ -409,7 +409,7 @@ private:
     void noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const;
     // Tells the user once about the entries of a file that were left out or changed, naming
     // each entry's section and key.
-    void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems) const;
+    void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems);
 
     ItemHost* model_;
     SettingsTreeHost* host_;
@@ -438,6 +438,11 @@ private:
     std::string reportedLanguageProblem_;
     CSimpleMutex treeMutex_;
     std::atomic<bool> loadingFile_{false};
+    // What reading the instance's own settings file did, while a load of it (not of a preset)
+    // is under way; null otherwise. Held under the tree lock.
+    InstanceSettingsRead* ownRead_ = nullptr;
+    // The conversion of older CPU settings was told (once per run).
+    bool legacyCpuNoticeGiven_ = false;
     std::atomic<bool> afterValuesRunning_{false};
     std::atomic<bool> scheduleChanged_{false};
     ItemLabels labelScratch_;

@@ -152,5 +152,13 @@ void SchedulerThread::runCycle()
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row)
                                + "\" could not be loaded: \"" + file + "\"";
         post_warning_message(text.c_str());
+        failedRow_ = row;
+    } else if (row == failedRow_) {
+        // The row's file loads now (its name was mended, the file came): the failure still on
+        // the window's notice line is no longer true.
+        failedRow_ = -1;
+        const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row) + "\" was loaded: \""
+                               + file + "\"";
+        post_notice_message(text.c_str());
     }
 }

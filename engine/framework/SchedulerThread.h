@@ -95,5 +95,8 @@ private:
     std::atomic<int64_t> lastPolledTime_{-1};
     mutable std::mutex fileMutex_;
     std::string lastScheduledFile_;
+    // The row whose scheduled load failed last, until it loads (-1: none); the scheduler
+    // thread's own.
+    int32_t failedRow_ = -1;
     bool startFailureReported_ = false;
 };

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -22,15 +24,37 @@ namespace {
 constexpr int32_t kDisplayedPage = 527;
 constexpr int32_t kAccountPage = 13564;
 
-// The text of a regular file; false when there is none (a folder does not count).
-bool readRegularFile(const std::string& path, std::string& text)
+// The text of the description file at path. False with why empty when nothing is there; false
+// with why set when the entry of that name is no file that can be read (a folder, a pipe or a
+// device is never opened: reading one could wait or never end).
+bool readDescriptionFile(const std::string& path, std::string& text, std::string& why)
 {
+    why.clear();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            why = std::strerror(errno);
+        return false;
+    }
+    if (::stat(path.c_str(), &st) != 0) {
+        why = errno == ENOENT ? "it is a link to nothing" : std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode))
+        why = "it is a folder";
+    else if (S_ISFIFO(st.st_mode))
+        why = "it is a named pipe (FIFO)";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        why = "it is a device";
+    else if (!S_ISREG(st.st_mode))
+        why = "it is not a regular file";
+    if (!why.empty())
         return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        why = std::strerror(errno != 0 ? errno : EACCES);
         return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
@@ -133,8 +157,14 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
             continue;
         const std::string path = folder + (folder.back() == '/' ? "" : "/") + kUserFileName;
         std::string text;
-        if (!readRegularFile(path, text))
-            continue;
+        std::string why;
+        if (!readDescriptionFile(path, text, why)) {
+            if (why.empty())
+                continue;
+            report("The screen description " + path + " cannot be read: " + why
+                   + "; the built-in screen is used instead.");
+            break;
+        }
         std::string error;
         screen = build(text, options, error);
         if (screen) {

@@ -18,7 +18,8 @@ class WidgetMakers;
 // program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
 // lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
 // parsing structure file:" with the key and its path) on standard error and in the screen's
-// notice, and the built-in description is used instead. Then it opens the start page (the page
+// notice, and the built-in description is used instead; so is an entry of that name that is no
+// file to read (a folder, a pipe, a device, a link to nothing). Then it opens the start page (the page
 // stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown, or the home
 // page). GUI thread only.
 class ScreenLoader {

@@ -1,11 +1,13 @@
 #include "gui/toolkit/SettingsGroupTree.h"
 
 #include "params/ItemHost.h"
+#include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -120,6 +122,17 @@ void SettingsGroupTree::resetChecks(SubLevelNode& node)
         resetChecks(*child);
 }
 
+int32_t SettingsGroupTree::groupState(const PresetRecord& record, int32_t id)
+{
+    const auto& states = record.contentFlags();
+    const auto it = states.find(id);
+    if (it == states.end()) {
+        std::fprintf(stderr, "Couldn't find sublevel %s\n", IdNameTable(id));
+        return -1;
+    }
+    return it->second;
+}
+
 void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, const PresetRecord* record)
 {
     if (record == nullptr)
@@ -130,7 +143,7 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, c
         if (selector_ == 1) {
             state = 2;
         } else {
-            const int32_t content = record->contentState(node.id);
+            const int32_t content = groupState(*record, node.id);
             if (content == 1) {
                 state = 2;
             } else if (content < 0 && defaultState != 0 && node.parent != nullptr) {

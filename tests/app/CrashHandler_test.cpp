@@ -90,6 +90,34 @@ TEST(CrashHandler, FaultReport_OtherFaultsUseTheGeneralFormAndUnknownAddresses)
     EXPECT_EQ(small[31], '\0');
 }
 
+// The report keeps its form and ends with a line that names the signal of the fault.
+TEST(CrashHandler, FaultReport_NamesTheSignal)
+{
+    const struct {
+        OsFaultKind kind;
+        int signalNumber;
+        const char* line;
+    } cases[] = {
+        {OsFaultKind::AccessViolation, SIGSEGV, "Signal: SIGSEGV (invalid memory access)\n"},
+        {OsFaultKind::BusError, SIGBUS, "Signal: SIGBUS (bus error)\n"},
+        {OsFaultKind::IntegerDivideByZero, SIGFPE, "Signal: SIGFPE (arithmetic error)\n"},
+        {OsFaultKind::IllegalInstruction, SIGILL, "Signal: SIGILL (illegal instruction)\n"},
+        {OsFaultKind::AccessViolation, 0, ""},
+    };
+    for (const auto& c : cases) {
+        OsFaultInfo info;
+        info.kind = c.kind;
+        info.signalNumber = c.signalNumber;
+        info.instructionAddress = 0x10;
+        const std::string report = reportOf(info, "Stage");
+        const std::string form = "version 10.11 BETA003.\n";
+        const std::size_t end = report.find(form);
+        ASSERT_NE(end, std::string::npos) << report;
+        EXPECT_EQ(report.substr(end + form.size()), c.line) << report;
+        EXPECT_EQ(report.rfind("Stage\n(Exception 0x", 0), 0u) << report;
+    }
+}
+
 class CrashHandlerDeathTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
@@ -117,6 +145,8 @@ TEST_F(CrashHandlerDeathTest, AccessViolation_IsLoggedWithItsStageAndEndsTheProc
     std::string log = logText();
     EXPECT_EQ(log.rfind("---\nCrash test stage\n(Exception 0xc0000005 at address 0x", 0), 0u) << log;
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(", version 10.11 BETA003.\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
 }

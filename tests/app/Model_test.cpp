@@ -326,8 +326,10 @@ TEST_F(ModelTest, FailedSaveIsReportedWithFileAndReasonAndTheOldFileKept)
     EXPECT_FALSE(model->saveSettings());
     EXPECT_FALSE(model->saveSettings());
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string text = "The settings could not be saved to " + dir.file("instance.ini")
-                           + ": Is a directory. The previous settings file is kept.";
+    const std::string text = "The settings could not be saved to " + dir.file("instance.ini") + ": the folder "
+                           + dir.file("instance.ini.NEW")
+                           + " is in the way (a save needs that name for a file); move or rename that folder. The "
+                             "previous settings file is kept.";
     EXPECT_EQ(err, text + "\n");
     EXPECT_EQ(warnings, std::vector<std::string>{text});
     EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
@@ -427,8 +429,8 @@ TEST_F(ModelTest, ModalImportAndExports)
             + " is in the preset list already; it was not imported again.",
         "The file " + dir.file("empty.rurez") + " is not a settings or preset file (it is empty); no preset was imported."};
     EXPECT_EQ(warnings, told);
-    EXPECT_EQ(refusals, told[0] + "\nDid not create preset\n" + "Could not parse preset file\n" + told[1]
-                            + "\nDid not create preset\n");
+    EXPECT_EQ(refusals, "Did not create preset\nCould not parse preset file\nDid not create preset\n")
+        << "the refusals go through the message channel, not on the error stream a second time";
     EXPECT_EQ(model->catalog()->shownCount(), 1);
     EXPECT_EQ(shown.size(), 2u);
     warnings.clear();
@@ -443,7 +445,8 @@ TEST_F(ModelTest, ModalImportAndExports)
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kExportPreset);
     const std::string notTold = "The preset could not be exported to " + chooser.path + ": no preset is shown.";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), notTold + "\nDid not export preset\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not export preset\n")
+        << "the reason goes through the message channel alone";
     EXPECT_EQ(warnings, std::vector<std::string>{notTold});
     EXPECT_FALSE(dir.exists("preset.rurez"));
 

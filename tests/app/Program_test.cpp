@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <poll.h>
@@ -22,6 +23,7 @@
 #include <sys/mount.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -299,6 +301,42 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
 
+// Entries of the settings file that cannot be used are said once where the operator looks, and
+// so is the damaged file whose backup held them: neither message takes the other's place.
+TEST_F(ProgramTest, SettingsFileReports_AreSaidOnceEach)
+{
+    const struct {
+        const char* what;
+        const char* file;    // the settings file
+        const char* backup;  // its ".bak"; null: none
+        bool damaged;
+    } cases[] = {
+        {"entries that cannot be used", "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=abc\r\n", nullptr, false},
+        {"a damaged file whose backup has them", "[Preset info]\r\nName=x\r\n[Rur",
+         "[Preset info]\r\nName=x\r\n[Rurez]\r\nPort=abc\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary) << c.file;
+        if (c.backup != nullptr)
+            std::ofstream(data + "/ZorvikRurez.ini.bak", std::ios::binary) << c.backup;
+        ProgramRun run({}, caseHome.path());
+        // The start's load is done before the channel's message comes out.
+        ASSERT_TRUE(run.waitForOutput(c.damaged ? "loaded from the backup" : "could not be used as they are"))
+            << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, "[Rurez] Port=\"abc\": not a value of this setting"), 1) << text;
+        EXPECT_EQ(occurrences(text, "could not be used as they are"), 1) << text;
+        EXPECT_EQ(occurrences(text, "is damaged (line 3 is neither a section nor a setting)"), c.damaged ? 1 : 0)
+            << text;
+    }
+}
+
 TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
 {
     ProgramRun first({"-RUN"}, home.path());
@@ -339,6 +377,9 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         // A word's control characters could retitle or clear the terminal: they are escaped.
         {{"\x1B]0;x\a\x1B[2J"}, 2, false, "Unknown command line word \"\\x1B]0;x\\x07\\x1B[2J\"."},
         {{"-DELAY\x07"}, 2, false, "\"\\x07\" is not a delay"},
+        // A line end or a tab would break the refusal's line: they are escaped as well.
+        {{"RUN", "a\nb\tc"}, 2, false, "Unknown command line word \"a\\x0Ab\\x09c\"."},
+        {{"-DELAY5\n"}, 2, false, "\"5\\x0A\" is not a delay"},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
@@ -379,6 +420,8 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
         << log;
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
+    EXPECT_NE(log.find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << log;
+    EXPECT_NE(run.errors().find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << run.errors();
 }
 
 // A program the crash handler restarted (its environment says so) tells the console once.
@@ -531,6 +574,98 @@ TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
         EXPECT_NE(run.errors().find(report), std::string::npos) << run.errors();
         EXPECT_EQ(after, kept);
         EXPECT_FALSE(leftNew);
+    }
+}
+
+// A presets folder name that holds a file or a pipe is said once, with its path and what it is.
+TEST_F(ProgramTest, PresetsFolderThatIsNoFolder_IsSaidOnce)
+{
+    const struct {
+        const char* what;
+        bool fifo;
+    } cases[] = {{"it is a file, not a folder", false}, {"it is a named pipe (FIFO), not a folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string presets = data + "/ZorvikRurez.presets";
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(presets.c_str(), 0600), 0);
+        else
+            std::ofstream(presets, std::ios::binary) << "not a folder";
+        const std::string report = "The presets folder " + presets + " cannot be used: " + c.what
+                                 + "; no preset files are read from it or saved in it until it is a folder.";
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput(report)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        EXPECT_EQ(occurrences(run.output() + run.errors(), report), 1) << run.output() << run.errors();
+    }
+}
+
+// A folder under the name of the backup or of a save's temporary stops every save: the stop
+// names that folder and what to do, keeps the settings file and ends as a failed save.
+TEST_F(ProgramTest, FolderInTheWayOfTheSave_IsNamed)
+{
+    const std::string kept = "[Preset info]\r\nName=kept\r\n[Rurez]\r\nPort=4555\r\n";
+    for (const char* suffix : {".bak", ".NEW", ".bak.NEW"}) {
+        SCOPED_TRACE(suffix);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        std::filesystem::create_directories(settingsFile + suffix + "/inside");
+        std::ofstream(settingsFile, std::ios::binary) << kept;
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.errors();
+        const std::string report = "The settings could not be saved to " + settingsFile + ": the folder " + settingsFile
+                                 + suffix + " is in the way (a save needs that name for a file); move or rename that "
+                                   "folder. The previous settings file is kept.";
+        EXPECT_NE(run.errors().find(report), std::string::npos) << run.errors();
+        EXPECT_EQ(readWholeFile(settingsFile), kept);
+        EXPECT_TRUE(std::filesystem::is_directory(settingsFile + suffix + "/inside"));
+    }
+}
+
+// A settings file that the start cannot read or set aside is not saved over: the stop says the
+// settings were not saved and ends with the status of a failed save, which a service manager sees.
+TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
+{
+    const std::string damaged = "[Preset info]\r\nName=x\r\n[Rur";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f + "/inside"); }},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"damaged, every name to keep it under taken",
+         [&damaged](const std::string& f) {
+             std::ofstream(f, std::ios::binary) << damaged;
+             std::ofstream(f + ".damaged", std::ios::binary) << "kept";
+             for (int n = 2; n < 100; ++n)
+                 std::ofstream(f + ".damaged." + std::to_string(n), std::ios::binary) << "kept";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        c.make(settingsFile);
+        ProgramRun run({}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("settings will not be saved until it")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_NE(run.output().find("Stopped. The settings were not saved.\n"), std::string::npos) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".bak")) << "nothing was rotated";
     }
 }
 

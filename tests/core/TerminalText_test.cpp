@@ -29,3 +29,20 @@ TEST(TerminalText, EscapesControlCharactersAndKeepsTextAndLayout)
         EXPECT_EQ(terminalText(c.shown), c.shown) << c.what << ": a second pass changes nothing";
     }
 }
+
+TEST(TerminalText, AQuotedWordKeepsToOneLine)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a line end and a tab", "a\nb\tc", "a\\x0Ab\\x09c"},
+        {"other controls as in every text", "\x1B[2Jx\r", "\\x1B[2Jx\\x0D"},
+        {"UTF-8 text", "Z\xC3\xBCrich", "Z\xC3\xBCrich"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quotedWord(c.text), c.shown) << c.what;
+        EXPECT_EQ(terminalText(quotedWord(c.text)), c.shown) << c.what << ": the report's own pass changes nothing";
+    }
+}

@@ -27,6 +27,8 @@ public:
 
     std::vector<SettingsItem*> pending;
     std::vector<SettingsItem*> ticks;
+    // The messages posted for the user.
+    std::vector<std::string> messages;
     int32_t boundCount = 0;
     bool passStarted = false;
     int updateLocks = 0;
@@ -106,6 +108,11 @@ public:
         return it != items.end() ? it->second : nullptr;
     }
     void markSlotsChanged(int32_t slot) override { slotsChanged.push_back(slot); }
+    void postLastMessage(const std::string& text, int32_t kind) override
+    {
+        (void)kind;
+        messages.push_back(text);
+    }
     std::string helpText(int32_t id) const override
     {
         auto it = helpTexts.find(id);

@@ -243,6 +243,27 @@ TEST_F(Int64ItemTest, SettingsTextRoundTrip)
     EXPECT_EQ(item->settingsText(0), "1024");
 }
 
+// Numbers past 2^53 keep every digit; the fraction is still cut towards zero.
+TEST_F(Int64ItemTest, LargeSettingsTextsKeepEveryDigit)
+{
+    const struct {
+        const char* text;
+        long long expected;
+    } cases[] = {
+        {"9007199254740993", 9007199254740993LL},
+        {"-9007199254740993.9", -9007199254740993LL},
+        {"9223372036854775807", LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN},
+        {"99999999999999999999", LLONG_MAX},
+        {"-99999999999999999999", LLONG_MIN},
+        {"  +72057594037927935", 72057594037927935LL},
+    };
+    for (const auto& c : cases) {
+        auto item = make(LLONG_MIN, LLONG_MAX, 7);
+        EXPECT_EQ(item->valueForText(0, c.text), c.expected) << c.text;
+    }
+}
+
 TEST_F(Int64ItemTest, BarPositionAndItsInverse)
 {
     auto item = make(160, 48000, 32000, "Size|%d", 64000);

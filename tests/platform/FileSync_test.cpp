@@ -131,6 +131,32 @@ TEST(FileSync, SaveWithBackupKeepsTheUsersPermissions)
     EXPECT_EQ(dir.read("private.ini.bak"), "old");
 }
 
+// A folder under one of the names a save uses fails every save until it is moved: the reason
+// names that folder, not the file being saved, and says what to do.
+TEST(FileSync, AFolderInTheWayOfASaveIsNamed)
+{
+    const struct {
+        const char* folder;
+        BackupSave result;
+    } cases[] = {
+        {"settings.ini.NEW", BackupSave::WriteFailed},
+        {"settings.ini.bak.NEW", BackupSave::BackupFailed},
+        {"settings.ini.bak", BackupSave::BackupFailed},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder dir;
+        dir.write("settings.ini", "old");
+        std::filesystem::create_directories(dir.file(c.folder) + "/inside");
+        std::string reason;
+        EXPECT_EQ(file_saveWithBackup(dir.file("settings.ini"), "new", reason), c.result) << c.folder;
+        EXPECT_EQ(reason, "the folder " + dir.file(c.folder)
+                              + " is in the way (a save needs that name for a file); move or rename that folder")
+            << c.folder;
+        EXPECT_EQ(dir.read("settings.ini"), "old") << c.folder;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(c.folder) + "/inside")) << c.folder;
+    }
+}
+
 TEST(FileSync, AppendRefusesLinksPipesAndFolders)
 {
     ScratchFolder dir;

@@ -317,7 +317,8 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
         EXPECT_NE(message.find(named), std::string::npos) << named;
     for (const char* fine : {"Main Window width", "Sample rate", "Device ID"})
         EXPECT_EQ(message.find(std::string(fine) + "="), std::string::npos) << fine;
-    EXPECT_NE(err.find("Operating mode"), std::string::npos) << "the message goes to the log too";
+    EXPECT_EQ(err.find("Operating mode"), std::string::npos)
+        << "the message channel shows it on the terminal and the log keeps it: a copy here would be a second";
 
     // What is saved next is whole again.
     ASSERT_TRUE(tree->saveSettingsFile(dir.file("good.ini"), ID_SAVE_TOTALINI, false, true, -1));

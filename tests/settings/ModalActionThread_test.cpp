@@ -95,7 +95,8 @@ Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
 } // namespace
 
 // An export tells the window where its file went, or which file could not be written and why
-// (on standard error too, before the fixed line); an import tells the user itself.
+// (through the message channel alone: it shows it on the terminal once, and standard error gets
+// the fixed line); an import tells the user itself.
 TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
 {
     const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.";
@@ -117,13 +118,13 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
         {ModalActionThread::kExportCurrent, true, true, "export current /tmp/chosen.rurez", "", true, "save",
          "The current settings were exported to /tmp/chosen.rurez."},
         {ModalActionThread::kExportCurrent, false, true, "export current /tmp/chosen.rurez",
-         notCurrent + "\nDid not export current settings\n", true, "save", notCurrent},
+         "Did not export current settings\n", true, "save", notCurrent},
         {ModalActionThread::kExportPreset, true, true, "export preset /tmp/chosen.rurez", "", true, "save",
          "The preset was exported to /tmp/chosen.rurez."},
         {ModalActionThread::kExportPreset, false, true, "export preset /tmp/chosen.rurez",
-         notPreset + "\nDid not export preset\n", true, "save", notPreset},
+         "Did not export preset\n", true, "save", notPreset},
         {ModalActionThread::kExportPreset, true, false, "export preset /tmp/chosen.rurez",
-         noPreset + "\nDid not export preset\n", true, "save", noPreset},
+         "Did not export preset\n", true, "save", noPreset},
     };
     for (const auto& c : cases) {
         FakeModalHost host;
@@ -163,8 +164,7 @@ TEST(ModalActions, OverlongPathsAndUnknownActions)
     chooser.answer = "/" + std::string(400, 'p');
     Outcome o = runOne(ModalActionThread::kExportCurrent, host, chooser);
     EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
-    EXPECT_NE(o.err.find("longer than 384 characters"), std::string::npos);
-    EXPECT_NE(o.err.find("Did not export current settings\n"), std::string::npos);
+    EXPECT_EQ(o.err, "Did not export current settings\n") << "the reason goes through the message channel alone";
     ASSERT_EQ(o.told.size(), 1u);
     EXPECT_NE(o.told[0].find("longer than 384 characters"), std::string::npos);
 

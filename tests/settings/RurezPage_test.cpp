@@ -1,5 +1,6 @@
 #include "settings/RurezPage.h"
 
+#include "core/TerminalText.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "params/DecItem.h"
 #include "params/EnumItem.h"
@@ -83,6 +84,15 @@ protected:
     ScratchFolder dir;
 
     void SetUp() override { build(); }
+
+    // The messages posted for the user as the terminal shows them, one line end after each.
+    std::string shownMessages() const
+    {
+        std::string shown;
+        for (const std::string& m : model.messages)
+            shown += terminalText(m) + "\n";
+        return shown;
+    }
 
     void build(bool withProcessing = true)
     {
@@ -516,9 +526,9 @@ TEST_F(RurezPageTest, OverlongHostIsRefusedNeverCut)
     EXPECT_EQ(host.text(), longest);
 
     ASSERT_TRUE(loadFile("[Rurez]\r\nIP address=rds.example.org\r\n"));
-    testing::internal::CaptureStderr();
+    model.messages.clear();
     ASSERT_TRUE(loadFile("[Rurez]\r\nIP address=" + tooLong + "\r\n"));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = shownMessages();
     tree->refreshPageStates();
     EXPECT_STREQ(published().host, "rds.example.org");
     EXPECT_NE(err.find("\n[Rurez] IP address=\"" + std::string(40, 'h') + "...\" (72 characters): Target server "
@@ -531,11 +541,11 @@ TEST_F(RurezPageTest, OverlongHostIsRefusedNeverCut)
 // their control characters escaped, so that no value can act on the operator's terminal.
 TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
 {
-    testing::internal::CaptureStderr();
+    model.messages.clear();
     ASSERT_TRUE(loadFile("[Rurez]\r\n"
                          "Rurez OFF RT=" + std::string(5000, 'r') + "\r\n"
                          "Port=\x1B]0;TITLE\x07\x1B[2J99999\r\n"));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = shownMessages();
     tree->refreshPageStates();
     EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));
     EXPECT_EQ(published().port, 4001);
@@ -552,9 +562,9 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     std::string many = "[Rurez]\r\n";
     for (int i = 0; i < 40; ++i)
         many += "Unknown " + std::to_string(i) + "=" + std::string(60, 'u') + "\r\n";
-    testing::internal::CaptureStderr();
+    model.messages.clear();
     ASSERT_TRUE(loadFile(many));
-    const std::string crowded = testing::internal::GetCapturedStderr();
+    const std::string crowded = shownMessages();
     EXPECT_NE(crowded.find("[Rurez] Unknown 0: not a setting of this program, ignored\n"), std::string::npos)
         << crowded;
     EXPECT_NE(crowded.find("\nAlso [Rurez] Unknown "), std::string::npos) << crowded;
@@ -573,9 +583,9 @@ TEST_F(RurezPageTest, OverlongLineIsOneEntryWhateverItsLength)
     for (const std::size_t lineLength : {std::size_t{32767}, std::size_t{32767} * 32}) {
         SCOPED_TRACE(lineLength);
         const std::string value = std::string(lineLength - head.size(), 'r') + "Port=9999";
-        testing::internal::CaptureStderr();
+        model.messages.clear();
         ASSERT_TRUE(loadFile("[Rurez]\r\nPort=4700\r\n" + head + value + "\r\nEnabled=1\r\n"));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = shownMessages();
         tree->refreshPageStates();
         EXPECT_EQ(published().port, 4700);
         EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));

@@ -1,5 +1,6 @@
 #include "params/CopyItem.h"
 #include "params/EnumItem.h"
+#include "params/HexItem.h"
 #include "params/WidgetKind.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
@@ -596,8 +597,10 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
         EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
         EXPECT_EQ(host.languageIndexValue, step.inForce);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Kapot.kpw cannot be read as a language file"),
-              std::string::npos);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(model.messages.empty());
+    for (const std::string& message : model.messages)
+        EXPECT_NE(message.find("Kapot.kpw cannot be read as a language file"), std::string::npos) << message;
 }
 
 TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)
@@ -751,16 +754,15 @@ TEST_F(StandardTree, ABrokenLanguageFileKeepsTheTextsAndIsToldOnce)
     EXPECT_EQ(tree->languageLoads(), loads) << "nothing was loaded";
     const std::string told = "The language file " + dir.file("Broken.kpw")
                              + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
-    EXPECT_EQ(err, told + "\n");
+    EXPECT_EQ(err, "") << "the message channel shows it on the terminal; a copy on the error stream would be a second";
     EXPECT_EQ(model.messages, std::vector<std::string>{told});
 
     // A good language loads again, and the same broken file after it is told again.
     tree->loadLanguageFile(dir.path(), "");
     EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
     EXPECT_EQ(tree->languageLoads(), loads + 1);
-    testing::internal::CaptureStderr();
     tree->loadLanguageFile(dir.path(), "Broken");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_EQ(model.messages, (std::vector<std::string>{told, told}));
 }
 
 TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
@@ -944,4 +946,84 @@ TEST_F(StandardTree, RecentPresetRowsTravelWithTheWholeConfiguration)
     EXPECT_EQ(catalog.findByFileName(dir.file("A.kps"))->recentRank(), -1) << "rows after an empty name are not read";
     EXPECT_GE(catalog.lastRecentRank(), 7);
     host.catalog = nullptr;
+}
+
+// Sixteen-digit masks are stored as signed decimal numbers; each one read from the file is the
+// mask that is used and the one written back, every bit of it.
+TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    ScratchFolder dir;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        t.addItem(new HexItem(t.model(), t.itemData(), PARAM_CPU_AFFINITY_GUI, 16, 5, SettingsKey("h"),
+                              LabelPair("Quello Tone Configuration"), LabelPair("Affinity GUI"), ItemLabels("Mask|%llX")),
+                  f);
+    });
+    TreePages pages;
+    pages.allSettings = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    auto& mask = *dynamic_cast<HexItem*>(tree.itemById(PARAM_CPU_AFFINITY_GUI));
+
+    const struct {
+        const char* fileText;
+        unsigned long long mask;
+        const char* savedText;
+    } cases[] = {
+        {"72057594037927935", 0x00FFFFFFFFFFFFFFULL, "72057594037927935"},
+        {"9007199254740993", 0x0020000000000001ULL, "9007199254740993"},
+        {"9223372036854775807", 0x7FFFFFFFFFFFFFFFULL, "9223372036854775807"},
+        {"-9223372036854775808", 0x8000000000000000ULL, "-9223372036854775808"},
+        {"-9223372036854775807", 0x8000000000000001ULL, "-9223372036854775807"},
+        {"-1", ~0ULL, "-1"},
+        {"18446744073709551615", ~0ULL, "-1"},
+        {"9223372036854775809", 0x8000000000000001ULL, "-9223372036854775807"},
+        {"6.9", 6, "6"},
+        {"72057594037927935.75", 0x00FFFFFFFFFFFFFFULL, "72057594037927935"},
+    };
+    const std::string path = dir.file("masks.ini");
+    for (const auto& c : cases) {
+        mask.setIntValue(5);
+        model.messages.clear();
+        dir.write("in.ini", std::string("[Quello Tone Configuration]\r\nAffinity GUI=") + c.fileText + "\r\n");
+        ASSERT_TRUE(tree.loadSettingsFile(false, dir.file("in.ini"), ID_SAVE_TOTALINI, false, -1)) << c.fileText;
+        EXPECT_EQ(static_cast<unsigned long long>(mask.current()), c.mask) << c.fileText;
+        EXPECT_EQ(model.messages, std::vector<std::string>{}) << c.fileText << ": every mask is a value of the setting";
+        ASSERT_TRUE(tree.saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+        IniSectionMap back;
+        ASSERT_TRUE(readIniFile(false, path, back, nullptr));
+        EXPECT_EQ(back.value("Quello Tone Configuration", "Affinity GUI", ""), c.savedText) << c.fileText;
+    }
+}
+
+// A file of an older version has no CPU preferences: the conversion is told once per run, when
+// the instance's own file is read, and not for a preset.
+TEST_F(StandardTree, OlderCpuSettingsAreToldOnceAndNotForAPreset)
+{
+    const std::string path = dir.file("instance.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    const std::string notice = "No new style CPU preferences found, will use converted legacy settings";
+    auto told = [&](const std::function<void()>& load) {
+        testing::internal::CaptureStderr();
+        load();
+        const std::string err = testing::internal::GetCapturedStderr();
+        int n = 0;
+        for (auto at = err.find(notice); at != std::string::npos; at = err.find(notice, at + 1))
+            ++n;
+        return n;
+    };
+
+    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1)); }), 0)
+        << "a preset load is no start";
+    InstanceSettingsRead read;
+    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read)); }), 1);
+    EXPECT_EQ(told([&] {
+                  ASSERT_TRUE(tree->loadChangedSettingsFile(path, false, read));
+                  ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read));
+                  ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+              }),
+              0)
+        << "reloads and preset loads say nothing more";
 }

@@ -336,3 +336,38 @@ TEST(SchedulerThreadLifecycle, AFaultEndsTheThreadUntilAStop)
     EXPECT_TRUE(host.waitForLoads(2));
     thread.stop();
 }
+
+// A row whose file failed and then loads (its name mended) says so, which takes the failure off
+// the window's notice line.
+TEST_F(SchedulerCycle, ARowThatLoadsAfterItsFailureSaysSo)
+{
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    host.table.setEnabled(true);
+    host.table.setRowTime(0, "mon 06:00");
+    host.table.setRowFile(0, "/p/mornign.kps");
+    host.table.rebuildTable();
+    clock.now = timeOfWeekSeconds(1, 6, 30, 0);
+
+    host.loadResult = false;
+    thread.runCycle();
+    MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_MESSAGE);
+
+    host.loadResult = true;
+    host.table.setRowFile(0, "/p/morning.kps");
+    host.table.rebuildTable();
+    thread.runCycle();
+    ASSERT_EQ(host.loads.size(), 2u);
+    EXPECT_EQ(host.table.rowInForce(), 0);
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" was loaded: \"/p/morning.kps\"");
+
+    host.table.setRowFile(0, "/p/evening.kps");
+    host.table.rebuildTable();
+    thread.runCycle();
+    EXPECT_EQ(host.loads.size(), 3u);
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "a load after a load is no news";
+}

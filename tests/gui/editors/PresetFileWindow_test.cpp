@@ -150,7 +150,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
         EXPECT_TRUE(said(*program,
                          "The current settings could not be exported to " + (locked() / "studio_b.rurez").string()
                              + ": Read-only file system.",
-                         2))
+                         1))
             << program->output();
         EXPECT_TRUE(said(*program, "Did not export current settings\n", 1)) << program->output();
     } else {
@@ -167,7 +167,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, current));
     const std::string already = "The preset \"studio_b\" by Unknown author in " + current.string()
                               + " is in the preset list already; it was not imported again.";
-    EXPECT_TRUE(said(*program, already, 2)) << program->output();
+    EXPECT_TRUE(said(*program, already, 1)) << program->output();
     EXPECT_EQ(presetFiles(), 2u);
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:load", 30000));
@@ -188,7 +188,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
         EXPECT_TRUE(said(*program,
                          "The file " + (home_ / file.name).string() + " is not a settings or preset file ("
                              + file.reason + "); no preset was imported.",
-                         2))
+                         1))
             << program->output();
     }
     EXPECT_EQ(presetFiles(), 2u) << "a file that is no preset was copied";
@@ -219,7 +219,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
         EXPECT_TRUE(said(*program,
                          "The preset could not be exported to " + (locked() / "exported.rurez").string()
                              + ": Read-only file system.",
-                         2))
+                         1))
             << program->output();
         EXPECT_TRUE(said(*program, "Did not export preset\n", 1)) << program->output();
     }
@@ -237,7 +237,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     EXPECT_TRUE(said(*program,
                      "The preset \"Morning Show\" by Anna in " + exported.string()
                          + " is in the preset list already; it was not imported again.",
-                     2))
+                     1))
         << program->output();
     EXPECT_EQ(presetFilesNamed("Morning Show").size(), 1u) << "the import added a copy";
     EXPECT_EQ(presetFiles(), 2u);

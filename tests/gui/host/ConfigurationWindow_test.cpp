@@ -187,9 +187,8 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
     EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
-    // Once on standard error and once as the window's message, which the window program also
-    // writes to its output.
-    EXPECT_EQ(occurrences(program.output(), told), 2u) << program.output();
+    // Once, as the window's message, which the window program also writes to its output.
+    EXPECT_EQ(occurrences(program.output(), told), 1u) << program.output();
     // The language the next start takes is the working one, not the refused file.
     EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
 }

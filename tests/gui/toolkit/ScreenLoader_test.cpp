@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +130,38 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         EXPECT_NE(problem.find(user + "/layout.json"), std::string::npos) << "the report names the file";
         EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
         EXPECT_EQ(screen->pageRegistry().pageByUrl("/x"), nullptr) << "nothing of the broken file stays";
+    }
+}
+
+// An entry named "layout.json" that is no file to read is said, with its path and what it is, and
+// the built-in description is used; a pipe or a device is never opened.
+TEST_F(ScreenLoading, ALayoutThatIsNoFileIsReported)
+{
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); }, "it is a folder"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a named pipe (FIFO)"},
+        {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "it is a device"},
+        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
+         "it is a link to nothing"},
+    };
+    for (const auto& c : cases) {
+        const std::string user = folder(std::string("odd ") + c.what);
+        const std::string program = folder(std::string("program ") + c.what);
+        std::ofstream(program + "/layout.json") << kSmallLayout;
+        c.make(user + "/layout.json");
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({user, program}, problem, source);
+        ASSERT_NE(screen, nullptr) << c.what;
+        EXPECT_EQ(problem, "The screen description " + user + "/layout.json cannot be read: " + c.why
+                               + "; the built-in screen is used instead.")
+            << c.what;
+        EXPECT_EQ(source, "") << c.what;
+        EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << c.what;
     }
 }
 

@@ -237,3 +237,26 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
         EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << c.whole << "/" << c.own;
     }
 }
+
+// A group the preset has no state for is said by its name on standard error and counts as
+// unknown; a group with a state is looked up in silence.
+TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
+{
+    auto tree = make(0);
+    PresetRecord record;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
+    testing::internal::CaptureStderr();
+    tree->refreshMarks(&record, 0, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const SettingsGroupTree::SubLevelNode* io = tree->findNode(ID_SUBLEVEL_IO);
+    ASSERT_NE(io, nullptr);
+    PresetRecord without;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        if (n.id != ID_SUBLEVEL_IO)
+            without.setContentState(n.id, 1);
+    });
+    testing::internal::CaptureStderr();
+    tree->refreshMarks(&without, 0, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find sublevel ID_SUBLEVEL_IO\n");
+}
