@@ -202,9 +202,14 @@ TEST_F(ProgramTest, RunningInstance_RunsFrameworkBAlone)
     ProgramRun run({}, home.path());
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForOutput(kRunning)) << run.output() << run.errors();
-    // The runner's processing thread starts once the instance is built and attached.
+    // The runner's processing thread starts once the instance is built and attached. The low
+    // latency road's slot set-up thread runs only while it prepares its slots at the start, so
+    // the names are read until the start's threads have settled.
+    const auto settled = [](std::map<std::string, int>& n) {
+        return n["Processing"] > 0 && n["ChainSetup"] == 1 && n["DftSetup"] == 1 && n["Framework<LQLL>"] == 1;
+    };
     std::map<std::string, int> names = threadNames(run.pid());
-    for (const int64_t until = processClockMs() + kGenerousMs; names["Processing"] == 0 && processClockMs() < until;
+    for (const int64_t until = processClockMs() + kGenerousMs; !settled(names) && processClockMs() < until;
          names = threadNames(run.pid()))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string seen;

@@ -343,8 +343,21 @@ TEST(JackRoad, ServerThatStopsAndComesBack_IsToldOncePerChangeAndTruly)
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count();
     ASSERT_TRUE(connected) << "the program's ports did not come back\n" << said(run);
     EXPECT_LE(waited, kPortsBackMs) << "ms from the server's return to the program's ports\n" << said(run);
-    client.disconnect("system:capture_1", "zorvikrurez:in_1");
     ASSERT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << said(run);
+    // The return joins the physical capture port as a first start does (the join may make it a
+    // moment after the ports appear); the operator then takes it off, and it stays off.
+    const auto joinedUntil = Clock::now() + std::chrono::milliseconds(kRecoveryMs);
+    const auto joined = [&] {
+        const std::vector<std::string> now = client.connectionsOf("zorvikrurez:in_1");
+        return std::find(now.begin(), now.end(), "system:capture_1") != now.end();
+    };
+    while (!joined() && Clock::now() < joinedUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(joined()) << "the return did not join the physical capture port\n" << said(run);
+    // The test's own patch, made again now that the program's client is surely active (JACK
+    // refuses a connection to the ports of a client that is not active yet).
+    ASSERT_TRUE(client.connectTo("zorvikrurez")) << said(run);
+    client.disconnect("system:capture_1", "zorvikrurez:in_1");
     run.waitForOutput("never printed", 2000);
     EXPECT_EQ(client.connectionsOf("zorvikrurez:in_1"), std::vector<std::string> {"rureztexts:tone_1"}) << said(run);
     client.close();

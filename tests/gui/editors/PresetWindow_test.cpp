@@ -100,7 +100,12 @@ TEST_F(PresetWindowTest, PresetSavedWithAGroupLeftOutIsFoundBySearchAndLoaded)
     ASSERT_NE(preAmp, std::string::npos) << "the processing group's own settings are in\n" << text;
     // A value of the file changed behind the program's back: the load will take it.
     text.replace(preAmp, 17, "Pre amplifier=2\r\n");
-    std::ofstream(saved, std::ios::binary | std::ios::trunc) << text;
+    {
+        // Written aside and renamed over it, so the program never reads the file half written.
+        const std::string aside = saved + ".edit";
+        std::ofstream(aside, std::ios::binary | std::ios::trunc) << text;
+        std::filesystem::rename(aside, saved);
+    }
 
     // Found by search; the other preset is not.
     ASSERT_TRUE(shown("presets:search", 30000)) << "the presets popup is not in view\n" << widgetMap();
