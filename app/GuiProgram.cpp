@@ -109,6 +109,10 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     screen->setHomePage(homePage, [](const std::string& address) {
         return os_runProgram({"xdg-open", address}) == 0;
     });
+    std::string profilePage, hashtagPage;
+    os_getEnvironment("ZORVIKRUREZ_PROFILE_PAGE", profilePage);
+    os_getEnvironment("ZORVIKRUREZ_HASHTAG_PAGE", hashtagPage);
+    screen->setSocialPages(profilePage, hashtagPage);
     if (const char* mapFile = std::getenv("ZORVIKRUREZ_WIDGET_MAP"))
         screen->setWidgetMapFile(mapFile);
     // The About popup opens on the popup frame when the About action asks for it.
@@ -116,7 +120,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
         if (SettingsItem* aboutItem = model->itemById(ID_ENUMACTION_ABOUT)) {
             auto about = std::make_unique<AboutPopup>(screen->context(), aboutItem, model->itemById(NOSAVEPARAM_SWUPTIME),
                                                       model->itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE),
-                                                      *screen->popupFrame());
+                                                      *screen->popupFrame(),
+                                                      [this](int32_t) { instance_.pageLinks().openWebPage("profile"); },
+                                                      [this](int32_t) { instance_.pageLinks().openWebPage("hashtag"); });
             about_ = about.get();
             screen->popupFrame()->adopt(std::move(about));
         }
@@ -134,6 +140,9 @@ void GuiProgram::takePageRequests(Screen& screen)
         about_->show();
     if (links.takeHomePageRequest())
         screen.openHomePage();
+    for (int which = 0; which < 2; ++which)
+        if (links.takeSocialPageRequest(which))
+            screen.openSocialPage(which);
     if (const char* notice = links.takeAddressNotice())
         screen.showNotice(notice);
     int mode = 0;

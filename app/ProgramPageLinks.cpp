@@ -198,11 +198,15 @@ void ProgramPageLinks::clearRecentPresets()
 
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
-    // Only the home page has an address (the one the user configured); the help and download
+    // Only the home page and the social-media pages have addresses (the ones the user configured); the help and download
     // pages have none in this program. The press is answered on standard error, and in the
     // window when there is one (it takes the notice on its next frame).
     if (which == "home") {
         homePageRequested_.store(true);
+        return;
+    }
+    if (which == "profile" || which == "hashtag") {
+        socialPageRequested_[which == "profile" ? 0 : 1].store(true);
         return;
     }
     const char* text = which == "help"       ? "No address is known for the help page."

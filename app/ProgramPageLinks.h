@@ -83,6 +83,8 @@ public:
     // The window's side: true once per request.
     bool takeAboutRequest() { return aboutRequested_.exchange(false); }
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
+    // The social-media profile (0) and hashtag (1) pages.
+    bool takeSocialPageRequest(int which) { return socialPageRequested_[which & 1].exchange(false); }
     // The notice of a web page the program has no address for, once per press; null when none.
     const char* takeAddressNotice() { return addressNotice_.exchange(nullptr); }
     bool takeTrayRequest() { return trayRequested_.exchange(false); }
@@ -129,6 +131,7 @@ private:
     std::atomic<Model*> model_{nullptr};
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
+    std::atomic<bool> socialPageRequested_[2] = {false, false};
     std::atomic<const char*> addressNotice_{nullptr};
     std::atomic<PresetRecord*> presetToShow_{nullptr};
     std::atomic<int> presetMode_{0};

@@ -10,6 +10,12 @@ namespace {
 
 constexpr int32_t kGlobeGlyph = 0xF0AC;
 constexpr int32_t kIconFace = 14;
+// The social-media buttons: brand glyphs, icon only, in the plain look of style code 1.
+constexpr int32_t kBrandFace = 15;
+constexpr int32_t kProfileGlyph = 0xF082;
+constexpr int32_t kHashtagGlyph = 0xF081;
+constexpr int16_t kSocialStyleCode = 1;
+constexpr int kSocialButtonStyle = 22;
 constexpr int kCaptionStyle = 33;
 constexpr int kTextStyle = GuiContext::kPanelTextStyle;
 
@@ -131,10 +137,15 @@ std::vector<std::string> AboutPopup::creditTexts()
 }
 
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
-                       SettingsItem* websiteItem, PageHost& host)
+                       SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
+                       ModelAction::Operation openHashtag)
     : PopupDialog(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
-      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1), buttonRow_(0), informationBox_(1),
-      creditsBox_(1), creditsScroll_(&creditsBox_, false)
+      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1),
+      profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),
+      hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
+      profileButton_(context, kBrandFace, kProfileGlyph, &profileAction_, std::string(), nullptr, false, kSocialStyleCode),
+      hashtagButton_(context, kBrandFace, kHashtagGlyph, &hashtagAction_, std::string(), nullptr, false, kSocialStyleCode),
+      buttonRow_(0), socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(&creditsBox_, false)
 {
     initForItem(aboutItem, &host);
     // A host shows the first popup it gets until told otherwise: this one opens on request.
@@ -161,6 +172,14 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     if (website_)
         buttonRow_.addChild(website_.get());
     informationBox_.addChild(&buttonRow_);
+    profileButton_.setStyle(context.style(kSocialButtonStyle));
+    hashtagButton_.setStyle(context.style(kSocialButtonStyle));
+    socialBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    socialBox_.addChild(&profileButton_);
+    socialBox_.addChild(&hashtagButton_);
+    socialBox_.setPacking(2);
+    socialBox_.setSizePolicy(2, 4);
+    informationBox_.addChild(&socialBox_);
 
     creditsBox_.attachToRegion(context.region(RegionId::popupBody));
     for (const std::string& credit : creditTexts())
@@ -181,6 +200,7 @@ AboutPopup::~AboutPopup()
     contentBox().removeAllChildren();
     row_.removeAllChildren();
     buttonRow_.removeAllChildren();
+    socialBox_.removeAllChildren();
     informationBox_.removeAllChildren();
     creditsBox_.removeAllChildren();
     credits_.clear();

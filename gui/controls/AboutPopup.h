@@ -1,10 +1,12 @@
 #pragma once
 
 #include "gui/controls/ActionItemButton.h"
+#include "gui/controls/DelegateButton.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
+#include "params/ModelAction.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +18,8 @@ class SettingsItem;
 
 // The About popup of the About action item: the product line with the program's version, the
 // notice text, the running time of the program (following its read-out item), a button that
-// opens the home page, and, in a scrolling column beside them, the credits of the libraries,
+// opens the home page, two icon buttons that open the social-media profile and hashtag pages,
+// and, in a scrolling column beside them, the credits of the libraries,
 // fonts and services this program is built with, each with its licence terms. Built once over
 // the window's popup frame, which shows it when the About action asks. GUI thread only.
 class AboutPopup : public PopupDialog {
@@ -30,9 +33,11 @@ public:
     static std::vector<std::string> creditTexts();
 
     // aboutItem: the About action (title, binding); uptimeItem: the running-time read-out;
-    // websiteItem: the home page button's item; host: where the popup opens (it adopts it).
+    // websiteItem: the home page button's item; host: where the popup opens (it adopts it);
+    // openProfile, openHashtag: what the two social-media buttons run, as actions of the About
+    // item's model (nothing when empty).
     AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem, SettingsItem* websiteItem,
-               PageHost& host);
+               PageHost& host, ModelAction::Operation openProfile = {}, ModelAction::Operation openHashtag = {});
     ~AboutPopup() override;
 
     // Appends one credit.
@@ -43,6 +48,9 @@ public:
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
     ActionItemButton* websiteButton() { return website_.get(); }
+    // 0 the profile page's button, 1 the hashtag page's.
+    DelegateButton& socialButton(int which) { return which == 0 ? profileButton_ : hashtagButton_; }
+    BoxContainer& socialBox() { return socialBox_; }
 
     // The popup's region: the credits are three region widths wide, the information two.
     void onSizeChanged() override;
@@ -55,8 +63,13 @@ private:
     TextLabel notice_;
     std::unique_ptr<ValueText> runningTime_;
     std::unique_ptr<ActionItemButton> website_;
+    ModelAction profileAction_;
+    ModelAction hashtagAction_;
+    DelegateButton profileButton_;
+    DelegateButton hashtagButton_;
     // The button row under the texts (a button keeps its width in a row).
     BoxContainer buttonRow_;
+    BoxContainer socialBox_;
     BoxContainer informationBox_;
     std::vector<std::unique_ptr<TextLabel>> credits_;
     BoxContainer creditsBox_;

@@ -155,6 +155,8 @@ SliderControl::~SliderControl()
         legend_->currentControl = nullptr;
     }
     binding_.reset();
+    // The parts that leave below re-evaluate the slider's visibility, which tells the binding.
+    setBinding(nullptr);
     entry_.ownerLeaveEditMode = nullptr;
     // The parts leave their boxes while every box still lives.
     editView_.removeAllChildren();

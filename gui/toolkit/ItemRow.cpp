@@ -6,6 +6,20 @@
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/TitleRow.h"
+
+namespace {
+
+// The fold chevron: down while expanded, right while folded.
+constexpr int32_t kExpanderFace = 16;
+constexpr int32_t kChevronDown = 0xF078;
+constexpr int32_t kChevronRight = 0xF054;
+constexpr int kExpanderStyle = 24;
+constexpr int kExpanderIconStyle = 60;
+// State bit of a disabled widget.
+constexpr uint32_t kDisabledState = 16;
+
+} // namespace
 
 ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), ListGroup(popup), rowBox_(1, false)
 {
@@ -30,8 +44,59 @@ ItemRow::~ItemRow()
     const std::vector<Widget*> cells = rowBox_.cells();
     for (Widget* cell : cells)
         rowBox_.removeChild(cell);
+    if (expander_ && title_)
+        title_->monitorGroup().removeChild(expander_.get());
+    expander_.reset();
     lists_.clear();
     groups_.clear();
+}
+
+void ItemRow::addExpander(const GuiContext& context)
+{
+    if (!title_ || expander_)
+        return;
+    expander_ = std::make_unique<IconSwitch>(*context.regions, kExpanderFace, kChevronDown, kExpanderFace, kChevronRight);
+    expander_->setStyle(context.style(kExpanderStyle));
+    expander_->iconA().setStyle(context.style(kExpanderIconStyle));
+    expander_->iconB().setStyle(context.style(kExpanderIconStyle));
+    expander_->setCurrentIndex(1);
+    expanderPress_.bind(this, &ItemRow::onExpanderPress);
+    expanderMove_.bind(this, &ItemRow::onExpanderMove);
+    expander_->subscribeMessage(EVENT_LEFT_PRESS, &expanderPress_);
+    expander_->subscribeMessage(EVENT_POINTER_MOVE, &expanderMove_);
+    expander_->setCursor(CURSOR_HAND);
+    title_->addWidget(expander_.get());
+}
+
+bool ItemRow::onExpanderPress(HostWindow* window)
+{
+    if (!expander_->tryCapturePointer(window))
+        return false;
+    showExpanded(!expanded_);
+    return true;
+}
+
+bool ItemRow::onExpanderMove(HostWindow* window)
+{
+    return expander_->applyCursor(window);
+}
+
+void ItemRow::showExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    expander_->setCurrentIndex(expanded ? 1 : 0);
+    rowBox_.setForcedShown(expanded);
+    setSizePolicy(4, expanded ? 4 : 0);
+}
+
+void ItemRow::setExpandedAll(bool expanded)
+{
+    ListGroup::setExpandedAll(expanded);
+    for (const auto& group : groups_)
+        if (auto* g = dynamic_cast<ListGroup*>(group.get()))
+            g->setExpandedAll(expanded);
+    if (expander_)
+        showExpanded(expanded);
 }
 
 ListWidget* ItemRow::addMenu(SettingsItem* item, bool advanced, const std::string& url)
@@ -79,5 +144,10 @@ MeterBar* ItemRow::createMeterBar()
 
 bool ItemRow::isHideRequested()
 {
-    return hideRequested_ || allMembersHidden();
+    if (hideRequested_ || (title_ && title_->hasState(kDisabledState)))
+        return true;
+    // A folded row keeps its title in view.
+    if (expander_ && !expanded_)
+        return false;
+    return allMembersHidden();
 }

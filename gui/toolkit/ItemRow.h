@@ -1,7 +1,9 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GridContainer.h"
+#include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/TitleRow.h"
 
@@ -13,8 +15,9 @@ class MeterBar;
 
 // A section of a page or popup: an optional title area (the section item's caption and its
 // title widgets) above its menus, control groups and list groups, side by side in lines that
-// wrap (at most the blocks-per-line setting in a line). It hides itself while every member is
-// hidden.
+// wrap (at most the blocks-per-line setting in a line). It hides itself while its title is
+// hidden or disabled, or every member is hidden or disabled. A row with a title can be made
+// foldable: a chevron at the title's end then shows or hides the members.
 class ItemRow : public BoxContainer, public ListGroup {
 public:
     ItemRow(PopupDialog* popup, SettingsItem* item);
@@ -25,13 +28,28 @@ public:
     ControlGroup* addControlGroup(SettingsItem* item);
     ListManagerGroup* addListGroup(SettingsItem* item, bool hasHeaders, bool advanced);
     MeterBar* createMeterBar();
+    // Puts the fold chevron at the end of the title (down while expanded, right while folded);
+    // nothing for a row without title or with a chevron already.
+    void addExpander(const GuiContext& context);
+    IconSwitch* expander() const { return expander_.get(); }
+    bool expanded() const { return expanded_; }
+    // Expands or folds every menu and group of the row, and the row itself when it folds.
+    void setExpandedAll(bool expanded) override;
     TitleRow* titleArea() { return title_.get(); }
     GridContainer& rowBox() { return rowBox_; }
 
     bool isHideRequested() override;
 
 private:
+    bool onExpanderPress(HostWindow* window);
+    bool onExpanderMove(HostWindow* window);
+    void showExpanded(bool expanded);
+
     std::unique_ptr<TitleRow> title_;
     GridContainer rowBox_;
+    std::unique_ptr<IconSwitch> expander_;
+    bool expanded_ = true;
+    MemberDelegate<ItemRow> expanderPress_;
+    MemberDelegate<ItemRow> expanderMove_;
     std::vector<std::unique_ptr<Widget>> groups_;
 };

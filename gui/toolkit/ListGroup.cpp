@@ -14,8 +14,9 @@ void ListGroup::setExpandedAll(bool expanded)
 
 bool ListGroup::allMembersHidden() const
 {
+    // State bit 16: the widget is disabled.
     for (const Widget* w : members())
-        if (!w->hiddenApplied() && !w->floating())
+        if (!w->hiddenApplied() && !w->floating() && !w->hasState(16))
             return false;
     return true;
 }

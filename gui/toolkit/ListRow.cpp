@@ -27,11 +27,12 @@ bool ListRow::applyHidden(bool notify)
 
 Widget* ListRow::addWidget(Widget* widget, bool advanced, float weight, SettingsItem* item)
 {
-    (void)weight;
     (void)item;
     if (widget == nullptr)
         return nullptr;
     addChild(widget);
+    if (list_ != nullptr)
+        list_->addLaneControl(widget, weight);
     if (advanced) {
         advancedCells_.push_back(widget);
         widget->setForcedShown(list_ == nullptr || list_->expanded());

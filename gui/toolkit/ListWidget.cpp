@@ -1,5 +1,7 @@
 #include "gui/toolkit/ListWidget.h"
 
+#include <algorithm>
+
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
@@ -70,6 +72,33 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
 ListWidget::~ListWidget()
 {
     binding_.reset();
+}
+
+void ListWidget::addLaneControl(Widget* widget, float weight)
+{
+    if (laneLayout_ == nullptr || widget == nullptr)
+        return;
+    laneControls_.push_back(std::make_unique<MeterLaneControl>(widget));
+    const Insets in = regionInsets();
+    // A control without a weight of its own keeps its width.
+    laneLayout_->addItem(this, laneControls_.back().get(), std::max(weight, 0.0f), size().width - in.left - in.right);
+}
+
+bool ListWidget::participates() const
+{
+    if (hidden())
+        return false;
+    if (expanded_)
+        return true;
+    for (const auto& row : rows_)
+        if (row->advanced() || row->hasAdvanced())
+            return false;
+    return true;
+}
+
+int32_t ListWidget::extent() const
+{
+    return laneLayout_ == nullptr ? -1 : measuredMinimum().width;
 }
 
 ListRow* ListWidget::addRow(bool advanced, bool headerLine)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gui/host/MeterBarLayout.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/DisplayText.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ListRow.h"
+#include "gui/toolkit/MeterLaneControl.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +22,9 @@ class SettingsItem;
 // columns and cells are hidden while the menu is collapsed; a chevron beside the title expands
 // it, and a menu without a caption of its own gives the chevron the caption "Advanced
 // settings". The menu follows its item's visibility and hides while none of its cells would
-// show, expanded or not.
-class ListWidget : public BoxContainer {
+// show, expanded or not. In a meter bar the menu is a lane of the bar's width distribution: its
+// controls share the bar's width with those of the other menus.
+class ListWidget : public BoxContainer, public MeterBarLane {
 public:
     ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag, int32_t mode);
     ~ListWidget() override;
@@ -51,6 +54,16 @@ public:
     bool isHideRequested() override;
     const TextLabel& advancedCaption() const { return advancedCaption_; }
 
+    // Makes the menu a lane of a meter bar's width distribution (before its controls come).
+    void bindLaneLayout(MeterBarLayout* layout) { laneLayout_ = layout; }
+    MeterBarLayout* laneLayout() const { return laneLayout_; }
+    // A control of one of the menu's columns joins the distribution with its weight.
+    void addLaneControl(Widget* widget, float weight);
+    // MeterBarLane: the menu takes part while shown and either expanded or without advanced
+    // cells; it claims its minimum width (-1 outside a meter bar).
+    bool participates() const override;
+    int32_t extent() const override;
+
     bool onTitlePress(HostWindow* window);
     bool onExpandPress(HostWindow* window);
     bool onCaptionPress(HostWindow* window);
@@ -70,6 +83,8 @@ protected:
     BoxContainer rowsBox_;
     std::vector<std::unique_ptr<ListRow>> rows_;
     std::unique_ptr<ItemBinding> binding_;
+    MeterBarLayout* laneLayout_ = nullptr;
+    std::vector<std::unique_ptr<MeterLaneControl>> laneControls_;
     MemberDelegate<ListWidget> titlePress_;
     MemberDelegate<ListWidget> titleMove_;
     MemberDelegate<ListWidget> expandPress_;

@@ -6,25 +6,29 @@
 
 #include <algorithm>
 
-MeterBar::MeterBar(PopupDialog* popup) : BoxContainer(0), ListGroup(popup), inner_(0)
+MeterBar::MeterBar(PopupDialog* popup)
+    : ScrollPanel(popup->context(), new BoxContainer(0), true), ListGroup(popup), ownRegion_(),
+      inner_(static_cast<BoxContainer*>(content()))
 {
     const GuiContext& context = popup->context();
+    setVerticalScroll(false);
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));
     setSizePolicy(4, 0);
+    applyLayout(context.region(RegionId::meterBar));
     // The menus keep the gaps of the bar's region.
     if (region_ != nullptr)
         ownRegion_.setSpacing(region_->spacing());
-    inner_.attachToRegion(&ownRegion_);
-    inner_.setSizePolicy(4, 0);
-    inner_.setPacking(1);
-    addChild(&inner_);
+    lastRegionWidth_ = regionWidth();
+    inner_->attachToRegion(&ownRegion_);
+    inner_->setSizePolicy(4, 0);
+    inner_->setPacking(1);
 }
 
 MeterBar::~MeterBar()
 {
     lists_.clear();
-    removeChild(&inner_);
+    removeChild(inner_.get());
 }
 
 ListWidget* MeterBar::addMenu(SettingsItem* item, bool advanced, const std::string& url)
@@ -32,7 +36,9 @@ ListWidget* MeterBar::addMenu(SettingsItem* item, bool advanced, const std::stri
     lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0));
     ListWidget* list = lists_.back().get();
     (void)advanced;
-    inner_.addChild(list);
+    list->bindLaneLayout(&lanes_);
+    lanes_.addLane(list);
+    inner_->addChild(list);
     return list;
 }
 
@@ -57,28 +63,33 @@ void MeterBar::setReservedHeight(int32_t h)
     }
     // While a height is reserved the bar stands at what its region leaves it (never below what
     // its meters need); without one it takes its meters' natural height.
-    inner_.setFixedSize(Size {kUnset, reservedHeight_ >= 0 ? 0 : kUnset});
+    inner_->setFixedSize(Size {kUnset, reservedHeight_ >= 0 ? 0 : kUnset});
 }
 
 int32_t MeterBar::freeHeight() const
 {
     if (reservedHeight_ == -1)
         return 0;
-    return heightLimit() - inner_.measuredMinimum().height;
+    return heightLimit() - inner_->measuredMinimum().height;
 }
 
 int32_t MeterBar::slackHeight() const
 {
-    const Insets in = inner_.regionInsets();
-    const int32_t needed = in.top + in.bottom + inner_.decorationSize().height + inner_.minimumSize().height;
-    return inner_.measuredMinimum().height - needed;
+    const Insets in = inner_->regionInsets();
+    const int32_t needed = in.top + in.bottom + inner_->decorationSize().height + inner_->minimumSize().height;
+    return inner_->measuredMinimum().height - needed;
+}
+
+bool MeterBar::isHideRequested()
+{
+    return hideRequested_ || allMembersHidden();
 }
 
 bool MeterBar::spacingChanged()
 {
     if (region_ != nullptr)
         ownRegion_.setSpacing(region_->spacing());
-    return BoxContainer::spacingChanged();
+    return ScrollPanel::spacingChanged();
 }
 
 void MeterBar::propagateLayoutChange()
@@ -86,4 +97,46 @@ void MeterBar::propagateLayoutChange()
     if (reservedHeight_ >= 0)
         setReservedHeight(reservedHeight_);
     Widget::propagateLayoutChange(this);
+}
+
+int32_t MeterBar::regionWidth() const
+{
+    return region_ != nullptr && region_->sizeSet() ? std::max(region_->size().width, 0) : 0;
+}
+
+int32_t MeterBar::laneWidth(int32_t barWidth) const
+{
+    const Insets in = regionInsets();
+    return barWidth - in.left - in.right;
+}
+
+void MeterBar::onSizeChanged()
+{
+    const int32_t width = regionWidth();
+    if (width == lastRegionWidth_) {
+        ScrollPanel::onSizeChanged();
+        return;
+    }
+    lastRegionWidth_ = width;
+    Widget::propagateLayoutChange(this);
+}
+
+void MeterBar::arrangeChildren()
+{
+    lanes_.update(laneWidth_ != kUnset ? laneWidth_ : laneWidth(size_.width));
+    ScrollPanel::arrangeChildren();
+}
+
+void MeterBar::resize(Size proposed, bool defer)
+{
+    if (hidden_)
+        return;
+    if (proposed != size_) {
+        const Insets in = regionInsets();
+        const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
+        lanes_.setLeastUnit(std::max(lastRegionWidth_, inner / 7));
+        laneWidth_ = laneWidth(proposed.width);
+        lanes_.update(laneWidth_);
+    }
+    ScrollPanel::resize(proposed, defer);
 }

@@ -4,6 +4,7 @@
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/PageListener.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/Screen.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
 
@@ -88,5 +89,13 @@ MeterBar* Page::addMeterBar(SettingsItem* titleItem)
 {
     contentBox_.setPacking(2);
     ItemRow* row = addItemRow(titleItem);
-    return row->createMeterBar();
+    // A row with a title folds.
+    row->addExpander(context_);
+    MeterBar* bar = row->createMeterBar();
+    if (context_.screen != nullptr && titleItem != nullptr) {
+        const std::string id = std::to_string(titleItem->id());
+        context_.screen->nameWidget(row->expander(), "row-expander:" + id);
+        context_.screen->nameWidget(bar, "meter-row:" + id);
+    }
+    return bar;
 }

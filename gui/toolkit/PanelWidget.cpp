@@ -5,11 +5,23 @@
 void PanelWidget::addChild(Widget* child, bool makeMain)
 {
     Widget::addChild(child);
-    if (makeMain && child != main_) {
-        main_ = child;
-        updateHidden(false);
-        propagateLayoutChange(this);
-    }
+    if (makeMain)
+        setMainChild(child);
+}
+
+void PanelWidget::setMainChild(Widget* child)
+{
+    if (child == main_)
+        return;
+    main_ = child;
+    updateHidden(true);
+    propagateLayoutChange(this);
+}
+
+void PanelWidget::childLeft(Widget* child)
+{
+    if (child == main_)
+        main_ = nullptr;
 }
 
 bool PanelWidget::isInvisible()
@@ -47,10 +59,25 @@ void PanelWidget::layoutChildren(bool force)
     for (Widget* child : kids) {
         if (child->hidden())
             continue;
-        // Freely placed children (hints, popups on an overlay) keep their own size.
-        if (child->freePlacement() || child->floating())
+        if (child->floating() && !child->freePlacement()) {
             child->resize(child->measuredPreferred(), false);
-        else
+            continue;
+        }
+        if (!child->freePlacement()) {
             child->resize(contentSize_, false);
+            continue;
+        }
+        // A freely placed child gets the room beyond its position (a negative position counts
+        // as 0), at most what it prefers; what would still stand out is taken back by its
+        // scroll offset, so that it stays inside the panel.
+        const Point at = child->position();
+        Size room {contentSize_.width - std::max(at.x, 0), contentSize_.height - std::max(at.y, 0)};
+        const Size preferred = child->measuredPreferred();
+        if (preferred.width > 0)
+            room.width = std::min(room.width, preferred.width);
+        if (preferred.height > 0)
+            room.height = std::min(room.height, preferred.height);
+        child->resize(Size {std::max(room.width, 0), std::max(room.height, 0)}, false);
+        child->keepInside(contentSize_);
     }
 }

@@ -421,14 +421,31 @@ void Screen::setHomePage(std::string address, std::function<bool(const std::stri
 
 bool Screen::openHomePage()
 {
+    return openAddress(homePage_, "No home page address is set.");
+}
+
+void Screen::setSocialPages(std::string profile, std::string hashtag)
+{
+    socialPages_[0] = std::move(profile);
+    socialPages_[1] = std::move(hashtag);
+}
+
+bool Screen::openSocialPage(int which)
+{
+    return which == 0 ? openAddress(socialPages_[0], "No social-media profile page address is set.")
+                      : openAddress(socialPages_[1], "No social-media hashtag page address is set.");
+}
+
+bool Screen::openAddress(const std::string& address, const char* missing)
+{
     // What cannot be opened is said in the window too, where the press was made.
     std::string problem;
-    if (homePage_.empty())
-        problem = "No home page address is set.";
+    if (address.empty())
+        problem = missing;
     else if (!openAddress_)
-        problem = "Web pages cannot be opened here: " + homePage_;
+        problem = "Web pages cannot be opened here: " + address;
     else
-        return openAddress_(homePage_);
+        return openAddress_(address);
     std::fprintf(stderr, "%s\n", problem.c_str());
     showNotice(problem);
     return false;

@@ -115,6 +115,10 @@ public:
     // The product's home page, from the setting the program hands over; nothing without one.
     void setHomePage(std::string address, std::function<bool(const std::string&)> opener);
     bool openHomePage();
+    // The social-media profile (0) and hashtag (1) pages, opened with the home page's opener;
+    // a page without an address says so in the notice line.
+    void setSocialPages(std::string profile, std::string hashtag);
+    bool openSocialPage(int which);
     // Shows a notice line under the top bar (a problem the program reports); "" hides it.
     void showNotice(const std::string& text);
     const TextLabel& notice() const { return notice_.label(); }
@@ -164,6 +168,9 @@ public:
     bool moveKeyFocus(bool forward);
 
 private:
+    // Opens an address with the opener; without an address (or opener) the problem goes to
+    // standard error and the notice line.
+    bool openAddress(const std::string& address, const char* missing);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.
@@ -204,6 +211,7 @@ private:
     HostWindow* window_ = nullptr;
     Size client_ {};
     std::string homePage_;
+    std::string socialPages_[2];
     std::function<bool(const std::string&)> openAddress_;
     std::string widgetMapFile_;
     // The named widgets in the order they were named (a forgotten one leaves a gap, closed once

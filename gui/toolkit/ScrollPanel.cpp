@@ -62,6 +62,14 @@ ScrollPanel::~ScrollPanel()
     removeChild(&viewport_);
 }
 
+void ScrollPanel::childLeft(Widget* child)
+{
+    if (child == content_)
+        content_ = nullptr;
+    if (child == target_)
+        target_ = nullptr;
+}
+
 bool ScrollPanel::isInvisible()
 {
     if (content_ != nullptr && content_->hidden())
@@ -92,6 +100,8 @@ void ScrollPanel::arrangeChildren()
     int32_t* components[2] = {&mn.width, &mn.height};
     const int32_t caps[2] = {hint.width, hint.height};
     for (int axis = 0; axis < 2; ++axis) {
+        if (axis == 1 && !verticalScroll_)
+            continue;
         if (caps[axis] >= 0)
             *components[axis] = std::min(*components[axis], caps[axis]);
         else if (axis == 1 || horizontalScroll_)
@@ -131,7 +141,8 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
         // Across the flow the content takes the inner width (its lines wrap and its labels
         // elide down to their minimum); down the page it keeps its preferred height and scrolls,
         // since a widget's minimum height is what it can be squeezed to, not what it shows.
-        const Size proposal {inner.width, std::max(inner.height, content_->measuredPreferred().height)};
+        const Size proposal {inner.width, verticalScroll_ ? std::max(inner.height, content_->measuredPreferred().height)
+                                                          : inner.height};
         content_->resize(proposal, true);
         full = content_->allocatedSize();
         content_->assignSize(inner);

@@ -65,6 +65,8 @@ public:
     bool endContentDrag(HostWindow* window);
     bool canReleaseCapture() override { return dragPress_ == Point {kUnset, kUnset}; }
 
+    // A content that leaves is no longer scrolled.
+    void childLeft(Widget* child) override;
     bool isInvisible() override;
     void arrangeChildren() override;
     Size minimumSize() const override { return minimum_; }
@@ -73,6 +75,10 @@ public:
     // offsets and the fractions follow; clear: the fractions stay and the offsets follow.
     void layoutChildren(bool keepOffsets) override;
     bool spacingChanged() override { return false; }
+    // Off: the panel scrolls sideways only; the content takes the panel's inner height and
+    // the panel asks for the content's whole minimum height.
+    void setVerticalScroll(bool on) { verticalScroll_ = on; }
+    bool verticalScroll() const { return verticalScroll_; }
     void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;
     void forgetDescendant(Widget* w) override;
@@ -87,6 +93,7 @@ private:
     GuiContext context_;
     Widget* content_;
     bool horizontalScroll_;
+    bool verticalScroll_ = true;
     bool optionFlag_;
     bool viewportShown_ = false;
     Insets baseMargins_ {};

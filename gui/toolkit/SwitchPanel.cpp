@@ -1,20 +1,21 @@
 #include "gui/toolkit/SwitchPanel.h"
 
-#include "gui/host/Drawable.h"
-
 #include <algorithm>
 
 void SwitchPanel::addChild(Widget* child)
 {
     if (child == nullptr)
         return;
-    if (current_ == nullptr) {
+    const bool first = current_ == nullptr;
+    if (first) {
         current_ = child;
         child->unforceHide();
     } else {
         child->forceHide();
     }
     Widget::addChild(child);
+    if (first)
+        setMainChild(child);
 }
 
 int32_t SwitchPanel::addPage(Widget* page)
@@ -38,6 +39,8 @@ void SwitchPanel::setCurrent(Widget* child)
     current_ = child;
     if (child != nullptr)
         child->unforceHide();
+    // The panel takes the size of the page it shows.
+    setMainChild(child);
     auto it = std::find(pages_.begin(), pages_.end(), child);
     if (it != pages_.end())
         currentIndex_ = static_cast<int32_t>(it - pages_.begin());
@@ -59,21 +62,9 @@ void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
     Widget::setState(mask1, mask2, on);
 }
 
-void SwitchPanel::arrangeChildren()
+void SwitchPanel::childLeft(Widget* child)
 {
-    if (pages_.empty()) {
-        PanelWidget::arrangeChildren();
-        return;
-    }
-    // Every page counts, the hidden ones too (by their drawable), so switching keeps the size.
-    Size mn {0, 0}, mx {0, 0};
-    for (const Widget* page : pages_) {
-        const Size drawn = page->drawableSize();
-        mn = Size {std::max({mn.width, page->measuredMinimum().width, drawn.width}),
-                   std::max({mn.height, page->measuredMinimum().height, drawn.height})};
-        mx = Size {std::max({mx.width, page->measuredPreferred().width, drawn.width}),
-                   std::max({mx.height, page->measuredPreferred().height, drawn.height})};
-    }
-    boundsMinimum_ = mn;
-    boundsPreferred_ = mx;
+    PanelWidget::childLeft(child);
+    if (child == current_)
+        current_ = nullptr;
 }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-// Shows exactly one of its pages and keeps the size of the largest page, so that switching
-// never moves the layout: the first page added is shown, later ones are hidden; switching
-// sends the previous page EVENT_ESCAPE and hides it. A locked panel keeps its page when asked
+// Shows exactly one of its pages and takes the size of the page it shows (its main child): the
+// first page added is shown, later ones are hidden; switching sends the previous page
+// EVENT_ESCAPE and hides it. A locked panel keeps its page when asked
 // to show none. The pages belong to the panel's owner.
 class SwitchPanel : public PanelWidget {
 public:
@@ -26,7 +26,8 @@ public:
     bool locked() const { return locked_; }
 
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
-    void arrangeChildren() override;
+    // A page that leaves is neither shown nor listed any more.
+    void childLeft(Widget* child) override;
 
 private:
     std::vector<Widget*> pages_;

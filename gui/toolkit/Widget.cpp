@@ -92,6 +92,7 @@ Widget::~Widget()
     if (parent_ != nullptr) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_->childLeft(this);
     }
     for (Widget* child : children_)
         child->parent_ = nullptr;
@@ -118,6 +119,7 @@ bool Widget::removeChild(Widget* child)
     if (it == children_.rend())
         return false;
     children_.erase(std::next(it).base());
+    childLeft(child);
     child->setParent(nullptr);
     return true;
 }
@@ -801,22 +803,25 @@ void Widget::setContentOffset(int axis, int32_t value)
 
 void Widget::setPosition(Point p)
 {
-    if (freePlacement_ && parent_ != nullptr) {
-        // A freely placed widget (hint, legend) stays within its parent's area.
-        p.x = std::max(0, std::min(p.x, parent_->contentSize_.width - size_.width));
-        p.y = std::max(0, std::min(p.y, parent_->contentSize_.height - size_.height));
-    }
     if (p == position_)
         return;
     position_ = p;
-    if (scrolled_) {
+    if (freePlacement_ && parent_ != nullptr) {
+        // A freely placed widget (hint, legend, value menu) keeps the position it was given and
+        // stays within its parent's area through its scroll offset.
+        keepInside(parent_->contentSize_);
+    } else if (scrolled_) {
         // A scrolled widget stays inside its parent: its scroll offset is clamped against the
         // room left beyond its position, with its own size as the limit.
-        const Size l = (parent_ != nullptr && !parent_->hidden_) ? parent_->size_ : Size {};
-        Point room {l.width - p.x, l.height - p.y};
-        clampScrollOffset(room, Point {size_.width, size_.height});
+        keepInside((parent_ != nullptr && !parent_->hidden_) ? parent_->size_ : Size {});
     }
     updateAbsoluteRect();
+}
+
+bool Widget::keepInside(Size area)
+{
+    Point room {area.width - position_.x, area.height - position_.y};
+    return clampScrollOffset(room, Point {size_.width, size_.height});
 }
 
 bool Widget::clampScrollOffset(Point& requested, Point limit)
@@ -854,7 +859,7 @@ void Widget::updateAbsoluteRect()
     } else {
         Point abs = parent_ != nullptr ? Point {parent_->contentOrigin_.x + position_.x, parent_->contentOrigin_.y + position_.y}
                                        : position_;
-        if (scrolled_) {
+        if (scrolled_ || freePlacement_) {
             abs.x -= scrollOffset_.x;
             abs.y -= scrollOffset_.y;
         }

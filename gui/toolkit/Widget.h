@@ -80,6 +80,9 @@ public:
     virtual void addChild(Widget* child);
     // Removes a child; false when it is not one. childrenChanged is not called.
     virtual bool removeChild(Widget* child);
+    // Called on the parent when a child leaves it (removed or destroyed), before the parent
+    // re-measures: a container drops what it keeps of the child.
+    virtual void childLeft(Widget* child) { (void)child; }
     // Removes every child, the last first.
     virtual void removeAllChildren();
     // Moves widget to the top of newParent (see the rules in the implementation); false when
@@ -176,6 +179,9 @@ public:
     void setContentOffset(int axis, int32_t value);
     void setPosition(Point p);
     bool clampScrollOffset(Point& requested, Point limit);
+    // Sets the scroll offset that keeps the widget, at its position, within an area of the given
+    // size (its parent's); true when the offset changed.
+    bool keepInside(Size area);
     void setFixedSize(Size size);
     virtual bool setSizePolicy(int32_t x, int32_t y);
     void setFloating(bool on);

@@ -51,3 +51,33 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     EXPECT_EQ(about.creditsScroller().fixedSize().width, 600);
     EXPECT_EQ(about.informationBox().fixedSize().width, 400);
 }
+
+TEST_F(AboutPopupTest, TheSocialMediaButtonsRunTheirActionsUnderTheTexts)
+{
+    std::vector<int> opened;
+    AboutPopup about(context_, item(ID_ENUMACTION_ABOUT), item(NOSAVEPARAM_SWUPTIME),
+                     item(NOSAVEPARAM_BUTTON_VISITWEBSITE), layer_, [&](int32_t) { opened.push_back(0); },
+                     [&](int32_t) { opened.push_back(1); });
+    const struct {
+        int which;
+        int32_t glyph;
+    } buttons[] = {{0, 0xF082}, {1, 0xF081}};
+    for (const auto& b : buttons) {
+        DelegateButton& button = about.socialButton(b.which);
+        ASSERT_NE(button.icon(), nullptr) << b.which;
+        EXPECT_EQ(button.icon()->codePoint(), b.glyph) << b.which;
+        EXPECT_EQ(button.caption(), nullptr) << "an icon without caption";
+        EXPECT_EQ(button.styleCode(), 1);
+        EXPECT_EQ(button.parent(), &about.socialBox());
+        ASSERT_NE(button.action(), nullptr);
+        button.action()->run(0);
+    }
+    EXPECT_EQ(opened, (std::vector<int> {0, 1}));
+    const std::vector<Widget*>& info = about.informationBox().children();
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back(), &about.socialBox()) << "the social buttons stand last, under the website button";
+    ASSERT_TRUE(about.show());
+    layer_.resize(Size {1280, 800}, false);
+    EXPECT_FALSE(about.socialButton(0).hidden());
+    EXPECT_GT(about.socialButton(1).size().width, 0);
+}

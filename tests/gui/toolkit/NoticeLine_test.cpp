@@ -13,6 +13,7 @@
 #include "gui/host/FontFile.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <map>
 #include <string>
@@ -213,4 +214,39 @@ TEST_F(NoticeLineTest, TheCrossDismissesAReadNoticeAndGivesThePageItsRoomBack)
         EXPECT_TRUE(screen->noticeLine().outerRect().height() == 0 || screen->noticeLine().effectivelyHidden());
         EXPECT_EQ(screen->pageRegistry().outerRect().top, pageTop) << "the page moves back up";
     }
+}
+
+TEST_F(NoticeLineTest, AWebPageWithoutAnAddressIsSaidInTheNoticeLine)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> opened;
+    screen->setHomePage("", [&](const std::string& a) {
+        opened.push_back(a);
+        return true;
+    });
+    screen->setSocialPages("https://example.invalid/profile", "");
+    const struct {
+        std::function<bool()> open;
+        const char* notice; // "" when the address is opened
+    } cases[] = {
+        {[&] { return screen->openHomePage(); }, "No home page address is set."},
+        {[&] { return screen->openSocialPage(0); }, ""},
+        {[&] { return screen->openSocialPage(1); }, "No social-media hashtag page address is set."},
+    };
+    for (const auto& c : cases) {
+        screen->showNotice("");
+        testing::internal::CaptureStderr();
+        const bool done = c.open();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(done, c.notice[0] == '\0') << c.notice;
+        EXPECT_EQ(screen->notice().text(), c.notice);
+        EXPECT_EQ(said, c.notice[0] == '\0' ? std::string() : std::string(c.notice) + "\n");
+    }
+    EXPECT_EQ(opened, (std::vector<std::string> {"https://example.invalid/profile"}));
+    screen->setSocialPages("", "https://example.invalid/tag");
+    EXPECT_TRUE(screen->openSocialPage(1));
+    EXPECT_EQ(opened.back(), "https://example.invalid/tag");
+    EXPECT_FALSE(screen->openSocialPage(0));
+    EXPECT_EQ(screen->notice().text(), "No social-media profile page address is set.");
 }

@@ -1,0 +1,152 @@
+// The rows of a meter page read from a user's screen description: a titled row folds through its
+// chevron and through expand-all and collapse-all, and a row hides itself while its title or
+// every member is disabled; the meters of a row's bar share its width, and a bar too narrow for
+// them scrolls sideways.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/MeterBar.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "params/ParamIds.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLayout = R"({
+  "meterPage": {"page": 10707, "url": "/meters", "meterBars": [
+    {"title": 14104, "meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8093}]}]},
+    {"meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8092}]},
+                       {"menu": 13045, "menuWidgets": [{"widget": 10667}, {"widget": 10665}]}]}]},
+  "pages": [{"page": 13218, "url": "/rurez", "pageContents": []}]
+})";
+
+class MeterPageRows : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        std::ofstream(dir_.file("layout.json"), std::ios::trunc) << kLayout;
+        ScreenLoader loader(loaderSetup({dir_.path()}));
+        screen_ = loader.load();
+        ASSERT_NE(screen_, nullptr);
+        ASSERT_EQ(loader.problem(), "");
+        for (Page* page : screen_->pageRegistry().pages())
+            if (page->item() != nullptr && page->item()->id() == 10707)
+                meterPage_ = page;
+        ASSERT_NE(meterPage_, nullptr);
+        collectRows(meterPage_);
+        ASSERT_EQ(rows_.size(), 2u);
+        drawFrame(*screen_, Size {1024, 640});
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    void collectRows(Widget* w)
+    {
+        if (auto* row = dynamic_cast<ItemRow*>(w))
+            rows_.push_back(row);
+        for (Widget* child : w->children())
+            collectRows(child);
+    }
+
+    std::unique_ptr<Screen> screen_;
+    Page* meterPage_ = nullptr;
+    std::vector<ItemRow*> rows_;
+};
+
+} // namespace
+
+TEST_F(MeterPageRows, ATitledRowFoldsWithItsChevronAndWithExpandAll)
+{
+    ItemRow& titled = *rows_[0];
+    EXPECT_EQ(rows_[1]->expander(), nullptr) << "a row without title does not fold";
+    ASSERT_NE(titled.expander(), nullptr);
+    EXPECT_TRUE(titled.expanded());
+    EXPECT_EQ(titled.expander()->currentIndex(), 1) << "expanded: the chevron down";
+    EXPECT_EQ(titled.expander()->current(), &titled.expander()->iconA());
+    EXPECT_EQ(titled.expander()->iconA().codePoint(), 0xF078);
+    EXPECT_EQ(titled.expander()->iconB().codePoint(), 0xF054);
+    EXPECT_EQ(titled.expander()->parent(), &titled.titleArea()->monitorGroup()) << "at the title's end";
+
+    titled.setExpandedAll(false);
+    EXPECT_FALSE(titled.expanded());
+    EXPECT_EQ(titled.expander()->currentIndex(), 0) << "folded: the chevron right";
+    EXPECT_TRUE(titled.rowBox().forcedHidden()) << "the meter bar goes with the fold";
+    EXPECT_EQ(titled.sizePolicyY(), 0);
+    EXPECT_FALSE(titled.isHideRequested()) << "a folded row keeps its title in view";
+    titled.setExpandedAll(true);
+    EXPECT_TRUE(titled.expanded());
+    EXPECT_EQ(titled.expander()->currentIndex(), 1);
+    EXPECT_FALSE(titled.rowBox().forcedHidden());
+    EXPECT_EQ(titled.sizePolicyY(), 4);
+}
+
+TEST_F(MeterPageRows, ARowHidesWhileItsTitleOrEveryMemberIsDisabled)
+{
+    constexpr uint32_t kDisabled = 16;
+    for (ItemRow* row : rows_) {
+        ASSERT_FALSE(row->isHideRequested());
+        std::vector<Widget*> members = row->members();
+        ASSERT_FALSE(members.empty());
+        for (Widget* m : members)
+            m->setState(kDisabled, 0, true);
+        EXPECT_TRUE(row->isHideRequested()) << "every member disabled";
+        for (Widget* m : members)
+            m->setState(kDisabled, 0, false);
+        EXPECT_FALSE(row->isHideRequested());
+    }
+    ItemRow& titled = *rows_[0];
+    titled.titleArea()->setState(kDisabled, 0, true);
+    EXPECT_TRUE(titled.isHideRequested()) << "the title disabled";
+    titled.titleArea()->setState(kDisabled, 0, false);
+    EXPECT_FALSE(titled.isHideRequested());
+}
+
+TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
+{
+    MeterBar* bar = nullptr;
+    for (Widget* m : rows_[1]->members())
+        if (auto* b = dynamic_cast<MeterBar*>(m))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    std::vector<Widget*> meters;
+    auto inBar = [&](const Widget* w) {
+        for (; w != nullptr; w = w->parent())
+            if (w == bar)
+                return true;
+        return false;
+    };
+    for (const auto& [item, widget] : screen_->itemWidgets())
+        if ((item->id() == ID_CPU_GUI || item->id() == ID_CPU_ACTUAL) && inBar(widget))
+            meters.push_back(widget);
+    ASSERT_EQ(meters.size(), 2u);
+    const int32_t unitAtLeast = bar->laneLayout().leastUnit();
+    EXPECT_GT(unitAtLeast, 0) << "the bar sets a least unit from its region and height";
+
+    // Wide: the two meters (weight 1 each) share what the bar's width leaves them, equally.
+    drawFrame(*screen_, Size {1600, 640});
+    const int32_t wide = meters[0]->fixedSize().width;
+    EXPECT_GE(wide, unitAtLeast);
+    EXPECT_EQ(meters[1]->fixedSize().width, wide);
+    EXPECT_FALSE(bar->barShown(0));
+    EXPECT_LE(bar->content()->allocatedSize().width, bar->contentSize().width);
+
+    // Narrower: they shrink with the bar, never below the least unit.
+    drawFrame(*screen_, Size {700, 640});
+    const int32_t narrow = meters[0]->fixedSize().width;
+    EXPECT_LT(narrow, wide);
+    EXPECT_GE(narrow, bar->laneLayout().leastUnit());
+    EXPECT_EQ(meters[1]->fixedSize().width, narrow);
+
+    // Too narrow for what the menus need: the content keeps its width and scrolls.
+    drawFrame(*screen_, Size {120, 640});
+    EXPECT_GT(bar->content()->allocatedSize().width, bar->contentSize().width);
+    EXPECT_TRUE(bar->barShown(0)) << "the bar scrolls sideways";
+    EXPECT_FALSE(bar->barShown(1)) << "and never up and down";
+}

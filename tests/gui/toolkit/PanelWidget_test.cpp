@@ -1,0 +1,130 @@
+// Panels that stack their children: a switch panel takes the size of the page it shows, and a
+// freely placed child (a value menu, a drop-down list, a legend) keeps its position, gets the
+// room left beyond it and is kept inside the panel by its scroll offset.
+
+#include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/SwitchPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A leaf with a minimum size that takes whatever room it is given beyond it.
+class Block : public Widget {
+public:
+    Block(Size least, Size most) : least_(least), most_(most) { setSizePolicy(4, 4); }
+    Size minimumSize() const override { return least_; }
+    Size maximumSize() const override { return most_; }
+    Size preferredSize() const override { return most_; }
+
+private:
+    Size least_;
+    Size most_;
+};
+
+// A root that counts as shown, as the screen does.
+class ShownPanel : public PanelWidget {
+public:
+    ShownPanel() { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+Size leastOf(const Widget& w)
+{
+    return w.measuredMinimum();
+}
+
+} // namespace
+
+TEST(PanelWidget, ASwitchPanelTakesTheSizeOfThePageItShows)
+{
+    ShownPanel root;
+    SwitchPanel pages;
+    Block small(Size {40, 20}, Size {40, 20});
+    Block large(Size {300, 200}, Size {300, 200});
+    root.addChild(&pages);
+    pages.addPage(&small);
+    pages.addPage(&large);
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(pages.mainChild(), &small);
+    EXPECT_EQ(leastOf(pages), (Size {40, 20})) << "a hidden page does not size the panel";
+
+    ASSERT_TRUE(pages.setCurrentIndex(1));
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(pages.mainChild(), &large);
+    EXPECT_EQ(leastOf(pages), (Size {300, 200}));
+    EXPECT_EQ(leastOf(root), (Size {300, 200})) << "the change reaches the panel's parent";
+
+    ASSERT_TRUE(pages.setCurrentIndex(0));
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(pages), (Size {40, 20})) << "back on the small page the panel shrinks again";
+    EXPECT_EQ(leastOf(root), (Size {40, 20}));
+
+    root.removeAllChildren();
+    pages.removeAllChildren();
+}
+
+TEST(PanelWidget, TheMainChildAloneSetsTheBoundsAndItsHidingCollapsesThePanel)
+{
+    ShownPanel root;
+    PanelWidget panel;
+    Block wide(Size {200, 10}, Size {0, 10});
+    Block tall(Size {10, 100}, Size {10, 0});
+    root.addChild(&panel);
+    panel.addChild(&wide);
+    panel.addChild(&tall);
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(panel), (Size {200, 100})) << "without a main child the largest of each side counts";
+    EXPECT_EQ(panel.maximumSize(), (Size {200, 100}))
+        << "a side without a limit (0) does not make the panel unbounded where another child has one";
+
+    panel.setMainChild(&tall);
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(panel), (Size {10, 100}));
+    EXPECT_FALSE(panel.isInvisible());
+    tall.setHidden(true);
+    EXPECT_TRUE(panel.isInvisible()) << "a hidden main child collapses the panel";
+    tall.setHidden(false);
+    panel.setMainChild(nullptr);
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(panel), (Size {200, 100}));
+
+    root.removeAllChildren();
+    panel.removeAllChildren();
+}
+
+TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndGetsTheRoomLeftBeyondIt)
+{
+    ShownPanel root;
+    Block filler(Size {0, 0}, Size {0, 0});
+    root.addChild(&filler);
+    // At most 120 x 80, at least 30 x 20.
+    Block menu(Size {30, 20}, Size {120, 80});
+    menu.setFreePlacement(true);
+    root.addChild(&menu);
+    const struct {
+        Point at;
+        Size size;     // what the menu is given
+        Point shownAt; // where it stands in the panel
+    } cases[] = {
+        {{10, 10}, {120, 80}, {10, 10}},    // room enough: its preferred size where it was put
+        {{-50, -5}, {120, 80}, {0, 0}},     // a negative position: the whole room, shown from the edge
+        {{340, 250}, {60, 50}, {340, 250}}, // near the corner: the room left beyond it
+        {{390, 290}, {30, 20}, {370, 280}}, // no room left: its minimum, moved back inside by its offset
+    };
+    for (const auto& c : cases) {
+        menu.setPosition(c.at);
+        root.markDirty(2);
+        root.resize(Size {400, 300}, false);
+        EXPECT_EQ(menu.position(), c.at) << "the position is kept: " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(menu.size(), c.size) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(menu.absolutePosition(), c.shownAt) << c.at.x << "," << c.at.y;
+    }
+    // When the panel grows the menu comes back to its own place.
+    root.resize(Size {800, 600}, false);
+    EXPECT_EQ(menu.size(), (Size {120, 80}));
+    EXPECT_EQ(menu.absolutePosition(), (Point {390, 290}));
+    EXPECT_EQ(leastOf(root), (Size {0, 0})) << "a freely placed child does not size the panel";
+
+    root.removeAllChildren();
+}
