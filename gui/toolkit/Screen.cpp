@@ -8,6 +8,7 @@
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/GroupRow.h"
 #include "gui/toolkit/ItemContainer.h"
+#include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/MiniWarning.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NavStatusPanel.h"
@@ -704,6 +705,22 @@ void Screen::writeWidgetMap() const
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
             << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, std::to_string(item->id()));
+        // A list group's shown remove buttons, as "remove:<item>:<entry>", and its add button, as
+        // "add:<item>".
+        if (auto* list = dynamic_cast<ListManagerGroup*>(widget)) {
+            for (const auto& button : list->removeButtons()) {
+                if (button->effectivelyHidden())
+                    continue;
+                const Rect b = button->outerRect();
+                out << "remove:" << item->id() << ':' << button->index() << ' ' << b.left << ' ' << b.top << ' '
+                    << b.width() << ' ' << b.height() << ' ' << widgetKindName(*button) << '\n';
+            }
+            if (!list->addButton().effectivelyHidden()) {
+                const Rect b = list->addButton().outerRect();
+                out << "add:" << item->id() << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' ' << b.height()
+                    << ' ' << widgetKindName(list->addButton()) << '\n';
+            }
+        }
         // A shown notice's answers, as "answer:<item>:<value>", the title and message it shows,
         // as "notice-title:<item>:<text>" and "notice-message:<item>:<text>", and its cross, as
         // "notice-close:<item>".
