@@ -17,6 +17,7 @@
 #include "gui/toolkit/PageTree.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/PopupMenuButton.h"
+#include "gui/toolkit/ScrollBar.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
@@ -806,6 +807,17 @@ void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::stri
     auto* dropDown = dynamic_cast<DropDown*>(widget);
     if (dropDown == nullptr || !dropDown->isOpen() || dropDown->optionSource() == nullptr)
         return;
+    // The open list's panel, as "optionlist:<key>", and its scroll bar while it shows, as
+    // "optionbar:<key>".
+    const Rect l = dropDown->panel().outerRect();
+    out << "optionlist:" << key << ' ' << l.left << ' ' << l.top << ' ' << l.width() << ' ' << l.height() << ' '
+        << widgetKindName(dropDown->panel()) << '\n';
+    if (ScrollPanel* scroller = dropDown->scrollPanel(); scroller != nullptr && scroller->barShown(1)) {
+        ScrollBar& bar = scroller->bar(1);
+        const Rect b = bar.outerRect();
+        out << "optionbar:" << key << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' ' << b.height() << ' '
+            << widgetKindName(bar) << '\n';
+    }
     dropDown->optionSource()->forEachChoice([&out, &key](int64_t value, Widget* row) {
         std::string text;
         if (auto* label = dynamic_cast<TextLabel*>(row))
