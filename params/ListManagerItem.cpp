@@ -18,6 +18,8 @@ ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id
 {
     for (int32_t r = 0; r < fixedRows_; ++r)
         rowUsed_[static_cast<std::size_t>(r)] = 1;
+    // The fixed rows are counted from the start, as the change count says.
+    rowCounted_ = rowUsed_;
 }
 
 bool ListManagerItem::rowUsed(int64_t row) const
@@ -33,9 +35,9 @@ void ListManagerItem::countOnce(int64_t n)
         return;
     }
     const int64_t row = static_cast<int32_t>(n & 0xFFFFFFFF);
-    if (row < 0 || row >= static_cast<int64_t>(rowUsed_.size()) || rowUsed_[static_cast<std::size_t>(row)] != 0)
+    if (row < 0 || row >= static_cast<int64_t>(rowCounted_.size()) || rowCounted_[static_cast<std::size_t>(row)] != 0)
         return;
-    rowUsed_[static_cast<std::size_t>(row)] = 1;
+    rowCounted_[static_cast<std::size_t>(row)] = 1;
     ++changeCount_;
     setValue(std::max<long long>(changeCount_, current()));
 }

@@ -28,7 +28,7 @@ public:
     int32_t fixedRows() const { return fixedRows_; }
     // Number of row slots (the low half of the maximum).
     int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
-    // Whether row slot n holds data (counted since construction).
+    // Whether row slot n holds data: the fixed rows, which the list shows whatever its count.
     bool rowUsed(int64_t row) const;
     // Rows counted in use.
     int64_t changeCount() const { return changeCount_; }
@@ -71,7 +71,12 @@ private:
     ClearRow clearRow_;
     MoveRow moveRow_;
     ShowRow showRow_;
+    // The rows that hold data (the fixed rows, set at construction): the rows an uncompacted
+    // list shows besides its empty ones, and the rows compaction moves down.
     std::vector<uint8_t> rowUsed_;
+    // The rows counted once by countOnce. A counted row is one the user edited; it takes no
+    // place of a row with data, so editing a row never shows another one.
+    std::vector<uint8_t> rowCounted_;
     int64_t changeCount_;
     bool directMode_ = false;
     bool compacted_ = false;

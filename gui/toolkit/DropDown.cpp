@@ -95,7 +95,7 @@ void DropDown::attachSource(std::unique_ptr<DropDownSource> source)
 {
     source_ = std::move(source);
     Widget* list = source_->listWidget();
-    scroll_ = std::make_unique<ScrollPanel>(list, false);
+    scroll_ = std::make_unique<ScrollPanel>(context_, list, false);
     scroll_->attachToRegion(context_.region(RegionId::dropListBody));
     panel_.addChild(scroll_.get());
     list->subscribeMessage(EVENT_POINTER_MOVE, &listMove_);

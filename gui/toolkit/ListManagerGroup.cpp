@@ -5,12 +5,11 @@
 #include "params/ListManagerItem.h"
 
 EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index)
-    : ItemButton(context, nullptr), group_(group), index_(index)
+    : ItemButton(context, nullptr, nullptr, 0, false), group_(group), index_(index)
 {
     click_.bind(this, &EntryRemoveButton::onRemove);
     setClick(&click_);
-    setLook(context.style(GuiContext::kClickableStyle), context.style(118));
-    setIcon(14, 0xF2ED);
+    setIcon(14, 0xF2ED, true)->setStyle(context.style(118));
 }
 
 bool EntryRemoveButton::onRemove(HostWindow* window)
@@ -28,6 +27,11 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     addDelegate_.bind(this, &ListManagerGroup::onAddClicked);
     addButton_.setClick(&addDelegate_);
     firstRow_ = rowCount() > 0 ? rowAt(-1, advanced) : addRow(advanced, true);
+    firstRow_->applyRowPolicy();
+    // Above the remove buttons stands no header, but its line does, so that each button stands
+    // beside its entry's cells under the other columns' headers.
+    if (hasHeaders_ && firstRow_->header() != nullptr)
+        firstRow_->header()->setText(" ");
     buttonBar_.setSizePolicy(4, 4);
     addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     addButton_.setIcon(14, 0xF0FE);

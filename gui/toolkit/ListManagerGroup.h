@@ -9,7 +9,8 @@
 class ListManagerGroup;
 class ListManagerItem;
 
-// The remove button of one entry of a list group.
+// The remove button of one entry of a list group: a plain icon button, in the look and the
+// room of the controls beside it.
 class EntryRemoveButton : public ItemButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index);

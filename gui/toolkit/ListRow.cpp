@@ -48,6 +48,13 @@ void ListRow::showAdvanced(bool shown)
         w->setForcedShown(shown);
 }
 
+void ListRow::applyRowPolicy()
+{
+    if (header_)
+        header_->setSizePolicy(3, 3);
+    setSizePolicy(0, 0);
+}
+
 Widget* ListRow::popupLayer() const
 {
     return list_ != nullptr ? list_->host() : nullptr;

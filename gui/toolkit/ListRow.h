@@ -24,6 +24,10 @@ public:
     bool advanced() const { return advanced_; }
     // Shows or hides the advanced cells.
     void showAdvanced(bool shown);
+    // Keeps the column at its own size, its header centred in its line: a column of small
+    // widgets (a list's remove buttons) then stands beside the others line for line instead of
+    // being stretched over the list's height.
+    void applyRowPolicy();
     bool hasAdvanced() const { return !advancedCells_.empty(); }
     ListWidget* list() const { return list_; }
     // The widget base, then the owner list looks again whether any of its cells would show

@@ -8,6 +8,7 @@
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/GroupRow.h"
 #include "gui/toolkit/ItemContainer.h"
+#include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/MiniWarning.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NavStatusPanel.h"
@@ -16,6 +17,7 @@
 #include "gui/toolkit/PageTree.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/PopupMenuButton.h"
+#include "gui/toolkit/ScrollBar.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
@@ -704,6 +706,22 @@ void Screen::writeWidgetMap() const
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
             << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, std::to_string(item->id()));
+        // A list group's shown remove buttons, as "remove:<item>:<entry>", and its add button, as
+        // "add:<item>".
+        if (auto* list = dynamic_cast<ListManagerGroup*>(widget)) {
+            for (const auto& button : list->removeButtons()) {
+                if (button->effectivelyHidden())
+                    continue;
+                const Rect b = button->outerRect();
+                out << "remove:" << item->id() << ':' << button->index() << ' ' << b.left << ' ' << b.top << ' '
+                    << b.width() << ' ' << b.height() << ' ' << widgetKindName(*button) << '\n';
+            }
+            if (!list->addButton().effectivelyHidden()) {
+                const Rect b = list->addButton().outerRect();
+                out << "add:" << item->id() << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' ' << b.height()
+                    << ' ' << widgetKindName(list->addButton()) << '\n';
+            }
+        }
         // A shown notice's answers, as "answer:<item>:<value>", the title and message it shows,
         // as "notice-title:<item>:<text>" and "notice-message:<item>:<text>", and its cross, as
         // "notice-close:<item>".
@@ -789,6 +807,17 @@ void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::stri
     auto* dropDown = dynamic_cast<DropDown*>(widget);
     if (dropDown == nullptr || !dropDown->isOpen() || dropDown->optionSource() == nullptr)
         return;
+    // The open list's panel, as "optionlist:<key>", and its scroll bar while it shows, as
+    // "optionbar:<key>".
+    const Rect l = dropDown->panel().outerRect();
+    out << "optionlist:" << key << ' ' << l.left << ' ' << l.top << ' ' << l.width() << ' ' << l.height() << ' '
+        << widgetKindName(dropDown->panel()) << '\n';
+    if (ScrollPanel* scroller = dropDown->scrollPanel(); scroller != nullptr && scroller->barShown(1)) {
+        ScrollBar& bar = scroller->bar(1);
+        const Rect b = bar.outerRect();
+        out << "optionbar:" << key << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' ' << b.height() << ' '
+            << widgetKindName(bar) << '\n';
+    }
     dropDown->optionSource()->forEachChoice([&out, &key](int64_t value, Widget* row) {
         std::string text;
         if (auto* label = dynamic_cast<TextLabel*>(row))

@@ -166,9 +166,13 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     }
     corner_.setForcedShown(barShown_[0] && barShown_[1] && looks());
     corner_.resize(Size {t, t}, false);
-    horizontal_.setPosition(Point {0, inner.height - t});
-    vertical_.setPosition(Point {inner.width - t, 0});
-    corner_.setPosition(Point {inner.width - t, inner.height - t});
+    // A bar stands inside the panel at the thickness it took: a region without a bar thickness
+    // (a drop-down's list) leaves the bars at their own least thickness.
+    const int32_t tx = barShown_[1] ? std::max(t, vertical_.size().width) : t;
+    const int32_t ty = barShown_[0] ? std::max(t, horizontal_.size().height) : t;
+    horizontal_.setPosition(Point {0, inner.height - ty});
+    vertical_.setPosition(Point {inner.width - tx, 0});
+    corner_.setPosition(Point {inner.width - tx, inner.height - ty});
     // A bar that no longer shows keeps no scroll position.
     for (int axis = 0; axis < 2; ++axis)
         if (!barShown_[axis] && bar(axis).fraction() != 0.0f)

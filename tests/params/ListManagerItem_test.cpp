@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,14 +157,36 @@ TEST_F(ListManagerItemTest, CommandsAndWords)
 
 TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
 {
-    auto item = make(1, 1);
-    item->countOnce(5); // row 5 holds data
-    rows.shown.assign(12, false);
+    // An edited row is counted, and becomes no row with data: the rows shown are the fixed rows
+    // and enough empty ones for the count, and the count grows only with the rows counted.
+    const struct {
+        int32_t fixedRows;
+        int32_t initial;
+        std::vector<int64_t> edited;
+        long long count;
+    } cases[] = {
+        {0, 1, {0}, 1},    // the first row of a new schedule edited: no second row shows
+        {0, 1, {0, 0}, 1}, // edited twice, counted once
+        {0, 2, {0, 1}, 2},
+        {0, 1, {0, 3}, 2}, // two rows counted make a count of two
+        {1, 1, {5}, 2},    // the fixed row is counted from the start
+    };
+    for (const auto& c : cases) {
+        auto item = make(c.fixedRows, c.initial);
+        item->setValue(c.initial);
+        for (int64_t r : c.edited)
+            item->countOnce(r);
+        EXPECT_EQ(item->current(), c.count) << c.fixedRows << " " << c.initial;
+        EXPECT_EQ(shownCount(), c.count) << c.fixedRows << " " << c.initial;
+        for (int r = 0; r < c.count; ++r)
+            EXPECT_TRUE(rows.shown[static_cast<std::size_t>(r)]) << "row " << r << " of " << c.fixedRows << " " << c.initial;
+    }
+
+    // The fixed rows hold data: they show whatever the count, with empty rows after them.
+    auto item = make(2, 1, 0);
+    item->setValue(0);
+    EXPECT_EQ(shownCount(), 2);
     item->setValue(3);
-    // Row 0 (fixed, has data), row 5 (data) and two empty rows make up the count.
-    EXPECT_TRUE(rows.shown[0]);
-    EXPECT_TRUE(rows.shown[5]);
-    EXPECT_TRUE(rows.shown[1]);
+    EXPECT_EQ(shownCount(), 3);
     EXPECT_TRUE(rows.shown[2]);
-    EXPECT_FALSE(rows.shown[3]);
 }
