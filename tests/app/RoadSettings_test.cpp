@@ -5,7 +5,6 @@
 // on the datagrams that reach a UDP listener.
 
 #include "app/AudioRoad.h"
-#include "core/UserPaths.h"
 #include "app/ConsoleInstance.h"
 #include "app/EngineOutputSlots.h"
 #include "app/ProgramPageLinks.h"
@@ -15,6 +14,7 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "core/UserPaths.h"
 #include "dsp/spectral/SelfTest.h"
 #include "params/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
