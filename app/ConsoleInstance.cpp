@@ -128,8 +128,10 @@ bool ConsoleInstance::start()
     // The per-block step reports the drift resamplers into their read-out items.
     pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
                                 dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
-    // A missing settings file is a first start: the defaults stay.
-    model->loadInstanceSettings();
+    // A missing settings file is a first start: the defaults stay, and the outputs fade in
+    // slowly, since nobody has set their levels yet.
+    if (!model->loadInstanceSettings())
+        model->processor()->ioHub().slowFadePending.store(true, std::memory_order_release);
     model->setSettingsSaveEnabled(true);
     InstanceProcessor& processor = *model->processor();
     settingsFile_ = processor.userPaths->userFile();

@@ -641,7 +641,10 @@ void Model::setPolling(bool enabled, const std::string& path, bool includesConfi
 
 void Model::processParameterChanges()
 {
-    // The live items first (meters fetch their values, looking back by the local screen's display
+    // A requested parameter-set update first: what it changes reaches the widgets in this pass.
+    if (parsetUpdatePending_.load())
+        updateParset();
+    // The live items next (meters fetch their values, looking back by the local screen's display
     // delay), so that what they marked reaches their widgets in the same frame.
     if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
         const float displayDelay = viewValue(0);
@@ -651,19 +654,24 @@ void Model::processParameterChanges()
         }
         tickMutex_.unlock();
     }
-    // The queue is taken under its mutex; when the mutex stays busy the items stay queued for the
-    // next frame.
-    std::vector<SettingsItem*> items;
-    if (updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+    // The queue is taken under its mutex and pushed without it. A push may change further items
+    // (a control that keeps two settings in step); they are pushed in this pass too, within a
+    // bound that keeps an item re-queueing itself from holding up the frame. When the mutex stays
+    // busy the items stay queued for the next frame.
+    changePassStarted_.store(true);
+    constexpr int kPushRounds = 8;
+    for (int round = 0; round < kPushRounds; ++round) {
+        std::vector<SettingsItem*> items;
+        if (!updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
+            break;
         items.swap(pending_);
         changesWaiting_.store(false);
         updateMutex_.unlock();
+        if (items.empty())
+            break;
+        for (SettingsItem* item : items)
+            item->pushChangesToWidgets();
     }
-    for (SettingsItem* item : items)
-        item->pushChangesToWidgets();
-    changePassStarted_.store(true);
-    if (parsetUpdatePending_.load())
-        updateParset();
 }
 
 // --- ItemHost ---

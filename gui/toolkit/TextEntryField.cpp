@@ -724,6 +724,9 @@ bool TextEntryField::onLeftPress(HostWindow* window)
     }
     if (caret_ < 0)
         return false;
+    // A press on the keypad that types into this entry is typing, not a press elsewhere.
+    if (editKeypad_ != nullptr && editKeypad_->target() == this && editKeypad_->isPointerInside())
+        return false;
     if (context_.screen != nullptr && context_.screen->tooltipPopup().target() == this)
         return false;
     if (enabled_ && modified_) {

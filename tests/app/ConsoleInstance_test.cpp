@@ -436,3 +436,20 @@ TEST(ConsoleInstance, TheFileActionsAskTheGivenDialogsAndAnImportIsShownInThePre
     instance.close();
     EXPECT_EQ(instance.pageLinks().takePresetToShow(mode), nullptr);
 }
+
+// Without a settings file nobody has set the output levels yet: the outputs fade in slowly. Once
+// the file is there, the start fades in at the usual pace.
+TEST(ConsoleInstance, AStartWithoutASettingsFileAsksForTheSlowFadeIn)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    EXPECT_TRUE(instance.processor()->ioHub().slowFadePending.load()) << "first start: no settings file";
+    instance.close();
+
+    ASSERT_TRUE(instance.start());
+    EXPECT_FALSE(instance.processor()->ioHub().slowFadePending.load()) << "the first run saved its settings";
+    instance.close();
+}

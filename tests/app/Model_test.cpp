@@ -4,9 +4,11 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "params/EnumItem.h"
+#include "params/ItemBinding.h"
 #include "params/WidgetKind.h"
 #include "settings/GroupSelection.h"
 #include "settings/IniFile.h"
+#include "tests/params/FakeWidget.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -725,6 +728,47 @@ TEST_F(ModelTest, ChangePassEmptiesTheQueueAndRunsARequestedUpdate)
     EXPECT_FALSE(pre->queued());
     EXPECT_TRUE(model->changePassStarted());
     EXPECT_FALSE(model->parsetUpdatePending());
+}
+
+// A widget that, taking its item's new value, sets a second item (as a control that keeps two
+// settings in step does).
+class LinkingWidget : public FakeWidget {
+public:
+    std::function<void()> onUpdate;
+    void update() override
+    {
+        FakeWidget::update();
+        if (onUpdate)
+            onUpdate();
+    }
+};
+
+// The change pass hands the widgets what the pass itself changed, and what the parameter-set
+// update it runs first changed, in the same frame.
+TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheSamePass)
+{
+    LinkingWidget preAmpWidget;
+    FakeWidget autostartWidget;
+    ItemBinding preAmp(item(PARAM_PreAmp), &preAmpWidget);
+    ItemBinding autostart(item(PARAM_AUTOSTART_ENABLE), &autostartWidget);
+    preAmp.refresh();
+    autostart.refresh();
+    model->processParameterChanges();
+    preAmpWidget.calls.clear();
+    autostartWidget.calls.clear();
+
+    preAmpWidget.onUpdate = [this] { item(PARAM_AUTOSTART_ENABLE)->setIntValue(1); };
+    ASSERT_TRUE(item(PARAM_PreAmp)->setIntValue(7));
+    model->processParameterChanges();
+    EXPECT_EQ(preAmpWidget.count("update"), 1);
+    EXPECT_EQ(autostartWidget.count("update"), 1) << "the second item's change waits for no other frame";
+    EXPECT_TRUE(model->pendingUpdates().empty());
+
+    // Nothing changed since: the next pass pushes nothing.
+    preAmpWidget.onUpdate = nullptr;
+    model->processParameterChanges();
+    EXPECT_EQ(preAmpWidget.count("update"), 1);
+    EXPECT_EQ(autostartWidget.count("update"), 1);
 }
 
 TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)

@@ -14,6 +14,7 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "core/UserPaths.h"
 #include "dsp/spectral/SelfTest.h"
 #include "params/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
@@ -62,6 +63,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(RealFft::acquireTables().ok());
+        // A settings file as an earlier run leaves it: the outputs fade in at the usual pace (a
+        // first start without one fades them in slowly).
+        UserPaths paths;
+        paths.resolve(0, 0);
+        std::filesystem::create_directories(std::filesystem::path(paths.userFile()).parent_path());
+        std::ofstream(paths.userFile(), std::ios::binary) << "[Common]\r\n";
         card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
         instance = std::make_unique<ConsoleInstance>(&runner, &engine);
         ASSERT_TRUE(instance->start());

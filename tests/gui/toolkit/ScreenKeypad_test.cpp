@@ -111,3 +111,34 @@ TEST_F(ScreenKeypad, WithoutTheOptionThereIsNoKeypadAndEntriesHaveNone)
     EXPECT_EQ(entries_.back()->keypad(), nullptr);
     EXPECT_EQ(screen->horizontalSplit()->parent(), screen->mainColumn());
 }
+
+// A press on the keypad is typing: the entry stays in edit mode and keeps the keypad. A press
+// anywhere else ends the edit.
+TEST_F(ScreenKeypad, APressOnTheKeypadKeepsTheEntryEditing)
+{
+    SettingsItem* item = stringItem();
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<Screen> screen = makeScreen(1, 1);
+    NumericKeypad* keypad = screen->numericKeypad();
+    ASSERT_NE(keypad, nullptr);
+    WidgetPlacement placement;
+    ASSERT_NE(screen->createWidget(item, placement), nullptr);
+    TextEntryField* entry = entries_.back();
+    ASSERT_TRUE(entry->beginEdit(nullptr));
+    drawFrame(*screen, Size {1200, 800});
+    const Rect pad = keypad->outerRect();
+    ASSERT_FALSE(pad.empty());
+
+    InputState& in = InputState::process();
+    in.pointerPosition = Point {(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    EXPECT_FALSE(entry->onLeftPress(nullptr));
+    EXPECT_TRUE(entry->editModeActive()) << "typing on the keypad";
+    EXPECT_EQ(keypad->target(), entry);
+
+    in.pointerPosition = Point {pad.left - 1, pad.top};
+    ASSERT_FALSE(keypad->isPointerInside());
+    EXPECT_FALSE(entry->onLeftPress(nullptr));
+    EXPECT_FALSE(entry->editModeActive()) << "a press elsewhere ends the edit";
+    EXPECT_EQ(keypad->target(), nullptr);
+    in.pointerPosition = kNoPoint;
+}
