@@ -548,8 +548,12 @@ bool AudioRoad::input2On() const
 
 void AudioRoad::setInputsActive(bool input1, bool input2)
 {
-    inputsActive_[0].store(input1, std::memory_order_relaxed);
-    inputsActive_[1].store(input2, std::memory_order_relaxed);
+    // Which inputs feed the processing: the input meters take the gain of the input in use off
+    // their levels (none while both are added).
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
+        p->ioHub().mainInputInUse.store(input1, std::memory_order_relaxed);
+        p->ioHub().secondInputInUse.store(input2, std::memory_order_relaxed);
+    }
 }
 
 void AudioRoad::showBackupOnInputReadouts(bool engaged)

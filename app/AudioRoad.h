@@ -185,10 +185,6 @@ public:
     void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver) override;
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
-    // Which inputs fed the processing at the engine's last service step.
-    bool input1Active() const { return inputsActive_[0].load(std::memory_order_relaxed); }
-    bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
-
 private:
     // After the engine took a configuration: the outputs' connection types, and for an output
     // whose configuration changed its applied buffer size, with its watchdog's time cleared.
@@ -240,7 +236,6 @@ private:
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
     std::atomic<bool> restartRequest_{false};
-    std::atomic<bool> inputsActive_[2] = {};
     std::atomic<DualMeterItem*> inputReadouts_[2] = {};
     // The outputs' configuration the engine last took (the watchdogs start over when it changes).
     IoConfig appliedOutputs_[6];
