@@ -15,6 +15,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
 #include "engine/instance/ResamplerControl.h"
+#include "params/DualMeterItem.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -547,13 +548,27 @@ bool AudioRoad::input2On() const
 
 void AudioRoad::setInputsActive(bool input1, bool input2)
 {
-    inputsActive_[0].store(input1, std::memory_order_relaxed);
-    inputsActive_[1].store(input2, std::memory_order_relaxed);
+    // Which inputs feed the processing: the input meters take the gain of the input in use off
+    // their levels (none while both are added).
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
+        p->ioHub().mainInputInUse.store(input1, std::memory_order_relaxed);
+        p->ioHub().secondInputInUse.store(input2, std::memory_order_relaxed);
+    }
 }
 
 void AudioRoad::showBackupOnInputReadouts(bool engaged)
 {
-    backupShown_.store(engaged, std::memory_order_relaxed);
+    // Each read-out is marked changed only when its state changes (on the hand-over's thread:
+    // the item's update queue waits at most its own time-out).
+    for (const auto& readout : inputReadouts_)
+        if (DualMeterItem* item = readout.load(std::memory_order_acquire))
+            item->setOverrideActive(engaged);
+}
+
+void AudioRoad::setInputReadouts(DualMeterItem* input, DualMeterItem* input2)
+{
+    inputReadouts_[0].store(input, std::memory_order_release);
+    inputReadouts_[1].store(input2, std::memory_order_release);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class DualMeterItem;
 class EngineOutputSlots;
 class InstanceProcessor;
 struct ProcessorSettings;
@@ -72,6 +73,11 @@ public:
     // The device configuration of the settings into the engine (the settings commit, under the
     // tree lock); a "Restart sound cards" request is taken (and cleared) for the engine.
     void applySettings(PageLiveValues& live);
+    // The two input read-outs ("OUTPUT_LEVEL_INPUT", "OUTPUT_LEVEL_INPUT2") that show their
+    // override value while Input 2 stands in for Input as its backup; null: none (before the
+    // settings tree exists, and before it goes). Set while no block is handed over, or with
+    // items that outlive the road's use of them.
+    void setInputReadouts(DualMeterItem* input, DualMeterItem* input2);
     // The engine's configuration of the six I/Os for the settings' values. The FM and the low
     // latency output follow the hub's connection switches (none of them without a hub), on the
     // devices the settings chose for them; the streaming output stays off.
@@ -179,10 +185,6 @@ public:
     void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver) override;
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
-    // Which inputs fed the processing at the engine's last service step.
-    bool input1Active() const { return inputsActive_[0].load(std::memory_order_relaxed); }
-    bool input2Active() const { return inputsActive_[1].load(std::memory_order_relaxed); }
-
 private:
     // After the engine took a configuration: the outputs' connection types, and for an output
     // whose configuration changed its applied buffer size, with its watchdog's time cleared.
@@ -234,8 +236,7 @@ private:
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
     std::atomic<bool> restartRequest_{false};
-    std::atomic<bool> inputsActive_[2] = {};
-    std::atomic<bool> backupShown_{false};
+    std::atomic<DualMeterItem*> inputReadouts_[2] = {};
     // The outputs' configuration the engine last took (the watchdogs start over when it changes).
     IoConfig appliedOutputs_[6];
     bool outputsApplied_ = false;

@@ -15,6 +15,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
@@ -128,6 +129,10 @@ bool ConsoleInstance::start()
     // The per-block step reports the drift resamplers into their read-out items.
     pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
                                 dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
+    // The block hand-over shows the backup of Input on the two input read-outs.
+    if (road_)
+        road_->setInputReadouts(dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT)),
+                                dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT2)));
     // A missing settings file is a first start: the defaults stay, and the outputs fade in
     // slowly, since nobody has set their levels yet.
     if (!model->loadInstanceSettings())
@@ -201,6 +206,8 @@ bool ConsoleInstance::close()
     if (!model_)
         return true;
     stopProcessing();
+    if (road_)
+        road_->setInputReadouts(nullptr, nullptr);
     // The scheduler thread loads into the model: it ends first.
     runner_.detachScheduler();
     pageLinks_.setModel(nullptr);

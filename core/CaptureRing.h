@@ -111,6 +111,9 @@ public:
     std::atomic<float> delay{0.0f};
     // 1 = every input sample stored; readers multiply every sample by it.
     std::atomic<int32_t> decimation{1};
+    // Values the writer was given since, and including, the last one at or beyond full scale;
+    // kept by the writers that stage their input (the four-times rings), 0 on the others.
+    std::atomic<int32_t> samplesSinceOverload{0};
     // Per display slot, trigger search state and read origin (GUI side only).
     int32_t trackPosition[kSlotCount] = {};
     float trackLevel[kSlotCount] = {};

@@ -55,9 +55,8 @@ void DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
 
 void DualMeterItem::setOverrideActive(bool on)
 {
-    if (on == overrideActive_)
+    if (overrideActive_.exchange(on, std::memory_order_acq_rel) == on)
         return;
-    overrideActive_ = on;
     markDirty(-1, true);
 }
 
@@ -113,7 +112,7 @@ int32_t DualMeterItem::clipValue(float timer) const
 {
     if (timer > 0.0f)
         return heldValue_;
-    return overrideActive_ ? overrideValue_ : mode_;
+    return overrideActive_.load(std::memory_order_acquire) ? overrideValue_ : mode_;
 }
 
 int32_t DualMeterItem::heldValueA(float rate)

@@ -4,6 +4,7 @@
 #include "params/SettingsItem.h"
 
 #include <array>
+#include <atomic>
 
 class MeterHistory;
 
@@ -90,7 +91,8 @@ private:
     SlotFlags slotForce_{1};
     int32_t holdMode_ = 0;
     int32_t heldValue_ = -1;
-    bool overrideActive_ = false;
+    // Switched by the audio road's hand-over thread, read where the read-out is drawn.
+    std::atomic<bool> overrideActive_{false};
     int32_t overrideValue_ = -1;
     float holdTimerA_ = 0.0f;
     float holdTimerB_ = 0.0f;

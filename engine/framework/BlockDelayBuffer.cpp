@@ -192,7 +192,10 @@ void BlockDelayBuffer::stageRun(const float* source, int32_t count)
         last = x <= kRangeLow || x >= kRangeHigh ? i : last;
         target[i] = x;
     }
-    rangeRunCount_ = last >= 0 ? chunk - last : rangeRunCount_ + chunk;
+    // Published for the level scan of the block driver (another thread): one relaxed store.
+    const int32_t run = samplesSinceOverload.load(std::memory_order_relaxed);
+    samplesSinceOverload.store(last >= 0 ? chunk - last : std::min(run, INT32_MAX - chunk) + chunk,
+                               std::memory_order_relaxed);
     stagingFill_.store(fill + chunk, std::memory_order_relaxed);
 }
 

@@ -37,7 +37,7 @@ public:
     // Interpolated samples cross-faded with the previous block, and appended per completion.
     static constexpr int32_t kFadeSamples = 128;
     static constexpr int32_t kAppendedSamples = 896;
-    // A staged value at or beyond these restarts rangeRunCount.
+    // A staged value at or beyond these restarts rangeRunCount (samplesSinceOverload).
     static constexpr float kRangeLow = -32769.0f;
     static constexpr float kRangeHigh = 32768.0f;
 
@@ -101,7 +101,7 @@ public:
     int32_t stagingFill() const { return stagingFill_.load(std::memory_order_relaxed); }
     int32_t stagingIndex() const { return stagingIndex_; }
     // Frames staged since, and including, the last staged frame at or beyond the range limits.
-    int32_t rangeRunCount() const { return rangeRunCount_; }
+    int32_t rangeRunCount() const { return samplesSinceOverload.load(std::memory_order_relaxed); }
     const float* stagingBlock(int i) const { return staging_[i].get(); }
     const float* transformBlock(int i) const { return transform_[i].get(); }
 
@@ -136,6 +136,5 @@ private:
     std::unique_ptr<RealFft> ownInverse_;
     std::atomic<int32_t> stagingFill_{0};
     int32_t stagingIndex_ = 0;
-    int32_t rangeRunCount_ = 0;
     std::atomic<float> frameRate_{0.0f};
 };

@@ -29,7 +29,7 @@ struct PeakScan {
 
 // The largest magnitude of the ring's first channel over `frames` frames, starting
 // step x frames + 256 x channels entries before the ring's published position (step: ring
-// entries per processing frame, rounded), times the channel count. A multi-channel ring that
-// overloaded within the scanned stretch is limited to -32768..32767 unless skipClamp. 0 for no
-// frames or a ring without storage.
+// entries per processing frame, rounded), times the channel count. A multi-channel ring whose
+// last overload lies before the scanned stretch is limited to -32768..32767 unless skipClamp;
+// one that overloaded within it gives its true peak. 0 for no frames or a ring without storage.
 float peakLevel(CaptureRing& ring, const PeakScan& scan);

@@ -1,8 +1,10 @@
 #include "app/AudioRoad.h"
 #include "app/InstanceRunner.h"
+#include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "settings/PageLiveValues.h"
 #include "tests/app/RoadPacing.h"
 #include "tests/audio_io/FakeAsio.h"
@@ -301,6 +303,29 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
         EXPECT_EQ(framework.queuedFrames(), balance - 10);
         road.resyncAfterFlush(balance - 10 + 100, 0);
         EXPECT_EQ(framework.queuedFrames(), -100 - gathered) << "overdrawn: the gathering starts again";
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// What the block hand-over says of the inputs every block reaches the hub, where the input
+// meters take the gain of the input in use off their levels.
+TEST_F(AudioRoadOverCard, TheInputsInUseReachTheHub)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        ProcessorLink& link = road;
+        const IoHub& hub = processor.ioHub();
+        const bool cases[][2] = {{true, false}, {true, true}, {false, true}, {true, false}};
+        for (const auto& c : cases) {
+            link.setInputsActive(c[0], c[1]);
+            EXPECT_EQ(hub.mainInputInUse.load(), c[0]) << c[0] << c[1];
+            EXPECT_EQ(hub.secondInputInUse.load(), c[1]) << c[0] << c[1];
+        }
         road.stop();
     }
     engine.shutdown();

@@ -1,3 +1,4 @@
+#include "app/AudioRoad.h"
 #include "app/ConsoleInstance.h"
 #include "app/CrashHandler.h"
 #include "app/ProgramPageLinks.h"
@@ -15,7 +16,11 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "audio_io/AsioIO.h"
+#include "audio_io/ProcessorLink.h"
+#include "audio_io/SoundCardEngine.h"
 #include "params/ButtonItem.h"
+#include "params/DualMeterItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
@@ -27,6 +32,8 @@
 #include "settings/PresetRecord.h"
 #include "settings/SettingsTree.h"
 #include "tests/app/RurezSenderBlock.h"
+#include "tests/audio_io/FakeAsio.h"
+#include "tests/audio_io/FakePortAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +259,42 @@ TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
 // What the settings pages ask of the running program reaches it: the separate processing paths
 // of the chain, the language export into the user's folder, the colour and size rules, and the
 // console state, which stays "not looked for yet" until a window looks.
+TEST(ConsoleInstance, WhileInput2StandsInAsTheBackupBothInputReadoutsShowTheirOverride)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(instance.audioRoad(), nullptr);
+        SettingsTree& tree = *instance.model()->tree();
+        auto& input = dynamic_cast<DualMeterItem&>(*tree.itemById(OUTPUT_LEVEL_INPUT));
+        auto& input2 = dynamic_cast<DualMeterItem&>(*tree.itemById(OUTPUT_LEVEL_INPUT2));
+        const int32_t live[2] = {input.heldValueA(1.0f), input2.heldValueA(1.0f)};
+        constexpr int32_t kOverride = 28;
+
+        // What the block hand-over tells the road on every block.
+        ProcessorLink& link = *instance.audioRoad();
+        link.showBackupOnInputReadouts(true);
+        EXPECT_EQ(input.heldValueA(1.0f), kOverride);
+        EXPECT_EQ(input2.heldValueA(1.0f), kOverride);
+        input.valueMarks().fill(0);
+        link.showBackupOnInputReadouts(true);
+        EXPECT_EQ(input.valueMarks().get(0), 0) << "marked changed only when the state changes";
+
+        link.showBackupOnInputReadouts(false);
+        EXPECT_EQ(input.heldValueA(1.0f), live[0]);
+        EXPECT_EQ(input2.heldValueA(1.0f), live[1]);
+        EXPECT_NE(input.valueMarks().get(0), 0) << "the end of the backup is shown";
+        EXPECT_TRUE(instance.close());
+    }
+}
+
 TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
 {
     ScratchHome home;

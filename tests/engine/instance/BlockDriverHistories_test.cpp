@@ -1,4 +1,5 @@
 #include "core/MessageChannel.h"
+#include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/BlockDriver.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +196,47 @@ TEST(BlockDriverHistories, OutputLevelsAreLimitedToTheirRange)
     e = newest(aux.state, BlockDriver::kOutputLevelHistory);
     EXPECT_FLOAT_EQ(e.a, 1.0f);
     EXPECT_FLOAT_EQ(e.b, 1.0f);
+}
+
+// A four-times history ring (the main output's first channel, the FM output) fed `level` at
+// 48,000 frames per second: it holds the signal at a quarter of its amplitude.
+std::unique_ptr<BlockDelayBuffer> fourTimesRing(float level)
+{
+    auto ring = std::make_unique<BlockDelayBuffer>(192000, 4, false);
+    ring->setKind(4);
+    ring->setFrameRate(48000.0f);
+    const std::vector<float> block(BlockDelayBuffer::kStagingFrames * 32, level);
+    ring->writeBlock(block.data(), static_cast<int32_t>(block.size()));
+    ring->snapshotPosition(0);
+    ring->updateReadPosition(0);
+    return ring;
+}
+
+TEST(BlockDriverHistories, FourTimesRingsMeterTheSignalLevelAndAnFmOverloadWidensTheRange)
+{
+    struct Case {
+        const char* name;
+        float auxLevel;
+        float fmLevel;
+        float expectedAux;
+    };
+    const Case cases[] = {
+        {"aux at half scale", 16384.0f, 100.0f, 0.5f},
+        {"aux over full scale, FM output in range: limited to one full scale", 2.0f * 32768.0f, 100.0f, 1.0f},
+        {"aux and FM output over full scale: the range is 16 full scales", 2.0f * 32768.0f, 2.0f * 32768.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        Rig rig(0.0f, 0.25f * 32768.0f);
+        auto aux = fourTimesRing(c.auxLevel);
+        auto fm = fourTimesRing(c.fmLevel);
+        rig.state.inputs.blockModeFlags[0] = true;
+        rig.state.inputs.ringRefs[6] = aux.get();
+        rig.state.inputs.ringRefs[12] = fm.get();
+        rig.record();
+        const Entry e = newest(rig.state, BlockDriver::kOutputLevelHistory);
+        EXPECT_NEAR(e.b, c.expectedAux, 0.01f * c.expectedAux) << c.name;
+        EXPECT_FLOAT_EQ(e.a, 0.25f) << c.name;
+    }
 }
 
 TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
