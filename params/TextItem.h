@@ -20,6 +20,9 @@ public:
     int32_t displayWidth() const { return displayWidth_; }
     // A flag reported by the text side (0).
     bool extraFlag() const { return extraFlag_; }
+    // Set on the long message texts: their read-out is shown wrapped into lines, not cut short.
+    bool wrapText() const { return wrapText_; }
+    void setWrapText(bool wrap) { wrapText_ = wrap; }
     // Set when a new text was stored and not yet taken.
     bool textChanged() const { return textChanged_; }
     // When the text changed: copies the current text out, clears the flag and returns true.
@@ -68,5 +71,6 @@ protected:
     int32_t maxLength_;
     bool extraFlag_ = false;
     bool textChanged_ = false;
+    bool wrapText_ = false;
     int32_t displayWidth_;
 };

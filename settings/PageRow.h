@@ -161,6 +161,7 @@ struct PageRow {
     double factor = 1.0;                     // display factor
     int32_t digits = 0;                      // hexadecimal and decimal items
     int32_t maxLength = 0;                   // text items
+    bool wrap = false;                       // read-out texts shown wrapped (the long messages)
     Options optionSource = Options::Fixed;
     OptionList (*options)() = nullptr;
     bool unknownAllowed = false;

@@ -238,8 +238,11 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
                            name, labels);
     case ItemKind::Text:
         return new StringItem(model, data, row.id, row.maxLength, liveText(c, row).c_str(), key, section, name, labels);
-    case ItemKind::DisplayText:
-        return new TextItem(model, data, row.id, TYPE_DISPLAYTEXT, row.maxLength, liveText(c, row).c_str(), labels);
+    case ItemKind::DisplayText: {
+        auto* text = new TextItem(model, data, row.id, TYPE_DISPLAYTEXT, row.maxLength, liveText(c, row).c_str(), labels);
+        text->setWrapText(row.wrap);
+        return text;
+    }
     case ItemKind::Button: {
         ButtonPress press = row.press;
         PageEnvironment* env = &c.env();

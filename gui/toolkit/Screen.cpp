@@ -31,6 +31,7 @@
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/SettingsItem.h"
+#include "params/TextItem.h"
 #include "params/WidgetKind.h"
 #include "platform/TypeName.h"
 
@@ -308,7 +309,9 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = std::make_unique<NoticeBox>(context_, static_cast<NoticeItem*>(item), panel);
     }
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
-        auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
+        auto* textItem = dynamic_cast<TextItem*>(item);
+        const int32_t mode = textItem != nullptr && textItem->wrapText() ? LABEL_WRAPPED : LABEL_ELIDED;
+        auto text = std::make_unique<DisplayText>(context_, 2, mode);
         text->setStyle(context_.style(GuiContext::kPanelTextStyle));
         text->bindItem(item);
         made = std::move(text);

@@ -62,9 +62,37 @@ void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
     Widget::setState(mask1, mask2, on);
 }
 
+void SwitchPanel::arrangeChildren()
+{
+    if (pages_.empty()) {
+        PanelWidget::arrangeChildren();
+        return;
+    }
+    // Every page counts, the hidden ones too (by their drawable), so switching keeps the size.
+    Size mn {0, 0}, mx {0, 0};
+    for (const Widget* page : pages_) {
+        const Size drawn = page->drawableSize();
+        mn = Size {std::max({mn.width, page->measuredMinimum().width, drawn.width}),
+                   std::max({mn.height, page->measuredMinimum().height, drawn.height})};
+        mx = Size {std::max({mx.width, page->measuredPreferred().width, drawn.width}),
+                   std::max({mx.height, page->measuredPreferred().height, drawn.height})};
+    }
+    boundsMinimum_ = mn;
+    boundsPreferred_ = mx;
+}
+
 void SwitchPanel::childLeft(Widget* child)
 {
     PanelWidget::childLeft(child);
     if (child == current_)
         current_ = nullptr;
+    auto it = std::find(pages_.begin(), pages_.end(), child);
+    if (it != pages_.end()) {
+        const auto index = static_cast<int32_t>(it - pages_.begin());
+        pages_.erase(it);
+        if (currentIndex_ == index && current_ == nullptr)
+            currentIndex_ = -1;
+        else if (currentIndex_ > index)
+            --currentIndex_;
+    }
 }

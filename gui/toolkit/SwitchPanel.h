@@ -4,10 +4,12 @@
 
 #include <vector>
 
-// Shows exactly one of its pages and takes the size of the page it shows (its main child): the
-// first page added is shown, later ones are hidden; switching sends the previous page
-// EVENT_ESCAPE and hides it. A locked panel keeps its page when asked
-// to show none. The pages belong to the panel's owner.
+// Shows exactly one of its children and takes the size of the child it shows (its main child):
+// the first child added is shown, later ones are hidden; switching sends the previous child
+// EVENT_ESCAPE and hides it. A locked panel keeps its child when asked to show none. In its paged
+// form (children added with addPage: the state icons) it is as large as its largest page
+// whichever page it shows, so switching an icon never moves what stands beside it. The pages
+// belong to the panel's owner.
 class SwitchPanel : public PanelWidget {
 public:
     SwitchPanel() : PanelWidget(true) {}
@@ -26,6 +28,7 @@ public:
     bool locked() const { return locked_; }
 
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
+    void arrangeChildren() override;
     // A page that leaves is neither shown nor listed any more.
     void childLeft(Widget* child) override;
 

@@ -7,6 +7,7 @@
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/TitleRow.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "params/EnumItem.h"
@@ -212,4 +213,28 @@ TEST_F(BuiltInScreen, TitleRowHidesAndDimsWithItsItem)
     row.makeCompact();
     EXPECT_EQ(row.caption().sizePolicyX(), 0);
     EXPECT_EQ(row.monitorGroup().sizePolicyY(), 4);
+}
+
+TEST_F(BuiltInScreen, LongAdviceTextsAreWrappedAndOtherPlainReadOutsAreCutShort)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    const std::set<int32_t> advice {PARAM_MESSAGE_NOISEGA_LONG, PARAM_MESSAGE_LOWINPU_LONG, ID_MESSAGE_PNR_CONTIN_LONG};
+    std::set<int32_t> wrapped;
+    int plain = 0;
+    for (const auto& [item, widget] : screen->itemWidgets()) {
+        if (item->widgetKind() != TYPE_DISPLAYTEXT || !item->hasNoValuePart())
+            continue;
+        auto* label = dynamic_cast<TextLabel*>(widget);
+        ASSERT_NE(label, nullptr) << item->id() << ": a read-out without a value part is plain text";
+        if (advice.count(item->id()) != 0) {
+            EXPECT_EQ(label->mode(), LABEL_WRAPPED) << item->id();
+            wrapped.insert(item->id());
+        } else {
+            EXPECT_EQ(label->mode(), LABEL_ELIDED) << item->id();
+            ++plain;
+        }
+    }
+    EXPECT_EQ(wrapped, advice) << "each advice text has its read-out";
+    EXPECT_GT(plain, 0);
 }

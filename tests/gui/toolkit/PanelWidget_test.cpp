@@ -1,7 +1,10 @@
-// Panels that stack their children: a switch panel takes the size of the page it shows, and a
+// Panels that stack their children: a switch panel takes the size of the page it shows (a panel
+// of state icons the size of its largest icon), and a
 // freely placed child (a value menu, a drop-down list, a legend) keeps its position, gets the
 // room left beyond it and is kept inside the panel by its scroll offset.
 
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/SwitchPanel.h"
 
@@ -43,25 +46,45 @@ TEST(PanelWidget, ASwitchPanelTakesTheSizeOfThePageItShows)
     Block small(Size {40, 20}, Size {40, 20});
     Block large(Size {300, 200}, Size {300, 200});
     root.addChild(&pages);
-    pages.addPage(&small);
-    pages.addPage(&large);
+    pages.addChild(&small);
+    pages.addChild(&large);
     root.resize(Size {0, 0}, false);
     EXPECT_EQ(pages.mainChild(), &small);
     EXPECT_EQ(leastOf(pages), (Size {40, 20})) << "a hidden page does not size the panel";
 
-    ASSERT_TRUE(pages.setCurrentIndex(1));
+    pages.setCurrent(&large);
     root.resize(Size {0, 0}, false);
     EXPECT_EQ(pages.mainChild(), &large);
     EXPECT_EQ(leastOf(pages), (Size {300, 200}));
     EXPECT_EQ(leastOf(root), (Size {300, 200})) << "the change reaches the panel's parent";
 
-    ASSERT_TRUE(pages.setCurrentIndex(0));
+    pages.setCurrent(&small);
     root.resize(Size {0, 0}, false);
     EXPECT_EQ(leastOf(pages), (Size {40, 20})) << "back on the small page the panel shrinks again";
     EXPECT_EQ(leastOf(root), (Size {40, 20}));
 
     root.removeAllChildren();
     pages.removeAllChildren();
+}
+
+TEST(PanelWidget, AnIconSwitchIsAsLargeAsItsLargestGlyphWhicheverItShows)
+{
+    // Collapsed and expanded chevrons differ in width; a tree row must not move when one turns.
+    RegionSet regions;
+    ShownPanel root;
+    IconSwitch chevrons(regions, 14, 0xF078, 14, 0xF054);
+    root.addChild(&chevrons);
+    const Size down = chevrons.iconA().drawableSize();
+    const Size right = chevrons.iconB().drawableSize();
+    ASSERT_NE(down.width, right.width) << "the two glyphs must differ for this check";
+    const Size largest {std::max(down.width, right.width), std::max(down.height, right.height)};
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(chevrons), largest) << "showing the right chevron";
+    ASSERT_TRUE(chevrons.setCurrentIndex(1));
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(chevrons), largest) << "showing the down chevron";
+    EXPECT_EQ(chevrons.measuredPreferred(), largest);
+    root.removeAllChildren();
 }
 
 TEST(PanelWidget, TheMainChildAloneSetsTheBoundsAndItsHidingCollapsesThePanel)
@@ -150,4 +173,33 @@ TEST(PanelWidget, APageThatLeavesIsForgotten)
     EXPECT_EQ(pages.mainChild(), nullptr) << "nor a removed one";
     EXPECT_EQ(pages.current(), nullptr);
     root.removeAllChildren();
+}
+
+TEST(PanelWidget, APageThatLeavesIsNoLongerListedAndTheOthersKeepTheirTurn)
+{
+    ShownPanel root;
+    SwitchPanel pages;
+    root.addChild(&pages);
+    Block first(Size {10, 10}, Size {10, 10});
+    Block last(Size {30, 30}, Size {30, 30});
+    pages.addPage(&first);
+    {
+        Block gone(Size {50, 50}, Size {50, 50});
+        pages.addPage(&gone);
+        pages.addPage(&last);
+        ASSERT_TRUE(pages.setCurrentIndex(2));
+    }
+    ASSERT_EQ(pages.pages().size(), 2u);
+    EXPECT_EQ(pages.currentIndex(), 1) << "the shown page moves up with the pages after the one that left";
+    EXPECT_EQ(pages.current(), &last);
+    root.resize(Size {0, 0}, false);
+    EXPECT_EQ(leastOf(pages), (Size {30, 30})) << "the page that left sizes nothing";
+    ASSERT_TRUE(pages.setCurrentIndex(0));
+    EXPECT_EQ(pages.current(), &first);
+    pages.removeChild(&first);
+    EXPECT_EQ(pages.current(), nullptr);
+    EXPECT_TRUE(pages.setCurrentIndex(0)) << "the page now first can be shown";
+    EXPECT_EQ(pages.current(), &last);
+    root.removeAllChildren();
+    pages.removeAllChildren();
 }
