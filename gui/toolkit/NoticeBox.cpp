@@ -135,10 +135,10 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
     update();
     applyRegionWidth();
     binding_ = std::make_unique<NoticeBinding>(item, this);
-    if (panel_ != nullptr) {
+    // The box starts hidden and out of its panel; showing it puts it in (see applyHidden).
+    setHidden(true);
+    if (panel_ != nullptr)
         panel_->bindNotice();
-        panel_->addChild(this);
-    }
     binding_->refresh();
 }
 
@@ -159,6 +159,19 @@ NoticeBox::~NoticeBox()
     header_.removeChild(&title_);
     removeChild(&body_);
     removeChild(&header_);
+}
+
+bool NoticeBox::applyHidden(bool notify)
+{
+    const bool changed = BoxContainer::applyHidden(notify);
+    // A shown notice sits in its panel below those shown before it; a hidden one leaves it.
+    if (panel_ != nullptr) {
+        if (isHideRequested() && parent() != nullptr)
+            panel_->removeChild(this);
+        else if (!isHideRequested() && parent() == nullptr)
+            panel_->addChild(this);
+    }
+    return changed;
 }
 
 bool NoticeBox::onCloseIconPressed(HostWindow* window)
