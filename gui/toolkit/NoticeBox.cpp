@@ -166,7 +166,7 @@ bool NoticeBox::applyHidden(bool notify)
     const bool changed = BoxContainer::applyHidden(notify);
     // A shown notice sits in its panel below those shown before it; a hidden one leaves it.
     if (panel_ != nullptr) {
-        if (isHideRequested() && parent() != nullptr)
+        if (isHideRequested() && parent() == &panel_->notices())
             panel_->removeChild(this);
         else if (!isHideRequested() && parent() == nullptr)
             panel_->addChild(this);
