@@ -9,6 +9,8 @@
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
 
+#include <utility>
+
 namespace {
 
 // The notices' look: a panel of its own above the dimmed screen.
@@ -145,10 +147,12 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
 NoticeBox::~NoticeBox()
 {
     binding_.reset();
-    if (panel_ != nullptr && parent() != nullptr)
-        panel_->removeChild(this);
-    if (panel_ != nullptr)
-        panel_->unbindNotice();
+    // Taking the box apart below re-measures it; without its panel it cannot rejoin it then.
+    NoticePanel* panel = std::exchange(panel_, nullptr);
+    if (panel != nullptr && parent() != nullptr)
+        panel->removeChild(this);
+    if (panel != nullptr)
+        panel->unbindNotice();
     for (auto& answer : answers_)
         buttonRow_.removeChild(answer->button.get());
     body_.removeChild(&buttonRow_);

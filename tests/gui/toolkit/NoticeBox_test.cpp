@@ -129,7 +129,7 @@ TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel
     PanelWidget overlay;
     NoticePanel panel(context(), &overlay);
     NoticeBox first(context(), warnings[0], &panel);
-    NoticeBox second(context(), warnings[1], &panel);
+    auto second = std::make_unique<NoticeBox>(context(), warnings[1], &panel);
     const auto& shown = panel.notices().children();
     EXPECT_TRUE(shown.empty()) << "hidden notices are not in the panel";
     EXPECT_EQ(panel.noticeCount(), 2);
@@ -140,7 +140,7 @@ TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel
     warnings[0]->trigger(true);
     model_->processParameterChanges();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], &second);
+    EXPECT_EQ(shown[0], second.get());
     EXPECT_EQ(shown[1], &first);
 
     // Switching one on again while it is shown adds nothing; switching one off takes only it out.
@@ -154,6 +154,14 @@ TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel
     warnings[0]->trigger(false);
     model_->processParameterChanges();
     EXPECT_TRUE(shown.empty());
+
+    // A box destroyed while shown leaves the panel for good.
+    warnings[1]->trigger(true);
+    model_->processParameterChanges();
+    ASSERT_EQ(shown.size(), 1u);
+    second.reset();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(panel.noticeCount(), 1);
 }
 
 TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
