@@ -209,7 +209,8 @@ bool ImageSurface::reserveFloats(int32_t n, bool wantB)
         n = 0;
     const int64_t grown = std::min<int64_t>(static_cast<int64_t>(n) + std::max(n / 8, 32768), kMaxScratchFloats);
     auto grow = [&](float*& buffer, int32_t& capacity) {
-        if (capacity >= n && buffer != nullptr)
+        // Only a buffer shorter than asked is replaced; a request for nothing allocates nothing.
+        if (capacity >= n)
             return;
         free_aligned(buffer);
         buffer = allocArray<float>(static_cast<uint64_t>(grown));

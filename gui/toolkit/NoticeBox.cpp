@@ -9,6 +9,8 @@
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
 
+#include <utility>
+
 namespace {
 
 // The notices' look: a panel of its own above the dimmed screen.
@@ -135,20 +137,22 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
     update();
     applyRegionWidth();
     binding_ = std::make_unique<NoticeBinding>(item, this);
-    if (panel_ != nullptr) {
+    // The box starts hidden and out of its panel; showing it puts it in (see applyHidden).
+    setHidden(true);
+    if (panel_ != nullptr)
         panel_->bindNotice();
-        panel_->addChild(this);
-    }
     binding_->refresh();
 }
 
 NoticeBox::~NoticeBox()
 {
     binding_.reset();
-    if (panel_ != nullptr && parent() != nullptr)
-        panel_->removeChild(this);
-    if (panel_ != nullptr)
-        panel_->unbindNotice();
+    // Taking the box apart below re-measures it; without its panel it cannot rejoin it then.
+    NoticePanel* panel = std::exchange(panel_, nullptr);
+    if (panel != nullptr && parent() != nullptr)
+        panel->removeChild(this);
+    if (panel != nullptr)
+        panel->unbindNotice();
     for (auto& answer : answers_)
         buttonRow_.removeChild(answer->button.get());
     body_.removeChild(&buttonRow_);
@@ -159,6 +163,19 @@ NoticeBox::~NoticeBox()
     header_.removeChild(&title_);
     removeChild(&body_);
     removeChild(&header_);
+}
+
+bool NoticeBox::applyHidden(bool notify)
+{
+    const bool changed = BoxContainer::applyHidden(notify);
+    // A shown notice sits in its panel below those shown before it; a hidden one leaves it.
+    if (panel_ != nullptr) {
+        if (isHideRequested() && parent() == &panel_->notices())
+            panel_->removeChild(this);
+        else if (!isHideRequested() && parent() == nullptr)
+            panel_->addChild(this);
+    }
+    return changed;
 }
 
 bool NoticeBox::onCloseIconPressed(HostWindow* window)

@@ -130,7 +130,7 @@ TEST_F(LevelBarLayerTest, TheStyleFlagMarksTheSecondValueAsAStripAlongTheEdge)
 
 TEST_F(LevelBarLayerTest, TicksMarkTheScaleAndTheFourthValueFillsACellAtFullScale)
 {
-    // A vertical bar of span 18 from -6, majors every 6, minors every 1: 17 ticks, 12 .. -5 from
+    // A vertical bar of span 18 from -6, majors every 6, minors every 1: 17 ticks, 11 .. -5 from
     // the top; 6 (row 60) and 0 (row 120) are major.
     auto item = readout(18, 4, 0, -6, 6, 1);
     item->setValues(0, -1.0f, -1.0f, -1.0f, 0.5f, -1.0f, 0);

@@ -113,6 +113,33 @@ TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)
     EXPECT_TRUE(s.reserveFloats(ImageSurface::kMaxScratchFloats, false));
 }
 
+TEST(ImageSurface, ScratchFloatsGrowByAnEighthOrAtLeastAWholeBlock)
+{
+    ImageSurface s;
+    EXPECT_FALSE(s.reserveFloats(0, true));
+    EXPECT_EQ(s.floatsA(), nullptr);
+    EXPECT_EQ(s.floatsB(), nullptr);
+    s.releaseFloats();
+
+    EXPECT_TRUE(s.reserveFloats(1, false));
+    float* a = s.floatsA();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(s.floatsB(), nullptr);
+    a[32768] = 1.0f; // the block holds 1 + 32768 floats
+    // Smaller requests keep the buffer; B comes only when asked for, then stays.
+    EXPECT_TRUE(s.reserveFloats(0, false));
+    EXPECT_TRUE(s.reserveFloats(32769, true));
+    EXPECT_EQ(s.floatsA(), a);
+    float* b = s.floatsB();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(s.reserveFloats(32769, false));
+    EXPECT_EQ(s.floatsB(), b);
+    // Beyond the first block the buffer grows by an eighth of the request.
+    EXPECT_TRUE(s.reserveFloats(1000000, false));
+    s.floatsA()[1124999] = 1.0f;
+    EXPECT_EQ(s.floatsB(), b);
+}
+
 TEST(DrawingTables, MatchReferenceValues)
 {
     DrawingTables t;

@@ -11,6 +11,7 @@
 #include "gui/toolkit/PanelWidget.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
+#include "params/WidgetKind.h"
 
 #include <functional>
 
@@ -115,6 +116,54 @@ TEST_F(NoticeBoxTest, PanelCountsItsBoundNoticesShownOrNotAndHasRoomForThemAll)
     EXPECT_EQ(panel.noticeCount(), 0);
 }
 
+TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel)
+{
+    std::vector<WarningItem*> warnings;
+    for (SettingsItem* item : model_->tree()->items())
+        if (auto* w = dynamic_cast<WarningItem*>(item); w != nullptr && warnings.size() < 2)
+            warnings.push_back(w);
+    ASSERT_EQ(warnings.size(), 2u);
+    for (WarningItem* w : warnings)
+        w->trigger(false);
+    model_->processParameterChanges();
+    PanelWidget overlay;
+    NoticePanel panel(context(), &overlay);
+    NoticeBox first(context(), warnings[0], &panel);
+    auto second = std::make_unique<NoticeBox>(context(), warnings[1], &panel);
+    const auto& shown = panel.notices().children();
+    EXPECT_TRUE(shown.empty()) << "hidden notices are not in the panel";
+    EXPECT_EQ(panel.noticeCount(), 2);
+
+    // Shown second first: it stands above the one shown after it.
+    warnings[1]->trigger(true);
+    model_->processParameterChanges();
+    warnings[0]->trigger(true);
+    model_->processParameterChanges();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], second.get());
+    EXPECT_EQ(shown[1], &first);
+
+    // Switching one on again while it is shown adds nothing; switching one off takes only it out.
+    warnings[1]->trigger(true);
+    model_->processParameterChanges();
+    EXPECT_EQ(shown.size(), 2u);
+    warnings[1]->trigger(false);
+    model_->processParameterChanges();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], &first);
+    warnings[0]->trigger(false);
+    model_->processParameterChanges();
+    EXPECT_TRUE(shown.empty());
+
+    // A box destroyed while shown leaves the panel for good.
+    warnings[1]->trigger(true);
+    model_->processParameterChanges();
+    ASSERT_EQ(shown.size(), 1u);
+    second.reset();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(panel.noticeCount(), 1);
+}
+
 TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
 {
     WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
@@ -150,8 +199,9 @@ TEST_F(NoticeBoxTest, ShownNoticeDimsThePageBehindIt)
     std::unique_ptr<Screen> screen = ScreenLoader(loaderSetup()).load();
     ASSERT_NE(screen, nullptr);
     NoticeItem* notice = nullptr;
-    for (Widget* w : screen->noticePanel()->notices().children())
-        if (auto* box = dynamic_cast<NoticeBox*>(w); box != nullptr && notice == nullptr)
+    for (const auto& [item, widget] : screen->itemWidgets())
+        if (auto* box = dynamic_cast<NoticeBox*>(widget); box != nullptr && notice == nullptr && box->item() != nullptr
+                                                           && box->item()->widgetKind() == TYPE_WARNING)
             notice = box->item();
     ASSERT_NE(notice, nullptr);
     const Size size {640, 400};
