@@ -86,13 +86,14 @@ void TextItem::exportState(ViewContext& view, StateWords& out)
 
 int32_t TextItem::labelPartLength(int slot)
 {
+    (void)slot; // the caption is measured in text buffer 0 whatever slot asks
     if (displayLabelCount() <= 0)
         return 0;
     const char* label = displayLabel(0);
     const char* bar = std::strchr(label, '|');
     if (bar != nullptr && bar[1] != '\0')
         return SettingsItem::labelPartLength(0);
-    (void)slot;
+    // No value format: the text itself will follow the caption.
     const std::string formatted = LabelFormat::format(label, {LabelArg::text("")});
     const std::size_t cut = formatted.find('|');
     const std::size_t caption = cut != std::string::npos ? cut + 1 : formatted.size();
