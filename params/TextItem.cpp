@@ -84,14 +84,29 @@ void TextItem::exportState(ViewContext& view, StateWords& out)
     out.putText(current().c_str(), kTextLimit);
 }
 
+int32_t TextItem::labelPartLength(int slot)
+{
+    (void)slot; // the caption is measured in text buffer 0 whatever slot asks
+    if (displayLabelCount() <= 0)
+        return 0;
+    const char* label = displayLabel(0);
+    const char* bar = std::strchr(label, '|');
+    if (bar != nullptr && bar[1] != '\0')
+        return SettingsItem::labelPartLength(0);
+    // No value format: the text itself will follow the caption.
+    const std::string formatted = LabelFormat::format(label, {LabelArg::text("")});
+    const std::size_t cut = formatted.find('|');
+    const std::size_t caption = cut != std::string::npos ? cut + 1 : formatted.size();
+    return static_cast<int32_t>(caption) + maxLength_;
+}
+
 void TextItem::labelsChanged()
 {
     std::size_t partLength = 0;
     if (displayLabelCount() > 0) {
         const std::string formatted = LabelFormat::format(displayLabel(0), {LabelArg::text("")});
         const std::size_t bar = formatted.find('|');
-        if (bar != std::string::npos)
-            partLength = std::min(formatted.size() - bar - 1, kTextLimit);
+        partLength = std::min(bar != std::string::npos ? formatted.size() - bar - 1 : formatted.size(), kTextLimit);
     }
     const int32_t width = static_cast<int32_t>(partLength) + maxLength_;
     if (width != displayWidth_ && displayWidth_ != -1)

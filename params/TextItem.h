@@ -66,6 +66,9 @@ public:
     void exportInfo(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
+    // The caption's length up to and including its '|'; a label with no text after its '|' (or
+    // without one) counts the formatted label's caption plus the maximum text length.
+    int32_t labelPartLength(int slot) override;
 
 protected:
     int32_t maxLength_;

@@ -102,7 +102,7 @@ bool PeqCurveEditor::onPress(HostWindow* window)
 {
     PeqCurveItem* item = curveItem();
     if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.active()
-        || !item->effectiveEnabled() || !tryCapturePointer(window))
+        || !item->effectiveEnabled() || !item->isControlEnabledIn(0) || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
     lastIndex_ = p.index;

@@ -1,12 +1,13 @@
 #include "gui/toolkit/DisplayText.h"
 
+#include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
 
 #include <cstring>
 
 DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode)
-    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, true, 0, -1)
+    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, true, 0, -1), helpHost_(context.screen)
 {
 }
 
@@ -19,8 +20,12 @@ void DisplayText::bindItem(SettingsItem* item)
 {
     if (binding_ || item == nullptr)
         return;
+    // The caption with its '|' and an ellipsis fit without the layout growing.
+    setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints().size()) - 1);
     item_ = item;
     binding_ = std::make_unique<ItemBinding>(item, this);
+    if (helpHost_ != nullptr)
+        helpHost_->attachHelp(*binding_, this);
     binding_->refresh();
 }
 

@@ -115,3 +115,26 @@ TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
               (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
+
+// The width and the caption length count a label without a value part whole.
+TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
+{
+    struct Case {
+        const char* label;
+        int32_t width;
+        int32_t captionLength;
+    };
+    const Case cases[] = {
+        {"Presets|Preset: %s", 10 + 8, 8},  // caption up to '|'; the value part sizes the width
+        {"Name|%s", 10, 5},                 // a format only: its caption alone
+        {"Name|", 10, 5 + 10},              // nothing after '|': caption plus the text
+        {"Preset name", 10 + 11, 11 + 10},  // no '|': the whole label is the value part
+        {"Now %s", 10 + 4, 4 + 10},         // formatted with the empty text
+    };
+    for (const Case& c : cases) {
+        TextItem item(&host, data.get(), 805, TYPE_DISPLAYTEXT, 10, "", ItemLabels(c.label));
+        item.labelsChanged();
+        EXPECT_EQ(item.displayWidth(), c.width) << c.label;
+        EXPECT_EQ(item.labelPartLength(3), c.captionLength) << c.label;
+    }
+}

@@ -8,6 +8,7 @@
 #include "gui/editors/PeqCurveEditor.h"
 #include "gui/editors/PeqCurveGraph.h"
 #include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
@@ -194,6 +195,38 @@ TEST_F(CurveEditorsTest, EditorIgnoresADragWithoutAPressAndItsBindingLeavesTheIt
     }
     EXPECT_TRUE(peq->valueObservers().empty());
     EXPECT_TRUE(peq->stateObservers().empty());
+}
+
+// The editor takes a press only while its item may be changed from this GUI's view.
+TEST_F(CurveEditorsTest, PressIsRefusedWhileTheItemIsNotEditableInThisView)
+{
+    for (bool editable : {true, false}) {
+        auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+        int32_t viewMasks[31];
+        int32_t activeMasks[31];
+        for (int i = 0; i < 31; ++i) {
+            viewMasks[i] = 4;
+            activeMasks[i] = 4;
+        }
+        activeMasks[0] = editable ? 4 : 0;
+        peq->applySlotFlags(0, 0, 4, viewMasks, activeMasks);
+        HostWindow window {nullptr};
+        PeqCurveEditor editor(context, peq.get());
+        ShownRoot root;
+        root.addChild(&editor);
+        root.resize(Size {200, 100}, false);
+        InputState::process().pointerPosition = editor.contentOrigin();
+        window.input().setHoveredWidget(&editor);
+        window.input().setCursorOwner(&editor);
+        EXPECT_EQ(editor.onPress(&window), editable) << editable;
+        EXPECT_EQ(peq->table().changeCount != 0, editable) << editable;
+        editor.onRelease(&window);
+        window.input().setHoveredWidget(nullptr);
+        window.input().setCursorOwner(nullptr);
+        window.input().requestCapture(nullptr);
+        root.removeChild(&editor);
+        InputState::process() = InputState {};
+    }
 }
 
 TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueReadout)
