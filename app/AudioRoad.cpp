@@ -684,6 +684,11 @@ void AudioRoad::deliverToTargets(int32_t instance, int32_t slot, int32_t channel
     engine_.deliverToTargets(instance, slot, channels, block, frames, blockFrames, gains, writeOffset, reserved);
 }
 
+void AudioRoad::blockDropped()
+{
+    engine_.countDroppedBlock();
+}
+
 // --- DeviceOptionSource ------------------------------------------------------------------------
 
 int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,

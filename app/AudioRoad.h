@@ -171,6 +171,7 @@ public:
     int32_t instanceNumber() const override;
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
+    void blockDropped() override;
     // The first record of the input's slot shows a status text (its own or its device's error).
     // The engine keeps no fill of an input's buffer to report: the fill query stays unanswered
     // (nothing to report).

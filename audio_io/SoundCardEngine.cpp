@@ -375,12 +375,13 @@ void SoundCardEngine::reportDropouts()
     int64_t skipped = 0;
     api_.lostPeriods(xruns, skipped);
     const int64_t now = msClock != nullptr ? msClock() : processClockMs();
-    switch (dropouts_.update(xruns, skipped, now)) {
+    switch (dropouts_.update(xruns, skipped, droppedBlocks(), now)) {
     case DropoutReport::Tell::Began:
-        MessageChannel::process().postWarning(DropoutReport::beganText(dropouts_.lost()).c_str());
+        MessageChannel::process().postWarning(DropoutReport::beganText(dropouts_.lost(), dropouts_.lostBlocks()).c_str());
         break;
     case DropoutReport::Tell::Ended:
-        MessageChannel::process().postNotice(DropoutReport::endedText(dropouts_.lost(), dropouts_.lastedMs()).c_str());
+        MessageChannel::process().postNotice(
+            DropoutReport::endedText(dropouts_.lost(), dropouts_.lostBlocks(), dropouts_.lastedMs()).c_str());
         break;
     case DropoutReport::Tell::Nothing:
         break;
@@ -816,9 +817,13 @@ void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int
     if (record == nullptr || instanceNumber != record->instanceNumber || slot < kSlotNormalOutput
         || slot >= kIoSlotCount)
         return;
-    if (EngineTargetList* list = record->targetList(slot); list != nullptr)
-        OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames, blockFrames, gains,
-                                         writeOffset);
+    if (EngineTargetList* list = record->targetList(slot); list != nullptr) {
+        // Each target that lost the block lost it on its own device: one block per target.
+        const int dropped = OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames,
+                                                             blockFrames, gains, writeOffset);
+        if (dropped > 0)
+            droppedBlocks_.fetch_add(dropped, std::memory_order_relaxed);
+    }
 }
 
 int32_t SoundCardEngine::chosenDevice(int kind, const IoConfig& config)

@@ -108,6 +108,12 @@ public:
     int32_t instanceNumber() const { return instance_ != nullptr ? instance_->instanceNumber : 0; }
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
+    // A delivery that could not have the device mutex in time lost its block. Any thread; never
+    // waits.
+    void countDroppedBlock() { droppedBlocks_.fetch_add(1, std::memory_order_relaxed); }
+    // The blocks the road lost so far: deliveries without the device mutex, and one per target
+    // whose ring had no room for a block. Only grows. Any thread.
+    int64_t droppedBlocks() const { return droppedBlocks_.load(std::memory_order_relaxed); }
     // The text the user sees for an I/O kind: its first record's status text, else its device's
     // error text.
     std::string ioStatusText(int kind) const;
@@ -233,6 +239,7 @@ private:
     int64_t lastHostLookMs_ = INT64_MIN / 2;
     // What the road lost, told by the overseer.
     DropoutReport dropouts_;
+    std::atomic<int64_t> droppedBlocks_{0};
     CSimpleThread overseerThread_;
     CSimpleThread handoverThread_;
     // The threads' placement settings: written under placementMutex_, read by the threads while

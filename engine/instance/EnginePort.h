@@ -21,6 +21,9 @@ public:
     virtual void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
                                   int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
                                   int32_t reserved) = 0;
+    // A block the hub could not hand over (the engine mutex not had in time) is lost: the engine
+    // counts it with the road's other losses. Called without the mutex; never waits.
+    virtual void blockDropped() {}
 
     // The history recording's view of an input (0 Input, 1 Input 2): the input's slot shows a
     // status text (its own or its device's error). The processing thread; never waits.

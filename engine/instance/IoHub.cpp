@@ -249,6 +249,7 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     if (!engine->lockEngine(kEngineWaitMs)) {
         // The engine's records must not change without its mutex: the block is lost.
         dropped_.fetch_add(1, std::memory_order_relaxed);
+        engine->blockDropped();
         return;
     }
     if (rateShift > 0) {

@@ -12,6 +12,7 @@ struct Look {
     int64_t xruns;
     int64_t skipped;
     int64_t ms;
+    int64_t blocks = 0;
 };
 
 // What a run of looks tells, as the lines the engine posts.
@@ -20,10 +21,12 @@ std::vector<std::string> told(const std::vector<Look>& looks)
     DropoutReport report;
     std::vector<std::string> lines;
     for (const Look& l : looks) {
-        switch (report.update(l.xruns, l.skipped, l.ms)) {
-        case DropoutReport::Tell::Began: lines.push_back(DropoutReport::beganText(report.lost())); break;
+        switch (report.update(l.xruns, l.skipped, l.blocks, l.ms)) {
+        case DropoutReport::Tell::Began:
+            lines.push_back(DropoutReport::beganText(report.lost(), report.lostBlocks()));
+            break;
         case DropoutReport::Tell::Ended:
-            lines.push_back(DropoutReport::endedText(report.lost(), report.lastedMs()));
+            lines.push_back(DropoutReport::endedText(report.lost(), report.lostBlocks(), report.lastedMs()));
             break;
         case DropoutReport::Tell::Nothing: break;
         }
@@ -85,4 +88,39 @@ TEST(DropoutReport, AnXrunAndTheSkippedPeriodOfTheSameLossCountOnce)
     quiet(looks, 3, 6, 3100, 10000);
     EXPECT_EQ(told(looks), (std::vector<std::string>{"Audio dropouts: 1 JACK period lost",
                                                      "Audio dropouts ended: 6 JACK periods lost in 2 s"}));
+}
+
+// Blocks no device played are counted beside the JACK periods, in their own unit: a period the
+// server went through without the program and a block the road dropped are not the same count.
+TEST(DropoutReport, DroppedBlocksAreToldBesideTheLostPeriods)
+{
+    const struct {
+        const char* what;
+        std::vector<Look> looks;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"blocks alone",
+         {{0, 0, 0, 5}, {0, 0, 1000, 7}, {0, 0, 1500, 7}, {0, 0, 9000, 7}},
+         {"Audio dropouts: 2 blocks lost", "Audio dropouts ended: 2 blocks lost in 1 s"}},
+        {"one block",
+         {{0, 0, 0}, {0, 0, 1000, 1}, {0, 0, 9000, 1}},
+         {"Audio dropouts: 1 block lost", "Audio dropouts ended: 1 block lost in 1 s"}},
+        {"periods and blocks at once",
+         {{0, 0, 0}, {3, 2, 1000, 2}, {3, 2, 9000, 2}},
+         {"Audio dropouts: 3 JACK periods and 2 blocks lost",
+          "Audio dropouts ended: 3 JACK periods and 2 blocks lost in 1 s"}},
+        {"blocks first, periods later in the episode",
+         {{0, 0, 0}, {0, 0, 1000, 1}, {1, 1, 3000, 1}, {1, 1, 4200, 4}, {1, 1, 12000, 4}},
+         {"Audio dropouts: 1 block lost", "Audio dropouts ended: 1 JACK period and 4 blocks lost in 4 s"}},
+        {"periods first, one block later in the episode",
+         {{0, 0, 0}, {2, 0, 1000}, {2, 0, 2000, 1}, {2, 0, 9000, 1}},
+         {"Audio dropouts: 2 JACK periods lost", "Audio dropouts ended: 2 JACK periods and 1 block lost in 1 s"}},
+        {"blocks of the last episode are not told again",
+         {{0, 0, 0}, {0, 0, 1000, 3}, {0, 0, 9000, 3}, {0, 0, 20000, 4}, {0, 0, 30000, 4}},
+         {"Audio dropouts: 3 blocks lost", "Audio dropouts ended: 3 blocks lost in 1 s", "Audio dropouts: 1 block lost",
+          "Audio dropouts ended: 1 block lost in 1 s"}},
+        {"blocks lost before the first look", {{0, 0, 0, 40}, {0, 0, 9000, 40}, {0, 0, 30000, 40}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(told(c.looks), c.lines) << c.what;
 }

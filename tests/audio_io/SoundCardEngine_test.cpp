@@ -9,8 +9,11 @@
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/IoStatusReport.h"
 #include "audio_io/OutputDelivery.h"
+#include "audio_io/OutputRing.h"
 #include "audio_io/SoundCardEngine.h"
+#include "core/MessageChannel.h"
 #include "platform/PerfCounter.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -644,4 +647,65 @@ TEST_F(EngineFixture, ASilentJackDeviceOfTheProgramsOwnClientIsReopenedNotAbando
     EXPECT_FALSE(engine.device(1)->hostLost());
     EXPECT_GT(api.streams.size(), opened);
     EXPECT_TRUE(api.running());
+}
+
+// Blocks the road dropped (an output ring without room, a delivery that could not have the
+// device mutex in time) are lost audio too: told once as an episode with their count, and its
+// end; the dropping delivery touches no heap.
+TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    runOnTestClock(card);
+    ASSERT_TRUE(api.running());
+    std::vector<float> out(2 * 256);
+    api.runOutput(out.data(), 256); // the first callback lets the target bind its ring
+    passes(1);
+    EngineTargetList* list = engine.engineInstance()->targetList(slotForKind(kKindNormalOutput));
+    ASSERT_NE(list, nullptr);
+    OutputRing* ring = list->target(0).ringInUse();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_GT(ring->size, 700);
+    const int before = MessageChannel::process().count();
+    engine.overseerPass(10); // the first look takes the totals as they are
+
+    // A device that stopped playing: its ring holds more than two periods ahead.
+    ring->synced = true;
+    ring->waitForSpace = true;
+    ring->blockLength = 256;
+    ring->writePos = int32_t((int64_t(ring->readPos.load()) + 600) % ring->size);
+    std::vector<float> block(2 * OutputDelivery::kChannelStride, 100.0f);
+    const float gains[2] = {1.0f, 1.0f};
+    HeapCallCounter counter;
+    ASSERT_TRUE(engine.lockEngine(1000));
+    engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
+                            0, 0);
+    engine.unlockEngine();
+    engine.countDroppedBlock(); // the hub's delivery without the mutex
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(ring->droppedBlocks.load(), 1);
+    ring->waitForSpace = false;
+
+    gClockMs += 100;
+    engine.overseerPass(10);
+    EXPECT_EQ(MessageChannel::process().count(), before + 1);
+    EXPECT_EQ(MessageChannel::process().text(), "Audio dropouts: 2 blocks lost");
+    // One more block lost within the episode: no second beginning.
+    gClockMs += 1000;
+    engine.countDroppedBlock();
+    engine.overseerPass(10);
+    EXPECT_EQ(MessageChannel::process().count(), before + 1);
+    for (int i = 0; i < 6; ++i) {
+        gClockMs += 1000;
+        engine.overseerPass(10);
+    }
+    EXPECT_EQ(MessageChannel::process().text(), "Audio dropouts ended: 3 blocks lost in 1 s");
+    // A quiet road says nothing more.
+    MessageChannel::process().clearPending();
+    for (int i = 0; i < 20; ++i) {
+        gClockMs += 1000;
+        engine.overseerPass(10);
+    }
+    EXPECT_EQ(MessageChannel::process().count(), before + 1);
+    EXPECT_EQ(MessageChannel::process().text(), "");
 }

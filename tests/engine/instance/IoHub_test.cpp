@@ -25,6 +25,7 @@ public:
     };
     bool mutexFree = true;
     bool held = false;
+    int droppedTold = 0;
     std::vector<Call> calls;
 
     bool lockEngine(int) override
@@ -33,6 +34,7 @@ public:
         return mutexFree;
     }
     void unlockEngine() override { held = false; }
+    void blockDropped() override { ++droppedTold; }
     int32_t instanceNumber() const override { return 3; }
     void deliverToTargets(int32_t instance, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t) override
@@ -179,6 +181,7 @@ TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlock)
     rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
     EXPECT_TRUE(rig.engine.calls.empty());
     EXPECT_EQ(rig.hub.droppedBlocks(), 1);
+    EXPECT_EQ(rig.engine.droppedTold, 1) << "the engine counts the lost block with the road's other losses";
 }
 
 TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
