@@ -144,7 +144,7 @@ MeterBar* ItemRow::createMeterBar()
 
 bool ItemRow::isHideRequested()
 {
-    if (hideRequested_ || (title_ && title_->hasState(kDisabledState)))
+    if (hideRequested_ || (title_ && (title_->hiddenApplied() || title_->hasState(kDisabledState))))
         return true;
     // A folded row keeps its title in view.
     if (expander_ && !expanded_)

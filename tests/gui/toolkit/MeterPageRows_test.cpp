@@ -1,7 +1,7 @@
 // The rows of a meter page read from a user's screen description: a titled row folds through its
-// chevron and through expand-all and collapse-all, and a row hides itself while its title or
-// every member is disabled; the meters of a row's bar share its width, and a bar too narrow for
-// them scrolls sideways.
+// chevron and through expand-all and collapse-all, and a row hides itself while its title is
+// hidden or disabled or every member is disabled; the meters of a row's bar share its width, and
+// a bar too narrow for them scrolls sideways.
 
 #include "ScreenFixture.h"
 
@@ -106,6 +106,29 @@ TEST_F(MeterPageRows, ARowHidesWhileItsTitleOrEveryMemberIsDisabled)
     EXPECT_TRUE(titled.isHideRequested()) << "the title disabled";
     titled.titleArea()->setState(kDisabled, 0, false);
     EXPECT_FALSE(titled.isHideRequested());
+}
+
+TEST_F(MeterPageRows, ARowHidesWhileItsTitleItemIsHiddenAndComesBackWithIt)
+{
+    ItemRow& titled = *rows_[0];
+    ASSERT_NE(titled.titleArea(), nullptr);
+    SettingsItem* item = titled.titleArea()->binding()->item();
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(titled.effectivelyHidden());
+
+    item->setVisible(false);
+    titled.titleArea()->binding()->refresh();
+    drawFrame(*screen_, Size {1024, 640});
+    EXPECT_TRUE(titled.titleArea()->hideRequested());
+    EXPECT_TRUE(titled.isHideRequested()) << "the title hidden, its members still shown";
+    EXPECT_TRUE(titled.effectivelyHidden());
+    EXPECT_FALSE(rows_[1]->effectivelyHidden()) << "the row without title stays";
+
+    item->setVisible(true);
+    titled.titleArea()->binding()->refresh();
+    drawFrame(*screen_, Size {1024, 640});
+    EXPECT_FALSE(titled.isHideRequested());
+    EXPECT_FALSE(titled.effectivelyHidden());
 }
 
 TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
