@@ -206,7 +206,8 @@ public:
     // --- Pages and popups ---
 
     // The sub-level page in view, whose group the reset, load and save actions offer first.
-    void setPageInView(int32_t pageId) { pageInView_ = pageId; }
+    void setPageInView(int32_t pageId) override { pageInView_ = pageId; }
+    int32_t pageInView() const override { return pageInView_; }
     // Rebuilds the scope options of the reset, load or save chooser for the page in view.
     void updateActionScopeOptions(SettingsItem* item) override;
     // Switches a popup on or off by identifier.

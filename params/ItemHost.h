@@ -101,6 +101,10 @@ public:
     {
         (void)group; (void)kind; (void)flagA; (void)flagB; (void)slot;
     }
+    // The page in view (its settings item's identifier; -1 for none), whose group the reset,
+    // load and save selectors offer first.
+    virtual void setPageInView(int32_t pageId) { (void)pageId; }
+    virtual int32_t pageInView() const { return -1; }
     // Rebuilds the scope options of a reset, load or save selector for the page in view.
     virtual void updateActionScopeOptions(SettingsItem* item) { (void)item; }
     // Registers a notice item (small warnings apart from the others).

@@ -5,7 +5,9 @@
 #include "gui/toolkit/PageListener.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/Screen.h"
+#include "params/EnumItem.h"
 #include "params/ItemHost.h"
+#include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 
 namespace {
@@ -14,11 +16,8 @@ namespace {
 constexpr int32_t kDisplayedPage = 527;
 
 // Makes the page the displayed one (the start page of the next run).
-void storeDisplayedPage(SettingsItem* pageItem)
+void storeDisplayedPage(ItemHost* host, SettingsItem* pageItem)
 {
-    ItemHost* host = pageItem->model();
-    if (host == nullptr)
-        return;
     SettingsItem* target = host->itemById(kDisplayedPage);
     if (target == nullptr || target->currentValue() == pageItem->id())
         return;
@@ -69,12 +68,24 @@ bool Page::applyHidden(bool notify)
 void Page::activated(bool record)
 {
     notifyListeners(true);
-    if (SettingsItem* it = item()) {
-        if (record)
-            storeDisplayedPage(it);
-    }
+    if (SettingsItem* it = item())
+        selectAsPageInView(it, record);
     if (record && registry() != nullptr)
         registry()->rememberActivePage(this);
+}
+
+void Page::selectAsPageInView(SettingsItem* pageItem, bool record)
+{
+    ItemHost* host = pageItem->model();
+    if (host == nullptr || host->pageInView() == pageItem->id())
+        return;
+    host->setPageInView(pageItem->id());
+    if (record)
+        storeDisplayedPage(host, pageItem);
+    // The reset, load and save selectors offer the group of the page in view first.
+    for (int32_t id : {ID_ENUMACTION_RESET, ID_ENUMACTION_LOAD, ID_ENUMACTION_SAVE})
+        if (auto* action = dynamic_cast<EnumItem*>(host->itemById(id)))
+            action->refreshScope();
 }
 
 bool Page::closeIfCurrent()

@@ -36,6 +36,9 @@ public:
 
 protected:
     PageRegistry* registry() const;
+    // Makes the page's item the model's page in view (nothing when it already is); with record
+    // it is also stored as the displayed page.
+    static void selectAsPageInView(SettingsItem* pageItem, bool record);
 
     std::string url_;
     std::vector<PageListener*> listeners_;

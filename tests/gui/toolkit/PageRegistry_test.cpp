@@ -5,6 +5,8 @@
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "params/EnumItem.h"
+#include "params/ParamIds.h"
 
 namespace {
 
@@ -119,4 +121,43 @@ TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
     EXPECT_EQ(registry_->requestedId(), 99999);
     EXPECT_EQ(registry_->requestedPage(), pages_[1]) << "the last page found stays";
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
+}
+
+TEST_F(PageHistory, ThePageShownDecidesWhichGroupTheResetLoadAndSaveListsOfferFirst)
+{
+    auto* load = dynamic_cast<EnumItem*>(model_->itemById(ID_ENUMACTION_LOAD));
+    auto* save = dynamic_cast<EnumItem*>(model_->itemById(ID_ENUMACTION_SAVE));
+    auto* reset = dynamic_cast<EnumItem*>(model_->itemById(ID_ENUMACTION_RESET));
+    SettingsItem* displayed = model_->itemById(PARAM_DISPLAY_DI_0);
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(reset, nullptr);
+    ASSERT_NE(displayed, nullptr);
+    Page* repair = registry_->pageByUrl("/repair");
+    Page* configuration = registry_->pageByUrl("/configuration");
+    ASSERT_NE(repair, nullptr);
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_NE(repair->item(), nullptr);
+    ASSERT_EQ(repair->item()->id(), ID_SUBLEVEL_TOP1);
+
+    ASSERT_TRUE(registry_->showPageById(ID_SUBLEVEL_TOP1));
+    ASSERT_TRUE(registry_->isCurrentPage(repair));
+    EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_TOP1);
+    EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_TOP1) << "stored as the start page";
+    for (EnumItem* list : {load, save, reset}) {
+        ASSERT_GE(list->optionCount(), 1) << list->id();
+        EXPECT_EQ(list->options()[0].value, ID_SUBLEVEL_TOP1) << list->id();
+        EXPECT_EQ(list->options()[0].text, "All audio repair settings") << list->id();
+    }
+
+    // The configuration is saved and loaded through the lists, never reset through them.
+    ASSERT_TRUE(registry_->showPage(configuration, true));
+    EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_GLOBAL);
+    EXPECT_EQ(save->options()[0].text, "All configuration settings");
+    EXPECT_EQ(load->options()[0].text, "All configuration settings");
+    EXPECT_EQ(reset->options()[0].text, "All audio settings");
+
+    // The start page has no group of its own: the lists lose their first row.
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+    EXPECT_EQ(load->options()[0].text, "All audio settings");
 }
