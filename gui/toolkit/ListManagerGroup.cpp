@@ -32,6 +32,13 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     // beside its entry's cells under the other columns' headers.
     if (hasHeaders_ && firstRow_->header() != nullptr)
         firstRow_->header()->setText(" ");
+    // The table scrolls in its own panel, between the title and the button bar.
+    removeChild(&rowsBox_);
+    rowsBox_.attachToRegion(context.region(3));
+    scroller_ = std::make_unique<ScrollPanel>(context, &rowsBox_, false);
+    scroller_->attachToRegion(context.region(20));
+    scroller_->applyLayout(context.region(22));
+    addChild(scroller_.get());
     buttonBar_.setSizePolicy(4, 4);
     addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     addButton_.setIcon(14, 0xF0FE);
@@ -49,6 +56,7 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
 ListManagerGroup::~ListManagerGroup()
 {
     removeButtons_.clear();
+    scroller_.reset();
 }
 
 ListRow* ListManagerGroup::rowAt(int32_t index, bool advanced)

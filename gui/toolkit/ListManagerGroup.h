@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/ScrollPanel.h"
 
 #include <memory>
 #include <vector>
@@ -27,7 +28,9 @@ private:
 // on the left, one column per setting of an entry (with an optional header text) and an
 // "Add item" button below. The buttons call the item's count operations; the group enables,
 // disables and hides them by the item's count and limits: entries at or beyond the count are
-// hidden, the first fixed rows cannot be removed, the add button stops at the maximum.
+// hidden, the first fixed rows cannot be removed, the add button stops at the maximum. The
+// table scrolls inside a panel of its own when it gets less room than its rows want; "Add item"
+// stands below that panel and stays in view.
 class ListManagerGroup : public ListWidget {
 public:
     ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced);
@@ -44,12 +47,14 @@ public:
     bool removeEntry(int32_t index);
 
     ItemButton& addButton() { return addButton_; }
+    ScrollPanel& scroller() { return *scroller_; }
     const std::vector<std::unique_ptr<EntryRemoveButton>>& removeButtons() const { return removeButtons_; }
 
 private:
     ListManagerItem* listItem_;
     bool hasHeaders_;
     MemberDelegate<ListManagerGroup> addDelegate_;
+    std::unique_ptr<ScrollPanel> scroller_;
     BoxContainer buttonBar_;
     ItemButton addButton_;
     std::vector<std::unique_ptr<EntryRemoveButton>> removeButtons_;

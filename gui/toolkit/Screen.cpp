@@ -709,9 +709,21 @@ void Screen::writeWidgetMap() const
         out << item->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
             << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, std::to_string(item->id()));
-        // A list group's shown remove buttons, as "remove:<item>:<entry>", and its add button, as
-        // "add:<item>".
+        // A list group's shown remove buttons, as "remove:<item>:<entry>", its add button, as
+        // "add:<item>", the panel its rows scroll in, as "listpanel:<item>", and that panel's
+        // scroll bar while it shows, as "listbar:<item>".
         if (auto* list = dynamic_cast<ListManagerGroup*>(widget)) {
+            ScrollPanel& panel = list->scroller();
+            if (!panel.effectivelyHidden()) {
+                const Rect p = panel.outerRect();
+                out << "listpanel:" << item->id() << ' ' << p.left << ' ' << p.top << ' ' << p.width() << ' '
+                    << p.height() << ' ' << widgetKindName(panel) << '\n';
+                if (panel.barShown(1)) {
+                    const Rect b = panel.bar(1).outerRect();
+                    out << "listbar:" << item->id() << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' '
+                        << b.height() << ' ' << widgetKindName(panel.bar(1)) << '\n';
+                }
+            }
             for (const auto& button : list->removeButtons()) {
                 if (button->effectivelyHidden())
                     continue;

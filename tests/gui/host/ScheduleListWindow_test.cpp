@@ -1,7 +1,8 @@
 // The scheduler's time schedule through the real window: a time typed into the first row and
 // applied with Return adds no row; "Add item" adds one row at a time, and every row shown has
 // its own remove button standing beside that row's cells; a remove button takes its own row
-// away.
+// away. A schedule longer than the window shows every row and its remove button, and "Add
+// item", when the wheel turns over the list.
 
 #include "WindowDriver.h"
 
@@ -31,6 +32,27 @@ protected:
         while (n < 12 && keys.count(std::to_string(kTimeBase + n)) != 0)
             ++n;
         return n;
+    }
+    // The map's entry of a key (width 0 when it is not there or wholly out of view).
+    MapEntry entryOf(const std::string& key)
+    {
+        for (const MapEntry& e : readMap())
+            if (e.key == key)
+                return e;
+        return {};
+    }
+    // Turns the wheel over a point, one notch at a time (down: button 5, up: button 4).
+    void wheel(Window window, int x, int y, bool down, int notches)
+    {
+        moveTo(window, x, y);
+        sleepMs(100);
+        for (int i = 0; i < notches; ++i) {
+            XTestFakeButtonEvent(display_, down ? 5 : 4, True, CurrentTime);
+            XTestFakeButtonEvent(display_, down ? 5 : 4, False, CurrentTime);
+            XSync(display_, False);
+            sleepMs(60);
+        }
+        sleepMs(300);
     }
     bool listed(const std::string& key)
     {
@@ -108,6 +130,79 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
     ASSERT_TRUE(clickWidget(window, "remove:" + std::to_string(kScheduleList) + ":1"));
     EXPECT_TRUE(waitRows(3, 30000)) << widgetMap();
     expectOneButtonPerRow(3);
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x640x24"));
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    const int windowHeight = geometry(window).height;
+    openPage(window, {kConfigurationPage, kSchedulerPage});
+    ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
+    const std::string list = std::to_string(kScheduleList);
+    const std::string panelKey = "listpanel:" + list;
+    MapEntry panel, first;
+    ASSERT_TRUE(findRect(panelKey, panel, 5000)) << "the rows stand in no panel of the list's own\n" << widgetMap();
+    ASSERT_TRUE(findRect("remove:" + list + ":0", first, 5000)) << widgetMap();
+    // A remove button and a time entry wholly in view: inside the list's panel and the window, at
+    // their whole height.
+    auto inView = [&](const std::string& key, int height) {
+        const MapEntry e = entryOf(key);
+        const MapEntry p = entryOf(panelKey);
+        return e.width > 0 && e.height == height && p.width > 0 && e.top >= p.top
+               && e.top + e.height <= p.top + p.height && e.left >= p.left && e.left + e.width <= p.left + p.width
+               && e.top >= 0 && e.top + e.height <= windowHeight;
+    };
+
+    // "Add item" up to the schedule's twelve rows; whenever the button has gone below the window,
+    // the wheel over the list brings it back.
+    for (int rows = 2; rows <= 12; ++rows) {
+        for (int turns = 0; turns < 20 && entryOf("add:" + list).height == 0; ++turns) {
+            const MapEntry p = entryOf(panelKey);
+            wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 3);
+        }
+        ASSERT_TRUE(clickWidget(window, "add:" + list)) << "\"Add item\" is out of reach at " << rows - 1 << " rows\n"
+                                                        << widgetMap();
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (entryOf("remove:" + list + ":" + std::to_string(rows - 1)).key.empty() && Clock::now() < end)
+            sleepMs(50);
+    }
+    sleepMs(500);
+    // Twelve rows do not fit: the last one is out of view.
+    EXPECT_FALSE(inView("remove:" + list + ":0", first.height) && inView("remove:" + list + ":11", first.height))
+        << "the whole schedule fits; the test shows nothing\n" << widgetMap();
+
+    // Back to the top, then down notch by notch: every row's remove button and time entry come
+    // wholly into view at some point, each button level with its row.
+    for (int turns = 0; turns < 10; ++turns) {
+        const MapEntry p = entryOf(panelKey);
+        wheel(window, p.left + 20, std::max(p.top, 0) + 20, false, 5);
+    }
+    std::vector<bool> seen(12, false);
+    for (int turns = 0; turns < 60 && std::find(seen.begin(), seen.end(), false) != seen.end(); ++turns) {
+        for (int r = 0; r < 12; ++r) {
+            const std::string button = "remove:" + list + ":" + std::to_string(r);
+            const std::string time = std::to_string(kTimeBase + r);
+            if (seen[r] || !inView(button, first.height) || !inView(time, entryOf(time).height))
+                continue;
+            const MapEntry b = entryOf(button), t = entryOf(time);
+            EXPECT_GE(t.top + t.height / 2, b.top) << "row " << r;
+            EXPECT_LT(t.top + t.height / 2, b.top + b.height) << "row " << r;
+            seen[r] = true;
+        }
+        const MapEntry p = entryOf(panelKey);
+        wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 1);
+    }
+    for (int r = 0; r < 12; ++r)
+        EXPECT_TRUE(seen[r]) << "row " << r << " and its remove button never came wholly into view\n" << widgetMap();
+    EXPECT_GT(entryOf("add:" + list).height, 0) << "\"Add item\" is out of view below the last row\n" << widgetMap();
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
