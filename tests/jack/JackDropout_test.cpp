@@ -74,21 +74,14 @@ TEST(JackDropout, AForeignClientThatStopsIsToldAsOneEpisodeOfDropouts)
     const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
     JackServer jack(server);
     JackToneClient client;
-    const auto serverUntil = Clock::now() + std::chrono::seconds(15);
-    bool opened = false;
-    while (!(opened = client.open("rurezdrop")) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (!opened)
+    if (!client.openWhen("rurezdrop", [&] { return jack.running(); }))
         GTEST_SKIP() << "No JACK server could be started here: " << client.error();
 
     TempFolder home;
     ProgramRun run({}, home.path(), env);
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
-    bool connected = false;
-    for (const auto until = Clock::now() + std::chrono::seconds(20);
-         !(connected = client.connectTo("zorvikrurez")) && Clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
 
     ForeignClient metro("rurezmetro");
     ASSERT_TRUE(metro.started()) << "jack_metro (of jackd2) did not start";

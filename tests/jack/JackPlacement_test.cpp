@@ -75,11 +75,7 @@ TEST(JackPlacement, ProgramStartedOnOneProcessorKeepsEveryThreadOnIt)
     const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
     JackServer jack(server);
     JackToneClient client;
-    const auto serverUntil = Clock::now() + std::chrono::seconds(15);
-    bool opened = false;
-    while (!(opened = client.open("rurezplace")) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (!opened)
+    if (!client.openWhen("rurezplace", [&] { return jack.running(); }))
         GTEST_SKIP() << "No JACK server could be started here: " << client.error();
 
     // The program inherits the mask of the thread that starts it, as under taskset.
@@ -92,11 +88,8 @@ TEST(JackPlacement, ProgramStartedOnOneProcessorKeepsEveryThreadOnIt)
     ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
 
-    bool connected = false;
-    for (const auto until = Clock::now() + std::chrono::seconds(20);
-         !(connected = client.connectTo("zorvikrurez")) && Clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
 
     // The audio threads place themselves at their passes once the road runs: every look for a
     // few seconds finds each thread of the program on the one processor.

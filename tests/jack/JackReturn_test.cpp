@@ -44,15 +44,6 @@ std::string text(const std::vector<float>& peaks, std::size_t from, std::size_t 
     return s;
 }
 
-bool openClient(JackToneClient& client, JackServer& jack, const char* name)
-{
-    const auto until = Clock::now() + std::chrono::seconds(15);
-    bool opened = false;
-    while (!(opened = client.open(name)) && jack.running() && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return opened;
-}
-
 } // namespace
 
 TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
@@ -64,17 +55,14 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
     const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
     JackServer jack(server);
     JackToneClient client;
-    if (!openClient(client, jack, "rurezback"))
+    if (!client.openWhen("rurezback", [&] { return jack.running(); }))
         GTEST_SKIP() << "No JACK server could be started here: " << client.error();
 
     TempFolder home;
     ProgramRun run({}, home.path(), env);
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
-    bool connected = false;
-    for (const auto until = Clock::now() + std::chrono::seconds(20);
-         !(connected = client.connectTo("zorvikrurez")) && Clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(connected) << "the program's JACK ports did not appear\n" << run.output() << run.errors();
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
 
     // The steady output: the tone at the level it holds once the start's fade-in is over.
     float level = 0.0f;
@@ -92,12 +80,9 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
     jack.stop();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     jack.start();
-    ASSERT_TRUE(openClient(client, jack, "rurezback")) << "the JACK server did not start again";
-    connected = false;
-    for (const auto until = Clock::now() + std::chrono::seconds(20);
-         !(connected = client.connectTo("zorvikrurez")) && Clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(connected) << "the program's ports did not come back\n" << run.output() << run.errors();
+    ASSERT_TRUE(client.openWhen("rurezback", [&] { return jack.running(); })) << "the JACK server did not start again";
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's ports did not come back\n" << run.output()
+                                                   << run.errors();
 
     // From the moment the ports are back, for ten seconds and on until the sound has held for a
     // whole chunk (chunks of four seconds, the recorder's most; at most forty seconds on a slow

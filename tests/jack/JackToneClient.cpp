@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -58,16 +59,44 @@ bool JackToneClient::connectTo(const std::string& program)
     const char** outputs = jack_get_ports(client_, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
     const bool complete = inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr && outputs != nullptr
         && outputs[0] != nullptr && outputs[1] != nullptr;
+    // Done only when every connection stands: an existing one is no failure, but the server
+    // refuses one to the ports of a client that is not active yet.
+    bool made = complete;
     if (complete) {
         for (int c = 0; c < 2; ++c) {
-            // An existing connection is no failure.
-            jack_connect(client_, jack_port_name(out_[c]), inputs[c]);
-            jack_connect(client_, outputs[c], jack_port_name(in_[c]));
+            const int toProgram = jack_connect(client_, jack_port_name(out_[c]), inputs[c]);
+            const int fromProgram = jack_connect(client_, outputs[c], jack_port_name(in_[c]));
+            made = made && (toProgram == 0 || toProgram == EEXIST) && (fromProgram == 0 || fromProgram == EEXIST);
         }
     }
     jack_free(inputs);
     jack_free(outputs);
-    return complete;
+    return made;
+}
+
+bool JackToneClient::openWhen(const std::string& name, const std::function<bool()>& serverRuns,
+                              std::chrono::milliseconds within)
+{
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!open(name)) {
+        if (!serverRuns() || std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+bool JackToneClient::connectWhen(const std::string& program, std::chrono::milliseconds within)
+{
+    const auto until = std::chrono::steady_clock::now() + within;
+    // Looked for often: a test that listens from the moment the ports are back must not miss
+    // the first periods.
+    while (!connectTo(program)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 bool JackToneClient::hasPort(const std::string& port) const

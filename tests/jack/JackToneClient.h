@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,15 @@ public:
     bool open(const std::string& name);
     void close();
     // Connects the tone ports to the input ports of `program` and its output ports to the
-    // measuring ports; false while the program has no such ports yet.
+    // measuring ports; false while the program has no such ports yet or the server refuses a
+    // connection (a client not yet active).
     bool connectTo(const std::string& program);
+    // open() tried again until it works, `within` has passed or serverRuns() answers false (a
+    // server that is still starting, or starting again).
+    bool openWhen(const std::string& name, const std::function<bool()>& serverRuns,
+                  std::chrono::milliseconds within = std::chrono::seconds(15));
+    // connectTo() tried again until the program's ports are there or `within` has passed.
+    bool connectWhen(const std::string& program, std::chrono::milliseconds within = std::chrono::seconds(20));
     // The full names ("client:port") of the ports connected to a port, sorted; empty when it has
     // none or does not exist.
     std::vector<std::string> connectionsOf(const std::string& port) const;
