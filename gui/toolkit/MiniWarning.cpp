@@ -54,6 +54,9 @@ MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
         closeIcon_.setCursor(CURSOR_HAND);
         addChild(&closeIcon_);
     }
+    // The warning's help ("What is this?") on the line, as every control of an item offers it.
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
     binding_->refresh();
     if (newVersion) {
         subscribeMessage(EVENT_LEFT_PRESS, &click_);
