@@ -35,20 +35,6 @@ protected:
                "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=2\r\n";
     }
 
-    void key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(display_, symbol);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XSync(display_, False);
-        sleepMs(60);
-    }
-    void type(const std::string& text)
-    {
-        for (char c : text)
-            key(c == ' ' ? XK_space : static_cast<KeySym>(c));
-        sleepMs(200);
-    }
     // The widget's rectangle as the map gives it; false when it is not there.
     bool rectOf(const std::string& key, MapEntry& e) { return findRect(key, e, 30000); }
 };

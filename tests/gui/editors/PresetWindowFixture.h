@@ -7,6 +7,8 @@
 #include "tests/gui/host/PngFile.h"
 #include "tests/gui/host/WindowDriver.h"
 
+#include <X11/extensions/XTest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +33,23 @@ protected:
         std::ofstream(presetsFolder() / "Anna_-_Morning_Show.kps", std::ios::binary)
             << "[Preset info]\r\nName=Morning Show\r\nAuthor=Anna\r\nDate=1714566605\r\n"
                "Contains Processing settings=1\r\n[Common]\r\nPre amplifier=1\r\n";
+    }
+
+    // One key pressed and let go.
+    void key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XSync(display_, False);
+        sleepMs(60);
+    }
+    // Types lower-case letters and blanks.
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            key(c == ' ' ? XK_space : static_cast<KeySym>(c));
+        sleepMs(200);
     }
 
     // Starts the program on the test's display and waits for its window, which gets the focus.

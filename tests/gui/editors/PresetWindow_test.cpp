@@ -29,21 +29,6 @@ class PresetWindowTest : public PresetWindowFixture {
 protected:
     const char* homePrefix() const override { return "zr_presets_"; }
 
-    void key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(display_, symbol);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XSync(display_, False);
-        sleepMs(60);
-    }
-    // Types lower-case letters and blanks.
-    void type(const std::string& text)
-    {
-        for (char c : text)
-            key(c == ' ' ? XK_space : static_cast<KeySym>(c));
-        sleepMs(200);
-    }
     // The first preset file whose text names the preset.
     std::string presetFileNamed(const std::string& name)
     {
