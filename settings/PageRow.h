@@ -91,6 +91,7 @@ enum AfterRegistration : uint32_t {
     kNotFromAnyFile = 1u << 8,     // a file's value never reaches it
     kInstanceFileOnly = 1u << 9,   // only the instance's complete settings file sets it
     kTakeForce = 1u << 10,         // construction leaves no pending forced refresh
+    kNotEditable = 1u << 11,       // a read-out: its controls take no input
 };
 
 // The kind of a live value a row is bound to.

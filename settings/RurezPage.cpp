@@ -184,10 +184,10 @@ std::vector<PageRow> RurezPage::makeRows()
         setting({.id = NOSAVEPARAM_RUREZ_PI_ACTIVE, .kind = ItemKind::Hex, .name = "",
                  .labels = {"Active PI code|%X"}, .digits = 4,
                  .start = [](PageContext& c) { return static_cast<double>(R::activePi(c.env().rurez())); },
-                 .after = kNotStored, .build = R::showActivePi, .state = R::showActivePi}),
+                 .after = kNotStored | kNotEditable, .build = R::showActivePi, .state = R::showActivePi}),
         setting({.id = NOSAVEPARAM_RurezStatus, .kind = ItemKind::Text, .name = "", .labels = {"Last transmit result|%s"},
                  .maxLength = kList, .startText = [](PageContext& c) { return R::lastResult(c.env().rurez()); },
-                 .after = kNotStored, .state = R::showLastResult}),
+                 .after = kNotStored | kNotEditable, .state = R::showLastResult}),
         // The next page opens the phase equaliser's group.
         {.id = ID_SUBLEVEL_DYNAMICS, .kind = ItemKind::SubLevel, .labels = {"Dynamics"},
          .section = Section::PhaseEqualizer, .depth = 1, .group = "Dynamics", .level = 0, .mask = 0x8},

@@ -124,7 +124,7 @@ void addScheduleRow(std::vector<PageRow>& rows)
          }});
     rows.push_back(
         {.id = SchedulerSettings::kActiveBase + R, .kind = ItemKind::Switch, .labels = {"Active|%s"},
-         .section = Section::Polling, .mode = 1, .after = kNotStored, .index = R, .level = 3, .mask = 1,
+         .section = Section::Polling, .mode = 1, .after = kNotStored | kNotEditable, .index = R, .level = 3, .mask = 1,
          .enabled = [](PageContext& c) { return scheduleOn(c) && activeRow(c) == R; },
          .build = [](PageContext& c) { c.item().setIntValue(activeRow(c) == R ? 1 : 0); },
          .state = [](PageContext& c) {

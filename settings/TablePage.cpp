@@ -153,6 +153,8 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
         item.setShownFollowsEnabled(true);
     if (a & kNotStored)
         item.setSaved(false);
+    if (a & kNotEditable)
+        item.setControlEnabled(false);
     if (a & kKeepsGroupValue)
         item.setGroupMode(1);
     if (a & kNoReset)

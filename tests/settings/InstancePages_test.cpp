@@ -213,6 +213,32 @@ TEST_F(Pages, WhatTheFilesLeaveOut)
             EXPECT_EQ(entries.count(""), 0u) << section;
 }
 
+// Read-outs show what the program measured or did; their controls take no input, while the
+// settings beside them stay editable.
+TEST_F(Pages, ReadOutsTakeNoInput)
+{
+    refresh();
+    const struct {
+        int32_t id;
+        bool editable;
+    } rows[] = {
+        {NOSAVEPARAM_ASIOGLITCH_RECOVERED, false},
+        {NOSAVEPARAM_ASIOGLITCH_NOTRECOVERED, false},
+        {PARAM_MainWindow_DPI, false},
+        {NOSAVEPARAM_RUREZ_PI_ACTIVE, false},
+        {NOSAVEPARAM_RurezStatus, false},
+        {SchedulerSettings::kActiveBase, false},
+        {PARAM_RurezPort, true},
+        {PARAM_RUREZ_PI_0, true},
+        {PARAM_MainWindowPos_X, true},
+        {PARAM_RUNSELFTEST_DIRECTORY, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
+        EXPECT_EQ(item(r.id).isControlEnabledIn(0), r.editable) << IdNameTable(r.id);
+    }
+}
+
 TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)
 {
     links.attached = true;
