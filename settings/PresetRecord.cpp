@@ -2,6 +2,7 @@
 
 #include "core/TerminalText.h"
 #include "params/ParamIds.h"
+#include "params/Utf8Cut.h"
 #include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
 #include "settings/PresetContentTables.h"
@@ -14,6 +15,13 @@ namespace {
 std::string cut(std::string_view text, std::size_t limit)
 {
     return std::string(text.substr(0, limit));
+}
+
+// A header text cut to its field: never in the middle of a character, so that a long name from a
+// file is written back and shown as whole characters.
+std::string cutText(std::string_view text, std::size_t limit)
+{
+    return firstWholeCharacters(std::string(text), limit);
 }
 
 bool isKeptNameCharacter(unsigned char c)
@@ -39,13 +47,13 @@ void PresetRecord::setRecentRank(int32_t rank)
 }
 
 void PresetRecord::setFileName(std::string_view text) { fileName_ = cut(text, kFileNameChars); }
-void PresetRecord::setName(std::string_view text) { name_ = cut(text, kNameChars); }
-void PresetRecord::setAuthor(std::string_view text) { author_ = cut(text, kAuthorChars); }
-void PresetRecord::setDescription(std::string_view text) { description_ = cut(text, kDescriptionChars); }
-void PresetRecord::setFormat(std::string_view text) { format_ = cut(text, kFormatChars); }
-void PresetRecord::setSoftwareVersion(std::string_view text) { softwareVersion_ = cut(text, kSoftwareChars); }
-void PresetRecord::setSoftwareName(std::string_view text) { softwareName_ = cut(text, kSoftwareChars); }
-void PresetRecord::setSoftwareClass(std::string_view text) { softwareClass_ = cut(text, kSoftwareChars); }
+void PresetRecord::setName(std::string_view text) { name_ = cutText(text, kNameChars); }
+void PresetRecord::setAuthor(std::string_view text) { author_ = cutText(text, kAuthorChars); }
+void PresetRecord::setDescription(std::string_view text) { description_ = cutText(text, kDescriptionChars); }
+void PresetRecord::setFormat(std::string_view text) { format_ = cutText(text, kFormatChars); }
+void PresetRecord::setSoftwareVersion(std::string_view text) { softwareVersion_ = cutText(text, kSoftwareChars); }
+void PresetRecord::setSoftwareName(std::string_view text) { softwareName_ = cutText(text, kSoftwareChars); }
+void PresetRecord::setSoftwareClass(std::string_view text) { softwareClass_ = cutText(text, kSoftwareChars); }
 
 void PresetRecord::takeHeaderFrom(const PresetRecord& read)
 {

@@ -78,6 +78,36 @@ TEST(PresetRecord, NewRecordAndTextCapacities)
     EXPECT_EQ(r.recentRankText(), "12");
 }
 
+// A header text from a file may hold a two-byte character right at its field's limit: the
+// record keeps whole characters, so the cut name is written back and shown without a broken one.
+TEST(PresetRecord, HeaderTextsAreCutBetweenCharacters)
+{
+    struct Case {
+        const char* field;
+        void (PresetRecord::*set)(std::string_view);
+        const std::string& (PresetRecord::*get)() const;
+        std::size_t limit;
+    };
+    const Case cases[] = {
+        {"name", &PresetRecord::setName, &PresetRecord::name, PresetRecord::kNameChars},
+        {"author", &PresetRecord::setAuthor, &PresetRecord::author, PresetRecord::kAuthorChars},
+        {"description", &PresetRecord::setDescription, &PresetRecord::description, PresetRecord::kDescriptionChars},
+        {"format", &PresetRecord::setFormat, &PresetRecord::format, PresetRecord::kFormatChars},
+        {"software name", &PresetRecord::setSoftwareName, &PresetRecord::softwareName, PresetRecord::kSoftwareChars},
+    };
+    const std::string twoBytes = "\xC3\xA9"; // e with an acute accent
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        PresetRecord r;
+        // The character would straddle the limit: it goes whole.
+        (r.*c.set)(std::string(c.limit - 1, 'a') + twoBytes + "tail");
+        EXPECT_EQ((r.*c.get)(), std::string(c.limit - 1, 'a'));
+        // It ends right at the limit: it stays.
+        (r.*c.set)(std::string(c.limit - 2, 'a') + twoBytes + "tail");
+        EXPECT_EQ((r.*c.get)(), std::string(c.limit - 2, 'a') + twoBytes);
+    }
+}
+
 TEST(PresetRecord, CreationTimeTextIsLocalAndStampIsUtc)
 {
     FixedZone zone("<+02>-2");
