@@ -23,7 +23,7 @@ void ModelAction::runOperation(int32_t argument)
     if (model_ != nullptr) {
         taken = model_->lockActionMutex(std::chrono::milliseconds(1000));
         if (!taken) {
-            std::fputs("Did not wait for higher level action mutex", stderr);
+            std::fputs("Did not wait for higher level action mutex\n", stderr);
             std::fflush(stderr);
         }
     }

@@ -22,9 +22,10 @@ public:
     // Runs the action. Without an operation nothing happens and no mutex is taken.
     virtual void run(int32_t argument);
 
-    // Runs the bound operation: waits up to 1000 ms for the action mutex (on a time-out
-    // "Did not wait for higher level action mutex" goes to standard error and the operation
-    // runs anyway), calls it, updates the parameter set and releases the mutex if it was taken.
+    // Runs the bound operation: waits up to 1000 ms for the action mutex (on a time-out the
+    // line "Did not wait for higher level action mutex" goes to standard error and the
+    // operation runs anyway), calls it, updates the parameter set and releases the mutex if it
+    // was taken.
     void runOperation(int32_t argument);
 
     // Whether an operation is bound, the model and the action's text.
