@@ -55,6 +55,10 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
         offEnabled_.setStyle(context.style(51));
         onEnabled_.setStyle(context.style(51));
     }
+    // It shows the hand over it as the other on/off controls do, though a click changes nothing.
+    move_.bind(this, &ToggleControl::onMove);
+    subscribeMessage(EVENT_POINTER_MOVE, &move_);
+    setCursor(CURSOR_HAND);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -97,4 +101,18 @@ void ToggleControl::childrenChanged()
     if (caption_)
         caption_->setState(2, 0, !second->effectiveEnabled());
     update();
+}
+
+bool ToggleControl::onMove(HostWindow* window)
+{
+    return applyCursor(window);
+}
+
+void ToggleControl::updateHoverState()
+{
+    Widget::updateHoverState();
+    const bool hover = enabled_ && pointerOver_;
+    setState(1, 0, hover);
+    if (caption_)
+        caption_->setState(1, 0, hover);
 }
