@@ -284,7 +284,7 @@ void SliderControl::updateMarker()
     marker_->setForcedShown(show);
     if (show) {
         const Size glyph = marker_->measuredPreferred();
-        const auto x = static_cast<int32_t>(std::trunc(static_cast<float>(track.width) * p - 0.5f * static_cast<float>(glyph.width) + 0.5f));
+        const auto x = static_cast<int32_t>(std::lround(static_cast<float>(track.width) * p - 0.5f * static_cast<float>(glyph.width)));
         marker_->setPosition(Point {x, track.height - glyph.height});
     } else {
         markerHovered_ = false;
