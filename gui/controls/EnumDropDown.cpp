@@ -2,6 +2,7 @@
 
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumItemBinding.h"
+#include "params/ShortLabel.h"
 #include "gui/host/Utf8.h"
 #include "params/SettingsItem.h"
 
@@ -71,7 +72,7 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
     setPacking(1);
     header_.setPacking(1);
     if (!noCaption_) {
-        const std::string label = EnumItemBinding::shortLabel(item);
+        const std::string label = shortLabel(item);
         for (auto* slot : {&caption_, &headerCaption_}) {
             *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
             (*slot)->setStyle(textStyle);

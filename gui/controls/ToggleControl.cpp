@@ -5,6 +5,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/PopupButtonItem.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
     } else {
         setStyle(context.style(48));
         const int32_t styleCode = placement.style;
-        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
         caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
-                                               utf8ToCodePoints(label != nullptr ? label : ""), LABEL_ELIDED, true,
+                                               utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
                                                captionMinimumCharacters(styleCode), -1);
         caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? 31 : 26));
         caption_->setSizePolicy(4, 3);
