@@ -7,6 +7,7 @@
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
@@ -55,9 +56,8 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
     if (iconOnly_) {
         setSizePolicy(3, 4);
     } else {
-        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
         caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
-                                               utf8ToCodePoints(label != nullptr ? label : ""), LABEL_ELIDED, true,
+                                               utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
                                                captionMinimumCharacters(styleCode), -1);
         caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
         caption_->setSizePolicy(4, 3);

@@ -2,10 +2,11 @@
 
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumItemBinding.h"
+#include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
 
 EnumActionButton::EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
-    : EnumControlBase(context, placement.style, placement.popupLayer, EnumItemBinding::shortLabel(item), 14, 0)
+    : EnumControlBase(context, placement.style, placement.popupLayer, shortLabel(item), 14, 0)
 {
     attachList(context, item);
 }

@@ -1,8 +1,8 @@
 #include "gui/controls/EnumDropDown.h"
 
-#include "gui/toolkit/CaptionFont.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumItemBinding.h"
+#include "params/ShortLabel.h"
 #include "gui/host/Utf8.h"
 #include "params/SettingsItem.h"
 
@@ -17,6 +17,8 @@ constexpr int kCaptionStyle = 26;
 constexpr int kBarCaptionStyle = 31;
 // The value labels reserve the placeholder and an ellipsis from the start.
 constexpr int32_t kValueGlyphs = 23;
+// An elided caption keeps at least this many characters.
+constexpr int32_t kCaptionMinimumCharacters = 20;
 
 bool onBar(int16_t styleCode)
 {
@@ -70,10 +72,9 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
     setPacking(1);
     header_.setPacking(1);
     if (!noCaption_) {
-        const std::string label = EnumItemBinding::shortLabel(item);
+        const std::string label = shortLabel(item);
         for (auto* slot : {&caption_, &headerCaption_}) {
-            *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true,
-                                                captionMinimumCharacters(code), -1);
+            *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
             (*slot)->setStyle(textStyle);
             (*slot)->setSizePolicy(0, 3);
             if (code == 0)

@@ -55,9 +55,3 @@ std::string EnumItemBinding::valueText(SettingsItem* item)
         return kNothingEntered;
     return text;
 }
-
-std::string EnumItemBinding::shortLabel(SettingsItem* item)
-{
-    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-    return label != nullptr ? std::string(label) : std::string();
-}

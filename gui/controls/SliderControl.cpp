@@ -10,6 +10,7 @@
 #include "params/ItemKinds.h"
 #include "params/ItemTextInterface.h"
 #include "params/ItemValueScale.h"
+#include "params/ShortLabel.h"
 #include "params/ValueItem.h"
 
 #include <algorithm>
@@ -34,12 +35,6 @@ constexpr int32_t kResetToLastLoaded = 3;
 constexpr int32_t kResetToFactory = 4;
 
 constexpr uint8_t kMarkerRestAlpha = 127;
-
-std::string shortLabelOf(SettingsItem* item)
-{
-    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-    return label != nullptr ? std::string(label) : std::string();
-}
 
 int32_t characterCount(const std::string& utf8)
 {
@@ -80,7 +75,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     trackHolder_.addChild(&track_, true);
 
     if (showLabel) {
-        const std::string caption = shortLabelOf(item);
+        const std::string caption = shortLabel(item);
         label_ = std::make_unique<OverlayLabel>(context, 2, utf8ToCodePoints(caption), LABEL_ELIDED, true,
                                              std::min(characterCount(caption), 5), -1);
         label_->setStyle(context.style(kValueTextStyle));
@@ -284,7 +279,7 @@ void SliderControl::updateMarker()
     marker_->setForcedShown(show);
     if (show) {
         const Size glyph = marker_->measuredPreferred();
-        const auto x = static_cast<int32_t>(std::trunc(static_cast<float>(track.width) * p - 0.5f * static_cast<float>(glyph.width) + 0.5f));
+        const auto x = static_cast<int32_t>(std::lround(static_cast<float>(track.width) * p - 0.5f * static_cast<float>(glyph.width)));
         marker_->setPosition(Point {x, track.height - glyph.height});
     } else {
         markerHovered_ = false;

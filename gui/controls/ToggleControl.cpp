@@ -5,6 +5,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/PopupButtonItem.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
     } else {
         setStyle(context.style(48));
         const int32_t styleCode = placement.style;
-        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
         caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
-                                               utf8ToCodePoints(label != nullptr ? label : ""), LABEL_ELIDED, true,
+                                               utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
                                                captionMinimumCharacters(styleCode), -1);
         caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? 31 : 26));
         caption_->setSizePolicy(4, 3);
@@ -55,6 +55,10 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
         offEnabled_.setStyle(context.style(51));
         onEnabled_.setStyle(context.style(51));
     }
+    // It shows the hand over it as the other on/off controls do, though a click changes nothing.
+    move_.bind(this, &ToggleControl::onMove);
+    subscribeMessage(EVENT_POINTER_MOVE, &move_);
+    setCursor(CURSOR_HAND);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -97,4 +101,18 @@ void ToggleControl::childrenChanged()
     if (caption_)
         caption_->setState(2, 0, !second->effectiveEnabled());
     update();
+}
+
+bool ToggleControl::onMove(HostWindow* window)
+{
+    return applyCursor(window);
+}
+
+void ToggleControl::updateHoverState()
+{
+    Widget::updateHoverState();
+    const bool hover = enabled_ && pointerOver_;
+    setState(1, 0, hover);
+    if (caption_)
+        caption_->setState(1, 0, hover);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/controls/BoolItemBinding.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/SwitchPanel.h"
@@ -29,8 +30,12 @@ public:
     void childrenChanged() override;
     // Stores the flag and nothing else: an indicator takes no input.
     void setEnabled(bool enabled) override { enabled_ = enabled; }
+    // The hover look (state bit 1 on the control and its caption) while hovered and enabled.
+    void updateHoverState() override;
 
 private:
+    bool onMove(HostWindow* window);
+
     GuiContext context_;
     bool iconOnly_;
     bool enabled_ = true;
@@ -41,4 +46,5 @@ private:
     IconWidget onEnabled_;
     std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<BoolItemBinding> binding_;
+    MemberDelegate<ToggleControl> move_;
 };

@@ -13,6 +13,14 @@ constexpr int32_t kCancelGlyph = 0xF00D;
 constexpr int32_t kBackspaceGlyph = 0xF55A;
 constexpr int32_t kConfirmGlyph = 0xF00C;
 constexpr int kKeypadStyle = 72;
+// Glyph looks: the digits take the entry labels' style, the sign and the point the plain caption
+// style, the backspace glyph the plain icon style, cancel and confirm the styles of the cancel
+// and confirm buttons.
+constexpr int kDigitStyle = GuiContext::kPanelTextStyle;
+constexpr int kPlainCaptionStyle = 39;
+constexpr int kPlainIconStyle = 38;
+constexpr int kCancelStyle = 4;
+constexpr int kConfirmStyle = 5;
 
 } // namespace
 
@@ -42,16 +50,17 @@ NumericKeypad::NumericKeypad(const GuiContext& context) : BoxContainer(1)
         row.setPacking(2);
         for (int32_t code : codes) {
             ItemButton& key = makeKey(row, [this, code] { typeKey(code); });
-            key.setCaption(std::string(1, static_cast<char>(code)), kCharacterFace);
+            key.setCaption(std::string(1, static_cast<char>(code)), kCharacterFace)
+                ->setStyle(context.style(code >= '0' && code <= '9' ? kDigitStyle : kPlainCaptionStyle));
         }
         addChild(&row);
     }
     rows_.push_back(std::make_unique<BoxContainer>(0));
     BoxContainer& actions = *rows_.back();
     actions.attachToRegion(context.region(2));
-    makeKey(actions, [this] { cancelKey(); }).setIcon(kIconFace, kCancelGlyph);
-    makeKey(actions, [this] { backspaceKey(); }).setIcon(kIconFace, kBackspaceGlyph);
-    makeKey(actions, [this] { confirmKey(); }).setIcon(kIconFace, kConfirmGlyph);
+    makeKey(actions, [this] { cancelKey(); }).setIcon(kIconFace, kCancelGlyph)->setStyle(context.style(kCancelStyle));
+    makeKey(actions, [this] { backspaceKey(); }).setIcon(kIconFace, kBackspaceGlyph)->setStyle(context.style(kPlainIconStyle));
+    makeKey(actions, [this] { confirmKey(); }).setIcon(kIconFace, kConfirmGlyph)->setStyle(context.style(kConfirmStyle));
     addChild(&actions);
     press_.bind(this, &NumericKeypad::onPress);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);

@@ -7,9 +7,9 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/Screen.h"
 #include "params/SettingsItem.h"
+#include "params/ShortLabel.h"
 
 #include <cstdio>
-#include <cstring>
 
 const char* const PageNavigator::kPreviousPageTooltip = "Previous page (Alt + Left)";
 const char* const PageNavigator::kNextPageTooltip = "Next page (Alt + Right)";
@@ -21,9 +21,7 @@ std::string pageTitle(const Page* page)
     const SettingsItem* item = page->item();
     if (item == nullptr)
         return {};
-    const char* label = item->displayLabel(0);
-    const char* bar = std::strchr(label, '|');
-    return bar != nullptr ? std::string(label, bar) : std::string(label);
+    return shortLabel(item);
 }
 
 bool refuseClick()

@@ -3,8 +3,8 @@
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "params/SettingsItem.h"
+#include "params/ShortLabel.h"
 
-#include <cstring>
 
 namespace {
 
@@ -13,9 +13,7 @@ std::string pageTitle(const Page* page)
     const SettingsItem* item = page->item();
     if (item == nullptr)
         return page->url();
-    const char* label = item->displayLabel(0);
-    const char* bar = std::strchr(label, '|');
-    return bar != nullptr ? std::string(label, bar) : std::string(label);
+    return shortLabel(item);
 }
 
 } // namespace

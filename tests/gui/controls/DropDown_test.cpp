@@ -370,6 +370,19 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
+TEST_F(DropDownTest, CaptionKeepsAtLeastTwentyCharactersWhenItElides)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
+    auto item = makeItem(options, 0, false, false, "Sample rate conversion quality|%s");
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    ASSERT_NE(box->caption(), nullptr);
+    TextLabel first20(context_, 2, "Sample rate conversi", LABEL_PLAIN, true, 0, -1);
+    first20.measure();
+    ASSERT_GT(first20.measuredPreferred().width, 0);
+    EXPECT_GE(box->caption()->measuredMinimum().width, first20.measuredPreferred().width);
+    EXPECT_GE(box->measuredMinimum().width, first20.measuredPreferred().width);
+}
+
 TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
 {
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};

@@ -288,6 +288,23 @@ TEST_F(SliderTest, MarkerShowsTheLastLoadedValueWhileItDiffersAndClickingItResto
     EXPECT_EQ(noMarker.marker(), nullptr);
 }
 
+TEST_F(SliderTest, MarkerOfTheLowestLastLoadedValueIsCentredOnTheTrackStart)
+{
+    // Half the marker lies left of the track; its position rounds to nearest, halves away from
+    // zero, on that side too.
+    auto item = integer(0, 100, 0);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    ASSERT_NE(slider.marker(), nullptr);
+    item->setValue(70);
+    slider.update();
+    IconWidget& marker = *slider.marker();
+    ASSERT_FALSE(marker.forcedHidden());
+    const int32_t glyph = marker.measuredPreferred().width;
+    ASSERT_GT(glyph, 0);
+    EXPECT_EQ(marker.position().x, static_cast<int32_t>(std::lround(-0.5 * glyph)));
+}
+
 TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
 {
     auto first = integer(0, 100, 10);

@@ -142,3 +142,27 @@ TEST_F(ScreenKeypad, APressOnTheKeypadKeepsTheEntryEditing)
     EXPECT_EQ(keypad->target(), nullptr);
     in.pointerPosition = kNoPoint;
 }
+
+TEST_F(ScreenKeypad, KeyGlyphsTakeTheLooksOfTheirRoles)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1, 1);
+    NumericKeypad* keypad = screen->numericKeypad();
+    ASSERT_NE(keypad, nullptr);
+    const GuiContext& context = screen->context();
+    const auto& keys = keypad->keys();
+    ASSERT_EQ(keys.size(), 15u);
+    // The digits take the entry labels' look; the sign and the point the plain caption look.
+    const std::string characters = "789456123-0.";
+    for (size_t i = 0; i < characters.size(); ++i) {
+        ASSERT_NE(keys[i]->caption(), nullptr) << characters[i];
+        const bool digit = characters[i] >= '0' && characters[i] <= '9';
+        EXPECT_EQ(keys[i]->caption()->style(), context.style(digit ? 26 : 39)) << characters[i];
+    }
+    // Cancel, backspace and confirm: the cancel button's, the plain icon's and the confirm
+    // button's looks.
+    const int glyphStyles[3] = {4, 38, 5};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(keys[12 + i]->icon(), nullptr);
+        EXPECT_EQ(keys[12 + i]->icon()->style(), context.style(glyphStyles[i])) << "action key " << i;
+    }
+}
