@@ -72,7 +72,9 @@ bool MenuHeaderButton::onClick(HostWindow* window)
     for (const auto& b : group_->headerButtons())
         if (b.get() != this && b->expanded())
             onlyThis = false;
-    const bool inView = list_->outerRect().width() == list_->size().width && !list_->hidden();
+    // A column the scroller keeps in view counts as in view even when it is wider than the view.
+    const bool inView = group_->scroller().scrollTarget() == list_
+                        || (list_->outerRect().width() == list_->size().width && !list_->hidden());
     if (!expanded_) {
         setExpanded(true);
         if (!onIcon)
@@ -96,8 +98,14 @@ bool MenuHeaderButton::onClick(HostWindow* window)
             group_->restoreDefaults();
     }
     setSelected(expanded_);
-    if (expanded_)
+    if (expanded_) {
+        // The page scrolls as little as needed; the group's own scroller puts the column's start
+        // at the start of its view.
         list_->reveal();
+        group_->scroller().setScrollTarget(list_, 0);
+    } else {
+        list_->forgetDescendant(list_);
+    }
     return true;
 }
 
@@ -156,10 +164,19 @@ std::vector<Widget*> ControlGroup::members() const
 
 void ControlGroup::setExpandedAll(bool expanded)
 {
-    for (const auto& b : headerButtons_)
-        if (!b->hiddenApplied() && !b->floating() && b->expanded() != expanded)
+    MenuHeaderButton* first = nullptr;
+    for (const auto& b : headerButtons_) {
+        if (b->hiddenApplied() || b->floating())
+            continue;
+        if (b->expanded() != expanded)
             b->setExpanded(expanded);
+        if (first == nullptr)
+            first = b.get();
+    }
     ListGroup::setExpandedAll(expanded);
+    // The view goes back to the first column the user can choose.
+    if (first != nullptr)
+        scroller_.setScrollTarget(first->list(), 0);
 }
 
 void ControlGroup::restoreDefaults()

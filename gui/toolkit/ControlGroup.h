@@ -69,6 +69,7 @@ public:
     bool isHideRequested() override;
     bool applyHidden(bool notify) override;
     void childrenChanged() override;
+    ListWidget* complement() const { return complement_.get(); }
 
 private:
     ListRow* labelsRow();

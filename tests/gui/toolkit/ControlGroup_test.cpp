@@ -1,0 +1,181 @@
+// A control group as a user meets it: header buttons above menu columns that scroll sideways,
+// and a complement column beside them.
+
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
+
+#include "gui/toolkit/ControlGroup.h"
+#include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/PageRegistry.h"
+
+#include <fstream>
+
+namespace {
+
+// Four menus of one area (the last one advanced, so it starts collapsed), a labels column and a
+// complement.
+constexpr const char* kLayout = R"({"pages": [
+    {"page": 13218, "url": "/group", "pageContents": [{"section": 14104, "sectionContents": [
+        {"controlGroup": 14105,
+         "controlGroupLabels": {"header": 13045, "labels": [{"widget": -1}, {"widget": 8047}]},
+         "controlGroupContents": [
+            {"menu": 14106, "menuWidgets": [{"widget": 8047}, {"widget": 8523}, {"widget": 8525}]},
+            {"menu": 14107, "menuWidgets": [{"widget": 8048}, {"widget": 8524}, {"widget": 8526}]},
+            {"menu": 13045, "menuWidgets": [{"widget": 8090}, {"widget": 8091}]},
+            {"menu": 12051, "advanced": true, "menuWidgets": [{"widget": 10300}, {"widget": 10301}]}],
+         "controlGroupComplement": {"menuWidgets": [{"widget": 8092}]}}]}]}]})";
+
+class ControlGroupScreen : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        std::ofstream(dir_.file("layout.json")) << kLayout;
+        ScreenLoader loader(loaderSetup({dir_.file("")}));
+        screen_ = loader.load();
+        ASSERT_NE(screen_, nullptr);
+        ASSERT_EQ(loader.problem(), "");
+        find(screen_.get());
+        ASSERT_NE(group_, nullptr);
+        ASSERT_TRUE(screen_->pageRegistry().openUrl("/group"));
+        input_ = std::make_unique<ScreenInput>(*screen_);
+    }
+    void TearDown() override
+    {
+        input_.reset();
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    void find(Widget* w)
+    {
+        if (auto* g = dynamic_cast<ControlGroup*>(w))
+            group_ = g;
+        for (Widget* c : w->children())
+            find(c);
+    }
+    void frame()
+    {
+        screen_->updateLayout();
+        screen_->draw(surface_, false);
+    }
+    MenuHeaderButton& button(size_t i) { return *group_->headerButtons().at(i); }
+    // The middle of a rectangle.
+    static Point middle(const Rect& r) { return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    void clickAt(Point p)
+    {
+        input_->moveTo(p);
+        input_->window().input().dispatch(EVENT_LEFT_PRESS);
+        input_->window().input().dispatch(EVENT_LEFT_RELEASE);
+        frame();
+    }
+    // A click on the caption of a header button (left of its icon), or on its icon.
+    void clickCaption(size_t i)
+    {
+        const Rect r = button(i).outerRect();
+        clickAt(Point {(r.left + button(i).icons().outerRect().left) / 2, (r.top + r.bottom) / 2});
+    }
+    void clickIcon(size_t i) { clickAt(middle(button(i).icons().outerRect())); }
+    std::vector<bool> expandedStates()
+    {
+        std::vector<bool> states;
+        for (const auto& b : group_->headerButtons())
+            states.push_back(b->expanded());
+        return states;
+    }
+    // The scroll panel of the page around the group.
+    ScrollPanel* pageScroller() const
+    {
+        for (Widget* p = group_->parent(); p != nullptr; p = p->parent())
+            if (auto* panel = dynamic_cast<ScrollPanel*>(p))
+                return panel;
+        return nullptr;
+    }
+
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<ScreenInput> input_;
+    ControlGroup* group_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ControlGroupScreen, CaptionOfAColumnPartlyOutOfViewScrollsItsStartIntoViewThenChoosesIt)
+{
+    // Three columns in a group narrower than they are together: the second shows in part.
+    drawFrame(*screen_, Size {900, 720});
+    frame();
+    const int32_t viewStart = button(0).list()->outerRect().left;
+    ListWidget& second = *button(1).list();
+    ASSERT_GT(second.outerRect().width(), 0);
+    ASSERT_LT(second.outerRect().width(), second.size().width);
+
+    clickCaption(1);
+    frame();
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, false})) << "the click only scrolls";
+    EXPECT_EQ(second.outerRect().left, viewStart) << "the column's start stands at the start of the view";
+    EXPECT_EQ(second.outerRect().width(), second.size().width);
+
+    clickCaption(1);
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {false, true, false, false})) << "in view, the caption chooses it";
+    EXPECT_EQ(second.outerRect().left, viewStart);
+}
+
+TEST_F(ControlGroupScreen, CaptionOfAColumnWiderThanTheViewChoosesItOnceItIsScrolledTo)
+{
+    // The group's view is narrower than one column: no column can ever show whole.
+    drawFrame(*screen_, Size {700, 720});
+    frame();
+    ListWidget& first = *button(0).list();
+    ASSERT_LT(group_->scroller().size().width, first.size().width);
+
+    clickCaption(0);
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, false})) << "the first click only scrolls";
+    clickCaption(0);
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {true, false, false, false}))
+        << "the column kept in view counts as in view";
+    // The caption of the only expanded column brings back the defaults.
+    clickCaption(0);
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, false}));
+}
+
+TEST_F(ControlGroupScreen, ACollapsedColumnIsNoLongerKeptInView)
+{
+    drawFrame(*screen_, Size {900, 720});
+    frame();
+    ListWidget& second = *button(1).list();
+    clickCaption(1);
+    ASSERT_EQ(group_->scroller().scrollTarget(), &second);
+
+    clickIcon(1);
+    EXPECT_FALSE(button(1).expanded());
+    EXPECT_NE(group_->scroller().scrollTarget(), &second) << "a hidden column still decides the scroll";
+    ASSERT_NE(pageScroller(), nullptr);
+    EXPECT_NE(pageScroller()->scrollTarget(), &second) << "the page still follows a hidden column";
+
+    // Shown again by its icon, it is scrolled to once more.
+    clickIcon(1);
+    EXPECT_TRUE(button(1).expanded());
+    EXPECT_EQ(group_->scroller().scrollTarget(), &second);
+}
+
+TEST_F(ControlGroupScreen, ExpandingEveryMenuShowsTheGroupFromItsFirstColumn)
+{
+    drawFrame(*screen_, Size {900, 720});
+    frame();
+    const int32_t viewStart = button(0).list()->outerRect().left;
+    clickCaption(2);
+    frame();
+    ASSERT_LT(group_->scroller().offset().x, 0) << "the third column was scrolled to";
+
+    // Ctrl+Shift+Plus over the page.
+    HostWindow& window = input_->window();
+    window.input().onKeyDown(OsKeyCtrl);
+    input_->key(OsKeyPlus, true);
+    window.input().onKeyUp(OsKeyCtrl);
+    frame();
+    EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, true}));
+    EXPECT_EQ(group_->scroller().offset().x, 0);
+    EXPECT_EQ(button(0).list()->outerRect().left, viewStart);
+    // It stays there through the layouts that follow.
+    frame();
+    EXPECT_EQ(group_->scroller().offset().x, 0);
+}
