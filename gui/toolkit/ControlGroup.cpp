@@ -223,7 +223,16 @@ ListWidget* ControlGroup::addComplement()
     complement_ = std::make_unique<ListWidget>(popup_, binding_->item(), popup_->host(), std::string(), true, 2);
     complement_->attachToRegion(context_.region(45));
     bodyBox_.addChild(complement_.get());
+    regionWidthChanged();
     return complement_.get();
+}
+
+void ControlGroup::regionWidthChanged()
+{
+    // The complement stands outside the scrolled columns at the width of one column of the
+    // group's region.
+    if (complement_ != nullptr && region_ != nullptr)
+        complement_->setFixedSize(Size {region_->layoutParam(), complement_->fixedSize().height});
 }
 
 void ControlGroup::updateHeaderGrid()

@@ -69,6 +69,8 @@ public:
     bool isHideRequested() override;
     bool applyHidden(bool notify) override;
     void childrenChanged() override;
+    // Keeps the complement at the column width of the group's region.
+    void regionWidthChanged() override;
     ListWidget* complement() const { return complement_.get(); }
 
 private:

@@ -179,3 +179,25 @@ TEST_F(ControlGroupScreen, ExpandingEveryMenuShowsTheGroupFromItsFirstColumn)
     frame();
     EXPECT_EQ(group_->scroller().offset().x, 0);
 }
+
+TEST_F(ControlGroupScreen, TheComplementIsOneColumnOfTheGroupsRegionWide)
+{
+    ListWidget* complement = group_->complement();
+    ASSERT_NE(complement, nullptr);
+    const LayoutRegion* region = group_->region();
+    ASSERT_NE(region, nullptr);
+    drawFrame(*screen_, Size {2400, 720});
+    const int32_t before = region->layoutParam();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(complement->fixedSize().width, before);
+    EXPECT_EQ(complement->size().width, before);
+
+    // A screen of twice the resolution: the column width of the region grows and the
+    // complement with it.
+    regions_.setDpi(2 * regions_.dpi());
+    frame();
+    ASSERT_NE(region->layoutParam(), before);
+    EXPECT_EQ(complement->fixedSize().width, region->layoutParam());
+    // The right of the scrolled columns.
+    EXPECT_GE(complement->outerRect().left, group_->scroller().outerRect().right);
+}
