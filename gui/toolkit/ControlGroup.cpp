@@ -109,6 +109,13 @@ bool MenuHeaderButton::onClick(HostWindow* window)
     return true;
 }
 
+bool MenuHeaderButton::applyCursor(HostWindow* window)
+{
+    const bool hovered = setCursorIfHovered(window, cursorShape());
+    icons_.setState(1, 0, hovered && icons_.isPointerInside());
+    return hovered;
+}
+
 ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     : BoxContainer(1), ListGroup(popup), context_(popup->context()), item_(item), headerGrid_(0), columnsBox_(0),
       bodyBox_(0), scroller_(context_, &columnsBox_, true, true)

@@ -31,6 +31,8 @@ public:
     ListWidget* list() const { return list_; }
     IconSwitch& icons() { return icons_; }
     void childrenChanged() override;
+    // The hand over the button; the icon shows the hover look while the pointer is on it.
+    bool applyCursor(HostWindow* window) override;
 
 private:
     ControlGroup* group_;

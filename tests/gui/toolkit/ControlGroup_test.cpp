@@ -201,3 +201,31 @@ TEST_F(ControlGroupScreen, TheComplementIsOneColumnOfTheGroupsRegionWide)
     // The right of the scrolled columns.
     EXPECT_GE(complement->outerRect().left, group_->scroller().outerRect().right);
 }
+
+TEST_F(ControlGroupScreen, TheIconOfAHeaderButtonLooksHoveredWhileThePointerIsOnIt)
+{
+    drawFrame(*screen_, Size {1280, 720});
+    frame();
+    struct Case {
+        const char* where;
+        Point point;
+        int hoveredIcon; // -1: none
+    };
+    const Rect first = button(0).outerRect();
+    const Case cases[] = {
+        {"icon of the first", middle(button(0).icons().outerRect()), 0},
+        {"caption of the first", Point {first.left + 4, (first.top + first.bottom) / 2}, -1},
+        {"icon of the second", middle(button(1).icons().outerRect()), 1},
+        {"icon of the advanced one", middle(button(3).icons().outerRect()), 3},
+        {"below the buttons", Point {first.left + 4, first.bottom + 40}, -1},
+        {"outside the window", Point {Widget::kUnset, Widget::kUnset}, -1},
+    };
+    for (const Case& c : cases) {
+        input_->moveTo(c.point);
+        for (size_t i = 0; i < group_->headerButtons().size(); ++i)
+            EXPECT_EQ(button(i).icons().hasState(1), static_cast<int>(i) == c.hoveredIcon) << c.where << ", button " << i;
+        if (c.hoveredIcon >= 0) {
+            EXPECT_EQ(input_->window().input().cursorOwner(), &button(static_cast<size_t>(c.hoveredIcon))) << c.where;
+        }
+    }
+}
