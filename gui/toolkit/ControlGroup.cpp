@@ -125,6 +125,7 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     updateHeaderGrid();
     attachToRegion(context_.region(41));
     scroller_.attachToRegion(context_.region(43));
+    scroller_.applyLayout(context_.region(22));
     headerGrid_.attachToRegion(context_.region(32));
     headerGrid_.setPacking(0);
     headerGrid_.setSizePolicy(3, 4);

@@ -111,12 +111,31 @@ TEST_F(ControlGroupScreen, CaptionOfAColumnPartlyOutOfViewScrollsItsStartIntoVie
     clickCaption(1);
     frame();
     EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, false})) << "the click only scrolls";
-    EXPECT_EQ(second.outerRect().left, viewStart) << "the column's start stands at the start of the view";
+    // The column's start stands at the start of the view, clear of the band that shades the
+    // columns hidden before it.
+    const int32_t band = group_->scroller().baseMargins().left;
+    EXPECT_GT(band, 0);
+    EXPECT_EQ(second.outerRect().left, viewStart + band);
     EXPECT_EQ(second.outerRect().width(), second.size().width);
 
     clickCaption(1);
     EXPECT_EQ(expandedStates(), (std::vector<bool> {false, true, false, false})) << "in view, the caption chooses it";
     EXPECT_EQ(second.outerRect().left, viewStart);
+}
+
+TEST_F(ControlGroupScreen, BandsShadeTheEdgesBeyondWhichColumnsAreHidden)
+{
+    drawFrame(*screen_, Size {900, 720});
+    frame();
+    const Insets atStart = group_->scroller().viewport().ownRegion().margins();
+    EXPECT_EQ(atStart.left, 0);
+    EXPECT_GT(atStart.right, 0) << "no band over the columns hidden at the right";
+
+    clickCaption(2);
+    frame();
+    const Insets atEnd = group_->scroller().viewport().ownRegion().margins();
+    EXPECT_GT(atEnd.left, 0) << "no band over the columns hidden at the left";
+    EXPECT_EQ(atEnd.right, 0);
 }
 
 TEST_F(ControlGroupScreen, CaptionOfAColumnWiderThanTheViewChoosesItOnceItIsScrolledTo)
