@@ -41,6 +41,8 @@ MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* grou
         setSelected(false);
     }
     binding_ = std::make_unique<ItemBinding>(item, this);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
     binding_->refresh();
 }
 

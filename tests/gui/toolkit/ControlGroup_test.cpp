@@ -7,6 +7,8 @@
 #include "gui/toolkit/ControlGroup.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TooltipEntry.h"
+#include "gui/toolkit/TooltipPopup.h"
 
 #include <fstream>
 
@@ -22,7 +24,7 @@ constexpr const char* kLayout = R"({"pages": [
             {"menu": 14106, "menuWidgets": [{"widget": 8047}, {"widget": 8523}, {"widget": 8525}]},
             {"menu": 14107, "menuWidgets": [{"widget": 8048}, {"widget": 8524}, {"widget": 8526}]},
             {"menu": 13045, "menuWidgets": [{"widget": 8090}, {"widget": 8091}]},
-            {"menu": 12051, "advanced": true, "menuWidgets": [{"widget": 10300}, {"widget": 10301}]}],
+            {"menu": 10169, "advanced": true, "menuWidgets": [{"widget": 10389}, {"widget": 10390}]}],
          "controlGroupComplement": {"menuWidgets": [{"widget": 8092}]}}]}]}]})";
 
 class ControlGroupScreen : public ScreenFixture {
@@ -247,4 +249,29 @@ TEST_F(ControlGroupScreen, TheIconOfAHeaderButtonLooksHoveredWhileThePointerIsOn
             EXPECT_EQ(input_->window().input().cursorOwner(), &button(static_cast<size_t>(c.hoveredIcon))) << c.where;
         }
     }
+}
+
+TEST_F(ControlGroupScreen, ARightPressOnAHeaderButtonOffersTheHelpOfItsMenu)
+{
+    constexpr int32_t kHelpEntry = 5;
+    drawFrame(*screen_, Size {1280, 720});
+    frame();
+    TooltipPopup& menu = screen_->tooltipPopup();
+    int withHelp = 0;
+    for (const auto& b : group_->headerButtons()) {
+        const int32_t id = b->list()->item()->id();
+        if (!model_->hasHelpText(id))
+            continue;
+        ++withHelp;
+        input_->moveTo(middle(b->outerRect()));
+        input_->window().input().dispatch(EVENT_RIGHT_PRESS);
+        input_->window().input().dispatch(EVENT_RIGHT_RELEASE);
+        bool offered = false;
+        if (menu.isOpen())
+            for (const auto& entry : menu.entries())
+                offered = offered || (entry->key == kHelpEntry && !entry->forcedHidden());
+        EXPECT_TRUE(offered) << "menu " << id;
+        menu.close();
+    }
+    EXPECT_GT(withHelp, 0);
 }
