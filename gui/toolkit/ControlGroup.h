@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ListGroup.h"
@@ -65,7 +66,7 @@ public:
     // The defaults: every non-advanced column expanded, advanced ones collapsed.
     void restoreDefaults();
     const std::vector<std::unique_ptr<MenuHeaderButton>>& headerButtons() const { return headerButtons_; }
-    BoxContainer& headerGrid() { return headerGrid_; }
+    GridContainer& headerGrid() { return headerGrid_; }
     ScrollPanel& scroller() { return scroller_; }
 
     bool isHideRequested() override;
@@ -80,7 +81,8 @@ private:
 
     GuiContext context_;
     SettingsItem* item_;
-    BoxContainer headerGrid_;
+    // The header buttons in lines that wrap when the group is narrower than they are together.
+    GridContainer headerGrid_;
     std::vector<std::unique_ptr<MenuHeaderButton>> headerButtons_;
     BoxContainer columnsBox_;
     std::unique_ptr<ListWidget> labelsList_;

@@ -27,12 +27,22 @@ constexpr const char* kLayout = R"({"pages": [
             {"menu": 10169, "advanced": true, "menuWidgets": [{"widget": 10389}, {"widget": 10390}]}],
          "controlGroupComplement": {"menuWidgets": [{"widget": 8092}]}}]}]}]})";
 
+// The same group without the complement.
+constexpr const char* kLayoutWithoutComplement = R"({"pages": [
+    {"page": 13218, "url": "/group", "pageContents": [{"section": 14104, "sectionContents": [
+        {"controlGroup": 14105,
+         "controlGroupContents": [
+            {"menu": 14106, "menuWidgets": [{"widget": 8047}, {"widget": 8523}, {"widget": 8525}]},
+            {"menu": 14107, "menuWidgets": [{"widget": 8048}, {"widget": 8524}, {"widget": 8526}]},
+            {"menu": 13045, "menuWidgets": [{"widget": 8090}, {"widget": 8091}]},
+            {"menu": 10169, "advanced": true, "menuWidgets": [{"widget": 10389}, {"widget": 10390}]}]}]}]}]})";
+
 class ControlGroupScreen : public ScreenFixture {
 protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        std::ofstream(dir_.file("layout.json")) << kLayout;
+        std::ofstream(dir_.file("layout.json")) << layout();
         ScreenLoader loader(loaderSetup({dir_.file("")}));
         screen_ = loader.load();
         ASSERT_NE(screen_, nullptr);
@@ -42,6 +52,7 @@ protected:
         ASSERT_TRUE(screen_->pageRegistry().openUrl("/group"));
         input_ = std::make_unique<ScreenInput>(*screen_);
     }
+    virtual const char* layout() const { return kLayout; }
     void TearDown() override
     {
         input_.reset();
@@ -96,6 +107,11 @@ protected:
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<ScreenInput> input_;
     ControlGroup* group_ = nullptr;
+};
+
+class NarrowControlGroupScreen : public ControlGroupScreen {
+protected:
+    const char* layout() const override { return kLayoutWithoutComplement; }
 };
 
 } // namespace
@@ -274,4 +290,19 @@ TEST_F(ControlGroupScreen, ARightPressOnAHeaderButtonOffersTheHelpOfItsMenu)
         menu.close();
     }
     EXPECT_GT(withHelp, 0);
+}
+
+TEST_F(NarrowControlGroupScreen, HeaderButtonsWrapIntoLinesInANarrowWindow)
+{
+    for (const int32_t width : {1280, 550, 420}) {
+        drawFrame(*screen_, Size {width, 720});
+        frame();
+        for (size_t i = 0; i < group_->headerButtons().size(); ++i) {
+            const Rect r = button(i).outerRect();
+            EXPECT_FALSE(r.empty()) << "window " << width << ", button " << i;
+            EXPECT_EQ(r.width(), button(i).size().width) << "window " << width << ", button " << i << " is cut";
+        }
+    }
+    // In the narrowest window the buttons stand on more than one line.
+    EXPECT_GT(button(3).outerRect().top, button(0).outerRect().top);
 }
