@@ -150,6 +150,9 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
 ControlGroup::~ControlGroup()
 {
     binding_.reset();
+    // The buttons leave the grid before they go (it keeps a list of its cells).
+    for (const auto& b : headerButtons_)
+        headerGrid_.removeChild(b.get());
     headerButtons_.clear();
     labels_.clear();
     complement_.reset();
