@@ -260,7 +260,8 @@ TEST_F(ControlGroupScreen, TheIconOfAHeaderButtonLooksHoveredWhileThePointerIsOn
     for (const Case& c : cases) {
         input_->moveTo(c.point);
         for (size_t i = 0; i < group_->headerButtons().size(); ++i)
-            EXPECT_EQ(button(i).icons().hasState(1), static_cast<int>(i) == c.hoveredIcon) << c.where << ", button " << i;
+            EXPECT_EQ(button(i).icons().hasState(1), static_cast<int>(i) == c.hoveredIcon)
+                << c.where << ", button " << i;
         if (c.hoveredIcon >= 0) {
             EXPECT_EQ(input_->window().input().cursorOwner(), &button(static_cast<size_t>(c.hoveredIcon))) << c.where;
         }
