@@ -41,6 +41,8 @@ MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* grou
         setSelected(false);
     }
     binding_ = std::make_unique<ItemBinding>(item, this);
+    if (context.screen != nullptr)
+        context.screen->attachHelp(*binding_, this);
     binding_->refresh();
 }
 
@@ -72,7 +74,9 @@ bool MenuHeaderButton::onClick(HostWindow* window)
     for (const auto& b : group_->headerButtons())
         if (b.get() != this && b->expanded())
             onlyThis = false;
-    const bool inView = list_->outerRect().width() == list_->size().width && !list_->hidden();
+    // A column the scroller keeps in view counts as in view even when it is wider than the view.
+    const bool inView = group_->scroller().scrollTarget() == list_
+                        || (list_->outerRect().width() == list_->size().width && !list_->hidden());
     if (!expanded_) {
         setExpanded(true);
         if (!onIcon)
@@ -96,13 +100,26 @@ bool MenuHeaderButton::onClick(HostWindow* window)
             group_->restoreDefaults();
     }
     setSelected(expanded_);
-    if (expanded_)
+    if (expanded_) {
+        // The page scrolls as little as needed; the group's own scroller puts the column's start
+        // at the start of its view.
         list_->reveal();
+        group_->scroller().setScrollTarget(list_, 0);
+    } else {
+        list_->forgetDescendant(list_);
+    }
     return true;
 }
 
+bool MenuHeaderButton::applyCursor(HostWindow* window)
+{
+    const bool hovered = setCursorIfHovered(window, cursorShape());
+    icons_.setState(1, 0, hovered && icons_.isPointerInside());
+    return hovered;
+}
+
 ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
-    : BoxContainer(1), ListGroup(popup), context_(popup->context()), item_(item), headerGrid_(0), columnsBox_(0),
+    : BoxContainer(1), ListGroup(popup), context_(popup->context()), item_(item), headerGrid_(1, false), columnsBox_(0),
       bodyBox_(0), scroller_(context_, &columnsBox_, true, true)
 {
     labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
@@ -110,6 +127,7 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     updateHeaderGrid();
     attachToRegion(context_.region(41));
     scroller_.attachToRegion(context_.region(43));
+    scroller_.applyLayout(context_.region(22));
     headerGrid_.attachToRegion(context_.region(32));
     headerGrid_.setPacking(0);
     headerGrid_.setSizePolicy(3, 4);
@@ -132,6 +150,9 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
 ControlGroup::~ControlGroup()
 {
     binding_.reset();
+    // The buttons leave the grid before they go (it keeps a list of its cells).
+    for (const auto& b : headerButtons_)
+        headerGrid_.removeChild(b.get());
     headerButtons_.clear();
     labels_.clear();
     complement_.reset();
@@ -156,10 +177,19 @@ std::vector<Widget*> ControlGroup::members() const
 
 void ControlGroup::setExpandedAll(bool expanded)
 {
-    for (const auto& b : headerButtons_)
-        if (!b->hiddenApplied() && !b->floating() && b->expanded() != expanded)
+    MenuHeaderButton* first = nullptr;
+    for (const auto& b : headerButtons_) {
+        if (b->hiddenApplied() || b->floating())
+            continue;
+        if (b->expanded() != expanded)
             b->setExpanded(expanded);
+        if (first == nullptr)
+            first = b.get();
+    }
     ListGroup::setExpandedAll(expanded);
+    // The view goes back to the first column the user can choose.
+    if (first != nullptr)
+        scroller_.setScrollTarget(first->list(), 0);
 }
 
 void ControlGroup::restoreDefaults()
@@ -206,7 +236,16 @@ ListWidget* ControlGroup::addComplement()
     complement_ = std::make_unique<ListWidget>(popup_, binding_->item(), popup_->host(), std::string(), true, 2);
     complement_->attachToRegion(context_.region(45));
     bodyBox_.addChild(complement_.get());
+    regionWidthChanged();
     return complement_.get();
+}
+
+void ControlGroup::regionWidthChanged()
+{
+    // The complement stands outside the scrolled columns at the width of one column of the
+    // group's region.
+    if (complement_ != nullptr && region_ != nullptr)
+        complement_->setFixedSize(Size {region_->layoutParam(), complement_->fixedSize().height});
 }
 
 void ControlGroup::updateHeaderGrid()

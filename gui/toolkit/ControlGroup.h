@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ListGroup.h"
@@ -31,6 +32,8 @@ public:
     ListWidget* list() const { return list_; }
     IconSwitch& icons() { return icons_; }
     void childrenChanged() override;
+    // The hand over the button; the icon shows the hover look while the pointer is on it.
+    bool applyCursor(HostWindow* window) override;
 
 private:
     ControlGroup* group_;
@@ -63,19 +66,23 @@ public:
     // The defaults: every non-advanced column expanded, advanced ones collapsed.
     void restoreDefaults();
     const std::vector<std::unique_ptr<MenuHeaderButton>>& headerButtons() const { return headerButtons_; }
-    BoxContainer& headerGrid() { return headerGrid_; }
+    GridContainer& headerGrid() { return headerGrid_; }
     ScrollPanel& scroller() { return scroller_; }
 
     bool isHideRequested() override;
     bool applyHidden(bool notify) override;
     void childrenChanged() override;
+    // Keeps the complement at the column width of the group's region.
+    void regionWidthChanged() override;
+    ListWidget* complement() const { return complement_.get(); }
 
 private:
     ListRow* labelsRow();
 
     GuiContext context_;
     SettingsItem* item_;
-    BoxContainer headerGrid_;
+    // The header buttons in lines that wrap when the group is narrower than they are together.
+    GridContainer headerGrid_;
     std::vector<std::unique_ptr<MenuHeaderButton>> headerButtons_;
     BoxContainer columnsBox_;
     std::unique_ptr<ListWidget> labelsList_;
