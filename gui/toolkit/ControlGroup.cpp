@@ -5,20 +5,9 @@
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
+#include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
 
-#include <cstring>
-
-namespace {
-
-std::string shortLabel(SettingsItem* item)
-{
-    const char* label = item->displayLabel(0);
-    const char* bar = std::strchr(label, '|');
-    return bar != nullptr ? std::string(label, bar) : std::string(label);
-}
-
-} // namespace
 
 MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,
                                    bool advanced)
