@@ -79,7 +79,9 @@ bool PopupHost::onClick(HostWindow* window)
         return true;
     }
     const bool overKeypad = context_.screen != nullptr && context_.screen->isPointerOverKeypad();
-    if (tryCapturePointer(window) && !current->isPointerInside() && !overKeypad) {
+    // While the popup shows a popup of its own, a press beside them is that one's to take.
+    if (current->attachedPage() == nullptr && tryCapturePointer(window) && !current->isPointerInside()
+        && !overKeypad) {
         current->closeIfCurrent();
         updateHidden(true);
         return true;
