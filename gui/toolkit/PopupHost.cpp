@@ -51,7 +51,13 @@ bool PopupHost::showPage(PopupDialog* popup)
         return false;
     if (popup != nullptr && (popup->hiddenApplied() || popup->floating()))
         return false;
+    PopupDialog* previous = currentPage();
     pages_.setCurrent(popup);
+    // A popup opened from inside the one that goes closes with it: its layer lies beside that
+    // popup, not in it, and would otherwise come back with it.
+    if (previous != nullptr)
+        if (PopupDialog* inner = previous->attachedPage())
+            inner->closeIfCurrent();
     if (popup != nullptr) {
         popup->reveal();
         if (TitleRow* title = popup->titleRow()) {

@@ -180,3 +180,27 @@ TEST_F(PagePopups, KeysMoveAmongTheWidgetsOfTheInnermostPopupOpenOnThePage)
             EXPECT_TRUE(isInside(w, open->host())) << "a stop outside the open popup's layer";
     }
 }
+
+TEST_F(PagePopups, APopupTakesThePopupOpenedFromInsideItWhenItCloses)
+{
+    // Closed directly, and closed because the page came back into view.
+    const std::function<void()> closers[] = {
+        [&] { inMenu_->closeIfCurrent(); },
+        [&] {
+            ASSERT_TRUE(registry_->showPage(second_, false));
+            ASSERT_TRUE(inMenu_->show());
+            ASSERT_TRUE(nested_->show());
+            ASSERT_TRUE(registry_->showPage(first_, false));
+        },
+    };
+    for (const auto& close : closers) {
+        ASSERT_TRUE(inMenu_->show());
+        ASSERT_TRUE(nested_->show());
+        close();
+        EXPECT_EQ(first_->attachedPage(), nullptr);
+        EXPECT_EQ(inMenu_->attachedPage(), nullptr);
+        ASSERT_TRUE(inMenu_->show());
+        EXPECT_EQ(inMenu_->attachedPage(), nullptr) << "the inner popup does not come back with the outer one";
+        inMenu_->closeIfCurrent();
+    }
+}
