@@ -87,7 +87,18 @@ ItemRow* PopupDialog::addItemRow(SettingsItem* item)
 void PopupDialog::setFillMode(uint8_t mode)
 {
     fillMode_ = mode;
-    body_.setSizePolicy(4, fillsHeight() ? 4 : 1);
+    applyBodyPolicy();
+}
+
+void PopupDialog::applyBodyPolicy()
+{
+    const bool openOverBody = layer_ && layer_->parent() == &body_ && layer_->currentPage() != nullptr;
+    body_.setSizePolicy(4, fillsHeight() || openOverBody ? 4 : 1);
+}
+
+void PopupDialog::layerChanged()
+{
+    applyBodyPolicy();
 }
 
 bool PopupDialog::hasNoContent() const
@@ -122,6 +133,7 @@ PopupHost* PopupDialog::attachedWidget()
 {
     if (!layer_) {
         layer_ = std::make_unique<PopupHost>(context_);
+        layer_->setOwner(this);
         attachLayer(layer_.get());
     }
     return layer_.get();

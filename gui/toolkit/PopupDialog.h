@@ -57,6 +57,10 @@ public:
     PopupHost* attachedWidget();
     // The popup that the popup's own layer shows; null without a layer or while it shows none.
     PopupDialog* attachedPage() const;
+    // Called by the own layer when it opened or closed a popup: while a layer over the body
+    // shows one, the body takes the whole height, so the popup has the page's room, not only
+    // that of its rows.
+    void layerChanged();
     // A page's placement, once while it is built: the page fills its own region again and its
     // content box and scroll panel join the window's two page regions.
     void placeInRegions();
@@ -104,4 +108,5 @@ private:
     // Puts the new layer in place: over the body of a page (or a popup of the page registry),
     // over the host's whole area for a popup of a popup layer.
     void attachLayer(PopupHost* layer);
+    void applyBodyPolicy();
 };

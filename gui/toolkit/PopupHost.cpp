@@ -71,6 +71,8 @@ bool PopupHost::showPage(PopupDialog* popup)
         }
     }
     updateHidden(true);
+    if (owner_ != nullptr)
+        owner_->layerChanged();
     return true;
 }
 

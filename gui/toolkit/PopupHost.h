@@ -22,6 +22,9 @@ public:
     bool onIconHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
     bool isInvisible() override;
     IconWidget& closeIcon() { return closeIcon_; }
+    // The popup whose own layer this is (PopupDialog::attachedWidget); it hears of every popup
+    // opened or closed here. Null for the screen's frame and the layers of single controls.
+    void setOwner(PopupDialog* owner) { owner_ = owner; }
 
 private:
     GuiContext context_;
@@ -29,4 +32,5 @@ private:
     IconWidget closeIcon_;
     MemberDelegate<PopupHost> iconHover_;
     MemberDelegate<PopupHost> escape_;
+    PopupDialog* owner_ = nullptr;
 };

@@ -65,20 +65,26 @@ protected:
         screen_.reset();
         ScreenFixture::TearDown();
     }
-    // The popup that the toggle page button of the item opens.
-    PopupDialog* toggleFor(int32_t id)
+    // The toggle page button of the item.
+    PopupMenuButton* buttonFor(int32_t id)
     {
-        PopupDialog* found = nullptr;
+        PopupMenuButton* found = nullptr;
         std::function<void(Widget*)> walk = [&](Widget* w) {
             if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr
                                                               && b->binding()->boundItem() != nullptr
                                                               && b->binding()->boundItem()->id() == id)
-                found = b->popup();
+                found = b;
             for (Widget* c : w->children())
                 walk(c);
         };
         walk(screen_.get());
         return found;
+    }
+    // The popup that the toggle page button of the item opens.
+    PopupDialog* toggleFor(int32_t id)
+    {
+        PopupMenuButton* button = buttonFor(id);
+        return button != nullptr ? button->popup() : nullptr;
     }
 
     std::unique_ptr<Screen> screen_;
@@ -203,4 +209,33 @@ TEST_F(PagePopups, APopupTakesThePopupOpenedFromInsideItWhenItCloses)
         EXPECT_EQ(inMenu_->attachedPage(), nullptr) << "the inner popup does not come back with the outer one";
         inMenu_->closeIfCurrent();
     }
+}
+
+TEST_F(PagePopups, TheButtonOpensThePopupOverThePageAndAPressBesideItClosesIt)
+{
+    ScreenInput input(*screen_);
+    const Size window {1280, 800};
+    drawFrame(*screen_, window);
+    PopupMenuButton* button = buttonFor(14105);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(button->effectivelyHidden());
+    input.click(*button);
+    ASSERT_EQ(first_->attachedPage(), inMenu_);
+    drawFrame(*screen_, window);
+    EXPECT_FALSE(inMenu_->effectivelyHidden());
+
+    // The layer covers the page's body, which takes the page's whole height while the popup is
+    // open (the page's few rows would leave the popup no room); a press on the layer beside the
+    // popup closes the popup.
+    const Rect layer = first_->attachedWidget()->outerRect();
+    const Rect popup = inMenu_->outerRect();
+    const Rect body = first_->bodyPanel().outerRect();
+    const Rect page = first_->outerRect();
+    EXPECT_EQ(layer.left, body.left);
+    EXPECT_EQ(layer.top, body.top);
+    EXPECT_EQ(layer.bottom, page.bottom);
+    ASSERT_GT(layer.right, popup.right) << "room beside the popup";
+    input.clickAt(Point {(popup.right + layer.right) / 2, (popup.top + popup.bottom) / 2});
+    EXPECT_EQ(first_->attachedPage(), nullptr);
+    EXPECT_TRUE(registry_->isCurrentPage(first_)) << "the page stays";
 }
