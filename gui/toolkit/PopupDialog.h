@@ -102,9 +102,10 @@ protected:
     std::vector<Widget*> openers_;
     MemberDelegate<PopupDialog> collapseAll_;
     MemberDelegate<PopupDialog> expandAll_;
-    std::unique_ptr<PopupHost> layer_;
 
 private:
+    std::unique_ptr<PopupHost> layer_;
+
     // Puts the new layer in place: over the body of a page (or a popup of the page registry),
     // over the host's whole area for a popup of a popup layer.
     void attachLayer(PopupHost* layer);

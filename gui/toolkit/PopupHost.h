@@ -7,9 +7,10 @@
 
 // The popup layer: shows one popup dialog at a time over a dimmed screen, with a close icon
 // (placed in the popup's title when it has one). A click on the icon, or outside the popup
-// while it shows no popup of its own (PopupDialog::attachedPage), closes the popup, and so does Escape when nothing inside the popup takes
-// it (an open drop-down, an entry being edited). A popup that goes takes the popup open on its
-// own layer with it. Invisible while it shows no popup.
+// while it shows no popup of its own (PopupDialog::attachedPage), closes the popup, and so does
+// Escape when nothing inside the popup takes it (an open drop-down, an entry being edited). A
+// popup that goes takes the popup open on its own layer with it. Invisible while it shows no
+// popup.
 class PopupHost : public PageHost {
 public:
     explicit PopupHost(const GuiContext& context);
