@@ -7,7 +7,7 @@
 // entries): a row (or column) of its own.
 class GroupRow : public BoxContainer, public ItemContainer {
 public:
-    GroupRow(int axis, Widget* layer) : BoxContainer(axis), layer_(layer) {}
+    GroupRow(int axis, Widget* layer, PopupDialog* popup) : BoxContainer(axis), layer_(layer), popup_(popup) {}
 
     Widget* addItem(Widget* widget, bool advanced, float weight, SettingsItem* item) override
     {
@@ -19,7 +19,9 @@ public:
     }
     int itemAxis() const override { return axis(); }
     Widget* popupLayer() const override { return layer_; }
+    PopupDialog* ownerPopup() const override { return popup_; }
 
 private:
     Widget* layer_;
+    PopupDialog* popup_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class PopupDialog;
 class SettingsItem;
 class Widget;
 
@@ -17,4 +18,7 @@ public:
     virtual bool labelsRowsItself() const { return false; }
     // The widget under which popups of the container's widgets open.
     virtual Widget* popupLayer() const = 0;
+    // The page or popup the container stands in (null: none); the popups its widgets open
+    // (toggle pages) open on that popup's own layer.
+    virtual PopupDialog* ownerPopup() const = 0;
 };

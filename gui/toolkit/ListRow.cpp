@@ -55,6 +55,11 @@ void ListRow::applyRowPolicy()
     setSizePolicy(0, 0);
 }
 
+PopupDialog* ListRow::ownerPopup() const
+{
+    return list_ != nullptr ? list_->popup() : nullptr;
+}
+
 Widget* ListRow::popupLayer() const
 {
     return list_ != nullptr ? list_->host() : nullptr;

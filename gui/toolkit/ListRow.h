@@ -40,6 +40,7 @@ public:
     }
     int itemAxis() const override { return axis(); }
     Widget* popupLayer() const override;
+    PopupDialog* ownerPopup() const override;
 
 private:
     ListWidget* list_;

@@ -46,6 +46,8 @@ public:
     const DisplayText& title() const { return title_; }
     // The widget under which popups of the menu's widgets open (the page or popup's host).
     Widget* host() const { return host_; }
+    // The page or popup the menu stands in.
+    PopupDialog* popup() const { return popup_; }
 
     // Shows the chevron while the menu has advanced columns or cells.
     void refreshExpander();

@@ -68,6 +68,9 @@ bool Page::applyHidden(bool notify)
 void Page::activated(bool record)
 {
     notifyListeners(true);
+    // A popup left open on the page (a toggle page) is closed: the page comes back as it is.
+    if (PopupDialog* left = attachedPage())
+        left->closeIfCurrent();
     if (SettingsItem* it = item())
         selectAsPageInView(it, record);
     if (record && registry() != nullptr)

@@ -25,7 +25,8 @@ public:
     bool addListener(PageListener* listener);
     const std::vector<PageListener*>& listeners() const { return listeners_; }
     void notifyListeners(bool active);
-    // Called by the registry right after the page became current; record: the registry has a
+    // Called by the registry right after the page became current: closes a popup left open on
+    // the page's own layer and makes the page the one in view; record: the registry has a
     // requested page (the page is then stored as the displayed one).
     virtual void activated(bool record);
     // A row of the meter page (with an optional title item).

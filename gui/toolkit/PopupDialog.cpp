@@ -29,6 +29,8 @@ PopupDialog::~PopupDialog()
     binding_.reset();
     rows_.clear();
     owned_.clear();
+    // The layer goes with the popups made on it, while the panel or host that holds it is there.
+    layer_.reset();
 }
 
 void PopupDialog::initForItem(SettingsItem* item, PageHost* host)
@@ -85,7 +87,18 @@ ItemRow* PopupDialog::addItemRow(SettingsItem* item)
 void PopupDialog::setFillMode(uint8_t mode)
 {
     fillMode_ = mode;
-    body_.setSizePolicy(4, fillsHeight() ? 4 : 1);
+    applyBodyPolicy();
+}
+
+void PopupDialog::applyBodyPolicy()
+{
+    const bool openOverBody = layer_ && layer_->parent() == &body_ && layer_->currentPage() != nullptr;
+    body_.setSizePolicy(4, fillsHeight() || openOverBody ? 4 : 1);
+}
+
+void PopupDialog::layerChanged()
+{
+    applyBodyPolicy();
 }
 
 bool PopupDialog::hasNoContent() const
@@ -114,6 +127,29 @@ bool PopupDialog::show()
     if (host_ != nullptr)
         host_->showPage(this);
     return true;
+}
+
+PopupHost* PopupDialog::attachedWidget()
+{
+    if (!layer_) {
+        layer_ = std::make_unique<PopupHost>(context_);
+        layer_->setOwner(this);
+        attachLayer(layer_.get());
+    }
+    return layer_.get();
+}
+
+PopupDialog* PopupDialog::attachedPage() const
+{
+    return layer_ ? layer_->currentPage() : nullptr;
+}
+
+void PopupDialog::attachLayer(PopupHost* layer)
+{
+    if (auto* host = dynamic_cast<PopupHost*>(host_))
+        host->addChild(layer);
+    else
+        body_.addChild(layer);
 }
 
 Widget* PopupDialog::own(std::unique_ptr<Widget> widget)

@@ -14,12 +14,16 @@ class ItemBinding;
 class ItemRow;
 class ListGroup;
 class PageHost;
+class PopupHost;
 class SettingsItem;
 
 // The common part of popups and pages: a column of an optional title row, then the body panel
 // holding the scroll panel around the content box, in which the sections (ItemRow) stand. It is
 // bound to its settings item (its caption and visibility) and hosted by a PageHost (the page
 // registry for pages), which shows it. It hides itself while its content box shows nothing.
+// Popups opened from inside it (toggle pages) open on a popup layer of its own, made when first
+// asked for, so popups nest: a page's layer lies over the page's body, the layer of a popup
+// that itself stands on a popup layer lies over the same area as that popup.
 class PopupDialog : public BoxContainer {
 public:
     explicit PopupDialog(const GuiContext& context);
@@ -47,6 +51,16 @@ public:
     virtual bool closeIfCurrent();
     // Asks the host to show the popup.
     bool show();
+    // The popup's own popup layer, the host of the popups opened from inside it: made and
+    // attached on the first call, the same one afterwards. The popup owns it and the popups
+    // made on it.
+    PopupHost* attachedWidget();
+    // The popup that the popup's own layer shows; null without a layer or while it shows none.
+    PopupDialog* attachedPage() const;
+    // Called by the own layer when it opened or closed a popup: while a layer over the body
+    // shows one, the body takes the whole height, so the popup has the page's room, not only
+    // that of its rows.
+    void layerChanged();
     // A page's placement, once while it is built: the page fills its own region again and its
     // content box and scroll panel join the window's two page regions.
     void placeInRegions();
@@ -88,4 +102,12 @@ protected:
     std::vector<Widget*> openers_;
     MemberDelegate<PopupDialog> collapseAll_;
     MemberDelegate<PopupDialog> expandAll_;
+
+private:
+    std::unique_ptr<PopupHost> layer_;
+
+    // Puts the new layer in place: over the body of a page (or a popup of the page registry),
+    // over the host's whole area for a popup of a popup layer.
+    void attachLayer(PopupHost* layer);
+    void applyBodyPolicy();
 };

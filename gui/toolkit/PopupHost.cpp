@@ -51,7 +51,13 @@ bool PopupHost::showPage(PopupDialog* popup)
         return false;
     if (popup != nullptr && (popup->hiddenApplied() || popup->floating()))
         return false;
+    PopupDialog* previous = currentPage();
     pages_.setCurrent(popup);
+    // A popup opened from inside the one that goes closes with it: its layer lies beside that
+    // popup, not in it, and would otherwise come back with it.
+    if (previous != nullptr)
+        if (PopupDialog* inner = previous->attachedPage())
+            inner->closeIfCurrent();
     if (popup != nullptr) {
         popup->reveal();
         if (TitleRow* title = popup->titleRow()) {
@@ -65,6 +71,8 @@ bool PopupHost::showPage(PopupDialog* popup)
         }
     }
     updateHidden(true);
+    if (owner_ != nullptr)
+        owner_->layerChanged();
     return true;
 }
 
@@ -79,7 +87,9 @@ bool PopupHost::onClick(HostWindow* window)
         return true;
     }
     const bool overKeypad = context_.screen != nullptr && context_.screen->isPointerOverKeypad();
-    if (tryCapturePointer(window) && !current->isPointerInside() && !overKeypad) {
+    // While the popup shows a popup of its own, a press beside them is that one's to take.
+    if (current->attachedPage() == nullptr && tryCapturePointer(window) && !current->isPointerInside()
+        && !overKeypad) {
         current->closeIfCurrent();
         updateHidden(true);
         return true;

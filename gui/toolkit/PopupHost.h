@@ -7,8 +7,10 @@
 
 // The popup layer: shows one popup dialog at a time over a dimmed screen, with a close icon
 // (placed in the popup's title when it has one). A click on the icon, or outside the popup
-// while it is not modal, closes the popup, and so does Escape when nothing inside the popup takes
-// it (an open drop-down, an entry being edited). Invisible while it shows no popup.
+// while it shows no popup of its own (PopupDialog::attachedPage), closes the popup, and so does
+// Escape when nothing inside the popup takes it (an open drop-down, an entry being edited). A
+// popup that goes takes the popup open on its own layer with it. Invisible while it shows no
+// popup.
 class PopupHost : public PageHost {
 public:
     explicit PopupHost(const GuiContext& context);
@@ -21,6 +23,9 @@ public:
     bool onIconHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
     bool isInvisible() override;
     IconWidget& closeIcon() { return closeIcon_; }
+    // The popup whose own layer this is (PopupDialog::attachedWidget); it hears of every popup
+    // opened or closed here. Null for the screen's frame and the layers of single controls.
+    void setOwner(PopupDialog* owner) { owner_ = owner; }
 
 private:
     GuiContext context_;
@@ -28,4 +33,5 @@ private:
     IconWidget closeIcon_;
     MemberDelegate<PopupHost> iconHover_;
     MemberDelegate<PopupHost> escape_;
+    PopupDialog* owner_ = nullptr;
 };

@@ -381,7 +381,8 @@ GroupRow* Screen::addListHeader(ItemContainer* container, bool advanced)
 {
     if (container == nullptr)
         return nullptr;
-    auto row = std::make_unique<GroupRow>(container->itemAxis() == 0 ? 1 : 0, container->popupLayer());
+    auto row = std::make_unique<GroupRow>(container->itemAxis() == 0 ? 1 : 0, container->popupLayer(),
+                                          container->ownerPopup());
     GroupRow* r = row.get();
     r->attachToRegion(context_.region(RegionId::controlSpaced));
     r->setPacking(1);
@@ -394,12 +395,18 @@ Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemCon
                             WidgetPlacement& placement)
 {
     (void)titleItem;
-    (void)placement;
-    // The toggle page is a popup of the popup frame, opened by its popup menu button.
+    // The toggle page opens, by its popup menu button, on the own layer of the page or popup the
+    // container stands in, so it belongs to that page: it lies over the page's body and closes
+    // when the page is left or shown again. A container outside any popup uses the popup frame.
+    PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
+    PopupHost* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
     auto page = std::make_unique<Page>(context_, std::string());
     Page* p = page.get();
-    popupFrame_.adopt(std::move(page));
-    p->initForItem(item, &popupFrame_);
+    layer->adopt(std::move(page));
+    p->initForItem(item, layer);
+    // A layer shows the first popup it gets until told otherwise: this one opens on a click.
+    if (layer->isCurrentPage(p))
+        layer->showPage(nullptr);
     Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
@@ -546,8 +553,15 @@ bool isFocusKey(WindowEventKind kind)
 
 std::vector<Widget*> Screen::keyFocusStops()
 {
+    // Keys move among the widgets of the innermost popup in view: a popup of the frame covers
+    // the screen, a popup open on the page in view (or on such a popup) covers that page.
+    const bool framed = popupFrame_.shownInTree();
+    Widget* scope = framed ? static_cast<Widget*>(&popupFrame_) : this;
+    PopupDialog* popup = framed ? popupFrame_.currentPage() : pageRegistry().currentPage();
+    for (; popup != nullptr && popup->attachedPage() != nullptr; popup = popup->attachedPage())
+        scope = popup->attachedWidget();
     std::vector<Widget*> stops;
-    collectStops(popupFrame_.shownInTree() ? static_cast<Widget*>(&popupFrame_) : this, stops);
+    collectStops(scope, stops);
     return stops;
 }
 

@@ -35,6 +35,13 @@ public:
         window_->input().dispatch(EVENT_LEFT_PRESS);
         window_->input().dispatch(EVENT_LEFT_RELEASE);
     }
+    // A left click at a point of the window.
+    void clickAt(Point p)
+    {
+        moveTo(p);
+        window_->input().dispatch(EVENT_LEFT_PRESS);
+        window_->input().dispatch(EVENT_LEFT_RELEASE);
+    }
     // A key pressed and released (an OsKey, or an upper-case letter), with Shift held when asked.
     void key(int32_t k, bool shift = false)
     {
