@@ -29,9 +29,3 @@ bool CSimpleMutex::unlock()
     }
     return true;
 }
-
-bool CSimpleMutex::heldByCurrentThread() const
-{
-    std::lock_guard<std::mutex> lock(state_);
-    return depth_ > 0 && owner_ == std::this_thread::get_id();
-}

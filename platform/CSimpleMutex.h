@@ -23,8 +23,6 @@ public:
     [[nodiscard]] bool tryLockFor(int timeoutMs);
     // Releases one hold of this thread; false (and nothing changes) when this thread holds none.
     bool unlock();
-    // Whether the calling thread holds the mutex.
-    bool heldByCurrentThread() const;
 
 private:
     mutable std::mutex state_;

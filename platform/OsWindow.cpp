@@ -272,19 +272,6 @@ OsRect OsWindow::clientArea() const
     return r;
 }
 
-OsRect OsWindow::outerArea() const
-{
-    OsRect r = clientArea();
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (window_ != nullptr && SDL_GetWindowBordersSize(sdl(window_), &top, &left, &bottom, &right) == 0) {
-        r.x -= left;
-        r.y -= top;
-        r.width += left + right;
-        r.height += top + bottom;
-    }
-    return r;
-}
-
 void OsWindow::setClientSize(int32_t width, int32_t height)
 {
     if (window_ != nullptr)
@@ -357,16 +344,6 @@ bool OsWindow::isMaximized() const
     return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-bool OsWindow::isShown() const
-{
-    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_SHOWN) != 0;
-}
-
-bool OsWindow::hasFocus() const
-{
-    return window_ != nullptr && (SDL_GetWindowFlags(sdl(window_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 void OsWindow::setTitle(const std::string& title)
 {
     if (window_ != nullptr)
@@ -391,12 +368,6 @@ int OsWindow::displayIndex() const
         return 0;
     int index = SDL_GetWindowDisplayIndex(sdl(window_));
     return index < 0 ? 0 : index;
-}
-
-int OsWindow::displayCount()
-{
-    int n = SDL_GetNumVideoDisplays();
-    return n < 0 ? 0 : n;
 }
 
 OsRect OsWindow::displayBounds(int display)

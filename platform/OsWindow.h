@@ -77,7 +77,6 @@ public:
     bool present(const uint32_t* pixels, int32_t width, int32_t height, const std::vector<OsRect>& rects);
 
     OsRect clientArea() const;      // position of the client area and its size
-    OsRect outerArea() const;       // the window including its decoration
     void setClientSize(int32_t width, int32_t height);
     void setPosition(int32_t x, int32_t y);
     void setMinimumSize(int32_t width, int32_t height);
@@ -90,15 +89,12 @@ public:
     void setBordered(bool bordered);
     bool isMinimized() const;
     bool isMaximized() const;
-    bool isShown() const;
-    bool hasFocus() const;
     void setTitle(const std::string& title);
     // A 32 x 32 (or any size) 0xAARRGGBB icon.
     void setIcon(const uint32_t* pixels, int32_t width, int32_t height);
 
     // The display the window is on and its bounds and work area.
     int displayIndex() const;
-    static int displayCount();
     static OsRect displayBounds(int display);
     static OsRect displayWorkArea(int display);
 

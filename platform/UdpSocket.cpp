@@ -8,8 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <utility>
-
 namespace {
 
 sockaddr_in toSockaddr(const Ipv4Endpoint& endpoint)
@@ -27,17 +25,6 @@ sockaddr_in toSockaddr(const Ipv4Endpoint& endpoint)
 UdpSocket::~UdpSocket()
 {
     close();
-}
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
 }
 
 int UdpSocket::open()

@@ -30,6 +30,20 @@ struct Holder {
         thread.join();
     }
 };
+
+// Whether another thread finds the mutex held (it takes and gives it back when it is free).
+bool heldElsewhere(CSimpleMutex& mutex)
+{
+    bool took = false;
+    CSimpleThread other;
+    other.start([&] {
+        took = mutex.tryLock();
+        if (took)
+            mutex.unlock();
+    });
+    other.join();
+    return !took;
+}
 }  // namespace
 
 TEST(CSimpleMutex, RecursiveForItsOwner)
@@ -38,9 +52,9 @@ TEST(CSimpleMutex, RecursiveForItsOwner)
     ASSERT_TRUE(mutex.tryLockFor(0));
     ASSERT_TRUE(mutex.tryLockFor(0));
     EXPECT_TRUE(mutex.unlock());
-    EXPECT_TRUE(mutex.heldByCurrentThread());
+    EXPECT_TRUE(heldElsewhere(mutex));
     EXPECT_TRUE(mutex.unlock());
-    EXPECT_FALSE(mutex.heldByCurrentThread());
+    EXPECT_FALSE(heldElsewhere(mutex));
     EXPECT_FALSE(mutex.unlock());  // nothing left to release
 }
 
@@ -75,9 +89,9 @@ TEST(CSimpleMutex, WorksWithStandardLockGuards)
     CSimpleMutex mutex;
     {
         std::lock_guard<CSimpleMutex> guard(mutex);
-        EXPECT_TRUE(mutex.heldByCurrentThread());
+        EXPECT_TRUE(heldElsewhere(mutex));
     }
-    EXPECT_FALSE(mutex.heldByCurrentThread());
+    EXPECT_FALSE(heldElsewhere(mutex));
 }
 
 TEST(CGrabSimpleMutex, OwnsWhatItTookAndReleasesItAtScopeEnd)
@@ -86,9 +100,9 @@ TEST(CGrabSimpleMutex, OwnsWhatItTookAndReleasesItAtScopeEnd)
     {
         CGrabSimpleMutex grab(mutex, 1000);
         EXPECT_TRUE(grab.owns());
-        EXPECT_TRUE(mutex.heldByCurrentThread());
+        EXPECT_TRUE(heldElsewhere(mutex));
     }
-    EXPECT_FALSE(mutex.heldByCurrentThread());
+    EXPECT_FALSE(heldElsewhere(mutex));
 }
 
 TEST(CGrabSimpleMutex, TimedOutGrabNeverReleasesTheHoldersMutex)
@@ -113,7 +127,7 @@ TEST(CGrabSimpleMutex, EarlyReleaseIsDoneOnce)
         grab.release();
         EXPECT_FALSE(grab.owns());
     }
-    EXPECT_TRUE(mutex.heldByCurrentThread());  // the outer hold is untouched
+    EXPECT_TRUE(heldElsewhere(mutex));  // the outer hold is untouched
     EXPECT_TRUE(mutex.unlock());
 }
 

@@ -4,24 +4,22 @@
 
 #include <cerrno>
 #include <string>
-#include <utility>
 
 namespace {
 
-// A socket bound to a free loopback port.
-UdpSocket boundReceiver()
+// Binds the receiver to a free loopback port.
+void bindToFreePort(UdpSocket& receiver)
 {
-    UdpSocket receiver;
     EXPECT_EQ(receiver.open(), 0);
     EXPECT_EQ(receiver.bind({UdpSocket::kLoopback, 0}), 0);
-    return receiver;
 }
 
 }  // namespace
 
 TEST(UdpSocket, DatagramReachesLoopbackReceiverByteForByte)
 {
-    UdpSocket receiver = boundReceiver();
+    UdpSocket receiver;
+    bindToFreePort(receiver);
     const Ipv4Endpoint local = receiver.localEndpoint();
     EXPECT_EQ(local.address, UdpSocket::kLoopback);
     ASSERT_NE(local.port, 0);
@@ -51,7 +49,8 @@ TEST(UdpSocket, ErrorsAreErrnoValues)
     // Port 0 is no destination.
     EXPECT_EQ(sender.sendTo("x", 1, {UdpSocket::kLoopback, 0}), -EINVAL);
 
-    UdpSocket receiver = boundReceiver();
+    UdpSocket receiver;
+    bindToFreePort(receiver);
     char buffer[4];
     EXPECT_EQ(receiver.receive(buffer, sizeof buffer, 10), -ETIMEDOUT);
 
@@ -60,12 +59,10 @@ TEST(UdpSocket, ErrorsAreErrnoValues)
     EXPECT_EQ(second.bind(receiver.localEndpoint()), EADDRINUSE);
 }
 
-TEST(UdpSocket, CloseAndMoveLeaveOneOwner)
+TEST(UdpSocket, CloseAndReopen)
 {
-    UdpSocket a;
-    ASSERT_EQ(a.open(), 0);
-    UdpSocket b(std::move(a));
-    EXPECT_FALSE(a.isOpen());
+    UdpSocket b;
+    ASSERT_EQ(b.open(), 0);
     EXPECT_TRUE(b.isOpen());
     b.close();
     EXPECT_FALSE(b.isOpen());
