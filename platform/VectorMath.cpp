@@ -33,25 +33,17 @@ constexpr double kP2 = -0.00019840863740999733;
 constexpr double kP3 = 2.752500785772635e-06;
 constexpr double kP4 = -2.388004297104022e-08;
 
-// sin(x) (HalfTurns 0) or cos(x) = sin(x + pi/2) (HalfTurns 1) for whole groups of four
-// arguments with |x| <= kVectorRange.
-template <int HalfTurns>
+// sin(x) for whole groups of four arguments with |x| <= kVectorRange.
 __attribute__((always_inline)) inline void lanesBody(const float* src, float* dst, int count)
 {
-    constexpr double kHalf = 0.5 * HalfTurns;
     for (int i = 0; i + kLanes <= count; i += kLanes) {
         Floats xf;
         std::memcpy(&xf, src + i, sizeof xf);
         const Doubles x = __builtin_convertvector(xf, Doubles);
-        // k = round(x / pi (+ 1/2 for cos)); r = x - (k (- 1/2 for cos)) pi, in three steps
-        // whose products are exact.
-        Doubles q = x * kInversePi;
-        if constexpr (HalfTurns != 0)
-            q = q + kHalf;
+        // k = round(x / pi); r = x - k pi, in three steps whose products are exact.
+        const Doubles q = x * kInversePi;
         const Doubles shifted = q + kRoundingShift;
-        Doubles kr = shifted - kRoundingShift;
-        if constexpr (HalfTurns != 0)
-            kr = kr - kHalf;
+        const Doubles kr = shifted - kRoundingShift;
         Bits turns;
         std::memcpy(&turns, &shifted, sizeof turns);
         Doubles r = x - kr * kPi1;
@@ -78,29 +70,9 @@ __attribute__((always_inline)) inline void lanesBody(const float* src, float* ds
 // Compiled for AVX2 and for the baseline; plain IEEE double operations without fused ones, so
 // both give the same bits.
 __attribute__((target_clones("avx2", "default")))
-void sinLanes(const float* src, float* dst, int count)
+void lanes(const float* src, float* dst, int count)
 {
-    lanesBody<0>(src, dst, count);
-}
-
-__attribute__((target_clones("avx2", "default")))
-void cosLanes(const float* src, float* dst, int count)
-{
-    lanesBody<1>(src, dst, count);
-}
-
-void lanes(const float* src, float* dst, int count, int halfTurns)
-{
-    if (halfTurns == 0)
-        sinLanes(src, dst, count);
-    else
-        cosLanes(src, dst, count);
-}
-
-// The scalar functions, for arguments outside the vector range (infinities and NaN included).
-float scalar(float x, int halfTurns)
-{
-    return halfTurns == 0 ? std::sin(x) : std::cos(x);
+    lanesBody(src, dst, count);
 }
 
 // True when every element lies in the vector range (false for NaN); one pass without early exit,
@@ -113,7 +85,7 @@ bool allInVectorRange(const float* src, int count)
     return inRange;
 }
 
-void apply(const float* src, float* dst, int count, int halfTurns)
+void apply(const float* src, float* dst, int count)
 {
     if (count <= 0)
         return;
@@ -124,21 +96,21 @@ void apply(const float* src, float* dst, int count, int halfTurns)
             const float x = src[i];
             if (std::fabs(x) <= VectorMath::kVectorRange) {
                 float buffer[kLanes] = {x, 0.0f, 0.0f, 0.0f};
-                lanes(buffer, buffer, kLanes, halfTurns);
+                lanes(buffer, buffer, kLanes);
                 dst[i] = buffer[0];
             } else {
-                dst[i] = scalar(x, halfTurns);
+                dst[i] = std::sin(x);
             }
         }
         return;
     }
     const int whole = count - count % kLanes;
-    lanes(src, dst, whole, halfTurns);
+    lanes(src, dst, whole);
     if (whole < count) {
         float buffer[kLanes] = {};
         for (int i = whole; i < count; ++i)
             buffer[i - whole] = src[i];
-        lanes(buffer, buffer, kLanes, halfTurns);
+        lanes(buffer, buffer, kLanes);
         for (int i = whole; i < count; ++i)
             dst[i] = buffer[i - whole];
     }
@@ -152,12 +124,7 @@ typedef int32_t Mask4 __attribute__((vector_size(16)));
 
 void VectorMath::sinFast(const float* src, float* dst, int count)
 {
-    apply(src, dst, count, 0);
-}
-
-void VectorMath::cosFast(const float* src, float* dst, int count)
-{
-    apply(src, dst, count, 1);
+    apply(src, dst, count);
 }
 
 float VectorMath::maxMagnitude(const float* src, int count)

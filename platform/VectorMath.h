@@ -3,21 +3,20 @@
 // Element-wise single-precision functions over float arrays. Source and destination may be the
 // same array; nothing is allocated and nothing locks, so they are safe on the audio path.
 //
-// sinFast and cosFast are vectorised: the argument is reduced by multiples of pi and a polynomial
-// evaluated in double precision, then rounded once to float. Their result is within 1 ulp of the
-// exact value (so within 2 ulp of std::sin and std::cos) for |x| up to 2^20; larger arguments,
-// infinities and NaN go through std::sin and std::cos. The arithmetic is plain IEEE double
+// sinFast is vectorised: the argument is reduced by multiples of pi and a polynomial evaluated in
+// double precision, then rounded once to float. Its result is within 1 ulp of the exact value (so
+// within 2 ulp of std::sin) for |x| up to 2^20; larger arguments, infinities and NaN go through
+// std::sin. The arithmetic is plain IEEE double
 // without fused operations, so every processor gives the same bits.
 class VectorMath {
 public:
-    // dst[i] = sin(src[i]) and cos(src[i]) for i in 0..count-1, within 2 ulp of std::sin and
-    // std::cos and about twice as fast as they are; nothing happens for count <= 0.
+    // dst[i] = sin(src[i]) for i in 0..count-1, within 2 ulp of std::sin and about twice as fast
+    // as it is; nothing happens for count <= 0.
     static void sinFast(const float* src, float* dst, int count);
-    static void cosFast(const float* src, float* dst, int count);
 
     // The largest |src[i]| for i in 0..count-1 (0 for count <= 0), or NaN when any element is NaN.
     static float maxMagnitude(const float* src, int count);
 
-    // Largest magnitude sinFast and cosFast reduce themselves; beyond it the scalar functions run.
+    // Largest magnitude sinFast reduces itself; beyond it the scalar function runs.
     static constexpr float kVectorRange = 1048576.0f;  // 2^20
 };

@@ -16,40 +16,30 @@ TEST(VectorMath, FastForms_InPlaceAndNonPositiveCounts)
     const std::vector<float> original = {0.25f, 2.0f, -3.0f, 1e7f, 0.5f, -0.0f};
     const int n = static_cast<int>(original.size());
     std::vector<float> s(original.size());
-    std::vector<float> c(original.size());
     VectorMath::sinFast(original.data(), s.data(), n);
-    VectorMath::cosFast(original.data(), c.data(), n);
     std::vector<float> inPlace = original;
     VectorMath::sinFast(inPlace.data(), inPlace.data(), n);
     EXPECT_EQ(inPlace, s);
-    inPlace = original;
-    VectorMath::cosFast(inPlace.data(), inPlace.data(), n);
-    EXPECT_EQ(inPlace, c);
 
     std::vector<float> untouched = {7.0f, 8.0f};
-    for (int count : {0, -1}) {
+    for (int count : {0, -1})
         VectorMath::sinFast(original.data(), untouched.data(), count);
-        VectorMath::cosFast(original.data(), untouched.data(), count);
-    }
     EXPECT_EQ(untouched, (std::vector<float>{7.0f, 8.0f}));
 }
 
 namespace {
 
-// The largest distance from the scalar functions over the given arguments, both functions.
+// The largest distance from the scalar function over the given arguments.
 int64_t worstUlps(const std::vector<float>& x, float& worstArgument)
 {
     std::vector<float> s(x.size());
-    std::vector<float> c(x.size());
     VectorMath::sinFast(x.data(), s.data(), static_cast<int>(x.size()));
-    VectorMath::cosFast(x.data(), c.data(), static_cast<int>(x.size()));
     int64_t worst = 0;
     for (size_t i = 0; i < x.size(); ++i) {
-        for (int64_t d : {ulpDistance(s[i], std::sin(x[i])), ulpDistance(c[i], std::cos(x[i]))}) {
-            if (d > worst) {
-                worst = d;
-                worstArgument = x[i];
-            }
+        const int64_t d = ulpDistance(s[i], std::sin(x[i]));
+        if (d > worst) {
+            worst = d;
+            worstArgument = x[i];
         }
     }
     return worst;
@@ -113,14 +103,11 @@ TEST(VectorMathUlp, SpecialValuesAndEveryTailLength)
     const float inf = INFINITY;
     const std::vector<float> x = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-40f, 2e-8f, 1.5e6f, -3e7f, 1e30f, inf, -inf, NAN};
     std::vector<float> s(x.size());
-    std::vector<float> c(x.size());
     // Every count from 0 to the whole list, so the vector loop and its tail both meet each value.
     for (size_t count = 0; count <= x.size(); ++count) {
         SCOPED_TRACE(count);
         std::fill(s.begin(), s.end(), 99.0f);
-        std::fill(c.begin(), c.end(), 99.0f);
         VectorMath::sinFast(x.data(), s.data(), static_cast<int>(count));
-        VectorMath::cosFast(x.data(), c.data(), static_cast<int>(count));
         for (size_t i = 0; i < x.size(); ++i) {
             if (i >= count) {
                 EXPECT_EQ(s[i], 99.0f);
@@ -128,11 +115,9 @@ TEST(VectorMathUlp, SpecialValuesAndEveryTailLength)
             }
             if (std::isnan(std::sin(x[i]))) {
                 EXPECT_TRUE(std::isnan(s[i])) << x[i];
-                EXPECT_TRUE(std::isnan(c[i])) << x[i];
                 continue;
             }
             EXPECT_LE(ulpDistance(s[i], std::sin(x[i])), 2) << x[i];
-            EXPECT_LE(ulpDistance(c[i], std::cos(x[i])), 2) << x[i];
             EXPECT_EQ(std::signbit(s[i]), std::signbit(std::sin(x[i]))) << x[i];
         }
     }
