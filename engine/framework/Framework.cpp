@@ -312,11 +312,6 @@ const FrameGeometry* Framework::slotGeometry(int slot) const
     return slot_[slot].worker ? slot_[slot].worker->geometry : nullptr;
 }
 
-const float* Framework::slotOutput(int slot, int k) const
-{
-    return slot_[slot].worker ? slot_[slot].worker->blockBuffers[k].get() : nullptr;
-}
-
 // --- engine side --------------------------------------------------------------------------
 
 void Framework::lowerQueuedFrames(int32_t n)

@@ -155,8 +155,6 @@ public:
     const BlockConfiguration& slotConfig(int slot) const { return slot_[slot].config; }
     const FrameGeometry* slotGeometry(int slot) const;
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
-    // The slot's output buffer for collect ring k (two planes).
-    const float* slotOutput(int slot, int k) const;
     int nextSlot() const { return nextSlot_; }
     int slotsInUse() const { return slotsInUse_; }
     int32_t nextSequence() const { return nextSequence_; }

@@ -251,11 +251,6 @@ PopupDialog& FileDialog::popup()
     return *popup_;
 }
 
-PopupDialog& FileDialog::replaceQuestion()
-{
-    return *question_;
-}
-
 TextEntryField& FileDialog::nameEntry()
 {
     return *name_;

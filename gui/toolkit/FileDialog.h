@@ -95,7 +95,6 @@ public:
     const TextLabel& fileType() const { return typeText_; }
     PopupHost& layer() { return layer_; }
     PopupDialog& popup();
-    PopupDialog& replaceQuestion();
     const TextLabel& replaceText() const { return replaceText_; }
     // Whether the dialog (not its question) is in view.
     bool isShowing() const;

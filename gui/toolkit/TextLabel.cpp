@@ -156,12 +156,6 @@ bool TextLabel::setGlyphCapacity(int32_t count)
     return true;
 }
 
-void TextLabel::setTextAlpha(uint8_t alpha)
-{
-    textAlpha_ = alpha;
-    colourChanged(true);
-}
-
 void TextLabel::refreshText()
 {
     analyzeText();

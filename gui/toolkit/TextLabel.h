@@ -81,7 +81,6 @@ public:
     Size labelMinimum() const { return minimumSize_; }
     Size labelPreferred() const { return preferredSize_; }
     uint32_t contentColour() const { return contentColour_; }
-    void setTextAlpha(uint8_t alpha);
     uint8_t textAlpha() const { return textAlpha_; }
 
     // Selection ranges (kept by text entries).
