@@ -81,13 +81,6 @@ float ItemCommands::wordAsFloat(int32_t word)
     return f;
 }
 
-int32_t ItemCommands::floatAsWord(float amount)
-{
-    int32_t w;
-    std::memcpy(&w, &amount, sizeof w);
-    return w;
-}
-
 int32_t ItemCommands::handle(SettingsItem& part, ItemValueScale& scale, ItemTextInterface& text,
                              const ViewContext& requester, const int32_t* words, int32_t count, bool textAllowed)
 {

@@ -31,6 +31,4 @@ public:
 
     // A float amount carried as the bit pattern of a command word.
     static float wordAsFloat(int32_t word);
-    // The command word that carries a float amount.
-    static int32_t floatAsWord(float amount);
 };

@@ -36,10 +36,3 @@ void StateWords::putText(const char* text, std::size_t n)
         putWord((static_cast<std::uint32_t>(hi) << 8) | lo);
     }
 }
-
-std::size_t StateWords::textWordCount(std::size_t n)
-{
-    if (n > kMaxTextLength)
-        n = kMaxTextLength;
-    return 1 + (n + 1) / 2;
-}

@@ -27,8 +27,6 @@ public:
     // byte; cut to kMaxTextLength, or to n characters.
     void putText(const char* text);
     void putText(const char* text, std::size_t n);
-    // Number of words a text of n characters takes.
-    static std::size_t textWordCount(std::size_t n);
 
     // Position of the next word.
     std::int32_t index() const { return index_; }

@@ -50,16 +50,6 @@ void EqResponseCurve::reset()
     std::fill(std::begin(slots_), std::end(slots_), SlotKey{});
 }
 
-EqResponseCurve::EqResponseCurve(const EqResponseCurve& other)
-    : revision(other.revision), ownerStamp(other.ownerStamp), ownerValue(other.ownerValue),
-      ownerFlag(other.ownerFlag), binCount(other.binCount), floorDb(other.floorDb),
-      combineMode(other.combineMode), bands(other.bands == &other.ownBands ? &ownBands : other.bands),
-      ownBands(other.ownBands), lastBands_(other.lastBands_), lastRevision_(other.lastRevision_)
-{
-    std::copy(std::begin(other.curveDb), std::end(other.curveDb), std::begin(curveDb));
-    std::copy(std::begin(other.slots_), std::end(other.slots_), std::begin(slots_));
-}
-
 float EqResponseCurve::filterShapeDb(float g, float x)
 {
     const float a = std::pow(10.0f, -std::fabs(g) * 0.05f);

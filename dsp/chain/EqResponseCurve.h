@@ -37,8 +37,7 @@ public:
     // The state update() relies on: flat curve, revision 1 against a last revision of 0 (the first
     // update always maps), every slot unmapped, bands pointing at ownBands with its defaults.
     EqResponseCurve();
-    // A copy works on its own bands and is a new object to every slot.
-    EqResponseCurve(const EqResponseCurve& other);
+    EqResponseCurve(const EqResponseCurve&) = delete;
     EqResponseCurve& operator=(const EqResponseCurve&) = delete;
 
     // Back to the state of a new object, the bands pointed at ownBands with their defaults. Not

@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The command word that carries a float amount: its bit pattern.
+int32_t floatWord(float amount)
+{
+    return std::bit_cast<int32_t>(amount);
+}
 
 // A 0..100 item (100 steps) whose step sizes the test chooses.
 class SteppedItem : public NumericItem {
@@ -40,12 +47,12 @@ protected:
 
     int32_t step(NumericItem& item, float amount, int32_t mode)
     {
-        const int32_t words[] = {0, 2, ItemCommands::floatAsWord(amount), mode};
+        const int32_t words[] = {0, 2, floatWord(amount), mode};
         return item.handleCommand(view, words, 4, view);
     }
     int32_t goTo(NumericItem& item, float position, int32_t mode)
     {
-        const int32_t words[] = {0, 1, ItemCommands::floatAsWord(position), mode};
+        const int32_t words[] = {0, 1, floatWord(position), mode};
         return item.handleCommand(view, words, 4, view);
     }
     std::vector<uint16_t> exportOf(SettingsItem& item, int slot = 0, bool force = false)
@@ -111,7 +118,7 @@ TEST_F(ItemCommandsTest, RefusedAndEmptyCommands)
     SteppedItem item(&host, data.get(), 50);
     const int32_t unknown[] = {0, 9, 0, 0};
     EXPECT_EQ(item.handleCommand(view, unknown, 4, view), 0);
-    const int32_t stepWords[] = {0, 2, ItemCommands::floatAsWord(1.0f), 0};
+    const int32_t stepWords[] = {0, 2, floatWord(1.0f), 0};
     EXPECT_EQ(item.handleCommand(view, stepWords, 1, view), 0) << "the code word is beyond the count";
     EXPECT_EQ(item.handleCommand(view, stepWords, 3, view), 0) << "the mode word is beyond the count";
     EXPECT_EQ(item.handleCommand(view, nullptr, 4, view), 0);
@@ -131,10 +138,10 @@ TEST_F(ItemCommandsTest, StepCommandsDriveTheSixtyFourBitItemsToo)
 {
     Int64Item item(&host, data.get(), 6000, TYPE_INT, 0, 100, 100, 15, SettingsKey(), LabelPair(), LabelPair(),
                    ItemLabels("N|%d"));
-    const int32_t words[] = {0, 2, ItemCommands::floatAsWord(1.0f), 0};
+    const int32_t words[] = {0, 2, floatWord(1.0f), 0};
     EXPECT_EQ(item.handleCommand(view, words, 4, view), 1);
     EXPECT_EQ(item.current(), 16) << "the default small step is 1";
-    const int32_t large[] = {0, 2, ItemCommands::floatAsWord(1.0f), 2};
+    const int32_t large[] = {0, 2, floatWord(1.0f), 2};
     EXPECT_EQ(item.handleCommand(view, large, 4, view), 1);
     EXPECT_EQ(item.current(), 20) << "26 snapped down to the large grid of 10";
 }
@@ -184,6 +191,6 @@ TEST_F(ItemCommandsTest, ValueStateCarriesTheFormattedValueAndTheEntryText)
 TEST_F(ItemCommandsTest, FloatWordsCarryTheBitPattern)
 {
     for (float f : {0.0f, 1.0f, -0.37f, 1e-30f})
-        EXPECT_EQ(ItemCommands::wordAsFloat(ItemCommands::floatAsWord(f)), f);
-    EXPECT_EQ(ItemCommands::floatAsWord(1.0f), 0x3F800000);
+        EXPECT_EQ(ItemCommands::wordAsFloat(floatWord(f)), f);
+    EXPECT_EQ(ItemCommands::wordAsFloat(0x3F800000), 1.0f);
 }

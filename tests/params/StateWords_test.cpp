@@ -23,7 +23,6 @@ TEST(StateWords, TextIsLengthThenCharacterPairsHighByteFirst)
         s.putText(c.text);
         EXPECT_EQ(s.index(), 2 + static_cast<int>(c.words.size()));
         EXPECT_EQ(std::vector<std::uint16_t>(buf.begin() + 2, buf.begin() + s.index()), c.words);
-        EXPECT_EQ(StateWords::textWordCount(c.text ? std::string(c.text).size() : 0), c.words.size());
     }
 }
 

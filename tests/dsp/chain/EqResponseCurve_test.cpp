@@ -144,11 +144,6 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
     // A NaN rate never matches its own key.
     EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
     EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
-
-    // A copy is a new object to every slot.
-    auto copy = std::make_unique<EqResponseCurve>(*curve);
-    EXPECT_EQ(copy->bands, &copy->ownBands);
-    EXPECT_TRUE(copy->update(44100.0f, 2048, c, true, 172));
 }
 
 TEST(EqResponseCurve, OutputStepsAreLimitedAndTheLastPointRepeats)

@@ -302,10 +302,11 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
         EXPECT_EQ(block.levelP, c.levelP) << c.first << c.second;
         EXPECT_EQ(block.anySwitch, c.first || c.second);
         // A second application changes nothing.
-        const NineBandBand before = record;
+        const auto rangeBefore = record.range;
+        const auto spanBefore = record.span;
         block.initPart05();
-        EXPECT_EQ(record.range, before.range);
-        EXPECT_EQ(record.span, before.span);
+        EXPECT_EQ(record.range, rangeBefore);
+        EXPECT_EQ(record.span, spanBefore);
     }
 }
 
