@@ -215,11 +215,6 @@ void OsWindow::destroy()
     window_ = nullptr;
 }
 
-uint32_t OsWindow::id() const
-{
-    return window_ ? SDL_GetWindowID(sdl(window_)) : 0;
-}
-
 bool OsWindow::present(const uint32_t* pixels, int32_t width, int32_t height, const std::vector<OsRect>& rects)
 {
     if (window_ == nullptr || pixels == nullptr)

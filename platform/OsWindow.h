@@ -69,7 +69,6 @@ public:
     bool create(const std::string& title, OsRect placement, std::string& reason);
     void destroy();
     bool valid() const { return window_ != nullptr; }
-    uint32_t id() const;
 
     // Copies the rows [row.y, row.y + height) x [x, x + width) of each rectangle from the
     // buffer (row stride = width) to the window and shows them. False when the window surface

@@ -52,12 +52,6 @@ void SliderTrack::setActiveTrack(SliderTrack* track)
     s_active = track;
 }
 
-int32_t SliderTrack::trackLength() const
-{
-    const Insets in = regionInsets();
-    return size_.width - in.left - in.right;
-}
-
 bool SliderTrack::takesInput() const
 {
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;

@@ -29,8 +29,6 @@ public:
     int32_t barWidth() const { return barWidth_; }
     bool enabled() const { return enabled_; }
     bool pressed() const { return pressPoint != kNoPoint; }
-    // The width of the track the bar runs along (its inner width).
-    int32_t trackLength() const;
 
     // Steps of the step buttons: one index unit.
     bool stepUp();

@@ -39,6 +39,12 @@ protected:
                                            ItemLabels("Count|%d units"));
     }
 
+    // The width the bar runs along: the track without its region's spacing and border.
+    static int32_t innerWidth(const SliderTrack& track)
+    {
+        const Insets in = track.regionInsets();
+        return track.size().width - in.left - in.right;
+    }
     // The window point at a share of the track's box.
     Point trackPoint(SliderTrack& track, float share)
     {
@@ -107,7 +113,7 @@ TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
         place(*slider, Size {400, 32});
         SliderTrack& track = slider->track();
         EXPECT_NEAR(track.fraction(), c.position, 1e-5f) << c.what;
-        EXPECT_EQ(track.barWidth(), static_cast<int32_t>(std::floor(static_cast<float>(track.trackLength()) * track.fraction())))
+        EXPECT_EQ(track.barWidth(), static_cast<int32_t>(std::floor(static_cast<float>(innerWidth(track)) * track.fraction())))
             << c.what;
         EXPECT_FALSE(slider->valueText().text().empty()) << c.what;
         unplace(*slider);
@@ -152,7 +158,7 @@ TEST_F(SliderTest, PressMovesTheValueToThePointedShareAndDraggingFollowsThePoint
     const Point middle = trackPoint(track, 0.5f);
     press(track, middle);
     slider.update();
-    dragTo(track, Point {middle.x - track.trackLength() / 4, middle.y});
+    dragTo(track, Point {middle.x - innerWidth(track) / 4, middle.y});
     slider.update();
     EXPECT_NEAR(static_cast<double>(item->current()), 25.0, 1.0);
     release(track);
