@@ -99,12 +99,6 @@ void SchedulerThread::run()
     }
 }
 
-std::string SchedulerThread::lastScheduledFile() const
-{
-    std::lock_guard<std::mutex> guard(fileMutex_);
-    return lastScheduledFile_;
-}
-
 void SchedulerThread::runCycle()
 {
     if (host_.pollEnabled()) {

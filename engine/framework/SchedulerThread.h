@@ -78,8 +78,6 @@ public:
     bool runningFlag() const { return running_.load(std::memory_order_acquire); }
     // Modification time seen last of the polled file (-1: unknown).
     int64_t lastPolledTime() const { return lastPolledTime_.load(std::memory_order_relaxed); }
-    // The file the schedule handed to the loader last.
-    std::string lastScheduledFile() const;
 
     void run() override;
 

@@ -186,7 +186,9 @@ TEST_F(SchedulerCycle, TestFlagForcesItsRowAndEmptyFileNamesGoToTheLoader)
     EXPECT_EQ(host.table.currentRow(), 6);
     EXPECT_EQ(host.table.lastLoadedRow(), 6);
     EXPECT_FALSE(host.table.lastLoadResult());
-    EXPECT_EQ(thread.lastScheduledFile(), "");
+    thread.runCycle();
+    EXPECT_EQ(loadedPaths(), (std::vector<std::string>{"/p/four.kps", ""}))
+        << "the file handed to the loader last is not handed over again";
 }
 
 // A scheduled file that cannot be loaded is said once, with its row's time and file, and no row
