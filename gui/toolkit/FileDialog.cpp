@@ -266,14 +266,6 @@ bool FileDialog::isAskingToReplace() const
     return layer_.isCurrentPage(question_);
 }
 
-int FileDialog::indexOf(const std::string& name) const
-{
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
 bool FileDialog::open(Kind kind, const std::string& filter, const std::string& defaultExtension,
                       const std::string& folder, Answer answer)
 {

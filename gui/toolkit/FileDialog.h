@@ -62,8 +62,6 @@ public:
     // root), the sub-folders, then the files that pass the filter, each part by name.
     const std::string& folder() const { return folder_; }
     const std::vector<Entry>& entries() const { return entries_; }
-    // The entry index by name, or -1.
-    int indexOf(const std::string& name) const;
 
     // --- The actions (each answers whether it acted) ---
 

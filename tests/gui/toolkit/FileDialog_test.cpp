@@ -9,6 +9,7 @@
 #include "gui/toolkit/FileDialog.h"
 #include "gui/toolkit/PopupDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,9 +69,10 @@ public:
     }
     void clickEntry(const std::string& name)
     {
-        const int i = dialog_->indexOf(name);
-        ASSERT_GE(i, 0) << name;
-        click(dialog_->entryButton(static_cast<size_t>(i)));
+        const auto& entries = dialog_->entries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
+        ASSERT_NE(it, entries.end()) << name;
+        click(dialog_->entryButton(static_cast<size_t>(it - entries.begin())));
     }
     // Types into the name entry (in edit mode since the dialog opened).
     void type(const std::string& text)
