@@ -59,14 +59,6 @@ std::string Scheduler::rowFile(int row) const
     return files_[row];
 }
 
-bool Scheduler::rowTest(int row) const
-{
-    if (!validRow(row))
-        return false;
-    std::lock_guard<std::mutex> guard(mutex_);
-    return tests_[row];
-}
-
 int Scheduler::parseTimeText(std::string_view text, int32_t row, Event* out)
 {
     bool days[7] = {};

@@ -47,7 +47,6 @@ public:
     void setRowTest(int row, bool on);
     std::string rowTime(int row) const;
     std::string rowFile(int row) const;
-    bool rowTest(int row) const;
 
     // Recomputes the event table, the event count and the test row from the rows.
     void rebuildTable();

@@ -186,13 +186,15 @@ TEST_F(SchedulerRows, OneRowAtATimeIsUnderTest)
     refresh();
     for (int32_t r = 0; r < 12; ++r)
         EXPECT_EQ(value(testItem(r)), r == 5 ? 1 : 0) << r;
-    EXPECT_TRUE(schedule.rowTest(5));
-    EXPECT_FALSE(schedule.rowTest(2));
+    schedule.rebuildTable();  // as the program's host does when the rows change
+    EXPECT_EQ(schedule.testRow(), 5) << "only the row switched on last is under test in the schedule";
 
     set(testItem(5), 0);
     refresh();
     for (int32_t r = 0; r < 12; ++r)
         EXPECT_EQ(value(testItem(r)), 0) << r << ": switching off changes no other row";
+    schedule.rebuildTable();
+    EXPECT_EQ(schedule.testRow(), -1) << "no row, not even the one switched off before, is left under test";
 }
 
 TEST_F(SchedulerRows, RowsReachTheScheduleWhichIsRebuiltOncePerChange)
