@@ -71,12 +71,22 @@ void DelayBank::flushInput(int c)
     members_[4 + c]->pushSamples(inputStage_[c][1], n);
 }
 
+void DelayBank::flushTilt()
+{
+    const int32_t n = tiltStaged_;
+    tiltStaged_ = 0;
+    members_[8]->pushSamples(tiltStage_[0], n);
+    members_[6]->pushSamples(tiltStage_[1], n);
+}
+
 void DelayBank::flushInputSamples()
 {
     for (int c = 0; c < 2; ++c) {
         if (inputStaged_[c] > 0)
             flushInput(c);
     }
+    if (tiltStaged_ > 0)
+        flushTilt();
 }
 
 void DelayBank::recordBlockPositions(int32_t sequence)

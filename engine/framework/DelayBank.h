@@ -101,7 +101,18 @@ public:
         if (n + 1 == kInputStageFrames)
             flushInput(c);
     }
-    // Appends the staged input samples of both channels.
+    // While the input tilt filter runs, once per frame for the first channel: the sample before
+    // the filter goes to member 8, the one after it to member 6 (staged like the input samples).
+    void addTiltSample(float before, float after)
+    {
+        const int32_t n = tiltStaged_;
+        tiltStage_[0][n] = before;
+        tiltStage_[1][n] = after;
+        tiltStaged_ = n + 1;
+        if (n + 1 == kInputStageFrames)
+            flushTilt();
+    }
+    // Appends the staged input samples of both channels and the staged tilt samples.
     void flushInputSamples();
     // After a sub-block's writes, on the collect thread: every buffer's read index for position
     // slot `slot`, in the order of kAlignOrder, then the chain bank. Allocates nothing.
@@ -120,6 +131,7 @@ public:
 private:
     static constexpr int32_t kInputStageFrames = 256;
     void flushInput(int c);
+    void flushTilt();
 
     static std::unique_ptr<BlockDelayBuffer> build(int32_t samples, int32_t factor, bool compact);
 
@@ -127,4 +139,6 @@ private:
     std::unique_ptr<BlockDelayBuffer> chain_[kChainEntries];
     float inputStage_[2][2][kInputStageFrames] = {};
     int32_t inputStaged_[2] = {};
+    float tiltStage_[2][kInputStageFrames] = {};
+    int32_t tiltStaged_ = 0;
 };

@@ -255,9 +255,13 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     }
     const float x = frameNoise_ + *sample;
     float y = x;
-    if (channel < 2 && processor.blockSettings().inputTiltOn)
+    DelayBank& bank = processor.delayBank();
+    if (channel < 2 && processor.blockSettings().inputTiltOn) {
         y = processor.tiltFilter(0).processSample(x, channel);
-    processor.delayBank().addInputSample(channel, x, y);
+        if (channel == 0)
+            bank.addTiltSample(x, y);
+    }
+    bank.addInputSample(channel, x, y);
     values_[channel] = y;
     sideValues_[channel] = tag;
     *sample = outputValues_[channel];

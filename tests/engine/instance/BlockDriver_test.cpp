@@ -1,6 +1,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/BlockDriver.h"
@@ -214,6 +215,43 @@ TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
         }
     EXPECT_EQ(driver.framesSinceRecording(), 3);
     p.setSampleStep(nullptr);
+}
+
+TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTheFilter)
+{
+    for (bool tilt : {false, true}) {
+        InstanceProcessor p;
+        p.inputChannels = 2;
+        p.settings.inputTiltOn = tilt;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        DelayBank& bank = p.delayBank();
+        const int32_t start0 = bank.inputBuffers(0).writeIndex();
+        const int32_t start2 = bank.inputBuffers(2).writeIndex();
+        const int32_t start8 = bank.member(8)->writeIndex();
+        const int32_t start6 = bank.member(6)->writeIndex();
+        // More than one staged run, so that a full run and a partial one both arrive.
+        constexpr int kFrames = 300;
+        runFrames(driver, p, kFrames, 2, 1.0f);
+        bank.flushInputSamples();
+        p.setSampleStep(nullptr);
+        if (!tilt) {
+            EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "nothing before a filter that does not run";
+            EXPECT_EQ(bank.member(6)->writeIndex(), start6);
+            continue;
+        }
+        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + kFrames);
+        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + kFrames);
+        auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
+        for (int f : {0, 1, 255, 256, kFrames - 1}) {
+            // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
+            // filtered one.
+            EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
+            EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
+            EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
+        }
+    }
 }
 
 TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
