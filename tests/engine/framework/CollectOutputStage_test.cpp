@@ -703,6 +703,27 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
     }
 }
 
+TEST(CollectOutputStage, TiltStageFiltersOnlyTheFirstChannelOfTheFmFeed)
+{
+    StageRig s;
+    DelayBank bank;
+    TiltFilter tilt;
+    tilt.setRc(0.05f);
+    s.fw().delayBank = &bank;
+    s.fw().tiltFilter = &tilt;
+    s.fw().tiltEnabled = true;
+    s.enable({OutputHubState::kFmOutput});
+    s.feed(1, 128 * 6);
+    const std::vector<float> left = s.recorder.stream(0, 0);
+    const std::vector<float> right = s.recorder.stream(0, 1);
+    ASSERT_EQ(left.size(), right.size());
+    bool leftChanged = false;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        leftChanged = leftChanged || left[i] != -right[i];
+    EXPECT_TRUE(leftChanged) << "the first channel is filtered";
+    expectRampFrom(right, -1.0f, "the second channel passes untouched");
+}
+
 TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileOff)
 {
     for (bool deferred : {false, true}) {
