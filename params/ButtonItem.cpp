@@ -35,6 +35,12 @@ ButtonItem::ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAct
 {
 }
 
+void ButtonItem::trigger(bool on)
+{
+    if (on)
+        action_.run(0);
+}
+
 void ButtonItem::labelsChanged()
 {
     if (displayLabelCount() <= 0)

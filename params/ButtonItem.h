@@ -44,6 +44,9 @@ public:
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
     // The action's text follows the caption of the display labels (a language was loaded).
     void labelsChanged() override;
+    // Switching the button on (the tray's About command) runs its action for the local screen;
+    // the button itself stays as it is shown, and switching it off does nothing.
+    void trigger(bool on) override;
 
 private:
     ButtonAction action_;

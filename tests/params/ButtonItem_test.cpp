@@ -171,3 +171,21 @@ TEST_F(ButtonItemTest, CommandsRunTheActionForTheOutcomeSlot)
     EXPECT_EQ(b.handleCommand(req, words, 1, outcome), 1);
     EXPECT_EQ(calls, (std::vector<int32_t>{6}));
 }
+
+TEST_F(ButtonItemTest, SwitchingOnRunsTheActionAndLeavesTheButtonShown)
+{
+    ButtonItem b(&host, data.get(), 10375, op, ItemLabels("About|%s"));
+    ASSERT_TRUE(b.visible());
+    b.trigger(true);
+    EXPECT_EQ(calls, (std::vector<int32_t>{0}));
+    EXPECT_EQ(host.actionLocks, 1);
+    EXPECT_EQ(host.parsetUpdates, 1);
+    EXPECT_TRUE(b.visible());
+    b.trigger(false);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(b.visible());
+
+    b.setEnabled(false);
+    b.trigger(true);
+    EXPECT_EQ(calls.size(), 1u);
+}
