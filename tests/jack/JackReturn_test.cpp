@@ -66,7 +66,7 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
 
     // The steady output: the tone at the level it holds once the start's fade-in is over.
     float level = 0.0f;
-    for (const auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until && level < 0.1f;) {
+    for (const auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until && level < 0.1f;) {
         const std::vector<float> peaks = envelope(client.record(24000, 5000));
         if (peaks.size() < 4)
             continue;

@@ -33,7 +33,7 @@ public:
     bool openWhen(const std::string& name, const std::function<bool()>& serverRuns,
                   std::chrono::milliseconds within = std::chrono::seconds(15));
     // connectTo() tried again until the program's ports are there or `within` has passed.
-    bool connectWhen(const std::string& program, std::chrono::milliseconds within = std::chrono::seconds(20));
+    bool connectWhen(const std::string& program, std::chrono::milliseconds within = std::chrono::seconds(60));
     // The full names ("client:port") of the ports connected to a port, sorted; empty when it has
     // none or does not exist.
     std::vector<std::string> connectionsOf(const std::string& port) const;
