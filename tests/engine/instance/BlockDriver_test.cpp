@@ -234,6 +234,16 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
         // More than one staged run, so that a full run and a partial one both arrive.
         constexpr int kFrames = 300;
         runFrames(driver, p, kFrames, 2, 1.0f);
+        // As many frames again, counted: the captures, their staging and their flushes take
+        // nothing from the heap.
+        HeapCallCounter counter;
+        for (int f = kFrames; f < 2 * kFrames; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float sample = 1.0f + static_cast<float>(f) + 1000.0f * static_cast<float>(c);
+                driver.runBlock(p, &sample, 48000.0f, false, c, 0.0f);
+            }
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
         if (!tilt) {
@@ -241,8 +251,8 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
             EXPECT_EQ(bank.member(6)->writeIndex(), start6);
             continue;
         }
-        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + kFrames);
-        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + kFrames);
+        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames);
+        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames);
         auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
