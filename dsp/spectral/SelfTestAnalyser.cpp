@@ -109,6 +109,10 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
             run = kRunIdle;
         return false;
     }
+    // A path whose script has ended keeps the chain output, whatever the test type: only
+    // switching sending off and on again starts it anew.
+    if (cursorPosition[path] < 0)
+        return false;
     const float rate = std::max(record.sampleRate, 1.0f);
     planes = std::clamp(planes, 0, 2);
     frames = std::clamp(frames, 0, kPlaneStride);
@@ -116,8 +120,6 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
         writeGlitch(path, rate, planes, frames, buffer);
         return true;
     }
-    if (cursorPosition[path] < 0)
-        return false;
     int32_t step = script[cursorEntry[path]].steps[cursorPosition[path]];
     if (settings_->stepValue.load(std::memory_order_relaxed) != 0)
         step = kForcedStep;

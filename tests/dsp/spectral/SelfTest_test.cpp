@@ -154,6 +154,11 @@ TEST_F(SelfTestTest, WholeScriptPlaysInAudioTimeAndEnds)
     EXPECT_EQ(sender.cursorPosition[0], -1);
     EXPECT_EQ(drainCount(SelfTestEvent::Kind::Flush), 12) << "one write per entry";
     EXPECT_FALSE(send(0)) << "the ended script stays ended";
+    settings.testType = SelfTestSettings::kGlitch;
+    buffer[0] = -1.0f;
+    EXPECT_FALSE(send(0)) << "an ended path keeps the chain output under the Glitch type too";
+    EXPECT_EQ(buffer[0], -1.0f) << "nothing written";
+    settings.testType = SelfTestSettings::kStandard;
     EXPECT_TRUE(send(1)) << "each path keeps its own place";
 }
 
