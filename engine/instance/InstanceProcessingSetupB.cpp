@@ -30,9 +30,9 @@ InstanceProcessingSetupB::InstanceProcessingSetupB()
     // Phase 1: the member defaults in declaration order (the sub-blocks that the sequence of
     // phase 2 sets up only get their declared defaults here).
     setLeadingMembers();
+    // Nothing reads the heap table block, so a record without it is whole: the allocation
+    // message is written and construction goes on with heapTable null.
     heapTable = new_aligned<TableBlock>();
-    if (heapTable == nullptr)
-        throw std::bad_alloc();
     try {
         setSectionDefaults();
         // Phase 2: the stage-control defaults, then the initialisation sequence.

@@ -39,6 +39,8 @@ public:
     // A record on 64-byte aligned storage, constructed (member defaults, then the sub-block
     // initialisation sequence). Throws std::bad_alloc after "Memory allocation of size %d
     // failed.\n" when the record or one of the records it owns cannot be had; nothing is left.
+    // The heap table block is the exception: without it the record is built all the same, with
+    // heapTable null (after the message).
     static Owner create();
 
     InstanceProcessingSetupB(const InstanceProcessingSetupB&) = delete;
@@ -110,7 +112,8 @@ public:
     // Read per block by the mode flags; nothing writes them: they stay off.
     bool pendingSwitchA = false;
     bool pendingSwitchB = false;
-    // A separately allocated table block of the emphasis kind; nothing reads it.
+    // A separately allocated table block of the emphasis kind, or null when it could not be
+    // had; nothing reads it.
     TableBlock* heapTable = nullptr;
     // Band 1 of nineBandC: the kind record of sourcedBlock1.
     NineBandBand* sourceBand = nullptr;

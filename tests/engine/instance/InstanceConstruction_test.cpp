@@ -447,6 +447,7 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
 
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked.
+// Setup B's heap table block is the one exception: the instance is built without it.
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -463,14 +464,16 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         bool threw = false;
+        bool withoutHeapTable = false;
         try {
             InstanceProcessor p(nullptr, &start.start);
+            withoutHeapTable = p.setupB().heapTable == nullptr;
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || withoutHeapTable) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";

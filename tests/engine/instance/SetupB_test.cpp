@@ -1,7 +1,10 @@
 #include "engine/instance/InstanceProcessingSetupB.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,6 +37,55 @@ TEST(SetupB, LeadingMembersAndTheirExactValues)
     EXPECT_EQ(rig.s.tableUnit.table.curve.binCount, 64);
     EXPECT_EQ(rig.s.tableUnit.table.curve.combineMode, -1);
     EXPECT_EQ(rig.s.tableUnit.mode, 15);
+}
+
+// The heap table block is the record's one allocation that construction can do without: its
+// failure is reported and leaves the pointer null, every other member as a whole record has it.
+// A failure of any other allocation still ends the construction.
+TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
+{
+    SetupRig whole;
+    testing::internal::CaptureStderr();
+    // The record's own storage first, then the heap table block.
+    fail_aligned_allocation_after(1);
+    InstanceProcessingSetupB::Owner setup;
+    EXPECT_NO_THROW(setup = InstanceProcessingSetupB::create());
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Memory allocation of size " + std::to_string(sizeof(TableBlock)) + " failed.\n");
+    ASSERT_NE(setup, nullptr);
+    setup->restoreDefaults(1);
+    const InstanceProcessingSetupB& s = *setup;
+    const InstanceProcessingSetupB& w = whole.s;
+    EXPECT_EQ(s.heapTable, nullptr);
+    EXPECT_EQ(s.leadValueA, w.leadValueA);
+    EXPECT_EQ(s.leadLimit, w.leadLimit);
+    EXPECT_EQ(s.leadCoefD, w.leadCoefD);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(s.elevenBandFrequency[i], w.elevenBandFrequency[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.channelMatrix[i].mode, w.channelMatrix[i].mode) << i;
+    // What the initialisation sequence after the heap table block sets up is there too.
+    ASSERT_NE(s.sourceBand, nullptr);
+    EXPECT_EQ(s.sourceBand, s.nineBandC.sourced[1]->kindRecord);
+    for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
+                                   &s.nineBandF, &s.nineBandG})
+        EXPECT_TRUE(b->created);
+    EXPECT_EQ(s.kindParamsA.target, &s.sourceTableA);
+    EXPECT_EQ(s.lowpassSettings.cutoffHz, w.lowpassSettings.cutoffHz);
+    EXPECT_EQ(s.bandRecordB.bandParamA[3], w.bandRecordB.bandParamA[3]);
+    EXPECT_EQ(s.nineBandG.bandFrequency[3], w.nineBandG.bandFrequency[3]);
+    EXPECT_EQ(s.fmSettings.pilotLevelPercent, w.fmSettings.pilotLevelPercent);
+    RurezSettings r;
+    ASSERT_TRUE(s.rurez.tryRead(r));
+    EXPECT_EQ(r.port, 4001);
+
+    // The allocation that follows it is one the record cannot go without.
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(2);
+    EXPECT_THROW(InstanceProcessingSetupB::create(), std::bad_alloc);
+    fail_aligned_allocation_after(-1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(" failed.\n"), std::string::npos);
 }
 
 TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
