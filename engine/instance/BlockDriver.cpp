@@ -73,6 +73,33 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
         hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
+void BlockDriver::fillStageInputs(InstanceProcessor& processor, ModeFlags::Inputs& in)
+{
+    const InstanceProcessingSetupB& b = processor.setupB();
+    auto stateOf = [](const NineBandBand* band, bool secondMode) {
+        ModeFlags::StageState state;
+        if (band != nullptr) {
+            state.active = band->enabledByte;
+            state.kind = secondMode ? band->modeB : band->modeA;
+        }
+        return state;
+    };
+    in.pathGateA = processor.setupBGates[0];
+    in.pathGateB = processor.updateFlagOption;
+    // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
+    // bands; the pending pair counts as one switch.
+    in.stageState07 = stateOf(b.sourceBand, true);
+    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
+    in.stageState09 = stateOf(b.kindParamsB.target, false);
+    in.stageSwitch[10] = b.nineBandD.enabled;
+    in.stageSwitch[11] = b.leadSwitchA;
+    in.stageSwitch[13] = b.leadSwitchL;
+    in.stageSwitch[14] = b.switchRecordQ.enabled;
+    in.stageSwitch[15] = b.leadSwitchK;
+    in.stageSwitch[16] = b.leadSwitchL;
+    in.stageState16 = stateOf(b.kindParamsA.target, false);
+}
+
 void BlockDriver::updateModes(InstanceProcessor& processor)
 {
     const ProcessorSettings& settings = processor.blockSettings();
@@ -96,6 +123,7 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
     in.bs412Enabled = fm.bs412Control;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
+    fillStageInputs(processor, in);
     modes_.update(in);
     std::copy(std::begin(modes_.inputGains), std::end(modes_.inputGains), processor.effectiveInputGains);
 }
@@ -145,7 +173,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         || hub.connectionEnabled[kStreamingOutputKind].load(std::memory_order_relaxed);
     ci.multiCore = processor.multiProcessor;
     ci.allowMulticore = settings.allowMulticore;
+    ci.pathGateA = processor.setupBGates[0];
+    ci.stageSwitch13 = processor.setupB().leadSwitchL;
     plan_.planComposite(modes_, ci);
+    // The one switch of setup B's leading stretch that the set-up writes, once per block.
+    processor.setupB().leadBlockSwitch = plan_.stage13Suppressed;
 
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;

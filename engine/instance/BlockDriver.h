@@ -118,6 +118,9 @@ public:
     static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
 
 private:
+    // The stage terms of the mode fields from setup B: its lead and pending switches, the bands
+    // they are read with, and the processor's gates for them.
+    static void fillStageInputs(InstanceProcessor& processor, ModeFlags::Inputs& in);
     void updateModes(InstanceProcessor& processor);
     void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const;
     void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);

@@ -131,6 +131,79 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.setSampleStep(nullptr);
 }
 
+// The stage terms of the mode fields come from setup B's lead and pending switches and the bands
+// they are read with; the set-up writes the lead block switch from them every block.
+TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
+{
+    struct Case {
+        const char* what;
+        bool leadA, leadK, leadL, pendingB, nineBandD, recordQ, gateOption;
+        bool tableA;
+        int32_t tableAMode;
+        bool band;
+        int32_t bandMode;
+        // Expected: stage10, 11, 13, 15, 16 missing / primary / secondary, 07, 08, lead block
+        // switch.
+        bool s10, s11, s13, s15, s16m, s16p, s16s, s07, s08, leadBlock;
+    };
+    const Case cases[] = {
+        {"all off", false, false, false, false, false, false, false, false, 0, false, 0,
+         false, false, false, false, false, false, false, false, false, false},
+        {"lead A alone", true, false, false, false, false, false, false, false, 0, false, 0,
+         false, true, false, false, false, false, false, false, false, false},
+        {"lead A with block 4 on", true, false, false, false, true, false, false, false, 0, false, 0,
+         true, false, false, false, false, false, false, false, false, false},
+        {"lead K without its gate", false, true, false, false, false, false, false, false, 0, false, 0,
+         false, false, false, false, false, false, false, false, false, false},
+        {"lead K with its gate", false, true, false, false, false, false, true, false, 0, false, 0,
+         false, false, false, true, false, false, false, false, false, false},
+        {"lead L, table A off", false, false, true, false, false, false, false, false, 0, false, 0,
+         false, false, true, false, true, false, false, false, false, false},
+        {"lead L, table A mode 1", false, false, true, false, false, false, false, true, 1, false, 0,
+         false, false, true, false, false, true, false, false, false, false},
+        {"table A mode 2 without lead L", false, false, false, false, false, false, false, true, 2, false, 0,
+         false, false, false, false, false, false, true, false, false, false},
+        {"lead L held back by lead A", true, false, true, false, false, false, false, false, 0, false, 0,
+         false, true, false, false, true, false, false, false, false, true},
+        {"lead L held back, record Q lets it", true, false, true, false, false, true, false, false, 0, false, 0,
+         false, true, true, false, true, false, false, false, false, false},
+        {"pending with the band in mode 1", false, false, false, true, false, false, false, false, 0, true, 1,
+         false, false, false, false, false, false, false, true, true, false},
+        {"pending with the band in mode 2", false, false, false, true, false, false, false, false, 0, true, 2,
+         false, false, false, false, false, false, false, false, false, false},
+    };
+    InstanceProcessor p;
+    BlockDriver driver;
+    InstanceProcessingSetupB& b = p.setupB();
+    ASSERT_NE(b.sourceBand, nullptr);
+    for (const Case& c : cases) {
+        b.leadSwitchA = c.leadA;
+        b.leadSwitchK = c.leadK;
+        b.leadSwitchL = c.leadL;
+        b.pendingSwitchB = c.pendingB;
+        b.nineBandD.enabled = c.nineBandD;
+        b.switchRecordQ.enabled = c.recordQ;
+        p.updateFlagOption = c.gateOption;
+        b.sourceTableA.enabledByte = c.tableA;
+        b.sourceTableA.modeA = c.tableAMode;
+        b.sourceBand->enabledByte = c.band;
+        b.sourceBand->modeB = c.bandMode;
+        b.leadBlockSwitch = !c.leadBlock;
+        driver.prepareBlock(p, 48000.0f);
+        const ModeFlags& m = driver.modes();
+        EXPECT_EQ(m.stage10, c.s10) << c.what;
+        EXPECT_EQ(m.stage11, c.s11) << c.what;
+        EXPECT_EQ(m.stage13, c.s13) << c.what;
+        EXPECT_EQ(m.stage15, c.s15) << c.what;
+        EXPECT_EQ(m.stage16Missing, c.s16m) << c.what;
+        EXPECT_EQ(m.stage16Primary, c.s16p) << c.what;
+        EXPECT_EQ(m.stage16Secondary, c.s16s) << c.what;
+        EXPECT_EQ(m.stage07, c.s07) << c.what;
+        EXPECT_EQ(m.stage08, c.s08) << c.what;
+        EXPECT_EQ(b.leadBlockSwitch, c.leadBlock) << c.what;
+    }
+}
+
 TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
 {
     InstanceProcessor p;
