@@ -97,6 +97,12 @@ bool ConsoleInstance::start()
         if (InstanceProcessor* p = processor())
             p->prepareRedraw(view);
     };
+    // The processing page's builder and every settings-tree pass copy the processor's two
+    // setup-B scales (its fourth and fifth factor) into setup B.
+    modelHooks.syncSetupB = [this] {
+        if (InstanceProcessor* p = processor())
+            p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
+    };
     // The meters look back by the delay of the I/O the display is synchronised with.
     modelHooks.viewIoValue = [this](int) {
         InstanceProcessor* p = processor();

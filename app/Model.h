@@ -50,7 +50,8 @@ struct ModelHooks {
     // The language index of the processing side's display record; empty: the model keeps it.
     std::function<int32_t()> languageIndex;
     std::function<void(int32_t)> setLanguageIndex;
-    // Copies the processing side's two mirror values into processing setup B.
+    // Copies the processing side's two mirror values into processing setup B (the console
+    // instance sets it).
     std::function<void()> syncSetupB;
     // The processing side's current I/O value that the redraw preparation of a view keeps for
     // it; empty: 0.

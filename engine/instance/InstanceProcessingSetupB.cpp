@@ -233,6 +233,15 @@ void InstanceProcessingSetupB::applyFinalOverrides()
     sourceTableC.tailValue = 0.0f;
 }
 
+void InstanceProcessingSetupB::takeScales(float scaleA, float scaleB)
+{
+    pairParams.sets[0].scale = scaleA;
+    pairParams.sets[1].scale = scaleA;
+    pairTable.gains[2] = scaleA;
+    stepSetHead.scale = scaleB;
+    levelSetB.params[11] = scaleB;
+}
+
 void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
 {
     setLeadingMembers();

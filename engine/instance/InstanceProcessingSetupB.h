@@ -56,6 +56,12 @@ public:
     // nothing; keeps every link, mode, kind, variant, created byte and the stage control.
     void restoreDefaults(int32_t unused);
 
+    // The settings side's copy of the processor's two setup-B scales, made by the processing
+    // page's builder and by every settings-tree pass: scaleA into scale of both sets of
+    // pairParams and into pairTable's third gain, scaleB into stepSetHead's scale and the last
+    // of levelSetB's params. No lock: single floats that no processing step reads.
+    void takeScales(float scaleA, float scaleB);
+
     // --- leading members ---
     ChannelMatrix channelMatrix[4];
     bool leadSwitchA = false;

@@ -347,6 +347,36 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
     RealFft::releaseTables();
 }
 
+// The settings-tree passes copy the processor's two setup-B scales into their five places of
+// setup B, every run.
+TEST(ConsoleInstance, TheSettingsPassesCopyTheProcessorsScalesIntoSetupB)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        InstanceProcessor& processor = *instance.processor();
+        SettingsTree& tree = *instance.model()->tree();
+        const InstanceProcessingSetupB& b = processor.setupB();
+        for (float scale : {0.5f, 2.0f}) {
+            processor.settings.scaleFactors[3] = scale;
+            processor.settings.scaleFactors[4] = scale / 4.0f;
+            tree.refreshEnabled();
+            EXPECT_EQ(b.pairParams.sets[0].scale, scale);
+            EXPECT_EQ(b.pairParams.sets[1].scale, scale);
+            EXPECT_EQ(b.pairTable.gains[2], scale);
+            EXPECT_EQ(b.stepSetHead.scale, scale / 4.0f);
+            EXPECT_EQ(b.levelSetB.params[11], scale / 4.0f);
+        }
+        EXPECT_EQ(b.pairTable.gains[1], 1.0f) << "only the third gain";
+        EXPECT_EQ(b.levelSetB.params[10], 4.0f) << "only the last parameter";
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
 // The developer's crash test ends in the crash handler's report, as any fault does.
 TEST(ConsoleInstanceDeathTest, TheCrashTestButtonEndsInTheCrashReport)
 {
