@@ -346,8 +346,8 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
         why = "the preset file could not be read";
         return false;
     }
-    const std::string name = escapedCopy(record.name());
-    const std::string author = escapedCopy(record.author());
+    const std::string name = presetHeaderLine(record.name());
+    const std::string author = presetHeaderLine(record.author());
     const std::string description = escapedCopy(record.description());
     static const std::string empty;
     if (map.value(kPresetInfoSection, "Name", empty) == name
@@ -410,8 +410,8 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
         return result;
     }
     map.addSection(kPresetInfoSection);
-    map.set(kPresetInfoSection, "Name", escapedCopy(record.name()));
-    map.set(kPresetInfoSection, "Author", escapedCopy(record.author()));
+    map.set(kPresetInfoSection, "Name", presetHeaderLine(record.name()));
+    map.set(kPresetInfoSection, "Author", presetHeaderLine(record.author()));
     map.set(kPresetInfoSection, "Date", record.creationTimeDecimal());
     std::string text;
     writeIniSection(map, text);

@@ -31,14 +31,24 @@ std::string presetNameFromPath(std::string_view path, bool builtIn)
     return std::string(base);
 }
 
+std::string presetHeaderLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return line;
+}
+
 void readPresetMetadata(const std::string& path, const IniSectionMap& map, PresetRecord& record,
                         bool builtIn, const std::vector<ContentGroupNode>* groups)
 {
     const std::string fromPath = presetNameFromPath(path, builtIn);
     const std::string date = headerText(map, "Date", "0");
     const std::string description = unescapedCopy(headerText(map, "Description", ""));
-    const std::string author = unescapedCopy(headerText(map, "Author", "Unknown author"));
-    std::string name = unescapedCopy(headerText(map, "Name", fromPath));
+    // Only the description is stored escaped: "Live\new mix" is a name with a backslash.
+    const std::string author = headerText(map, "Author", "Unknown author");
+    std::string name = headerText(map, "Name", fromPath);
     // An empty name (settings exported before any preset was loaded) would list a preset with
     // no text to show, find or click: a file's preset takes the file's name instead.
     if (name == "Imported from Quello Tone" || (name.empty() && !path.empty()))
@@ -47,7 +57,7 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
     record.setAuthor(author);
     record.setCreationTime(std::strtoll(date.c_str(), nullptr, 10));
     record.setDescription(description);
-    record.setFormat(unescapedCopy(headerText(map, "Format", "")));
+    record.setFormat(headerText(map, "Format", ""));
     record.setSoftwareVersion(headerText(map, "Software version", "0"));
     record.setSoftwareName(headerText(map, "Software name", "N/A"));
     record.setSoftwareClass(headerText(map, "Software class", "N/A"));
@@ -60,8 +70,8 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
 void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair, bool processing,
                      bool configuration)
 {
-    map.set(kPresetInfoSection, "Author", escapedCopy(record.author()));
-    map.set(kPresetInfoSection, "Name", escapedCopy(record.name()));
+    map.set(kPresetInfoSection, "Author", presetHeaderLine(record.author()));
+    map.set(kPresetInfoSection, "Name", presetHeaderLine(record.name()));
     map.set(kPresetInfoSection, "Contains Cleanup", repair ? "1" : "0");
     map.set(kPresetInfoSection, "Contains Processing", processing ? "1" : "0");
     map.set(kPresetInfoSection, "Contains FM", "0");
@@ -70,6 +80,6 @@ void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair
     map.set(kPresetInfoSection, "Software class", kSoftwareClassText);
     map.set(kPresetInfoSection, "Date", std::to_string(static_cast<long long>(record.creationTime())));
     map.set(kPresetInfoSection, "Description", escapedCopy(record.description()));
-    map.set(kPresetInfoSection, "Format", escapedCopy(record.format()));
+    map.set(kPresetInfoSection, "Format", presetHeaderLine(record.format()));
     map.set(kPresetInfoSection, "Contains Configuration", configuration ? "1" : "0");
 }

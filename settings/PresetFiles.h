@@ -10,8 +10,9 @@ class IniSectionMap;
 class PresetRecord;
 
 // The "Preset info" header of settings and preset files: what the writer puts there and how a
-// preset record is filled from it. Name, author, description and format are stored escaped, so
-// no text of a record can end its line or open a section or key.
+// preset record is filled from it. The description is stored escaped; name, author and format
+// are stored as they are (a backslash is a backslash), each kept on its one line, so that no
+// text of a record can end its line or open a section or key.
 
 // Header texts of the software that writes the file.
 inline constexpr const char* kPresetInfoSection = "Preset info";
@@ -24,6 +25,10 @@ inline constexpr const char* kSoftwareClassText = "Zorvik";
 // The name a preset takes from its path: the part after the last "\" or "/" (the whole name for
 // a built-in preset) up to its last dot; "New preset" for an empty path.
 std::string presetNameFromPath(std::string_view path, bool builtIn);
+
+// A name, author or format text as its header line holds it: the text itself, with each line
+// break or carriage return turned into a space.
+std::string presetHeaderLine(std::string_view text);
 
 // Fills the record's header fields from a parsed preset text: date, description, author, name
 // (the path's name when missing, empty or "Imported from Quello Tone"), format, software texts, latency

@@ -96,32 +96,51 @@ TEST(PresetHeader, MetadataDefaultsAndImportedName)
     EXPECT_EQ(r.name(), "");
 }
 
-TEST(PresetHeader, EveryHeaderTextIsEscapedAndReadsBack)
+// Of the record's texts only the description is escaped; name, author and format are stored as
+// they are, so a backslash in them reads back as a backslash. None of them can leave its line.
+TEST(PresetHeader, OnlyTheDescriptionIsEscapedAndNoTextLeavesItsLine)
 {
     PresetRecord r;
-    r.setName("Evil\n[Injected]\nkey=1");
+    r.setName("AC\\DC\n[Injected]\nkey=1");
     r.setAuthor("Back\\slash\r");
-    r.setDescription("multi\nline");
-    r.setFormat("fmt\n[x]");
+    r.setDescription("multi\nline \\ end");
+    r.setFormat("fmt\\n\n[x]");
     r.setCreationTime(42);
     IniSectionMap map;
     putPresetHeader(map, r, true, false, true);
     std::string text;
     writeIniSection(map, text);
     EXPECT_EQ(text,
-              "[Preset info]\nAuthor=Back\\\\slash\\r\nContains Cleanup=1\nContains Configuration=1\n"
-              "Contains FM=0\nContains Processing=0\nDate=42\nDescription=multi\\nline\n"
-              "Format=fmt\\n[x]\nName=Evil\\n[Injected]\\nkey=1\nSoftware class=Zorvik\n"
+              "[Preset info]\nAuthor=Back\\slash \nContains Cleanup=1\nContains Configuration=1\n"
+              "Contains FM=0\nContains Processing=0\nDate=42\nDescription=multi\\nline \\\\ end\n"
+              "Format=fmt\\n [x]\nName=AC\\DC [Injected] key=1\nSoftware class=Zorvik\n"
               "Software name=Zorvik Rurez\nSoftware version=10.10\n");
     IniSectionMap back;
     parseIniText(text, back);
     EXPECT_FALSE(back.hasSection("Injected"));
+    EXPECT_FALSE(back.hasSection("x"));
     PresetRecord read;
     readPresetMetadata("x.kps", back, read, false, nullptr);
-    EXPECT_EQ(read.name(), r.name());
-    EXPECT_EQ(read.author(), r.author());
+    EXPECT_EQ(read.name(), "AC\\DC [Injected] key=1");
+    EXPECT_EQ(read.author(), "Back\\slash ");
     EXPECT_EQ(read.description(), r.description());
-    EXPECT_EQ(read.format(), r.format());
+    EXPECT_EQ(read.format(), "fmt\\n [x]");
+}
+
+// A file's header texts as the preset list shows them: a backslash pair in the name, author or
+// format is two backslashes and "\n" is a backslash and an n; in the description both are escapes.
+TEST(PresetHeader, HeaderTextsReadAsStoredButTheDescriptionIsUnescaped)
+{
+    IniSectionMap map;
+    parseIniText("[Preset info]\nName=Live\\new mix\nAuthor=A\\\\B\nFormat=f\\n\n"
+                 "Description=Live\\new \\\\ mix\n",
+                 map);
+    PresetRecord r;
+    readPresetMetadata("/p/x.kps", map, r, false, nullptr);
+    EXPECT_EQ(r.name(), "Live\\new mix");
+    EXPECT_EQ(r.author(), "A\\\\B");
+    EXPECT_EQ(r.format(), "f\\n");
+    EXPECT_EQ(r.description(), "Live\new \\ mix");
 }
 
 class PresetCatalogTest : public ::testing::Test {
@@ -275,8 +294,26 @@ TEST_F(PresetCatalogTest, HeaderRewriteWritesOnlyOnAChange)
     p->setName("Renamed\n[Evil]");
     EXPECT_TRUE(catalog->readPresetInfo(*p));
     EXPECT_EQ(dir.read("p.kps"), "[Other]\r\nk=2\r\n[Preset info]\r\nAuthor=Me\r\nDescription=d\r\n"
-                                 "Name=Renamed\\n[Evil]\r\n");
+                                 "Name=Renamed [Evil]\r\n");
     EXPECT_EQ(host.dirtyMarks, 1);
+    EXPECT_TRUE(catalog->readPresetInfo(*p));
+    EXPECT_EQ(host.dirtyMarks, 1) << "the line as stored is the same name: nothing written";
+
+    // A backslash in the name or author is written as it is; one in the description is escaped.
+    p->setName("AC\\DC");
+    p->setAuthor("Me\\You");
+    p->setDescription("d\\e");
+    EXPECT_TRUE(catalog->readPresetInfo(*p));
+    EXPECT_EQ(dir.read("p.kps"), "[Other]\r\nk=2\r\n[Preset info]\r\nAuthor=Me\\You\r\nDescription=d\\\\e\r\n"
+                                 "Name=AC\\DC\r\n");
+    EXPECT_EQ(host.dirtyMarks, 2);
+    PresetRecord* again = catalog->rescan(dir.file("p.kps"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "AC\\DC");
+    EXPECT_EQ(again->author(), "Me\\You");
+    EXPECT_EQ(again->description(), "d\\e");
+    EXPECT_TRUE(catalog->readPresetInfo(*again));
+    EXPECT_EQ(host.dirtyMarks, 2) << "read back, the same texts write nothing";
 }
 
 TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
@@ -353,6 +390,16 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     ASSERT_TRUE(readIniFile(false, imported.record->fileName(), written, nullptr));
     EXPECT_EQ(written.value("Preset info", "Author", ""), std::string(64, 'a'));
     EXPECT_EQ(written.value("Preset info", "Name", ""), "Named");
+
+    // Backslashes in the name and the author are theirs: the copy keeps them as they stand.
+    outside.write("Slashed.rurez", "[Preset info]\r\nName=Live\\new mix\r\nAuthor=A\\\\B\r\n");
+    const PresetImport slashed = catalog->importPresetFile(outside.file("Slashed.rurez"), kReadSections);
+    ASSERT_NE(slashed.record, nullptr);
+    EXPECT_EQ(slashed.record->name(), "Live\\new mix");
+    IniSectionMap copy;
+    ASSERT_TRUE(readIniFile(false, slashed.record->fileName(), copy, nullptr));
+    EXPECT_EQ(copy.value("Preset info", "Name", ""), "Live\\new mix");
+    EXPECT_EQ(copy.value("Preset info", "Author", ""), "A\\\\B");
 }
 
 // What the settings file's own load sets aside is no preset either: nothing is copied, and the
