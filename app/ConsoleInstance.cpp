@@ -88,6 +88,11 @@ bool ConsoleInstance::start()
     };
     modelHooks.deviceHostApiType = [this](int32_t value) { return pages_ ? pages_->deviceHostApiType(value) : 0; };
     modelHooks.keepDeprecatedSettings = [this] { return pages_ && pages_->keepDeprecatedSettings(); };
+    // The items copy the processor's bypass flag whenever their enabled state is set.
+    modelHooks.bypassProcessing = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->settings.bypass;
+    };
     modelHooks.showDeprecatedSettings = [this] { return pages_ && pages_->showDeprecatedSettings(); };
     modelHooks.updateCaptureLength = [this] {
         if (InstanceProcessor* p = processor())

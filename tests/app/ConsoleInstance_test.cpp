@@ -348,8 +348,8 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
 }
 
 // The settings-tree passes copy the processor's two setup-B scales into their five places of
-// setup B, every run.
-TEST(ConsoleInstance, TheSettingsPassesCopyTheProcessorsScalesIntoSetupB)
+// setup B, every run, and the items take the processor's bypass flag.
+TEST(ConsoleInstance, TheSettingsPassesReadTheProcessorsScalesAndBypass)
 {
     ScratchHome home;
     ASSERT_TRUE(RealFft::acquireTables().ok());
@@ -371,6 +371,13 @@ TEST(ConsoleInstance, TheSettingsPassesCopyTheProcessorsScalesIntoSetupB)
             EXPECT_EQ(b.levelSetB.params[11], scale / 4.0f);
         }
         EXPECT_EQ(b.pairTable.gains[1], 1.0f) << "only the third gain";
+        // The items' enabled states take the processor's bypass flag with them.
+        SettingsItem& preAmp = *tree.itemById(PARAM_PreAmp);
+        for (bool bypass : {true, false}) {
+            processor.settings.bypass = bypass;
+            tree.refreshEnabled();
+            EXPECT_EQ(preAmp.bypassActive(), bypass);
+        }
         EXPECT_EQ(b.levelSetB.params[10], 4.0f) << "only the last parameter";
         instance.close();
     }
