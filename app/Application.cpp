@@ -92,6 +92,13 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
 {
     bool serviceMode = options.mode == CommandMode::ServiceRun;
     os_installTerminationSignals();
+    // After a crash with "Restart on crashes" on, the crashed run executed this program again in
+    // its own process; the restart delay is this run's first step, and a stop sent to the process
+    // during it ends it before anything starts.
+    if (!CrashHandler::waitBeforeRestart(std::cout)) {
+        os_removeTerminationSignals();
+        return 0;
+    }
 
     if (options.delaySeconds > 0.0) {
         std::printf("Waiting %.1f seconds before starting.\n", options.delaySeconds);
@@ -155,6 +162,7 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         DuplicateApplicationDetector::wakeRunningCopy(wakePath);
         std::fprintf(stderr, "%s is already running with the data in %s; this copy ends.\n",
                      kProductName, terminalText(paths.userFolder()).c_str());
+        CrashHandler::noteRestart(false);
         os_removeTerminationSignals();
         return 1;
     case DuplicateApplicationDetector::Result::Unavailable:
@@ -163,6 +171,7 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
                      terminalText(lockPath).c_str());
         break;
     }
+    CrashHandler::noteRestart(true);
 
     // The real-FFT set-ups are made once, before any thread may run a transform; an order that
     // fails is reported and the program goes on without it. The plans measured at an earlier
