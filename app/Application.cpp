@@ -166,9 +166,20 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         os_removeTerminationSignals();
         return 1;
     case DuplicateApplicationDetector::Result::Unavailable:
+        // Without the lock this copy cannot tell whether another one runs on the same data: both
+        // would send and both would save the same files. It ends as a second copy does.
+        std::fprintf(stderr, "The lock file %s cannot be used (%s); %s cannot tell whether another copy runs with the "
+                             "data in %s, so this copy ends.\n",
+                     terminalText(lockPath).c_str(), terminalText(detector.reason()).c_str(), kProductName,
+                     terminalText(paths.userFolder()).c_str());
+        CrashHandler::noteRestart(false);
+        os_removeTerminationSignals();
+        return 1;
+    case DuplicateApplicationDetector::Result::Unguarded:
         std::fprintf(stderr,
-                     "Could not open the lock file %s; a second copy would not be noticed.\n",
-                     terminalText(lockPath).c_str());
+                     "The lock file %s cannot be created (%s): nothing can be saved in that folder, and a second "
+                     "copy on the same data would not be noticed.\n",
+                     terminalText(lockPath).c_str(), terminalText(detector.reason()).c_str());
         break;
     }
     CrashHandler::noteRestart(true);

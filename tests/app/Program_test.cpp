@@ -367,6 +367,73 @@ TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
     EXPECT_EQ(third.wait(), 0);
 }
 
+// A copy that cannot take the lock of its folder could not tell whether another copy runs on the
+// same data (both would send and both would save the same files): it ends as a second copy does
+// and names why. Only where nothing can be saved anyway, in a read-only folder, it says so and runs;
+// a lock file that is already there is taken there all the same.
+TEST_F(ProgramTest, LockFileThatCannotBeTaken_EndsTheCopyUnlessNothingCanBeSaved)
+{
+    const struct {
+        const char* name;
+        void (*plant)(const std::string& lock);
+        bool readOnly;
+        bool runs;
+        const char* said;
+        bool guarded;
+    } cases[] = {
+        {"a folder in its place", [](const std::string& lock) { std::filesystem::create_directory(lock); }, false,
+         false, "cannot be used (a folder is in its place); Zorvik Rurez cannot tell whether another copy runs", false},
+        {"a link in its place",
+         [](const std::string& lock) { std::filesystem::create_symlink(lock + ".target", lock); }, false, false,
+         "cannot be used (a symbolic link is in its place)", false},
+        {"a read-only folder", [](const std::string&) {}, true, true,
+         "cannot be created (Read-only file system): nothing can be saved in that folder", false},
+        {"a read-only folder with its lock file", [](const std::string& lock) { std::ofstream(lock) << "1\n"; },
+         true, true, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        if (c.readOnly && !mountPrivateFileSystem(data, "size=256k,mode=0700")) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no file system of the test's own can be mounted here\n";
+            continue;
+        }
+        const std::string lock = data + "/ZorvikRurez.lock";
+        c.plant(lock);
+        if (c.readOnly) {
+            ASSERT_EQ(::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+
+        ProgramRun run({}, caseHome.path());
+        const bool started = run.waitForOutput("Press Ctrl+C to stop.\n");
+        int secondStatus = -1;
+        std::string secondErrors;
+        if (started && c.guarded) {
+            ProgramRun second({}, caseHome.path());
+            secondStatus = second.wait();
+            secondErrors = second.errors();
+        }
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        if (c.readOnly)
+            ::umount2(data.c_str(), MNT_DETACH);
+        EXPECT_EQ(started, c.runs) << run.output() << run.errors();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        if (!c.runs) {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+        }
+        const std::string said = c.said != nullptr ? "The lock file " + lock + " " + c.said : "The lock file";
+        EXPECT_EQ(occurrences(run.errors(), said), c.said != nullptr ? 1 : 0) << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(lock + ".target")) << "the link was written through";
+        if (c.guarded) {
+            EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << secondStatus;
+            EXPECT_NE(secondErrors.find("is already running"), std::string::npos) << secondErrors;
+        }
+    }
+}
+
 TEST_F(ProgramTest, HelpAndUnknownWords)
 {
     struct Case {
