@@ -92,6 +92,13 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
 {
     bool serviceMode = options.mode == CommandMode::ServiceRun;
     os_installTerminationSignals();
+    // After a crash with "Restart on crashes" on, the crashed run executed this program again in
+    // its own process; the restart delay is this run's first step, and a stop sent to the process
+    // during it ends it before anything starts.
+    if (!CrashHandler::waitBeforeRestart(std::cout)) {
+        os_removeTerminationSignals();
+        return 0;
+    }
 
     if (options.delaySeconds > 0.0) {
         std::printf("Waiting %.1f seconds before starting.\n", options.delaySeconds);
@@ -155,14 +162,27 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         DuplicateApplicationDetector::wakeRunningCopy(wakePath);
         std::fprintf(stderr, "%s is already running with the data in %s; this copy ends.\n",
                      kProductName, terminalText(paths.userFolder()).c_str());
+        CrashHandler::noteRestart(false);
         os_removeTerminationSignals();
         return 1;
     case DuplicateApplicationDetector::Result::Unavailable:
+        // Without the lock this copy cannot tell whether another one runs on the same data: both
+        // would send and both would save the same files. It ends as a second copy does.
+        std::fprintf(stderr, "The lock file %s cannot be used (%s); %s cannot tell whether another copy runs with the "
+                             "data in %s, so this copy ends.\n",
+                     terminalText(lockPath).c_str(), terminalText(detector.reason()).c_str(), kProductName,
+                     terminalText(paths.userFolder()).c_str());
+        CrashHandler::noteRestart(false);
+        os_removeTerminationSignals();
+        return 1;
+    case DuplicateApplicationDetector::Result::Unguarded:
         std::fprintf(stderr,
-                     "Could not open the lock file %s; a second copy would not be noticed.\n",
-                     terminalText(lockPath).c_str());
+                     "The lock file %s cannot be created (%s): nothing can be saved in that folder, and a second "
+                     "copy on the same data would not be noticed.\n",
+                     terminalText(lockPath).c_str(), terminalText(detector.reason()).c_str());
         break;
     }
+    CrashHandler::noteRestart(true);
 
     // The real-FFT set-ups are made once, before any thread may run a transform; an order that
     // fails is reported and the program goes on without it. The plans measured at an earlier

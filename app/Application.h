@@ -8,9 +8,10 @@ struct CommandLineOptions;
 
 // The program: reads the command line and runs the mode it asks for - the service manager's
 // commands, the help, or the program itself (as the service, as-if service, or normally).
-// Running, it waits the asked delay, finds its user data folder, places the exceptions log
-// there, installs the crash handler, makes sure it is the only copy running on that data and
-// runs the console program (or, once there is one, the GUI when a display can show it).
+// Running, it waits out a crash restart's delay (when it is one) and the asked delay, finds its
+// user data folder, places the exceptions log there, installs the crash handler, makes sure it is
+// the only copy running on that data (or ends) and runs the console program (or, once there is
+// one, the GUI when a display can show it).
 class Application {
 public:
     // Runs the GUI main with the crash-test flag and returns the exit code; empty while the

@@ -7,11 +7,14 @@
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <ostream>
 
 namespace {
 
@@ -28,6 +31,7 @@ const char* signalLine(int signalNumber)
     case SIGBUS: return "Signal: SIGBUS (bus error)\n";
     case SIGFPE: return "Signal: SIGFPE (arithmetic error)\n";
     case SIGILL: return "Signal: SIGILL (illegal instruction)\n";
+    case SIGABRT: return "Signal: SIGABRT (abort)\n";
     default: return "";
     }
 }
@@ -100,7 +104,8 @@ struct State {
     std::vector<std::string> argumentStore;
     std::vector<char*> argv;
     bool serviceMode = false;
-    unsigned restartDelayMs = 15000;
+    // The restarted program's marker, "<variable>=<wait in ms>".
+    char restartMarker[96] = {};
     // Copies of the standard output and error the program was started with.
     int restartStdout = -1;
     int restartStderr = -1;
@@ -115,6 +120,7 @@ std::atomic<bool> g_restartOnCrashes {false};
 std::atomic<bool> g_installed {false};
 std::atomic<bool> g_crashing {false};
 bool g_restartedAfterCrash = false;
+bool g_restartNoted = false;
 
 void copyBounded(char* out, std::size_t capacity, const std::string& text)
 {
@@ -152,17 +158,27 @@ void appendReportEntry(const char* text)
         log.restoreSeparator();
 }
 
+// The restart notes of the exceptions log: the program path, three blanks, the command line and
+// the outcome, each a report entry.
+void appendRestartNotes(const char* outcome)
+{
+    appendReportEntry(g_state.programPath);
+    appendReportEntry("   ");
+    appendReportEntry(g_state.commandLine);
+    appendReportEntry(outcome);
+}
+
 // The report is written; now the restart, when asked for and not left to the service manager.
+// The program is executed again in this process: whoever holds its process number can still stop
+// it. The restarted run ends the notes once it has started; here they end only when the program
+// could not be executed at all.
 void restartIfConfigured()
 {
     if (!g_restartOnCrashes.load() || g_state.serviceMode || g_state.programPath[0] == '\0')
         return;
-    bool started = os_spawnDelayedRestart(g_state.programPath, g_state.argv.data(), g_state.restartDelayMs,
-                                          g_state.restartStdout, g_state.restartStderr, CrashHandler::kRestartMarker);
-    appendReportEntry(g_state.programPath);
-    appendReportEntry("   ");
-    appendReportEntry(g_state.commandLine);
-    appendReportEntry(started ? " -> Restart succeeded\n" : " -> Restart failed\n");
+    os_restartInPlace(g_state.programPath, g_state.argv.data(), g_state.restartStdout, g_state.restartStderr,
+                      g_state.restartMarker);
+    appendRestartNotes(" -> Restart failed\n");
 }
 
 void onFault(const OsFaultInfo& info)
@@ -219,6 +235,8 @@ unsigned CrashHandler::faultCode(const OsFaultInfo& info)
     case OsFaultKind::FloatUnderflow: return 0xC0000093u;
     case OsFaultKind::FloatInexact: return 0xC000008Fu;
     case OsFaultKind::FloatInvalid: return 0xC0000090u;
+    // An abort ends a Windows program with a fail-fast exception; its code stands for it.
+    case OsFaultKind::Abort: return 0xC0000409u;
     }
     return 0xC0000090u;
 }
@@ -294,18 +312,14 @@ void CrashHandler::install(const CrashHandlerSetup& setup)
         g_state.argv.push_back(a.data());
     g_state.argv.push_back(nullptr);
     g_state.serviceMode = setup.serviceMode;
-    g_state.restartDelayMs = setup.restartDelayMs;
+    std::snprintf(g_state.restartMarker, sizeof(g_state.restartMarker), "%s=%u", kRestartVariable,
+                  setup.restartDelayMs);
     // Later the standard output may be a capture pipe whose reader dies with this process (the
     // TCP console's); a restart must write where this program was started to write.
     os_closeDescriptor(g_state.restartStdout);
     os_closeDescriptor(g_state.restartStderr);
     g_state.restartStdout = os_duplicateDescriptor(1);
     g_state.restartStderr = os_duplicateDescriptor(2);
-    const std::string markerName(kRestartMarker, std::strchr(kRestartMarker, '='));
-    std::string marker;
-    g_restartedAfterCrash = os_getEnvironment(markerName.c_str(), marker);
-    // Programs this one starts are no restarts.
-    os_unsetEnvironment(markerName.c_str());
     refreshModules();
 
     os_installFaultHandlers(onFault);
@@ -321,9 +335,46 @@ void CrashHandler::uninstall()
     std::set_terminate(nullptr);
 }
 
+bool CrashHandler::waitBeforeRestart(std::ostream& out)
+{
+    std::string value;
+    if (!os_getEnvironment(kRestartVariable, value))
+        return true;
+    // Programs this one starts are no restarts.
+    os_unsetEnvironment(kRestartVariable);
+    g_restartedAfterCrash = true;
+    // The crashed run wrote the wait; anything else waits not at all rather than too long.
+    unsigned waitMs = 0;
+    bool number = !value.empty() && value.size() <= 9;
+    for (char c : value)
+        number = number && c >= '0' && c <= '9';
+    if (number)
+        waitMs = std::min(static_cast<unsigned>(std::stoul(value)), kLongestRestartWaitMs);
+    if (waitMs == 0)
+        return true;
+
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%.1f", waitMs / 1000.0);
+    out << kProductName << " starts again after a crash in " << seconds
+        << " seconds; a stop signal (Ctrl+C, kill) before then cancels the restart." << std::endl;
+    if (os_waitTerminationSignal(static_cast<int>(waitMs)) == 0)
+        return true;
+    out << "A stop signal cancelled the restart after the crash; " << kProductName << " ends without starting."
+        << std::endl;
+    return false;
+}
+
 bool CrashHandler::restartedAfterCrash()
 {
     return g_restartedAfterCrash;
+}
+
+void CrashHandler::noteRestart(bool started)
+{
+    if (!g_restartedAfterCrash || g_restartNoted)
+        return;
+    g_restartNoted = true;
+    appendRestartNotes(started ? " -> Restart succeeded\n" : " -> Restart failed\n");
 }
 
 std::string CrashHandler::restartNotice()

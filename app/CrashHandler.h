@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -20,28 +21,44 @@ struct CrashHandlerSetup {
     unsigned restartDelayMs = 15000;
 };
 
-// The process's last line of defence. A hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL) or an
-// exception that nothing caught cannot be resumed: the handler formats a report headed by the
-// stage the thread was in, appends it to the exceptions log and to standard error, and - when
-// "Restart on crashes" is on and the program does not run as the service - starts the program
-// again with its command line after the restart delay, noting the restart in the log. Then the
-// process ends. The restarted program writes to the standard output and error the first one
-// was started with, and knows it was restarted after a crash.
+// The process's last line of defence. A hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), an
+// abort (SIGABRT) or an exception that nothing caught cannot be resumed: the handler formats a
+// report headed by the stage the thread was in, appends it to the exceptions log and to standard
+// error, and - when "Restart on crashes" is on and the program does not run as the service -
+// executes the program again with its command line in the same process, so that it keeps its
+// process number and a stop sent to it still reaches it. The new program's first step is the
+// restart delay (waitBeforeRestart); a stop during it ends the process and nothing starts. The
+// restarted program writes to the standard output and error the first one was started with, and
+// knows it was restarted after a crash.
 class CrashHandler {
 public:
-    // The variable of the restarted program's environment that says it was restarted.
-    static constexpr const char* kRestartMarker = "ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1";
+    // The variable of the restarted program's environment that says it was restarted; its value
+    // is the wait before the new run starts, in ms.
+    static constexpr const char* kRestartVariable = "ZORVIKRUREZ_RESTARTED_AFTER_CRASH";
+    // The longest wait a restart marker may ask for, in ms.
+    static constexpr unsigned kLongestRestartWaitMs = 60000;
+
+    // The first step of a run. When this process is a restart after a crash (its environment
+    // holds the marker, which is taken out: programs it starts are no restarts), it says on out
+    // when the new run starts and waits as long as the marker says. False when a stop signal came
+    // during the wait (said on out as well): the run must end without starting. Call it before
+    // any other thread runs, with the termination signals installed.
+    static bool waitBeforeRestart(std::ostream& out);
 
     // Prepares the handler and installs it for the fault signals and for exceptions that
     // nothing catches. Call it once at the start, while the standard output and error are still
-    // the ones the program was started with (a restart gets copies of them) and before another
-    // thread runs (it takes the restart marker out of the environment).
+    // the ones the program was started with (a restart gets copies of them).
     static void install(const CrashHandlerSetup& setup);
     // Removes the fault handlers again.
     static void uninstall();
 
-    // Whether this process is a restart after a crash (its environment held the marker).
+    // Whether this process is a restart after a crash (waitBeforeRestart found the marker).
     static bool restartedAfterCrash();
+    // Ends the restart notes in the exceptions log once the restarted run has started (it holds
+    // its data) or could not (another copy holds the data): the program path, three blanks, the
+    // command line and " -> Restart succeeded" or " -> Restart failed". Nothing when this run is
+    // no restart or the notes are written; after install.
+    static void noteRestart(bool started);
     // What the window or the console says once when restartedAfterCrash.
     static std::string restartNotice();
 

@@ -37,6 +37,8 @@ DuplicateApplicationDetector::Result DuplicateApplicationDetector::acquire(const
         return Result::FirstInstance;
     case OsFileLock::Result::HeldElsewhere:
         return Result::AlreadyRunning;
+    case OsFileLock::Result::CannotCreate:
+        return Result::Unguarded;
     case OsFileLock::Result::CannotOpen:
         break;
     }

@@ -19,7 +19,13 @@ public:
     enum class Result {
         FirstInstance,  // the lock is ours
         AlreadyRunning, // another process holds it
-        Unavailable,    // the lock file cannot be opened; the program runs unguarded
+        // The lock file cannot be used (a folder, a link or another user's file in its place;
+        // reason() says which): a second copy could not be told from this one, so this copy
+        // must end as a second copy does.
+        Unavailable,
+        // The folder takes no lock file (read-only or missing, reason() says why): nothing can
+        // be saved there either, so the program may run without the guard.
+        Unguarded,
     };
 
     // What the detector thread runs when a second copy starts: true when a window took the
@@ -36,6 +42,8 @@ public:
 
     // Takes the lock of the lock file at path.
     Result acquire(const std::string& path);
+    // Why the last acquire gave Unavailable or Unguarded.
+    const std::string& reason() const { return lock_.reason(); }
     // Stops listening and lets the lock go.
     void release();
 

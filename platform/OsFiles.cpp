@@ -144,20 +144,66 @@ OsFileLock::~OsFileLock()
     release();
 }
 
+namespace {
+
+// What stands at a lock file's path that could not be opened, in words; the system's reason
+// when nothing unusual does.
+std::string lockObstacle(const std::string& path, int error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return "a symbolic link is in its place";
+        if (S_ISDIR(st.st_mode))
+            return "a folder is in its place";
+        if (!S_ISREG(st.st_mode))
+            return "it is no regular file";
+    }
+    return std::strerror(error);
+}
+
+} // namespace
+
 OsFileLock::Result OsFileLock::tryLock(const std::string& path)
 {
     release();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    reason_.clear();
+    // Not blocking: a named pipe planted in the lock file's place must not hang the start.
+    const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A lock needs no write access: an existing lock file is locked read-only.
+        const int createError = errno;
+        fd = ::open(path.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno == ENOENT) {
+            reason_ = std::strerror(createError);
+            return Result::CannotCreate;
+        }
+        if (fd < 0)
+            errno = createError;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        reason_ = lockObstacle(path, error);
+        return error == ENOENT ? Result::CannotCreate : Result::CannotOpen;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason_ = "it is no regular file";
         return Result::CannotOpen;
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        bool busy = (errno == EWOULDBLOCK);
+        const int error = errno;
         ::close(fd);
-        return busy ? Result::HeldElsewhere : Result::CannotOpen;
+        if (error == EWOULDBLOCK)
+            return Result::HeldElsewhere;
+        reason_ = std::strerror(error);
+        return Result::CannotOpen;
     }
     fd_ = fd;
     return Result::Acquired;

@@ -75,10 +75,22 @@ public:
     OsFileLock& operator=(const OsFileLock&) = delete;
 
     // Result of a lock attempt.
-    enum class Result { Acquired, HeldElsewhere, CannotOpen };
+    enum class Result {
+        Acquired,
+        HeldElsewhere,
+        // The lock file is missing and its folder takes no new file (read-only, not ours to
+        // write, or missing itself).
+        CannotCreate,
+        // Something else is in the way (a folder, a link, a file that is not ours); see reason().
+        CannotOpen,
+    };
 
-    // Opens (or creates) the lock file and takes the lock without waiting.
+    // Opens (or creates) the lock file and takes the lock without waiting. A lock file that
+    // exists in a folder this process may not write is locked through a read-only descriptor.
     Result tryLock(const std::string& path);
+    // Why the last attempt did not take the lock ("a folder is in its place", "Read-only file
+    // system", ...); empty after a success or a lock held elsewhere.
+    const std::string& reason() const { return reason_; }
     // Writes a short text (the holder's process number) into the held lock file.
     void writeNote(const std::string& text);
     // Releases the lock; harmless when none is held.
@@ -88,4 +100,5 @@ public:
 
 private:
     int fd_ = -1;
+    std::string reason_;
 };

@@ -17,6 +17,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
 std::string os_executablePath()
 {
     char buffer[PATH_MAX + 1];
@@ -216,16 +220,6 @@ int collectModule(struct dl_phdr_info* object, size_t, void* data)
     return 0;
 }
 
-// Sleeps without any library state; safe in a signal handler and in a forked child.
-void sleepSignalSafe(unsigned ms)
-{
-    struct timespec ts;
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
 std::size_t os_collectModules(OsModuleRange* out, std::size_t capacity)
@@ -294,57 +288,35 @@ char* const* environmentWith(const char* marker)
 
 } // namespace
 
-bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd, int stderrFd,
-                            const char* marker)
+void os_restartInPlace(const char* path, char* const* argv, int stdoutFd, int stderrFd, const char* marker)
 {
-    pid_t parent = ::getpid();
-    pid_t child = ::_Fork();
-    if (child < 0)
-        return false;
-    if (child > 0)
-        return true;
-
-    // Child. While the output was captured through a pipe, descriptor 1 is that pipe, whose
-    // reader dies with this process: the new program gets the output and error the first one
-    // was started with back.
+    // While the output was captured through a pipe, descriptor 1 is that pipe, whose reader
+    // thread goes with the exec: the new program gets the output and error the first one was
+    // started with back.
     if (stdoutFd >= 0)
         ::dup2(stdoutFd, 1);
     if (stderrFd >= 0)
         ::dup2(stderrFd, 2);
-    // Let go of the single-instance lock, sockets and every other inherited descriptor at
-    // once, so the new program finds them free.
-    if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0) {
+    // The single-instance lock, sockets and whatever a library opened go with the exec, so the
+    // new program finds them free; should the exec fail they are still there for the report.
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
         for (int fd = 3; fd < 4096; ++fd)
-            ::close(fd);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    // The crashed program's handlers came along: its stop requests went into a pipe that is
-    // closed now, so a stop sent during the wait would be lost. Signals it caught take their
-    // default action again (as the new program has them until it sets its own); ignored ones
-    // stay ignored, as they would across the exec.
-    for (int signo = 1; signo < NSIG; ++signo) {
-        struct sigaction current {};
-        if (::sigaction(signo, nullptr, &current) != 0)
-            continue;
-        const bool caught = (current.sa_flags & SA_SIGINFO) != 0
-            ? current.sa_sigaction != nullptr
-            : current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
-        if (caught) {
-            struct sigaction standard {};
-            standard.sa_handler = SIG_DFL;
-            ::sigemptyset(&standard.sa_mask);
-            ::sigaction(signo, &standard, nullptr);
-        }
+    // The exec keeps the signal mask. The crashing thread has the fault signals blocked inside
+    // its handler; the new program must be able to take a fault. The termination requests stay
+    // as they are: blocked where the program reads them from a descriptor, so one sent now waits
+    // for the new program instead of being lost with this one's pipe.
+    sigset_t current;
+    sigset_t kept;
+    ::sigemptyset(&kept);
+    if (::pthread_sigmask(SIG_SETMASK, nullptr, &current) == 0) {
+        for (int signo : {SIGINT, SIGTERM, SIGHUP})
+            if (::sigismember(&current, signo) == 1)
+                ::sigaddset(&kept, signo);
     }
-    // The crashing thread had signals blocked inside its handler; the new program starts clean.
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Wait until the crashed process is gone (this child is then handed to another parent).
-    for (int waited = 0; ::getppid() == parent && waited < 10000; waited += 10)
-        sleepSignalSafe(10);
-    sleepSignalSafe(delayMs);
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
     ::execve(path, argv, environmentWith(marker));
-    ::_exit(127);
 }
 
 // The null write is the point; the undefined-behaviour checker must not stop it first.

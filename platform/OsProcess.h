@@ -6,7 +6,7 @@
 #include <vector>
 
 // Process-level helpers of the application shell: who and where the program is, running
-// another program without a shell, and the delayed restart after a crash.
+// another program without a shell, and the restart after a crash.
 
 // Full path of the running program's file; empty when it cannot be read.
 std::string os_executablePath();
@@ -92,15 +92,15 @@ std::size_t os_collectModules(OsModuleRange* out, std::size_t capacity);
 // Writes bytes to standard error; safe inside a signal handler.
 void os_writeStandardError(const char* text, std::size_t length);
 
-// Starts the restart of the program after a crash, from inside a signal handler (only
-// async-signal-safe calls): a child process puts stdoutFd and stderrFd (each when not -1) back
-// as its standard output and error, lets go of every other inherited descriptor, gives the
-// signals this process caught their default action (a stop during the wait ends it), waits for
-// this process to end (at most 10 s), sleeps delayMs and then replaces itself with path and argv
-// (a null-terminated vector), with this process's environment plus marker ("NAME=value", which
-// replaces a variable of that name; none when null). Returns true when the child was created.
-bool os_spawnDelayedRestart(const char* path, char* const* argv, unsigned delayMs, int stdoutFd, int stderrFd,
-                            const char* marker);
+// Executes path with argv (a null-terminated vector) in place of the running program, in the
+// same process, from inside a signal handler (only async-signal-safe calls): the process keeps
+// its number, so whoever holds it (a supervisor, an operator's kill) reaches the new program.
+// Puts stdoutFd and stderrFd (each when not -1) back as the standard output and error, lets go
+// of every other descriptor at the exec, unblocks every signal but the termination requests
+// (SIGINT, SIGTERM, SIGHUP) that were blocked: a stop sent meanwhile stays pending for the new
+// program, which takes it. The environment is this process's plus marker ("NAME=value", which
+// replaces a variable of that name; none when null). Returns only when the exec failed.
+void os_restartInPlace(const char* path, char* const* argv, int stdoutFd, int stderrFd, const char* marker);
 
 // A copy of a descriptor (closed on exec, numbered 3 or above); -1 when it cannot be made.
 int os_duplicateDescriptor(int fd);

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// An abort ends the program as a hardware fault does: a failed assertion, a library that gives up
+// (a stack smashing check among them) or a kill -ABRT is a crash to report and restart from.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::atomic<OsFaultHandler> g_faultHandler {nullptr};
 std::atomic<bool> g_faultInProgress {false};
@@ -38,6 +40,7 @@ OsFaultKind faultKind(int signo, int code)
     case SIGSEGV: return OsFaultKind::AccessViolation;
     case SIGBUS: return OsFaultKind::BusError;
     case SIGILL: return OsFaultKind::IllegalInstruction;
+    case SIGABRT: return OsFaultKind::Abort;
     default: break;
     }
     switch (code) {

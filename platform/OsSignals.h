@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Signals of the application shell: hardware faults (which end the process after they are
-// recorded) and the termination requests Ctrl+C, SIGTERM and SIGHUP (which a thread of the
+// Signals of the application shell: hardware faults and aborts (which end the process after
+// they are recorded) and the termination requests Ctrl+C, SIGTERM and SIGHUP (which a thread of the
 // program picks up from a pipe; the handler itself only writes one byte).
 
 // The kind of a hardware fault.
@@ -18,13 +18,14 @@ enum class OsFaultKind {
     FloatUnderflow,      // SIGFPE, floating-point underflow
     FloatInexact,        // SIGFPE, inexact floating-point result
     FloatInvalid,        // SIGFPE, invalid floating-point operation (and any other SIGFPE)
+    Abort,               // SIGABRT: abort(), a failed assertion, a library that gave up
 };
 
 // What the fault handler knows about a hardware fault.
 struct OsFaultInfo {
     // The kind of fault.
     OsFaultKind kind = OsFaultKind::AccessViolation;
-    // The signal (SIGSEGV, SIGBUS, SIGFPE or SIGILL).
+    // The signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT).
     int signalNumber = 0;
     // The signal's detail code (si_code).
     int signalCode = 0;
@@ -40,12 +41,12 @@ struct OsFaultInfo {
 // async-signal-safe calls. After it returns the process ends by the signal's default action.
 using OsFaultHandler = void (*)(const OsFaultInfo& info);
 
-// Installs the handler for SIGSEGV, SIGBUS, SIGFPE and SIGILL, with an alternate signal stack
+// Installs the handler for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, with an alternate signal stack
 // for the calling thread (so a stack overflow there is recorded too). False when the
 // handlers could not be installed.
 bool os_installFaultHandlers(OsFaultHandler handler);
 
-// Gives the four fault signals back their default action.
+// Gives the fault signals back their default action.
 void os_removeFaultHandlers();
 
 // Signal numbers as the shell names them.

@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +44,7 @@ TEST(CrashHandler, FaultCodes_AreTheCodesReportsHaveAlwaysUsed)
         {OsFaultKind::IntegerOverflow, 0xC0000095u},
         {OsFaultKind::FloatDivideByZero, 0xC000008Eu},
         {OsFaultKind::FloatInvalid, 0xC0000090u},
+        {OsFaultKind::Abort, 0xC0000409u},
     };
     for (const Case& c : cases) {
         OsFaultInfo info;
@@ -102,6 +103,7 @@ TEST(CrashHandler, FaultReport_NamesTheSignal)
         {OsFaultKind::BusError, SIGBUS, "Signal: SIGBUS (bus error)\n"},
         {OsFaultKind::IntegerDivideByZero, SIGFPE, "Signal: SIGFPE (arithmetic error)\n"},
         {OsFaultKind::IllegalInstruction, SIGILL, "Signal: SIGILL (illegal instruction)\n"},
+        {OsFaultKind::Abort, SIGABRT, "Signal: SIGABRT (abort)\n"},
         {OsFaultKind::AccessViolation, 0, ""},
     };
     for (const auto& c : cases) {
@@ -151,37 +153,86 @@ TEST_F(CrashHandlerDeathTest, AccessViolation_IsLoggedWithItsStageAndEndsTheProc
     EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
 }
 
-TEST_F(CrashHandlerDeathTest, RestartOnCrashes_StartsTheProgramAgainAndNotesIt)
+// An abort (a failed assertion, a library that gives up, kill -ABRT) is a crash like a fault:
+// reported with its stage on standard error and in the log, then the process ends by it.
+TEST_F(CrashHandlerDeathTest, Abort_IsReportedAndLoggedAsACrash)
 {
-    std::string marker = folder / "restarted";
+    const struct {
+        const char* name;
+        void (*abortNow)();
+    } cases[] = {
+        {"abort()", [] { std::abort(); }},
+        {"kill -ABRT", [] { ::kill(::getpid(), SIGABRT); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        auto child = [&] {
+            ExceptionsLog::process().setFolder(caseFolder.path());
+            CrashHandlerSetup setup;
+            setup.programPath = "/usr/bin/zorvikrurez";
+            CrashHandler::install(setup);
+            StageScope stage("Abort test stage");
+            c.abortNow();
+            std::_Exit(3);
+        };
+        EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGABRT),
+                    "Abort test stage\n\\(Exception 0xc0000409 at address 0x[0-9a-f]+ of .*\\)\n"
+                    "Offset-info: 0x[0-9a-f]+, version 10.11 BETA003.\nSignal: SIGABRT \\(abort\\)\n");
+        const std::string log = readWholeFile(caseFolder / ExceptionsLog::kFileName);
+        EXPECT_EQ(log.rfind("---\nAbort test stage\n(Exception 0xc0000409 at address 0x", 0), 0u) << log;
+        const std::string end = "Signal: SIGABRT (abort)\n\n";
+        ASSERT_GE(log.size(), end.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - end.size()), end) << "one report, nothing after it\n" << log;
+    }
+}
+
+// The restart executes the program again in the crashed process: whoever holds its process
+// number (a supervisor, an operator's kill) reaches the new run. The new run is told the wait
+// it begins with and ends the restart notes itself once it has started.
+TEST_F(CrashHandlerDeathTest, RestartOnCrashes_ExecutesTheProgramAgainInTheSameProcess)
+{
+    const std::string crashed = folder / "crashed";
+    const std::string restarted = folder / "restarted";
     CrashHandlerSetup setup;
     setup.programPath = "/bin/sh";
-    setup.arguments = {"sh", "-c", "echo again > '" + marker + "'"};
-    setup.restartDelayMs = 0;
-    EXPECT_EXIT(crashInChild(setup, true), ::testing::KilledBySignal(SIGSEGV), "");
+    setup.arguments = {"sh", "-c", "echo $$ $ZORVIKRUREZ_RESTARTED_AFTER_CRASH > '" + restarted + "'"};
+    setup.restartDelayMs = 15000;
+    auto child = [&] {
+        std::ofstream(crashed) << ::getpid() << " 15000\n";
+        crashInChild(setup, true);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "Crash test stage\n\\(Exception 0xc0000005");
+    EXPECT_EQ(readWholeFile(restarted), readWholeFile(crashed));
+    const std::string log = logText();
+    EXPECT_EQ(log.rfind("---\nCrash test stage\n", 0), 0u) << log;
+    EXPECT_EQ(log.find("Restart"), std::string::npos) << "the restarted run notes its start\n" << log;
+}
 
-    // The restarted program runs once the crashed process is gone.
-    for (int i = 0; i < 2000 && readWholeFile(marker) != "again\n"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(readWholeFile(marker), "again\n");
-    std::string log = logText();
-    std::string notes = "\n/bin/sh\n   \nsh -c echo again > '" + marker
-        + "'\n -> Restart succeeded\n\n";
-    ASSERT_GE(log.size(), notes.size());
+// A program that cannot be executed: the crashed process notes the failed restart and ends by
+// its fault.
+TEST_F(CrashHandlerDeathTest, RestartOfAProgramThatCannotBeExecuted_IsNotedAsFailed)
+{
+    CrashHandlerSetup setup;
+    setup.programPath = folder / "gone";
+    setup.arguments = {"gone", "RUN"};
+    EXPECT_EXIT(crashInChild(setup, true), ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string log = logText();
+    const std::string notes = "\n" + setup.programPath + "\n   \ngone RUN\n -> Restart failed\n\n";
+    ASSERT_GE(log.size(), notes.size()) << log;
     EXPECT_EQ(log.substr(log.size() - notes.size()), notes) << log;
 }
 
 // While the program runs, its output goes through the TCP console's capture pipe (and its error
 // output may go elsewhere too); both die with a crash. The restart writes to the output and error
-// the program was started with, and its environment tells it that it is a restart.
-TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStartedAndKnowsItIsARestart)
+// the program was started with.
+TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStarted)
 {
     const std::string out = folder / "terminal-out";
     const std::string err = folder / "terminal-err";
     CrashHandlerSetup setup;
     setup.programPath = "/bin/sh";
-    setup.arguments = {"sh", "-c", "echo \"again $ZORVIKRUREZ_RESTARTED_AFTER_CRASH\"; echo oops >&2"};
-    setup.restartDelayMs = 0;
+    setup.arguments = {"sh", "-c", "echo again; echo oops >&2"};
     auto child = [&] {
         // The terminal the program was started on.
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 1);
@@ -197,80 +248,78 @@ TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStartedAndKnowsItI
             std::_Exit(4);
         os_crashWithAccessViolation();
     };
-    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "");
-
-    for (int i = 0; i < 2000 && (readWholeFile(out).empty() || readWholeFile(err).empty()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(readWholeFile(out), "again 1\n");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readWholeFile(out), "again\n");
     EXPECT_EQ(readWholeFile(err), "oops\n");
 }
 
-// The child that waits out the restart delay is what a stop reaches then (a service manager, an
-// operator's kill): it ends, and no program is started.
-TEST_F(CrashHandlerDeathTest, AStopDuringTheRestartDelayEndsTheWaitingRestart)
+// A stop that comes while the crash is handled is not lost with the crashed program: the new run
+// starts with it pending, and can take a fault of its own.
+TEST_F(CrashHandlerDeathTest, Restart_KeepsAStopPendingForTheNewRun)
 {
-    // The waiting child outlives the crashed process; as its parent's next of kin this process
-    // gets it, so that the test can find and reap it.
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const std::string marker = folder / "restarted";
+    const std::string status = folder / "status";
     CrashHandlerSetup setup;
-    setup.programPath = "/bin/sh";
-    setup.arguments = {"sh", "-c", "echo again > '" + marker + "'"};
-    setup.restartDelayMs = 60000;
+    // A program that leaves its signal mask as it finds it (a shell clears it).
+    setup.programPath = "/bin/grep";
+    setup.arguments = {"grep", "-E", "^(SigBlk|ShdPnd):", "/proc/self/status"};
     auto child = [&] {
-        ExceptionsLog::process().setFolder(folder.path());
+        ::dup2(::open(status.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 1);
         if (!os_installTerminationSignals())
             std::_Exit(3);
-        CrashHandler::install(setup);
-        CrashHandler::setRestartOnCrashes(true);
-        os_crashWithAccessViolation();
-    };
-    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "");
-
-    pid_t waiting = -1;
-    for (int i = 0; i < 500 && waiting < 0; ++i) {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::istringstream children(readWholeFile(task.path() / "children"));
-            if (children >> waiting)
-                break;
-            waiting = -1;
-        }
-        if (waiting < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    ASSERT_GT(waiting, 0) << "the crash left no waiting restart";
-
-    ASSERT_EQ(::kill(waiting, SIGTERM), 0);
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 500 && ended == 0; ++i) {
-        ended = ::waitpid(waiting, &status, WNOHANG);
-        if (ended == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (ended == 0) {
-        ::kill(waiting, SIGKILL);
-        ::waitpid(waiting, &status, 0);
-        FAIL() << "the waiting restart did not end at SIGTERM";
-    }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-    EXPECT_FALSE(std::filesystem::exists(marker));
-}
-
-// The restarted program knows it from its environment, which the programs it starts do not
-// inherit.
-TEST_F(CrashHandlerDeathTest, TheRestartMarkerIsTakenOutOfTheEnvironment)
-{
-    auto child = [] {
-        ::setenv("ZORVIKRUREZ_RESTARTED_AFTER_CRASH", "1", 1);
-        CrashHandlerSetup setup;
-        setup.programPath = "/usr/bin/zorvikrurez";
-        CrashHandler::install(setup);
-        const bool gone = std::getenv("ZORVIKRUREZ_RESTARTED_AFTER_CRASH") == nullptr;
-        std::_Exit(CrashHandler::restartedAfterCrash() && gone ? 0 : 1);
+        ::kill(::getpid(), SIGTERM);
+        crashInChild(setup, true);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+
+    std::istringstream lines(readWholeFile(status));
+    std::string name;
+    std::string hex;
+    std::map<std::string, unsigned long long> masks;
+    while (lines >> name >> hex)
+        masks[name] = std::stoull(hex, nullptr, 16);
+    ASSERT_EQ(masks.size(), 2u) << readWholeFile(status);
+    const auto bit = [](int signo) { return 1ull << (signo - 1); };
+    EXPECT_NE(masks["ShdPnd:"] & bit(SIGTERM), 0u) << "the stop waits for the new run";
+    EXPECT_EQ(masks["SigBlk:"] & (bit(SIGSEGV) | bit(SIGABRT)), 0u) << "faults reach the new run's handler";
+}
+
+// The new run's first step: it says when it starts and waits; a stop during the wait ends it
+// before anything starts. The marker leaves the environment, so programs it starts are no restarts.
+TEST_F(CrashHandlerDeathTest, WaitBeforeRestart_WaitsForTheMarkersDelayOrEndsAtAStop)
+{
+    const struct {
+        const char* name;
+        const char* marker; // null: not set
+        bool stopPending;
+        bool goesOn;
+        bool restarted;
+        const char* said;
+    } cases[] = {
+        {"no restart", nullptr, false, true, false, "^$"},
+        {"no wait", "0", false, true, true, "^$"},
+        {"not a number", "soon", false, true, true, "^$"},
+        {"a short wait", "100", false, true, true,
+         "^Zorvik Rurez starts again after a crash in 0.1 seconds; a stop signal \\(Ctrl\\+C, kill\\) before then "
+         "cancels the restart.\n$"},
+        {"a stop during the wait", "60000", true, false, true,
+         "starts again after a crash in 60.0 seconds; .*\nA stop signal cancelled the restart after the crash; "
+         "Zorvik Rurez ends without starting.\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto child = [&] {
+            if (c.marker != nullptr)
+                ::setenv(CrashHandler::kRestartVariable, c.marker, 1);
+            if (!os_installTerminationSignals())
+                std::_Exit(3);
+            if (c.stopPending)
+                ::kill(::getpid(), SIGTERM);
+            const bool goesOn = CrashHandler::waitBeforeRestart(std::cerr);
+            const bool gone = std::getenv(CrashHandler::kRestartVariable) == nullptr;
+            std::_Exit(goesOn == c.goesOn && CrashHandler::restartedAfterCrash() == c.restarted && gone ? 0 : 1);
+        };
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), c.said);
+    }
 }
 
 TEST_F(CrashHandlerDeathTest, ServiceMode_LeavesTheRestartToTheServiceManager)

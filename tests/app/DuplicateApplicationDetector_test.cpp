@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,17 +33,36 @@ TEST(DuplicateApplicationDetector, SecondHolderIsRefusedUntilTheFirstLetsGo)
               Result::FirstInstance);
 }
 
-TEST(DuplicateApplicationDetector, LockFileThatCannotBeOpened_IsReportedAsUnavailable)
+// Something in the lock file's place keeps the lock from being taken (the copy must end); a folder
+// that takes no lock file at all leaves the copy unguarded. Neither a link nor a pipe is opened
+// through or waited on.
+TEST(DuplicateApplicationDetector, LockFileThatCannotBeTaken_SaysWhyAndWhetherTheCopyMayRun)
 {
-    TempFolder folder;
-    DuplicateApplicationDetector d;
-    EXPECT_EQ(d.acquire(folder / "missing/ZorvikRurez.lock"), Result::Unavailable);
-
-    std::string link = folder / "ZorvikRurez.lock";
-    std::filesystem::create_symlink(folder / "target", link);
-    EXPECT_EQ(d.acquire(link), Result::Unavailable);
-    EXPECT_FALSE(std::filesystem::exists(folder / "target"));
-
+    const struct {
+        const char* name;
+        void (*plant)(const std::string& lock);
+        Result result;
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const std::string& lock) { std::filesystem::create_directory(lock); }, Result::Unavailable,
+         "a folder is in its place"},
+        {"a link", [](const std::string& lock) { std::filesystem::create_symlink(lock + ".target", lock); },
+         Result::Unavailable, "a symbolic link is in its place"},
+        {"a named pipe", [](const std::string& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+         Result::Unavailable, "it is no regular file"},
+        {"a missing folder", [](const std::string&) {}, Result::Unguarded, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string lock = c.result == Result::Unguarded ? folder / "missing/ZorvikRurez.lock"
+                                                               : folder / "ZorvikRurez.lock";
+        c.plant(lock);
+        DuplicateApplicationDetector d;
+        EXPECT_EQ(d.acquire(lock), c.result);
+        EXPECT_EQ(d.reason(), c.reason);
+        EXPECT_FALSE(std::filesystem::exists(lock + ".target"));
+    }
     EXPECT_EQ(DuplicateApplicationDetector::lockPath("", "ZorvikRurez"), "ZorvikRurez.lock");
 }
 

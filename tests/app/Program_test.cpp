@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <poll.h>
@@ -366,6 +367,73 @@ TEST_F(ProgramTest, SecondCopyOnTheSameData_IsRefusedWhileTheFirstRuns)
     EXPECT_EQ(third.wait(), 0);
 }
 
+// A copy that cannot take the lock of its folder could not tell whether another copy runs on the
+// same data (both would send and both would save the same files): it ends as a second copy does
+// and names why. Only where nothing can be saved anyway, in a read-only folder, it says so and runs;
+// a lock file that is already there is taken there all the same.
+TEST_F(ProgramTest, LockFileThatCannotBeTaken_EndsTheCopyUnlessNothingCanBeSaved)
+{
+    const struct {
+        const char* name;
+        void (*plant)(const std::string& lock);
+        bool readOnly;
+        bool runs;
+        const char* said;
+        bool guarded;
+    } cases[] = {
+        {"a folder in its place", [](const std::string& lock) { std::filesystem::create_directory(lock); }, false,
+         false, "cannot be used (a folder is in its place); Zorvik Rurez cannot tell whether another copy runs", false},
+        {"a link in its place",
+         [](const std::string& lock) { std::filesystem::create_symlink(lock + ".target", lock); }, false, false,
+         "cannot be used (a symbolic link is in its place)", false},
+        {"a read-only folder", [](const std::string&) {}, true, true,
+         "cannot be created (Read-only file system): nothing can be saved in that folder", false},
+        {"a read-only folder with its lock file", [](const std::string& lock) { std::ofstream(lock) << "1\n"; },
+         true, true, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        if (c.readOnly && !mountPrivateFileSystem(data, "size=256k,mode=0700")) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no file system of the test's own can be mounted here\n";
+            continue;
+        }
+        const std::string lock = data + "/ZorvikRurez.lock";
+        c.plant(lock);
+        if (c.readOnly) {
+            ASSERT_EQ(::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+
+        ProgramRun run({}, caseHome.path());
+        const bool started = run.waitForOutput("Press Ctrl+C to stop.\n");
+        int secondStatus = -1;
+        std::string secondErrors;
+        if (started && c.guarded) {
+            ProgramRun second({}, caseHome.path());
+            secondStatus = second.wait();
+            secondErrors = second.errors();
+        }
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        if (c.readOnly)
+            ::umount2(data.c_str(), MNT_DETACH);
+        EXPECT_EQ(started, c.runs) << run.output() << run.errors();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+        if (!c.runs) {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+        }
+        const std::string said = c.said != nullptr ? "The lock file " + lock + " " + c.said : "The lock file";
+        EXPECT_EQ(occurrences(run.errors(), said), c.said != nullptr ? 1 : 0) << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(lock + ".target")) << "the link was written through";
+        if (c.guarded) {
+            EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << secondStatus;
+            EXPECT_NE(secondErrors.find("is already running"), std::string::npos) << secondErrors;
+        }
+    }
+}
+
 TEST_F(ProgramTest, HelpAndUnknownWords)
 {
     struct Case {
@@ -440,6 +508,106 @@ TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
     EXPECT_EQ(run.output().find(notice), run.output().rfind(notice)) << run.output();
+}
+
+// "Restart on unsolvable crashes" on, in the settings file of a user data folder.
+void writeRestartOnCrashes(const std::string& data)
+{
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary)
+        << "[Quello Tone Configuration]\r\nBuilt-in Watchdog: Restart on creates and timeouts=1\r\n";
+}
+
+// Waits until the program runs a thread of that name (it names its threads); false when the time
+// runs out first. The crash test's thread starts once the start, settings included, is done.
+bool waitForThread(pid_t pid, const std::string& name)
+{
+    const int64_t deadline = processClockMs() + kGenerousMs;
+    while (processClockMs() < deadline) {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+            if (readWholeFile(task.path() / "comm") == name + "\n")
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+const char* const kRestartWait = "Zorvik Rurez starts again after a crash in 15.0 seconds; a stop signal (Ctrl+C, "
+                                 "kill) before then cancels the restart.\n";
+
+// With the restart on, the wait before the new run happens in the crashed program's own process:
+// a stop sent to the process number the program was started with (as a supervisor holds it) ends
+// the wait, and nothing starts again. A fault and an abort alike are crashes.
+TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int sent;
+        const char* signalLine;
+    } cases[] = {
+        {"the crash test", {"RUN", "ERROR"}, 0, "\nSignal: SIGSEGV (invalid memory access)\n"},
+        {"kill -ABRT", {"RUN", "ERROR"}, SIGABRT, "\nSignal: SIGABRT (abort)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        writeRestartOnCrashes(data);
+        ProgramRun run(c.args, caseHome.path());
+        ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+        if (c.sent != 0)
+            run.signal(c.sent);
+        ASSERT_TRUE(run.waitForOutput(kRestartWait)) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << "the stop did not end the wait: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(run.output().find("A stop signal cancelled the restart after the crash; Zorvik Rurez ends without "
+                                    "starting.\n"),
+                  std::string::npos)
+            << run.output();
+        EXPECT_EQ(occurrences(run.output(), kRunning), 1) << run.output();
+        EXPECT_EQ(occurrences(run.errors(), c.signalLine), 1) << run.errors();
+        const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc", 0), 0u) << log;
+        EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
+        EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
+    }
+}
+
+// An abort is reported and logged as a crash; with the restart on, the program runs again after
+// the wait in the same process, notes the restart once the new run has started, and still stops
+// at a signal to the process number it was started with.
+TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
+{
+    writeRestartOnCrashes(dataFolder());
+    // The crash test fails 5 s after the start; the abort comes first, and the restarted run is
+    // stopped before its own crash test fails.
+    ProgramRun run({"ERROR"}, home.path());
+    ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+    run.signal(SIGABRT);
+    const std::string logPath = dataFolder() + "/Quellotone_Exceptions_Log.txt";
+    const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in " + logPath + ".\n";
+    ASSERT_TRUE(run.waitForOutput(notice, 2 * kGenerousMs)) << run.output() << run.errors();
+    EXPECT_TRUE(run.alive());
+    EXPECT_EQ(occurrences(run.output(), "(process " + std::to_string(run.pid()) + ")"), 2) << run.output();
+    EXPECT_LT(run.output().find(kRestartWait), run.output().rfind(kRunning)) << run.output();
+    EXPECT_EQ(occurrences(run.errors(), "\n(Exception 0xc0000409 at address 0x"), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 1) << run.errors();
+
+    const std::string log = readWholeFile(logPath);
+    EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc0000409 at address 0x", 0), 0u) << log;
+    const std::string program = std::filesystem::canonical(kProgram).string();
+    const std::string notes = "\nSignal: SIGABRT (abort)\n\n---\n" + program + "\n   \n" + kProgram
+                            + " ERROR\n -> Restart succeeded\n\n";
+    EXPECT_NE(log.find(notes), std::string::npos) << log;
+
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
 }
 
 TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
@@ -559,8 +727,9 @@ TEST_F(ProgramTest, FailedSaveAtTheStop_IsReportedAndEndsNonZero)
             GTEST_SKIP() << "no file system of the test's own can be mounted here (needs root)";
         const std::string settingsFile = data + "/ZorvikRurez.ini";
         std::ofstream(settingsFile, std::ios::binary) << kept;
-        if (c.readOnly)
+        if (c.readOnly) {
             ASSERT_EQ(::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
         else
             fillUp(data);
 

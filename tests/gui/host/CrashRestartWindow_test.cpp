@@ -1,8 +1,8 @@
 // The restart after a crash, as an operator meets it: "Restart on unsolvable crashes" is on and
 // the window program, started with its crash test, fails; after the restart delay the program runs
-// again. The new program writes to the output the first one was started with (while the first
-// one ran, that output was captured for the TCP console through a pipe that died with it), and
-// its window says once that it was restarted after a crash.
+// again in the same process. The new program writes to the output the first one was started with
+// (while the first one ran, that output was captured for the TCP console through a pipe that died
+// with it), and its window says once that it was restarted after a crash.
 
 #include "WindowDriver.h"
 
@@ -15,13 +15,6 @@ using namespace windowtest;
 class CrashRestartWindowTest : public WindowTestBase {
 protected:
     const char* homePrefix() const override { return "zr_crash_restart_"; }
-
-    void TearDown() override
-    {
-        if (restarted_ > 0)
-            ::kill(restarted_, SIGKILL);
-        WindowTestBase::TearDown();
-    }
 
     void writeSettings(bool restartOnCrashes)
     {
@@ -44,8 +37,6 @@ protected:
         }
         return static_cast<pid_t>(std::atoi(output.c_str() + at + running.size()));
     }
-
-    pid_t restarted_ = 0;
 };
 
 } // namespace
@@ -60,7 +51,7 @@ TEST_F(CrashRestartWindowTest, TheRestartedProgramKeepsItsOutputAndSaysItWasRest
 
     // The crash test fails five seconds after the start.
     ASSERT_TRUE(program.waitForOutput("(Exception 0xc0000005", 30000)) << program.output();
-    EXPECT_EQ(program.waitExit(30000), -1) << "the crash ends the program by its signal";
+    ASSERT_TRUE(program.waitForOutput("starts again after a crash in 15.0 seconds", 30000)) << program.output();
     // The restart runs with the same command line, crash test included: the restarted program
     // must not start yet another one.
     writeSettings(false);
@@ -68,21 +59,15 @@ TEST_F(CrashRestartWindowTest, TheRestartedProgramKeepsItsOutputAndSaysItWasRest
     // After the restart delay the new program says on the same output that it runs, and why.
     const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in "
                              + (home_ / ".config" / "zorvikrurez" / "Quellotone_Exceptions_Log.txt").string() + ".";
-    const bool again = program.waitForOutput(notice, kStartMs);
-    restarted_ = announcedProcess(program.output(), 2);
-    ASSERT_TRUE(again) << "the restarted program wrote nothing to the output the first one was started with\n"
-                       << program.output();
-    ASSERT_GT(restarted_, 0) << program.output();
-    EXPECT_NE(restarted_, program.pid());
+    ASSERT_TRUE(program.waitForOutput(notice, kStartMs))
+        << "the restarted program wrote nothing to the output the first one was started with\n"
+        << program.output();
+    EXPECT_EQ(announcedProcess(program.output(), 2), program.pid()) << program.output();
 
-    // Its window is there, and it ends on a stop signal before its own crash test fails.
+    // Its window is there, and it ends on a stop signal to the process before its own crash test fails.
     EXPECT_NE(findWindow(kStartMs), 0u) << program.output();
-    ::kill(restarted_, SIGTERM);
-    EXPECT_TRUE(program.waitForOutput("Stopped.", 30000)) << program.output();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(30000), 0) << program.output();
     EXPECT_EQ(occurrences(program.output(), notice), 1u) << program.output();
     EXPECT_EQ(occurrences(program.output(), "(Exception 0xc0000005"), 1u) << "the restarted program crashed too";
-    for (int i = 0; i < 300 && ::kill(restarted_, 0) == 0; ++i)
-        sleepMs(100);
-    if (::kill(restarted_, 0) != 0)
-        restarted_ = 0;
 }
