@@ -80,13 +80,14 @@ TEST_F(ScreenKeypad, WithTheOptionAnEntryInEditModeTypesThroughTheKeypad)
 // hexadecimal digits are typed with the keyboard alone.
 TEST_F(ScreenKeypad, TheFactoryHandsTheKeypadToItsSlidersAndTextControlsOnly)
 {
-    std::unique_ptr<Screen> screen = makeScreen(1, 1);
-    NumericKeypad* keypad = screen->numericKeypad();
-    ASSERT_NE(keypad, nullptr);
+    // The colour item outlives the screen that makes its entry.
     uint32_t colour = 0;
     HexItem colourItem(&host_, data_.get(), 8130, 6, 0x336699, SettingsKey("Colour"), LabelPair("Skin"),
                        LabelPair("Colour"), ItemLabels("Main colour|%X"), &colour);
     colourItem.labelsChanged();
+    std::unique_ptr<Screen> screen = makeScreen(1, 1);
+    NumericKeypad* keypad = screen->numericKeypad();
+    ASSERT_NE(keypad, nullptr);
     const struct {
         const char* what;
         SettingsItem* item;
