@@ -20,6 +20,8 @@ ColourHexEntry::ColourHexEntry(const GuiContext& context, HexItem* item)
 ColourHexEntry::~ColourHexEntry()
 {
     removeAllChildren();
+    // The swatch's style is a member declared after it and goes first: the swatch leaves it now.
+    swatch_.clearStyle();
 }
 
 void ColourHexEntry::update()

@@ -10,6 +10,7 @@
 #include "gui/controls/TextEntryControl.h"
 #include "gui/controls/TextItemButton.h"
 #include "gui/controls/ToggleControl.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
@@ -22,6 +23,14 @@
 
 namespace {
 
+// The slider and text controls the factory makes type through the screen's on-screen keypad
+// (none when the screen has none). Entries inside other widgets, such as the colour entry's
+// digits or a search field, keep the keyboard alone.
+void handKeypad(const GuiContext& context, ValueEntryField& entry)
+{
+    entry.setKeypad(context.screen != nullptr ? context.screen->numericKeypad() : nullptr);
+}
+
 // A control of the kinds that need the item's text side (and, for sliders, its value side); an
 // item of the kind without them keeps the placeholder.
 template <class Control>
@@ -31,7 +40,9 @@ WidgetMaker sliderMaker()
               WidgetOptions&) -> std::unique_ptr<Widget> {
         if (dynamic_cast<ItemValueScale*>(item) == nullptr || dynamic_cast<ItemTextInterface*>(item) == nullptr)
             return std::make_unique<UnimplementedWidget>(context, item);
-        return std::make_unique<Control>(context, item, placement.compact == 0, placement.pairedItem);
+        auto control = std::make_unique<Control>(context, item, placement.compact == 0, placement.pairedItem);
+        handKeypad(context, control->entry());
+        return control;
     };
 }
 
@@ -42,7 +53,9 @@ WidgetMaker entryMaker()
               WidgetOptions&) -> std::unique_ptr<Widget> {
         if (dynamic_cast<ItemTextInterface*>(item) == nullptr)
             return std::make_unique<UnimplementedWidget>(context, item);
-        return std::make_unique<Control>(context, item, true, placement.compact == 0, placement.pairedItem);
+        auto control = std::make_unique<Control>(context, item, true, placement.compact == 0, placement.pairedItem);
+        handKeypad(context, control->entry());
+        return control;
     };
 }
 

@@ -98,12 +98,10 @@ HexEntry::HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag
                    SettingsItem* secondItem)
     : TextEntryControl(context, &isHexItem, item, textOf(item), entryFlag, showLabel, secondItem)
 {
-    entry().setAlphabet(ValueEntryField::Alphabet::Hex);
 }
 
 DecEntry::DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
     : TextEntryControl(context, &isDecItem, item, textOf(item), entryFlag, showLabel, secondItem)
 {
-    entry().setAlphabet(ValueEntryField::Alphabet::Decimal);
 }

@@ -14,7 +14,7 @@ class SettingsItem;
 // The item parses and checks what is typed; a refused text leaves the value. The control hides
 // with its item, dims while the item (the label: the second item) is not enabled and takes no
 // typing while the item is not editable. One body serves four kinds of item, which differ only
-// in the kinds their binding answers for and in the alphabet of the entry.
+// in the kinds their binding answers for.
 class TextEntryControl : public BoxContainer {
 public:
     TextEntryControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
@@ -50,13 +50,13 @@ public:
     StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
 };
 
-// A hexadecimal number (TYPE_HEX): typing takes the hexadecimal digits only.
+// A hexadecimal number (TYPE_HEX): the item takes the first run of hexadecimal digits typed.
 class HexEntry : public TextEntryControl {
 public:
     HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
 };
 
-// A decimal number (TYPE_DEC): typing takes the decimal digits only.
+// A decimal number (TYPE_DEC): the item takes the first run of decimal digits typed.
 class DecEntry : public TextEntryControl {
 public:
     DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);

@@ -53,15 +53,6 @@ SettingsItem* ValueEntryField::item() const
     return text_ != nullptr ? text_->part() : nullptr;
 }
 
-bool ValueEntryField::inAlphabet(Alphabet alphabet, int32_t c)
-{
-    switch (alphabet) {
-    case Alphabet::Hex: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    case Alphabet::Decimal: return c >= '0' && c <= '9';
-    default: return true;
-    }
-}
-
 std::string ValueEntryField::cutToBytes(const std::string& utf8, size_t maxBytes)
 {
     return firstWholeCharacters(utf8, maxBytes);
@@ -144,42 +135,6 @@ void ValueEntryField::apply()
     }
     showRefusal(std::string());
     text_->setFromText(typed.c_str(), 0);
-}
-
-bool ValueEntryField::insertTypedChar()
-{
-    if (!inAlphabet(alphabet_, InputState::process().typedCharacter))
-        return editModeActive();
-    return TextEntryField::insertTypedChar();
-}
-
-bool ValueEntryField::pasteFrom(const std::string& utf8)
-{
-    const bool taken = TextEntryField::pasteFrom(utf8);
-    if (taken)
-        dropOutsideAlphabet();
-    return taken;
-}
-
-void ValueEntryField::dropOutsideAlphabet()
-{
-    if (alphabet_ == Alphabet::Any)
-        return;
-    std::vector<int32_t> kept;
-    kept.reserve(codePoints_.size());
-    int32_t newCaret = caret();
-    for (size_t i = 0; i < codePoints_.size(); ++i) {
-        if (inAlphabet(alphabet_, codePoints_[i]))
-            kept.push_back(codePoints_[i]);
-        else if (static_cast<int32_t>(i) < caret())
-            --newCaret;
-    }
-    if (kept.size() == codePoints_.size())
-        return;
-    setSelection(0, 0);
-    codePoints_ = std::move(kept);
-    refreshText();
-    setCaret(std::clamp(newCaret, 0, length()));
 }
 
 void ValueEntryField::showRefusal(const std::string& text)

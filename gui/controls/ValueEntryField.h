@@ -10,24 +10,19 @@ class SettingsItem;
 
 // The text field of the value controls: it shows an item's value text and hands typed text back
 // to the item's text interface, which parses and checks it. A text the item refuses leaves the
-// value as it was, and the item's reason shows in the screen's hint above the control. The
-// field may be limited to an alphabet (hexadecimal or decimal digits): other characters are not
-// typed and are dropped from a paste. A masked item shows bullets, is edited from an empty text
-// and is never copied or cut to the clipboard. It offers the item's two resets in the value
+// value as it was, and the item's reason shows in the screen's hint above the control. Every
+// character is typed and pasted as it comes: which part of the text counts (the first run of
+// digits of a number) is the item's reading. A masked item shows bullets, is edited from an empty
+// text and is never copied or cut to the clipboard. It offers the item's two resets in the value
 // context menu when the item offers them. GUI thread only.
 class ValueEntryField : public TextEntryField {
 public:
-    enum class Alphabet { Any, Hex, Decimal };
-
     // entryFlag: typing into a full field pushes its last character out.
     ValueEntryField(const GuiContext& context, ItemTextInterface* text, bool entryFlag);
     ~ValueEntryField() override;
 
     ItemTextInterface* textInterface() const { return text_; }
     SettingsItem* item() const;
-    void setAlphabet(Alphabet alphabet) { alphabet_ = alphabet; }
-    Alphabet alphabet() const { return alphabet_; }
-    static bool inAlphabet(Alphabet alphabet, int32_t codePoint);
     // The widget the refusal hint stands above (the owning control; the field by default).
     void setHintOwner(Widget* owner) { hintOwner_ = owner; }
     // The item's reason for refusing the last applied text ("" when it was taken).
@@ -41,12 +36,9 @@ public:
     void reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
-    // A paste (of the clipboard or of a text) keeps only the characters of the alphabet.
-    bool pasteFrom(const std::string& utf8) override;
 
     bool loadEditText() override;
     void apply() override;
-    bool insertTypedChar() override;
     // The refusal is a hint of its control: it goes once the pointer is off the control.
     void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
@@ -57,13 +49,11 @@ public:
     void fontChanged() override;
 
 private:
-    void dropOutsideAlphabet();
     void showRefusal(const std::string& text);
     // Recomputes the room the field asks for; true when it changed.
     bool updateWantedWidth();
 
     ItemTextInterface* text_;
-    Alphabet alphabet_ = Alphabet::Any;
     Widget* hintOwner_ = nullptr;
     std::string lastRefusal_;
     int32_t wantedWidth_ = 0;

@@ -15,22 +15,22 @@ constexpr uint32_t kBrightSum = 272;
 } // namespace
 
 DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact)
-    : compact_(compact), display_(context, item, barMode), column_(1)
+    : compact_(compact), display_(context, item, barMode)
 {
     rightClickDelegate_.bind(this, &DisplayOneMeter::onRightPress);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayOneItem);
-    column_.setPacking(1);
-    addChild(&column_, true);
+    addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     if (compact_)
         attachToRegion(context.region(RegionId::meterStrip));
     else
         attachToRegion(context.region(barMode == 1 ? RegionId::meterPairTall : RegionId::meterPairWide));
+    // The text line lies over the bar, across the whole panel, as a slider's texts lie over
+    // its track.
     if (barMode == 0 && !compact_) {
         textBlock_ = std::make_unique<ValueTextBlock>(context, std::string());
-        column_.addChild(&textBlock_->textRow());
+        addChild(&textBlock_->textRow());
     }
-    column_.addChild(&display_);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -44,10 +44,9 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
 DisplayOneMeter::~DisplayOneMeter()
 {
     binding_.reset();
-    column_.removeChild(&display_);
     if (textBlock_)
-        column_.removeChild(&textBlock_->textRow());
-    removeChild(&column_);
+        removeChild(&textBlock_->textRow());
+    removeChild(&display_);
 }
 
 void DisplayOneMeter::update()

@@ -4,14 +4,13 @@
 #include "gui/displays/KindItemBinding.h"
 #include "gui/displays/ValueTextBlock.h"
 #include "gui/toolkit/Delegate.h"
-#include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/PanelWidget.h"
 
 #include <memory>
 
 // A one-value read-out (TYPE_DISPLAYONE) as a framed panel: the level bar and, for a horizontal
-// bar that is not compact, a line of text above it with the read-out's status text (when it has
-// one) and its value text (when it shows one). For a status meter the texts take the highlight
+// bar that is not compact, a line of text laid over it with the read-out's status text (when it
+// has one) and its value text (when it shows one). For a status meter the texts take the highlight
 // look while the bar's status colour is bright. While the item is inactive the panel takes the
 // inactive look and the text line is hidden.
 class DisplayOneMeter : public PanelWidget {
@@ -32,8 +31,6 @@ public:
 private:
     bool compact_;
     DisplayOneBar display_;
-    // The text line above the bar.
-    BoxContainer column_;
     std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<DisplayOneMeter> rightClickDelegate_;
     std::unique_ptr<KindItemBinding> binding_;

@@ -14,21 +14,20 @@ constexpr int kMeterPanelStyle = 15;
 } // namespace
 
 ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact)
-    : compact_(compact), index_(index), display_(context, item, index), column_(1)
+    : compact_(compact), index_(index), display_(context, item, index)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isResampleItem);
-    column_.setPacking(1);
-    addChild(&column_, true);
+    addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
+    // The text line lies over the bar, across the whole panel.
     if (!compact_) {
         textBlock_ = std::make_unique<ValueTextBlock>(context, index_ == 0 ? "Resampling rate (turbo mode)"
                                                                            : "Buffer filling");
         textBlock_->titleLabel().setSizePolicy(0, 3);
         textBlock_->valueLabel().setSizePolicy(1, 3);
-        column_.addChild(&textBlock_->textRow());
+        addChild(&textBlock_->textRow());
     }
-    column_.addChild(&display_);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -37,10 +36,9 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
 ResamplerReadout::~ResamplerReadout()
 {
     binding_.reset();
-    column_.removeChild(&display_);
     if (textBlock_)
-        column_.removeChild(&textBlock_->textRow());
-    removeChild(&column_);
+        removeChild(&textBlock_->textRow());
+    removeChild(&display_);
 }
 
 void ResamplerReadout::update()

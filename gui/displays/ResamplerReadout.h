@@ -3,15 +3,14 @@
 #include "gui/displays/KindItemBinding.h"
 #include "gui/displays/ResampleBar.h"
 #include "gui/displays/ValueTextBlock.h"
-#include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/PanelWidget.h"
 
 #include <memory>
 
 // One half of the resampler read-out (TYPE_RESAMPLE) as a framed panel: the rate half (index 0:
 // "Resample rate", with " (turbo mode)" while the turbo indication is on, and the deviation as
-// "%.4f%%") or the buffer half (index 1: "Buffer filling" and "%.0f%%"), each text line above its bar
-// unless compact. While the item is inactive the text line is hidden.
+// "%.4f%%") or the buffer half (index 1: "Buffer filling" and "%.0f%%"), each text line laid over
+// its bar unless compact. While the item is inactive the text line is hidden.
 class ResamplerReadout : public PanelWidget {
 public:
     ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact);
@@ -28,8 +27,6 @@ private:
     bool compact_;
     int16_t index_;
     ResampleBar display_;
-    // The text line above the bar.
-    BoxContainer column_;
     std::unique_ptr<ValueTextBlock> textBlock_;
     std::unique_ptr<KindItemBinding> binding_;
 };

@@ -5,7 +5,7 @@
 
 #include <string>
 
-// The line of two texts of a meter panel, above its bar: a title (a status text, or the
+// The line of two texts of a meter panel, laid over its bar: a title (a status text, or the
 // read-out's caption) on the left and a value on the right, in the panel's text look. Both
 // labels take no room while empty.
 class ValueTextBlock {

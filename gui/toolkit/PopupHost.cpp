@@ -63,10 +63,14 @@ bool PopupHost::showPage(PopupDialog* popup)
         if (TitleRow* title = popup->titleRow()) {
             closeIcon_.setSizePolicy(2, 3);
             closeIcon_.detachFromRegion();
-            Widget::bringToFront(&closeIcon_, &title->monitorGroup());
+            // At the bar's end, beside the row that holds the caption and its controls: the bar
+            // places it, so it keeps no place of its own there.
+            closeIcon_.setFreePlacement(false);
+            Widget::bringToFront(&closeIcon_, title);
         } else {
             closeIcon_.setSizePolicy(2, 1);
             closeIcon_.attachToRegion(context_.region(25));
+            closeIcon_.setFreePlacement(true);
             Widget::bringToFront(&closeIcon_, this);
         }
     }

@@ -219,16 +219,6 @@ bool Screen::isPointerOverKeypad() const
     return keypad_ != nullptr && keypad_->isPointerInside();
 }
 
-void Screen::handKeypadTo(Widget* widget) const
-{
-    if (keypad_ == nullptr || widget == nullptr)
-        return;
-    if (auto* entry = dynamic_cast<TextEntryField*>(widget))
-        entry->setKeypad(keypad_);
-    for (Widget* child : widget->children())
-        handKeypadTo(child);
-}
-
 Page* Screen::addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
 {
     const std::string full = parent != nullptr ? parent->url() + url : url;
@@ -317,7 +307,6 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = std::move(text);
     } else
         made = std::make_unique<UnimplementedWidget>(context_, item);
-    handKeypadTo(made.get());
     return made ? keep(std::move(made)) : nullptr;
 }
 

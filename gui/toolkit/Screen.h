@@ -175,8 +175,6 @@ private:
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.
     static void writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key);
-    // Every text entry of a made widget types through the screen's keypad (none without one).
-    void handKeypadTo(Widget* widget) const;
 
     ItemHost* model_;
     const WidgetMakers* makers_;

@@ -81,8 +81,8 @@ public:
 
     // --- Keys, pointer and clipboard ---
 
-    // Inserts the pending typed character at the caret (owners may refuse characters).
-    virtual bool insertTypedChar();
+    // Inserts the pending typed character at the caret.
+    bool insertTypedChar();
     bool backspace();
     bool deleteForward();
     bool moveCaret(int direction);
@@ -92,9 +92,8 @@ public:
     // The paste of the clipboard's text, when the window lets the clipboard be read.
     bool pasteText(HostWindow* window);
     // The paste of a text at the caret (what pasteText inserts from the clipboard): over the
-    // selection, cut to the limit; false when not editing or not enabled. Value fields take
-    // only the characters of their alphabet.
-    virtual bool pasteFrom(const std::string& utf8);
+    // selection, cut to the limit; false when not editing or not enabled.
+    bool pasteFrom(const std::string& utf8);
     bool copySelection();
     bool cutSelection();
     bool pasteReplacingAll(HostWindow* window);

@@ -4,20 +4,31 @@
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 
+namespace {
+
+// The caption's look: the dark bar's text, a little softened.
+constexpr int kCaptionStyle = 32;
+
+} // namespace
+
 TitleRow::TitleRow(const GuiContext& context, SettingsItem* item, bool large)
-    : BoxContainer(0), large_(large), caption_(context, large ? 5 : 4, LABEL_ELIDED), monitorGroup_(0)
+    : BoxContainer(0), large_(large), caption_(context, large ? 5 : 4, LABEL_ELIDED), monitorGroup_(0), rowBox_(0)
 {
-    attachToRegion(context.region(large ? RegionId::gapPadded : RegionId::controlSpaced));
-    setStyle(context.style(large ? GuiContext::kTopBarStyle : GuiContext::kPanelStyle));
-    setSizePolicy(4, 0);
-    setPacking(1);
-    caption_.setStyle(context.style(large ? GuiContext::kDarkTextStyle : GuiContext::kPanelTextStyle));
-    caption_.setSizePolicy(4, 3);
+    // The bar is at least as high as the switches put into it (the larger ones for a page or
+    // popup), with a block gap at either end.
+    attachToRegion(context.region(large ? RegionId::largeIconButton : RegionId::iconButton));
+    setStyle(context.style(GuiContext::kTopBarStyle));
+    caption_.setStyle(context.style(kCaptionStyle));
+    caption_.setSizePolicy(3, 3);
     caption_.bindItem(item);
-    addChild(&caption_);
-    monitorGroup_.attachToRegion(context.region(RegionId::controlSpaced));
-    monitorGroup_.setSizePolicy(0, 3);
-    addChild(&monitorGroup_);
+    monitorGroup_.setSizePolicy(1, 4);
+    rowBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    rowBox_.setPacking(2);
+    rowBox_.setSizePolicy(3, 4);
+    rowBox_.addChild(&caption_);
+    rowBox_.addChild(&monitorGroup_);
+    setPacking(1);
+    addChild(&rowBox_);
     if (item != nullptr) {
         binding_ = std::make_unique<KindItemBinding>(&isAnyItem, item, this);
         if (context.screen != nullptr)
@@ -36,13 +47,16 @@ void TitleRow::addWidget(Widget* widget)
     if (widget == nullptr)
         return;
     monitorGroup_.addChild(widget);
+    // The caption leans on the controls: its end meets the middle of the bar, where they begin.
+    caption_.setSizePolicy(2, 3);
 }
 
 void TitleRow::makeCompact()
 {
     caption_.setSizePolicy(0, 3);
     monitorGroup_.setSizePolicy(0, 4);
-    setPacking(3);
+    rowBox_.setPacking(3);
+    // The row box and a popup's close icon.
     reserveChildren(2);
 }
 

@@ -1,6 +1,7 @@
-// The text-entry controls: what typing into each kind stores, the item's reason for a refused
-// text, the alphabets of the hexadecimal and decimal entries, pastes cut to the item's limit on
-// whole characters, masked texts, and a control that is not editable.
+// The text-entry controls: what typing and pasting into each kind stores (a number entry passes
+// every character on, and its item reads the first run of digits), the item's reason for a
+// refused text, pastes cut to the item's limit on whole characters, masked texts, and a control
+// that is not editable.
 
 #include "ControlFixture.h"
 
@@ -26,9 +27,9 @@ protected:
         item->labelsChanged();
         return item;
     }
-    std::unique_ptr<DecItem> dec(int32_t initial)
+    std::unique_ptr<DecItem> dec(int32_t initial, int32_t digits = 4)
     {
-        auto item = std::make_unique<DecItem>(&host_, data_.get(), 8092, 4, initial, SettingsKey("Port"),
+        auto item = std::make_unique<DecItem>(&host_, data_.get(), 8092, digits, initial, SettingsKey("Port"),
                                               LabelPair("Rurez"), LabelPair("Port"), ItemLabels("Port|%d"));
         item->labelsChanged();
         return item;
@@ -81,17 +82,21 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
     checkAll(*pi, hexEntry, [&] { return std::string(pi->valueText(0)); },
              {
                  {"hexadecimal digits", "1a2B", "1A2B", ""},
-                 {"a letter that is no digit is not typed", "g7", "7", ""},
+                 {"other characters before the digits are passed over", "x1A", "1A", ""},
+                 {"the first run of digits counts: 0x1A is the 0", "0x1A", "0", ""},
+                 {"a letter that is no digit ends the run", "7g8", "7", ""},
                  {"an empty text", "", "7", "Type a hexadecimal number."},
+                 {"no digit at all", "xyz", "7", "\"xyz\" holds no hexadecimal digit (0-9, A-F)."},
              });
 
-    auto port = dec(4001);
-    DecEntry decEntry(ctx, port.get(), true, true, nullptr);
-    checkAll(*port, decEntry, [&] { return std::string(port->valueText(0)); },
+    // Room for ten characters, so that the whole text reaches the item.
+    auto count = dec(4001, 10);
+    DecEntry decEntry(ctx, count.get(), true, true, nullptr);
+    checkAll(*count, decEntry, [&] { return std::string(count->valueText(0)); },
              {
                  {"decimal digits", "8000", "8000", ""},
-                 {"letters between digits are not typed", "abc12def34", "1234", ""},
-                 {"letters only", "abc", "1234", "Type a number."},
+                 {"the first run of digits counts", "abc12def34", "12", ""},
+                 {"letters only", "abc", "12", "\"abc\" holds no digit."},
              });
 
     auto radioText = text(64, "");
@@ -145,15 +150,30 @@ TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
     entry.entry().onEnterKey(nullptr);
     EXPECT_EQ(radioText->text(), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
 
-    // A paste into a hexadecimal entry keeps only the digits.
-    auto pi = hex(0);
+    // A paste into a number entry is taken whole; the item reads its first run of digits.
+    auto pi = hex(0xFFFF);
     HexEntry hexEntry(context(), pi.get(), true, true, nullptr);
-    hexEntry.entry().beginEdit(nullptr);
-    hexEntry.entry().selectAll();
-    hexEntry.entry().pasteFrom("0x1A");
-    EXPECT_EQ(hexEntry.entry().text(), "01A");
-    hexEntry.entry().onEnterKey(nullptr);
-    EXPECT_EQ(pi->current(), 0x1A);
+    auto count = dec(4001, 10);
+    DecEntry decEntry(context(), count.get(), true, true, nullptr);
+    const struct {
+        TextEntryControl* control;
+        const char* pasted;
+        std::function<long long()> stored;
+        long long expected;
+    } pastes[] = {
+        {&hexEntry, "0x1A", [&] { return pi->current(); }, 0},
+        {&hexEntry, "x1A", [&] { return pi->current(); }, 0x1A},
+        {&decEntry, "abc12def34", [&] { return count->current(); }, 12},
+    };
+    for (const auto& p : pastes) {
+        ValueEntryField& field = p.control->entry();
+        field.beginEdit(nullptr);
+        field.selectAll();
+        EXPECT_TRUE(field.pasteFrom(p.pasted)) << p.pasted;
+        EXPECT_EQ(field.text(), p.pasted);
+        field.onEnterKey(nullptr);
+        EXPECT_EQ(p.stored(), p.expected) << p.pasted;
+    }
 }
 
 TEST_F(TextEntryTest, MaskedTextIsEditedFromEmptyAndNeverCopied)

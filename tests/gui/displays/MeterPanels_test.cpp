@@ -1,6 +1,7 @@
 // The meter panels and the factory's choice among them: the one-value meter's text line, its
-// highlight for bright status colours and its inactive look; the group or the plain panel by the
-// place in the screen description.
+// highlight for bright status colours and its inactive look; the text line laid over the bar in
+// the one-value meter and the resampler read-out; the group or the plain panel by the place in
+// the screen description.
 
 #include "gui/displays/DbScale.h"
 #include "gui/displays/DisplayMakers.h"
@@ -9,6 +10,7 @@
 #include "gui/displays/DisplayTwoGroup.h"
 #include "gui/displays/DisplayTwoMeter.h"
 #include "gui/displays/ResampleDisplay.h"
+#include "gui/displays/ResamplerReadout.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/WidgetMakers.h"
@@ -108,6 +110,57 @@ TEST_F(MeterPanelsTest, ADisabledMeterHidesItsTextLineAndLooksInactive)
     meter.childrenChanged();
     EXPECT_FALSE(meter.hasState(2));
     EXPECT_FALSE(meter.textBlock()->textRow().forcedHidden());
+}
+
+// The panel holds the bar and the text line side by side in its child list, and lays both over
+// its whole area: the text line adds no height of its own.
+TEST_F(MeterPanelsTest, TheTextLineLiesOverTheBar)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, &status, 7, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    ResampleItem resample(&host, data.get(), 10406, true, nullptr, nullptr);
+    // Running, so that the read-outs show their text lines.
+    resample.update(true, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    DisplayOneMeter meter(context, &readout, 0, false);
+    ResamplerReadout rate(context, &resample, 0, false);
+    ResamplerReadout filling(context, &resample, 1, false);
+    status.text = "Processing overloaded";
+    readout.updateView(0, 0.0f);
+    const struct {
+        const char* what;
+        PanelWidget* panel;
+        Widget* bar;
+        ValueTextBlock* text;
+    } cases[] = {
+        {"one-value meter", &meter, &meter.display(), meter.textBlock()},
+        {"resampling rate", &rate, &rate.display(), rate.textBlock()},
+        {"buffer filling", &filling, &filling.display(), filling.textBlock()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.text, nullptr) << c.what;
+        c.panel->update();
+        c.panel->childrenChanged();
+        const std::vector<Widget*> parts {c.bar, &c.text->textRow()};
+        EXPECT_EQ(c.panel->children(), parts) << c.what;
+        EXPECT_EQ(c.panel->mainChild(), nullptr) << c.what;
+
+        Widget::propagateLayoutChange(&c.text->textRow());
+        Widget::propagateLayoutChange(c.bar);
+        const Size text = c.text->textRow().measuredPreferred();
+        const Size bar = c.bar->measuredPreferred();
+        ASSERT_GT(text.height, 0) << c.what;
+        const Insets in = c.panel->regionInsets();
+        const LayoutRegion* region = c.panel->region();
+        ASSERT_NE(region, nullptr) << c.what;
+        const int32_t tallest = std::max(text.height, bar.height) + in.top + in.bottom;
+        EXPECT_EQ(c.panel->measuredPreferred().height, std::max(tallest, region->size().height)) << c.what;
+
+        c.panel->resize(c.panel->measuredPreferred(), false);
+        EXPECT_EQ(c.text->textRow().position(), (Point {0, 0})) << c.what;
+        EXPECT_EQ(c.bar->position(), (Point {0, 0})) << c.what;
+        EXPECT_EQ(c.text->textRow().size(), c.panel->contentSize()) << c.what;
+        EXPECT_EQ(c.bar->size(), c.panel->contentSize()) << c.what;
+    }
 }
 
 TEST_F(MeterPanelsTest, TheFactoryBuildsTheGroupOnlyInPlacesThatAllowIt)

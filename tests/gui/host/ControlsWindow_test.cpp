@@ -110,7 +110,8 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
         }
     }
 
-    // A PI code (hexadecimal; the letter that is no digit is not taken) and a RadioText.
+    // A PI code (hexadecimal: the item takes the first run of digits, which the letter that is no
+    // digit ends) and a RadioText.
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
     typeInto(window, "8047", "A1gB2");
@@ -164,7 +165,7 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
     const std::string pi = settingsValue("Rurez", "Rurez OFF PI");
     const std::string radioText = settingsValue("Rurez", "Rurez OFF RT");
     const std::string preAmp = settingsValue("Common", "Pre amplifier");
-    EXPECT_EQ(pi, std::to_string(0xA1B2)) << "the typed PI code";
+    EXPECT_EQ(pi, std::to_string(0xA1)) << "the typed PI code";
     EXPECT_EQ(radioText, "Hello Rurez");
     ASSERT_FALSE(preAmp.empty()) << "no pre amplifier in the settings file";
     EXPECT_LT(std::stof(preAmp), 1.0f) << "the slider dragged to the left lowers the gain below 0 dB";

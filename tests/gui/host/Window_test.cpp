@@ -71,6 +71,24 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     ASSERT_TRUE(findWidget("8090", x, y, 30000)) << "the Rurez page did not show its switch";
     Capture rurezPage = captureChanged(window, first, 20, 30000);
     EXPECT_GE(rurezPage.differingPixels(first), 20u) << "the click changed nothing";
+    // The page's title bar spans the page area right of the navigation; its caption ends and
+    // its switch (the upper of the page's two Rurez switches) begins at the bar's middle.
+    {
+        int pageLeft = 0;
+        const MapEntry* titleSwitch = nullptr;
+        const std::vector<MapEntry> map = readMap();
+        for (const MapEntry& e : map) {
+            if (e.key.rfind("page:", 0) == 0)
+                pageLeft = std::max(pageLeft, e.left + e.width);
+            if (e.key == "8090" && e.width > 0 && (titleSwitch == nullptr || e.top < titleSwitch->top))
+                titleSwitch = &e;
+        }
+        ASSERT_NE(titleSwitch, nullptr);
+        const int middle = (pageLeft + geometry(window).width) / 2;
+        EXPECT_LE(std::abs(titleSwitch->left - middle), 12)
+            << "the title's switch stands at " << titleSwitch->left << ", the bar's middle at " << middle << "\n"
+            << widgetMap();
+    }
 
     // A click on the page's switch turns Rurez on: the switch's look changes.
     sleepMs(300);

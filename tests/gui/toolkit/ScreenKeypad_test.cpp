@@ -1,37 +1,23 @@
 // The on-screen numeric keypad: a screen built with the keypad option holds it beside the page
-// area, and every text entry the widget factory makes types through it once it edits.
+// area, and the entries of the sliders and text controls the widget factory makes type through it
+// once they edit; entries inside other made widgets (the colour entry's digits) do not.
 
 #include "ScreenFixture.h"
 
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/SplitBox.h"
 #include "gui/toolkit/TextEntryField.h"
+#include "params/HexItem.h"
+#include "params/ParamIds.h"
+#include "tests/params/FakeItemHost.h"
 
 namespace {
 
-// A value control's shape: a box that hosts its entry.
-class HostedEntry : public BoxContainer {
-public:
-    explicit HostedEntry(const GuiContext& context) : BoxContainer(0), entry(context, false, false)
-    {
-        entry.setMaxLength(8, 8);
-        addChild(&entry);
-    }
-    TextEntryField entry;
-};
-
 class ScreenKeypad : public ScreenFixture {
 protected:
-    // A screen with the options' navigation and keypad, whose string items are made as text
-    // entries (wrapped in a box, as a value control hosts its entry).
+    // A screen with the options' navigation and keypad, whose widgets the program's makers make.
     std::unique_ptr<Screen> makeScreen(int32_t keypad, int32_t navigation)
     {
-        makers_.set(TYPE_STRING, [this](const GuiContext& context, SettingsItem*, WidgetPlacement&,
-                                        WidgetOptions&) {
-            auto hosted = std::make_unique<HostedEntry>(context);
-            entries_.push_back(&hosted->entry);
-            return std::unique_ptr<Widget>(std::move(hosted));
-        });
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
         ScreenOptions options;
@@ -40,41 +26,90 @@ protected:
         screen->applyOptions(options);
         return screen;
     }
-    SettingsItem* stringItem() const
+    // The text entries in a made widget, in tree order.
+    static void collectEntries(Widget* widget, std::vector<TextEntryField*>& out)
     {
-        for (SettingsItem* item : model_->tree()->items())
-            if (item->widgetKind() == TYPE_STRING)
-                return item;
-        return nullptr;
+        if (auto* entry = dynamic_cast<TextEntryField*>(widget))
+            out.push_back(entry);
+        for (Widget* child : widget->children())
+            collectEntries(child, out);
+    }
+    // The entry of the widget the screen makes for the item (null when it has none).
+    TextEntryField* madeEntry(Screen& screen, SettingsItem* item)
+    {
+        WidgetPlacement placement;
+        Widget* made = screen.createWidget(item, placement);
+        if (made == nullptr)
+            return nullptr;
+        std::vector<TextEntryField*> entries;
+        collectEntries(made, entries);
+        return entries.size() == 1 ? entries.front() : nullptr;
     }
 
-    std::vector<TextEntryField*> entries_;
+    FakeItemHost host_;
+    std::unique_ptr<ItemData> data_ = makeItemData();
 };
 
 } // namespace
 
 TEST_F(ScreenKeypad, WithTheOptionAnEntryInEditModeTypesThroughTheKeypad)
 {
-    SettingsItem* item = stringItem();
+    SettingsItem* item = model_->itemById(PARAM_RurezIP);
     ASSERT_NE(item, nullptr);
     std::unique_ptr<Screen> screen = makeScreen(1, 1);
     NumericKeypad* keypad = screen->numericKeypad();
     ASSERT_NE(keypad, nullptr);
-    WidgetPlacement placement;
-    ASSERT_NE(screen->createWidget(item, placement), nullptr);
-    ASSERT_EQ(entries_.size(), 1u);
-    TextEntryField* entry = entries_.back();
+    TextEntryField* entry = madeEntry(*screen, item);
+    ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->keypad(), keypad);
 
     EXPECT_EQ(keypad->target(), nullptr);
     ASSERT_TRUE(entry->beginEdit(nullptr));
     EXPECT_EQ(keypad->target(), entry);
     EXPECT_FALSE(keypad->forcedHidden());
+    entry->selectAll();
     keypad->typeKey('7');
-    keypad->confirmKey();
     EXPECT_EQ(entry->text(), "7");
+    keypad->confirmKey();
+    EXPECT_FALSE(entry->editModeActive());
     EXPECT_EQ(keypad->target(), nullptr);
     EXPECT_TRUE(keypad->forcedHidden());
+}
+
+// The factory hands the keypad to its sliders and its four text controls; the colour entry's
+// hexadecimal digits are typed with the keyboard alone.
+TEST_F(ScreenKeypad, TheFactoryHandsTheKeypadToItsSlidersAndTextControlsOnly)
+{
+    // The colour item outlives the screen that makes its entry.
+    uint32_t colour = 0;
+    HexItem colourItem(&host_, data_.get(), 8130, 6, 0x336699, SettingsKey("Colour"), LabelPair("Skin"),
+                       LabelPair("Colour"), ItemLabels("Main colour|%X"), &colour);
+    colourItem.labelsChanged();
+    std::unique_ptr<Screen> screen = makeScreen(1, 1);
+    NumericKeypad* keypad = screen->numericKeypad();
+    ASSERT_NE(keypad, nullptr);
+    const struct {
+        const char* what;
+        SettingsItem* item;
+        bool typesThroughKeypad;
+    } cases[] = {
+        {"text", model_->itemById(PARAM_RurezIP), true},
+        {"decimal number", model_->itemById(PARAM_RurezPort), true},
+        {"hexadecimal number", model_->itemById(PARAM_RUREZ_PI_0), true},
+        {"slider", model_->itemById(PARAM_PreAmp), true},
+        {"colour", &colourItem, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.item, nullptr) << c.what;
+        TextEntryField* entry = madeEntry(*screen, c.item);
+        ASSERT_NE(entry, nullptr) << c.what;
+        EXPECT_EQ(entry->keypad(), c.typesThroughKeypad ? keypad : nullptr) << c.what;
+        ASSERT_TRUE(entry->beginEdit(nullptr)) << c.what;
+        EXPECT_EQ(keypad->target(), c.typesThroughKeypad ? entry : nullptr) << c.what;
+        EXPECT_EQ(keypad->forcedHidden(), !c.typesThroughKeypad) << c.what;
+        entry->leaveEditMode();
+        EXPECT_TRUE(keypad->forcedHidden()) << c.what;
+    }
 }
 
 TEST_F(ScreenKeypad, KeypadRowHoldsThePageAreaThenTheKeypad)
@@ -99,16 +134,15 @@ TEST_F(ScreenKeypad, KeypadRowHoldsThePageAreaThenTheKeypad)
 
 TEST_F(ScreenKeypad, WithoutTheOptionThereIsNoKeypadAndEntriesHaveNone)
 {
-    SettingsItem* item = stringItem();
+    SettingsItem* item = model_->itemById(PARAM_RurezIP);
     ASSERT_NE(item, nullptr);
     std::unique_ptr<Screen> screen = makeScreen(0, 1);
     EXPECT_EQ(screen->numericKeypad(), nullptr);
     EXPECT_EQ(screen->keypadRow(), nullptr);
     EXPECT_FALSE(screen->isPointerOverKeypad());
-    WidgetPlacement placement;
-    ASSERT_NE(screen->createWidget(item, placement), nullptr);
-    ASSERT_EQ(entries_.size(), 1u);
-    EXPECT_EQ(entries_.back()->keypad(), nullptr);
+    TextEntryField* entry = madeEntry(*screen, item);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->keypad(), nullptr);
     EXPECT_EQ(screen->horizontalSplit()->parent(), screen->mainColumn());
 }
 
@@ -116,14 +150,13 @@ TEST_F(ScreenKeypad, WithoutTheOptionThereIsNoKeypadAndEntriesHaveNone)
 // anywhere else ends the edit.
 TEST_F(ScreenKeypad, APressOnTheKeypadKeepsTheEntryEditing)
 {
-    SettingsItem* item = stringItem();
+    SettingsItem* item = model_->itemById(PARAM_RurezIP);
     ASSERT_NE(item, nullptr);
     std::unique_ptr<Screen> screen = makeScreen(1, 1);
     NumericKeypad* keypad = screen->numericKeypad();
     ASSERT_NE(keypad, nullptr);
-    WidgetPlacement placement;
-    ASSERT_NE(screen->createWidget(item, placement), nullptr);
-    TextEntryField* entry = entries_.back();
+    TextEntryField* entry = madeEntry(*screen, item);
+    ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->beginEdit(nullptr));
     drawFrame(*screen, Size {1200, 800});
     const Rect pad = keypad->outerRect();
