@@ -281,6 +281,8 @@ int GuiProgram::run()
     setup.title = std::string(kProductName) + " " + kProductVersion;
     setup.placementFile = paths.userFolder().empty() ? std::string()
                                                      : paths.userFolder() + "/" + paths.dataName() + ".window";
+    // A copy that runs under a name of its own is named by it in the tray.
+    setup.customName = paths.customExeName();
 
     // The screen is built once the window is open; until then the frames have nothing to hand on.
     connectInstance(setup);
