@@ -278,11 +278,12 @@ int GuiProgram::run()
     paths.resolve(0, 0);
     GuiHostSetup setup;
     setup.model = instance_.model();
-    setup.title = std::string(kProductName) + " " + kProductVersion;
     setup.placementFile = paths.userFolder().empty() ? std::string()
                                                      : paths.userFolder() + "/" + paths.dataName() + ".window";
-    // A copy that runs under a name of its own is named by it in the tray.
+    // A copy that runs under a name of its own is named by it in the tray, and in the title bar,
+    // which follows the tray's text whenever the title info changes.
     setup.customName = paths.customExeName();
+    setup.title = TrayIcon::tooltipText({}, setup.customName);
 
     // The screen is built once the window is open; until then the frames have nothing to hand on.
     connectInstance(setup);
