@@ -27,6 +27,7 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/TargetSlots.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
@@ -236,6 +237,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The placement the settings commit made for the GUI threads, read as the scheduler thread's
+    // step reads it.
+    setup.guiPlacement = [this](CpuPlacement& placement) {
+        InstanceProcessor* processor = instance_.processor();
+        return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
+    };
     // The window's frames are timed in the processor's frame timing, which the block driver
     // reads once per block for the GUI load read-out ("CPU usage (GUI)"). A frame ends on the
     // ring it started on.
@@ -271,9 +278,12 @@ int GuiProgram::run()
     paths.resolve(0, 0);
     GuiHostSetup setup;
     setup.model = instance_.model();
-    setup.title = std::string(kProductName) + " " + kProductVersion;
     setup.placementFile = paths.userFolder().empty() ? std::string()
                                                      : paths.userFolder() + "/" + paths.dataName() + ".window";
+    // A copy that runs under a name of its own is named by it in the tray, and in the title bar,
+    // which follows the tray's text whenever the title info changes.
+    setup.customName = paths.customExeName();
+    setup.title = TrayIcon::tooltipText({}, setup.customName);
 
     // The screen is built once the window is open; until then the frames have nothing to hand on.
     connectInstance(setup);

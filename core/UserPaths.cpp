@@ -66,6 +66,14 @@ bool UserPaths::isKnownModuleName(const std::string& fileName)
     return false;
 }
 
+std::string UserPaths::customExeName() const
+{
+    if (!nameFromModule_)
+        return {};
+    const std::size_t slash = moduleFile_.find_last_of('/');
+    return slash == std::string::npos ? moduleFile_ : moduleFile_.substr(slash + 1);
+}
+
 void UserPaths::appendInstanceSuffix(std::string& path, bool withInstanceFolder) const
 {
     if (withInstanceFolder && instanceIndex_ > 0) {

@@ -81,6 +81,10 @@ public:
     const std::string& dataName() const { return dataName_; }
     // True when the data name comes from the program's file name.
     bool nameFromModule() const { return nameFromModule_; }
+    // The program file's own name while the program runs under a name of its own (the data name
+    // comes from it), "" while it runs under one of the names the product ships under. The tray
+    // icon names such a copy by it, so that several copies can be told apart.
+    std::string customExeName() const;
     // The instance number, counted from 0.
     int instanceIndex() const { return instanceIndex_; }
     // The whole path of the user data folder or the settings file when it is longer than its

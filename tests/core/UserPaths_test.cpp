@@ -82,6 +82,27 @@ TEST_F(UserPathsTest, DataNameAndProgramFolder_FollowTheProgramFile)
     }
 }
 
+TEST_F(UserPathsTest, CustomExeName_IsTheProgramFileNameOnlyUnderANameOfItsOwn)
+{
+    const struct {
+        const char* module;
+        const char* customName;
+    } cases[] = {
+        {"/usr/local/bin/studio2", "studio2"},
+        {"/opt/apps/Studio2.exe", "Studio2.exe"},
+        {"/home/ann/My.Tools/proc", "proc"},
+        // The names the product ships under, and a file without a name of its own, have none.
+        {"/usr/bin/zorvikrurez", ""},
+        {"/opt/win/ZorvikRurez.exe", ""},
+        {"/opt/apps/.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        sources.modulePath = c.module;
+        EXPECT_EQ(resolved(0, 0).customExeName(), c.customName) << c.module;
+    }
+}
+
 TEST_F(UserPathsTest, ProgramPathOf260CharactersOrMore_CountsAsCut)
 {
     std::string longPath = "/opt/" + std::string(250, 'd') + "/Studio2";
