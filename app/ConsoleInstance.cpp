@@ -19,6 +19,7 @@
 #include "params/EnumItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
+#include "platform/OperatorLines.h"
 #include "platform/OsSignals.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
@@ -52,6 +53,9 @@ InstanceHooks ConsoleInstance::hooks()
         std::fflush(stdout);
     };
     hooks.mainLoop.addToErrorList = [this](const std::string& text) { addToErrorList(text); };
+    // What was told to the operator on the terminal and the TCP console reaches the log (and the
+    // window) from the main loop.
+    hooks.mainLoop.takeOperatorLine = [](std::string& line) { return OperatorLines::process().take(line); };
     return hooks;
 }
 

@@ -19,6 +19,7 @@
 #include "settings/TreeQueries.h"
 #include "settings/ValueEscaping.h"
 #include "platform/FileSync.h"
+#include "platform/OperatorLines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -694,7 +695,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             // Told once per run, when the instance's own file is read; a preset is no start.
             if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
                 legacyCpuNoticeGiven_ = true;
-                std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
+                OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
                 std::fflush(stdout);
             }
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {

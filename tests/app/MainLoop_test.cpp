@@ -165,7 +165,7 @@ TEST_F(MainLoopTest, Pass_TellsAChangedIoStatusOnEveryChannelOnce)
         return true;
     };
     h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
-    h.showIoStatus = [&](const std::string& text) { window.push_back(text); };
+    h.showToldLine = [&](const std::string& text) { window.push_back(text); };
     h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
     MainLoop loop(channel, log, h);
     for (int pass = 0; pass < 3; ++pass)
