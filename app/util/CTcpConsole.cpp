@@ -126,6 +126,11 @@ void CTcpConsole::stop()
     server_.requestStop();
     serverWaker_.wake();
     server_.stop();
+    // What was printed and told until now is in the ring before the clients go, so that each
+    // is sent the stop's last lines.
+    if (options_.captureStdout)
+        OperatorLines::process().setListener(nullptr, nullptr);
+    capture_.stop();
     // Join outside the lock: a client thread's input handler may print, and the capture
     // thread that passes the print on takes the lock in write().
     std::list<std::unique_ptr<Client>> ending;
@@ -139,9 +144,6 @@ void CTcpConsole::stop()
     }
     for (auto& client : ending)
         client->thread.stop();
-    if (options_.captureStdout)
-        OperatorLines::process().setListener(nullptr, nullptr);
-    capture_.stop();
     listener_.close();
     port_.store(0);
     running_.store(false);
@@ -369,6 +371,15 @@ void CTcpConsole::serveClient(Client& client, CSimpleThreadHandler& self)
     if (client.makingRoom.load()) {
         static const char kNote[] = "TCP console: closed to let a new client in (nothing was sent for a while).\n";
         client.connection.sendSome(kNote, sizeof kNote - 1);
+    } else {
+        // The console stops: what the client has not had yet goes out as far as its socket takes
+        // it without waiting (the last lines of the program's stop among it).
+        for (std::size_t n; (n = ring_->read(client.position, buffer, sizeof buffer)) > 0;) {
+            const long sent = client.connection.sendSome(buffer, n);
+            if (sent <= 0)
+                break;
+            client.position += static_cast<uint64_t>(sent);
+        }
     }
     client.connection.close();
 }

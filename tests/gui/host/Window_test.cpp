@@ -154,10 +154,13 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         fs::create_directories(home);
         Child program({kProgram}, programEnvironment(home, c.display));
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(program.waitForOutput("as a console program", kStartMs)) << program.output();
-        EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
+        EXPECT_TRUE(program.waitForOutput("is running as a console program", kStartMs)) << program.output();
         ::kill(program.pid(), SIGTERM);
         EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+        // Said once; nothing crashed, so neither an exception nor the crash restart's advice.
+        EXPECT_EQ(occurrences(program.output(), c.said), 1u) << program.output();
+        EXPECT_EQ(program.output().find("exception"), std::string::npos) << program.output();
+        EXPECT_EQ(program.output().find("Restart on crashes"), std::string::npos) << program.output();
         fs::remove_all(home);
     }
 }
