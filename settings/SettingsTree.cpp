@@ -823,7 +823,8 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
                 return section == e.first && key == e.second;
             }) != std::end(kLegacyEntries);
             if (!legacy)
-                problems.push_back({"[" + section + "] " + key, ": not a setting of this program, ignored"});
+                problems.push_back({"[" + shownSettingsName(section) + "] " + shownSettingsName(key),
+                                    ": not a setting of this program, ignored"});
         }
     }
 }

@@ -288,6 +288,15 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         sendForTarget_ = false;
         return;
     }
+    if (currentHost_[0] == '\0') {
+        // No name to look up: a look-up of nothing fails, and its report would name no host.
+        if (targetChanged) {
+            setStatus("No encoder host is set (\"Target server IP/name\" is empty)");
+            reportFailure();
+        }
+        sendForTarget_ = false;
+        return;
+    }
     if (!addressKnown_) {
         uint32_t address = 0;
         if (HostResolver::parseNumeric(currentHost_, address)) {

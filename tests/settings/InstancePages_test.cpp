@@ -377,6 +377,9 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
         {PARAM_CPU_AFFINITY_INPUT, "4294967295", V::Accepted, "4294967295"},
         {PARAM_CPU_AFFINITY_INPUT, "-1", V::Accepted, "18446744073709551615"},
         {PARAM_CPU_AFFINITY_INPUT, "FFFF", V::WrongType, nullptr},
+        // Above the signed range a full mask keeps its bits; past 64 bits it is all processors.
+        {PARAM_CPU_AFFINITY_INPUT, "1e19", V::Accepted, "1e19"},
+        {PARAM_CPU_AFFINITY_INPUT, "1e20", V::Clamped, "-1"},
         {PARAM_AUTOSTART_ENABLE, "7", V::Clamped, "1"},
         {PARAM_RurezPort, "70000", V::Clamped, nullptr},
         {PARAM_RurezIP, longHost.c_str(), V::Refused, nullptr},

@@ -311,17 +311,27 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         int32_t port;
         int openError;
         std::string status;
+        const char* host = nullptr;  // null: the receiver's address stays
     };
     const Case cases[] = {
         {"socket cannot be opened", -1, EMFILE, "Error 24 while trying to open UDP socket"},
         {"port 0", 0, 0, "Invalid port 0 (1 to 65535)"},
         {"port above 65535", 65536 + 4001, 0, "Invalid port 69537 (1 to 65535)"},
+        // Nothing to look up: said as such, not as a host of no name that could not be resolved.
+        {"empty host", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.port >= 0)
             editSettings([&](RurezSettings& s) { s.port = c.port; });
+        if (c.host != nullptr)
+            editSettings([&](RurezSettings& s) { std::strcpy(s.host, c.host); });
         VazurAzeRovede::NetworkHooks hooks;
+        int lookups = 0;
+        hooks.lookup = [&lookups](const char*, uint32_t&) {
+            ++lookups;
+            return -2;
+        };
         int sends = 0;
         hooks.send = [&sends](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
             ++sends;
@@ -334,8 +344,13 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         EXPECT_EQ(sender->statusText(), c.status);
         EXPECT_EQ(sends, 0);
         EXPECT_EQ(sender->sentCount(), 0);
+        sender.reset();
+        EXPECT_EQ(lookups, 0);
         const int port = receiverPort_;
-        editSettings([port](RurezSettings& s) { s.port = port; });
+        editSettings([port](RurezSettings& s) {
+            s.port = port;
+            std::strcpy(s.host, "127.0.0.1");
+        });
     }
 }
 
