@@ -1289,7 +1289,18 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
-        written = writeLanguageFile(firstFolder, secondFolder, name, lines);
+        std::string where;
+        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where);
+        // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
+        if (model_ != nullptr) {
+            if (written)
+                model_->postLastMessage("The language file was exported to " + where + ".", 2);
+            else if (where.empty())
+                model_->postLastMessage("The language file " + name + ".kpw was not written: there is no folder "
+                                        "to write it to.", 2);
+            else
+                model_->postLastMessage("The language file could not be written to " + where + ".", 2);
+        }
     }
     translateAll();
     return written;
