@@ -420,8 +420,10 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
-    EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc0000005 at address 0x", 0), 0u)
-        << log;
+    // The run's entries follow its "---" line; what the start told the operator (no sound device)
+    // may stand before the report.
+    EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
+    EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc0000005 at address 0x"), std::string::npos) << log;
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
         << log;
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
