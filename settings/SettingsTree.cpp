@@ -10,6 +10,7 @@
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
+#include "params/Int64Item.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -574,8 +575,13 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelLeftOut(item->id(), slot, true);
-        if (skipping || !item->isSaved() || !item->acceptsGroupValueIn(whole, slot))
+        if (skipping || !item->isSaved())
             continue;
+        if (!item->acceptsGroupValueIn(whole, slot)) {
+            if (whole && !item->acceptsGroupValues(true))
+                noteValuesNotTaken(*item, map, problems);
+            continue;
+        }
         applyItemValues(*item, map, escapedTexts, problems);
     }
     // The shell's settings come with the instance's complete settings file only.
@@ -800,6 +806,26 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             continue;
         }
         item.loadFromSettingsText(j, check.text.c_str());
+    }
+}
+
+void SettingsTree::noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map,
+                                      std::vector<LoadProblem>& problems)
+{
+    // Texts that no file gives back (read-outs) are no numbers the program sets.
+    if (dynamic_cast<Int64Item*>(&item) == nullptr)
+        return;
+    static const std::string empty;
+    const std::string section = item.sectionName();
+    for (int32_t j = 0; j < item.valueCount(); ++j) {
+        const char* name = item.itemName(j);
+        if (name == nullptr || name[0] == '\0' || !item.hasSettingsText(j) || !map.hasKey(section, name))
+            continue;
+        const std::string value = map.value(section, name, empty);
+        if (checkSettingsText(item, j, value).verdict != SettingsTextVerdict::Accepted)
+            problems.push_back({"[" + section + "] " + name,
+                                "=" + shownSettingsValue(value) + ": no value of this setting, which the program "
+                                                                  "sets itself"});
     }
 }
 

@@ -398,6 +398,29 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
     }
 }
 
+// The detected DPI is never taken from a file; one that is no DPI at all is said as the program
+// replaces it, a DPI the display has since replaced is no news.
+TEST_F(Pages, AFileDpiThatIsNoDpiIsSaid)
+{
+    const struct {
+        const char* value;
+        bool said;
+    } cases[] = {{"0", true}, {"-1", true}, {"NaN", true}, {"144", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        dir.write("own.ini", std::string("[Quello Tone Configuration]\r\nMain Window DPI=") + c.value + "\r\n");
+        model.messages.clear();
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("own.ini"), ID_SAVE_TOTALINI, false, -1));
+        EXPECT_EQ(text(PARAM_MainWindow_DPI), "96");
+        const std::string said = model.messages.empty() ? std::string() : model.messages.back();
+        EXPECT_EQ(said.find(std::string("[Quello Tone Configuration] Main Window DPI=\"") + c.value
+                            + "\": no value of this setting, which the program sets itself")
+                      != std::string::npos,
+                  c.said)
+            << said;
+    }
+}
+
 TEST_F(Pages, APresetLeavesTheWindowAndActivePresetNamesAlone)
 {
     dir.write("preset.kps",
