@@ -137,7 +137,9 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
 
 TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel)
 {
-    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x640x24"));
+    // Low enough that twelve rows never fit below the message line (which says that no sound
+    // device was found).
+    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x600x24"));
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);
