@@ -206,9 +206,15 @@ void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float ton
 void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescriptor& desc,
                                   float* block)
 {
+    // The sender's state, the settings copy among it, is this block's once it holds the step.
+    // An idle step holds it for microseconds at most; should it still hold it after the spins,
+    // this block detects with last block's copy and leaves its sender step to the next block
+    // rather than wait.
+    const bool stepping = takeStep(kBlockStepAttempts);
     // One consistent copy of the settings per block; a read that keeps colliding with the
     // settings tree's publish keeps last block's copy.
-    settings_.tryRead(snapshot_);
+    if (stepping)
+        settings_.tryRead(snapshot_);
 
     const int n = desc.frames;
     const int hop = desc.hop;
@@ -272,9 +278,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
 
     // A level that is not a number fails the comparison and counts as closed.
     const int state = newLevel < snapshot_.threshold ? 0 : 1;
-    // An idle step holds the sender for microseconds at most; should it still hold it after the
-    // spins, this block leaves its step to the next one rather than wait.
-    if (!takeStep(kBlockStepAttempts))
+    if (!stepping)
         return;
     lastState_ = state;
     lastRate_ = fs;

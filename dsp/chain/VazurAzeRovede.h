@@ -182,7 +182,8 @@ private:
     char reportText_[kTextBytes] = {};
 
     // The sender step is the chain thread's, or for a moment serviceIdle's: whoever holds it
-    // owns every sender field above. The state and rate of the last block's step, for the idle
+    // owns every sender field above and writes the settings copy (the detector of a block that
+    // could not take it only reads the copy's tone and threshold, which no step writes). The state and rate of the last block's step, for the idle
     // step (valid once stepped_).
     std::atomic<bool> stepping_{false};
     bool stepped_ = false;

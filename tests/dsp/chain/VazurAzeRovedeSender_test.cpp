@@ -322,6 +322,30 @@ TEST_F(RurezSenderTest, IdleService_TakesTheLookupUpWithoutBlocks)
     }
 }
 
+// A device that comes while the main loop runs an idle step: the blocks and the idle steps take
+// the sender step in turn (the thread checker sees them share nothing else), and every datagram
+// a block sends arrives.
+TEST_F(RurezSenderTest, IdleService_AndBlocksOnTwoThreads_TakeTheSenderStepInTurn)
+{
+    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block's step
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    std::atomic<bool> done{false};
+    std::thread idle([&] {
+        while (!done.load())
+            sender->serviceIdle(0.01);
+    });
+    runSilent(*sender, 100);
+    done.store(true);
+    idle.join();
+    int received = 0;
+    while (receive(200).has_value())
+        ++received;
+    EXPECT_EQ(received + 1, sender->sentCount());
+    EXPECT_GE(received, 1);
+}
+
 TEST_F(RurezSenderTest, FailedLookup_IsShownAndRetriedOncePerSecond)
 {
     FakeLookup lookup;
