@@ -116,7 +116,17 @@ bool CTcpConsole::start(const Options& options)
 
 void CTcpConsole::passOperatorLine(void* console, const char* data, std::size_t size)
 {
-    static_cast<CTcpConsole*>(console)->write(data, size);
+    auto& self = *static_cast<CTcpConsole*>(console);
+    if (size == 0)
+        return;
+    self.ring_->append(data, size);
+    // A line may be told while this console's own thread holds the client list (a client thread
+    // that starts under it tells a refused priority before its start returns): the clients are
+    // woken only when the list is free, else they find the line at their next look (500 ms).
+    std::unique_lock<std::mutex> lock(self.clientsMutex_, std::try_to_lock);
+    if (lock.owns_lock())
+        for (auto& client : self.clients_)
+            client->waker.wake();
 }
 
 void CTcpConsole::stop()
