@@ -137,9 +137,9 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
 
 TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel)
 {
-    // Low enough that twelve rows never fit below the message line (which says that no sound
-    // device was found).
-    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x600x24"));
+    // A screen too low for the twelve rows of the schedule (some 440 pixels) below the top bar,
+    // wherever the page is scrolled.
+    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x470x24"));
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);
@@ -177,8 +177,13 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
             sleepMs(50);
     }
     sleepMs(500);
+    // A row's whole height: that of the highest button (the first row may have stood cut by the
+    // window's edge when it came).
+    int rowHeight = 0;
+    for (int r = 0; r < 12; ++r)
+        rowHeight = std::max(rowHeight, entryOf("remove:" + list + ":" + std::to_string(r)).height);
     // Twelve rows do not fit: the last one is out of view.
-    EXPECT_FALSE(inView("remove:" + list + ":0", first.height) && inView("remove:" + list + ":11", first.height))
+    EXPECT_FALSE(inView("remove:" + list + ":0", rowHeight) && inView("remove:" + list + ":11", rowHeight))
         << "the whole schedule fits; the test shows nothing\n" << widgetMap();
 
     // Back to the top, then down notch by notch: every row's remove button and time entry come
@@ -192,7 +197,7 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
         for (int r = 0; r < 12; ++r) {
             const std::string button = "remove:" + list + ":" + std::to_string(r);
             const std::string time = std::to_string(kTimeBase + r);
-            if (seen[r] || !inView(button, first.height) || !inView(time, entryOf(time).height))
+            if (seen[r] || !inView(button, rowHeight) || !inView(time, entryOf(time).height))
                 continue;
             const MapEntry b = entryOf(button), t = entryOf(time);
             EXPECT_GE(t.top + t.height / 2, b.top) << "row " << r;
