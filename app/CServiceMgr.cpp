@@ -142,13 +142,16 @@ bool CServiceMgr::systemctl(const std::vector<std::string>& arguments) const
     std::vector<std::string> argv;
     argv.push_back(setup_.systemctl);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    int status = os_runProgram(argv);
+    int status = os_runProgram(argv, setup_.systemctlTimeoutMs);
     if (status == 0)
         return true;
     std::string command = "systemctl";
     for (const std::string& a : arguments)
         command += " " + a;
-    if (status < 0)
+    if (status == kProgramTimedOut)
+        err_ << "\"" << command << "\" did not end within " << (setup_.systemctlTimeoutMs + 999) / 1000
+             << " s; it was stopped.\n";
+    else if (status < 0)
         err_ << "Could not run \"" << command << "\" (" << setup_.systemctl << ").\n";
     else
         err_ << "\"" << command << "\" failed with exit code " << status << ".\n";
@@ -207,6 +210,19 @@ int CServiceMgr::install()
     OsUserAccount account;
     if (!serviceAccount(sources, account))
         return 1;
+    {
+        // The record every start reads would go under a cut name, which no start looks for.
+        UserPaths probe;
+        probe.setSources(sources);
+        probe.resolve(0, -1);
+        if (!probe.overlongPointerFile().empty()) {
+            err_ << "The machine-wide folder \"" << sources.appDataFolder
+                 << "\" is too long: the record file in it would have a path of "
+                 << probe.overlongPointerFile().size() << " characters, more than " << UserPaths::kFileCapacity
+                 << ". The service is not installed; set ZORVIKRUREZ_APPDATA_DIR to a shorter folder.\n";
+            return 1;
+        }
+    }
     std::string text = unitText(account);
     if (text.empty()) {
         err_ << "The program's path \"" << setup_.programPath

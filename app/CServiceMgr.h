@@ -31,6 +31,9 @@ struct ServiceManagerSetup {
     std::function<bool(const std::string& path, OsUserAccount& owner)> ownerOf;
     // Whether the system has the "audio" group; a unit naming a missing group does not start.
     bool audioGroupExists = false;
+    // How long one systemctl call may take before it is stopped and counted as failed (a
+    // systemd that hangs must not hold the installation for ever).
+    int systemctlTimeoutMs = 30000;
 
     // The setup of the running process.
     static ServiceManagerSetup fromSystem();

@@ -20,9 +20,12 @@ std::string upper(const std::string& word)
     return u;
 }
 
-// Reads a delay in seconds; false for anything but a plain non-negative finite number.
-bool parseDelay(const std::string& text, double& seconds)
+// Reads a delay in seconds; false for anything but a plain non-negative finite number, and for
+// one above the longest delay (tooLong then set): a start that waits longer than asked for, or
+// shorter, would be no answer to the word.
+bool parseDelay(const std::string& text, double& seconds, bool& tooLong)
 {
+    tooLong = false;
     if (text.empty())
         return false;
     const char* first = text.data();
@@ -31,7 +34,11 @@ bool parseDelay(const std::string& text, double& seconds)
     auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
     if (ec != std::errc() || end != last || !std::isfinite(value) || value < 0.0)
         return false;
-    seconds = value > kMaxDelaySeconds ? kMaxDelaySeconds : value;
+    if (value > kMaxDelaySeconds) {
+        tooLong = true;
+        return false;
+    }
+    seconds = value;
     return true;
 }
 
@@ -97,10 +104,11 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
                 }
                 number = words[++i];
             }
-            if (!parseDelay(number, options.delaySeconds)) {
+            bool tooLong = false;
+            if (!parseDelay(number, options.delaySeconds, tooLong)) {
                 options.error = "\"" + quotedWord(number)
-                    + "\" is not a delay in seconds; -DELAY needs a number from 0 to 30, "
-                      "for example -DELAY5.0.";
+                    + (tooLong ? "\" seconds is too long a delay" : "\" is not a delay in seconds")
+                    + "; -DELAY needs a number from 0 to 30, for example -DELAY5.0.";
                 return options;
             }
             delayGiven = true;

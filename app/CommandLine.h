@@ -21,7 +21,8 @@ struct CommandLineOptions {
     CommandMode mode = CommandMode::Gui;
     // "ERROR": make the process fail after 5 seconds, to exercise the crash handling.
     bool crashTest = false;
-    // Seconds to wait before starting ("-DELAY<seconds>"), at most kMaxDelaySeconds.
+    // Seconds to wait before starting ("-DELAY<seconds>"), at most kMaxDelaySeconds (a longer
+    // delay is refused).
     double delaySeconds = 0.0;
     // Empty when the command line is valid; otherwise what is wrong with it.
     std::string error;

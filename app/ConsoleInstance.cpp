@@ -19,7 +19,9 @@
 #include "params/EnumItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/ParamIds.h"
+#include "platform/OperatorLines.h"
 #include "platform/OsSignals.h"
+#include "platform/PerfCounter.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
 
@@ -52,6 +54,9 @@ InstanceHooks ConsoleInstance::hooks()
         std::fflush(stdout);
     };
     hooks.mainLoop.addToErrorList = [this](const std::string& text) { addToErrorList(text); };
+    // What was told to the operator on the terminal and the TCP console reaches the log (and the
+    // window) from the main loop.
+    hooks.mainLoop.takeOperatorLine = [](std::string& line) { return OperatorLines::process().take(line); };
     return hooks;
 }
 
@@ -372,4 +377,25 @@ void ConsoleInstance::tick()
     // A JACK server that came back at another rate: the processing follows it.
     if (road_ && processing_ && road_->serverRateMoved())
         applyDeviceSettings();
+    if (processing_)
+        serviceIdleSender();
+}
+
+void ConsoleInstance::serviceIdleSender()
+{
+    const int64_t now = processClockMs();
+    const int64_t blocks = runner_.blocksTaken();
+    if (blocks != idleBlocks_) {
+        idleBlocks_ = blocks;
+        idleSinceMs_ = now;
+        idleStepMs_ = -1;
+        return;
+    }
+    if (now - idleSinceMs_ < kIdleSenderMs || (idleStepMs_ >= 0 && now - idleStepMs_ < kIdleSenderStepMs))
+        return;
+    InstanceProcessor* p = processor();
+    VazurAzeRovede* sender = p != nullptr ? p->chainContextB().rdsSender() : nullptr;
+    if (sender != nullptr)
+        sender->serviceIdle(idleStepMs_ >= 0 ? static_cast<double>(now - idleStepMs_) / 1000.0 : 0.0);
+    idleStepMs_ = now;
 }

@@ -100,6 +100,13 @@ private:
     // The main loop's pass: a settings file edited on disk is loaded, and a JACK server that came
     // back at another rate is followed.
     void tick();
+    // Without a sound device no block follows the start's: once the runner has taken no block for
+    // kIdleSenderMs, the main loop lets the RDS sender finish what its last step began (a host
+    // look-up that came back: its failure is told, or the waiting data set sent), every
+    // kIdleSenderStepMs.
+    void serviceIdleSender();
+    static constexpr int64_t kIdleSenderMs = 1000;
+    static constexpr int64_t kIdleSenderStepMs = 100;
     // The device configuration of the settings into the engine (under the tree lock).
     void applyDeviceSettings();
     // The main loop's I/O error report: a changed failure text of I/O kind, or the line that it
@@ -130,4 +137,9 @@ private:
     std::atomic<int32_t> displaySync_{1};
     // What the user was last told about each I/O connection (main thread).
     IoStatusReport ioReport_;
+    // The idle sender service (main thread): the block count last seen, since when it stands,
+    // and the last idle step (-1: none in this idle stretch).
+    int64_t idleBlocks_ = -1;
+    int64_t idleSinceMs_ = 0;
+    int64_t idleStepMs_ = -1;
 };

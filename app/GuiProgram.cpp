@@ -12,6 +12,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
+#include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/controls/ControlMakers.h"
@@ -32,6 +33,7 @@
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
 #include "settings/SettingsTree.h"
+#include "platform/OperatorLines.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 #include "platform/OsWindow.h"
@@ -328,11 +330,12 @@ int GuiProgram::run()
         reason = e.what();
     }
     if (!started) {
-        // Said on both channels: a start that ends without a window is never silent.
-        const std::string text = "The window could not be opened (" + reason + "); running as a console program.";
-        post_error_message(text.c_str());
-        out_ << text << "\n";
+        // Told once, wherever the operator reads (the exceptions log among them): a start that ends
+        // without a window is never silent. Nothing crashed, so it is no error of the message
+        // channel, which would add an exception's heading and the restart advice.
         out_.flush();
+        OperatorLines::process().tell(
+            terminalText("The window could not be opened (" + reason + "); running as a console program."));
         host.reset();
         // The console program serves its own TCP console.
         if (consoleRunning)
@@ -375,7 +378,12 @@ int GuiProgram::run()
         if (screen)
             screen->showNotice(text);
     };
-    loop.showIoStatus = [&host](const std::string& text) { host->showMessage(text); };
+    // What the console has had already shows on the window's message line too.
+    loop.showToldLine = [&host, &screen](const std::string& text) {
+        host->showMessage(text);
+        if (screen)
+            screen->showNotice(text);
+    };
     // Said once, where the window's messages are said.
     if (CrashHandler::restartedAfterCrash())
         loop.showErrorText(CrashHandler::restartNotice());

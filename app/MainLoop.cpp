@@ -85,11 +85,25 @@ void MainLoop::reportIoErrors()
             hooks_.addIoErrorMessage(line);
         // What the road does is told wherever the program tells the operator things.
         const std::string told = line.substr(0, line.size() - 1);
-        if (hooks_.showIoStatus)
-            hooks_.showIoStatus(told);
+        if (hooks_.showToldLine)
+            hooks_.showToldLine(told);
         log_.appendReportEntry(told);
         if (hooks_.addToErrorList)
             hooks_.addToErrorList(terminalText(ioErrorListEntry(kind, text)));
+    }
+}
+
+void MainLoop::reportOperatorLines()
+{
+    if (!hooks_.takeOperatorLine)
+        return;
+    std::string line;
+    while (hooks_.takeOperatorLine(line)) {
+        if (hooks_.showToldLine)
+            hooks_.showToldLine(line);
+        log_.appendReportEntry(line);
+        if (hooks_.addToErrorList)
+            hooks_.addToErrorList(line);
     }
 }
 
@@ -99,6 +113,7 @@ void MainLoop::pass()
         hooks_.applyGuiRequests();
     reportPendingMessage();
     reportIoErrors();
+    reportOperatorLines();
 }
 
 int MainLoop::run()
@@ -125,5 +140,6 @@ int MainLoop::run()
         hooks_.stopInstance();
     // What the stop itself reported still reaches the user and the log.
     reportPendingMessage();
+    reportOperatorLines();
     return signal;
 }

@@ -21,9 +21,14 @@ struct MainLoopHooks {
     std::function<bool(int kind, std::string& text)> takeIoError;
     // Reports an I/O error line ("<name>: <text>\n\n"; the console prints it).
     std::function<void(const std::string& line)> addIoErrorMessage;
-    // Shows an I/O's changed status ("<name>: <text>", no line end) where the window shows the
-    // program's messages; the console program leaves it empty (addIoErrorMessage prints it).
-    std::function<void(const std::string& text)> showIoStatus;
+    // Shows a line that the console has had already (an I/O's changed status "<name>: <text>",
+    // a line told to the operator; no line end) where the window shows the program's messages;
+    // the console program leaves it empty.
+    std::function<void(const std::string& text)> showToldLine;
+    // Takes the oldest line told to the operator since the last call (OperatorLines::take); false
+    // when there is none. The terminal and the TCP console had it when it was told; the loop
+    // shows it in the window, appends it to the exceptions log and counts it in the error list.
+    std::function<bool(std::string& line)> takeOperatorLine;
     // Counts a text in the error list of the run (the error-text item): every message the loop
     // shows and every I/O error line it reports.
     std::function<void(const std::string& text)> addToErrorList;
@@ -45,8 +50,9 @@ struct MainLoopHooks {
 // pass it applies the GUI's show and hide requests, turns a pending message of the message
 // channel into the text shown to the user (control characters escaped, terminalText) and
 // appends it to the exceptions log, reports changed I/O connection errors by connection name
-// (escaped alike; on the console, in the window and in the exceptions log), counts both kinds of
-// text in the run's error list, handles the window
+// (escaped alike; on the console, in the window and in the exceptions log), passes the lines told
+// to the operator to the window and the exceptions log, counts each of these texts in the run's
+// error list, handles the window
 // messages (sleeping 5 ms when there are none), looks for a termination signal after every pass
 // and, on a quit request or a signal, stops the instance.
 class MainLoop {
@@ -85,6 +91,7 @@ public:
 private:
     void reportPendingMessage();
     void reportIoErrors();
+    void reportOperatorLines();
 
     MessageChannel& channel_;
     ExceptionsLog& log_;

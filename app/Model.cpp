@@ -12,6 +12,7 @@
 #include "params/SubLevelItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
+#include "platform/OperatorLines.h"
 #include "platform/ThreadReporting.h"
 #include "settings/GroupSelection.h"
 #include "settings/IniFile.h"
@@ -290,10 +291,8 @@ bool Model::saveSettings()
         // Said again only when the reason changes: the autosave tries after every change.
         if (reason != reportedSaveFailure_) {
             reportedSaveFailure_ = reason;
-            const std::string text = "The settings could not be saved to " + path + ": " + reason
-                                   + ". The previous settings file is kept.";
-            printTerminalLine(stderr, text);
-            postWarning(text);
+            tellOperator("The settings could not be saved to " + path + ": " + reason
+                         + ". The previous settings file is kept.");
         }
         return false;
     }
@@ -344,10 +343,12 @@ bool Model::takeOutsideChange(bool beforeSave)
     if (read.source == InstanceSettingsRead::Source::Nothing && read.report.empty())
         return true;  // still being written (a check) or gone meanwhile
     if (!read.report.empty() && !read.reportTold) {
-        // The stop's save comes after the last pass of the main loop, which shows the channel.
+        // At the stop the save's own report may follow at once: this one must not wait in the
+        // channel's one slot.
         if (closing_.load())
-            printTerminalLine(stderr, read.report);
-        postWarning(read.report);
+            tellOperator(read.report);
+        else
+            postWarning(read.report);
     }
     if (!read.saveAllowed) {
         // The file may hold what its writer wanted kept: it is not saved over in this run, and
@@ -552,11 +553,8 @@ bool Model::savePreset(int32_t index)
 
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
-    // Said on both channels: the user sees it in the window, the log keeps it.
-    const std::string text = "The preset \"" + record.name() + "\" could not be saved to " + record.fileName()
-                           + ": " + reason + ". No preset was changed.";
-    printTerminalLine(stderr, text);
-    postWarning(text);
+    tellOperator("The preset \"" + record.name() + "\" could not be saved to " + record.fileName() + ": " + reason
+                 + ". No preset was changed.");
 }
 
 void Model::clearRecentPresets()
@@ -948,6 +946,14 @@ bool Model::exportShownPreset(const std::string& path, std::string& reason)
         return false;
     }
     return tree_->exportPresetFile(shownPreset_, ID_SAVE_ALLSETTINGS, path, 0, &reason);
+}
+
+void Model::tellOperator(const std::string& text)
+{
+    if (hooks_.postWarning)
+        hooks_.postWarning(text);
+    else
+        OperatorLines::process().tell(terminalText(text));
 }
 
 void Model::postWarning(const std::string& text)

@@ -40,7 +40,8 @@ struct ModelHooks {
     // GUI side.
     std::function<void()> refreshGui;
     std::function<void(PresetRecord*, int mode)> showPresetInDialog;
-    // Message channel: a warning for the user.
+    // Message channel: a warning for the user (and the messages the model tells the operator at
+    // once; empty: the process's channel and its operator lines).
     std::function<void(const std::string&)> postWarning;
     // The sound-card side's host-API type of a device selection value; empty: 0 (none).
     std::function<int32_t(int32_t deviceValue)> deviceHostApiType;
@@ -332,6 +333,11 @@ public:
 
 private:
     void buildContentGroups();
+    // Tells the operator a message that must not wait for the message channel, whose one slot a
+    // later message may take first (a failed save, a report of the stop): once, on standard error,
+    // the TCP console, the window's message line and the exceptions log (OperatorLines). A model
+    // with a postWarning hook hands it there instead.
+    void tellOperator(const std::string& text);
     // Tells the user that a preset save failed, with the file's name and the reason.
     void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 

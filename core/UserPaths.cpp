@@ -144,6 +144,14 @@ bool UserPaths::resolve(int mode, int instanceIndex)
         overlongPath_ = sources.profileFolder + "/" + dataName_ + "...";
     appendBounded(pointerFile_, dataName_, kFileCapacity);
     appendInstanceSuffix(pointerFile_, false);
+    overlongPointerFile_.clear();
+    if (sources.profileSet) {
+        std::string whole = sources.appDataFolder + "/" + dataName_ + ".ini";
+        if (whole.size() > kFileCapacity)
+            overlongPointerFile_ = std::move(whole);
+    }
+    if (!overlongPointerFile_.empty())
+        return mode <= 0;
 
     bool result = true;
     if (mode > 0) {

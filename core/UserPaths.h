@@ -55,7 +55,7 @@ public:
     // Fills every field. instanceIndex -1 keeps the stored index. Mode 0 only resolves; a
     // positive mode also writes the pointer file (service installation), a negative mode
     // deletes it (service removal). False only when a positive mode could not write the
-    // pointer file.
+    // pointer file (an over-long pointer file path among the reasons).
     bool resolve(int mode, int instanceIndex);
 
     // Appends the instance suffix to path (capacity 511): for an instance above 0 with the
@@ -91,6 +91,10 @@ public:
     // capacity (the fields then hold it cut short, a sibling of the real one); empty when every
     // path fits. The program refuses to start on a cut path rather than use it.
     const std::string& overlongPath() const { return overlongPath_; }
+    // The whole path of the pointer file when it is longer than kFileCapacity (the machine-wide
+    // folder is too long a path); empty when it fits. A cut name would be another file: such a
+    // pointer file is neither written, deleted nor read.
+    const std::string& overlongPointerFile() const { return overlongPointerFile_; }
 
 private:
     void readPointerFile();
@@ -98,6 +102,7 @@ private:
     std::optional<UserPathSources> sources_;
     std::string userFile_;
     std::string pointerFile_;
+    std::string overlongPointerFile_;
     std::string programFolder_;
     std::string userFolder_;
     std::string moduleFile_;

@@ -20,8 +20,8 @@ long long DecItem::maximumFor(int32_t digits)
 
 DecItem::DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
                  const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
-                 const ItemLabels& labels)
-    : Int64Item(owner, textSlots, id, TYPE_DEC, 0, maximumFor(digits), maximumFor(digits), defaultValue, keys,
+                 const ItemLabels& labels, int32_t minimum)
+    : Int64Item(owner, textSlots, id, TYPE_DEC, minimum, maximumFor(digits), maximumFor(digits), defaultValue, keys,
                 sectionRecord, nameRecord, labels)
 {
     maxDigits_ = digits < 0 ? 0 : digits;

@@ -6,14 +6,14 @@
 #include <string>
 
 // A whole number of a fixed count of decimal digits (the Rurez server port, glitch counters,
-// the detected DPI): an Int64Item of widget kind TYPE_DEC with the range 0 to 10^digits - 1,
-// typed and shown as plain decimal digits.
+// the detected DPI): an Int64Item of widget kind TYPE_DEC with the range minimum (0 unless
+// given) to 10^digits - 1, typed and shown as plain decimal digits.
 class DecItem : public Int64Item {
 public:
     // defaultValue is widened with its sign and stored unchecked into all four stored values.
     DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
             const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
-            const ItemLabels& labels);
+            const ItemLabels& labels, int32_t minimum = 0);
 
     // Largest value of a digit count: 0 for 0 digits, 10^digits - 1 up to 18 digits, the largest
     // 64-bit value from 19 digits on.

@@ -1,5 +1,7 @@
 #include "platform/AudioLibraryMessages.h"
 
+#include "platform/OperatorLines.h"
+
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
@@ -114,7 +116,12 @@ void AudioLibraryMessages::noDeviceFound()
                       "No sound device found: no sound card, and no JACK server is running (%s=1 shows the "
                       "sound libraries' %lld messages about it).",
                       kShowAllVariable, count);
-    write(line);
+    // The scan's answer is the operator's news (the TCP console and the window show it too); the
+    // libraries' own lines, which come on stream threads, stay on standard error alone.
+    if (Writer w = writer.load(std::memory_order_acquire); w != nullptr)
+        w(line);
+    else
+        OperatorLines::process().tell(line);
 }
 
 void AudioLibraryMessages::deviceFound()

@@ -39,14 +39,15 @@ public:
     // Messages kept back by scans since the process started.
     static int64_t heldCount();
 
-    // The scan found no sound device: says so in one line, with where to see the libraries'
-    // messages; once until deviceFound() (a scan repeated while none comes says nothing more).
+    // The scan found no sound device: tells the operator so in one line (OperatorLines), with
+    // where to see the libraries' messages; once until deviceFound() (a scan repeated while none
+    // comes says nothing more).
     static void noDeviceFound();
     // The scan found a device: the next scan that finds none says so again.
     static void deviceFound();
 
-    // Where the lines go: standard error, or the writer a test gives (null: standard error
-    // again). Not while messages come in.
+    // Where the lines go: standard error (the no-device line: the operator's lines), or the
+    // writer a test gives (null: those again). Not while messages come in.
     using Writer = void (*)(const char* line);
     static void setWriter(Writer writer);
 

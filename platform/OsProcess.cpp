@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -119,7 +120,7 @@ bool os_groupExists(const char* name)
         && found != nullptr;
 }
 
-int os_runProgram(const std::vector<std::string>& argv)
+int os_runProgram(const std::vector<std::string>& argv, int timeoutMs)
 {
     if (argv.empty())
         return -1;
@@ -140,14 +141,33 @@ int os_runProgram(const std::vector<std::string>& argv)
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
+        // A group of its own, so that a program that hangs goes with whatever it started.
+        if (timeoutMs >= 0)
+            ::setpgid(0, 0);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    if (timeoutMs >= 0)
+        ::setpgid(pid, pid);  // also from here: the kill below must not find the group missing
     int status = 0;
     pid_t r;
-    do {
-        r = ::waitpid(pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
+    if (timeoutMs < 0) {
+        do {
+            r = ::waitpid(pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(-pid, SIGKILL);
+                do {
+                    r = ::waitpid(pid, &status, 0);
+                } while (r < 0 && errno == EINTR);
+                return kProgramTimedOut;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     if (r < 0 || !WIFEXITED(status))
         return -1;
     int code = WEXITSTATUS(status);

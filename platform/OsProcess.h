@@ -54,10 +54,15 @@ bool os_ownerOfPath(const std::string& path, OsUserAccount& account);
 // True when the system has a group of that name.
 bool os_groupExists(const char* name);
 
+// What os_runProgram returns for a program that did not end within its time-out.
+inline constexpr int kProgramTimedOut = -2;
+
 // Runs a program with the given argument vector (argv[0] is looked up on the search path
 // when it holds no slash), without a shell, and waits for it. Returns its exit status, or -1
-// when it could not be started or ended by a signal.
-int os_runProgram(const std::vector<std::string>& argv);
+// when it could not be started or ended by a signal. With a time-out (timeoutMs >= 0) the
+// program runs in a process group of its own, which is killed when it has not ended in time
+// (kProgramTimedOut); without one it is waited for however long it takes.
+int os_runProgram(const std::vector<std::string>& argv, int timeoutMs = -1);
 
 // Sleeps for the given number of milliseconds.
 void os_sleepMs(int milliseconds);

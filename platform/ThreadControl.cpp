@@ -1,5 +1,7 @@
 #include "platform/ThreadControl.h"
 
+#include "platform/OperatorLines.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -119,7 +121,7 @@ bool setThreadPriority(const ThreadHandle& thread, int priority)
     if (error == 0)
         return true;
     if (error != EPERM && error != EACCES) {
-        std::fprintf(stderr, "Setting thread priority to %d failed\n", priority);
+        OperatorLines::process().tell("Setting thread priority to " + std::to_string(priority) + " failed");
         return false;
     }
     // Every thread that asks for more than normal meets the same missing right: the first says it
@@ -131,7 +133,7 @@ bool setThreadPriority(const ThreadHandle& thread, int priority)
             name[0] = '\0';
         const std::string text =
             priorityRefusalText(name, scheduling.nice, scheduling.policy == SCHED_FIFO, currentPriorityRights());
-        std::fprintf(stderr, "%s\n", text.c_str());
+        OperatorLines::process().tell(text);
     }
     return false;
 }

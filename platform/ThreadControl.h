@@ -45,9 +45,10 @@ std::string priorityRefusalText(const char* threadName, int nice, bool realtime,
 
 // Sets a thread's priority (Win32 scale, above). On failure returns false and the thread runs on at
 // its old priority. A refusal for want of the right to raise priorities (no CAP_SYS_NICE, too low a
-// nice limit) is told once per process, the first time, as priorityRefusalText() on one line of
-// standard error; any other failure (a value outside the
-// scale, a thread that has ended) prints "Setting thread priority to %d failed\n" each time.
+// nice limit) is told to the operator (OperatorLines: standard error and the TCP console) once per
+// process, the first time, as priorityRefusalText() on one line; any other failure (a value
+// outside the scale, a thread that has ended) tells "Setting thread priority to %d failed" each
+// time.
 bool setThreadPriority(const ThreadHandle& thread, int priority);
 
 // The Linux scheduling a Win32 priority maps to: policy SCHED_OTHER with a nice value, SCHED_IDLE,

@@ -123,8 +123,10 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
 
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
                        const std::string& name,
-                       const std::vector<std::pair<std::string, std::string>>& lines)
+                       const std::vector<std::pair<std::string, std::string>>& lines, std::string* where)
 {
+    if (where != nullptr)
+        where->clear();
     if (name.empty())
         return false;
     std::string text;
@@ -142,6 +144,8 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
         if (folder->empty())
             continue;
         const std::string path = languagePath(*folder, name);
+        if (where != nullptr)
+            *where = path;
         if (refuseLongPath(path))
             continue;
         if (file_replaceSynced(path, text))

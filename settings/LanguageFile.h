@@ -46,11 +46,14 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
 
 // Writes the lines (key, text) as folder + "/" + name + ".kpw", trying firstFolder and then
 // secondFolder; an empty folder is skipped (it never stands for the root). A key already written
-// keeps its first text. False when neither file could be written (nothing reported, as the
-// export action expects); an over-long path is refused with a message.
+// keeps its first text. False when neither file could be written (nothing reported here: the
+// export action tells where the file went, or where it could not go); an over-long path is
+// refused with a message. where, when given, receives the path written, or after a failure the
+// last path tried (empty when no folder was given).
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
                        const std::string& name,
-                       const std::vector<std::pair<std::string, std::string>>& lines);
+                       const std::vector<std::pair<std::string, std::string>>& lines,
+                       std::string* where = nullptr);
 
 // The language names offered for choice: the built-in names without ".kpw", then the names of
 // the ".kpw" files (extension in any letter case) in folder, sorted, repeats of built-in names

@@ -59,9 +59,10 @@ std::vector<PageRow> OverviewPage::makeRows()
          .labels = {"Main Window position Y|%.0f"}, .section = Section::Configuration, .min = -32768, .max = 32768,
          .scale = 65536, .format = 1, .live = PAGE_LIVE(display.windowY), .after = kWindowItem, .level = 100,
          .mask = 0x400},
-        // The detected DPI is written to files but never taken from one: the monitor's wins.
+        // The detected DPI is written to files but never taken from one: the monitor's wins. A DPI
+        // is at least 1 (a file's 0 is said to be none).
         {.id = PARAM_MainWindow_DPI, .kind = ItemKind::Decimal, .key = "GlobWDPI", .name = "Main Window DPI",
-         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .digits = 4,
+         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .min = 1, .digits = 4,
          .live = PAGE_LIVE(display.dpi), .after = kWindowItem | kNotFromAnyFile | kNotEditable, .level = 100, .mask = 0x400},
         {.id = PARAM_MainWindowPos_WIDTH, .kind = ItemKind::Number, .key = "GlobWPWi", .name = "Main Window width",
          .labels = {"Main Window width at DPI of 96|%.0f"}, .section = Section::Configuration, .min = -32768,

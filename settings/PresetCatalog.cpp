@@ -5,6 +5,7 @@
 #include "settings/IniFile.h"
 #include "settings/PresetFiles.h"
 #include "settings/ValueEscaping.h"
+#include "platform/OperatorLines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +110,23 @@ std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder(const std::fun
         std::string name = it->path().filename().string();
         if (!endsWithKps(name))
             continue;
+        // A pipe or a device under a preset's name holds no preset: reading it could block or
+        // never end. It is left out of the list and named once.
+        const std::filesystem::file_type type = it->status(typeError).type();
+        if (!typeError && type != std::filesystem::file_type::regular) {
+            const std::string path = presetsFolder_ + name;
+            std::lock_guard<std::mutex> told(toldMutex_);
+            if (toldNotFiles_.insert(path).second) {
+                const char* what = type == std::filesystem::file_type::fifo ? "a named pipe (FIFO)"
+                    : type == std::filesystem::file_type::character || type == std::filesystem::file_type::block
+                    ? "a device"
+                    : type == std::filesystem::file_type::socket ? "a socket"
+                                                                 : "no regular file";
+                OperatorLines::process().tell(terminalText("The preset file " + path + " is " + what
+                                                           + ", not a file; it is not listed."));
+            }
+            continue;
+        }
         if (presetsFolder_.size() + name.size() > kPresetPathChars) {
             std::fprintf(stderr, "Preset file path is longer than %zu characters, skipped: %s%s\n",
                          kPresetPathChars, terminalText(presetsFolder_).c_str(), terminalText(name).c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What importing a file into the presets folder did.
@@ -177,4 +178,8 @@ private:
     std::unordered_map<std::string, PresetRecord*> userRecords_;
     std::atomic<int32_t> shownCount_{0};
     std::atomic<int32_t> lastRecentRank_{0};
+    // The entries under a preset's name that are no file (a pipe, a device), told once each per
+    // run; rescans may run on several threads.
+    std::mutex toldMutex_;
+    std::unordered_set<std::string> toldNotFiles_;
 };

@@ -93,7 +93,8 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         return verdict(SettingsTextVerdict::Clamped,
                        numberText(std::clamp(f, number->rangeMin(), number->rangeMax())));
     }
-    if (auto* hex = dynamic_cast<HexItem*>(&item); hex != nullptr && hex->rangeMax() == -1) {
+    auto* hex = dynamic_cast<HexItem*>(&item);
+    if (hex != nullptr && hex->rangeMax() == -1) {
         // A sixteen-digit value is written as a signed number; its bits are what counts.
         long long v = 0;
         if (parseInteger(text, v) && v < 0)
@@ -105,9 +106,14 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
             return verdict(SettingsTextVerdict::WrongType, text);
         const long long taken = integer->valueForText(-1, text.c_str());
         DecimalText::Whole whole;
+        // A full 64-bit mask holds its bits: a value above the signed range ("1e19") keeps them,
+        // though it is kept (and saved) as the signed number of the same bits.
+        const bool fullMask = hex != nullptr && hex->rangeMax() == -1;
         const bool same = DecimalText::readWhole(text.c_str(), whole)
-                              ? DecimalText::isValue(whole, taken, dynamic_cast<HexItem*>(&item) != nullptr)
-                              : static_cast<double>(taken) == std::trunc(v);
+                              ? DecimalText::isValue(whole, taken, hex != nullptr)
+                              : static_cast<double>(taken) == std::trunc(v)
+                                    || (fullMask && static_cast<double>(static_cast<unsigned long long>(taken))
+                                                        == std::trunc(v));
         if (integer->isValueAllowed(taken) && same)
             return verdict(SettingsTextVerdict::Accepted, text);
         return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
@@ -146,6 +152,14 @@ std::string shownSettingsValue(const std::string& text)
     shown += std::to_string(text.size());
     shown += " characters)";
     return shown;
+}
+
+std::string shownSettingsName(const std::string& name)
+{
+    constexpr std::size_t kShown = 60;
+    if (name.size() <= kShown)
+        return name;
+    return firstWholeCharacters(name, kShown) + "... (" + std::to_string(name.size()) + " characters)";
 }
 
 std::string describeVerdict(const SettingsTextCheck& check)

@@ -39,3 +39,8 @@ std::string describeVerdict(const SettingsTextCheck& check);
 // A value as a load report quotes it: in double quotes, cut after 40 characters (on a whole
 // character) with its length said.
 std::string shownSettingsValue(const std::string& text);
+
+// A section or key name from the file as a load report names it: whole up to 60 characters,
+// longer ones cut there (on a whole character) with their length said, so that an over-long name
+// is still named and leaves the report room for the others.
+std::string shownSettingsName(const std::string& name);

@@ -10,6 +10,7 @@
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
+#include "params/Int64Item.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -19,6 +20,7 @@
 #include "settings/TreeQueries.h"
 #include "settings/ValueEscaping.h"
 #include "platform/FileSync.h"
+#include "platform/OperatorLines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -573,8 +575,13 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelLeftOut(item->id(), slot, true);
-        if (skipping || !item->isSaved() || !item->acceptsGroupValueIn(whole, slot))
+        if (skipping || !item->isSaved())
             continue;
+        if (!item->acceptsGroupValueIn(whole, slot)) {
+            if (whole && !item->acceptsGroupValues(true))
+                noteValuesNotTaken(*item, map, problems);
+            continue;
+        }
         applyItemValues(*item, map, escapedTexts, problems);
     }
     // The shell's settings come with the instance's complete settings file only.
@@ -694,7 +701,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             // Told once per run, when the instance's own file is read; a preset is no start.
             if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
                 legacyCpuNoticeGiven_ = true;
-                std::fprintf(stderr, "No new style CPU preferences found, will use converted legacy settings\n");
+                OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
                 std::fflush(stdout);
             }
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
@@ -802,6 +809,26 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
     }
 }
 
+void SettingsTree::noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map,
+                                      std::vector<LoadProblem>& problems)
+{
+    // Texts that no file gives back (read-outs) are no numbers the program sets.
+    if (dynamic_cast<Int64Item*>(&item) == nullptr)
+        return;
+    static const std::string empty;
+    const std::string section = item.sectionName();
+    for (int32_t j = 0; j < item.valueCount(); ++j) {
+        const char* name = item.itemName(j);
+        if (name == nullptr || name[0] == '\0' || !item.hasSettingsText(j) || !map.hasKey(section, name))
+            continue;
+        const std::string value = map.value(section, name, empty);
+        if (checkSettingsText(item, j, value).verdict != SettingsTextVerdict::Accepted)
+            problems.push_back({"[" + section + "] " + name,
+                                "=" + shownSettingsValue(value) + ": no value of this setting, which the program "
+                                                                  "sets itself"});
+    }
+}
+
 void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const
 {
     std::set<std::pair<std::string, std::string>> known;
@@ -822,7 +849,8 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
                 return section == e.first && key == e.second;
             }) != std::end(kLegacyEntries);
             if (!legacy)
-                problems.push_back({"[" + section + "] " + key, ": not a setting of this program, ignored"});
+                problems.push_back({"[" + shownSettingsName(section) + "] " + shownSettingsName(key),
+                                    ": not a setting of this program, ignored"});
         }
     }
 }
@@ -1287,7 +1315,18 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
-        written = writeLanguageFile(firstFolder, secondFolder, name, lines);
+        std::string where;
+        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where);
+        // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
+        if (model_ != nullptr) {
+            if (written)
+                model_->postLastMessage("The language file was exported to " + where + ".", 2);
+            else if (where.empty())
+                model_->postLastMessage("The language file " + name + ".kpw was not written: there is no folder "
+                                        "to write it to.", 2);
+            else
+                model_->postLastMessage("The language file could not be written to " + where + ".", 2);
+        }
     }
     translateAll();
     return written;

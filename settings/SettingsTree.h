@@ -405,6 +405,9 @@ private:
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<LoadProblem>& problems);
+    // Describes the map's entries for a number the program sets itself and takes from no file
+    // (the detected DPI) that are no value of their item at all.
+    static void noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map, std::vector<LoadProblem>& problems);
     // Describes the map's entries that no item of the tree takes.
     void noteUnknownEntries(const IniSectionMap& map, std::vector<LoadProblem>& problems) const;
     // Tells the user once about the entries of a file that were left out or changed, naming

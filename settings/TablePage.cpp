@@ -237,7 +237,7 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
         return new HexItem(model, data, row.id, row.digits, liveInteger(c, row), key, section, name, labels);
     case ItemKind::Decimal:
         return new DecItem(model, data, row.id, row.digits, static_cast<int32_t>(liveInteger(c, row)), key, section,
-                           name, labels);
+                           name, labels, static_cast<int32_t>(row.min));
     case ItemKind::Text:
         return new StringItem(model, data, row.id, row.maxLength, liveText(c, row).c_str(), key, section, name, labels);
     case ItemKind::DisplayText: {

@@ -1,5 +1,6 @@
 #include "app/util/CTcpConsole.h"
 
+#include "platform/OperatorLines.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
@@ -84,12 +85,12 @@ bool CTcpConsole::start(const Options& options)
     }
     movePending_.store(false);
     if (!listener_.listen(address, options_.basePort, kPortSearchCount)) {
-        std::fprintf(stderr, "TCP console: no free port in %d..%d\n", options_.basePort,
-                     options_.basePort + kPortSearchCount - 1);
+        OperatorLines::process().tell("TCP console: no free port in " + std::to_string(options_.basePort) + ".."
+                                      + std::to_string(options_.basePort + kPortSearchCount - 1));
         return false;
     }
     if (options_.captureStdout && !capture_.start([this](const char* data, std::size_t size) { write(data, size); })) {
-        std::fprintf(stderr, "TCP console: standard output cannot be captured\n");
+        OperatorLines::process().tell("TCP console: standard output cannot be captured");
         listener_.close();
         return false;
     }
@@ -98,7 +99,12 @@ bool CTcpConsole::start(const Options& options)
     refusalReported_ = false;
     port_.store(listener_.port());
     running_.store(true);
+    // The operator's lines on standard error reach the clients as the captured output does.
+    if (options_.captureStdout)
+        OperatorLines::process().setListener(&CTcpConsole::passOperatorLine, this);
     if (!server_.start("TCP console", options_.threadPriority, [this](CSimpleThreadHandler& self) { serve(self); })) {
+        if (options_.captureStdout)
+            OperatorLines::process().setListener(nullptr, nullptr);
         running_.store(false);
         port_.store(0);
         capture_.stop();
@@ -108,6 +114,21 @@ bool CTcpConsole::start(const Options& options)
     return true;
 }
 
+void CTcpConsole::passOperatorLine(void* console, const char* data, std::size_t size)
+{
+    auto& self = *static_cast<CTcpConsole*>(console);
+    if (size == 0)
+        return;
+    self.ring_->append(data, size);
+    // A line may be told while this console's own thread holds the client list (a client thread
+    // that starts under it tells a refused priority before its start returns): the clients are
+    // woken only when the list is free, else they find the line at their next look (500 ms).
+    std::unique_lock<std::mutex> lock(self.clientsMutex_, std::try_to_lock);
+    if (lock.owns_lock())
+        for (auto& client : self.clients_)
+            client->waker.wake();
+}
+
 void CTcpConsole::stop()
 {
     if (!running_)
@@ -115,6 +136,11 @@ void CTcpConsole::stop()
     server_.requestStop();
     serverWaker_.wake();
     server_.stop();
+    // What was printed and told until now is in the ring before the clients go, so that each
+    // is sent the stop's last lines.
+    if (options_.captureStdout)
+        OperatorLines::process().setListener(nullptr, nullptr);
+    capture_.stop();
     // Join outside the lock: a client thread's input handler may print, and the capture
     // thread that passes the print on takes the lock in write().
     std::list<std::unique_ptr<Client>> ending;
@@ -128,7 +154,6 @@ void CTcpConsole::stop()
     }
     for (auto& client : ending)
         client->thread.stop();
-    capture_.stop();
     listener_.close();
     port_.store(0);
     running_.store(false);
@@ -178,9 +203,9 @@ void CTcpConsole::moveListener()
         std::lock_guard<std::mutex> lock(whitelistMutex_);
         listenAddress_ = wanted;
     } else {
-        std::fprintf(stderr, "TCP console: could not listen on %s; it stays on %s\n", wanted.c_str(), current.c_str());
+        OperatorLines::process().tell("TCP console: could not listen on " + wanted + "; it stays on " + current);
         if (!listenOn(current))
-            std::fprintf(stderr, "TCP console: could not listen on %s either\n", current.c_str());
+            OperatorLines::process().tell("TCP console: could not listen on " + current + " either");
     }
     port_.store(listener_.port());
     if (listener_.valid() && listener_.port() != port)
@@ -266,24 +291,30 @@ void CTcpConsole::acceptClient(TcpConnection connection)
 
 bool CTcpConsole::makeRoom(const std::string& newcomer)
 {
-    std::lock_guard<std::mutex> lock(clientsMutex_);
-    Client* idlest = nullptr;
-    for (const auto& client : clients_) {
-        if (client->thread.hasEnded() || client->makingRoom.load())
-            continue;
-        if (idlest == nullptr || client->lastActivityMs.load() < idlest->lastActivityMs.load())
-            idlest = client.get();
+    std::string closed;
+    int64_t idleMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(clientsMutex_);
+        Client* idlest = nullptr;
+        for (const auto& client : clients_) {
+            if (client->thread.hasEnded() || client->makingRoom.load())
+                continue;
+            if (idlest == nullptr || client->lastActivityMs.load() < idlest->lastActivityMs.load())
+                idlest = client.get();
+        }
+        if (idlest == nullptr)
+            return true;  // the slots came free meanwhile
+        idleMs = processClockMs() - idlest->lastActivityMs.load();
+        if (idleMs < options_.idleBeforeMakingRoomMs)
+            return false;
+        idlest->makingRoom.store(true);
+        idlest->thread.requestStop();
+        idlest->waker.wake();
+        closed = idlest->peer;
     }
-    if (idlest == nullptr)
-        return true;  // the slots came free meanwhile
-    const int64_t idleMs = processClockMs() - idlest->lastActivityMs.load();
-    if (idleMs < options_.idleBeforeMakingRoomMs)
-        return false;
-    idlest->makingRoom.store(true);
-    idlest->thread.requestStop();
-    idlest->waker.wake();
-    std::fprintf(stderr, "TCP console: closed %s (nothing sent for %lld s) to let %s in\n", idlest->peer.c_str(),
-                 static_cast<long long>(idleMs / 1000), newcomer.c_str());
+    // Told outside the lock: the line reaches the clients through write(), which takes it.
+    OperatorLines::process().tell("TCP console: closed " + closed + " (nothing sent for "
+                                  + std::to_string(idleMs / 1000) + " s) to let " + newcomer + " in");
     return true;
 }
 
@@ -298,11 +329,15 @@ void CTcpConsole::reportRefusals(int64_t nowMs, bool now)
 {
     if (refusalsPending_ == 0 || (!now && refusalReported_ && nowMs - refusalReportedMs_ < kRefusalReportMs))
         return;
-    if (refusalsPending_ == 1)
-        std::fprintf(stderr, "TCP console: refused %s\n", lastRefusal_.c_str());
-    else
-        std::fprintf(stderr, "TCP console: refused %d connections in %.1f s, the last %s\n", refusalsPending_,
-                     static_cast<double>(nowMs - refusalReportedMs_) / 1000.0, lastRefusal_.c_str());
+    if (refusalsPending_ == 1) {
+        OperatorLines::process().tell("TCP console: refused " + lastRefusal_);
+    } else {
+        char text[256];
+        std::snprintf(text, sizeof text, "TCP console: refused %d connections in %.1f s, the last %s",
+                      refusalsPending_, static_cast<double>(nowMs - refusalReportedMs_) / 1000.0,
+                      lastRefusal_.c_str());
+        OperatorLines::process().tell(text);
+    }
     refusalReported_ = true;
     refusalReportedMs_ = nowMs;
     refusalsPending_ = 0;
@@ -346,6 +381,15 @@ void CTcpConsole::serveClient(Client& client, CSimpleThreadHandler& self)
     if (client.makingRoom.load()) {
         static const char kNote[] = "TCP console: closed to let a new client in (nothing was sent for a while).\n";
         client.connection.sendSome(kNote, sizeof kNote - 1);
+    } else {
+        // The console stops: what the client has not had yet goes out as far as its socket takes
+        // it without waiting (the last lines of the program's stop among it).
+        for (std::size_t n; (n = ring_->read(client.position, buffer, sizeof buffer)) > 0;) {
+            const long sent = client.connection.sendSome(buffer, n);
+            if (sent <= 0)
+                break;
+            client.position += static_cast<uint64_t>(sent);
+        }
     }
     client.connection.close();
 }

@@ -27,8 +27,8 @@
 // Connections that never send anything must not hold every slot for ever: when all slots are
 // taken, a newcomer gets the slot of the client that has sent nothing for the longest time, once
 // that is at least idleBeforeMakingRoomMs (watching clients stay as long as nobody needs their
-// slot). Refused connections are reported on standard error at most once a second, with a count,
-// so that a connection flood cannot flood the journal.
+// slot). Refused connections are told to the operator (standard error and the clients) at most
+// once a second, with a count, so that a connection flood cannot flood the journal.
 class CTcpConsole {
 public:
     static constexpr int kDefaultPort = 3270;
@@ -42,7 +42,9 @@ public:
         // The address listened on when the whitelist names other machines; otherwise the
         // console listens on 127.0.0.1 whatever this says.
         std::string bindAddress = "0.0.0.0";
-        // Capture standard output (descriptor 1); without it only write() feeds the clients.
+        // The process's own console: captures standard output (descriptor 1) and listens to the
+        // lines told to the operator on standard error (OperatorLines); without it only write()
+        // feeds the clients.
         bool captureStdout = true;
         int threadPriority = THREAD_PRIORITY_NORMAL;  // for the server and client threads
         // Clients served at once. A newcomer beyond them takes the slot of the longest idle
@@ -85,6 +87,8 @@ private:
     class OutputRing;
     struct Client;
 
+    // The listener of the operator's lines: passes one to the clients.
+    static void passOperatorLine(void* console, const char* data, std::size_t size);
     void serve(CSimpleThreadHandler& self);
     void serveClient(Client& client, CSimpleThreadHandler& self);
     void acceptClient(TcpConnection connection);

@@ -24,6 +24,9 @@ constexpr float kSampleToFullScale = 3.0517578125e-05f;
 constexpr float kToneAmplitude = 32767.0f;
 // A host that failed to resolve is asked for again after this many seconds of audio.
 constexpr double kLookupRetrySeconds = 1.0;
+// How often a block tries for the sender step while an idle step holds it (a few microseconds
+// of spinning at most).
+constexpr int kBlockStepAttempts = 4096;
 
 bool isValidPort(int32_t port)
 {
@@ -203,9 +206,15 @@ void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float ton
 void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescriptor& desc,
                                   float* block)
 {
+    // The sender's state, the settings copy among it, is this block's once it holds the step.
+    // An idle step holds it for microseconds at most; should it still hold it after the spins,
+    // this block detects with last block's copy and leaves its sender step to the next block
+    // rather than wait.
+    const bool stepping = takeStep(kBlockStepAttempts);
     // One consistent copy of the settings per block; a read that keeps colliding with the
     // settings tree's publish keeps last block's copy.
-    settings_.tryRead(snapshot_);
+    if (stepping)
+        settings_.tryRead(snapshot_);
 
     const int n = desc.frames;
     const int hop = desc.hop;
@@ -269,7 +278,32 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
 
     // A level that is not a number fails the comparison and counts as closed.
     const int state = newLevel < snapshot_.threshold ? 0 : 1;
+    if (!stepping)
+        return;
+    lastState_ = state;
+    lastRate_ = fs;
+    stepped_ = true;
     senderStep(state, fs, hop);
+    stepping_.store(false, std::memory_order_release);
+}
+
+bool VazurAzeRovede::takeStep(int attempts)
+{
+    for (int i = 0; i < attempts; ++i) {
+        bool expected = false;
+        if (stepping_.compare_exchange_weak(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+void VazurAzeRovede::serviceIdle(double seconds)
+{
+    if (!takeStep(1))
+        return;
+    if (stepped_)
+        senderStep(lastState_, lastRate_, 0, true, seconds > 0.0 ? seconds : 0.0);
+    stepping_.store(false, std::memory_order_release);
 }
 
 void VazurAzeRovede::closeSocket()
@@ -283,6 +317,15 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         // Never send to a port other than the one the page shows.
         if (targetChanged) {
             setStatus("Invalid port %d (1 to 65535)", currentPort_);
+            reportFailure();
+        }
+        sendForTarget_ = false;
+        return;
+    }
+    if (currentHost_[0] == '\0') {
+        // No name to look up: a look-up of nothing fails, and its report would name no host.
+        if (targetChanged) {
+            setStatus("No encoder host is set (\"Target server IP/name\" is empty)");
             reportFailure();
         }
         sendForTarget_ = false;
@@ -345,7 +388,7 @@ bool VazurAzeRovede::dataSetDiffers(int state) const
     return std::strncmp(s.radioText[state], lastRadioText_, RurezSettings::kMaxListLength) != 0;
 }
 
-void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
+void VazurAzeRovede::senderStep(int state, float sampleRate, int hop, bool idle, double idleSeconds)
 {
     RurezSettings& s = snapshot_;
     // The copy is ours: make sure every text ends inside its field.
@@ -389,14 +432,15 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop)
     if (!socket_.isOpen())
         openSocket(targetChanged);
 
-    // Repeat clock, on every block, socket or not.
+    // Repeat clock, on every block, socket or not. Without audio only what a target change asked
+    // for goes out.
     secondsSinceSend_ += elapsed;
-    secondsSinceLookupFailure_ += elapsed;
-    const bool due = sendForTarget_ || secondsSinceSend_ > static_cast<double>(s.repeatInterval);
+    secondsSinceLookupFailure_ += elapsed + idleSeconds;
+    const bool due = sendForTarget_ || (!idle && secondsSinceSend_ > static_cast<double>(s.repeatInterval));
 
     if (!socket_.isOpen())
         return;
-    if (!due && !dataSetDiffers(state))
+    if (!due && (idle || !dataSetDiffers(state)))
         return;
 
     // Record the data set as sent, then send it.

@@ -91,6 +91,15 @@ public:
     int32_t sentCount() const { return sentCount_.load(std::memory_order_relaxed); }
     // Phase in radians at which the next block's tone starts, within +-2 pi.
     float phase() const { return phase_; }
+    // While no block comes (no sound device: the start's blocks went through and nothing since),
+    // finishes what the last block's sender step began, as the next block's would: a host
+    // look-up that has come back is taken up, its failure told (and the look-up asked for again
+    // once seconds add up to a second) or the data set that waited for the address sent. seconds
+    // is the time since the last call; it counts for the look-up's retry only, so that no repeat
+    // and no other datagram goes out without audio. Any thread but the chain's; nothing before
+    // the first block, or while a block's step runs. Allocates nothing, never blocks.
+    void serviceIdle(double seconds);
+
     // Whether status changes are also reported (on by default). The frameworks run a sender each;
     // the one whose status the Rurez page shows reports, so that the user hears of a change once.
     // Not while processBlock runs.
@@ -103,7 +112,11 @@ private:
     };
 
     void bandPass(float* channel, int n, float sampleRate, float tone) const;
-    void senderStep(int state, float sampleRate, int hop);
+    // idleSeconds > 0 or idle: a step of serviceIdle (no audio time, only the look-up's retry
+    // clock moves, no repeat is due).
+    void senderStep(int state, float sampleRate, int hop, bool idle = false, double idleSeconds = 0.0);
+    // Takes the sender step for the calling thread; false when the other party holds it.
+    bool takeStep(int attempts);
     void openSocket(bool targetChanged);
     void closeSocket();
     bool dataSetDiffers(int state) const;
@@ -167,4 +180,13 @@ private:
     // A report the hook could not take yet; a newer one replaces it.
     bool reportWaiting_ = false;
     char reportText_[kTextBytes] = {};
+
+    // The sender step is the chain thread's, or for a moment serviceIdle's: whoever holds it
+    // owns every sender field above and writes the settings copy (the detector of a block that
+    // could not take it only reads the copy's tone and threshold, which no step writes). The state and rate of the last block's step, for the idle
+    // step (valid once stepped_).
+    std::atomic<bool> stepping_{false};
+    bool stepped_ = false;
+    int lastState_ = 0;
+    float lastRate_ = 0.0f;
 };

@@ -19,6 +19,7 @@
 #include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/OperatorLines.h"
 #include "platform/RealFft.h"
 #include "settings/CpuPresets.h"
 
@@ -579,11 +580,9 @@ void InstanceProcessor::tellPlacementsOutside()
         return;
     placementsOutsideTold_ = outside;
     if (outside != 0)
-        std::fprintf(stderr,
-                     "CPU placement of %s names no processor this program may use (it was started on %s): %s on "
-                     "any of those\n",
-                     names.c_str(), processorListText(startProcessorMask()).c_str(),
-                     (outside & (outside - 1)) != 0 ? "they run" : "it runs");
+        OperatorLines::process().tell("CPU placement of " + names + " names no processor this program may use (it "
+                                      "was started on " + processorListText(startProcessorMask()) + "): "
+                                      + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

@@ -6,6 +6,7 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"
+#include "platform/OperatorLines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -203,26 +204,54 @@ void HostWindow::close()
     modes_.setOpen(false);
 }
 
+int32_t HostWindow::forcedDpi(const char* text, std::string& problem)
+{
+    problem.clear();
+    if (text == nullptr)
+        return 0;
+    char* end = nullptr;
+    const float dpi = std::strtof(text, &end);
+    while (end != nullptr && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == text || end == nullptr || *end != '\0' || !std::isfinite(dpi) || !(dpi > 0.0f)) {
+        problem = "ZORVIKRUREZ_DPI=\"" + quotedWord(text) + "\" is no DPI (a number above 0): the window uses the "
+                  "display's DPI.";
+        return 0;
+    }
+    const long rounded = std::lround(std::min(dpi, 1.0e6f));
+    const int32_t taken = static_cast<int32_t>(std::clamp<long>(rounded, kMinDpi, kMaxDpi));
+    if (taken != rounded)
+        problem = "ZORVIKRUREZ_DPI=\"" + quotedWord(text) + "\" is outside " + std::to_string(kMinDpi) + " to "
+                  + std::to_string(kMaxDpi) + ": the window uses " + std::to_string(taken) + " DPI.";
+    return taken;
+}
+
 void HostWindow::updateDpi()
 {
     float dpi = 0.0f;
     bool ok = false;
-    // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one.
+    // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one; a value it
+    // cannot take as written is said once.
     if (const char* forced = std::getenv("ZORVIKRUREZ_DPI")) {
-        dpi = std::strtof(forced, nullptr);
-        ok = dpi > 0.0f;
+        std::string problem;
+        const int32_t taken = forcedDpi(forced, problem);
+        if (!problem.empty() && !forcedDpiNoticeGiven_)
+            OperatorLines::process().tell(problem);
+        forcedDpiNoticeGiven_ = true;
+        dpi = static_cast<float>(taken);
+        ok = taken > 0;
     }
     if (!ok)
         ok = os_.queryDpi(dpi);
     if (!ok) {
         // The window keeps the DPI it has; said once, not at every display change.
         if (!dpiNoticeGiven_)
-            std::fprintf(stderr, "The display reports no DPI: the window uses %d DPI (ZORVIKRUREZ_DPI sets another).\n",
-                         regions_.dpi());
+            OperatorLines::process().tell("The display reports no DPI: the window uses " + std::to_string(regions_.dpi())
+                                          + " DPI (ZORVIKRUREZ_DPI sets another).");
         dpiNoticeGiven_ = true;
         return;
     }
-    const int32_t newDpi = std::clamp(static_cast<int32_t>(std::lround(dpi)), 48, 960);
+    const int32_t newDpi = std::clamp(static_cast<int32_t>(std::lround(dpi)), kMinDpi, kMaxDpi);
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);

@@ -63,6 +63,13 @@ public:
     // "Minimize to system tray": a minimise goes to the tray only while it is on.
     static constexpr int32_t kMinimiseToTray = 8401;
 
+    // The DPIs a window takes; a DPI outside them is brought to the nearer end.
+    static constexpr int32_t kMinDpi = 48, kMaxDpi = 960;
+    // The DPI that a ZORVIKRUREZ_DPI value asks for: a number above 0, brought into kMinDpi ..
+    // kMaxDpi; 0 when the text is no such number (then the display's DPI counts). problem says
+    // why a value is not taken as written (empty when it is).
+    static int32_t forcedDpi(const char* text, std::string& problem);
+
     // settings: how the window reads and writes its settings (may be null); fontFiles as for
     // RegionSet (null: the program's table).
     explicit HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles = nullptr);
@@ -210,7 +217,8 @@ private:
     bool surfaceCleared_ = true;
     int32_t savedRect_[4] = {-1000, -1000, -1000, -1000};
     int32_t savedDpi_ = 96;
-    // The display's missing DPI was reported.
+    // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
+    bool forcedDpiNoticeGiven_ = false;
     std::thread::id ownerThread_ {};
 };

@@ -240,6 +240,60 @@ TEST_F(CServiceMgrTest, Install_FailingEnable_UndoesTheUnit)
     }
 }
 
+// A systemctl that hangs is stopped after its time-out and counts as failed: the installation
+// ends and takes the unit it wrote away again, whichever call hung.
+TEST_F(CServiceMgrTest, Install_HangingSystemctl_IsStoppedAndLeavesNoUnitBehind)
+{
+    const struct {
+        const char* hangs;
+        const char* command;
+        const char* calls;
+    } cases[] = {
+        {"daemon-reload", "systemctl daemon-reload", "daemon-reload\n"},
+        {"enable", "systemctl enable zorvikrurez.service",
+         "daemon-reload\nenable zorvikrurez.service\ndisable zorvikrurez.service\ndaemon-reload\n"},
+    };
+    setup.systemctlTimeoutMs = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hangs);
+        const std::string script = folder / "systemctl";
+        writeWholeFile(script, "#!/bin/sh\necho \"$@\" >> '" + (folder / "calls") + "'\n[ \"$1\" = " + c.hangs
+                                   + " ] && [ ! -e '" + (folder / "hung") + "' ] && touch '" + (folder / "hung")
+                                   + "' && exec sleep 60\nexit 0\n");
+        fs::permissions(script, fs::perms(0755));
+        fs::remove(folder / "calls");
+        fs::remove(folder / "hung");
+        err.str("");
+        EXPECT_EQ(manager().install(), 1);
+        EXPECT_NE(err.str().find("\"" + std::string(c.command) + "\" did not end within 1 s; it was stopped."),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(calls(), c.calls);
+        EXPECT_FALSE(fs::exists(unitFile()));
+        EXPECT_FALSE(fs::exists(pointerFile()));
+        EXPECT_NE(err.str().find("The service is not installed"), std::string::npos) << err.str();
+    }
+}
+
+// A machine-wide folder too long for the record's path: nothing is installed, rather than a
+// record under a cut name that no start would find.
+TEST_F(CServiceMgrTest, Install_OverlongMachineWideFolder_IsRefused)
+{
+    const std::string part(200, 'e');
+    const std::string machineFolder = folder / (part + "/" + part + "/" + part);
+    setup.userPathSources->appDataFolder = machineFolder;
+    EXPECT_EQ(manager().install(), 1);
+    EXPECT_NE(err.str().find("\" is too long: the record file in it would have a path of"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("The service is not installed; set ZORVIKRUREZ_APPDATA_DIR to a shorter folder."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("installed"), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists(unitFile()));
+    EXPECT_EQ(calls(), "");
+    EXPECT_FALSE(fs::exists(folder / part));
+}
+
 // The unit names the program by its path: one in a build folder goes with the next rebuild.
 TEST_F(CServiceMgrTest, Install_FromABuildFolder_SaysSo)
 {

@@ -62,8 +62,6 @@ TEST(CommandLine, ErrorAndDelay_CombineWithTheRunningModes)
         {{"-DELAY", "7"}, CommandMode::Gui, false, 7.0},
         {{"-DELAY0"}, CommandMode::Gui, false, 0.0},
         {{"-DELAY30"}, CommandMode::Gui, false, 30.0},
-        {{"-DELAY30.1"}, CommandMode::Gui, false, 30.0},
-        {{"-DELAY45"}, CommandMode::Gui, false, 30.0},
         {{"-DELAY.5"}, CommandMode::Gui, false, 0.5},
         {{"SERVICERUN", "-DELAY3.5", "ERROR"}, CommandMode::ServiceRun, true, 3.5},
     };
@@ -94,6 +92,11 @@ TEST(CommandLine, BadCommandLines_AreRefusedWithAReason)
         {{"-DELAYnan"}, "\"nan\" is not a delay"},
         {{"-DELAYinf"}, "\"inf\" is not a delay"},
         {{"-DELAY1e3"}, "\"1e3\" is not a delay"},
+        // Longer than the longest delay: refused, not waited for 30 seconds without a word.
+        {{"-DELAY30.1"}, "\"30.1\" seconds is too long a delay; -DELAY needs a number from 0 to 30"},
+        {{"-DELAY31"}, "\"31\" seconds is too long a delay"},
+        {{"-DELAY100"}, "\"100\" seconds is too long a delay"},
+        {{"-DELAY", "45"}, "\"45\" seconds is too long a delay"},
         {{"-DELAY", "RUN"}, "\"RUN\" is not a delay"},
         {{"-I", "-U"}, "Only one command"},
         {{"RUN", "GUI"}, "Only one command"},

@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
+#include "platform/OperatorLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ TEST_F(MainLoopTest, Pass_TellsAChangedIoStatusOnEveryChannelOnce)
         return true;
     };
     h.addIoErrorMessage = [&](const std::string& line) { lines.push_back(line); };
-    h.showIoStatus = [&](const std::string& text) { window.push_back(text); };
+    h.showToldLine = [&](const std::string& text) { window.push_back(text); };
     h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
     MainLoop loop(channel, log, h);
     for (int pass = 0; pass < 3; ++pass)
@@ -177,6 +178,35 @@ TEST_F(MainLoopTest, Pass_TellsAChangedIoStatusOnEveryChannelOnce)
     EXPECT_EQ(logText(), "---\nInput: No JACK server is running, waiting for it\nInput: Device working again\n");
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_TRUE(shown.empty()) << "no message popup for the road";
+}
+
+// A line told to the operator had the terminal and the TCP console already: the loop gives it to
+// the window's message line, the exceptions log and the error list, once each and in order, also
+// when the stop itself told it (a failed save at the stop).
+TEST_F(MainLoopTest, OperatorLines_ReachTheWindowTheLogAndTheErrorListOnce)
+{
+    MainLoopHooks h = recordingHooks();
+    OperatorLines lines(nullptr);
+    std::vector<std::string> window;
+    std::vector<std::string> listed;
+    h.takeOperatorLine = [&](std::string& line) { return lines.take(line); };
+    h.showToldLine = [&](const std::string& text) { window.push_back(text); };
+    h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
+    h.stopInstance = [&] { lines.tell("The settings could not be saved to x.ini: disk full."); };
+    int waits = 0;
+    h.idleWait = [&](int) { return ++waits == 2 ? 15 : 0; };
+    lines.tell("No sound device found: no sound card, and no JACK server is running.");
+    lines.tell("No new style CPU preferences found, will use converted legacy settings");
+    MainLoop loop(channel, log, h);
+    loop.run();
+
+    const std::vector<std::string> told = {"No sound device found: no sound card, and no JACK server is running.",
+                                           "No new style CPU preferences found, will use converted legacy settings",
+                                           "The settings could not be saved to x.ini: disk full."};
+    EXPECT_EQ(window, told);
+    EXPECT_EQ(listed, told);
+    EXPECT_EQ(logText(), "---\n" + told[0] + "\n" + told[1] + "\n" + told[2] + "\n");
+    EXPECT_TRUE(shown.empty()) << "the console printed them when they were told";
 }
 
 TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMessage)

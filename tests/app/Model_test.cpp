@@ -333,7 +333,9 @@ TEST_F(ModelTest, FailedSaveIsReportedWithFileAndReasonAndTheOldFileKept)
                            + dir.file("instance.ini.NEW")
                            + " is in the way (a save needs that name for a file); move or rename that folder. The "
                              "previous settings file is kept.";
-    EXPECT_EQ(err, text + "\n");
+    // Said once, through the model's message hook (in the program: the operator's lines, which
+    // reach standard error); a second copy on standard error would be said twice.
+    EXPECT_EQ(err, "");
     EXPECT_EQ(warnings, std::vector<std::string>{text});
     EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
 

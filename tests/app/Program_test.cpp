@@ -488,8 +488,10 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
-    EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc0000005 at address 0x", 0), 0u)
-        << log;
+    // The run's entries follow its "---" line; what the start told the operator (no sound device)
+    // may stand before the report.
+    EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
+    EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc0000005 at address 0x"), std::string::npos) << log;
     EXPECT_NE(log.find(", read/write=1, r/w location=0x0)\nOffset-info: 0x"), std::string::npos)
         << log;
     EXPECT_NE(run.errors().find("(Exception 0xc0000005"), std::string::npos);
@@ -661,6 +663,53 @@ TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
     EXPECT_NE(run.errors().find("refused 127.0.0.2"), std::string::npos) << run.errors();
     EXPECT_NE(readWholeFile(settingsFile).find("TCP console whitelist=10.9.8.7\r\n"), std::string::npos)
         << "the whitelist is kept";
+}
+
+// What the program tells the operator on standard error reaches the terminal once, a TCP console
+// client once and the exceptions log once: the missing sound device, the converted CPU preferences
+// of a hand-written file, a refused console peer, and a save that fails at the stop (a folder in
+// the way of its temporary file). The CPU placement and thread priority lines, where this machine
+// brings them, alike.
+TEST_F(ProgramTest, OperatorLines_ReachTheTerminalTheTcpConsoleAndTheLogOnceEach)
+{
+    std::filesystem::create_directories(dataFolder() + "/ZorvikRurez.ini.NEW/inside");
+    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary)
+        << "[Rurez]\nEnabled=0\n[Quello Tone Configuration]\nTCP console whitelist=10.9.8.7\n";
+    ProgramRun run({}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+    ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
+    const int port = announcedConsolePort(run.output());
+    ASSERT_GT(port, 0) << run.output();
+    TcpConnection local = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    ASSERT_TRUE(local.valid());
+    const std::string refused = "TCP console: refused 127.0.0.2 (not on the whitelist)";
+    TcpConnection outsider = TcpConnection::connectTo("127.0.0.2", port, kGenerousMs, "127.0.0.2");
+    if (outsider.valid())
+        readConsole(outsider, kRunning);
+    auto [got, closed] = readConsole(local, outsider.valid() ? refused : "No sound device found");
+    ASSERT_FALSE(closed) << got;
+    run.signal(SIGTERM);
+    const auto [rest, end] = readConsole(local, "The previous settings file is kept.");
+    got += rest;
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::string terminal = run.output() + run.errors();
+    const std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
+
+    std::vector<std::string> once = {"No sound device found: ",
+                                     "No new style CPU preferences found, will use converted legacy settings",
+                                     "The settings could not be saved to " + dataFolder() + "/ZorvikRurez.ini: "};
+    if (outsider.valid())
+        once.push_back(refused);
+    for (const std::string& told : once) {
+        SCOPED_TRACE(told);
+        EXPECT_EQ(occurrences(terminal, told), 1) << terminal;
+        EXPECT_EQ(occurrences(got, told), 1) << got;
+        EXPECT_EQ(occurrences(log, told), 1) << log;
+    }
+    for (const std::string told : {"names no processor this program may use", "Setting thread priority"}) {
+        SCOPED_TRACE(told);
+        EXPECT_LE(occurrences(terminal, told), 1) << terminal;
+        EXPECT_EQ(occurrences(got, told), occurrences(terminal, told)) << got;
+    }
 }
 
 } // namespace

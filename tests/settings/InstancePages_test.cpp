@@ -377,6 +377,9 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
         {PARAM_CPU_AFFINITY_INPUT, "4294967295", V::Accepted, "4294967295"},
         {PARAM_CPU_AFFINITY_INPUT, "-1", V::Accepted, "18446744073709551615"},
         {PARAM_CPU_AFFINITY_INPUT, "FFFF", V::WrongType, nullptr},
+        // Above the signed range a full mask keeps its bits; past 64 bits it is all processors.
+        {PARAM_CPU_AFFINITY_INPUT, "1e19", V::Accepted, "1e19"},
+        {PARAM_CPU_AFFINITY_INPUT, "1e20", V::Clamped, "-1"},
         {PARAM_AUTOSTART_ENABLE, "7", V::Clamped, "1"},
         {PARAM_RurezPort, "70000", V::Clamped, nullptr},
         {PARAM_RurezIP, longHost.c_str(), V::Refused, nullptr},
@@ -392,6 +395,29 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
         if (c.verdict != V::Accepted) {
             EXPECT_FALSE(describeVerdict(check).empty()) << c.id;
         }
+    }
+}
+
+// The detected DPI is never taken from a file; one that is no DPI at all is said as the program
+// replaces it, a DPI the display has since replaced is no news.
+TEST_F(Pages, AFileDpiThatIsNoDpiIsSaid)
+{
+    const struct {
+        const char* value;
+        bool said;
+    } cases[] = {{"0", true}, {"-1", true}, {"NaN", true}, {"144", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        dir.write("own.ini", std::string("[Quello Tone Configuration]\r\nMain Window DPI=") + c.value + "\r\n");
+        model.messages.clear();
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("own.ini"), ID_SAVE_TOTALINI, false, -1));
+        EXPECT_EQ(text(PARAM_MainWindow_DPI), "96");
+        const std::string said = model.messages.empty() ? std::string() : model.messages.back();
+        EXPECT_EQ(said.find(std::string("[Quello Tone Configuration] Main Window DPI=\"") + c.value
+                            + "\": no value of this setting, which the program sets itself")
+                      != std::string::npos,
+                  c.said)
+            << said;
     }
 }
 

@@ -3,12 +3,14 @@
 #include "settings/PresetCatalog.h"
 #include "settings/PresetFiles.h"
 #include "settings/ValueEscaping.h"
+#include "platform/OperatorLines.h"
 #include "tests/settings/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -193,6 +195,33 @@ TEST_F(PresetCatalogTest, UnreadableFileIsListedWithEmptyTexts)
     std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling.kps"));
     catalog->rescan();
     EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Ok", ""}));
+}
+
+// A pipe or a device under a preset's name is no preset: it is not listed (a preset without
+// groups would fill the window with a line per group) and is named once, however often the
+// folder is read again.
+TEST_F(PresetCatalogTest, PipeOrDeviceUnderAPresetsNameIsNamedOnceAndNotListed)
+{
+    dir.write("ok.kps", presetText("Ok", 5));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.kps").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.kps"));
+    testing::internal::CaptureStderr();
+    catalog->rescan();
+    catalog->rescan();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Ok"}));
+    // The folder's own order: each once, in any order.
+    for (const std::string& told :
+         {"The preset file " + dir.file("pipe.kps") + " is a named pipe (FIFO), not a file; it is not listed.\n",
+          "The preset file " + dir.file("zero.kps") + " is a device, not a file; it is not listed.\n"}) {
+        const std::size_t at = err.find(told);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(told, at + 1), std::string::npos) << err;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    std::string line;
+    while (OperatorLines::process().take(line)) {
+    }
 }
 
 TEST_F(PresetCatalogTest, DisappearingFileKeepsItsRecordAndLosesItsRank)

@@ -558,6 +558,18 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
     EXPECT_EQ(err.find("more"), std::string::npos) << err;
 
+    // An unknown entry under an over-long key or section is named all the same, its name cut.
+    model.messages.clear();
+    ASSERT_TRUE(loadFile("[Rurez]\r\n" + std::string(1000000, 'k') + "=1\r\n[" + std::string(100000, 's')
+                         + "]\r\nx=1\r\n"));
+    const std::string named = shownMessages();
+    for (const std::string& entry : std::vector<std::string>{
+             "\n[Rurez] " + std::string(60, 'k') + "... (1000000 characters): not a setting of this program, ignored\n",
+             "\n[" + std::string(60, 's') + "... (100000 characters)] x: not a setting of this program, ignored\n",
+         })
+        EXPECT_NE(named.find(entry), std::string::npos) << entry << " in " << named.substr(0, 2000);
+    EXPECT_EQ(named.find("more"), std::string::npos) << named.substr(0, 2000);
+
     // Past the room of one message, the entries whose details do not fit are still named.
     std::string many = "[Rurez]\r\n";
     for (int i = 0; i < 40; ++i)

@@ -737,6 +737,33 @@ TEST_F(StandardTree, LanguageLoadTranslatesAndExportReloadsToTheSameLabels)
     EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
 }
 
+// The export says where its file went: the first folder, else the second, else that it could
+// not be written and where it was tried.
+TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
+{
+    dir.write("blocker", "a file, no folder");
+    const struct {
+        const char* what;
+        std::string first;
+        std::string second;
+        bool written;
+        std::string told;
+    } cases[] = {
+        {"first folder", dir.path(), "", true, "The language file was exported to " + dir.file("Export.kpw") + "."},
+        {"second folder", dir.file("blocker"), dir.path(), true,
+         "The language file was exported to " + dir.file("Export.kpw") + "."},
+        {"nowhere", dir.file("blocker"), "", false,
+         "The language file could not be written to " + dir.file("blocker") + "/Export.kpw."},
+        {"no folder", "", "", false, "The language file Export.kpw was not written: there is no folder to write it to."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.messages.clear();
+        EXPECT_EQ(tree->saveLanguageFile(c.first, c.second, "Export"), c.written);
+        EXPECT_EQ(model.messages, std::vector<std::string>{c.told});
+    }
+}
+
 // A language file that cannot be read takes nothing away: the texts of the language in use stay,
 // and the file and the reason are told once (standard error and the message line), not at every
 // pass that asks for the language again.

@@ -1,4 +1,5 @@
 #include "app/util/CTcpConsole.h"
+#include "platform/OperatorLines.h"
 #include "platform/PerfCounter.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,15 @@ bool closedByServer(TcpConnection& connection, int timeoutMs = 5000)
             return true;
     }
     return false;
+}
+
+// How often part stands in text.
+int occurrences(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
 }
 
 bool waitForClients(const CTcpConsole& console, int count, int timeoutMs = 5000)
@@ -133,6 +143,38 @@ TEST(CTcpConsole, ClientReceivesWhatTheProgramPrints)
     console.stop();
     std::printf("after the console\n");  // standard output works again
     std::fflush(stdout);
+}
+
+// What the program tells the operator on standard error reaches the process console's clients
+// once, its own refusals among it; a console that stopped hears nothing more.
+TEST(CTcpConsole, ClientReceivesTheLinesToldToTheOperatorOnce)
+{
+    CTcpConsole console;
+    CTcpConsole::Options options = testOptions(freeBasePort());
+    options.captureStdout = true;
+    options.maxClients = 1;
+    options.idleBeforeMakingRoomMs = 600000;
+    ASSERT_TRUE(console.start(options));
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    ASSERT_TRUE(waitForClients(console, 1));
+    testing::internal::CaptureStderr();
+    OperatorLines::process().tell("No sound device found: no sound card, and no JACK server is running.");
+    TcpConnection refused = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+    EXPECT_TRUE(closedByServer(refused));
+    const std::string got = readUntil(client, "TCP console: refused 127.0.0.1 (1 clients connected)\n");
+    console.stop();
+    OperatorLines::process().tell("after the console");
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::string line;
+    while (OperatorLines::process().take(line)) {
+    }
+
+    for (const std::string told : {"No sound device found: no sound card, and no JACK server is running.\n",
+                                   "TCP console: refused 127.0.0.1 (1 clients connected)\n"}) {
+        EXPECT_EQ(occurrences(got, told), 1) << got;
+        EXPECT_EQ(occurrences(err, told), 1) << err;
+    }
+    EXPECT_EQ(got.find("after the console"), std::string::npos) << got;
 }
 
 TEST(CTcpConsole, InputLinesReachTheConsoleInput)

@@ -259,6 +259,93 @@ TEST_F(RurezSenderTest, HostName_ResolvedOffTheChainThreadThenSent)
     EXPECT_EQ(sender->sentCount(), 2);
 }
 
+// Without a sound device no block follows the start's: the idle service takes the look-up's
+// outcome up as a block would. A host that cannot be resolved is told (once) and looked up again
+// once a second has passed; a host that resolves gets the start's data set, and nothing more goes
+// out without audio, whatever the repeat interval says.
+TEST_F(RurezSenderTest, IdleService_TakesTheLookupUpWithoutBlocks)
+{
+    const struct {
+        const char* host;
+        const char* status;  // null: the start's datagram goes out
+    } cases[] = {
+        {"nonexistent.invalid", "Could not resolve host nonexistent.invalid"},
+        {"encoder.test", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        editSettings([&](RurezSettings& s) {
+            std::strcpy(s.host, c.host);
+            s.repeatInterval = 0.0f;
+        });
+        FakeLookup lookup;
+        VazurAzeRovede::NetworkHooks hooks;
+        hooks.lookup = lookup.function();
+        std::vector<std::string> reports;
+        hooks.report = [&reports](const char* text) {
+            reports.emplace_back(text);
+            return true;
+        };
+        auto sender = makeSender(hooks);
+        sender->serviceIdle(0.0);  // before the first block: nothing to finish
+        EXPECT_EQ(*lookup.calls, 0);
+        runSilent(*sender, 1);  // the start's block asks for the look-up
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto settled = [&] { return c.status != nullptr ? !reports.empty() : sender->sentCount() > 0; };
+        while (!settled() && std::chrono::steady_clock::now() < deadline) {
+            sender->serviceIdle(0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (c.status != nullptr) {
+            EXPECT_EQ(sender->statusText(), c.status);
+            EXPECT_EQ(reports, std::vector<std::string>{c.status});
+            for (int i = 0; i < 5; ++i)
+                sender->serviceIdle(0.1);
+            EXPECT_EQ(*lookup.calls, 1) << "no retry before a second";
+            sender->serviceIdle(0.6);
+            EXPECT_EQ(*lookup.calls, 1);
+            sender->serviceIdle(0.0);  // a second has passed: the look-up is asked for again
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 lookup.calls->load() < 2 && std::chrono::steady_clock::now() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(*lookup.calls, 2);
+            EXPECT_TRUE(nothingReceived());
+        } else {
+            const auto datagram = receive();
+            ASSERT_TRUE(datagram.has_value());
+            EXPECT_EQ(*datagram, kDefaultDatagram);
+            for (int i = 0; i < 20; ++i)
+                sender->serviceIdle(1.0);
+            EXPECT_TRUE(nothingReceived()) << "no repeat without audio";
+            EXPECT_EQ(sender->sentCount(), 1);
+        }
+    }
+}
+
+// A device that comes while the main loop runs an idle step: the blocks and the idle steps take
+// the sender step in turn (the thread checker sees them share nothing else), and every datagram
+// a block sends arrives.
+TEST_F(RurezSenderTest, IdleService_AndBlocksOnTwoThreads_TakeTheSenderStepInTurn)
+{
+    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block's step
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    std::atomic<bool> done{false};
+    std::thread idle([&] {
+        while (!done.load())
+            sender->serviceIdle(0.01);
+    });
+    runSilent(*sender, 100);
+    done.store(true);
+    idle.join();
+    int received = 0;
+    while (receive(200).has_value())
+        ++received;
+    EXPECT_EQ(received + 1, sender->sentCount());
+    EXPECT_GE(received, 1);
+}
+
 TEST_F(RurezSenderTest, FailedLookup_IsShownAndRetriedOncePerSecond)
 {
     FakeLookup lookup;
@@ -311,17 +398,27 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         int32_t port;
         int openError;
         std::string status;
+        const char* host = nullptr;  // null: the receiver's address stays
     };
     const Case cases[] = {
         {"socket cannot be opened", -1, EMFILE, "Error 24 while trying to open UDP socket"},
         {"port 0", 0, 0, "Invalid port 0 (1 to 65535)"},
         {"port above 65535", 65536 + 4001, 0, "Invalid port 69537 (1 to 65535)"},
+        // Nothing to look up: said as such, not as a host of no name that could not be resolved.
+        {"empty host", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.port >= 0)
             editSettings([&](RurezSettings& s) { s.port = c.port; });
+        if (c.host != nullptr)
+            editSettings([&](RurezSettings& s) { std::strcpy(s.host, c.host); });
         VazurAzeRovede::NetworkHooks hooks;
+        int lookups = 0;
+        hooks.lookup = [&lookups](const char*, uint32_t&) {
+            ++lookups;
+            return -2;
+        };
         int sends = 0;
         hooks.send = [&sends](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
             ++sends;
@@ -334,8 +431,13 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         EXPECT_EQ(sender->statusText(), c.status);
         EXPECT_EQ(sends, 0);
         EXPECT_EQ(sender->sentCount(), 0);
+        sender.reset();
+        EXPECT_EQ(lookups, 0);
         const int port = receiverPort_;
-        editSettings([port](RurezSettings& s) { s.port = port; });
+        editSettings([port](RurezSettings& s) {
+            s.port = port;
+            std::strcpy(s.host, "127.0.0.1");
+        });
     }
 }
 

@@ -250,8 +250,9 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
     ASSERT_TRUE(dialog_->saveAsNew());
     EXPECT_FALSE(dialog_->replaceConfirmed());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(blocked), std::string::npos) << err;
-    ASSERT_FALSE(warnings.empty());
+    // Said once, as the model's message; not a second time on standard error.
+    EXPECT_EQ(err.find(blocked), std::string::npos) << err;
+    ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings.back().find(blocked), std::string::npos) << warnings.back();
     EXPECT_EQ(read(oldFile), oldText) << "the old preset is untouched";
     EXPECT_NE(listed("Evening"), nullptr);

@@ -115,6 +115,11 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
     typeInto(window, "8047", "A1gB2");
+    // The page scrolls the field it types into into view first (the message line above the
+    // page, which says that no sound device was found, leaves it at the window's lower edge):
+    // the field is measured once it is in view.
+    typeInto(window, "8527", "Hello Rurez");
+    sleepMs(500);
     MapEntry field, result;
     ASSERT_TRUE(findRect("8527", field, 5000));
     ASSERT_TRUE(findRect("13253", result, 5000));

@@ -101,6 +101,38 @@ TEST(ClipboardText, LineEndsLimitsAndFullVectors)
     EXPECT_EQ(emoji, (std::vector<int32_t> {0x1F600}));
 }
 
+// ZORVIKRUREZ_DPI takes a number above 0 (brought into the window's DPIs); anything else leaves
+// the DPI to the display, and either is said rather than done without a word.
+TEST(ForcedDpi, TakesANumberAboveZeroAndSaysWhatItDoesNotTake)
+{
+    const struct {
+        const char* text;
+        int32_t dpi;
+        const char* problem;  // part of the text; empty: none
+    } cases[] = {
+        {"144", 144, ""},
+        {" 120.4 ", 120, ""},
+        {"abc", 0, "ZORVIKRUREZ_DPI=\"abc\" is no DPI (a number above 0): the window uses the display's DPI."},
+        {"0", 0, "is no DPI"},
+        {"-96", 0, "is no DPI"},
+        {"nan", 0, "is no DPI"},
+        {"96dpi", 0, "is no DPI"},
+        {"", 0, "is no DPI"},
+        {"5000", 960, "ZORVIKRUREZ_DPI=\"5000\" is outside 48 to 960: the window uses 960 DPI."},
+        {"1e30", 960, "the window uses 960 DPI"},
+        {"10", 48, "the window uses 48 DPI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string problem;
+        EXPECT_EQ(HostWindow::forcedDpi(c.text, problem), c.dpi);
+        if (c.problem[0] == '\0')
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
 TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
 {
     EXPECT_EQ(WindowPlacement::toUnits96(301, 144), 201);

@@ -157,6 +157,32 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     EXPECT_EQ(dpiNotices(again->output()), 1) << again->output();
 }
 
+// A window started on a machine without a sound device says so on its message line, as the
+// terminal does, and the terminal hears it once.
+TEST_F(WindowTest, WithoutASoundDeviceTheMessageLineSaysSo)
+{
+    // The DPI given, so that the display's missing DPI is no later message on the line.
+    extraEnvironment_ = {"ZORVIKRUREZ_DPI=96", "JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())};
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    if (!program->waitForOutput("No sound device found: ", 10000))
+        GTEST_SKIP() << "this machine has a sound device";
+    // The map writes a text's blanks as "_".
+    const std::string key = "notice-line:No_sound_device_found:_";
+    bool shown = false;
+    for (const auto end = Clock::now() + std::chrono::milliseconds(kStartMs); !shown && Clock::now() < end;) {
+        for (const MapEntry& e : readMap())
+            shown = shown || (e.key.rfind(key, 0) == 0 && e.height > 0);
+        if (!shown)
+            sleepMs(50);
+    }
+    EXPECT_TRUE(shown) << "the message line stayed empty\n" << widgetMap();
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(occurrences(program->output(), "No sound device found: "), 1u) << program->output();
+}
+
 TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
 {
     struct Case {
@@ -172,10 +198,13 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         fs::create_directories(home);
         Child program({kProgram}, programEnvironment(home, c.display));
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(program.waitForOutput("as a console program", kStartMs)) << program.output();
-        EXPECT_NE(program.output().find(c.said), std::string::npos) << program.output();
+        EXPECT_TRUE(program.waitForOutput("is running as a console program", kStartMs)) << program.output();
         ::kill(program.pid(), SIGTERM);
         EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+        // Said once; nothing crashed, so neither an exception nor the crash restart's advice.
+        EXPECT_EQ(occurrences(program.output(), c.said), 1u) << program.output();
+        EXPECT_EQ(program.output().find("exception"), std::string::npos) << program.output();
+        EXPECT_EQ(program.output().find("Restart on crashes"), std::string::npos) << program.output();
         fs::remove_all(home);
     }
 }
