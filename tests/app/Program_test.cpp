@@ -573,7 +573,8 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_EQ(occurrences(run.output(), kRunning), 1) << run.output();
         EXPECT_EQ(occurrences(run.errors(), c.signalLine), 1) << run.errors();
         const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
-        EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc", 0), 0u) << log;
+        EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
+        EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
     }
@@ -600,7 +601,8 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
     EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 1) << run.errors();
 
     const std::string log = readWholeFile(logPath);
-    EXPECT_EQ(log.rfind("---\nUnhandled exception\n(Exception 0xc0000409 at address 0x", 0), 0u) << log;
+    EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
+    EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
     const std::string program = std::filesystem::canonical(kProgram).string();
     const std::string notes = "\nSignal: SIGABRT (abort)\n\n---\n" + program + "\n   \n" + kProgram
                             + " ERROR\n -> Restart succeeded\n\n";

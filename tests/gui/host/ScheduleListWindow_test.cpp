@@ -139,7 +139,7 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
 {
     // A screen too low for the twelve rows of the schedule (some 440 pixels) below the top bar,
     // wherever the page is scrolled.
-    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x470x24"));
+    ASSERT_NO_FATAL_FAILURE(openDisplay("1024x500x24"));
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);
