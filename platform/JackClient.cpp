@@ -81,7 +81,7 @@ int JackClient::physicalPorts(bool input) const
     const char** ports = physicalOf(client_, input);
     int count = 0;
     for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i)
-        count += JackConnectionRule::connectable(ports[i]) ? 1 : 0;
+        count += JackConnectionRule::connectable(input, ports[i]) ? 1 : 0;
     jack_free(ports);
     return count;
 }

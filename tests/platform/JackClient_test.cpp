@@ -83,8 +83,9 @@ using Names = std::vector<std::string>;
 } // namespace
 
 // The server has its own sound card (system:capture_1/2, system:playback_1/2), a sink whose
-// monitor ports are physical outputs, and a microphone that comes after them; the sink's playback
-// ports and a second playback device appear only after the program's client joined.
+// monitor ports are physical outputs, and a microphone that comes after them; a virtual source's
+// physical input, the sink's playback ports and a second playback device appear only after the
+// program's client joined.
 TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
 {
     const std::string server = "zrjoin" + std::to_string(::getpid());
@@ -100,7 +101,8 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
     FakeDevice mic;
     FakeDevice late;
-    ASSERT_TRUE(mic.open("Mic") && late.open("Late"));
+    FakeDevice virtualSource;
+    ASSERT_TRUE(mic.open("Mic") && late.open("Late") && virtualSource.open("Virtual"));
     ASSERT_TRUE(sink.add("monitor_FL", true) && sink.add("monitor_FR", true));
     ASSERT_TRUE(mic.add("capture_1", true));
 
@@ -118,11 +120,14 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
     EXPECT_TRUE(sink.waitFor("zrjoiner:out_2", {"system:playback_2"}, kConnectMs));
     EXPECT_EQ(sink.connectionsOf("Test Output:monitor_FL"), Names {});
 
-    // The sink's playback port comes a moment after the join.
+    // A virtual source's input (physical under PipeWire), then the sink's playback port come a
+    // moment after the join: the output plays into the sink, not into the source.
+    ASSERT_TRUE(virtualSource.add("input_FL", false));
     ASSERT_TRUE(sink.add("playback_FL", false));
 
     EXPECT_TRUE(sink.waitFor("zrjoiner:out_3", {"Test Output:playback_FL"}, kConnectMs))
         << "a physical port that came after the join";
+    EXPECT_EQ(sink.connectionsOf("Virtual:input_FL"), Names {});
     // The operator takes that connection off; the next device's port is connected, the taken-off
     // one is not made again.
     ASSERT_TRUE(sink.disconnect("zrjoiner:out_3", "Test Output:playback_FL"));
