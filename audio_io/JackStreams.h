@@ -66,11 +66,7 @@ public:
     bool lookForReturnedHost() override;
 
     // The client's counts, kept across the server's returns.
-    void lostPeriods(int64_t& xruns, int64_t& skipped) const override
-    {
-        xruns = client_.periodWatch().xruns();
-        skipped = client_.periodWatch().skippedPeriods();
-    }
+    LostPeriods lostPeriods() const override { return client_.periodWatch().totals(); }
 
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }

@@ -237,7 +237,13 @@ void JackClient::deactivate()
 int JackClient::processThunk(unsigned frames, void* self)
 {
     JackClient& client = *static_cast<JackClient*>(self);
-    client.periodWatch_.cycle(uint32_t(jack_last_frame_time(handle(client.client_))), uint32_t(frames));
+    jack_nframes_t startFrame = 0;
+    jack_time_t startMicros = 0;
+    jack_time_t nextMicros = 0;
+    float periodMicros = 0.0f;
+    if (jack_get_cycle_times(handle(client.client_), &startFrame, &startMicros, &nextMicros, &periodMicros) == 0
+        && periodMicros >= 1.0f)
+        client.periodWatch_.cycle(uint32_t(startFrame), uint32_t(frames), uint64_t(startMicros), uint32_t(periodMicros));
     const float* inputs[kMaxPorts];
     float* outputs[kMaxPorts];
     const int inputCount = client.inputCount_.load(std::memory_order_acquire);
