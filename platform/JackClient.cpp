@@ -52,11 +52,13 @@ bool JackClient::open(const std::string& name, std::string& error)
     lost_.store(false, std::memory_order_release);
     const char* given = jack_get_client_name(client);
     name_ = given != nullptr ? given : name;
-    sampleRate_ = int(jack_get_sample_rate(client));
-    bufferFrames_ = int(jack_get_buffer_size(client));
+    sampleRate_.store(int(jack_get_sample_rate(client)), std::memory_order_release);
+    bufferFrames_.store(int(jack_get_buffer_size(client)), std::memory_order_release);
     jack_on_shutdown(client, &JackClient::shutdownThunk, this);
     jack_set_process_callback(client, &JackClient::processThunk, this);
     jack_set_xrun_callback(client, &JackClient::xrunThunk, this);
+    jack_set_sample_rate_callback(client, &JackClient::sampleRateThunk, this);
+    jack_set_buffer_size_callback(client, &JackClient::bufferSizeThunk, this);
     jack_set_port_registration_callback(client, &JackClient::registrationThunk, this);
     return true;
 }
@@ -70,8 +72,8 @@ void JackClient::close()
     // server that has gone.
     jack_client_close(handle(client_));
     client_ = nullptr;
-    sampleRate_ = 0;
-    bufferFrames_ = 0;
+    sampleRate_.store(0, std::memory_order_release);
+    bufferFrames_.store(0, std::memory_order_release);
 }
 
 int JackClient::physicalPorts(bool input) const
@@ -262,6 +264,24 @@ int JackClient::processThunk(unsigned frames, void* self)
 int JackClient::xrunThunk(void* self)
 {
     static_cast<JackClient*>(self)->periodWatch_.xrun();
+    return 0;
+}
+
+int JackClient::sampleRateThunk(unsigned rate, void* self)
+{
+    // On the library's notification thread (PipeWire also tells the rate once at the activation):
+    // a new rate is taken, and the cycles at it start afresh, as the server may pause its graph
+    // while it changes over.
+    JackClient& client = *static_cast<JackClient*>(self);
+    const int previous = client.sampleRate_.exchange(int(rate), std::memory_order_acq_rel);
+    if (previous > 0 && rate > 0 && previous != int(rate))
+        client.periodWatch_.restart();
+    return 0;
+}
+
+int JackClient::bufferSizeThunk(unsigned frames, void* self)
+{
+    static_cast<JackClient*>(self)->bufferFrames_.store(int(frames), std::memory_order_release);
     return 0;
 }
 
