@@ -106,6 +106,8 @@ private:
     bool named_ = false;
     // The name last said (the console line at a join that got another name).
     std::string toldName_;
+    // The refusal of the environment's server name was said.
+    bool refusalTold_ = false;
     mutable std::mutex mutex_;
     JackClient client_;
     std::atomic<bool> initialized_ {false};

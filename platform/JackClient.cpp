@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/AudioLibraryMessages.h"
@@ -30,9 +32,25 @@ JackClient::~JackClient()
     close();
 }
 
+std::string JackClient::serverNameRefusal()
+{
+    const char* server = std::getenv("JACK_DEFAULT_SERVER");
+    const std::size_t length = server != nullptr ? std::strlen(server) : 0;
+    if (length <= kMaxServerName)
+        return {};
+    return "JACK_DEFAULT_SERVER names a server of " + std::to_string(length)
+           + " characters, more than the JACK library takes (" + std::to_string(kMaxServerName)
+           + "): the program runs without JACK";
+}
+
 bool JackClient::open(const std::string& name, std::string& error)
 {
     close();
+    // The library reads the name itself and has no room for a long one: it is not asked at all.
+    if (std::string refusal = serverNameRefusal(); !refusal.empty()) {
+        error = refusal;
+        return false;
+    }
     // Looking for the server: what the library says when there is none belongs to the look; the
     // client reports the failure through its own result.
     AudioLibraryMessages::route();

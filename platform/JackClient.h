@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,9 @@ public:
     static constexpr int kMaxPorts = JackConnectionRule::kMaxPorts;
     // How long after an activation physical ports that appear are still connected by the rule.
     static constexpr int kJoinMs = 10000;
+    // The longest server name (JACK_DEFAULT_SERVER) the JACK library takes: JACK2 copies it into
+    // a buffer of its own of 256 bytes and overruns its stack with a longer one.
+    static constexpr std::size_t kMaxServerName = 255;
 
     // The process function: planar buffers of `frames` frames, inputCount input ports (read only)
     // and outputCount output ports (to be written). user is the pointer given to activate().
@@ -48,8 +52,11 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     // Opens the client under name (the server may append a number when the name is taken); false
-    // with the reason in error when no server answers.
+    // with the reason in error when no server answers, or when the environment names a server
+    // that the library cannot take (serverNameRefusal(); the library is then not asked).
     bool open(const std::string& name, std::string& error);
+    // Why the server name in the environment is not asked for (one line), empty when it is.
+    static std::string serverNameRefusal();
     // Deactivates and closes the client; safe after the server went away.
     void close();
     bool isOpen() const { return client_ != nullptr; }

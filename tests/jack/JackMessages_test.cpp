@@ -1,9 +1,10 @@
 // What reaches the console of the JACK library's own: its notes at a server's outage only when the
-// sound libraries' messages are asked for.
+// sound libraries' messages are asked for, and no call at all with a server name it cannot take.
 
 #include "tests/app/ProgramRun.h"
 #include "tests/jack/JackServer.h"
 #include "tests/jack/JackToneClient.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -71,5 +72,31 @@ TEST(JackMessages, TheLibrarysLinesAtAnOutageAreWrittenOnlyWhenAskedFor)
             EXPECT_NE(run.errors().find("JACK: "), std::string::npos) << run.errors();
         else
             EXPECT_EQ(run.errors().find("JACK: "), std::string::npos) << run.errors();
+    }
+}
+
+// JACK2's library copies the server name into a buffer of its own: a longer one smashed its stack
+// (300 characters) or crashed the program (5000). Such a name is refused in one line, and the
+// program runs on as without a server, looking for none.
+TEST(JackMessages, AServerNameTheLibraryCannotTakeIsRefusedInOneLine)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    for (const std::size_t length : {std::size_t(300), std::size_t(5000)}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        // Set in this process, as the program takes its environment (other tests set a name too).
+        const EnvironmentOverride server("JACK_DEFAULT_SERVER", std::string(length, 'z'));
+        TempFolder home;
+        ProgramRun run({}, home.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        // The look for a server every second, a few times over.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
+        const std::string refusal = "JACK_DEFAULT_SERVER names a server of " + std::to_string(length)
+                                    + " characters, more than the JACK library takes (255): the program runs "
+                                      "without JACK.";
+        EXPECT_EQ(occurrences(run.errors(), refusal), 1) << run.errors();
     }
 }
