@@ -257,7 +257,8 @@ void AudioRoad::tellServerRate(int32_t rate)
         return;
     if (knownServerRate_ > 0 && rate != knownServerRate_) {
         char text[160];
-        std::snprintf(text, sizeof text, "The JACK server's sample rate changed from %d Hz to %d Hz: the processing follows it",
+        std::snprintf(text, sizeof text,
+                      "The JACK server's sample rate changed from %d Hz to %d Hz: the processing follows it",
                       int(knownServerRate_), int(rate));
         MessageChannel::process().postNotice(text);
     }

@@ -263,7 +263,8 @@ int JackClient::processThunk(unsigned frames, void* self)
     float periodMicros = 0.0f;
     if (jack_get_cycle_times(handle(client.client_), &startFrame, &startMicros, &nextMicros, &periodMicros) == 0
         && periodMicros >= 1.0f)
-        client.periodWatch_.cycle(uint32_t(startFrame), uint32_t(frames), uint64_t(startMicros), uint32_t(periodMicros));
+        client.periodWatch_.cycle(uint32_t(startFrame), uint32_t(frames), uint64_t(startMicros),
+                                  uint32_t(periodMicros));
     const float* inputs[kMaxPorts];
     float* outputs[kMaxPorts];
     const int inputCount = client.inputCount_.load(std::memory_order_acquire);

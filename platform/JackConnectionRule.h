@@ -11,9 +11,10 @@
 // output among it. On the other side only ports that play out are playback ports (a sink's
 // "<sink>:playback_FL", JACK2's "system:playback_1"): PipeWire also marks the inputs of a virtual
 // source ("<source>:input_FL") physical, and what goes into them comes out of the source's
-// capture ports, which an operator patches into the program's inputs. Each port is given its connection once per join, whenever its physical port
-// is there (at the join or later, as a session manager makes the ports of its devices): a
-// connection that the operator took off is never made again.
+// capture ports, which an operator patches into the program's inputs. Each port is given its
+// connection once per join, whenever its physical port is there (at the join or later, as a
+// session manager makes the ports of its devices): a connection that the operator took off is
+// never made again.
 //
 // Threads: one thread at a time (the client's owner orders the calls).
 class JackConnectionRule {

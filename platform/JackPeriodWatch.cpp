@@ -18,7 +18,8 @@ void JackPeriodWatch::cycle(uint32_t startFrame, uint32_t frames, uint64_t start
         // 2^32: the difference in unsigned arithmetic is the true one.
         const uint64_t expectedFrames = moved * lastFrames_ / period;
         const uint64_t movedFrames = uint32_t(startFrame - lastStartFrame_);
-        const uint64_t apart = movedFrames > expectedFrames ? movedFrames - expectedFrames : expectedFrames - movedFrames;
+        const uint64_t apart =
+            movedFrames > expectedFrames ? movedFrames - expectedFrames : expectedFrames - movedFrames;
         // Both clocks went on alike (within half a period, and a thousandth for a server's period
         // length given in whole microseconds over a long stall): the periods between were lost.
         // Otherwise the client was moved to another clock (PipeWire moves it to the driver of a

@@ -36,8 +36,6 @@ public:
     // The server reported an xrun.
     void xrun();
 
-    int64_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
-    int64_t skippedPeriods() const { return skipped_.load(std::memory_order_relaxed); }
     Totals totals() const;
 
 private:

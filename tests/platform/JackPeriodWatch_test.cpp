@@ -53,18 +53,27 @@ TEST(JackPeriodWatch, CountsThePeriodsThatPassedWithoutACallAndTheirAudio)
         {"a stall of about 4 s", {at(0), at(188), at(189)}, 187},
         // An hour at 48 kHz, whose period the server gives in whole microseconds.
         {"a stall of an hour", {at(0), {172800000, kFrames, 3600000000, kPeriod}}, 168752},
-        {"cycles a little late or early", {at(0), {kFrames + 3, kFrames, kPeriod + 3000, kPeriod}, {2 * kFrames - 2, kFrames, 2 * kPeriod - 4000, kPeriod}}, 0},
+        {"cycles a little late or early",
+         {at(0), {kFrames + 3, kFrames, kPeriod + 3000, kPeriod}, {2 * kFrames - 2, kFrames, 2 * kPeriod - 4000, kPeriod}},
+         0},
         {"the frame time wraps", {at(0, 0xFFFFFC00u), at(1, 0xFFFFFC00u), at(2, 0xFFFFFC00u)}, 0},
         {"a miss across the wrap", {at(0, 0xFFFFFC00u), at(2, 0xFFFFFC00u)}, 1},
         {"clocks that went back", {at(900), at(0), at(1)}, 0},
         {"a new rate and period",
-         {at(0), {kFrames, kShortFrames, kPeriod, kShortPeriod}, {kFrames + kShortFrames, kShortFrames, kPeriod + kShortPeriod, kShortPeriod}},
+         {at(0),
+          {kFrames, kShortFrames, kPeriod, kShortPeriod},
+          {kFrames + kShortFrames, kShortFrames, kPeriod + kShortPeriod, kShortPeriod}},
          0},
         {"a miss after a new period",
-         {at(0), {kFrames, kShortFrames, kPeriod, kShortPeriod}, {kFrames + 3 * kShortFrames, kShortFrames, kPeriod + 3 * kShortPeriod, kShortPeriod}},
+         {at(0),
+          {kFrames, kShortFrames, kPeriod, kShortPeriod},
+          {kFrames + 3 * kShortFrames, kShortFrames, kPeriod + 3 * kShortPeriod, kShortPeriod}},
          2},
         {"moved to a driver that ran 3 minutes longer, a period and a half later",
-         {at(0), at(1), {kFrames + 8640000, kFrames, kPeriod + 33580, kPeriod}, {2 * kFrames + 8640000, kFrames, 2 * kPeriod + 33580, kPeriod}},
+         {at(0),
+          at(1),
+          {kFrames + 8640000, kFrames, kPeriod + 33580, kPeriod},
+          {2 * kFrames + 8640000, kFrames, 2 * kPeriod + 33580, kPeriod}},
          0},
         {"moved to a driver that started later", {at(0, 500000), at(1, 500000), {3 * kFrames, kFrames, 3 * kPeriod, kPeriod}}, 0},
     };
@@ -83,7 +92,7 @@ TEST(JackPeriodWatch, AStopOfTheClientIsNoLossAndTheCountsStay)
     JackPeriodWatch watch;
     after(watch, {at(0), at(2)});
     watch.xrun();
-    ASSERT_EQ(watch.skippedPeriods(), 1);
+    ASSERT_EQ(watch.totals().skipped, 1);
     // Deactivated and activated again ten seconds later (or told of a new rate).
     watch.restart();
     const JackPeriodWatch::Totals totals = after(watch, {at(470), at(471)});
@@ -104,5 +113,5 @@ TEST(JackPeriodWatch, TheProcessCallsTouchNoHeap)
     watch.xrun();
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
-    EXPECT_GT(watch.skippedPeriods(), 0);
+    EXPECT_GT(watch.totals().skipped, 0);
 }
