@@ -9,6 +9,7 @@
 #include "audio_io/JackStreams.h"
 #include "audio_io/SoundCardEngine.h"
 #include "audio_io/StreamDevice.h"
+#include "core/MessageChannel.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -219,7 +220,9 @@ void AudioRoad::applySettings(PageLiveValues& live)
         // conflict then, so no I/O shows an error for it.
         const int32_t server = serverRateFor(settings);
         followedRate_.store(server, std::memory_order_release);
-        serverRate_.store(jackServerRate(settings.io[kKindInput]), std::memory_order_release);
+        const int32_t serverNow = jackServerRate(settings.io[kKindInput]);
+        serverRate_.store(serverNow, std::memory_order_release);
+        tellServerRate(serverNow);
         const int32_t rate = server > 0 ? server : settings.io[kKindInput].sampleRate;
         {
             std::lock_guard<std::mutex> lock(inputMutex_);
@@ -244,6 +247,22 @@ void AudioRoad::applySettings(PageLiveValues& live)
         if (processor != nullptr)
             noteAppliedOutputs(processor->ioHub(), settings);
     }
+}
+
+void AudioRoad::tellServerRate(int32_t rate)
+{
+    // While no server answers the rate last known stays: a server that comes back at another
+    // rate has changed it as much as one that changed it while the program ran.
+    if (rate <= 0)
+        return;
+    if (knownServerRate_ > 0 && rate != knownServerRate_) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The JACK server's sample rate changed from %d Hz to %d Hz: the processing follows it",
+                      int(knownServerRate_), int(rate));
+        MessageChannel::process().postNotice(text);
+    }
+    knownServerRate_ = rate;
 }
 
 void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)

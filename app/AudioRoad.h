@@ -209,6 +209,9 @@ private:
     // The rate the I/Os were last configured at (the server's or the settings').
     int32_t appliedRate_ = 0;
     bool inputApplied_ = false;
+    // The JACK server's rate as last known (0: never known); a new one is told once.
+    int32_t knownServerRate_ = 0;
+    void tellServerRate(int32_t rate);
     // The rate of the JACK server behind the input's device; 0 when it is no JACK device or no
     // server answers.
     int32_t jackServerRate(const IoConfig& input) const;

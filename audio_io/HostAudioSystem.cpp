@@ -162,12 +162,13 @@ bool HostAudioSystem::closesWithoutHost(void* stream) const
            && static_cast<Stream*>(stream)->owner->closesWithoutHost(static_cast<Stream*>(stream)->inner);
 }
 
-void HostAudioSystem::lostPeriods(int64_t& xruns, int64_t& skipped) const
+PortAudioApi::LostPeriods HostAudioSystem::lostPeriods() const
 {
-    int64_t firstXruns = 0;
-    int64_t firstSkipped = 0;
-    first_.lostPeriods(firstXruns, firstSkipped);
-    second_.lostPeriods(xruns, skipped);
-    xruns += firstXruns;
-    skipped += firstSkipped;
+    const LostPeriods first = first_.lostPeriods();
+    LostPeriods sum = second_.lostPeriods();
+    sum.xruns += first.xruns;
+    sum.skipped += first.skipped;
+    sum.xrunMicros += first.xrunMicros;
+    sum.skippedMicros += first.skippedMicros;
+    return sum;
 }

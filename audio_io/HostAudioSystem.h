@@ -41,7 +41,7 @@ public:
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override;
     // The two libraries' counts added.
-    void lostPeriods(int64_t& xruns, int64_t& skipped) const override;
+    LostPeriods lostPeriods() const override;
 
 private:
     // A stream of one of the libraries.

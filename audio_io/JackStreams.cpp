@@ -30,8 +30,19 @@ bool JackStreams::joinLocked()
         present_ = true;
     else
         present_ = client_.open(wantedName_, hostError_);
-    if (!present_)
+    if (!present_) {
+        // A server name the library cannot take is refused without asking it; said once, as the
+        // look for a server is repeated every second.
+        if (!refusalTold_) {
+            const std::string refusal = JackClient::serverNameRefusal();
+            if (!refusal.empty()) {
+                std::fprintf(stderr, "%s.\n", refusal.c_str());
+                std::fflush(stderr);
+                refusalTold_ = true;
+            }
+        }
         return false;
+    }
     physicalInputs_ = client_.physicalPorts(true);
     physicalOutputs_ = client_.physicalPorts(false);
     hostError_.clear();

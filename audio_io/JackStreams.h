@@ -66,11 +66,7 @@ public:
     bool lookForReturnedHost() override;
 
     // The client's counts, kept across the server's returns.
-    void lostPeriods(int64_t& xruns, int64_t& skipped) const override
-    {
-        xruns = client_.periodWatch().xruns();
-        skipped = client_.periodWatch().skippedPeriods();
-    }
+    LostPeriods lostPeriods() const override { return client_.periodWatch().totals(); }
 
     // The server dropped the client since the last initialisation.
     bool serverLost() const { return client_.lost(); }
@@ -110,6 +106,8 @@ private:
     bool named_ = false;
     // The name last said (the console line at a join that got another name).
     std::string toldName_;
+    // The refusal of the environment's server name was said.
+    bool refusalTold_ = false;
     mutable std::mutex mutex_;
     JackClient client_;
     std::atomic<bool> initialized_ {false};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JackPeriodWatch.h"
+
 #include <cstdint>
 #include <string>
 
@@ -126,13 +128,10 @@ public:
         return false;
     }
     // What the host's road lost so far (totals that only grow): the xruns its server reported and
-    // the periods that passed without a call back. 0 for hosts that do not count them. Any
-    // thread; never waits.
-    virtual void lostPeriods(int64_t& xruns, int64_t& skipped) const
-    {
-        xruns = 0;
-        skipped = 0;
-    }
+    // the periods that passed without a call back, with the audio each stood for. Nothing for
+    // hosts that do not count them. Any thread; never waits.
+    using LostPeriods = JackPeriodWatch::Totals;
+    virtual LostPeriods lostPeriods() const { return {}; }
     // The library's text of an error code, and the host API's text of its last error.
     virtual std::string errorText(int code) const = 0;
     virtual std::string hostErrorText() const = 0;

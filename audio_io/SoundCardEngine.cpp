@@ -371,17 +371,16 @@ void SoundCardEngine::overseerPass(int elapsedMs)
 
 void SoundCardEngine::reportDropouts()
 {
-    int64_t xruns = 0;
-    int64_t skipped = 0;
-    api_.lostPeriods(xruns, skipped);
     const int64_t now = msClock != nullptr ? msClock() : processClockMs();
-    switch (dropouts_.update(xruns, skipped, droppedBlocks(), now)) {
+    switch (dropouts_.update(api_.lostPeriods(), droppedBlocks(), now)) {
     case DropoutReport::Tell::Began:
         MessageChannel::process().postWarning(DropoutReport::beganText(dropouts_.lost(), dropouts_.lostBlocks()).c_str());
         break;
     case DropoutReport::Tell::Ended:
         MessageChannel::process().postNotice(
-            DropoutReport::endedText(dropouts_.lost(), dropouts_.lostBlocks(), dropouts_.lastedMs()).c_str());
+            DropoutReport::endedText(dropouts_.lost(), dropouts_.lostMicros(), dropouts_.lostBlocks(),
+                                     dropouts_.lastedMs())
+                .c_str());
         break;
     case DropoutReport::Tell::Nothing:
         break;

@@ -146,6 +146,10 @@ void AudioLibraryMessages::fromAlsa(const char* file, int line, const char* func
 
 void AudioLibraryMessages::fromJack(const char* text)
 {
+    // Outside a scan libjack speaks when its server goes away ("Cannot read socket fd", "Server
+    // is not running", ...), which the program tells itself: written only when all are asked for.
+    if (probes.load(std::memory_order_acquire) == 0 && !showAll())
+        return;
     char buffer[768];
     std::snprintf(buffer, sizeof buffer, "JACK: %s", text != nullptr ? text : "");
     take(buffer);

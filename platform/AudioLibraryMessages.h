@@ -11,10 +11,13 @@
 // - while a Probe lives (a device scan, a look for the JACK server), they are the answers of
 //   the scan: they are counted and kept back, and a scan that finds no device at all says so in
 //   one line (noDeviceFound);
-// - at any other time they come from a device in use: each is written to standard error at once
-//   as one line, ALSA's as ALSA writes them ("ALSA lib file:line:(function) text"), libjack's
-//   after "JACK: ".
-// With ZORVIKRUREZ_AUDIO_MESSAGES=1 in the environment every message is written as it comes.
+// - at any other time ALSA's come from a device in use: each is written to standard error at
+//   once as one line, as ALSA writes them ("ALSA lib file:line:(function) text"). libjack's at
+//   such a time are its notes on a server that went away or a call that failed ("Cannot read
+//   socket fd", "Server is not running"), which the program tells in its own words: they are
+//   not written.
+// With ZORVIKRUREZ_AUDIO_MESSAGES=1 in the environment every message is written as it comes,
+// libjack's after "JACK: ".
 //
 // The handlers take no lock and allocate nothing outside a probe: ALSA calls them from the
 // stream threads too.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/AudioLibraryMessages.h"
@@ -30,9 +32,25 @@ JackClient::~JackClient()
     close();
 }
 
+std::string JackClient::serverNameRefusal()
+{
+    const char* server = std::getenv("JACK_DEFAULT_SERVER");
+    const std::size_t length = server != nullptr ? std::strlen(server) : 0;
+    if (length <= kMaxServerName)
+        return {};
+    return "JACK_DEFAULT_SERVER names a server of " + std::to_string(length)
+           + " characters, more than the JACK library takes (" + std::to_string(kMaxServerName)
+           + "): the program runs without JACK";
+}
+
 bool JackClient::open(const std::string& name, std::string& error)
 {
     close();
+    // The library reads the name itself and has no room for a long one: it is not asked at all.
+    if (std::string refusal = serverNameRefusal(); !refusal.empty()) {
+        error = refusal;
+        return false;
+    }
     // Looking for the server: what the library says when there is none belongs to the look; the
     // client reports the failure through its own result.
     AudioLibraryMessages::route();
@@ -52,11 +70,13 @@ bool JackClient::open(const std::string& name, std::string& error)
     lost_.store(false, std::memory_order_release);
     const char* given = jack_get_client_name(client);
     name_ = given != nullptr ? given : name;
-    sampleRate_ = int(jack_get_sample_rate(client));
-    bufferFrames_ = int(jack_get_buffer_size(client));
+    sampleRate_.store(int(jack_get_sample_rate(client)), std::memory_order_release);
+    bufferFrames_.store(int(jack_get_buffer_size(client)), std::memory_order_release);
     jack_on_shutdown(client, &JackClient::shutdownThunk, this);
     jack_set_process_callback(client, &JackClient::processThunk, this);
     jack_set_xrun_callback(client, &JackClient::xrunThunk, this);
+    jack_set_sample_rate_callback(client, &JackClient::sampleRateThunk, this);
+    jack_set_buffer_size_callback(client, &JackClient::bufferSizeThunk, this);
     jack_set_port_registration_callback(client, &JackClient::registrationThunk, this);
     return true;
 }
@@ -70,8 +90,8 @@ void JackClient::close()
     // server that has gone.
     jack_client_close(handle(client_));
     client_ = nullptr;
-    sampleRate_ = 0;
-    bufferFrames_ = 0;
+    sampleRate_.store(0, std::memory_order_release);
+    bufferFrames_.store(0, std::memory_order_release);
 }
 
 int JackClient::physicalPorts(bool input) const
@@ -81,7 +101,7 @@ int JackClient::physicalPorts(bool input) const
     const char** ports = physicalOf(client_, input);
     int count = 0;
     for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i)
-        count += JackConnectionRule::connectable(ports[i]) ? 1 : 0;
+        count += JackConnectionRule::connectable(input, ports[i]) ? 1 : 0;
     jack_free(ports);
     return count;
 }
@@ -237,7 +257,14 @@ void JackClient::deactivate()
 int JackClient::processThunk(unsigned frames, void* self)
 {
     JackClient& client = *static_cast<JackClient*>(self);
-    client.periodWatch_.cycle(uint32_t(jack_last_frame_time(handle(client.client_))), uint32_t(frames));
+    jack_nframes_t startFrame = 0;
+    jack_time_t startMicros = 0;
+    jack_time_t nextMicros = 0;
+    float periodMicros = 0.0f;
+    if (jack_get_cycle_times(handle(client.client_), &startFrame, &startMicros, &nextMicros, &periodMicros) == 0
+        && periodMicros >= 1.0f)
+        client.periodWatch_.cycle(uint32_t(startFrame), uint32_t(frames), uint64_t(startMicros),
+                                  uint32_t(periodMicros));
     const float* inputs[kMaxPorts];
     float* outputs[kMaxPorts];
     const int inputCount = client.inputCount_.load(std::memory_order_acquire);
@@ -256,6 +283,24 @@ int JackClient::processThunk(unsigned frames, void* self)
 int JackClient::xrunThunk(void* self)
 {
     static_cast<JackClient*>(self)->periodWatch_.xrun();
+    return 0;
+}
+
+int JackClient::sampleRateThunk(unsigned rate, void* self)
+{
+    // On the library's notification thread (PipeWire also tells the rate once at the activation):
+    // a new rate is taken, and the cycles at it start afresh, as the server may pause its graph
+    // while it changes over.
+    JackClient& client = *static_cast<JackClient*>(self);
+    const int previous = client.sampleRate_.exchange(int(rate), std::memory_order_acq_rel);
+    if (previous > 0 && rate > 0 && previous != int(rate))
+        client.periodWatch_.restart();
+    return 0;
+}
+
+int JackClient::bufferSizeThunk(unsigned frames, void* self)
+{
+    static_cast<JackClient*>(self)->bufferFrames_.store(int(frames), std::memory_order_release);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,14 +25,21 @@
 // come, once. The server tells of new ports on its notification thread; the connections are made
 // on a thread of the client's own, which lives for that time.
 //
+// The server may change its rate and period while the client runs (PipeWire does, when a desktop
+// forces another rate): the client takes them as the server tells them, so that whoever runs at
+// the rate sees that it moved, and the cycles after a new rate start afresh.
+//
 // Threads: open, close, addPorts, activate and deactivate on one control thread; the process
-// function on the server's thread; lost() from any thread.
+// function on the server's thread; lost(), sampleRate() and bufferFrames() from any thread.
 class JackClient {
 public:
     // Ports per direction.
     static constexpr int kMaxPorts = JackConnectionRule::kMaxPorts;
     // How long after an activation physical ports that appear are still connected by the rule.
     static constexpr int kJoinMs = 10000;
+    // The longest server name (JACK_DEFAULT_SERVER) the JACK library takes: JACK2 copies it into
+    // a buffer of its own of 256 bytes and overruns its stack with a longer one.
+    static constexpr std::size_t kMaxServerName = 255;
 
     // The process function: planar buffers of `frames` frames, inputCount input ports (read only)
     // and outputCount output ports (to be written). user is the pointer given to activate().
@@ -44,14 +52,17 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     // Opens the client under name (the server may append a number when the name is taken); false
-    // with the reason in error when no server answers.
+    // with the reason in error when no server answers, or when the environment names a server
+    // that the library cannot take (serverNameRefusal(); the library is then not asked).
     bool open(const std::string& name, std::string& error);
+    // Why the server name in the environment is not asked for (one line), empty when it is.
+    static std::string serverNameRefusal();
     // Deactivates and closes the client; safe after the server went away.
     void close();
     bool isOpen() const { return client_ != nullptr; }
-    // The server's sample rate and period in frames (0 while closed).
-    int sampleRate() const { return sampleRate_; }
-    int bufferFrames() const { return bufferFrames_; }
+    // The server's sample rate and period in frames, as it told them last (0 while closed).
+    int sampleRate() const { return sampleRate_.load(std::memory_order_acquire); }
+    int bufferFrames() const { return bufferFrames_.load(std::memory_order_acquire); }
     // The name the server gave the client.
     const std::string& name() const { return name_; }
     // The server's physical capture (input = true) or playback ports that the rule connects to.
@@ -80,6 +91,10 @@ private:
     static void shutdownThunk(void* self);
     static int xrunThunk(void* self);
     static void registrationThunk(unsigned port, int registered, void* self);
+    static int sampleRateThunk(unsigned rate, void* self);
+    static int bufferSizeThunk(unsigned frames, void* self);
+    // The server's callbacks, which a test drives without a server.
+    friend struct JackClientProbe;
     // Makes the connections that the rule has due now.
     void connectDue();
     // The thread that connects the physical ports that appear after an activation.
@@ -92,8 +107,8 @@ private:
 
     void* client_ = nullptr;
     std::string name_;
-    int sampleRate_ = 0;
-    int bufferFrames_ = 0;
+    std::atomic<int> sampleRate_ {0};
+    std::atomic<int> bufferFrames_ {0};
     bool active_ = false;
     ProcessFn fn_ = nullptr;
     void* user_ = nullptr;

@@ -3,14 +3,26 @@
 namespace {
 
 constexpr std::string_view kMonitorPrefix = "monitor_";
+constexpr std::string_view kPlaybackPrefix = "playback_";
+
+// Whether the port's own name (what follows the last colon of "client:port") begins with prefix.
+bool shortNameBegins(std::string_view port, std::string_view prefix)
+{
+    const std::size_t colon = port.rfind(':');
+    const std::string_view shortName = colon == std::string_view::npos ? port : port.substr(colon + 1);
+    return shortName.substr(0, prefix.size()) == prefix;
+}
 
 } // namespace
 
 bool JackConnectionRule::isMonitor(std::string_view port)
 {
-    const std::size_t colon = port.rfind(':');
-    const std::string_view shortName = colon == std::string_view::npos ? port : port.substr(colon + 1);
-    return shortName.substr(0, kMonitorPrefix.size()) == kMonitorPrefix;
+    return shortNameBegins(port, kMonitorPrefix);
+}
+
+bool JackConnectionRule::isPlayback(std::string_view port)
+{
+    return shortNameBegins(port, kPlaybackPrefix);
 }
 
 void JackConnectionRule::begin()
@@ -25,7 +37,7 @@ const char* JackConnectionRule::due(bool input, int index, const char* const* ph
         return nullptr;
     int number = 0;
     for (const char* const* port = physical; *port != nullptr; ++port) {
-        if (!connectable(*port))
+        if (!connectable(input, *port))
             continue;
         if (number++ == index) {
             settled_[input ? 1 : 0].set(std::size_t(index));

@@ -8,9 +8,13 @@
 // Nth playback port, counting only the ports that stand for the machine's own inputs and outputs.
 // A monitor of a sink (under PipeWire an output port of the sink's node, "<sink>:monitor_FL" and
 // so on) is not a capture port: it carries what is played into the sink, the program's own
-// output among it. Each port is given its connection once per join, whenever its physical port
-// is there (at the join or later, as a session manager makes the ports of its devices): a
-// connection that the operator took off is never made again.
+// output among it. On the other side only ports that play out are playback ports (a sink's
+// "<sink>:playback_FL", JACK2's "system:playback_1"): PipeWire also marks the inputs of a virtual
+// source ("<source>:input_FL") physical, and what goes into them comes out of the source's
+// capture ports, which an operator patches into the program's inputs. Each port is given its
+// connection once per join, whenever its physical port is there (at the join or later, as a
+// session manager makes the ports of its devices): a connection that the operator took off is
+// never made again.
 //
 // Threads: one thread at a time (the client's owner orders the calls).
 class JackConnectionRule {
@@ -20,8 +24,11 @@ public:
 
     // Whether a port, by its full name ("client:port"), is the monitor of a sink.
     static bool isMonitor(std::string_view port);
-    // Whether the rule connects ports to or from the port (given that it is physical).
-    static bool connectable(std::string_view port) { return !isMonitor(port); }
+    // Whether a port, by its full name, plays out ("playback_..."): a sink's or a sound card's.
+    static bool isPlayback(std::string_view port);
+    // Whether the rule connects the program's ports of a direction (input = true: from the port,
+    // a capture port of the server's) to or from the port, given that it is physical.
+    static bool connectable(bool input, std::string_view port) { return input ? !isMonitor(port) : isPlayback(port); }
 
     // A new join: no port has had its connection yet.
     void begin();

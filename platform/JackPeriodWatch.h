@@ -4,28 +4,49 @@
 #include <cstdint>
 
 // Counts what a JACK client's road lost: the server's xrun notifications, and the periods that
-// went by without a process call (the server's frame time moved on by more than one period
-// between two calls). The totals only grow; whoever tells them compares them with earlier ones.
+// went by without a process call, with the audio they stood for. Periods went by when the start
+// of a process call's period lies more than one period after the start of the call before it on
+// the server's clock of microseconds, and its frame count moved on as far. The frame count alone
+// is no measure: PipeWire moves a client from one driver to another (as it is linked to a device
+// or a device goes) and each driver counts its frames from its own start, so that the count jumps
+// by how long that driver has run, while the time between the two cycles is the usual one or a
+// little more. Where the two clocks disagree the client is on a new clock, and nothing was lost.
+// The totals only grow; whoever tells them compares them with earlier ones.
 //
 // Threads: cycle() on the server's real-time thread (no allocation, no lock, no wait); xrun() on
-// the thread the library notifies on; restart() on the control thread while no cycle runs;
-// the totals from any thread.
+// the thread the library notifies on; restart() on the control thread or the library's
+// notification thread (an atomic flag the next cycle reads); the totals from any thread.
 class JackPeriodWatch {
 public:
-    // The next cycle starts afresh: the time between a deactivation and the next cycle is no loss.
-    void restart() { fresh_.store(true, std::memory_order_release); }
-    // One process call: the frame time at the start of its period and the period's frames.
-    void cycle(uint32_t frameTime, uint32_t frames);
-    // The server reported an xrun.
-    void xrun() { xruns_.fetch_add(1, std::memory_order_relaxed); }
+    // What was lost so far: counts, and the microseconds of audio they stood for (an xrun is one
+    // period of the length in force when it came).
+    struct Totals {
+        int64_t xruns = 0;
+        int64_t skipped = 0;
+        int64_t xrunMicros = 0;
+        int64_t skippedMicros = 0;
+    };
 
-    int64_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
-    int64_t skippedPeriods() const { return skipped_.load(std::memory_order_relaxed); }
+    // The next cycle starts afresh: the time between a deactivation (or a new rate) and the next
+    // cycle is no loss.
+    void restart() { fresh_.store(true, std::memory_order_release); }
+    // One process call: the frame time at the start of its period and its frames, when the
+    // period began and how long a period now lasts (microseconds).
+    void cycle(uint32_t startFrame, uint32_t frames, uint64_t startMicros, uint32_t periodMicros);
+    // The server reported an xrun.
+    void xrun();
+
+    Totals totals() const;
 
 private:
     std::atomic<bool> fresh_ {true};
-    uint32_t lastFrameTime_ = 0;
+    uint32_t lastStartFrame_ = 0;
     uint32_t lastFrames_ = 0;
+    uint64_t lastStart_ = 0;
+    // The period length of the last cycle; read by xrun() on another thread.
+    std::atomic<uint32_t> lastPeriod_ {0};
     std::atomic<int64_t> xruns_ {0};
     std::atomic<int64_t> skipped_ {0};
+    std::atomic<int64_t> xrunMicros_ {0};
+    std::atomic<int64_t> skippedMicros_ {0};
 };

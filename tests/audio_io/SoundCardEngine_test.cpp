@@ -699,7 +699,7 @@ TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
         gClockMs += 1000;
         engine.overseerPass(10);
     }
-    EXPECT_EQ(MessageChannel::process().text(), "Audio dropouts ended: 3 blocks lost in 1 s");
+    EXPECT_EQ(MessageChannel::process().text(), "Audio dropouts ended: 3 blocks lost in 1.0 s");
     // A quiet road says nothing more.
     MessageChannel::process().clearPending();
     for (int i = 0; i < 20; ++i) {

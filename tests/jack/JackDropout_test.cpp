@@ -1,7 +1,8 @@
 // Lost audio is told: a foreign client on the program's JACK server that stops (SIGSTOP) makes the
-// server report xruns to every client; the program tells the episode once, with its count, and its
-// end with the count and how long it lasted.
+// server report xruns to every client, and the program itself may stall; the program tells the
+// episode once, with its count, and its end with the count, the audio lost and how long it lasted.
 
+#include "audio_io/DropoutReport.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/jack/JackServer.h"
 #include "tests/jack/JackToneClient.h"
@@ -105,4 +106,47 @@ TEST(JackDropout, AForeignClientThatStopsIsToldAsOneEpisodeOfDropouts)
     EXPECT_EQ(said.find("Audio dropouts: ", began + 1) > ended, true) << "a second beginning before the end\n" << said;
     EXPECT_NE(said.find(" JACK period", ended), std::string::npos) << said;
     EXPECT_NE(said.find(" lost in ", ended), std::string::npos) << said;
+}
+
+// The program itself stalls (SIGSTOP) for three seconds: the server runs on without it, and once it
+// runs again the episode is told with the audio it lost and how long it lasted, numbers that
+// agree (not "lost in 1 s" for a stall of seconds).
+TEST(JackDropout, AStallOfTheProgramIsToldWithTheAudioItLostAndHowLongItLasted)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrstall" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+    JackServer jack(server);
+    JackToneClient client;
+    if (!client.openWhen("rurezstall", [&] { return jack.running(); }))
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+
+    TempFolder home;
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.signal(SIGCONT);
+    ASSERT_TRUE(run.waitForOutput("Audio dropouts ended: ", 30000)) << run.output() << run.errors();
+    ASSERT_TRUE(run.waitForOutput(" s\n", 1000)) << run.output();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+
+    const std::string said = run.output();
+    const std::size_t ended = said.find("Audio dropouts ended: ");
+    const std::size_t audioAt = said.find(" s of audio) lost in ", ended);
+    ASSERT_NE(audioAt, std::string::npos) << said;
+    const double audio = std::strtod(said.c_str() + said.rfind('(', audioAt) + 1, nullptr);
+    const double lasted = std::strtod(said.c_str() + audioAt + std::string(" s of audio) lost in ").size(), nullptr);
+    // The stall lost about three seconds of audio (a loaded machine may lose a little more around
+    // it); the episode lasted at least as long.
+    EXPECT_GE(audio, 2.5) << said;
+    EXPECT_LE(audio, 6.0) << said;
+    EXPECT_GE(lasted, audio) << said;
+    EXPECT_LE(lasted, audio + DropoutReport::kQuietMs / 1000.0) << said;
 }

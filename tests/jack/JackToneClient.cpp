@@ -21,7 +21,7 @@ bool JackToneClient::open(const std::string& name)
         error_ = "no JACK server answered (status " + std::to_string(static_cast<int>(status)) + ")";
         return false;
     }
-    sampleRate_ = static_cast<int>(jack_get_sample_rate(client_));
+    sampleRate_.store(static_cast<int>(jack_get_sample_rate(client_)), std::memory_order_relaxed);
     const char* names[2][2] = {{"tone_1", "tone_2"}, {"listen_1", "listen_2"}};
     for (int c = 0; c < 2; ++c) {
         out_[c] = jack_port_register(client_, names[0][c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -33,6 +33,7 @@ bool JackToneClient::open(const std::string& name)
         }
     }
     jack_set_process_callback(client_, &JackToneClient::process, this);
+    jack_set_sample_rate_callback(client_, &JackToneClient::rateChanged, this);
     if (jack_activate(client_) != 0) {
         error_ = "could not activate the test client";
         close();
@@ -133,15 +134,29 @@ bool JackToneClient::disconnect(const std::string& source, const std::string& de
     return client_ != nullptr && jack_disconnect(client_, source.c_str(), destination.c_str()) == 0;
 }
 
+bool JackToneClient::connect(const std::string& source, const std::string& destination)
+{
+    if (client_ == nullptr)
+        return false;
+    const int made = jack_connect(client_, source.c_str(), destination.c_str());
+    return made == 0 || made == EEXIST;
+}
+
 int JackToneClient::process(unsigned frames, void* self)
 {
     return static_cast<JackToneClient*>(self)->run(frames);
 }
 
+int JackToneClient::rateChanged(unsigned rate, void* self)
+{
+    static_cast<JackToneClient*>(self)->sampleRate_.store(static_cast<int>(rate), std::memory_order_relaxed);
+    return 0;
+}
+
 int JackToneClient::run(unsigned frames)
 {
     const bool on = toneOn_.load(std::memory_order_relaxed);
-    const double step = 2.0 * M_PI * frequency_.load(std::memory_order_relaxed) / sampleRate_;
+    const double step = 2.0 * M_PI * frequency_.load(std::memory_order_relaxed) / sampleRate();
     auto* left = static_cast<float*>(jack_port_get_buffer(out_[0], frames));
     auto* right = static_cast<float*>(jack_port_get_buffer(out_[1], frames));
     for (unsigned i = 0; i < frames; ++i) {

@@ -13,7 +13,7 @@ typedef struct _jack_port jack_port_t;
 // A small JACK client for the end-to-end test: two output ports that play a tone (half of full
 // scale, 1000 Hz unless set otherwise) or silence, and two input ports whose peak it measures and
 // whose first port it records on request. It talks to the server that JACK_DEFAULT_SERVER names
-// and never starts one itself.
+// and never starts one itself, and follows the server's rate when it changes.
 class JackToneClient {
 public:
     JackToneClient() = default;
@@ -43,6 +43,9 @@ public:
     std::vector<std::string> ports() const;
     // Removes the connection of two ports, as an operator's patchbay does; false when there was none.
     bool disconnect(const std::string& source, const std::string& destination);
+    // Connects two ports of any clients, as an operator's patchbay does; false when the server
+    // refused (an existing connection is no failure).
+    bool connect(const std::string& source, const std::string& destination);
     // The tone on or off (from the next period on), and its frequency (before it is switched on).
     void setTone(bool on) { toneOn_.store(on, std::memory_order_relaxed); }
     void setToneFrequency(double hz) { frequency_.store(hz, std::memory_order_relaxed); }
@@ -51,17 +54,19 @@ public:
     std::vector<float> record(std::size_t frames, int timeoutMs);
     // The largest magnitude on the measuring ports since the last call (which resets it).
     float takeInputPeak() { return inputPeak_.exchange(0.0f, std::memory_order_relaxed); }
-    int sampleRate() const { return sampleRate_; }
+    // The server's rate as it told it last.
+    int sampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
     const std::string& error() const { return error_; }
 
 private:
     static int process(unsigned frames, void* self);
+    static int rateChanged(unsigned rate, void* self);
     int run(unsigned frames);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* out_[2] = {};
     jack_port_t* in_[2] = {};
-    int sampleRate_ = 48000;
+    std::atomic<int> sampleRate_{48000};
     double phase_ = 0.0;
     std::atomic<bool> toneOn_{false};
     std::atomic<double> frequency_{1000.0};

@@ -1,10 +1,11 @@
 #pragma once
 
 // A PipeWire daemon of the test's own, as a desktop runs it but with no sound card: a session bus,
-// the daemon with a null sink ("Test Output") and a virtual source ("Test Input"), and WirePlumber,
-// which gives the sink and the source their ports. Everything lives in a folder of the test's
-// (runtime directory, configuration, state); the processes are stopped (killed when they do not
-// go) at the end, whatever the test's outcome.
+// the daemon with a null sink ("Test Output") and a virtual source ("Test Input"), or the source
+// alone (a desktop whose sound card's sink has not come yet), and WirePlumber, which gives the
+// sink and the source their ports. Everything lives in a folder of the test's (runtime directory,
+// configuration, state); the processes are stopped (killed when they do not go) at the end,
+// whatever the test's outcome.
 
 #include <chrono>
 #include <csignal>
@@ -20,11 +21,15 @@
 
 class PipeWireDaemon {
 public:
-    explicit PipeWireDaemon(std::string folder) : folder_(std::move(folder))
+    enum class Devices { SinkAndSource, SourceOnly };
+
+    explicit PipeWireDaemon(std::string folder, Devices devices = Devices::SinkAndSource)
+        : folder_(std::move(folder))
     {
         for (const char* sub : {"/run", "/config", "/state"})
             ::mkdir((folder_ + sub).c_str(), 0700);
-        std::ofstream(folder_ + "/pipewire.conf") << kConfiguration;
+        std::ofstream(folder_ + "/pipewire.conf")
+            << kConfiguration << (devices == Devices::SinkAndSource ? kSink : "") << kSource << "]\n";
         env_ = {"XDG_RUNTIME_DIR=" + runtimeDir(), "PIPEWIRE_RUNTIME_DIR=" + runtimeDir(),
                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress(), "XDG_CONFIG_HOME=" + folder_ + "/config",
                 "XDG_STATE_HOME=" + folder_ + "/state", "HOME=" + folder_, "PATH=/usr/local/bin:/usr/bin:/bin"};
@@ -76,6 +81,23 @@ public:
         end(daemon_);
     }
     bool running() const { return daemon_ > 0 && ::kill(daemon_, 0) == 0; }
+    // Sets a key of the daemon's "settings" metadata (clock.force-rate, ...) as a desktop user does
+    // with pw-metadata; false when pw-metadata is not there or failed.
+    bool setSetting(const std::string& key, const std::string& value)
+    {
+        if (::access("/usr/bin/pw-metadata", X_OK) != 0)
+            return false;
+        const pid_t pid = spawn({"pw-metadata", "-n", "settings", "0", key, value}, "pw-metadata");
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return false;
+    }
     // What the processes wrote (for failure messages).
     std::string log() const
     {
@@ -120,13 +142,14 @@ context.objects = [
     { factory = spa-node-factory
       args = { factory.name = support.node.driver node.name = Freewheel-Driver priority.driver = 19000
                node.group = pipewire.freewheel node.freewheel = true } }
-    { factory = adapter
+)";
+    static constexpr const char* kSink = R"(    { factory = adapter
       args = { factory.name = support.null-audio-sink node.name = test-output node.description = "Test Output"
                media.class = Audio/Sink audio.position = [ FL FR ] object.linger = true } }
-    { factory = adapter
+)";
+    static constexpr const char* kSource = R"(    { factory = adapter
       args = { factory.name = support.null-audio-sink node.name = test-input node.description = "Test Input"
                media.class = Audio/Source/Virtual audio.position = [ FL FR ] object.linger = true } }
-]
 )";
 
     pid_t spawn(const std::vector<std::string>& args, const std::string& logName)

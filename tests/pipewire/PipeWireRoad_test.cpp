@@ -1,13 +1,14 @@
 // The program on a desktop's sound server: a PipeWire daemon of the test's own (a null sink and a
-// virtual source, no sound card, WirePlumber on a session bus of its own), the program in console
-// mode run under pw-jack, as a desktop user runs it, and the test's own JACK client (through
-// PipeWire's JACK library too, this whole test program runs under pw-jack) playing a tone into
-// the program's inputs, and a UDP listener at the Rurez port.
+// virtual source, or the source alone, no sound card, WirePlumber on a session bus of its own),
+// the program in console mode run under pw-jack, as a desktop user runs it, and the test's own
+// JACK client (through PipeWire's JACK library too, this whole test program runs under pw-jack)
+// playing a tone into the program's inputs, and a UDP listener at the Rurez port.
 
 #include "tests/app/ProgramRun.h"
 #include "tests/jack/JackToneClient.h"
 #include "tests/pipewire/PipeWireDaemon.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ToneFit.h"
 #include "tests/support/UdpListener.h"
 
 #include <dlfcn.h>
@@ -16,9 +17,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -204,4 +207,180 @@ TEST(PipeWireRoad, TheProgramJoinsWithItsOwnPortsHearsNoMonitorAndFollowsARestar
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("Device ID=Test"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nDevice ID=system (JACK Audio Connection Kit)\r\n"), std::string::npos) << text;
+}
+
+namespace {
+
+// A desktop of the test's own: the daemon with the devices asked for, the test's JACK client, a
+// UDP listener at the Rurez port and a settings folder whose file holds only the sender's
+// settings. start() skips the test where no such desktop can run.
+class PipeWireDesktop : public ::testing::Test {
+protected:
+    void start(PipeWireDaemon::Devices devices)
+    {
+        ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+        const std::string library = loadedJackLibrary();
+        if (library.find("pipewire") == std::string::npos)
+            GTEST_SKIP() << "Not run under pw-jack: the JACK library loaded is " << library;
+        if (!PipeWireDaemon::installed())
+            GTEST_SKIP() << "No PipeWire daemon can start here: pipewire, wireplumber or dbus-daemon is not installed";
+        daemon_ = std::make_unique<PipeWireDaemon>(folder_.path(), devices);
+        for (const char* name : {"XDG_RUNTIME_DIR", "PIPEWIRE_RUNTIME_DIR"})
+            ::setenv(name, daemon_->runtimeDir().c_str(), 1);
+        ::unsetenv("PIPEWIRE_REMOTE");
+        daemon_->start();
+        if (!opens(client, kDaemonStartMs))
+            GTEST_SKIP() << "No PipeWire daemon could be started here: " << client.error() << "\n" << daemon_->log();
+        if (!waitUntil([&] { return holds(client.ports(), "Test Input:capture_FR"); }, kDaemonStartMs))
+            GTEST_SKIP() << "WirePlumber gave the test's source no ports here\n" << daemon_->log();
+        ASSERT_GT(udp.port(), 0);
+        const std::string settings = std::string(home_.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+        std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+        std::ofstream(settings, std::ios::binary) << "[Rurez]\r\nEnabled=1\r\nPort=" << udp.port()
+                                                  << "\r\nRurez OFF PI=6657\r\nRurez ON PI=11010\r\n";
+    }
+    // The program started on the desktop, with its own ports there (null, after a failure, when
+    // they did not come).
+    std::unique_ptr<ProgramRun> startProgram()
+    {
+        auto run = std::make_unique<ProgramRun>(std::vector<std::string> {}, home_.path(), daemon_->clientEnvironment());
+        const bool ready = run->waitForOutput("Press Ctrl+C to stop.")
+                           && waitUntil([&] { return portsOf(client, "zorvikrurez") == kProgramPorts; }, kPortsMs);
+        if (ready)
+            return run;
+        ADD_FAILURE() << "the program's ports did not come\n" << testing::PrintToString(client.ports())
+                      << said(*run, *daemon_);
+        return nullptr;
+    }
+    // Stops the program; what it said, all of it.
+    std::string stopProgram(ProgramRun& run)
+    {
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        EXPECT_NE(status, -1) << "the program did not end after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
+        return run.output();
+    }
+
+    TempFolder folder_;
+    TempFolder home_;
+    std::unique_ptr<PipeWireDaemon> daemon_;
+    JackToneClient client;
+    UdpListener udp;
+};
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The most JACK periods any dropout line of the output names (0 when none does).
+long mostPeriodsLost(const std::string& output)
+{
+    long most = 0;
+    for (const std::string lead : {"Audio dropouts: ", "Audio dropouts ended: "})
+        for (std::size_t at = output.find(lead); at != std::string::npos; at = output.find(lead, at + 1))
+            most = std::max(most, std::strtol(output.c_str() + at + lead.size(), nullptr, 10));
+    return most;
+}
+
+// A loaded machine may lose a few periods of its own; what the program is not to tell is a count
+// of how long some clock of the graph ran before (seconds, hundreds of periods).
+constexpr long kFewPeriods = 25;
+
+// The ports of the virtual source's node that the program plays into (none is to be).
+std::string outputsInTheSource(const JackToneClient& client)
+{
+    std::string found;
+    for (const char* port : {"zorvikrurez:out_1", "zorvikrurez:out_2"})
+        for (const std::string& target : client.connectionsOf(port))
+            if (target.rfind("Test Input:", 0) == 0)
+                found += std::string(port) + " -> " + target + "\n";
+    return found;
+}
+
+} // namespace
+
+// A desktop whose virtual source is there before any sink (its sound card's sink comes later
+// through WirePlumber): PipeWire marks the source's inputs physical, but the program's outputs
+// play into ports that play out only, so the operator's patch of the source into the program's
+// inputs brings back nothing of the program's own tone. An application of the desktop played into
+// the source for a while before the program starts, and the program played into it in its first
+// run, so the source's clock is seconds ahead of the one the program starts on: the program's node
+// moves to it at the patch, at each start, which is no dropout.
+TEST_F(PipeWireDesktop, AVirtualSourceWithoutASinkGetsNothingOfTheOutputsAndNoStartTellsADropout)
+{
+    start(PipeWireDaemon::Devices::SourceOnly);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return client.connect("rureztest:tone_1", "Test Input:input_FL"); }, kPortsMs))
+        << daemon_->log();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    ASSERT_TRUE(client.disconnect("rureztest:tone_1", "Test Input:input_FL"));
+    for (int startNumber = 1; startNumber <= 2; ++startNumber) {
+        SCOPED_TRACE("start " + std::to_string(startNumber));
+        std::unique_ptr<ProgramRun> run = startProgram();
+        if (run == nullptr)
+            return;
+        EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log() << said(*run, *daemon_);
+        // The outputs play the regenerated tone (once the road has filled the output's buffer).
+        ASSERT_TRUE(waitUntil([&] { return client.connect("zorvikrurez:out_1", "rureztest:listen_1"); }, kPortsMs));
+        EXPECT_TRUE(waitUntil([&] { return client.takeInputPeak() > 0.3f; }, kSwitchMs)) << said(*run, *daemon_);
+        // The patch the README gives for a source.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return client.connect("Test Input:capture_FL", "zorvikrurez:in_1")
+                       && client.connect("Test Input:capture_FR", "zorvikrurez:in_2");
+            },
+            kPortsMs))
+            << said(*run, *daemon_);
+        // Silence comes in: the closed data set is never sent.
+        EXPECT_FALSE(udp.waitFor(kClosedPiText, 3000)) << "received:\n" << udp.log() << said(*run, *daemon_);
+        EXPECT_EQ(outputsInTheSource(client), "");
+        const std::string output = stopProgram(*run);
+        EXPECT_LT(mostPeriodsLost(output), kFewPeriods) << output;
+    }
+}
+
+// A desktop that forces another rate while the program runs: the program takes the server's new
+// rate as at a join (the regenerated tone is 1000 Hz at it, the detector hears a 1000 Hz tone),
+// and says so once, as what it is, not as lost audio.
+TEST_F(PipeWireDesktop, ALiveRateChangeIsFollowedAndToldOnce)
+{
+    start(PipeWireDaemon::Devices::SourceOnly);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::unique_ptr<ProgramRun> run = startProgram();
+    if (run == nullptr)
+        return;
+    ASSERT_TRUE(waitUntil([&] { return client.connectTo("zorvikrurez"); }, kPortsMs)) << said(*run, *daemon_);
+    ASSERT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log() << said(*run, *daemon_);
+    ASSERT_EQ(client.sampleRate(), 48000);
+
+    if (!daemon_->setSetting("clock.force-rate", "44100"))
+        GTEST_SKIP() << "pw-metadata could not force a rate here\n" << daemon_->log();
+    if (!waitUntil([&] { return client.sampleRate() == 44100; }, kSwitchMs))
+        GTEST_SKIP() << "The daemon kept its rate of " << client.sampleRate() << " Hz\n" << daemon_->log();
+    EXPECT_TRUE(run->waitForOutput("The JACK server's sample rate changed from 48000 Hz to 44100 Hz", kSwitchMs))
+        << said(*run, *daemon_);
+
+    // Half a second at a time until the output is the steady tone (it fades in after the change).
+    ToneFit tone;
+    const auto until = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+    do {
+        const std::vector<float> recorded = client.record(22050, 5000);
+        if (!recorded.empty())
+            tone = ToneFit::of(recorded, 1000.0, client.sampleRate());
+    } while (!(std::fabs(tone.frequency - 1000.0) < 0.5 && tone.amplitude > 0.5 && tone.maxResidual < 0.01)
+             && Clock::now() < until);
+    EXPECT_NEAR(tone.frequency, 1000.0, 0.5) << said(*run, *daemon_);
+    EXPECT_LT(tone.maxResidual, 0.01) << "one clean tone at the new rate\n" << said(*run, *daemon_);
+    expectDataSetFollowsTheTone(client, *run, udp, *daemon_);
+
+    const std::string output = stopProgram(*run);
+    EXPECT_EQ(occurrences(output, "sample rate changed"), 1) << output;
+    EXPECT_LT(mostPeriodsLost(output), kFewPeriods) << output;
 }

@@ -1,5 +1,5 @@
 // The sound libraries' messages through the program's own handlers: kept back while the devices
-// are scanned, written one line each at any other time.
+// are scanned; at any other time ALSA's are written one line each and libjack's not at all.
 #include "platform/AudioLibraryMessages.h"
 #include "platform/JackClient.h"
 #include "tests/support/EnvironmentOverride.h"
@@ -37,28 +37,27 @@ protected:
     void TearDown() override { AudioLibraryMessages::setWriter(nullptr); }
 };
 
-TEST_F(AudioLibraryMessagesTest, OutsideAScanEachMessageIsOneLine)
+TEST_F(AudioLibraryMessagesTest, OutsideAScanEachAlsaMessageIsOneLineAndLibjacksAreNotWritten)
 {
     const struct {
-        bool alsa;
         int err;
         const char* text;
         const char* line;
     } cases[] = {
-        {true, 0, "underrun occurred", "ALSA lib pcm.c:8545:(snd_pcm_recover) underrun occurred"},
-        {true, -2, "cannot find card '0'",
-         "ALSA lib pcm.c:8545:(snd_pcm_recover) cannot find card '0': No such file or directory"},
-        {false, 0, "\"zz\" is too long to be used as a JACK client name.\nPlease use 63 characters or less",
-         "JACK: \"zz\" is too long to be used as a JACK client name. Please use 63 characters or less"},
+        {0, "underrun occurred", "ALSA lib pcm.c:8545:(snd_pcm_recover) underrun occurred"},
+        {-2, "cannot find card '0'", "ALSA lib pcm.c:8545:(snd_pcm_recover) cannot find card '0': No such file or directory"},
     };
     for (const auto& c : cases) {
         lines().clear();
-        if (c.alsa)
-            AudioLibraryMessages::fromAlsa("pcm.c", 8545, "snd_pcm_recover", c.err, c.text);
-        else
-            AudioLibraryMessages::fromJack(c.text);
+        AudioLibraryMessages::fromAlsa("pcm.c", 8545, "snd_pcm_recover", c.err, c.text);
         EXPECT_EQ(lines(), std::vector<std::string>{c.line});
     }
+    // What libjack says when its server went away: the program tells the outage itself.
+    lines().clear();
+    for (const char* text : {"Cannot read socket fd = 23 err = Success", "CheckRes error",
+                             "JackSocketClientChannel read fail", "Server is not running"})
+        AudioLibraryMessages::fromJack(text);
+    EXPECT_EQ(lines(), std::vector<std::string>{});
 }
 
 TEST_F(AudioLibraryMessagesTest, AScanKeepsItsMessagesBackAndOneLineSaysNoDeviceWasFound)
@@ -88,8 +87,8 @@ TEST_F(AudioLibraryMessagesTest, AScanKeepsItsMessagesBackAndOneLineSaysNoDevice
     EXPECT_EQ(lines().size(), 2u);
 
     // After the scan a message is an error of a device in use again.
-    AudioLibraryMessages::fromJack("JackClient::Execute error");
-    EXPECT_EQ(lines().back(), "JACK: JackClient::Execute error");
+    AudioLibraryMessages::fromAlsa("pcm.c", 8545, "snd_pcm_recover", 0, "underrun occurred");
+    EXPECT_EQ(lines().back(), "ALSA lib pcm.c:8545:(snd_pcm_recover) underrun occurred");
 }
 
 TEST_F(AudioLibraryMessagesTest, AlsasOwnMessagesComeThroughTheHandler)

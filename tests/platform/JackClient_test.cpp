@@ -1,17 +1,28 @@
 // The program's JACK client on a JACK server of the test's own (dummy backend): what its ports
-// are connected to when it joins, and to ports that the server gets a moment later.
+// are connected to when it joins, and to ports that the server gets a moment later; what its
+// callbacks do with the server's news and with the heap.
 #include "platform/JackClient.h"
 #include "tests/jack/JackServer.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <jack/jack.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The server's notifications as the library gives them, without a server.
+struct JackClientProbe {
+    static int rate(JackClient& client, unsigned rate) { return JackClient::sampleRateThunk(rate, &client); }
+    static int bufferSize(JackClient& client, unsigned frames) { return JackClient::bufferSizeThunk(frames, &client); }
+    static JackPeriodWatch& watch(JackClient& client) { return client.periodWatch_; }
+};
 
 namespace {
 
@@ -83,8 +94,9 @@ using Names = std::vector<std::string>;
 } // namespace
 
 // The server has its own sound card (system:capture_1/2, system:playback_1/2), a sink whose
-// monitor ports are physical outputs, and a microphone that comes after them; the sink's playback
-// ports and a second playback device appear only after the program's client joined.
+// monitor ports are physical outputs, and a microphone that comes after them; a virtual source's
+// physical input, the sink's playback ports and a second playback device appear only after the
+// program's client joined.
 TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
 {
     const std::string server = "zrjoin" + std::to_string(::getpid());
@@ -100,7 +112,8 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
     FakeDevice mic;
     FakeDevice late;
-    ASSERT_TRUE(mic.open("Mic") && late.open("Late"));
+    FakeDevice virtualSource;
+    ASSERT_TRUE(mic.open("Mic") && late.open("Late") && virtualSource.open("Virtual"));
     ASSERT_TRUE(sink.add("monitor_FL", true) && sink.add("monitor_FR", true));
     ASSERT_TRUE(mic.add("capture_1", true));
 
@@ -118,11 +131,14 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
     EXPECT_TRUE(sink.waitFor("zrjoiner:out_2", {"system:playback_2"}, kConnectMs));
     EXPECT_EQ(sink.connectionsOf("Test Output:monitor_FL"), Names {});
 
-    // The sink's playback port comes a moment after the join.
+    // A virtual source's input (physical under PipeWire), then the sink's playback port come a
+    // moment after the join: the output plays into the sink, not into the source.
+    ASSERT_TRUE(virtualSource.add("input_FL", false));
     ASSERT_TRUE(sink.add("playback_FL", false));
 
     EXPECT_TRUE(sink.waitFor("zrjoiner:out_3", {"Test Output:playback_FL"}, kConnectMs))
         << "a physical port that came after the join";
+    EXPECT_EQ(sink.connectionsOf("Virtual:input_FL"), Names {});
     // The operator takes that connection off; the next device's port is connected, the taken-off
     // one is not made again.
     ASSERT_TRUE(sink.disconnect("zrjoiner:out_3", "Test Output:playback_FL"));
@@ -130,5 +146,79 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
     EXPECT_TRUE(sink.waitFor("zrjoiner:out_4", {"Late:playback_1"}, kConnectMs));
     EXPECT_EQ(sink.connectionsOf("zrjoiner:out_3"), Names {});
     EXPECT_EQ(sink.connectionsOf("zrjoiner:out_1"), Names {"system:playback_1"});
+    client.close();
+}
+
+// PipeWire tells the rate at the activation and again when a desktop forces another one: a new
+// rate is taken, the cycles after it start afresh (the graph may pause while it changes over),
+// and nothing of it touches the heap (the library calls it on a thread of its own).
+TEST(JackClient, ANewRateOfTheServerIsTakenWithoutTheHeap)
+{
+    JackClient client;
+    JackPeriodWatch& watch = JackClientProbe::watch(client);
+    watch.cycle(0, 1024, 0, 21333);
+    watch.cycle(1024, 1024, 21333, 21333);
+    HeapCallCounter counter;
+    JackClientProbe::rate(client, 48000);
+    JackClientProbe::rate(client, 48000);
+    JackClientProbe::rate(client, 44100);
+    JackClientProbe::bufferSize(client, 512);
+    JackClientProbe::rate(client, 44100);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(client.sampleRate(), 44100);
+    EXPECT_EQ(client.bufferFrames(), 512);
+    // Half a second later, both clocks gone on alike: a pause of the change, no loss.
+    watch.cycle(1024 + 24000, 512, 21333 + 500000, 11609);
+    watch.cycle(1024 + 24512, 512, 21333 + 511609, 11609);
+    EXPECT_EQ(watch.totals().skipped, 0);
+}
+
+namespace {
+
+// Counts, on the server's thread, the heap calls made between two calls of the process function:
+// the client's own callback around it and the library's cycle.
+struct HeapWatch {
+    alignas(HeapCallCounter) unsigned char storage[sizeof(HeapCallCounter)] = {};
+    HeapCallCounter* counter = nullptr;
+    std::atomic<int> calls {0};
+    std::atomic<long> heapCalls {0};
+};
+
+void countHeap(const float* const*, int, float* const*, int, int, void* user)
+{
+    HeapWatch& watch = *static_cast<HeapWatch*>(user);
+    if (watch.counter == nullptr)
+        watch.counter = new (watch.storage) HeapCallCounter();
+    else
+        watch.heapCalls.store(watch.counter->calls().total(), std::memory_order_relaxed);
+    watch.calls.fetch_add(1, std::memory_order_release);
+}
+
+} // namespace
+
+TEST(JackClient, TheProcessCallbackTouchesNoHeap)
+{
+    const std::string server = "zrheap" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server);
+    JackClient client;
+    std::string error;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = client.open("zrheap", error)) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy): " << error;
+    ASSERT_TRUE(client.ensurePorts(true, 2) && client.ensurePorts(false, 2));
+    HeapWatch watch;
+    ASSERT_TRUE(client.activate(&countHeap, &watch));
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (watch.calls.load(std::memory_order_acquire) < 50 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    client.deactivate();
+    ASSERT_GE(watch.calls.load(), 50) << "the server did not call the client back";
+    EXPECT_EQ(watch.heapCalls.load(), 0);
     client.close();
 }

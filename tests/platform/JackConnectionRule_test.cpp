@@ -1,6 +1,6 @@
 // Which physical port each of the program's JACK ports is connected to at a join: capture ports
-// to the inputs, playback ports from the outputs, by number; never a sink's monitor; each port
-// once, whenever its physical port is there.
+// to the inputs, playback ports from the outputs, by number; never a sink's monitor, never the
+// input of a virtual source; each port once, whenever its physical port is there.
 #include "platform/JackConnectionRule.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,41 @@ TEST(JackConnectionRule, InputsTakeTheCapturePortsOfTheirNumberPassingOverMonito
     const PortList system({"system:capture_1", "system:capture_2"});
     EXPECT_EQ(text(rule.due(true, 0, system.get())), "system:capture_1");
     EXPECT_EQ(text(rule.due(true, 1, system.get())), "system:capture_2");
+}
+
+// PipeWire marks the inputs of a virtual source physical: what the program played into them would
+// come back out of the source's capture ports, which the operator patches into its inputs.
+TEST(JackConnectionRule, OutputsTakeOnlyPortsThatPlayOut)
+{
+    struct Case {
+        const char* port;
+        bool output;
+    };
+    const Case cases[] = {
+        {"system:playback_1", true},
+        {"Test Output:playback_FL", true},
+        {"Built-in Audio Pro:playback_AUX0", true},
+        {"HDA Intel: ALC892 Analog:playback_FR", true},
+        {"Test Input:input_FL", false},
+        {"Virtual Mic:input_MONO", false},
+        {"playback_desk:input_1", false},
+        {"system:capture_1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JackConnectionRule::connectable(false, c.port), c.output) << c.port;
+
+    // The virtual source is listed before the sink, as it is where the sink comes later.
+    const PortList playback({"Test Input:input_FL", "Test Input:input_FR", "Card:playback_FL", "Card:playback_FR"});
+    JackConnectionRule rule;
+    rule.begin();
+    EXPECT_EQ(text(rule.due(false, 0, playback.get())), "Card:playback_FL");
+    EXPECT_EQ(text(rule.due(false, 1, playback.get())), "Card:playback_FR");
+    EXPECT_EQ(rule.due(false, 2, playback.get()), nullptr);
+    // A virtual source and no sink: the outputs wait for a port that plays out.
+    const PortList sourceOnly({"Test Input:input_FL", "Test Input:input_FR"});
+    rule.begin();
+    EXPECT_EQ(rule.due(false, 0, sourceOnly.get()), nullptr);
+    EXPECT_FALSE(rule.settled(false, 0));
 }
 
 TEST(JackConnectionRule, APortGetsItsConnectionOncePerJoinWhenItsPhysicalPortComes)

@@ -7,69 +7,111 @@
 
 namespace {
 
+// A period of 1024 frames at 48 kHz, and one of 512 frames at 44.1 kHz, in microseconds.
+constexpr uint32_t kFrames = 1024;
+constexpr uint32_t kPeriod = 21333;
+constexpr uint32_t kShortFrames = 512;
+constexpr uint32_t kShortPeriod = 11609;
+
 struct Cycle {
-    uint32_t frameTime;
+    uint32_t startFrame;
     uint32_t frames;
+    uint64_t start;
+    uint32_t period;
 };
 
-int64_t skippedAfter(JackPeriodWatch& watch, const std::vector<Cycle>& cycles)
+// Cycles of a steady 1024-frame server from a frame time and a time on: n periods later.
+Cycle at(uint32_t n, uint32_t frame0 = 0, uint64_t start0 = 0)
+{
+    return {frame0 + n * kFrames, kFrames, start0 + uint64_t(n) * kPeriod, kPeriod};
+}
+
+JackPeriodWatch::Totals after(JackPeriodWatch& watch, const std::vector<Cycle>& cycles)
 {
     for (const Cycle& c : cycles)
-        watch.cycle(c.frameTime, c.frames);
-    return watch.skippedPeriods();
+        watch.cycle(c.startFrame, c.frames, c.start, c.period);
+    return watch.totals();
 }
 
 } // namespace
 
-// A period that went by without a process call shows as a frame time that moved on by more than
-// one period; a steady server, a clock that moves by a few frames and the wrap of the 32-bit
-// frame time are no loss.
-TEST(JackPeriodWatch, CountsThePeriodsThatPassedWithoutACall)
+// Periods that went by without a process call show as a start more than one period after the
+// last one on both of the server's clocks, its microseconds and its frames. A steady server,
+// cycles that start a little early or late, clocks that went back, a new rate and period, and a
+// client moved to another clock (PipeWire moves it to the driver of a device it is linked to,
+// whose frame count runs from that driver's own start) are no loss. What was missed is told in
+// periods and in time.
+TEST(JackPeriodWatch, CountsThePeriodsThatPassedWithoutACallAndTheirAudio)
 {
     const struct {
         const char* what;
         std::vector<Cycle> cycles;
         int64_t skipped;
     } cases[] = {
-        {"steady", {{0, 1024}, {1024, 1024}, {2048, 1024}, {3072, 1024}}, 0},
-        {"one period missing", {{0, 1024}, {1024, 1024}, {3072, 1024}}, 1},
-        {"187 periods missing", {{0, 1024}, {188 * 1024, 1024}, {189 * 1024, 1024}}, 187},
-        {"a clock a few frames late or early", {{0, 1024}, {1030, 1024}, {2040, 1024}}, 0},
-        {"the frame time wraps", {{0xFFFFFC00u, 1024}, {0, 1024}, {1024, 1024}}, 0},
-        {"a miss across the wrap", {{0xFFFFFC00u, 1024}, {1024, 1024}}, 1},
-        {"a clock that went back", {{4096, 1024}, {0, 1024}, {1024, 1024}}, 0},
-        {"a new period size", {{0, 1024}, {1024, 256}, {1280, 256}, {1536, 256}}, 0},
+        {"steady", {at(0), at(1), at(2), at(3)}, 0},
+        {"one period missing", {at(0), at(1), at(3)}, 1},
+        {"a stall of about 4 s", {at(0), at(188), at(189)}, 187},
+        // An hour at 48 kHz, whose period the server gives in whole microseconds.
+        {"a stall of an hour", {at(0), {172800000, kFrames, 3600000000, kPeriod}}, 168752},
+        {"cycles a little late or early",
+         {at(0), {kFrames + 3, kFrames, kPeriod + 3000, kPeriod}, {2 * kFrames - 2, kFrames, 2 * kPeriod - 4000, kPeriod}},
+         0},
+        {"the frame time wraps", {at(0, 0xFFFFFC00u), at(1, 0xFFFFFC00u), at(2, 0xFFFFFC00u)}, 0},
+        {"a miss across the wrap", {at(0, 0xFFFFFC00u), at(2, 0xFFFFFC00u)}, 1},
+        {"clocks that went back", {at(900), at(0), at(1)}, 0},
+        {"a new rate and period",
+         {at(0),
+          {kFrames, kShortFrames, kPeriod, kShortPeriod},
+          {kFrames + kShortFrames, kShortFrames, kPeriod + kShortPeriod, kShortPeriod}},
+         0},
+        {"a miss after a new period",
+         {at(0),
+          {kFrames, kShortFrames, kPeriod, kShortPeriod},
+          {kFrames + 3 * kShortFrames, kShortFrames, kPeriod + 3 * kShortPeriod, kShortPeriod}},
+         2},
+        {"moved to a driver that ran 3 minutes longer, a period and a half later",
+         {at(0),
+          at(1),
+          {kFrames + 8640000, kFrames, kPeriod + 33580, kPeriod},
+          {2 * kFrames + 8640000, kFrames, 2 * kPeriod + 33580, kPeriod}},
+         0},
+        {"moved to a driver that started later", {at(0, 500000), at(1, 500000), {3 * kFrames, kFrames, 3 * kPeriod, kPeriod}}, 0},
     };
     for (const auto& c : cases) {
         JackPeriodWatch watch;
-        EXPECT_EQ(skippedAfter(watch, c.cycles), c.skipped) << c.what;
-        EXPECT_EQ(watch.xruns(), 0) << c.what;
+        const JackPeriodWatch::Totals totals = after(watch, c.cycles);
+        EXPECT_EQ(totals.skipped, c.skipped) << c.what;
+        const uint32_t period = c.cycles.back().period;
+        EXPECT_EQ(totals.skippedMicros, c.skipped * int64_t(period)) << c.what;
+        EXPECT_EQ(totals.xruns, 0) << c.what;
     }
 }
 
 TEST(JackPeriodWatch, AStopOfTheClientIsNoLossAndTheCountsStay)
 {
     JackPeriodWatch watch;
-    watch.cycle(0, 1024);
-    watch.cycle(2048, 1024);
+    after(watch, {at(0), at(2)});
     watch.xrun();
-    ASSERT_EQ(watch.skippedPeriods(), 1);
-    // Deactivated and activated again ten seconds later.
+    ASSERT_EQ(watch.totals().skipped, 1);
+    // Deactivated and activated again ten seconds later (or told of a new rate).
     watch.restart();
-    watch.cycle(480000, 1024);
-    watch.cycle(481024, 1024);
-    EXPECT_EQ(watch.skippedPeriods(), 1);
-    EXPECT_EQ(watch.xruns(), 1);
+    const JackPeriodWatch::Totals totals = after(watch, {at(470), at(471)});
+    EXPECT_EQ(totals.skipped, 1);
+    EXPECT_EQ(totals.xruns, 1);
+    // The xrun stands for one period of audio.
+    EXPECT_EQ(totals.xrunMicros, kPeriod);
 }
 
 TEST(JackPeriodWatch, TheProcessCallsTouchNoHeap)
 {
     JackPeriodWatch watch;
     HeapCallCounter counter;
-    for (uint32_t k = 0; k < 1000; ++k)
-        watch.cycle(k * 1024 + (k % 7 == 0 ? 2048 : 0), 1024);
+    for (uint32_t k = 0; k < 1000; ++k) {
+        const Cycle c = at(k + (k % 7 == 0 ? 2 : 0));
+        watch.cycle(c.startFrame, c.frames, c.start, c.period);
+    }
     watch.xrun();
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
-    EXPECT_GT(watch.skippedPeriods(), 0);
+    EXPECT_GT(watch.totals().skipped, 0);
 }
