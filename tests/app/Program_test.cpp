@@ -180,6 +180,64 @@ TEST_F(ProgramTest, StartWithoutDevices_SaysEachThingOnce)
     }
 }
 
+// Started on processors without processor 0 (taskset, systemd's CPUAffinity=), the program says
+// that a placement names none of them only for a placement the user set ("CPU preferences"
+// Manual) that does so, and once: never for the CPU preset's placements of a first start or a
+// minimal file, nor for a forced placement within the processors it was started on.
+TEST_F(ProgramTest, CpuPlacementOutsideTheAllowedProcessors_IsToldOnlyForTheUsersOwn)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> usable;
+    for (int cpu = 1; cpu < 32 && usable.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mine))
+            usable.push_back(cpu);
+    if (usable.size() < 2)
+        GTEST_SKIP() << "this machine gives the test no two processors besides processor 0";
+    const std::string setMask = std::to_string((1u << usable[0]) | (1u << usable[1]));
+    const std::string lead = "[Rurez]\nEnabled=0\n[Quello Tone Configuration]\n";
+    const struct {
+        const char* what;
+        std::string settings;  // empty: no settings file
+        int lines;
+    } cases[] = {
+        {"first start", "", 0},
+        {"minimal file", "[Rurez]\nEnabled=0\n", 0},
+        {"forced GUI placement within the set", lead + "Affinity GUI=" + setMask + "\nAffinity GUI - forced=1\n", 0},
+        {"the user's GUI placement forced onto processor 0",
+         lead + "CPU preferences=Manual\nAffinity GUI - list=0\nAffinity GUI - forced=1\n", 1},
+    };
+    const std::string said = "names no processor this program may use (it was started on "
+                           + std::to_string(usable[0]) + "-" + std::to_string(usable[1]) + ")";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        if (!c.settings.empty()) {
+            std::filesystem::create_directories(caseHome / ".config/zorvikrurez");
+            std::ofstream(caseHome / ".config/zorvikrurez/ZorvikRurez.ini", std::ios::binary) << c.settings;
+        }
+        // The program takes the processors of the thread that starts it, as under taskset.
+        cpu_set_t narrow;
+        CPU_ZERO(&narrow);
+        CPU_SET(usable[0], &narrow);
+        CPU_SET(usable[1], &narrow);
+        ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+        ProgramRun run({"RUN"}, caseHome.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+        ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        // The placements are put in force by the settings commits after the start's load.
+        run.waitForOutput("Input: ", 3000);
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, "names no processor this program may use"), c.lines) << text;
+        if (c.lines > 0) {
+            EXPECT_NE(text.find(said), std::string::npos) << text;
+        }
+    }
+}
+
 // How many of the program's threads carry each name (Linux keeps 15 characters of a name).
 std::map<std::string, int> threadNames(pid_t pid)
 {
