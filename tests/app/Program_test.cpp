@@ -5,6 +5,7 @@
 #include "platform/TcpSocket.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UdpListener.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,55 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=x\r\n[Rur");
     std::ifstream saved(settingsFile, std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
+}
+
+// The README's "keep it quiet" file with the comments, blank lines and indented section a person
+// writes: the encoder's settings in it are used from the start (its data set goes to its encoder,
+// not the defaults' to 127.0.0.1:4001), a line that is no entry is named once and skipped, and
+// nothing is set aside. The same for such an edit made while the program runs.
+TEST_F(ProgramTest, HandWrittenSettingsFileWithComments_IsLoadedNotSetAside)
+{
+    UdpListener encoder;
+    ASSERT_GT(encoder.port(), 0);
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    std::filesystem::create_directories(dataFolder());
+    const std::string port = std::to_string(encoder.port());
+    std::ofstream(settingsFile, std::ios::binary) << "; written by hand\n"
+                                                     "  [Rurez]\n"
+                                                     "# the encoder is in the rack\n"
+                                                     "Enabled=1\n"
+                                                     "   \n"
+                                                     "IP address=127.0.0.1\n"
+                                                     "Port=" + port + "\n"
+                                                     "encoder installed on Monday\n"
+                                                     "Rurez OFF PI=4660\n";
+    ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    EXPECT_TRUE(encoder.waitFor("PI=1234\n", kGenerousMs)) << encoder.log() << run.output() << run.errors();
+
+    // An edit with a comment of its own, made while the program runs, is loaded in turn.
+    const std::string report = "The settings file " + settingsFile + " was changed by another program; its settings "
+                               "were loaded.";
+    bool reported = false;
+    for (int attempt = 0; attempt < 10 && !reported; ++attempt) {
+        std::ofstream(settingsFile, std::ios::binary | std::ios::trunc)
+            << "[Rurez]\n; switched off for the night\nEnabled=0\nRurez OFF PI=" << 4661 + attempt << "\n";
+        reported = run.waitForOutput(report, 5000);
+    }
+    EXPECT_TRUE(reported) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output() << run.errors();
+    const std::string text = run.output() + run.errors();
+    EXPECT_EQ(occurrences(text, "line 8: neither a section nor a setting, skipped"), 1) << text;
+    EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(settingsFile + ".damaged"));
+    // The stop saves the edit's switch, off.
+    const std::string saved = readWholeFile(settingsFile);
+    const std::size_t rurez = saved.find("[Rurez]\r\n");
+    ASSERT_NE(rurez, std::string::npos) << saved;
+    const std::string section = saved.substr(rurez, saved.find("\r\n[", rurez) - rurez);
+    EXPECT_NE(section.find("\r\nEnabled=0\r\n"), std::string::npos) << section;
 }
 
 // Entries of the settings file that cannot be used are said once where the operator looks, and
