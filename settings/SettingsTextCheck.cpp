@@ -108,9 +108,14 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         const bool same = DecimalText::readWhole(text.c_str(), whole)
                               ? DecimalText::isValue(whole, taken, dynamic_cast<HexItem*>(&item) != nullptr)
                               : static_cast<double>(taken) == std::trunc(v);
-        if (integer->isValueAllowed(taken) && same)
-            return verdict(SettingsTextVerdict::Accepted, text);
-        return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
+        if (!integer->isValueAllowed(taken) || !same)
+            return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
+        // A fraction is cut to its whole number ("1.5" is port 1, "0.5" a repeat every block):
+        // told as any other changed value.
+        if (v != std::trunc(v))
+            return SettingsTextCheck{SettingsTextVerdict::Clamped, std::to_string(taken),
+                                     "not a whole number, " + shownSettingsValue(std::to_string(taken)) + " is used"};
+        return verdict(SettingsTextVerdict::Accepted, text);
     }
     if (dynamic_cast<ScopeItem*>(&item) != nullptr) {
         double v = 0.0;
