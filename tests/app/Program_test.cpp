@@ -239,6 +239,51 @@ TEST_F(ProgramTest, CpuPlacementOutsideTheAllowedProcessors_IsToldOnlyForTheUser
     }
 }
 
+// What the program reads at its start may be no file at all: a named pipe (an open would wait for
+// a writer), a link to /dev/zero (a read would never end). Neither the FFT plans file in the data
+// folder nor the GUI override file in the current folder is read then: the start goes on, says
+// once why the file is not used, and a stop signal ends the program.
+TEST_F(ProgramTest, PipeOrEndlessDeviceWhereAFileIsRead_NeitherHoldsNorFloodsTheStart)
+{
+    const struct {
+        const char* what;
+        bool inDataFolder;  // else in the current folder
+        const char* name;
+        bool pipe;  // else a link to /dev/zero
+        const char* said;
+    } cases[] = {
+        {"FFT plans file as a pipe", true, "ZorvikRurez_FftPlans.wisdom", true, "is not a regular file or could not be read"},
+        {"FFT plans file as /dev/zero", true, "ZorvikRurez_FftPlans.wisdom", false,
+         "is not a regular file or could not be read"},
+        {"GUI override file as a pipe", false, ".kp.gui_override", true, "is a named pipe or a device"},
+        {"GUI override file as /dev/zero", false, ".kp.gui_override", false, "is a named pipe or a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string work = caseHome / "work";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(work);
+        const std::string path = (c.inDataFolder ? data : work) + "/" + c.name;
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", path);
+        ProgramRun run({"RUN"}, caseHome.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())},
+                       work);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.errors();
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, std::string(c.name) + " " + c.said), c.inDataFolder ? 1 : 0) << text;
+        EXPECT_EQ(occurrences(text, std::string(c.name) + " in the current folder " + c.said), c.inDataFolder ? 0 : 1)
+            << text;
+    }
+}
+
 // How many of the program's threads carry each name (Linux keeps 15 characters of a name).
 std::map<std::string, int> threadNames(pid_t pid)
 {
