@@ -102,6 +102,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
         setup.folders.push_back(paths.userFolder());
     if (!paths.programFolder().empty())
         setup.folders.push_back(paths.programFolder());
+    // A stop signal that comes while a big description is built ends the build; the main loop
+    // then takes the signal and stops the program.
+    setup.stopRequested = [] { return os_terminationPending(); };
     ScreenLoader loader(std::move(setup));
     std::unique_ptr<Screen> screen = loader.load();
     if (!screen)

@@ -210,7 +210,7 @@ bool Model::loadInstanceSettings()
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
     // The override file applies over the loaded settings: it hides or locks items for good.
-    readGuiOverrideFile(*tree_);
+    applyGuiOverrideFile();
     if (!loaded)
         tree_->refreshReadouts();
     return loaded;
@@ -360,8 +360,19 @@ bool Model::takeOutsideChange(bool beforeSave)
     settingsStamp_ = read.source == InstanceSettingsRead::Source::File ? now : file_stamp(path);
     settlingStamp_ = settingsStamp_;
     if (read.source == InstanceSettingsRead::Source::File)
-        readGuiOverrideFile(*tree_);
+        applyGuiOverrideFile();
     return true;
+}
+
+void Model::applyGuiOverrideFile()
+{
+    std::string refused;
+    readGuiOverrideFile(*tree_, kGuiOverrideFileName, &refused);
+    if (refused.empty() || overrideRefusalTold_)
+        return;
+    overrideRefusalTold_ = true;
+    printTerminalLine(stderr, "The GUI override file " + std::string(kGuiOverrideFileName) + " in the current folder "
+                                  + refused + "; it is not used.");
 }
 
 namespace {

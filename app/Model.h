@@ -347,6 +347,9 @@ private:
     bool takeOutsideChange(bool beforeSave);
     // A change waits for the widgets: a resting window is woken (once).
     void noteWaitingChange();
+    // Applies the GUI override file over the loaded settings; a file that cannot be read as one
+    // (a pipe, a device, a file too large) is told once a run on standard error.
+    void applyGuiOverrideFile();
 
     ModelHooks hooks_;
     FileChooser* chooser_;
@@ -371,6 +374,8 @@ private:
     std::atomic<bool> quitRequested_{false};
     // Set when the settings file under the name may still hold the user's settings unread.
     std::atomic<bool> saveBlocked_{false};
+    // The GUI override file was refused once in this run (the settings loads' thread only).
+    bool overrideRefusalTold_ = false;
     // The start's reading of the presets was cut short by a stop: the preset list is not whole,
     // and a save would lose the recent-load ranks and active presets of those not read.
     std::atomic<bool> startCutShort_{false};

@@ -472,8 +472,22 @@ void SettingsItem::addStateObserver(ItemBinding* b)
 
 void SettingsItem::removeObserver(ItemBinding* b)
 {
-    valueObservers_.erase(std::remove(valueObservers_.begin(), valueObservers_.end(), b), valueObservers_.end());
-    stateObservers_.erase(std::remove(stateObservers_.begin(), stateObservers_.end(), b), stateObservers_.end());
+    // From the back: the bindings of a screen (thousands of pages of one item among them) go last
+    // first, each found at once. A binding observes an item's values once and its state once, or
+    // twice in a row when the item is its second item too; observers are only ever appended, so
+    // such a pair stays side by side.
+    const auto dropLast = [b](std::vector<ItemBinding*>& observers, bool pair) {
+        const auto found = std::find(observers.rbegin(), observers.rend(), b);
+        if (found == observers.rend())
+            return;
+        const auto end = found.base();
+        auto begin = std::prev(end);
+        if (pair && begin != observers.begin() && *std::prev(begin) == b)
+            --begin;
+        observers.erase(begin, end);
+    };
+    dropLast(valueObservers_, false);
+    dropLast(stateObservers_, true);
 }
 
 // ---------------------------------------------------------------------------------------------

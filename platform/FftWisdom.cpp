@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace {
@@ -44,21 +42,23 @@ void FftWisdom::forget()
 
 FftWisdom::LoadResult FftWisdom::load(const std::string& path)
 {
-    const LoadResult unreadable{Outcome::Unreadable,
-                                "The FFT plans file " + path + " could not be read; the plans are measured again."};
-    if (file_isFolder(path))
-        return unreadable;
-    if (!file_existsNotFolder(path))
+    const auto refused = [&path](const std::string& why) {
+        return LoadResult{Outcome::Unreadable, "The FFT plans file " + path + " " + why + "; the plans are measured again."};
+    };
+    const LoadResult unreadable = refused("could not be read");
+    // Read as the settings are: a pipe or a device under the name is never opened for reading
+    // (it could wait for a writer or never end), and a file too large is not taken in.
+    std::string text;
+    switch (file_readAll(path, static_cast<std::size_t>(kMaxFileBytes), text)) {
+    case FileRead::Read:
+        break;
+    case FileRead::Missing:
         return LoadResult{Outcome::NoFile, {}};
-    const long long size = file_size(path);
-    if (size < 0 || size > kMaxFileBytes)
-        return unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return unreadable;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return unreadable;
+    case FileRead::TooLarge:
+        return refused("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    case FileRead::Failed:
+        return file_isFolder(path) ? refused("is a folder") : refused("is not a regular file or could not be read");
+    }
 
     std::string header;
     std::string library;

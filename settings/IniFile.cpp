@@ -7,34 +7,85 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-// Parses one line (already stripped of its line end) into the map, tracking the section.
-void parseLine(std::string_view line, std::string& section, IniSectionMap& map)
+// Spaces and tabs around a line's text.
+std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// What a line (without its line end) is to the reader. A file written by hand may hold lines of
+// blanks, comment lines (";" or "#" as their first text) and section lines between blanks; the
+// program's own files hold none of them.
+enum class LineKind { Skipped, Section, Setting, Unreadable };
+
+LineKind lineKind(std::string_view line)
+{
+    const std::string_view text = withoutBlanks(line);
+    if (text.empty() || text.front() == ';' || text.front() == '#')
+        return LineKind::Skipped;
+    if (text.front() == '[')
+        return text.find(']') != std::string_view::npos ? LineKind::Section : LineKind::Unreadable;
+    return line.find('=') != std::string_view::npos ? LineKind::Setting : LineKind::Unreadable;
+}
+
+// Parses one line into the map, tracking the section; false for a line that is neither a
+// section, a setting nor one the reader skips. A section line without its "]" is such a line:
+// what follows it belongs to no section, so that its settings cannot land in the section before.
+bool parseLine(std::string_view line, std::string& section, IniSectionMap& map)
 {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
-    if (!line.empty() && line.front() == '[') {
-        const auto close = line.find(']');
-        if (close == std::string_view::npos)
-            section.clear();
-        else
-            section.assign(line.substr(1, close - 1));
-        return;
+    const std::string_view text = withoutBlanks(line);
+    switch (lineKind(line)) {
+    case LineKind::Skipped:
+        return true;
+    case LineKind::Section:
+        section.assign(text.substr(1, text.find(']') - 1));
+        return true;
+    case LineKind::Setting: {
+        // Key and value are taken as they stand, blanks and all.
+        const auto eq = line.find('=');
+        map.set(section, line.substr(0, eq), line.substr(eq + 1));
+        return true;
     }
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return;
-    map.set(section, line.substr(0, eq), line.substr(eq + 1));
+    case LineKind::Unreadable:
+        if (!text.empty() && text.front() == '[')
+            section.clear();
+        return false;
+    }
+    return false;
 }
 
 // Parses file bytes into the map, a whole line at a time: however long a line is, it is one
-// entry (a value too long for its item is cut and reported where the item takes it).
-void parseFileBytes(std::string_view bytes, IniSectionMap& map)
+// entry (a value too long for its item is cut and reported where the item takes it). The
+// numbers of the lines that could not be read (counted from 1) go to unreadable when given.
+void parseFileBytes(std::string_view bytes, IniSectionMap& map, std::vector<std::size_t>* unreadable = nullptr)
 {
     std::string section;
-    forEachTextPiece(bytes, std::string_view::npos, [&](std::string_view line) { parseLine(line, section, map); });
+    std::size_t lineNumber = 0;
+    forEachTextPiece(bytes, std::string_view::npos, [&](std::string_view line) {
+        ++lineNumber;
+        if (!parseLine(line, section, map) && unreadable != nullptr)
+            unreadable->push_back(lineNumber);
+    });
+}
+
+// The lines of a file that the reader skipped, as a load report names them.
+std::vector<std::string> unreadableLineNames(const std::vector<std::size_t>& numbers, const std::string& otherFile)
+{
+    std::vector<std::string> names;
+    names.reserve(numbers.size());
+    for (const std::size_t n : numbers)
+        names.push_back("line " + std::to_string(n) + (otherFile.empty() ? "" : " of " + otherFile));
+    return names;
 }
 
 // A free name for keeping a damaged file: name + ".damaged", else ".damaged.2" and up, so an
@@ -168,8 +219,10 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
     if (bytes.empty())
         return "it is empty";
     // A last line without a line end is a whole line: tools and editors write files so. A file
-    // cut inside a line is told by what the cut leaves (a section line without its "]", a
-    // setting without its "=", or no section the program reads).
+    // cut inside a line is told by what the cut leaves (a last line that is a section line without
+    // its "]" or a setting without its "=", or no section the program reads). Any other line that
+    // cannot be read is skipped by the reader and reported with the load, unless it holds control
+    // bytes: such a line is binary data, not a line a person wrote.
     bool knownSection = false;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
@@ -180,16 +233,26 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
         const bool crLf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
         pos = end + (crLf ? 2 : 1);
         ++lineNumber;
-        if (line.empty())
-            continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            if (close == std::string_view::npos)
-                return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
-            const std::string_view name = line.substr(1, close - 1);
+        switch (lineKind(line)) {
+        case LineKind::Skipped:
+        case LineKind::Setting:
+            break;
+        case LineKind::Section: {
+            const std::string_view text = withoutBlanks(line);
+            const std::string_view name = text.substr(1, text.find(']') - 1);
             knownSection = knownSection || name == kPresetInfoSection || readSections.count(name) != 0;
-        } else if (line.find('=') == std::string_view::npos) {
-            return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
+            break;
+        }
+        case LineKind::Unreadable: {
+            const bool cut = end == bytes.size();
+            const bool binary = std::any_of(line.begin(), line.end(), [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return (u < 0x20 && c != '\t') || u == 0x7F;
+            });
+            if (cut || binary)
+                return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
+            break;
+        }
         }
     }
     if (!knownSection)
@@ -206,9 +269,11 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     std::string bytes;
     std::string fault;
     const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
+    std::vector<std::size_t> unreadable;
     if (got == FileRead::Read && fault.empty()) {
-        parseFileBytes(bytes, map);
+        parseFileBytes(bytes, map, &unreadable);
         result.source = InstanceSettingsRead::Source::File;
+        result.unreadableLines = unreadableLineNames(unreadable, {});
         return result;
     }
 
@@ -236,8 +301,9 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     std::string backupFault;
     const FileRead backupGot = readCheckedSettings(backup, readSections, bytes, backupFault);
     if (backupGot == FileRead::Read && backupFault.empty()) {
-        parseFileBytes(bytes, map);
+        parseFileBytes(bytes, map, &unreadable);
         result.source = InstanceSettingsRead::Source::Backup;
+        result.unreadableLines = unreadableLineNames(unreadable, backup);
         report += " The settings were loaded from the backup " + backup + ".";
     } else if (got == FileRead::Missing && backupGot == FileRead::Missing) {
         report.clear();  // a first start: nothing to say
@@ -262,8 +328,10 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
     std::string fault;
     const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
     if (got == FileRead::Read && fault.empty()) {
-        parseFileBytes(bytes, map);
+        std::vector<std::size_t> unreadable;
+        parseFileBytes(bytes, map, &unreadable);
         result.source = InstanceSettingsRead::Source::File;
+        result.unreadableLines = unreadableLineNames(unreadable, {});
         result.report = "The settings file " + name + " was changed by another program; its settings were loaded.";
         return result;
     }

@@ -8,12 +8,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class BuiltInTextTable;
 
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
 // with CR LF line ends (LF or a lone CR, as other editors write them, read the same): "[" section "]" opens a section, key "=" value stores an entry (the first
-// "=" separates), every other line is ignored. Files are read and written byte for byte; a byte
+// "=" separates). A file written by hand may also hold lines of blanks, comment lines (";" or
+// "#" first, after any blanks) and section lines between blanks; the reader skips the first two,
+// and every other line, which the instance's file reads report. The program writes none of them. Files are read and written byte for byte; a byte
 // 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
 // is dropped when the file is read.
 
@@ -35,8 +38,9 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
                  const BuiltInTextTable* table);
 
 // Why bytes are not complete settings text, or empty when they are: NUL bytes (a zero-filled
-// or binary file), a line that is neither a section nor a setting (binary junk), or no section
-// the program reads: neither the preset header (kPresetInfoSection, which every saved file
+// or binary file), a line that is neither a section nor a setting and holds control bytes
+// (binary junk) or ends the bytes without a line end (a cut file), or no section the program
+// reads: neither the preset header (kPresetInfoSection, which every saved file
 // holds) nor one of readSections. A file written by hand or by a provisioning tool may hold a
 // single section of settings, and its last line may end without a line end; it is complete.
 std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections = {});
@@ -62,6 +66,10 @@ struct InstanceSettingsRead {
     // The report went out as the start of the load's own message (the file's entries that could
     // not be used); it is not to be posted again.
     bool reportTold = false;
+    // The lines of the file read that were neither a section, a setting, a comment nor blank, as
+    // the load's message names them ("line 3", or "line 3 of <backup>" for the backup's); the
+    // rest of the file was loaded.
+    std::vector<std::string> unreadableLines;
 };
 
 // Reads the instance's settings file into map. A file that does not read as complete settings

@@ -11,6 +11,7 @@
 #include "params/Utf8Cut.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,25 @@ bool parseInteger(const std::string& text, long long& value)
     errno = 0;
     value = std::strtoll(begin, &end, 10);
     return end != begin && errno != ERANGE && onlyBlanks(end);
+}
+
+// Whether a number text has a fraction that is not zero ("1.5", "-0.25", " 60.010 "): read from
+// the text itself, as a double loses the fraction of a large number.
+bool hasFraction(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return false;
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at >= text.size() || text[at] != '.')
+        return false;
+    for (++at; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        if (text[at] != '0')
+            return true;
+    return false;
 }
 
 std::string numberText(double v)
@@ -114,9 +134,14 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
                               : static_cast<double>(taken) == std::trunc(v)
                                     || (fullMask && static_cast<double>(static_cast<unsigned long long>(taken))
                                                         == std::trunc(v));
-        if (integer->isValueAllowed(taken) && same)
-            return verdict(SettingsTextVerdict::Accepted, text);
-        return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
+        if (!integer->isValueAllowed(taken) || !same)
+            return verdict(SettingsTextVerdict::Clamped, std::to_string(taken));
+        // A fraction is cut to its whole number ("1.5" is port 1, "0.5" a repeat every block):
+        // told as any other changed value.
+        if (hasFraction(text))
+            return SettingsTextCheck{SettingsTextVerdict::Clamped, std::to_string(taken),
+                                     "not a whole number, " + shownSettingsValue(std::to_string(taken)) + " is used"};
+        return verdict(SettingsTextVerdict::Accepted, text);
     }
     if (dynamic_cast<ScopeItem*>(&item) != nullptr) {
         double v = 0.0;

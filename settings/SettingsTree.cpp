@@ -565,8 +565,13 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     const double version = std::atof(map.value(kPresetInfoSection, "Software version", empty).c_str());
     const bool escapedTexts = version == 0.0 || version >= 9.699999;
 
-    // Item values; entries that do not fit their item are collected and reported once.
+    // Item values; entries that do not fit their item are collected and reported once. The lines
+    // of the instance's own file that could not be read were skipped by the reader; they lead the
+    // report, as they lead the entries in the file.
     std::vector<LoadProblem> problems;
+    if (ownRead_ != nullptr)
+        for (const std::string& line : ownRead_->unreadableLines)
+            problems.push_back({line, ": neither a section nor a setting, skipped"});
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);

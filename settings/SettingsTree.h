@@ -398,7 +398,7 @@ private:
     static void appendItemValues(const SettingsItem& item, IniSectionMap& map);
     // An entry of a settings file that was not used as it stands.
     struct LoadProblem {
-        std::string setting;  // "[section] key"
+        std::string setting;  // "[section] key", or "line 3" for a line that was no entry at all
         std::string detail;   // what was wrong and what was done, the value cut to a few dozen characters
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left

@@ -563,6 +563,12 @@ bool InstanceProcessor::commitSettings()
 
 void InstanceProcessor::tellPlacementsOutside()
 {
+    // Only the user's own placements are told, once a run. A CPU preset places the threads for
+    // the machine as a whole (the GUI's on processor 0) and knows nothing of the processors the
+    // program was started on; its placements run on the allowed ones without a word, as do the
+    // placements of the commits that come before the settings file is loaded.
+    if (placementsOutsideTold_ || settings.cpuPreferences != kManualCpuPreferences)
+        return;
     // The chain threads of the slots in use, and the threads of the program's other roles.
     uint32_t outside = 0;
     std::string names;
@@ -576,13 +582,12 @@ void InstanceProcessor::tellPlacementsOutside()
         outside |= uint32_t{1} << entry;
         names += (names.empty() ? "\"" : ", \"") + std::string(kPlacementRoles[entry].thread) + "\"";
     }
-    if (outside == placementsOutsideTold_)
+    if (outside == 0)
         return;
-    placementsOutsideTold_ = outside;
-    if (outside != 0)
-        OperatorLines::process().tell("CPU placement of " + names + " names no processor this program may use (it "
-                                      "was started on " + processorListText(startProcessorMask()) + "): "
-                                      + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
+    placementsOutsideTold_ = true;
+    OperatorLines::process().tell("CPU placement of " + names + " names no processor this program may use (it "
+                                  "was started on " + processorListText(startProcessorMask()) + "): "
+                                  + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

@@ -480,11 +480,12 @@ private:
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
     std::unique_ptr<IoHub> ioHub_;
     SeqlockValue<TargetSlots> activePlacements_;
-    // The entries in force whose placement names none of the processors the program may use, as
-    // last told (bit = entry); the settings side only.
-    uint32_t placementsOutsideTold_ = 0;
-    // Tells, in one line, the entries put in force that name none of the allowed processors (each
-    // such thread runs on any of those), when they differ from the ones last told.
+    // Whether the placements that name none of the processors the program may use were told in
+    // this run; the settings side only.
+    bool placementsOutsideTold_ = false;
+    // Tells, in one line and once a run, the entries put in force that name none of the allowed
+    // processors (each such thread runs on any of those), while the placements are the user's
+    // own ("CPU preferences" Manual).
     void tellPlacementsOutside();
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
     SeqlockValue<ProcessorSettings> publishedSettings_;

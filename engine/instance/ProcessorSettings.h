@@ -11,6 +11,11 @@
 //
 // A new setting that the processing reads is one more field here: the commit writes it as it
 // writes the others, the processing reads it from its block copy.
+
+// The "CPU preferences" choice under which the thread placements are the user's own, not a
+// CPU preset's.
+inline constexpr int32_t kManualCpuPreferences = 3;
+
 struct ProcessorSettings {
     int32_t inputSampleRate = 44100;
     float screenUpdate = 1.0f;
@@ -70,7 +75,7 @@ struct ProcessorSettings {
     int32_t cpuPreset = 0;
     int32_t cpuOptThroughput = 1;
     int32_t cpuOptLatency = 1;
-    int32_t cpuPreferences = 2;
+    int32_t cpuPreferences = 2;  // 0 one thread, 1 throughput, 2 latency, kManualCpuPreferences
     // The hub's connection settings as the settings edit them (commitSettings writes them into
     // the hub).
     int32_t asioBlockSize = 0;

@@ -47,6 +47,14 @@ public:
     void extentsChanged() override;
     void labelWidthChanged() override;
 
+protected:
+    // The value labels measure every shown row again (a list of options is short).
+    void topRowAdded(const TreeNode& row) override
+    {
+        (void)row;
+        labelWidthChanged();
+    }
+
 private:
     TreeNode* placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created);
 

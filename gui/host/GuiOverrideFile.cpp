@@ -1,35 +1,69 @@
 #include "gui/host/GuiOverrideFile.h"
 
 #include "params/SettingsItem.h"
+#include "platform/FileSync.h"
 #include "settings/SettingsTree.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-int readGuiOverrideFile(SettingsTree& tree, const std::string& path)
+namespace {
+
+// The longest piece of a line taken at a time.
+constexpr std::size_t kPieceChars = 127;
+
+// Applies one piece of a line; true when it named an item.
+bool applyLine(SettingsTree& tree, std::string line)
 {
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr)
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    const int id = std::atoi(line.c_str());
+    if (id < 1)
+        return false;
+    const bool hide = line.find("hide") != std::string::npos;
+    const bool block = line.find("block") != std::string::npos;
+    SettingsItem* item = tree.itemById(id);
+    if (item == nullptr)
+        return false;
+    item->setOverrideVisible(!hide);
+    item->setOverrideEditable(!block);
+    return true;
+}
+
+} // namespace
+
+int readGuiOverrideFile(SettingsTree& tree, const std::string& path, std::string* refused)
+{
+    if (refused != nullptr)
+        refused->clear();
+    std::string bytes;
+    std::string why;
+    switch (file_readAll(path, kMaxGuiOverrideFileBytes, bytes)) {
+    case FileRead::Read:
+        break;
+    case FileRead::Missing:
         return 0;
-    int applied = 0;
-    char line[128];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        size_t n = std::strlen(line);
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
-            line[--n] = '\0';
-        const int id = std::atoi(line);
-        if (id < 1)
-            continue;
-        const bool hide = std::strstr(line, "hide") != nullptr;
-        const bool block = std::strstr(line, "block") != nullptr;
-        SettingsItem* item = tree.itemById(id);
-        if (item == nullptr)
-            continue;
-        item->setOverrideVisible(!hide);
-        item->setOverrideEditable(!block);
-        ++applied;
+    case FileRead::TooLarge:
+        why = "is larger than " + std::to_string(kMaxGuiOverrideFileBytes >> 10) + " KiB";
+        break;
+    case FileRead::Failed:
+        why = file_isFolder(path) ? "is a folder" : "is a named pipe or a device, or cannot be read";
+        break;
     }
-    std::fclose(file);
+    if (!why.empty()) {
+        if (refused != nullptr)
+            *refused = why;
+        return 0;
+    }
+    // A piece ends after its line feed or after kPieceChars characters, whichever comes first.
+    int applied = 0;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t feed = bytes.find('\n', pos);
+        const std::size_t lineEnd = feed == std::string::npos ? bytes.size() : feed + 1;
+        const std::size_t end = std::min(lineEnd, pos + kPieceChars);
+        if (applyLine(tree, bytes.substr(pos, end - pos)))
+            ++applied;
+        pos = end;
+    }
     return applied;
 }

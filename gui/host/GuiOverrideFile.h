@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class SettingsTree;
@@ -12,6 +13,13 @@ class SettingsTree;
 // comment syntax. A missing file changes nothing and is no error.
 inline constexpr const char* kGuiOverrideFileName = ".kp.gui_override";
 
+// Largest override file read; a file of one short line per setting is far smaller.
+inline constexpr std::size_t kMaxGuiOverrideFileBytes = std::size_t{1} << 20;
+
 // Applies the file (opened by its name, so from the current directory) to the tree; returns the
-// number of lines applied to an item.
-int readGuiOverrideFile(SettingsTree& tree, const std::string& path = kGuiOverrideFileName);
+// number of lines applied to an item. The file is read as the settings files are: a folder, a
+// pipe, a device or a file larger than kMaxGuiOverrideFileBytes is not read (nothing waits on
+// it), and refused (when given) then says why ("is a named pipe or a device, or cannot be read");
+// it is empty otherwise.
+int readGuiOverrideFile(SettingsTree& tree, const std::string& path = kGuiOverrideFileName,
+                        std::string* refused = nullptr);

@@ -230,6 +230,7 @@ public:
         Traits::applyVisibilityFilter(row, false);
     }
     bool hasRowValue(const Row* row) const { return filter_.count(const_cast<Row*>(row)) != 0; }
+    bool hasAnyRowValue() const { return !filter_.empty(); }
     Value rowValue(Row* row) { return filter_[row]; }
 
     // --- Rows ---

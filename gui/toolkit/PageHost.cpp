@@ -9,7 +9,10 @@ PageHost::PageHost(Screen* screen) : screen_(screen)
 
 PageHost::~PageHost()
 {
-    owned_.clear();
+    // The last pages made go first: each page's widgets leave the lists of their styles, regions,
+    // fonts and items, which find them at their end then, however many pages there are.
+    while (!owned_.empty())
+        owned_.pop_back();
 }
 
 void PageHost::addPage(PopupDialog* page)

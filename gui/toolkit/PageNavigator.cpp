@@ -71,7 +71,10 @@ PageNavigator::PageNavigator(PageRegistry* registry, int32_t iconFace, Widget* p
 
 PageNavigator::~PageNavigator()
 {
-    levels_.clear();
+    // The last levels made go first: their widgets are found at the end of their styles' and
+    // regions' lists.
+    while (!levels_.empty())
+        levels_.pop_back();
     back_.reset();
     forward_.reset();
 }
@@ -100,13 +103,13 @@ void PageNavigator::setHistoryButtonsInactive(bool back, bool forward)
 
 NavigatorLevel* PageNavigator::levelOf(Page* parent)
 {
-    for (const auto& level : levels_)
-        if (level->page == parent)
-            return level.get();
-    for (const auto& level : levels_)
-        if (level->tree.hasRow(parent))
-            return level.get();
-    return nullptr;
+    const auto found = levelOfPage_.find(parent);
+    return found != levelOfPage_.end() ? found->second : nullptr;
+}
+
+void PageNavigator::noteLevel(Page* page, NavigatorLevel* level)
+{
+    levelOfPage_.emplace(page, level);
 }
 
 void PageNavigator::reportMissingParent(Page* page, Page* parent) const
@@ -121,8 +124,10 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
         return addLevel(page, nullptr, icon, withCaption);
     // A page under the level page becomes a top row of the level's tree (the level page has no
     // row there); a page under a row goes under that row.
-    if (NavigatorLevel* level = levelOf(parent))
+    if (NavigatorLevel* level = levelOf(parent)) {
+        noteLevel(page, level);
         return level->tree.addPage(page, parent);
+    }
     reportMissingParent(page, parent);
     return addLevel(page, nullptr, icon, withCaption);
 }
@@ -130,8 +135,10 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
 bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCaption)
 {
     if (parent != nullptr) {
-        if (NavigatorLevel* level = levelOf(parent))
+        if (NavigatorLevel* level = levelOf(parent)) {
+            noteLevel(page, level);
             return level->tree.addPage(page, parent);
+        }
         reportMissingParent(page, parent);
         return false;
     }
@@ -143,26 +150,27 @@ bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCa
     NavigatorLevel* l = level.get();
     addChild(l->entry.get());
     levels_.push_back(std::move(level));
+    noteLevel(page, l);
     return page->addListener(this);
 }
 
 bool PageNavigator::visibilityChanged(Page* page, bool visible)
 {
-    for (const auto& level : levels_) {
-        if (level->page == page) {
-            level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
-                                           visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
-            registry_->onPageVisibility(page, visible);
-            level->entry->setForcedShown(visible);
-            return !visible;
-        }
-        if (level->tree.hasRow(page)) {
-            const bool empty = level->tree.visibilityChanged(page, visible);
-            level->entry->setForcedShown(!empty);
-            return empty;
-        }
+    NavigatorLevel* level = levelOf(page);
+    if (level == nullptr)
+        return false;
+    if (level->page == page) {
+        level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
+                                       visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
+        registry_->onPageVisibility(page, visible);
+        level->entry->setForcedShown(visible);
+        return !visible;
     }
-    return false;
+    if (!level->tree.hasRow(page))
+        return false;
+    const bool empty = level->tree.visibilityChanged(page, visible);
+    level->entry->setForcedShown(!empty);
+    return empty;
 }
 
 void PageNavigator::activeChanged(Page* page, bool active)

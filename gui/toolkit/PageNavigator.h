@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PageNavigator;
@@ -60,6 +61,8 @@ public:
 
 private:
     NavigatorLevel* levelOf(Page* parent);
+    // Notes the level a page is the level page of, or a row of the tree of (the first one).
+    void noteLevel(Page* page, NavigatorLevel* level);
     void reportMissingParent(Page* page, Page* parent) const;
     bool onHistoryHover(HostWindow* window, ItemButton* button, const char* tooltip);
 
@@ -72,5 +75,7 @@ private:
     MemberDelegate<PageNavigator> backHover_;
     MemberDelegate<PageNavigator> forwardHover_;
     std::vector<std::unique_ptr<NavigatorLevel>> levels_;
+    // The level of each page of the navigator, found without a walk over the levels.
+    std::unordered_map<const Page*, NavigatorLevel*> levelOfPage_;
     FunctionDelegate inactiveClick_;
 };

@@ -58,10 +58,9 @@ bool PageTree::visibilityChanged(Page* page, bool visible)
         if (registry_->onPageVisibility(page, visible))
             activeChanged(page, visible);
     }
-    for (const TreeNode* r : allRows_)
-        if (!r->hidden())
-            return false;
-    return true;
+    // A row is shown while it has a page, or a row under it does: the tree shows nothing exactly
+    // when no row has one.
+    return !hasAnyRowValue();
 }
 
 void PageTree::activeChanged(Page* page, bool active)

@@ -2,8 +2,6 @@
 
 #include "gui/host/ImageSurface.h"
 
-#include <algorithm>
-
 RegionWidget::RegionWidget(WidgetStyle* style)
 {
     attachToRegion(&own_);
@@ -25,10 +23,9 @@ void RegionWidget::attachHostRegion(LayoutRegion* region)
     if (host_ != nullptr)
         host_->removeWidget(this);
     host_ = region;
-    if (host_ == nullptr)
-        return;
-    const auto& members = host_->members();
-    if (std::find(members.begin(), members.end(), static_cast<RegionMember*>(this)) == members.end())
+    // The widget is in a region's list only as its host or as the region it is attached to: it
+    // joins once without a search through the list, which holds every page of a big screen.
+    if (host_ != nullptr && host_ != Widget::region())
         host_->addWidget(this);
 }
 

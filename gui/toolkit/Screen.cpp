@@ -33,11 +33,12 @@
 #include "params/SettingsItem.h"
 #include "params/TextItem.h"
 #include "params/WidgetKind.h"
+#include "platform/FileSync.h"
 #include "platform/TypeName.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_set>
@@ -691,7 +692,10 @@ std::string mapText(const std::string& text)
 
 void Screen::writeWidgetMap() const
 {
-    std::ofstream out(widgetMapFile_, std::ios::trunc);
+    // The map is put in place whole, through the safe file layer: a reader never finds half a
+    // map, and whatever stands under the name (a link, a pipe) is replaced, never written
+    // through or waited on.
+    std::ostringstream out;
     // The navigation rows of the pages, as "page:<item>".
     if (pageTree_ != nullptr) {
         for (Page* page : registry_.pages()) {
@@ -816,6 +820,7 @@ void Screen::writeWidgetMap() const
             << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, key);
     }
+    file_replaceSynced(widgetMapFile_, out.str());
 }
 
 void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key)

@@ -132,8 +132,11 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
         // Text after the first complete value is ignored.
         stream >> document;
         ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+        reader.setStopCheck(setup_.stopRequested);
         reader.read(document, options);
         return screen;
+    } catch (const ScreenBuildStopped&) {
+        stopped_ = true;
     } catch (const nlohmann::json::parse_error& e) {
         error = std::string("Error parsing structure file:\n") + e.what();
     } catch (const nlohmann::json::type_error& e) {
@@ -150,6 +153,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
 {
     problem_.clear();
     sourceFile_.clear();
+    stopped_ = false;
     const ScreenOptions options = optionsFor(edition);
     std::unique_ptr<Screen> screen;
     for (const std::string& folder : setup_.folders) {
@@ -167,6 +171,8 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         }
         std::string error;
         screen = build(text, options, error);
+        if (stopped_)
+            return nullptr;  // the program stops: nothing is built in its place
         if (screen) {
             sourceFile_ = path;
         } else {
@@ -180,6 +186,8 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         std::string error;
         if (!text.empty())
             screen = build(text, options, error);
+        if (stopped_)
+            return nullptr;
         if (!screen) {
             if (!text.empty())
                 report(error + "\n(in the built-in " + name + ")");

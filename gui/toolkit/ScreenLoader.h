@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/ScreenOptions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,14 @@ public:
         const WidgetMakers* makers = nullptr;
         // Folders looked in for "layout.json", in order.
         std::vector<std::string> folders;
+        // Asked while the pages are built: true (the program is to stop) ends the build, and load
+        // returns no screen. Null: never.
+        std::function<bool()> stopRequested;
     };
 
     explicit ScreenLoader(Setup setup);
 
+    // The screen; null only when the stop check ended the build.
     std::unique_ptr<Screen> load(int32_t edition = kEdition);
     // What went wrong, as reported (empty when nothing did).
     const std::string& problem() const { return problem_; }
@@ -64,4 +69,5 @@ private:
     Setup setup_;
     std::string problem_;
     std::string sourceFile_;
+    bool stopped_ = false;
 };

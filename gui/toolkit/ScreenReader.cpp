@@ -306,12 +306,31 @@ void ScreenReader::readDocument(const json& document)
             readMeterBars(required(*meter, "meterBars", at), page, child(at, "meterBars"));
         }
     }
+    // Each level a navigator gains would measure all its levels again: the navigators are
+    // measured once, after the last page (also when a fault ends the reading).
+    struct NavigatorsHeld {
+        std::vector<Widget*> held;
+        ~NavigatorsHeld()
+        {
+            for (Widget* w : held)
+                w->releaseLayout();
+        }
+    } navigators;
+    for (Widget* w : {static_cast<Widget*>(screen_->topBar()->leftNavigator()),
+                      static_cast<Widget*>(screen_->topBar()->rightNavigator())}) {
+        if (w != nullptr) {
+            w->holdLayout();
+            navigators.held.push_back(w);
+        }
+    }
     forEach(required(document, "pages", "/"), "/pages",
             [&](const json& element, const std::string& at) { readPage(element, nullptr, at); });
 }
 
 void ScreenReader::readPage(const json& entry, Page* parent, const std::string& path)
 {
+    if (stopRequested_ && stopRequested_())
+        throw ScreenBuildStopped();
     enter(path);
     const int32_t id = identifier(required(entry, "page", path), child(path, "page"));
     SettingsItem* pageItem = item(id);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     explicit ScreenFormatError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The reading was stopped by its stop check (the program is asked to stop); what was built stays
+// in the screen, which the caller discards.
+class ScreenBuildStopped : public std::runtime_error {
+public:
+    ScreenBuildStopped() : std::runtime_error("the screen's build was stopped") {}
+};
+
 // Builds the widget tree of a screen from a parsed screen description: the top bar's fixed
 // buttons, the notice widgets of the model, and the document's meter page and pages with their
 // sections, menus, control groups, list groups, groups, toggle pages and single widgets, each
@@ -50,6 +58,9 @@ public:
     ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices = {});
 
     void read(const nlohmann::json& document, const ScreenOptions& options);
+    // Asked before each page is read; true ends the reading with ScreenBuildStopped, so that a
+    // description of thousands of pages does not hold up a stop.
+    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
     // The option records of an entry (exposed for tests).
     NavigationOptions readNavigationOptions(const nlohmann::json& entry, const std::string& path);
@@ -98,5 +109,6 @@ private:
     ItemHost* model_;
     Screen* screen_;
     std::vector<SettingsItem*> notices_;
+    std::function<bool()> stopRequested_;
     int depth_ = 0;
 };

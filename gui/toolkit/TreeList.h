@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // A list whose rows are tree rows (TreeNode): a panel whose main child is the box of top rows,
@@ -38,7 +39,13 @@ public:
         rowBox_.setSizePolicy(4, 0);
         PanelWidget::addChild(&rowBox_, true);
     }
-    ~TreeList() override = default;
+    ~TreeList() override
+    {
+        // The last rows made go first: each row leaves the lists of its style, region and fonts,
+        // which find it at their end then.
+        while (!ownedRows_.empty())
+            ownedRows_.pop_back();
+    }
 
     // A row with the caption under parent (null: top level); the list owns it.
     TreeNode* addRow(const std::string& caption, TreeNode* parent, bool withCheckBox)
@@ -58,14 +65,14 @@ public:
             parent->addChildRow(row);
             return;
         }
-        if (!row->hidden() && row->expanderShown())
-            topRowsIndented_ = true;
-        for (TreeNode* top : topRows_)
-            top->header().setAlwaysIndent(topRowsIndented_);
         rowBox_.addChild(row);
         topRows_.push_back(row);
-        indentWidthsChanged();
-        labelWidthChanged();
+        // The list's figures over its top rows are maxima and "any": a new top row is measured
+        // alone, so that a list of many rows is built in time in proportion to them.
+        topRowIndentChanged(*row);
+        row->header().setAlwaysIndent(topRowsIndented_);
+        widenForTopRow(*row);
+        topRowAdded(*row);
     }
     // Takes a row out of its parent row or the top level; the row vectors keep it.
     void removeRow(TreeNode* row)
@@ -76,6 +83,8 @@ public:
         }
         rowBox_.removeChild(row);
         topRows_.erase(std::remove(topRows_.begin(), topRows_.end(), row), topRows_.end());
+        indentingTopRows_.erase(row);
+        setTopRowsIndented(!indentingTopRows_.empty());
     }
     // Takes every row out (rows made here stay alive until the list is destroyed).
     void clearRows()
@@ -92,6 +101,7 @@ public:
         }
         this->resetRows();
         allRows_.clear();
+        indentingTopRows_.clear();
         topRowsIndented_ = false;
     }
     void setInactive(bool inactive)
@@ -141,12 +151,7 @@ public:
             lineMin = std::max(lineMin, top->lineMinWidth());
             extent = std::max(extent, top->captionExtent());
         }
-        if (lineMin == lineMinWidth_ && extent == captionExtent_)
-            return;
-        lineMinWidth_ = lineMin;
-        captionExtent_ = extent;
-        propagateLayoutChange(this);
-        this->extentsChanged();
+        setIndentWidths(lineMin, extent);
     }
     void labelWidthChanged() override
     {
@@ -156,21 +161,18 @@ public:
             width = std::max(width, top->labelWidth());
             anyShown = anyShown || !top->hidden();
         }
-        if (anyShown)
-            width += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
-        if (width == labelWidth_)
-            return;
-        labelWidth_ = width;
-        RowNavigation<TreeNode>::labelWidthChanged();
+        setLabelWidth(width, anyShown);
     }
-    void updateTopRowsIndented() override
+    void topRowIndentChanged(const TreeNode& row) override
     {
-        bool indented = false;
-        for (TreeNode* top : topRows_)
-            indented = indented || (!top->hidden() && top->expanderShown());
-        topRowsIndented_ = indented;
-        for (TreeNode* top : topRows_)
-            top->header().setAlwaysIndent(indented);
+        // Only a top row of this list counts (a row being made is in no list yet).
+        if (row.parentRow() != nullptr || row.parent() != &rowBox_)
+            return;
+        if (!row.hidden() && row.expanderShown())
+            indentingTopRows_.insert(&row);
+        else
+            indentingTopRows_.erase(&row);
+        setTopRowsIndented(!indentingTopRows_.empty());
     }
     bool topRowsIndented() const override { return topRowsIndented_; }
     bool passesFilter(const TreeNode* row) const override { return this->hasRowValue(row); }
@@ -228,6 +230,13 @@ public:
     }
 
 protected:
+    // A top row was put into the list: the label width takes it in (lists that size their labels
+    // otherwise measure all their rows again).
+    virtual void topRowAdded(const TreeNode& row)
+    {
+        setLabelWidth(std::max(topLabelWidth_, row.labelWidth()), anyTopRowShown_ || !row.hidden());
+    }
+
     std::vector<TreeNode*> allRows_;
     std::vector<std::unique_ptr<TreeNode>> ownedRows_;
     std::vector<TreeNode*> topRows_;
@@ -236,4 +245,45 @@ protected:
     int32_t labelWidth_ = 0;
     bool topRowsIndented_ = false;
     BoxContainer rowBox_;
+
+private:
+    void setIndentWidths(int32_t lineMin, int32_t extent)
+    {
+        if (lineMin == lineMinWidth_ && extent == captionExtent_)
+            return;
+        lineMinWidth_ = lineMin;
+        captionExtent_ = extent;
+        propagateLayoutChange(this);
+        this->extentsChanged();
+    }
+    void widenForTopRow(const TreeNode& row)
+    {
+        setIndentWidths(std::max(lineMinWidth_, row.lineMinWidth()), std::max(captionExtent_, row.captionExtent()));
+    }
+    // width: the widest top row's label; anyShown: whether a top row is shown.
+    void setLabelWidth(int32_t width, bool anyShown)
+    {
+        topLabelWidth_ = width;
+        anyTopRowShown_ = anyShown;
+        if (anyShown)
+            width += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+        if (width == labelWidth_)
+            return;
+        labelWidth_ = width;
+        RowNavigation<TreeNode>::labelWidthChanged();
+    }
+    void setTopRowsIndented(bool indented)
+    {
+        if (indented == topRowsIndented_)
+            return;
+        topRowsIndented_ = indented;
+        for (TreeNode* top : topRows_)
+            top->header().setAlwaysIndent(indented);
+    }
+
+    // The shown top rows that show their chevron: while there is one, every top row leaves room
+    // for a chevron.
+    std::unordered_set<const TreeNode*> indentingTopRows_;
+    int32_t topLabelWidth_ = 0;
+    bool anyTopRowShown_ = false;
 };

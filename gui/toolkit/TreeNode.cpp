@@ -51,21 +51,38 @@ bool TreeNode::removeChildRow(TreeNode* row)
 
 void TreeNode::setParentRow(TreeNode* parent)
 {
-    auto refreshRow = [](TreeNode* r) {
-        r->applyHidden(true);
-        r->updateLineWidths();
-        r->updateLabelWidth();
-    };
-    if (parentRow_ != nullptr)
-        refreshRow(parentRow_);
+    if (parentRow_ != nullptr) {
+        parentRow_->applyHidden(true);
+        parentRow_->updateLineWidths();
+        parentRow_->updateLabelWidth();
+    }
     parentRow_ = parent;
     setLevelRecursive(parent != nullptr ? parent->level() + 1 : 0);
     if (parent != nullptr) {
-        refreshRow(parent);
+        parent->childRowAdded(*this);
         header_.setAlwaysIndent(true);
     } else {
         header_.setAlwaysIndent(host_->topRowsIndented());
     }
+}
+
+void TreeNode::childRowAdded(const TreeNode& row)
+{
+    // A new child can only show this row, show its chevron or widen it: it is taken in alone, so
+    // that a row with many children is built in time in proportion to them.
+    if (childBox_ && !row.hidden())
+        childBox_->hasShownRow = true;
+    const bool chevron = expanderShown();
+    if (applyHiddenState(true) || hidden_)
+        return;  // a row that was just shown has measured all its children; a hidden one has no widths
+    if (chevron != expanderShown()) {
+        // The header itself changed: measured again, with all its children (once per row).
+        updateLineWidths();
+        updateLabelWidth();
+        return;
+    }
+    setLineWidths(std::max(lineMinWidth_, row.lineMinWidth_), std::max(captionExtent_, row.captionExtent_));
+    setLabelWidth(std::max(labelWidth_, row.labelWidth_));
 }
 
 void TreeNode::setLevelRecursive(int32_t level)
@@ -82,11 +99,16 @@ void TreeNode::updateLineWidths()
     if (!hidden_) {
         lineMin = header_.measuredMinimum().width;
         extent = header_.labelWidth();
-        for (const TreeNode* child : childRows()) {
-            lineMin = std::max(lineMin, child->lineMinWidth_);
-            extent = std::max(extent, child->captionExtent_);
-        }
+        forEachChildRow([&](const TreeNode& child) {
+            lineMin = std::max(lineMin, child.lineMinWidth_);
+            extent = std::max(extent, child.captionExtent_);
+        });
     }
+    setLineWidths(lineMin, extent);
+}
+
+void TreeNode::setLineWidths(int32_t lineMin, int32_t extent)
+{
     if (lineMin == lineMinWidth_ && extent == captionExtent_)
         return;
     lineMinWidth_ = lineMin;
@@ -102,9 +124,13 @@ void TreeNode::updateLabelWidth()
     int32_t width = 0;
     if (!hidden_) {
         width = header_.caption().reservedGlyphs();
-        for (const TreeNode* child : childRows())
-            width = std::max(width, child->labelWidth_);
+        forEachChildRow([&](const TreeNode& child) { width = std::max(width, child.labelWidth_); });
     }
+    setLabelWidth(width);
+}
+
+void TreeNode::setLabelWidth(int32_t width)
+{
     if (width == labelWidth_)
         return;
     labelWidth_ = width;
@@ -374,10 +400,14 @@ bool TreeNode::applyHidden(bool notify)
 {
     if (notify && childBox_) {
         bool any = false;
-        for (const TreeNode* row : childRows())
-            any = any || !row->hidden();
+        forEachChildRow([&](const TreeNode& row) { any = any || !row.hidden(); });
         childBox_->hasShownRow = any;
     }
+    return applyHiddenState(notify);
+}
+
+bool TreeNode::applyHiddenState(bool notify)
+{
     const bool wasInvisible = !expanderShown();
     header_.setExpanderShown(childBox_ && childBox_->hasShownRow);
     const bool changed = Widget::applyHidden(notify);
@@ -387,7 +417,7 @@ bool TreeNode::applyHidden(bool notify)
         if (notify && changed)
             parentRow_->applyHidden(true);
     } else if (changed || wasInvisible != !expanderShown()) {
-        host_->updateTopRowsIndented();
+        host_->topRowIndentChanged(*this);
     }
     return changed;
 }

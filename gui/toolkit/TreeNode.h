@@ -94,6 +94,22 @@ private:
     bool setOwnState(int32_t state);
     // The line widths and label width refresh starting at this row (own contribution changed).
     void refreshWidths(bool lines, bool label);
+    // Stores the widths and pushes a change up to the parent row or the list.
+    void setLineWidths(int32_t lineMin, int32_t extent);
+    void setLabelWidth(int32_t width);
+    // The hidden state and the chevron from hasShownRow as it stands; true when the row was shown
+    // or hidden.
+    bool applyHiddenState(bool notify);
+    // A row just became a child row of this one (setParentRow).
+    void childRowAdded(const TreeNode& row);
+    // Calls f with each row of the child box, in order, without copying the list.
+    template <class F>
+    void forEachChildRow(F&& f) const
+    {
+        if (childBox_)
+            for (const Widget* w : childBox_->children())
+                f(*static_cast<const TreeNode*>(w));
+    }
 
     TreeRowHost* host_;
     std::unique_ptr<CheckMarkIcons> checkMarks_;

@@ -21,9 +21,9 @@ public:
     virtual void indentWidthsChanged() = 0;
     // A top row's labelWidth changed.
     virtual void labelWidthChanged() = 0;
-    // Recomputes whether any shown top row shows its chevron and gives the answer to every top
-    // row's header.
-    virtual void updateTopRowsIndented() = 0;
+    // A row was shown or hidden, or its chevron was: when it is a top row, the list takes again
+    // whether any shown top row shows its chevron and gives a new answer to every top row's header.
+    virtual void topRowIndentChanged(const TreeNode& row) = 0;
     virtual bool topRowsIndented() const = 0;
     // Whether the row passes the list's filter (data is bound to it).
     virtual bool passesFilter(const TreeNode* row) const = 0;

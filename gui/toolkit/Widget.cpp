@@ -90,8 +90,12 @@ Widget::~Widget()
         s_window->input().forgetClient(this);
     ScrollState::process().forget(this);
     if (parent_ != nullptr) {
+        // A widget is its parent's child once (removeChild takes it so too). From the back: the
+        // children of a big box (a page tree, the pages) go last first, each found at once.
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend())
+            siblings.erase(std::next(it).base());
         parent_->childLeft(this);
     }
     for (Widget* child : children_)

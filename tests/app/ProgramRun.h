@@ -20,9 +20,10 @@ inline constexpr int kGenerousMs = 30000;
 // One run of the program with its own HOME, its output read through pipes.
 class ProgramRun {
 public:
-    // extraEnv: further "NAME=value" entries of the program's environment.
+    // extraEnv: further "NAME=value" entries of the program's environment; workingFolder: the
+    // program's current folder (empty: the test's).
     ProgramRun(const std::vector<std::string>& args, const std::string& home,
-               const std::vector<std::string>& extraEnv = {})
+               const std::vector<std::string>& extraEnv = {}, const std::string& workingFolder = {})
     {
         int out[2];
         int err[2];
@@ -60,6 +61,8 @@ public:
             ::dup2(err[1], 2);
             struct rlimit noCore {0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
+            if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
+                ::_exit(126);
             ::execve(kProgram.c_str(), a.data(), e.data());
             ::_exit(126);
         }

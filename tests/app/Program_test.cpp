@@ -5,6 +5,7 @@
 #include "platform/TcpSocket.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UdpListener.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,109 @@ TEST_F(ProgramTest, StartWithoutDevices_SaysEachThingOnce)
     }
 }
 
+// Started on processors without processor 0 (taskset, systemd's CPUAffinity=), the program says
+// that a placement names none of them only for a placement the user set ("CPU preferences"
+// Manual) that does so, and once: never for the CPU preset's placements of a first start or a
+// minimal file, nor for a forced placement within the processors it was started on.
+TEST_F(ProgramTest, CpuPlacementOutsideTheAllowedProcessors_IsToldOnlyForTheUsersOwn)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> usable;
+    for (int cpu = 1; cpu < 32 && usable.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mine))
+            usable.push_back(cpu);
+    if (usable.size() < 2)
+        GTEST_SKIP() << "this machine gives the test no two processors besides processor 0";
+    const std::string setMask = std::to_string((1u << usable[0]) | (1u << usable[1]));
+    const std::string lead = "[Rurez]\nEnabled=0\n[Quello Tone Configuration]\n";
+    const struct {
+        const char* what;
+        std::string settings;  // empty: no settings file
+        int lines;
+    } cases[] = {
+        {"first start", "", 0},
+        {"minimal file", "[Rurez]\nEnabled=0\n", 0},
+        {"forced GUI placement within the set", lead + "Affinity GUI=" + setMask + "\nAffinity GUI - forced=1\n", 0},
+        {"the user's GUI placement forced onto processor 0",
+         lead + "CPU preferences=Manual\nAffinity GUI - list=0\nAffinity GUI - forced=1\n", 1},
+    };
+    const std::string said = "names no processor this program may use (it was started on "
+                           + std::to_string(usable[0]) + "-" + std::to_string(usable[1]) + ")";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        if (!c.settings.empty()) {
+            std::filesystem::create_directories(caseHome / ".config/zorvikrurez");
+            std::ofstream(caseHome / ".config/zorvikrurez/ZorvikRurez.ini", std::ios::binary) << c.settings;
+        }
+        // The program takes the processors of the thread that starts it, as under taskset.
+        cpu_set_t narrow;
+        CPU_ZERO(&narrow);
+        CPU_SET(usable[0], &narrow);
+        CPU_SET(usable[1], &narrow);
+        ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+        ProgramRun run({"RUN"}, caseHome.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+        ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        // The placements are put in force by the settings commits after the start's load.
+        run.waitForOutput("Input: ", 3000);
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, "names no processor this program may use"), c.lines) << text;
+        if (c.lines > 0) {
+            EXPECT_NE(text.find(said), std::string::npos) << text;
+        }
+    }
+}
+
+// What the program reads at its start may be no file at all: a named pipe (an open would wait for
+// a writer), a link to /dev/zero (a read would never end). Neither the FFT plans file in the data
+// folder nor the GUI override file in the current folder is read then: the start goes on, says
+// once why the file is not used, and a stop signal ends the program.
+TEST_F(ProgramTest, PipeOrEndlessDeviceWhereAFileIsRead_NeitherHoldsNorFloodsTheStart)
+{
+    const struct {
+        const char* what;
+        bool inDataFolder;  // else in the current folder
+        const char* name;
+        bool pipe;  // else a link to /dev/zero
+        const char* said;
+    } cases[] = {
+        {"FFT plans file as a pipe", true, "ZorvikRurez_FftPlans.wisdom", true, "is not a regular file or could not be read"},
+        {"FFT plans file as /dev/zero", true, "ZorvikRurez_FftPlans.wisdom", false,
+         "is not a regular file or could not be read"},
+        {"GUI override file as a pipe", false, ".kp.gui_override", true, "is a named pipe or a device"},
+        {"GUI override file as /dev/zero", false, ".kp.gui_override", false, "is a named pipe or a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string work = caseHome / "work";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(work);
+        const std::string path = (c.inDataFolder ? data : work) + "/" + c.name;
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", path);
+        ProgramRun run({"RUN"}, caseHome.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())},
+                       work);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.errors();
+        const std::string text = run.output() + run.errors();
+        EXPECT_EQ(occurrences(text, std::string(c.name) + " " + c.said), c.inDataFolder ? 1 : 0) << text;
+        EXPECT_EQ(occurrences(text, std::string(c.name) + " in the current folder " + c.said), c.inDataFolder ? 0 : 1)
+            << text;
+    }
+}
+
 // How many of the program's threads carry each name (Linux keeps 15 characters of a name).
 std::map<std::string, int> threadNames(pid_t pid)
 {
@@ -305,6 +409,55 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(damaged), {}), "[Preset info]\r\nName=x\r\n[Rur");
     std::ifstream saved(settingsFile, std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
+}
+
+// The README's "keep it quiet" file with the comments, blank lines and indented section a person
+// writes: the encoder's settings in it are used from the start (its data set goes to its encoder,
+// not the defaults' to 127.0.0.1:4001), a line that is no entry is named once and skipped, and
+// nothing is set aside. The same for such an edit made while the program runs.
+TEST_F(ProgramTest, HandWrittenSettingsFileWithComments_IsLoadedNotSetAside)
+{
+    UdpListener encoder;
+    ASSERT_GT(encoder.port(), 0);
+    const std::string settingsFile = dataFolder() + "/ZorvikRurez.ini";
+    std::filesystem::create_directories(dataFolder());
+    const std::string port = std::to_string(encoder.port());
+    std::ofstream(settingsFile, std::ios::binary) << "; written by hand\n"
+                                                     "  [Rurez]\n"
+                                                     "# the encoder is in the rack\n"
+                                                     "Enabled=1\n"
+                                                     "   \n"
+                                                     "IP address=127.0.0.1\n"
+                                                     "Port=" + port + "\n"
+                                                     "encoder installed on Monday\n"
+                                                     "Rurez OFF PI=4660\n";
+    ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    EXPECT_TRUE(encoder.waitFor("PI=1234\n", kGenerousMs)) << encoder.log() << run.output() << run.errors();
+
+    // An edit with a comment of its own, made while the program runs, is loaded in turn.
+    const std::string report = "The settings file " + settingsFile + " was changed by another program; its settings "
+                               "were loaded.";
+    bool reported = false;
+    for (int attempt = 0; attempt < 10 && !reported; ++attempt) {
+        std::ofstream(settingsFile, std::ios::binary | std::ios::trunc)
+            << "[Rurez]\n; switched off for the night\nEnabled=0\nRurez OFF PI=" << 4661 + attempt << "\n";
+        reported = run.waitForOutput(report, 5000);
+    }
+    EXPECT_TRUE(reported) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output() << run.errors();
+    const std::string text = run.output() + run.errors();
+    EXPECT_EQ(occurrences(text, "line 8: neither a section nor a setting, skipped"), 1) << text;
+    EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(settingsFile + ".damaged"));
+    // The stop saves the edit's switch, off.
+    const std::string saved = readWholeFile(settingsFile);
+    const std::size_t rurez = saved.find("[Rurez]\r\n");
+    ASSERT_NE(rurez, std::string::npos) << saved;
+    const std::string section = saved.substr(rurez, saved.find("\r\n[", rurez) - rurez);
+    EXPECT_NE(section.find("\r\nEnabled=0\r\n"), std::string::npos) << section;
 }
 
 // Entries of the settings file that cannot be used are said once where the operator looks, and

@@ -113,12 +113,7 @@ TEST(JackPlacement, ProgramStartedOnOneProcessorKeepsEveryThreadOnIt)
     run.signal(SIGTERM);
     ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
     const std::string said = run.output() + run.errors();
-    // The first start's placements name processor 0 for some threads: told in one line.
-    if (only != 0) {
-        std::size_t lines = 0;
-        for (std::size_t at = said.find("names no processor this program may use"); at != std::string::npos;
-             at = said.find("names no processor this program may use", at + 1))
-            ++lines;
-        EXPECT_LE(lines, 1u) << said;
-    }
+    // The first start's placements are the CPU preset's, which name processor 0 for some
+    // threads: they run on the allowed processor without a word.
+    EXPECT_EQ(said.find("names no processor this program may use"), std::string::npos) << said;
 }

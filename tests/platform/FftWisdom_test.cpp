@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +97,34 @@ TEST_F(FftWisdomTest, BadFiles_AreIgnoredWithAMessageAndChangeNothing)
 
     std::filesystem::create_directory(folder_.file("folder.wisdom"));
     EXPECT_EQ(FftWisdom::load(folder_.file("folder.wisdom")).outcome, FftWisdom::Outcome::Unreadable);
+}
+
+// What stands under the file's name may be no file at all: a pipe (a read would wait for a
+// writer for ever), a link to an endless device, or a file far too large. None is read; each is
+// refused in one line and the plans are measured again.
+TEST_F(FftWisdomTest, PipesDevicesAndHugeFiles_AreRefusedWithoutReadingThem)
+{
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe.wisdom", "is not a regular file or could not be read"},
+        {"zero.wisdom", "is not a regular file or could not be read"},
+        {"huge.wisdom", "is larger than 8 MiB"},
+        {"folder.wisdom", "is a folder"},
+    };
+    ASSERT_EQ(::mkfifo(folder_.file("pipe.wisdom").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder_.file("zero.wisdom"));
+    folder_.write("huge.wisdom", "ZorvikRurez FFT wisdom\n");
+    std::filesystem::resize_file(folder_.file("huge.wisdom"), (8u << 20) + 1);
+    std::filesystem::create_directory(folder_.file("folder.wisdom"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FftWisdom::LoadResult result = FftWisdom::load(folder_.file(c.name));
+        EXPECT_EQ(result.outcome, FftWisdom::Outcome::Unreadable);
+        EXPECT_EQ(result.message, "The FFT plans file " + folder_.file(c.name) + " " + c.reason
+                                      + "; the plans are measured again.");
+    }
 }
 
 TEST_F(FftWisdomTest, AnotherVersion_NamesBothVersions)

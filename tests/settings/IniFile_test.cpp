@@ -78,6 +78,8 @@ TEST(IniReader, LineRules)
         {"last of equal keys wins", "[S]\nk=1\nk=2\n", "[S]k=2;"},
         {"repeated sections merge", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "[S]a=1;c=3;[T]b=2;"},
         {"lines without equals are skipped", "[S]\n; comment\n\njunk\nk=v\n", "[S]k=v;"},
+        {"comment lines are skipped, equals and all", "[S]\n; a=1\n\t# b=2\nk=v\n", "[S]k=v;"},
+        {"section line between blanks", "  [S] \t\nk=v\n", "[S]k=v;"},
         {"last line without line break", "[S]\nk=v", "[S]k=v;"},
         {"CR LF and lone CR both end lines", "[S]\r\na=1\rb=2\r\n", "[S]a=1;b=2;"},
         {"section line alone leaves no trace", "[Lonely]\n", ""},
@@ -352,7 +354,15 @@ TEST(SettingsTextFault, TellsCompleteSettingsFromDamagedText)
         {"cut inside a setting's key", good.substr(0, good.size() - 5), "line 4"},
         {"cut inside a section line", "[Preset info]\r\nk=1\r\n[Com", "line 3"},
         {"binary junk line", "[Preset info]\r\n\x8F\x03\xE2\x91\r\nk=1\r\n", "line 2"},
-        {"open bracket without close", "[Preset info]\r\n[Common\r\n", "line 2"},
+        // A file written by hand: comments, lines of blanks, an indented section and a line
+        // that is no entry are read around; the reader skips them.
+        {"comment lines", "[Rurez]\n; encoder not installed yet\n# nor here\nEnabled=0\n", nullptr},
+        {"a line of blanks", "[Rurez]\n  \t \nEnabled=0\n", nullptr},
+        {"section line between blanks", "  [Rurez]\t \nEnabled=0\n", nullptr},
+        {"a text line that is no entry", "[Rurez]\nthe encoder comes later\nEnabled=0\n", nullptr},
+        {"open bracket without close inside", "[Preset info]\r\n[Common\r\nk=1\r\n", nullptr},
+        {"a comment as the unended last line", "[Rurez]\nEnabled=0\n; end", nullptr},
+        {"only comments", "; [Rurez]\n# Enabled=0\n", "none of the sections"},
         {"no section the program writes", "[Common]\r\nk=1\r\n", "none of the sections"},
         {"only a section the program reads, written by hand", "[Rurez]\r\nZV4Port=5000\r\n", nullptr},
         {"a read section among unknown ones", "[Elsewhere]\nk=1\n[Rurez]\n", nullptr},
@@ -461,6 +471,53 @@ TEST_F(InstanceFile, HandWrittenFileWithoutAFinalLineEndLoadsAsWritten)
     EXPECT_EQ(r.report, "");
     EXPECT_EQ(flatten(map), "[Rurez]Port=4800;Rurez OFF RT=new text;");
     EXPECT_FALSE(dir.exists("ZorvikRurez.ini.damaged"));
+}
+
+// A file written by hand may hold comments, lines of blanks and indented sections: it loads as
+// written, the lines that are no entry at all are named for the load's report, and nothing is
+// set aside for the backup, whether the file is read at the start or after an edit.
+TEST_F(InstanceFile, HandWrittenLinesAroundTheSettingsAreSkipped)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> unreadable;
+    } cases[] = {
+        {"semicolon comment", "[Rurez]\n; encoder not installed yet\nEnabled=0\n", {}},
+        {"hash comment", "[Rurez]\n# encoder not installed yet\nEnabled=0\n", {}},
+        {"line of blanks", "[Rurez]\n   \nEnabled=0\n", {}},
+        {"indented section", "  [Rurez]\nEnabled=0\n", {}},
+        {"comment before the first section", "; written by hand\r\n[Rurez]\r\nEnabled=0\r\n", {}},
+        {"a line that is no entry", "[Rurez]\nencoder not installed yet\nEnabled=0\n", {"line 2"}},
+        {"two of them, CR LF", "[Rurez]\r\nfirst\r\nEnabled=0\r\n[oops\r\n", {"line 2", "line 4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string path = folder.file("ZorvikRurez.ini");
+        folder.write("ZorvikRurez.ini", c.bytes);
+        folder.write("ZorvikRurez.ini.bak", older);
+        IniSectionMap map;
+        const InstanceSettingsRead start = readInstanceSettingsFile(path, map, {"Rurez"});
+        EXPECT_EQ(start.source, InstanceSettingsRead::Source::File);
+        EXPECT_EQ(start.report, "");
+        EXPECT_EQ(start.unreadableLines, c.unreadable);
+        EXPECT_EQ(flatten(map), "[Rurez]Enabled=0;");
+        IniSectionMap edited;
+        const InstanceSettingsRead edit = readChangedSettingsFile(path, edited, true, {"Rurez"});
+        EXPECT_EQ(edit.source, InstanceSettingsRead::Source::File);
+        EXPECT_EQ(edit.unreadableLines, c.unreadable);
+        EXPECT_EQ(flatten(edited), "[Rurez]Enabled=0;");
+        EXPECT_FALSE(folder.exists("ZorvikRurez.ini.damaged"));
+    }
+
+    // Lines skipped in a backup that was loaded in the file's place are named as the backup's.
+    dir.write("ZorvikRurez.ini", "[Rurez]\nEna");
+    dir.write("ZorvikRurez.ini.bak", "[Rurez]\r\nnot an entry\r\nEnabled=0\r\n");
+    IniSectionMap map;
+    const InstanceSettingsRead r = readInstanceSettingsFile(dir.file("ZorvikRurez.ini"), map, {"Rurez"});
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
+    EXPECT_EQ(r.unreadableLines, std::vector<std::string>{"line 2 of " + dir.file("ZorvikRurez.ini.bak")});
 }
 
 TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)

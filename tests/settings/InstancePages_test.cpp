@@ -382,6 +382,15 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
         {PARAM_CPU_AFFINITY_INPUT, "1e20", V::Clamped, "-1"},
         {PARAM_AUTOSTART_ENABLE, "7", V::Clamped, "1"},
         {PARAM_RurezPort, "70000", V::Clamped, nullptr},
+        // A fraction is cut to its whole number, and that is told.
+        {PARAM_RurezPort, "1.5", V::Clamped, "1"},
+        {PARAM_RurezPort, "4800.0", V::Accepted, "4800.0"},
+        {PARAM_RurezRepeatInterval, "0.5", V::Clamped, "0"},
+        {PARAM_RurezRepeatInterval, "59.99", V::Clamped, "59"},
+        {PARAM_RurezRepeatInterval, "60", V::Accepted, "60"},
+        // The threshold's floor is -24 dB, whole decibels: 0.0630957.
+        {PARAM_RUREZ_THRESHOLD, "0.0631", V::Accepted, "0.0631"},
+        {PARAM_RUREZ_THRESHOLD, "0.0625", V::Clamped, "0.0630957261"},
         {PARAM_RurezIP, longHost.c_str(), V::Refused, nullptr},
         {PARAM_NOVST_TITLE_EXTRA_INFO, longHost.c_str(), V::Clamped, nullptr},
         {PARAM_NOVST_TITLE_EXTRA_INFO, "Studio A", V::Accepted, "Studio A"},
@@ -396,6 +405,7 @@ TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
             EXPECT_FALSE(describeVerdict(check).empty()) << c.id;
         }
     }
+    EXPECT_EQ(describeVerdict(checkSettingsText(item(PARAM_RurezPort), 0, "1.5")), "not a whole number, \"1\" is used");
 }
 
 // The detected DPI is never taken from a file; one that is no DPI at all is said as the program

@@ -443,7 +443,7 @@ TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
     } cases[] = {
         {"missing.rurez", "", "it does not exist"},
         {"empty.rurez", "", "it is empty"},
-        {"notes.rurez", "Shopping list\nmilk\n", "line 1 is neither a section nor a setting"},
+        {"notes.rurez", "Shopping list\nmilk\n", "it has none of the sections the program reads"},
         {"binary.rurez", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "it holds NUL bytes"},
         {"other.rurez", "[Window]\r\nx=1\r\n", "it has none of the sections the program reads"},
     };

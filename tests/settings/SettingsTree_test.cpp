@@ -998,17 +998,21 @@ TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
         const char* fileText;
         unsigned long long mask;
         const char* savedText;
+        const char* said;  // the load's report of the entry; null: none
     } cases[] = {
-        {"72057594037927935", 0x00FFFFFFFFFFFFFFULL, "72057594037927935"},
-        {"9007199254740993", 0x0020000000000001ULL, "9007199254740993"},
-        {"9223372036854775807", 0x7FFFFFFFFFFFFFFFULL, "9223372036854775807"},
-        {"-9223372036854775808", 0x8000000000000000ULL, "-9223372036854775808"},
-        {"-9223372036854775807", 0x8000000000000001ULL, "-9223372036854775807"},
-        {"-1", ~0ULL, "-1"},
-        {"18446744073709551615", ~0ULL, "-1"},
-        {"9223372036854775809", 0x8000000000000001ULL, "-9223372036854775807"},
-        {"6.9", 6, "6"},
-        {"72057594037927935.75", 0x00FFFFFFFFFFFFFFULL, "72057594037927935"},
+        {"72057594037927935", 0x00FFFFFFFFFFFFFFULL, "72057594037927935", nullptr},
+        {"9007199254740993", 0x0020000000000001ULL, "9007199254740993", nullptr},
+        {"9223372036854775807", 0x7FFFFFFFFFFFFFFFULL, "9223372036854775807", nullptr},
+        {"-9223372036854775808", 0x8000000000000000ULL, "-9223372036854775808", nullptr},
+        {"-9223372036854775807", 0x8000000000000001ULL, "-9223372036854775807", nullptr},
+        {"-1", ~0ULL, "-1", nullptr},
+        {"18446744073709551615", ~0ULL, "-1", nullptr},
+        {"9223372036854775809", 0x8000000000000001ULL, "-9223372036854775807", nullptr},
+        {"6.0", 6, "6", nullptr},
+        // A fraction is cut to the whole number, and that is said.
+        {"6.9", 6, "6", "Affinity GUI=\"6.9\": not a whole number, \"6\" is used"},
+        {"72057594037927935.75", 0x00FFFFFFFFFFFFFFULL, "72057594037927935",
+         "Affinity GUI=\"72057594037927935.75\": not a whole number, \"72057594037927935\" is used"},
     };
     const std::string path = dir.file("masks.ini");
     for (const auto& c : cases) {
@@ -1017,7 +1021,12 @@ TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
         dir.write("in.ini", std::string("[Quello Tone Configuration]\r\nAffinity GUI=") + c.fileText + "\r\n");
         ASSERT_TRUE(tree.loadSettingsFile(false, dir.file("in.ini"), ID_SAVE_TOTALINI, false, -1)) << c.fileText;
         EXPECT_EQ(static_cast<unsigned long long>(mask.current()), c.mask) << c.fileText;
-        EXPECT_EQ(model.messages, std::vector<std::string>{}) << c.fileText << ": every mask is a value of the setting";
+        if (c.said == nullptr) {
+            EXPECT_EQ(model.messages, std::vector<std::string>{}) << c.fileText << ": every mask is a value of the setting";
+        } else {
+            ASSERT_EQ(model.messages.size(), 1u) << c.fileText;
+            EXPECT_NE(model.messages[0].find(c.said), std::string::npos) << model.messages[0];
+        }
         ASSERT_TRUE(tree.saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
         IniSectionMap back;
         ASSERT_TRUE(readIniFile(false, path, back, nullptr));

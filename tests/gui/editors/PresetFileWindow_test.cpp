@@ -178,7 +178,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
         std::string bytes;
         const char* reason;
     } junk[] = {
-        {"notes.rurez", "Things to do\nCall the transmitter site\n", "line 1 is neither a section nor a setting"},
+        {"notes.rurez", "Things to do\nCall the transmitter site\n", "it has none of the sections the program reads"},
         {"binary.rurez", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it holds NUL bytes"},
         {"empty.rurez", "", "it is empty"},
     };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -371,6 +372,44 @@ TEST(GuiOverride, HidesLocksAndRestoresItems)
     EXPECT_TRUE(tree.itemById(237)->overrideVisible());
     EXPECT_FALSE(tree.itemById(500)->overrideVisible());
     EXPECT_EQ(readGuiOverrideFile(tree, dir.path() + "/missing"), 0);
+}
+
+// The file is read as the settings files are: a pipe (whose open would wait for a writer), a link
+// to an endless device, a folder or a file too large is not read, its reason is given, and no
+// item changes.
+TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
+{
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) { I::number(t, f, 237, "S", "Bypass"); });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ScratchFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
+    std::filesystem::create_directory(dir.file("folder"));
+    dir.write("huge", "237 hide\n");
+    std::filesystem::resize_file(dir.file("huge"), kMaxGuiOverrideFileBytes + 1);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe", "is a named pipe or a device, or cannot be read"},
+        {"zero", "is a named pipe or a device, or cannot be read"},
+        {"folder", "is a folder"},
+        {"huge", "is larger than 1024 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refused = "not set";
+        EXPECT_EQ(readGuiOverrideFile(tree, dir.file(c.name), &refused), 0);
+        EXPECT_EQ(refused, c.reason);
+        EXPECT_TRUE(tree.itemById(237)->overrideVisible());
+    }
+    std::string refused = "not set";
+    EXPECT_EQ(readGuiOverrideFile(tree, dir.file("missing"), &refused), 0);
+    EXPECT_EQ(refused, "") << "a missing file is no error";
 }
 
 TEST(TrayPicture, TooltipAndMeters)

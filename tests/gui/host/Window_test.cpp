@@ -6,6 +6,8 @@
 
 #include "WindowDriver.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace windowtest;
@@ -181,6 +183,48 @@ TEST_F(WindowTest, WithoutASoundDeviceTheMessageLineSaysSo)
     ::kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_EQ(occurrences(program->output(), "No sound device found: "), 1u) << program->output();
+}
+
+// A screen description of tens of thousands of pages does not make the window deaf to a stop:
+// Ctrl+C while the window builds its pages ends the program, which says so.
+TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
+{
+    openDisplay();
+    const fs::path data = home_ / ".config/zorvikrurez";
+    fs::create_directories(data);
+    {
+        std::ofstream layout(data / "layout.json");
+        layout << "{\"pages\": [";
+        for (int i = 0; i < 60000; ++i)
+            layout << (i == 0 ? "" : ",") << "{\"page\": 13218, \"url\": \"/p" << i << "\", \"pageContents\": []}";
+        layout << "]}";
+    }
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->started());
+    // The window opens before its screen is built.
+    ASSERT_NE(findWindow(kStartMs), 0u) << program->output();
+    ::kill(program->pid(), SIGINT);
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+}
+
+// The widget map's name may stand for a pipe: the window replaces it by the map and runs, rather
+// than waiting for a reader that never comes.
+TEST_F(WindowTest, WidgetMapNamingAPipe_IsReplacedByTheMap)
+{
+    openDisplay();
+    const fs::path map = home_ / "map.fifo";
+    ASSERT_EQ(::mkfifo(map.c_str(), 0600), 0);
+    extraEnvironment_.push_back("ZORVIKRUREZ_WIDGET_MAP=" + map.string());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    bool written = false;
+    for (const auto end = Clock::now() + std::chrono::milliseconds(kStartMs); !written && Clock::now() < end;
+         sleepMs(50))
+        written = fs::is_regular_file(fs::symlink_status(map)) && fs::file_size(map) > 0;
+    EXPECT_TRUE(written) << program->output();
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
 }
 
 TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)

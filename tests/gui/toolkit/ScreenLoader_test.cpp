@@ -230,3 +230,56 @@ TEST_F(ScreenLoading, DeepNestingIsRefusedNotFollowed)
     // Arrays in arrays, deeper than the parser's own stack would like.
     expectSurvives("{\"pages\": " + std::string(20000, '[') + std::string(20000, ']') + "}", "deep arrays");
 }
+
+// A stop asked for while a description of many pages is built ends the build at the next page:
+// no screen comes back (the program is about to end), and nothing is reported as broken.
+TEST_F(ScreenLoading, AStopDuringTheBuildEndsItAtTheNextPage)
+{
+    json pages = json::array();
+    for (int i = 0; i < 500; ++i)
+        pages.push_back({{"page", 13218}, {"url", "/p" + std::to_string(i)}, {"pageContents", json::array()}});
+    const std::string user = folder("many");
+    std::ofstream(user + "/layout.json") << json({{"pages", pages}}).dump();
+    ScreenLoader::Setup setup = loaderSetup({user});
+    int asked = 0;
+    setup.stopRequested = [&asked] { return ++asked > 20; };
+    ScreenLoader loader(std::move(setup));
+    testing::internal::CaptureStderr();
+    const std::unique_ptr<Screen> screen = loader.load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(screen, nullptr);
+    EXPECT_EQ(asked, 21) << "asked once per page, and not again after the stop";
+    EXPECT_EQ(loader.problem(), "");
+
+    // Without a stop the same description is built whole.
+    ScreenLoader whole(loaderSetup({user}));
+    const std::unique_ptr<Screen> built = whole.load();
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->pageRegistry().pageByUrl("/p499"), nullptr);
+}
+
+// The widget map is written through the safe file layer: a link under its name is replaced by
+// the map, never written through to what it points at, and a pipe under its name is replaced
+// rather than waited on.
+TEST_F(ScreenLoading, TheWidgetMapReplacesALinkOrAPipeUnderItsName)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    const std::string target = dir_.file("precious.txt");
+    std::ofstream(target) << "keep me\n";
+    std::filesystem::create_symlink(target, dir_.file("linked.map"));
+    ASSERT_EQ(::mkfifo(dir_.file("piped.map").c_str(), 0600), 0);
+    for (const char* name : {"linked.map", "piped.map"}) {
+        SCOPED_TRACE(name);
+        const std::string map = dir_.file(name);
+        screen->setWidgetMapFile(map);
+        screen->descendantsMoved();
+        drawFrame(*screen, Size {1200, 800});
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(map)));
+        std::ifstream in(map);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("page:13218 "), std::string::npos) << text;
+    }
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me\n");
+}

@@ -154,6 +154,57 @@ TEST_F(TreeRowsTest, CollapsingShowsAndHidesTheChildBoxAndLeavesLeavesAlone)
     EXPECT_EQ(row("B")->isCollapsed(), before) << "a leaf row has nothing to collapse";
 }
 
+// A list keeps its figures over its top rows (the widest line and caption, the label width,
+// whether the top rows leave room for a chevron) as rows come, one row at a time; they must be the
+// figures worked out from all of its rows anew, whatever came and went.
+TEST_F(TreeRowsTest, TheListsFiguresFollowItsRowsAsTheyComeAndGo)
+{
+    build();
+    const auto figures = [&] {
+        return std::vector<int32_t> {list_->lineMinWidth(), list_->captionExtent(), list_->labelWidth(),
+                                     list_->topRowsIndented() ? 1 : 0};
+    };
+    const auto anew = [&] {
+        list_->indentWidthsChanged();
+        list_->labelWidthChanged();
+        return figures();
+    };
+    const auto indents = [&] {
+        std::string out;
+        for (TreeNode* top : list_->topRows())
+            out += top->header().alwaysIndent() ? 'I' : '-';
+        return out;
+    };
+    add("Short", "", false, 1);
+    add("A much longer caption", "", false, 2);
+    add("Mid", "", false, 3);
+    std::vector<int32_t> kept = figures();
+    EXPECT_EQ(kept, anew());
+    EXPECT_GT(list_->labelWidth(), 0);
+    EXPECT_EQ(indents(), "---");
+
+    // A shown child shows its parent's chevron: every top row leaves room for one, and the child's
+    // longer caption widens the list.
+    add("A child with the longest caption of them all", "Mid", false, 4);
+    EXPECT_EQ(indents(), "III");
+    EXPECT_GT(list_->labelWidth(), kept[2]);
+    kept = figures();
+    EXPECT_EQ(kept, anew());
+    // A top row that comes now takes the room too.
+    add("Late", "", false, 5);
+    EXPECT_EQ(indents(), "IIII");
+    EXPECT_EQ(figures(), anew());
+
+    // Without a shown child no top row keeps the room.
+    list_->removeValue(row("A child with the longest caption of them all"));
+    EXPECT_EQ(indents(), "----");
+    EXPECT_EQ(figures(), anew());
+    list_->setValue(row("A child with the longest caption of them all"), 4);
+    EXPECT_EQ(indents(), "IIII");
+    list_->removeRow(row("Mid"));
+    EXPECT_EQ(indents(), "---") << "the parent taken out of the list takes its chevron with it";
+}
+
 TEST_F(TreeRowsTest, FilterShowsARowOnlyWhileItHasAValue)
 {
     build();
