@@ -27,6 +27,7 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/TargetSlots.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/WidgetKind.h"
@@ -249,6 +250,21 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (timedFrame_ != nullptr)
             timedFrame_->stop();
         timedFrame_ = nullptr;
+    };
+    // A window minimised or hidden to the tray leaves nothing unsaved: the parameter set is
+    // brought up to date and, once the instance has started, the settings are saved.
+    setup.guiHidden = [this] {
+        Model* model = instance_.model();
+        if (model == nullptr || instance_.processor() == nullptr)
+            return;
+        model->updateParset();
+        if (model->isStarted())
+            model->saveSettings();
+    };
+    // The GUI thread and the window's timer thread run where the GUI's placement says.
+    setup.guiPlacement = [this](CpuPlacement& placement) {
+        InstanceProcessor* processor = instance_.processor();
+        return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
     };
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };

@@ -3,6 +3,7 @@
 #include "gui/host/FrameTicker.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/TrayIcon.h"
+#include "platform/ThreadPlacement.h"
 
 #include <atomic>
 #include <functional>
@@ -54,6 +55,15 @@ struct GuiHostSetup {
     // never rests).
     std::function<bool()> beginRest;
     std::function<void()> endRest;
+    // The window was minimised or hidden to the tray (not when it only changes between its
+    // shown modes): the instance brings its parameter set up to date and saves its settings, so
+    // that nothing changed so far waits on a window nobody looks at. May be empty.
+    std::function<void()> guiHidden;
+    // The CPU placement of the GUI thread (the instance's "GUI and low-priority threads" entry):
+    // the GUI thread and the window's timer thread follow it, read at every pass of the event
+    // loop; false when none can be read now (the threads keep what they have). May be empty
+    // (the threads stay where they were started).
+    std::function<bool(CpuPlacement& placement)> guiPlacement;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -118,6 +128,8 @@ private:
     void applyTitleText();
     // After a frame: the window rests once its frames have shown nothing new for a while.
     void considerRest(FrameTicker::Clock::time_point now, bool active);
+    // The GUI thread and the timer thread follow the GUI's CPU placement.
+    void applyGuiThreadPlacement();
 
     GuiHostSetup setup_;
     GuiSettings settings_;
@@ -137,6 +149,9 @@ private:
     // The last time a frame showed something new or an event came; the rest begins a while later.
     FrameTicker::Clock::time_point lastActivity_ {};
     bool restBegun_ = false;
+    // What was last applied to the GUI thread and to the window's timer thread.
+    CpuPlacementState guiPlacementState_ {};
+    CpuPlacementState timerPlacementState_ {};
     // The first frame applies the theme and the regions of the settings the window opened with.
     bool themeWanted_ = true;
     bool regionsWanted_ = true;

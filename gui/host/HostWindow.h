@@ -98,6 +98,8 @@ public:
     ColourTheme& theme() { return theme_; }
     ImageSurface& backBuffer() { return surface_; }
     InputTranslator& input() { return input_; }
+    // The window's timer thread (no thread while the window is closed).
+    ThreadHandle timerThread() const { return timers_.isRunning() ? timers_.handle() : ThreadHandle {}; }
     InputState& inputState() { return InputState::process(); }
     // Adds an inclusive rectangle to the damaged area of the back buffer.
     void addDamage(const Rect& r) { surface_.addDamage(r); }
@@ -119,7 +121,8 @@ public:
 
     // --- Modes ---
     WindowModes& modes() { return modes_; }
-    // F11 and Alt+Enter: flips the fullscreen setting; the mode follows at the next reconcile.
+    // F11 and Alt+Enter: flips the fullscreen setting as the user's change (false when the
+    // setting refuses it); the mode follows at the next reconcile.
     bool toggleFullscreen();
     // The window's content minimum (the root's), in pixels.
     Size contentMinimumSize() const;
@@ -176,8 +179,12 @@ private:
     void applyClientSize();
     void present();
     void onResized(int32_t width, int32_t height);
+    // A mode flag of the settings, or the kept one when the settings do not have it.
+    bool wantedFlag(int32_t id, bool kept) const;
     int32_t wantedBorderless() const;
     bool writeSetting(int32_t id, int64_t value);
+    // What the window sets in the settings as the user would (placement, modes, client size).
+    bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
     const GuiSettings* settings_;
