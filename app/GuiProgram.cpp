@@ -237,6 +237,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The placement the settings commit made for the GUI threads, read as the scheduler thread's
+    // step reads it.
+    setup.guiPlacement = [this](CpuPlacement& placement) {
+        InstanceProcessor* processor = instance_.processor();
+        return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
+    };
     // The window's frames are timed in the processor's frame timing, which the block driver
     // reads once per block for the GUI load read-out ("CPU usage (GUI)"). A frame ends on the
     // ring it started on.

@@ -330,6 +330,10 @@ void GuiHost::processParameterChanges()
         ticker_->setRate(rate.current);
     // The theme and the metrics follow their settings when the settings passes ask for it (a
     // colour, font or size setting changed), each at most once a frame.
+    // The window's timer thread is one of the GUI threads: it runs where their placement says.
+    CpuPlacement placement;
+    if (setup_.guiPlacement && setup_.guiPlacement(placement))
+        window_->applyTimerPlacement(placement);
     if (setup_.takeThemeRequest && setup_.takeThemeRequest())
         themeWanted_ = true;
     if (setup_.takeRegionsRequest && setup_.takeRegionsRequest())

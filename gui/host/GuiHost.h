@@ -40,6 +40,10 @@ struct GuiHostSetup {
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
     // Whether the tray picture shows its warning mark now. May be empty (never).
     std::function<bool()> trayAlert;
+    // The CPU placement of the GUI threads as the processing state holds it; false when it
+    // cannot be read now (the next frame asks again). The window's timer thread follows it. May
+    // be empty (the timer thread runs wherever the system puts it).
+    std::function<bool(CpuPlacement& placement)> guiPlacement;
     // The settings asked the theme (their colour rule) or the layout regions (their font and
     // size rule) to follow them since the last call; true once per request. Asked every frame,
     // after frameChanges. May be empty (both follow the settings only when the window opens).

@@ -135,6 +135,8 @@ public:
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
+    // Places the window's timer thread by the CPU placement of the GUI threads (once a frame).
+    void applyTimerPlacement(const CpuPlacement& placement) { timers_.applyPlacement(placement); }
 
     // --- Placement (96-dpi units in the settings) ---
     void saveWindowPosition();

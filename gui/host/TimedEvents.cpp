@@ -14,7 +14,17 @@ bool TimedEvents::startTimers()
     for (auto& slot : countdownMs_)
         slot.store(-1);
     stopping_.store(false);
+    // A new thread runs wherever the system puts it until it is placed.
+    placementState_ = CpuPlacementState {};
     return start(THREAD_PRIORITY_IDLE);
+}
+
+void TimedEvents::applyPlacement(const CpuPlacement& placement, ThreadPlacementApi& api)
+{
+    if (!isRunning())
+        return;
+    const ThreadHandle thread = handle();
+    applyThreadCpuPlacement(&thread, placement, placementState_, api);
 }
 
 void TimedEvents::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Event.h"
+#include "platform/ThreadPlacement.h"
 #include "platform/WorkerThread.h"
 
 #include <atomic>
@@ -36,6 +37,11 @@ public:
     }
     int32_t remaining(int slot) const { return countdownMs_[slot].load(); }
 
+    // Places the timer thread by the CPU placement of the GUI threads when it differs from what
+    // was applied to it last (nothing before the thread runs; a restarted thread is placed
+    // anew). GUI thread: the window calls it once a frame with the placement in force.
+    void applyPlacement(const CpuPlacement& placement, ThreadPlacementApi& api = systemThreadPlacementApi());
+
     // One pass of the loop without the wait (tests drive the countdown with it).
     void pass();
 
@@ -48,4 +54,6 @@ private:
     std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
     std::atomic<bool> stopping_ {false};
     Event wake_;
+    // What the GUI thread last applied to the running thread.
+    CpuPlacementState placementState_;
 };

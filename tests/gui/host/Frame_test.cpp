@@ -156,3 +156,46 @@ TEST(TimedEvents, ThreadSleepsWhileDisarmedAndCountsOnceArmed)
     EXPECT_EQ(timers.remaining(0), -1);
     timers.stop();
 }
+
+namespace {
+
+// Records the placement calls and the thread they were made for.
+class PlacementRecorder : public ThreadPlacementApi {
+public:
+    void setAffinityMask(const ThreadHandle& thread, uint32_t mask) override
+    {
+        threads.push_back(thread.tid);
+        masks.push_back(mask);
+    }
+    void setIdealProcessor(const ThreadHandle&, int32_t) override {}
+    std::vector<int> threads;
+    std::vector<uint32_t> masks;
+};
+
+} // namespace
+
+TEST(TimedEvents, TheTimerThreadFollowsTheGuiPlacementOncePerChangeAndAnewAfterARestart)
+{
+    TimedEvents timers([](int) { return true; });
+    PlacementRecorder api;
+    const CpuPlacement core2 {2, 0xFFFFFFFF, true};
+    timers.applyPlacement(core2, api);
+    EXPECT_TRUE(api.masks.empty()) << "no thread yet, nothing to place";
+
+    ASSERT_TRUE(timers.startTimers());
+    const int firstThread = timers.handle().tid;
+    timers.applyPlacement(core2, api);
+    timers.applyPlacement(core2, api);
+    EXPECT_EQ(api.masks, (std::vector<uint32_t> {0x4})) << "placed once while the placement stays";
+    EXPECT_EQ(api.threads, (std::vector<int> {firstThread})) << "the timer thread, not the caller";
+    timers.applyPlacement(CpuPlacement {kCpuCoreUseMask, 0x30, false}, api);
+    EXPECT_EQ(api.masks.back(), 0x30u);
+
+    // The window closed and opened again: the new thread is placed as well.
+    timers.stop();
+    ASSERT_TRUE(timers.startTimers());
+    timers.applyPlacement(CpuPlacement {kCpuCoreUseMask, 0x30, false}, api);
+    EXPECT_EQ(api.masks.size(), 3u);
+    EXPECT_EQ(api.threads.back(), timers.handle().tid);
+    timers.stop();
+}
