@@ -267,11 +267,6 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (model->isStarted())
             model->saveSettings();
     };
-    // The GUI thread and the window's timer thread run where the GUI's placement says.
-    setup.guiPlacement = [this](CpuPlacement& placement) {
-        InstanceProcessor* processor = instance_.processor();
-        return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
-    };
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
     setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };

@@ -149,12 +149,9 @@ void GuiHost::applyGuiThreadPlacement()
     CpuPlacement placement;
     if (!setup_.guiPlacement || !setup_.guiPlacement(placement))
         return;
-    // Only a change reaches the system (the states remember what each thread has).
+    // Only a change reaches the system (the state remembers what the thread has).
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, guiPlacementState_);
-    const ThreadHandle timer = window_->timerThread();
-    if (timer.valid())
-        applyThreadCpuPlacement(&timer, placement, timerPlacementState_);
 }
 
 void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)

@@ -63,11 +63,6 @@ struct GuiHostSetup {
     // shown modes): the instance brings its parameter set up to date and saves its settings, so
     // that nothing changed so far waits on a window nobody looks at. May be empty.
     std::function<void()> guiHidden;
-    // The CPU placement of the GUI thread (the instance's "GUI and low-priority threads" entry):
-    // the GUI thread and the window's timer thread follow it, read at every pass of the event
-    // loop; false when none can be read now (the threads keep what they have). May be empty
-    // (the threads stay where they were started).
-    std::function<bool(CpuPlacement& placement)> guiPlacement;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -132,7 +127,8 @@ private:
     void applyTitleText();
     // After a frame: the window rests once its frames have shown nothing new for a while.
     void considerRest(FrameTicker::Clock::time_point now, bool active);
-    // The GUI thread and the timer thread follow the GUI's CPU placement.
+    // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), read at
+    // every pass of the event loop; the frame places the timer thread.
     void applyGuiThreadPlacement();
 
     GuiHostSetup setup_;
@@ -153,9 +149,8 @@ private:
     // The last time a frame showed something new or an event came; the rest begins a while later.
     FrameTicker::Clock::time_point lastActivity_ {};
     bool restBegun_ = false;
-    // What was last applied to the GUI thread and to the window's timer thread.
+    // What was last applied to the GUI thread.
     CpuPlacementState guiPlacementState_ {};
-    CpuPlacementState timerPlacementState_ {};
     // The first frame applies the theme and the regions of the settings the window opened with.
     bool themeWanted_ = true;
     bool regionsWanted_ = true;

@@ -98,8 +98,6 @@ public:
     ColourTheme& theme() { return theme_; }
     ImageSurface& backBuffer() { return surface_; }
     InputTranslator& input() { return input_; }
-    // The window's timer thread (no thread while the window is closed).
-    ThreadHandle timerThread() const { return timers_.isRunning() ? timers_.handle() : ThreadHandle {}; }
     InputState& inputState() { return InputState::process(); }
     // Adds an inclusive rectangle to the damaged area of the back buffer.
     void addDamage(const Rect& r) { surface_.addDamage(r); }

@@ -2,7 +2,7 @@
 // placement, mode flags and client size it stores are changes of the user's (accepted by the
 // item, then the model's parameter set and autosave hear of them), the fullscreen and full-height
 // switches reach the window's mode whoever set them, and the GUI host tells the instance when the
-// window is hidden and places the GUI thread and the timer thread.
+// window is hidden and places the GUI thread.
 
 #include "gui/host/GuiHost.h"
 #include "gui/host/GuiSettings.h"
@@ -179,8 +179,8 @@ TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUse
 }
 
 // Hiding the window tells the instance (which saves its settings then); showing it does not.
-// The GUI thread and the timer thread run where the GUI's placement says.
-TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesItsThreads)
+// The GUI thread runs where the placement of the GUI threads says.
+TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -218,9 +218,6 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesItsThreads)
             return sched_getaffinity(tid, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1 && CPU_ISSET(last, &set);
         };
         EXPECT_TRUE(only(0)) << "the GUI thread";
-        const ThreadHandle timer = host.window()->timerThread();
-        ASSERT_TRUE(timer.valid());
-        EXPECT_TRUE(only(timer.tid)) << "the window's timer thread";
         host.stop();
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
