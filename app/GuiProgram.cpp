@@ -262,6 +262,16 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
             timedFrame_->stop();
         timedFrame_ = nullptr;
     };
+    // A window minimised or hidden to the tray leaves nothing unsaved: the parameter set is
+    // brought up to date and, once the instance has started, the settings are saved.
+    setup.guiHidden = [this] {
+        Model* model = instance_.model();
+        if (model == nullptr || instance_.processor() == nullptr)
+            return;
+        model->updateParset();
+        if (model->isStarted())
+            model->saveSettings();
+    };
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
     setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };

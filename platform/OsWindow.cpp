@@ -410,13 +410,18 @@ void OsWindow::showCursor(bool shown)
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool OsWindow::warpPointer(int32_t x, int32_t y)
+bool OsWindow::canWarpPointer() const
 {
     if (window_ == nullptr)
         return false;
     // Wayland does not let programs move the pointer.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "wayland") == 0)
+    return driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
+
+bool OsWindow::warpPointer(int32_t x, int32_t y)
+{
+    if (!canWarpPointer())
         return false;
     SDL_WarpMouseInWindow(sdl(window_), x, y);
     return true;

@@ -105,6 +105,8 @@ public:
     void showCursor(bool shown);
     // Moves the pointer to a client position; false when the system cannot.
     bool warpPointer(int32_t x, int32_t y);
+    // Whether the program may move the pointer on this desktop (not on Wayland).
+    bool canWarpPointer() const;
     void capturePointer(bool on);
     // Pointer position in client pixels; false when it is not over the window.
     bool pointerPosition(int32_t& x, int32_t& y) const;

@@ -51,7 +51,11 @@ bool GuiHost::start(std::string& reason)
     window_->setPlacementFile(setup_.placementFile);
     HostWindowHooks hooks;
     hooks.requestClose = [this] { return onCloseRequest(); };
-    hooks.shownChanged = [this](bool shown) { shown_ = shown; };
+    hooks.shownChanged = [this](bool shown) {
+        shown_ = shown;
+        if (!shown && setup_.guiHidden)
+            setup_.guiHidden();
+    };
     hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
     hooks.restoreFromTray = [this] { onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
@@ -94,6 +98,7 @@ bool GuiHost::pumpEvents()
 {
     if (!window_)
         return false;
+    applyGuiThreadPlacement();
     bool any = false;
     bool frameDue = false;
     OsEvent e;
@@ -137,6 +142,16 @@ bool GuiHost::pumpEvents()
         lastActivity_ = now;
     }
     return any;
+}
+
+void GuiHost::applyGuiThreadPlacement()
+{
+    CpuPlacement placement;
+    if (!setup_.guiPlacement || !setup_.guiPlacement(placement))
+        return;
+    // Only a change reaches the system (the state remembers what the thread has).
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, guiPlacementState_);
 }
 
 void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)

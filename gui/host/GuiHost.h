@@ -59,6 +59,10 @@ struct GuiHostSetup {
     // never rests).
     std::function<bool()> beginRest;
     std::function<void()> endRest;
+    // The window was minimised or hidden to the tray (not when it only changes between its
+    // shown modes): the instance brings its parameter set up to date and saves its settings, so
+    // that nothing changed so far waits on a window nobody looks at. May be empty.
+    std::function<void()> guiHidden;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -123,6 +127,9 @@ private:
     void applyTitleText();
     // After a frame: the window rests once its frames have shown nothing new for a while.
     void considerRest(FrameTicker::Clock::time_point now, bool active);
+    // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), read at
+    // every pass of the event loop; the frame places the timer thread.
+    void applyGuiThreadPlacement();
 
     GuiHostSetup setup_;
     GuiSettings settings_;
@@ -142,6 +149,8 @@ private:
     // The last time a frame showed something new or an event came; the rest begins a while later.
     FrameTicker::Clock::time_point lastActivity_ {};
     bool restBegun_ = false;
+    // What was last applied to the GUI thread.
+    CpuPlacementState guiPlacementState_ {};
     // The first frame applies the theme and the regions of the settings the window opened with.
     bool themeWanted_ = true;
     bool regionsWanted_ = true;

@@ -54,6 +54,34 @@ bool GuiSettings::writeFloat(int32_t id, float value) const
     return item != nullptr && item->setValue(value);
 }
 
+namespace {
+
+template <class T>
+bool chooseValue(SettingsItem* item, int64_t value)
+{
+    auto* valueItem = dynamic_cast<ValueItem<T>*>(item);
+    return valueItem != nullptr && valueItem->activateChoice(static_cast<T>(value));
+}
+
+} // namespace
+
+bool GuiSettings::commitInt(int32_t id, int64_t value) const
+{
+    if (model_ == nullptr)
+        return false;
+    SettingsItem* item = model_->itemById(id);
+    if (item == nullptr)
+        return false;
+    return chooseValue<float>(item, value) || chooseValue<bool>(item, value) || chooseValue<long long>(item, value)
+           || chooseValue<int32_t>(item, value);
+}
+
+void GuiSettings::updateParset() const
+{
+    if (model_ != nullptr)
+        model_->updateParset();
+}
+
 bool GuiSettings::readPlausibleFloat(int32_t id, float& out) const
 {
     FloatSetting s;

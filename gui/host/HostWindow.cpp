@@ -189,7 +189,11 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullRepaint_ = true;
-    InputState::process().cursorWarpWorks = true;
+    // A drag that hides the cursor puts it back where the drag began after every move; where
+    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
+    InputState& state = InputState::process();
+    state.cursorWarpWorks = os_.canWarpPointer();
+    state.cursorHideAllowed = state.cursorWarpWorks;
     timers_.startTimers();
     return true;
 }
@@ -266,7 +270,9 @@ void HostWindow::updateDpi()
     }
     savedDpi_ = newDpi;
     stored_.dpi = newDpi;
-    writeSetting(kDpiSetting, newDpi);
+    // The detected DPI is a read-out of the settings: the parameter set follows it at once.
+    if (writeSetting(kDpiSetting, newDpi))
+        settings_->updateParset();
     sizeChanged_ = true;
     fullRepaint_ = true;
 }
@@ -294,11 +300,21 @@ bool HostWindow::dispatchPasteText()
     return input_.dispatch(EVENT_PASTE_TEXT);
 }
 
+bool HostWindow::wantedFlag(int32_t id, bool kept) const
+{
+    int64_t value = 0;
+    if (settings_ != nullptr && settings_->readInt(id, value))
+        return value != 0;
+    return kept;
+}
+
 int32_t HostWindow::wantedBorderless() const
 {
-    if (fullscreenWanted_)
+    // The settings say which borderless mode is wanted, whoever changed them (the window's own
+    // keys, the settings page, a loaded settings file); without them the placement file's flags.
+    if (wantedFlag(kFullscreen, fullscreenWanted_))
         return MODE_FULLSCREEN;
-    if (fullHeightWanted_)
+    if (wantedFlag(kFullHeight, fullHeightWanted_))
         return MODE_FULL_HEIGHT;
     return 0;
 }
@@ -307,14 +323,24 @@ bool HostWindow::toggleFullscreen()
 {
     if (!os_.valid())
         return false;
-    fullscreenWanted_ = !fullscreenWanted_;
-    writeSetting(kFullscreen, fullscreenWanted_ ? 1 : 0);
+    int64_t current = fullscreenWanted_ ? 1 : 0;
+    const bool inSettings = settings_ != nullptr && settings_->readInt(kFullscreen, current);
+    const bool wanted = current == 0;
+    // The key is a change of the user's: a refused value leaves the key unhandled.
+    if (inSettings && !commitSetting(kFullscreen, wanted ? 1 : 0))
+        return false;
+    fullscreenWanted_ = wanted;
     return true;
 }
 
 bool HostWindow::writeSetting(int32_t id, int64_t value)
 {
     return settings_ != nullptr && settings_->writeInt(id, value);
+}
+
+bool HostWindow::commitSetting(int32_t id, int64_t value)
+{
+    return settings_ != nullptr && settings_->commitInt(id, value);
 }
 
 void HostWindow::storePlacementFile()
@@ -340,8 +366,8 @@ void HostWindow::saveWindowPosition()
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     stored_.x = WindowPlacement::toUnits96(r.x, dpi());
     stored_.y = WindowPlacement::toUnits96(r.y, dpi());
-    writeSetting(kPosX, stored_.x);
-    writeSetting(kPosY, stored_.y);
+    commitSetting(kPosX, stored_.x);
+    commitSetting(kPosY, stored_.y);
     placementDirty_ = true;
 }
 
@@ -357,8 +383,8 @@ void HostWindow::saveWindowSize()
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     stored_.width = WindowPlacement::toUnits96(r.width, dpi());
     stored_.height = WindowPlacement::toUnits96(r.height, dpi());
-    writeSetting(kWidth, stored_.width);
-    writeSetting(kHeight, stored_.height);
+    commitSetting(kWidth, stored_.width);
+    commitSetting(kHeight, stored_.height);
     placementDirty_ = true;
 }
 
@@ -370,9 +396,14 @@ void HostWindow::saveWindowState()
     stored_.maximised = mode == MODE_MAXIMISED;
     stored_.fullscreen = mode == MODE_FULLSCREEN;
     stored_.fullHeight = mode == MODE_FULL_HEIGHT;
-    writeSetting(kMaximised, stored_.maximised ? 1 : 0);
-    writeSetting(kFullscreen, stored_.fullscreen ? 1 : 0);
-    writeSetting(kFullHeight, stored_.fullHeight ? 1 : 0);
+    fullscreenWanted_ = stored_.fullscreen;
+    fullHeightWanted_ = stored_.fullHeight;
+    commitSetting(kMaximised, stored_.maximised ? 1 : 0);
+    commitSetting(kFullscreen, stored_.fullscreen ? 1 : 0);
+    commitSetting(kFullHeight, stored_.fullHeight ? 1 : 0);
+    // The parameter set follows the mode whatever the items did.
+    if (settings_ != nullptr)
+        settings_->updateParset();
     placementDirty_ = true;
 }
 
@@ -510,8 +541,8 @@ void HostWindow::onResized(int32_t width, int32_t height)
     clientSize_ = Size {width, height};
     sizeChanged_ = true;
     fullRepaint_ = true;
-    writeSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
-    writeSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
+    commitSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
+    commitSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
     saveWindowSize();
     saveWindowPosition();
 }
@@ -679,6 +710,9 @@ int HostWindow::runFrame()
     run_stage(channel, "externalDraw", StageMark::Warning, [this, &channel] {
         run_stage(channel, "Drawing buffer to screen", StageMark::Error, [this] { present(); });
     });
+    // A mode setting changed without a window event (the settings page, the TCP console, a
+    // loaded settings file) takes effect at the frame.
+    modes_.reconcile(wantedBorderless());
     return 0;
 }
 

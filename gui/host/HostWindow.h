@@ -126,7 +126,8 @@ public:
 
     // --- Modes ---
     WindowModes& modes() { return modes_; }
-    // F11 and Alt+Enter: flips the fullscreen setting; the mode follows at the next reconcile.
+    // F11 and Alt+Enter: flips the fullscreen setting as the user's change (false when the
+    // setting refuses it); the mode follows at the next reconcile.
     bool toggleFullscreen();
     // The window's content minimum (the root's), in pixels.
     Size contentMinimumSize() const;
@@ -185,8 +186,12 @@ private:
     void applyClientSize();
     void present();
     void onResized(int32_t width, int32_t height);
+    // A mode flag of the settings, or the kept one when the settings do not have it.
+    bool wantedFlag(int32_t id, bool kept) const;
     int32_t wantedBorderless() const;
     bool writeSetting(int32_t id, int64_t value);
+    // What the window sets in the settings as the user would (placement, modes, client size).
+    bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
     const GuiSettings* settings_;

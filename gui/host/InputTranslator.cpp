@@ -53,10 +53,18 @@ bool InputTranslator::flushPointerMove()
     } else if (state_.cursorWarpWorks) {
         // The move this causes arrives at the anchor and is not dispatched, so each drag move
         // measures its distance from where the drag began.
-        if (!system_.warpPointer(state_.dragAnchor))
-            state_.cursorWarpWorks = false;
-        else
+        if (system_.warpPointer(state_.dragAnchor)) {
             state_.pointerPosition = state_.dragAnchor;
+        } else {
+            // The pointer cannot be put back (a Wayland desktop): the drag follows the pointer
+            // where it is, as a drag without a hidden cursor does, and the cursor shows again,
+            // since it would stay out of sight wherever the pointer went.
+            state_.cursorWarpWorks = false;
+            state_.dragAnchor = kNoPoint;
+            if (state_.cursorHideAllowed)
+                system_.showCursor(true);
+            state_.cursorHideAllowed = false;
+        }
     }
     return taken;
 }

@@ -162,10 +162,22 @@ void WindowModes::applyStartupMode(int32_t startMode)
 
 void WindowModes::reconcile(int32_t wantedBorderless)
 {
-    const bool borderless = mode_ == MODE_FULL_HEIGHT || mode_ == MODE_FULLSCREEN;
+    auto isBorderless = [](int32_t mode) { return mode == MODE_FULL_HEIGHT || mode == MODE_FULLSCREEN; };
+    const bool borderless = isBorderless(mode_);
     if (wantedBorderless == MODE_FULL_HEIGHT || wantedBorderless == MODE_FULLSCREEN) {
-        if (mode_ == wantedBorderless || mode_ < MODE_NORMAL)
+        if (mode_ == wantedBorderless)
             return;
+        if (mode_ < MODE_NORMAL) {
+            // Minimised or in the tray: the mode to return to takes the wanted one (a full-height
+            // wish keeps either borderless mode there), and the window comes back in it.
+            const bool held = wantedBorderless == MODE_FULLSCREEN ? restoreMode_ == MODE_FULLSCREEN
+                                                                   : isBorderless(restoreMode_);
+            if (held)
+                return;
+            restoreMode_ = wantedBorderless;
+            applyWindowMode(true);
+            return;
+        }
         if (borderless) {
             // From one borderless kind to the other: keep the framed mode to return to.
             const int32_t framed = previousMode_;
@@ -177,6 +189,14 @@ void WindowModes::reconcile(int32_t wantedBorderless)
         previousMode_ = wantedBorderless;
         applyWindowMode(true);
         return;
+    }
+    // Neither borderless mode is wanted: one kept to return to becomes its framed counterpart
+    // (full height normal, fullscreen maximised), and a borderless window takes its frame back.
+    for (int32_t* slot : {&previousMode_, &restoreMode_}) {
+        if (*slot == MODE_FULL_HEIGHT)
+            *slot = MODE_NORMAL;
+        else if (*slot == MODE_FULLSCREEN)
+            *slot = MODE_MAXIMISED;
     }
     if (borderless)
         applyWindowMode(true);

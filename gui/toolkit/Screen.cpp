@@ -581,9 +581,37 @@ bool Screen::moveKeyFocus(bool forward)
     return true;
 }
 
+namespace {
+
+// What an event means for the wheel gesture under way: a button going down or up ends it (0), a
+// pointer move ends it once the pointer left the gesture's place (1), anything else only lets
+// scrollers that have been idle for a while give it up (2).
+int scrollInterruptOf(WindowEventKind kind)
+{
+    switch (kind) {
+    case EVENT_LEFT_PRESS:
+    case EVENT_LEFT_RELEASE:
+    case EVENT_RIGHT_PRESS:
+    case EVENT_RIGHT_RELEASE:
+    case EVENT_MIDDLE_PRESS:
+    case EVENT_MIDDLE_RELEASE:
+        return 0;
+    case EVENT_POINTER_MOVE:
+    case EVENT_LEFT_DRAG:
+    case EVENT_RIGHT_DRAG:
+    case EVENT_MIDDLE_DRAG:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
 bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
+    handleScrollInterrupt(scrollInterruptOf(kind));
     if (kind == EVENT_TAB)
         return moveKeyFocus(!in.shiftHeld);
     // The pointer takes over from the keyboard: a press hides the focus.
@@ -598,10 +626,6 @@ bool Screen::deliver(WindowEventKind kind)
             return true;
         }
     }
-    if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS || kind == EVENT_MIDDLE_PRESS)
-        handleScrollInterrupt(0);
-    else if (kind == EVENT_POINTER_MOVE)
-        handleScrollInterrupt(1);
     bool taken = false;
     if (kind == EVENT_SCROLL)
         taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);

@@ -331,6 +331,44 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
     EXPECT_EQ(fromTray.mode(), MODE_NORMAL);
 }
 
+// The borderless settings against a window kept aside: a minimised or hidden window comes back
+// in the borderless mode asked for meanwhile, and one that would come back borderless after both
+// settings went off comes back in the framed counterpart (fullscreen maximised, full height normal).
+TEST(WindowModeLogic, BorderlessSettingsChangedWhileTheWindowIsAside)
+{
+    const struct {
+        const char* what;
+        int32_t before;  // the borderless mode the window had when it was minimised (0: normal)
+        int32_t wanted;  // what the settings ask for while it is minimised
+        int32_t mode;    // the mode afterwards
+        int32_t restore; // the mode it returns to from there
+    } cases[] = {
+        {"fullscreen asked for", 0, MODE_FULLSCREEN, MODE_FULLSCREEN, MODE_FULLSCREEN},
+        {"full height asked for", 0, MODE_FULL_HEIGHT, MODE_FULL_HEIGHT, MODE_FULL_HEIGHT},
+        {"already fullscreen", MODE_FULLSCREEN, MODE_FULLSCREEN, MODE_MINIMISED, MODE_FULLSCREEN},
+        {"a full-height wish keeps fullscreen", MODE_FULLSCREEN, MODE_FULL_HEIGHT, MODE_MINIMISED, MODE_FULLSCREEN},
+        {"fullscreen given up", MODE_FULLSCREEN, 0, MODE_MINIMISED, MODE_MAXIMISED},
+        {"full height given up", MODE_FULL_HEIGHT, 0, MODE_MINIMISED, MODE_NORMAL},
+    };
+    for (const auto& c : cases) {
+        FakeModeWindow w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.applyStartupMode(MODE_NORMAL);
+        if (c.before != 0)
+            modes.reconcile(c.before);
+        modes.minimiseFromSystem();
+        modes.reconcile(c.wanted);
+        EXPECT_EQ(modes.mode(), c.mode) << c.what;
+        if (modes.mode() == MODE_MINIMISED) {
+            EXPECT_EQ(modes.restoreMode(), c.restore) << c.what;
+            modes.applyWindowMode(true);
+        }
+        EXPECT_EQ(modes.mode(), c.restore) << c.what;
+        EXPECT_EQ(modes.bordersPresent(), c.restore != MODE_FULLSCREEN && c.restore != MODE_FULL_HEIGHT) << c.what;
+    }
+}
+
 TEST(GuiOverride, HidesLocksAndRestoresItems)
 {
     TreeTestModel model;

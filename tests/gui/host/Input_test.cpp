@@ -177,6 +177,32 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
     EXPECT_EQ(system.cursorShows, 1);
 }
 
+// Where the pointer cannot be put back (a Wayland desktop), the first move of a cursor-hiding drag
+// gives the anchor up: the cursor shows again, and the widgets see the pointer where it is from
+// then on, each move measured from the last.
+TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
+{
+    system.warpWorks = false;
+    input.recordPointerMove(Point {50, 50});
+    input.flushPointerMove();
+    input.dispatch(EVENT_LEFT_PRESS);
+    input.setCursorHidden(true);
+    input.recordPointerMove(Point {60, 50});
+    input.flushPointerMove();
+    EXPECT_EQ(state.dragAnchor, kNoPoint);
+    EXPECT_FALSE(state.cursorWarpWorks);
+    EXPECT_EQ(system.cursorShows, 1) << "the cursor does not stay hidden";
+    EXPECT_EQ(state.pointerForWidgets(), (Point {60, 50}));
+    root.got.clear();
+    input.recordPointerMove(Point {70, 50});
+    EXPECT_EQ(state.pointerForWidgets(), (Point {70, 50}));
+    input.flushPointerMove();
+    EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_LEFT_DRAG, EVENT_POINTER_MOVE}));
+    EXPECT_EQ(system.warps.size(), 1u) << "no second try";
+    input.dispatch(EVENT_LEFT_RELEASE);
+    EXPECT_EQ(system.cursorShows, 1) << "nothing hidden any more";
+}
+
 TEST_F(InputFixture, PointerRoles)
 {
     Client a, b;

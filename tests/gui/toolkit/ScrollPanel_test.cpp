@@ -7,9 +7,11 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/RegionWidget.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScrollBar.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/ScrollState.h"
+#include "tests/gui/toolkit/ScreenInput.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,37 @@ TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
     EXPECT_GT(both.bar(1).fraction(), 0.0f);
     EXPECT_EQ(both.bar(0).fraction(), 0.0f) << "with both bars the vertical wheel moves the vertical one";
     root_.removeChild(&both);
+}
+
+// Every event the screen gets bears on the wheel gesture under way: a button going down or up
+// ends it, and any other event lets a scroller that has taken no wheel turn for half a second give
+// the gesture up, so that the next turn goes to the scroller under the pointer.
+TEST_F(ScrollTest, EveryEventOfTheScreenBearsOnTheWheelGesture)
+{
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    ScreenInput input(screen);
+    Block scroller(Size {10, 10}, Size {10, 10});
+    const struct {
+        WindowEventKind kind;
+        int idleMs;
+        bool ownerKept, anchorKept;
+    } cases[] = {
+        {EVENT_ARROW_UP, 100, true, true},       {EVENT_ARROW_UP, 600, false, true},
+        {EVENT_SCROLL, 600, false, true},        {EVENT_LEFT_RELEASE, 100, false, false},
+        {EVENT_RIGHT_RELEASE, 100, false, false}, {EVENT_LEFT_PRESS, 100, false, false},
+    };
+    for (const auto& c : cases) {
+        ScrollState& state = ScrollState::process();
+        state.reset();
+        state.owner[1] = &scroller;
+        state.lastEventNs[1] = scrollClockNs() - int64_t {c.idleMs} * 1'000'000;
+        state.anchor = Point {5, 5};
+        InputState::process().pointerPosition = Point {5, 5};
+        screen.deliver(c.kind);
+        EXPECT_EQ(state.owner[1] == &scroller, c.ownerKept) << c.kind << " after " << c.idleMs << " ms";
+        EXPECT_EQ(state.anchor == (Point {5, 5}), c.anchorKept) << c.kind;
+    }
+    ScrollState::process().reset();
 }
 
 TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)

@@ -1,0 +1,224 @@
+// The window and its settings, in a window of the video system's off-screen driver: the
+// placement, mode flags and client size it stores are changes of the user's (accepted by the
+// item, then the model's parameter set and autosave hear of them), the fullscreen and full-height
+// switches reach the window's mode whoever set them, and the GUI host tells the instance when the
+// window is hidden and places the GUI thread.
+
+#include "gui/host/GuiHost.h"
+#include "gui/host/GuiSettings.h"
+#include "gui/host/HostWindow.h"
+#include "params/NumericItem.h"
+#include "params/WidgetKind.h"
+#include "platform/OsWindow.h"
+#include "tests/settings/TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sched.h>
+#include <string>
+
+namespace {
+
+using I = TreeTestItems;
+
+// The model side, counting what a change of the user's tells it.
+class CountingModel : public TreeTestModel {
+public:
+    int parsetDue = 0, dirty = 0, autosaveSignals = 0;
+    void setParsetUpdatePending() override { ++parsetDue; }
+    void setSettingsDirty() override { ++dirty; }
+    void signalAutosave() override { ++autosaveSignals; }
+    int marks() const { return parsetDue + dirty + autosaveSignals; }
+};
+
+NumericItem* windowNumber(SettingsTree& t, WalkFrame& f, int32_t id, float lo, float hi, float initial)
+{
+    auto* item = new NumericItem(t.model(), t.itemData(), id, TYPE_FLOAT, lo, hi, hi - lo, initial, 1, 1.0f,
+                                 SettingsKey("w"), LabelPair("Window"), LabelPair("Number"), ItemLabels("Number|%.0f"),
+                                 1.0f, false, false);
+    t.addItem(item, f);
+    return item;
+}
+
+// The window's items as the settings pages make them (positions and sizes in 96-dpi units, the
+// client size within its range), with the minimise-to-tray switch off so that no tray is asked for.
+class WindowItems {
+public:
+    CountingModel model;
+    TreeTestPage page {[](SettingsTree& t, WalkFrame& f) {
+        windowNumber(t, f, HostWindow::kPosX, -32768, 32768, -1000);
+        windowNumber(t, f, HostWindow::kPosY, -32768, 32768, -1000);
+        windowNumber(t, f, HostWindow::kWidth, -32768, 32768, 900);
+        windowNumber(t, f, HostWindow::kHeight, -32768, 32768, 600);
+        windowNumber(t, f, HostWindow::kClientWidth, 320, 7680, 900);
+        windowNumber(t, f, HostWindow::kClientHeight, 256, 4320, 600);
+        I::toggle(t, f, HostWindow::kMaximised, "Window", "Maximised");
+        I::toggle(t, f, HostWindow::kFullscreen, "Window", "Fullscreen");
+        I::toggle(t, f, HostWindow::kFullHeight, "Window", "Full height");
+        I::toggle(t, f, HostWindow::kMinimiseToTray, "Window", "To tray");
+    }};
+    TreePages pages;
+    std::unique_ptr<SettingsTree> tree;
+
+    WindowItems()
+    {
+        pages.overview = &page;
+        tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
+        model.tree = tree.get();
+    }
+    SettingsItem* item(int32_t id) { return tree->itemById(id); }
+    int64_t value(int32_t id) { return item(id)->currentValue(); }
+};
+
+// The video system's off-screen driver: windows without a desktop.
+class OffscreenVideo : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("ZORVIKRUREZ_DPI", "96", 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("ZORVIKRUREZ_DPI");
+    }
+};
+
+class WindowSettingsTest : public OffscreenVideo {
+protected:
+    void SetUp() override
+    {
+        OffscreenVideo::SetUp();
+        std::string reason;
+        ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+        window_ = std::make_unique<HostWindow>(&settings_);
+        ASSERT_TRUE(window_->open("Window settings test", reason)) << reason;
+    }
+    void TearDown() override
+    {
+        if (window_)
+            window_->close();
+        window_.reset();
+        OsWindow::stopVideo();
+        OffscreenVideo::TearDown();
+    }
+    WindowItems items_;
+    GuiSettings settings_ {&items_.model};
+    std::unique_ptr<HostWindow> window_;
+};
+
+} // namespace
+
+// Whatever sets the fullscreen or the full-height switch (the settings page, the TCP console, a
+// settings file), the window takes the mode at its next frame, and gives up the borderless mode
+// when both are off again.
+TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
+{
+    ASSERT_EQ(window_->modes().mode(), MODE_NORMAL);
+    const struct {
+        int64_t fullscreen, fullHeight;
+        int32_t mode;
+    } steps[] = {
+        {1, 0, MODE_FULLSCREEN}, {0, 1, MODE_FULL_HEIGHT}, {1, 1, MODE_FULLSCREEN}, {0, 0, MODE_NORMAL},
+    };
+    for (const auto& s : steps) {
+        items_.item(HostWindow::kFullscreen)->setIntValue(s.fullscreen);
+        items_.item(HostWindow::kFullHeight)->setIntValue(s.fullHeight);
+        window_->runFrame();
+        EXPECT_EQ(window_->modes().mode(), s.mode) << "fullscreen " << s.fullscreen << ", full height " << s.fullHeight;
+    }
+    EXPECT_TRUE(window_->modes().bordersPresent());
+}
+
+// What the window stores is a change of the user's: the items take it within their ranges, and
+// the model hears that its parameter set is due and that the settings wait for the autosave.
+TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUser)
+{
+    CountingModel& model = items_.model;
+    EXPECT_GT(model.parsetUpdates.load(), 0) << "the start mode's state brings the parameter set up to date";
+
+    // A size the window manager gave: the client size in its items, the size and position too.
+    const int before = model.marks();
+    OsEvent resized;
+    resized.type = OsEvent::Type::Resized;
+    resized.x = 700;
+    resized.y = 500;
+    window_->handleEvent(resized);
+    EXPECT_EQ(items_.value(HostWindow::kClientWidth), 700);
+    EXPECT_EQ(items_.value(HostWindow::kClientHeight), 500);
+    EXPECT_GT(model.dirty, 0);
+    EXPECT_GT(model.autosaveSignals, 0);
+    EXPECT_GT(model.marks(), before);
+
+    // A client size below its item's range is refused and tells the model nothing.
+    const int beforeSmall = model.marks();
+    resized.x = 200;
+    resized.y = 500;
+    window_->handleEvent(resized);
+    EXPECT_EQ(items_.value(HostWindow::kClientWidth), 700) << "below the minimum of 320";
+
+    // F11: the fullscreen switch flips as the user's change, and the state is stored with the mode.
+    const int parsetBefore = model.parsetUpdates.load();
+    ASSERT_TRUE(window_->toggleFullscreen());
+    EXPECT_EQ(items_.value(HostWindow::kFullscreen), 1);
+    EXPECT_GT(model.marks(), beforeSmall);
+    window_->runFrame();
+    EXPECT_EQ(window_->modes().mode(), MODE_FULLSCREEN);
+    EXPECT_GT(model.parsetUpdates.load(), parsetBefore) << "the new mode's state updates the parameter set";
+    ASSERT_TRUE(window_->toggleFullscreen());
+    window_->runFrame();
+    EXPECT_EQ(window_->modes().mode(), MODE_NORMAL);
+
+    // A switch the GUI override blocks refuses the key: nothing changes.
+    items_.item(HostWindow::kFullscreen)->setOverrideEditable(false);
+    EXPECT_FALSE(window_->toggleFullscreen());
+    window_->runFrame();
+    EXPECT_EQ(window_->modes().mode(), MODE_NORMAL);
+}
+
+// Hiding the window tells the instance (which saves its settings then); showing it does not.
+// The GUI thread runs where the placement of the GUI threads says.
+TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int last = CPU_SETSIZE - 1;
+    while (last > 0 && !CPU_ISSET(last, &allowed))
+        --last;
+    if (last >= 32 || CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "no second processor among the first 32 to place the threads on";
+
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    int hidden = 0;
+    setup.guiHidden = [&hidden] { ++hidden; };
+    setup.guiPlacement = [last](CpuPlacement& placement) {
+        placement = CpuPlacement {last, 0xFFFFFFFF, true};
+        return true;
+    };
+    {
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        host.window()->modes().applyWindowMode(true);
+        host.window()->modes().applyWindowMode(true);
+        EXPECT_EQ(hidden, 0) << "changes between shown modes hide nothing";
+        host.window()->modes().minimiseFromSystem();
+        EXPECT_EQ(hidden, 1);
+
+        host.pumpEvents();
+        auto only = [last](int tid) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            return sched_getaffinity(tid, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1 && CPU_ISSET(last, &set);
+        };
+        EXPECT_TRUE(only(0)) << "the GUI thread";
+        host.stop();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
