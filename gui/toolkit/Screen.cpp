@@ -425,7 +425,7 @@ void Screen::showNotice(const std::string& text)
     notice_.setText(text);
 }
 
-void Screen::setHomePage(std::string address, std::function<bool(const std::string&)> opener)
+void Screen::setHomePage(std::string address, AddressOpener opener)
 {
     homePage_ = std::move(address);
     openAddress_ = std::move(opener);
@@ -456,8 +456,8 @@ bool Screen::openAddress(const std::string& address, const char* missing)
         problem = missing;
     else if (!openAddress_)
         problem = "Web pages cannot be opened here: " + address;
-    else
-        return openAddress_(address);
+    else if (openAddress_(address, problem))
+        return true;
     std::fprintf(stderr, "%s\n", problem.c_str());
     showNotice(problem);
     return false;
