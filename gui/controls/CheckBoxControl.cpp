@@ -5,6 +5,7 @@
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"
+#include "params/BoundWidget.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/ShortLabel.h"
@@ -26,6 +27,21 @@ constexpr int kBypassCaptionStyle = 62;
 constexpr int kBypassOnStyle = 63;
 
 } // namespace
+
+// Follows the partner item's shown state for the caption; takes nothing else of the item.
+class CheckBoxControl::PartnerWatch : public BoundWidget {
+public:
+    PartnerWatch(CheckBoxControl& owner, SettingsItem* partner) : owner_(owner), binding_(partner, this)
+    {
+        binding_.refresh();
+    }
+    void setHidden(bool hidden) override { owner_.partnerHidden(hidden); }
+    void setEnabled(bool enabled) override { (void)enabled; }
+
+private:
+    CheckBoxControl& owner_;
+    ItemBinding binding_;
+};
 
 CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
                                  const WidgetOptions& options)
@@ -55,15 +71,12 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
     if (iconOnly_) {
         setSizePolicy(3, 4);
+        if (options.hasIcon == 0 && placement.captionPartner != nullptr) {
+            makeCaption(item, styleCode);
+            partner_ = std::make_unique<PartnerWatch>(*this, placement.captionPartner);
+        }
     } else {
-        caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
-                                               utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
-                                               captionMinimumCharacters(styleCode), -1);
-        caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
-        caption_->setSizePolicy(4, 3);
-        if (styleCode == 0)
-            caption_->attachToRegion(context.region(5));
-        addChild(caption_.get());
+        makeCaption(item, styleCode);
         if (styleCode == 2) {
             attachToRegion(context.region(33));
             if (item->id() == PARAM_Bypass) {
@@ -87,8 +100,27 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
 
 CheckBoxControl::~CheckBoxControl()
 {
+    partner_.reset();
     binding_.reset();
     removeAllChildren();
+}
+
+void CheckBoxControl::makeCaption(SettingsItem* item, int32_t styleCode)
+{
+    caption_ = std::make_unique<TextLabel>(context_, captionFontForStyleCode(styleCode),
+                                           utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
+                                           captionMinimumCharacters(styleCode), -1);
+    caption_->setStyle(context_.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
+    caption_->setSizePolicy(4, 3);
+    if (styleCode == 0)
+        caption_->attachToRegion(context_.region(5));
+    addChild(caption_.get());
+}
+
+void CheckBoxControl::partnerHidden(bool hidden)
+{
+    if (caption_)
+        caption_->setForcedShown(hidden);
 }
 
 bool CheckBoxControl::shownValue() const
