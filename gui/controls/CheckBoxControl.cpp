@@ -3,12 +3,14 @@
 #include "gui/toolkit/CaptionFont.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/BoundWidget.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/ShortLabel.h"
+#include "settings/ProcessingPagePasses.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
 
 CheckBoxControl::~CheckBoxControl()
 {
+    if (HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+        hint != nullptr && hint->owner() == this) {
+        hint->setOwner(nullptr);
+        hint->forceHide();
+    }
     partner_.reset();
     binding_.reset();
     removeAllChildren();
@@ -143,9 +150,28 @@ bool CheckBoxControl::onClick(HostWindow* window)
     (void)window;
     if (!enabled_)
         return true;
-    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item()))
-        value->activate(value->current() ? 0 : 1);
+    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
+        // A switch the page's rule would turn off again stays as it is and says why.
+        const std::string refusal = value->current() ? std::string() : switchOnRefusal(*value);
+        if (!refusal.empty())
+            showHint(refusal);
+        else
+            value->activate(value->current() ? 0 : 1);
+    }
     return true;
+}
+
+std::string CheckBoxControl::switchOnRefusal(SettingsItem& item)
+{
+    if (item.id() == PARAM_PostAmpLimit && item.model() != nullptr)
+        return ProcessingPagePasses::limitRefusal(*item.model());
+    return {};
+}
+
+void CheckBoxControl::showHint(const std::string& text)
+{
+    if (HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr)
+        hint->showAbove(*this, context_.font(1), text, HintLabel::kRefusalTime);
 }
 
 bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
@@ -164,6 +190,12 @@ bool CheckBoxControl::onPress(HostWindow* window)
 
 bool CheckBoxControl::onMove(HostWindow* window)
 {
+    // The refusal's hint is one of this control: it goes once the pointer has left it.
+    HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+    if (hint != nullptr && hint->owner() == this && !hint->forcedHidden() && !isPointerInside()) {
+        hint->setOwner(nullptr);
+        hint->forceHide();
+    }
     return applyCursor(window);
 }
 

@@ -8,6 +8,7 @@
 #include "gui/toolkit/TextLabel.h"
 
 #include <memory>
+#include <string>
 
 class SettingsItem;
 struct WidgetOptions;
@@ -18,7 +19,9 @@ struct WidgetPlacement;
 // box whose caption the widget beside it carries (placement.captionPartner) shows its own while
 // that widget is hidden. A left press inside the control switches the stored value (not the
 // shown one: an item shown inverted still flips its stored value); the new value comes back
-// through the binding on the next change pass.
+// through the binding on the next change pass. A switch-on that the page's rule would undo (the
+// post amplifier's limit while it stands above 0 dB) is not made: the screen's hint says why,
+// above the control, until the pointer leaves it or its time is up.
 class CheckBoxControl : public BoxContainer {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
@@ -54,6 +57,9 @@ private:
     void makeCaption(SettingsItem* item, int32_t styleCode);
     // The partner widget's hide state: the caption shows while it is hidden.
     void partnerHidden(bool hidden);
+    // Why switching the item on now would come to nothing; "" when it would stand.
+    static std::string switchOnRefusal(SettingsItem& item);
+    void showHint(const std::string& text);
     bool onPress(HostWindow* window);
     bool onMove(HostWindow* window);
     void setDimmed(bool controlDimmed, bool captionDimmed);

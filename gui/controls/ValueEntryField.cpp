@@ -195,14 +195,7 @@ void ValueEntryField::showRefusal(const std::string& text)
         }
         return;
     }
-    hint->setOwner(owner);
-    hint->setFace(screen_->context().font(1));
-    hint->setCodePoints(utf8ToCodePoints(text));
-    const Rect box = owner->boxRect();
-    const Widget* layer = hint->parent();
-    const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-    hint->placeAt(Point {box.left - base.x, box.top - base.y - hint->layout().height()});
-    hint->setForcedShown(true);
+    hint->showAbove(*owner, screen_->context().font(1), text, HintLabel::kRefusalTime);
 }
 
 void ValueEntryField::pointerMoved()

@@ -10,7 +10,8 @@ class SettingsItem;
 
 // The text field of the value controls: it shows an item's value text and hands typed text back
 // to the item's text interface, which parses and checks it. A text the item refuses leaves the
-// value as it was, and the item's reason shows in the screen's hint above the control. The
+// value as it was, and the item's reason shows in the screen's hint above the control for a few
+// seconds. The
 // field may be limited to an alphabet (hexadecimal or decimal digits): other characters are not
 // typed and are dropped from a paste. A masked item shows bullets, is edited from an empty text
 // and is never copied or cut to the clipboard. It offers the item's two resets in the value
@@ -47,7 +48,8 @@ public:
     bool loadEditText() override;
     void apply() override;
     bool insertTypedChar() override;
-    // The refusal is a hint of its control: it goes once the pointer is off the control.
+    // The refusal is a hint of its control: it goes once the pointer is off the control (or its
+    // time is up, wherever the pointer is).
     void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
     // an empty field still shows where to type, and a value longer than the room is clipped

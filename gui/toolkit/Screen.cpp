@@ -484,6 +484,9 @@ Size Screen::layout(Size client)
 
 void Screen::updateLayout()
 {
+    // A hint shown for a while goes once its time is up, wherever the pointer is.
+    if (hintLabel_.expire(HintLabel::Clock::now()))
+        widgetMapDirty_ = true;
     if (layoutLevel_ == 0)
         return;
     resize(client_, false);
