@@ -5,6 +5,7 @@
 
 #include <string>
 
+class HintLabel;
 class ItemTextInterface;
 class SettingsItem;
 
@@ -49,7 +50,8 @@ public:
     void apply() override;
     bool insertTypedChar() override;
     // The refusal is a hint of its control: it goes once the pointer is off the control (or its
-    // time is up, wherever the pointer is).
+    // time is up, wherever the pointer is). Otherwise a value the field shows cut (a long or
+    // many-lined read-out) shows whole in the hint while the pointer rests on the field.
     void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
     // an empty field still shows where to type, and a value longer than the room is clipped
@@ -61,6 +63,8 @@ public:
 private:
     void dropOutsideAlphabet();
     void showRefusal(const std::string& text);
+    // Shows or takes back the hint with the whole value for where the pointer is now.
+    void updateWholeTextHint(HintLabel& hint);
     // Recomputes the room the field asks for; true when it changed.
     bool updateWantedWidth();
 

@@ -38,7 +38,8 @@ void HintLabel::showAbove(Widget& owner, FontFace* face, const std::string& utf8
     const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
     placeAt(Point {box.left - base.x, box.top - base.y - layout().height()});
     setForcedShown(true);
-    hideAt_ = Clock::now() + shownFor;
+    if (shownFor.count() > 0)
+        hideAt_ = Clock::now() + shownFor;
 }
 
 bool HintLabel::expire(Clock::time_point now)

@@ -26,7 +26,8 @@ public:
         owner_ = owner;
         hideAt_.reset();
     }
-    // Shows the UTF-8 text in the face above the owner's box, for the time given.
+    // Shows the UTF-8 text in the face above the owner's box, for the time given (0: until the
+    // owner takes it back).
     void showAbove(Widget& owner, FontFace* face, const std::string& utf8, std::chrono::milliseconds shownFor);
     // The frame's look at the time: hides a hint whose time is up; true when it did.
     bool expire(Clock::time_point now);

@@ -487,11 +487,19 @@ void Screen::updateLayout()
     // A hint shown for a while goes once its time is up, wherever the pointer is.
     if (hintLabel_.expire(HintLabel::Clock::now()))
         widgetMapDirty_ = true;
-    if (layoutLevel_ == 0)
-        return;
-    resize(client_, false);
-    refreshCoveredAreas();
-    widgetMapDirty_ = true;
+    if (layoutLevel_ != 0) {
+        resize(client_, false);
+        refreshCoveredAreas();
+        widgetMapDirty_ = true;
+    }
+    // A hint shown or moved since the last frame is drawn where it stands now: the hint overlay
+    // takes its area from what shows on it, so while the hint was hidden it had none to keep
+    // the damage of the hint's first layout in.
+    const Rect hint = hintLabel_.effectivelyHidden() ? Rect {} : hintLabel_.outerRect();
+    if (hint != drawnHint_) {
+        drawnHint_ = hint;
+        hintLabel_.invalidateRect(hint, 3);
+    }
 }
 
 Size Screen::minimumSize() const

@@ -200,6 +200,8 @@ private:
     NoticePanel noticePanel_;
     NoticePanel questionPanel_;
     HintLabel hintLabel_;
+    // Where the hint was last drawn (empty while it was hidden).
+    Rect drawnHint_ {};
     LastLoadedLegend legend_;
     TopBar topBar_;
     NoticeLine notice_;
