@@ -223,8 +223,9 @@ void ValueEntryField::updateWholeTextHint(HintLabel& hint)
     const Size room = availableBox();
     const bool cut = naturalSize_.width > room.width || naturalSize_.height > room.height;
     const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;
-    // A masked value is never shown, and the text being typed is the caret's to scroll.
-    // Above the field, as a refusal: over it the field's own redraw (its hover look) would cover it.
+    // Shown above the field, as a refusal is: over the field, the field's own redraw (its hover
+    // look) would cover it. A masked value is never shown, and a text being typed scrolls to its
+    // caret instead.
     if (over && cut && buttonsUp && !editModeActive() && !text_->hidesSecondText()) {
         if (hint.owner() != this || hint.forcedHidden() || hint.codePoints() != codePoints_)
             hint.showAbove(*this, face(), text(), std::chrono::milliseconds {0});
