@@ -425,7 +425,7 @@ void Screen::showNotice(const std::string& text)
     notice_.setText(text);
 }
 
-void Screen::setHomePage(std::string address, AddressOpener opener)
+void Screen::setHomePage(std::string address, Opener opener)
 {
     homePage_ = std::move(address);
     openAddress_ = std::move(opener);

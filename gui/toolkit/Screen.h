@@ -115,8 +115,8 @@ public:
     // The product's home page, from the setting the program hands over; nothing without one.
     // opener starts the opening of an address without waiting for it; false, with the problem,
     // when it could not.
-    using AddressOpener = std::function<bool(const std::string& address, std::string& problem)>;
-    void setHomePage(std::string address, AddressOpener opener);
+    using Opener = std::function<bool(const std::string& address, std::string& problem)>;
+    void setHomePage(std::string address, Opener opener);
     bool openHomePage();
     // The social-media profile (0) and hashtag (1) pages, opened with the home page's opener;
     // a page without an address says so in the notice line.
@@ -222,7 +222,7 @@ private:
     Size client_ {};
     std::string homePage_;
     std::string socialPages_[2];
-    AddressOpener openAddress_;
+    Opener openAddress_;
     std::string widgetMapFile_;
     bool widgetMapDirty_ = true;
 };

@@ -78,6 +78,8 @@ TEST_F(AutostartWindow, TheSwitchShowsItsCaptionAndItsEntryStartsTheProgramWithT
     // A delay typed in reaches the entry.
     rightClick(window, delay.left + delay.width / 2, delay.top + delay.height / 2);
     ASSERT_TRUE(clickWidget(window, "menu:0")) << widgetMap();
+    // The menu is gone once the choice was taken: the value is being typed from then on.
+    ASSERT_TRUE(gone("menu", 30000)) << widgetMap();
     typeText("12");
     pressKey(XK_Return);
     EXPECT_EQ(waitForExec(exec + "12.0", 30000), exec + "12.0");

@@ -38,6 +38,8 @@ protected:
         ASSERT_TRUE(findRect(std::to_string(id), control, 30000)) << widgetMap();
         rightClick(window, control.left + control.width / 2, control.top + control.height / 2);
         ASSERT_TRUE(clickWidget(window, "menu:0")) << "no \"Type a value\"\n" << widgetMap();
+        // The menu is gone once the choice was taken: the value is being typed from then on.
+        ASSERT_TRUE(gone("menu", 30000)) << widgetMap();
         typeText(text);
         key(XK_Return);
     }
