@@ -66,6 +66,10 @@ bool ConsoleInstance::start()
         return true;
     UserPaths paths;
     paths.resolve(0, 0);
+    // Ready before the first commit, which the model's start runs.
+    if (!autostart_)
+        autostart_ = std::make_unique<AutostartRegistration>(AutostartEntry(AutostartEntry::defaultFolder()),
+                                                             paths.dataName(), paths.moduleFile());
     // The engine's overseer reads the sound cards before the settings pages list them.
     if (engine_ != nullptr && !road_) {
         road_ = std::make_unique<AudioRoad>(runner_, *engine_);
@@ -351,6 +355,8 @@ void ConsoleInstance::applyShellSettings()
 {
     const InstancePages::ShellSettings s = pages_->shellSettings();
     CrashHandler::setRestartOnCrashes(s.restartOnCrashes);
+    if (autostart_)
+        autostart_->want(s.autoStart, s.autoStartDelay);
     if (starting_ != nullptr)
         starting_->setPolling(s.pollEnabled, s.pollFile, s.pollIncludesConfiguration);
 
@@ -379,6 +385,11 @@ void ConsoleInstance::tick()
         applyDeviceSettings();
     if (processing_)
         serviceIdleSender();
+    if (autostart_ && model_) {
+        const std::string problem = autostart_->apply();
+        if (!problem.empty())
+            model_->postWarning(problem);
+    }
 }
 
 void ConsoleInstance::serviceIdleSender()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AutostartRegistration.h"
 #include "app/InstanceHooks.h"
 #include "engine/framework/SchedulerThread.h"
 #include "app/ProgramPageLinks.h"
@@ -32,8 +33,9 @@ class SoundCardEngine;
 //
 // The shell follows the settings whenever they are committed: "Restart on unsolvable crashes"
 // switches the crash handler's restart, the whitelist goes to the TCP console, the polled
-// settings file to the model; the runner's scheduler thread runs while polling or the weekly
-// schedule is on (its per-block step starts and stops it).
+// settings file to the model, "Auto-start with Windows" and its delay to the desktop's autostart
+// entry (written or removed by the main loop's pass); the runner's scheduler thread runs while
+// polling or the weekly schedule is on (its per-block step starts and stops it).
 class ConsoleInstance {
 public:
     // runner: the runner that drives the processing object (null: the process-wide one);
@@ -97,8 +99,8 @@ private:
     void applyShellSettings();
     // The pages over a new processing object (the model asks while it starts).
     TreePages buildPages(InstanceProcessor& processor);
-    // The main loop's pass: a settings file edited on disk is loaded, and a JACK server that came
-    // back at another rate is followed.
+    // The main loop's pass: a settings file edited on disk is loaded, a JACK server that came
+    // back at another rate is followed, and the autostart entry follows its switch.
     void tick();
     // Without a sound device no block follows the start's: once the runner has taken no block for
     // kIdleSenderMs, the main loop lets the RDS sender finish what its last step began (a host
@@ -131,6 +133,8 @@ private:
     std::string appliedWhitelist_;
     bool whitelistApplied_ = false;
     std::string settingsFile_;
+    // The desktop autostart entry of this instance (from the start on).
+    std::unique_ptr<AutostartRegistration> autostart_;
     bool processing_ = false;
     // The committed display-sync choice, for the GUI thread's redraw preparation (commits run on
     // whichever thread applied the settings).

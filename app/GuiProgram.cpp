@@ -112,8 +112,8 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     // The home page is whatever address the user configured; there is no built-in one.
     std::string homePage;
     os_getEnvironment("ZORVIKRUREZ_HOME_PAGE", homePage);
-    screen->setHomePage(homePage, [](const std::string& address) {
-        return os_runProgram({"xdg-open", address}) == 0;
+    screen->setHomePage(homePage, [this](const std::string& address, std::string& problem) {
+        return addressOpener_.open(address, problem);
     });
     std::string profilePage, hashtagPage;
     os_getEnvironment("ZORVIKRUREZ_PROFILE_PAGE", profilePage);
@@ -151,6 +151,11 @@ void GuiProgram::takePageRequests(Screen& screen)
             screen.openSocialPage(which);
     if (const char* notice = links.takeAddressNotice())
         screen.showNotice(notice);
+    // An opener that failed is said where the press was made, once it has ended.
+    for (const std::string& problem : addressOpener_.collect()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        screen.showNotice(problem);
+    }
     int mode = 0;
     if (PresetRecord* record = links.takePresetToShow(mode))
         if (PresetsControl* presets = presetsControlOf(screen))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AddressOpener.h"
 #include "app/ConsoleProgram.h"
 #include "app/WindowFileChooser.h"
 
@@ -46,8 +47,8 @@ private:
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
-    // home page), the preset the model asks the preset dialog to show, and the modal thread's
-    // file dialog.
+    // home page) and the web page openers that failed, the preset the model asks the preset
+    // dialog to show, and the modal thread's file dialog.
     void takePageRequests(Screen& screen);
     // Shows the file dialog the modal thread waits for; without a dialog it is cancelled.
     void takeFileQuestion();
@@ -63,6 +64,9 @@ private:
     // modal thread's way to it.
     std::unique_ptr<FileDialog> fileDialog_;
     WindowFileChooser fileChooser_;
+    // The web pages the screen's buttons open (the home page, the social-media pages), each
+    // beside the window; the frames reap them and say which failed.
+    AddressOpener addressOpener_;
     // The frame timing the frame under way started on (GUI thread; null between frames).
     TimingRing* timedFrame_ = nullptr;
     // The number of languages the settings tree had loaded when the screen was built.

@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <link.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -173,6 +174,51 @@ int os_runProgram(const std::vector<std::string>& argv, int timeoutMs)
     int code = WEXITSTATUS(status);
     // 127 is what the child answers when the program could not be started at all.
     return code == 127 ? -1 : code;
+}
+
+int os_startProgram(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // As in os_runProgram: the program gets no blocked signals and SIGPIPE at its default.
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0)
+        return -1;
+    sigset_t none;
+    sigset_t defaults;
+    ::sigemptyset(&none);
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    // A program that cannot be run is reported here: the library's spawn waits for the exec.
+    const int failed = ::posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? static_cast<int>(pid) : -1;
+}
+
+bool os_programEnded(int pid, int& exitCode)
+{
+    exitCode = -1;
+    if (pid <= 0)
+        return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return false;
+    if (r == static_cast<pid_t>(pid) && WIFEXITED(status))
+        exitCode = WEXITSTATUS(status);
+    return true;
 }
 
 void os_sleepMs(int milliseconds)

@@ -64,6 +64,16 @@ inline constexpr int kProgramTimedOut = -2;
 // (kProgramTimedOut); without one it is waited for however long it takes.
 int os_runProgram(const std::vector<std::string>& argv, int timeoutMs = -1);
 
+// Starts a program as os_runProgram does but does not wait for it: its process number, or -1
+// when it could not be started (no such program, no rights, no process left). Whoever starts it
+// reaps it with os_programEnded.
+int os_startProgram(const std::vector<std::string>& argv);
+
+// Whether a program started with os_startProgram has ended, without waiting: once it has, it is
+// reaped and exitCode is its exit status (-1 when a signal ended it). Also true, with -1, for a
+// process number that is no child of this process (any more).
+bool os_programEnded(int pid, int& exitCode);
+
 // Sleeps for the given number of milliseconds.
 void os_sleepMs(int milliseconds);
 

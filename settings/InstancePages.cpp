@@ -40,6 +40,8 @@ InstancePages::ShellSettings InstancePages::shellSettings() const
     s.pollFile = live.processor.pollFile;
     s.pollIncludesConfiguration = live.processor.pollLoadAll;
     s.scheduleEnabled = live.schedule.enabled;
+    s.autoStart = live.processor.autoStart;
+    s.autoStartDelay = live.processor.autoStartDelay;
     // The shell's own settings are not walked by the passes: read the item itself.
     const SettingsTree* tree = env_.tree();
     const SettingsItem* whitelist = tree != nullptr ? tree->itemById(PARAM_WebServer_Whitelist) : nullptr;

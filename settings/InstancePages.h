@@ -41,6 +41,9 @@ public:
         std::string pollFile;
         bool pollIncludesConfiguration = false;
         bool scheduleEnabled = false;
+        // "Auto-start with Windows" and its delay in seconds.
+        bool autoStart = false;
+        float autoStartDelay = 0.0f;
     };
     ShellSettings shellSettings() const;
 

@@ -1,11 +1,15 @@
 #include "settings/ProcessingPagePasses.h"
 
 #include "params/CopyItem.h"
+#include "params/ItemHost.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "settings/PageContext.h"
 #include "settings/SettingsTree.h"
+
+#include <cmath>
+#include <cstdio>
 
 void ProcessingPagePasses::applyPostAmpRule(SettingsTree& tree)
 {
@@ -13,10 +17,31 @@ void ProcessingPagePasses::applyPostAmpRule(SettingsTree& tree)
     SettingsItem* limit = tree.itemById(PARAM_PostAmpLimit);
     if (postAmp == nullptr || limit == nullptr)
         return;
-    if (postAmp->current() > 1.0f)
+    if (aboveLimit(*postAmp))
         limit->setIntValue(0);
     // The switch is read again: a post-amplifier above 0 dB always leaves the range open.
     postAmp->setMaximum(limit->currentValue() != 0 ? kLimitedMaximum : kOpenMaximum);
+}
+
+bool ProcessingPagePasses::aboveLimit(const NumericItem& postAmp)
+{
+    return postAmp.current() > kLimitedMaximum;
+}
+
+std::string ProcessingPagePasses::limitRefusal(ItemHost& host)
+{
+    auto* postAmp = dynamic_cast<NumericItem*>(host.itemById(PARAM_PostAmp));
+    SettingsItem* limit = host.itemById(PARAM_PostAmpLimit);
+    if (postAmp == nullptr || limit == nullptr || !aboveLimit(*postAmp))
+        return {};
+    const auto caption = [](SettingsItem& item, const char* otherwise) {
+        const char* label = item.sourceLabelCount() > 0 ? item.labelPart(0, 0) : nullptr;
+        return std::string(label != nullptr && *label != '\0' ? label : otherwise);
+    };
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%+.1f dB", 20.0 * std::log10(static_cast<double>(postAmp->current())));
+    return caption(*postAmp, "The post amplifier") + " is at " + gain + ", above 0 dB: \""
+        + caption(*limit, "Don't allow above 0 dB") + "\" can be switched on once it is at 0 dB or below.";
 }
 
 void ProcessingPagePasses::syncSetupB(SettingsTree& tree)

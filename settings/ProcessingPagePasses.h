@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+class ItemHost;
+class NumericItem;
 class PageContext;
 class SettingsItem;
 class SettingsTree;
@@ -22,6 +25,12 @@ public:
     // post-amplifier's range maximum follows the limit: 1.0 while it is on, 10.0 while it is off.
     // Does nothing when either item is missing.
     static void applyPostAmpRule(SettingsTree& tree);
+    // Whether the post-amplifier stands above 0 dB, where the rule keeps the limit off.
+    static bool aboveLimit(const NumericItem& postAmp);
+    // Why switching the limit on now would come to nothing ("" when it would stand): the
+    // post-amplifier above 0 dB, which the rule answers by switching the limit off again. For
+    // the limit switch's control, which says so instead of switching.
+    static std::string limitRefusal(ItemHost& host);
     // Copies the processing side's two mirror values into processing setup B.
     static void syncSetupB(SettingsTree& tree);
     // Three times: the placeholder takes the "Levels" heading's shown state (marking every

@@ -2,6 +2,7 @@
 
 #include "core/ProductInfo.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/Screen.h"
 #include "params/BoundWidget.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
@@ -180,6 +181,11 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     socialBox_.setPacking(2);
     socialBox_.setSizePolicy(2, 4);
     informationBox_.addChild(&socialBox_);
+    // The two buttons stand for no item of their own: the widget map names them.
+    if (context.screen != nullptr) {
+        context.screen->nameWidget(&profileButton_, "about:profile");
+        context.screen->nameWidget(&hashtagButton_, "about:hashtag");
+    }
 
     creditsBox_.attachToRegion(context.region(RegionId::popupBody));
     for (const std::string& credit : creditTexts())
@@ -197,6 +203,10 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
 
 AboutPopup::~AboutPopup()
 {
+    if (context_.screen != nullptr) {
+        context_.screen->forgetNamedWidget(&profileButton_);
+        context_.screen->forgetNamedWidget(&hashtagButton_);
+    }
     contentBox().removeAllChildren();
     row_.removeAllChildren();
     buttonRow_.removeAllChildren();

@@ -3,11 +3,14 @@
 #include "gui/toolkit/CaptionFont.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/WidgetOptions.h"
+#include "params/BoundWidget.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/ShortLabel.h"
+#include "settings/ProcessingPagePasses.h"
 
 namespace {
 
@@ -26,6 +29,21 @@ constexpr int kBypassCaptionStyle = 62;
 constexpr int kBypassOnStyle = 63;
 
 } // namespace
+
+// Follows the partner item's shown state for the caption; takes nothing else of the item.
+class CheckBoxControl::PartnerWatch : public BoundWidget {
+public:
+    PartnerWatch(CheckBoxControl& owner, SettingsItem* partner) : owner_(owner), binding_(partner, this)
+    {
+        binding_.refresh();
+    }
+    void setHidden(bool hidden) override { owner_.partnerHidden(hidden); }
+    void setEnabled(bool enabled) override { (void)enabled; }
+
+private:
+    CheckBoxControl& owner_;
+    ItemBinding binding_;
+};
 
 CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
                                  const WidgetOptions& options)
@@ -55,15 +73,12 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
     if (iconOnly_) {
         setSizePolicy(3, 4);
+        if (options.hasIcon == 0 && placement.captionPartner != nullptr) {
+            makeCaption(item, styleCode);
+            partner_ = std::make_unique<PartnerWatch>(*this, placement.captionPartner);
+        }
     } else {
-        caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode),
-                                               utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
-                                               captionMinimumCharacters(styleCode), -1);
-        caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
-        caption_->setSizePolicy(4, 3);
-        if (styleCode == 0)
-            caption_->attachToRegion(context.region(5));
-        addChild(caption_.get());
+        makeCaption(item, styleCode);
         if (styleCode == 2) {
             attachToRegion(context.region(33));
             if (item->id() == PARAM_Bypass) {
@@ -87,8 +102,32 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
 
 CheckBoxControl::~CheckBoxControl()
 {
+    if (HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+        hint != nullptr && hint->owner() == this) {
+        hint->setOwner(nullptr);
+        hint->forceHide();
+    }
+    partner_.reset();
     binding_.reset();
     removeAllChildren();
+}
+
+void CheckBoxControl::makeCaption(SettingsItem* item, int32_t styleCode)
+{
+    caption_ = std::make_unique<TextLabel>(context_, captionFontForStyleCode(styleCode),
+                                           utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true,
+                                           captionMinimumCharacters(styleCode), -1);
+    caption_->setStyle(context_.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
+    caption_->setSizePolicy(4, 3);
+    if (styleCode == 0)
+        caption_->attachToRegion(context_.region(5));
+    addChild(caption_.get());
+}
+
+void CheckBoxControl::partnerHidden(bool hidden)
+{
+    if (caption_)
+        caption_->setForcedShown(hidden);
 }
 
 bool CheckBoxControl::shownValue() const
@@ -111,9 +150,28 @@ bool CheckBoxControl::onClick(HostWindow* window)
     (void)window;
     if (!enabled_)
         return true;
-    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item()))
-        value->activate(value->current() ? 0 : 1);
+    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
+        // A switch the page's rule would turn off again stays as it is and says why.
+        const std::string refusal = value->current() ? std::string() : switchOnRefusal(*value);
+        if (!refusal.empty())
+            showHint(refusal);
+        else
+            value->activate(value->current() ? 0 : 1);
+    }
     return true;
+}
+
+std::string CheckBoxControl::switchOnRefusal(SettingsItem& item)
+{
+    if (item.id() == PARAM_PostAmpLimit && item.model() != nullptr)
+        return ProcessingPagePasses::limitRefusal(*item.model());
+    return {};
+}
+
+void CheckBoxControl::showHint(const std::string& text)
+{
+    if (HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr)
+        hint->showAbove(*this, context_.font(1), text, HintLabel::kRefusalTime);
 }
 
 bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
@@ -132,6 +190,12 @@ bool CheckBoxControl::onPress(HostWindow* window)
 
 bool CheckBoxControl::onMove(HostWindow* window)
 {
+    // The refusal's hint is one of this control: it goes once the pointer has left it.
+    HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
+    if (hint != nullptr && hint->owner() == this && !hint->forcedHidden() && !isPointerInside()) {
+        hint->setOwner(nullptr);
+        hint->forceHide();
+    }
     return applyCursor(window);
 }
 

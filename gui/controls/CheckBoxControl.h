@@ -8,15 +8,20 @@
 #include "gui/toolkit/TextLabel.h"
 
 #include <memory>
+#include <string>
 
 class SettingsItem;
 struct WidgetOptions;
 struct WidgetPlacement;
 
 // The check box or power button of an on/off setting: an icon switch (page 0 the off glyph,
-// page 1 the on glyph) and, unless it is icon-only, the item's short caption. A left press
-// inside the control switches the stored value (not the shown one: an item shown inverted still
-// flips its stored value); the new value comes back through the binding on the next change pass.
+// page 1 the on glyph) and, unless it is icon-only, the item's short caption. A compact check
+// box whose caption the widget beside it carries (placement.captionPartner) shows its own while
+// that widget is hidden. A left press inside the control switches the stored value (not the
+// shown one: an item shown inverted still flips its stored value); the new value comes back
+// through the binding on the next change pass. A switch-on that the page's rule would undo (the
+// post amplifier's limit while it stands above 0 dB) is not made: the screen's hint says why,
+// above the control, until the pointer leaves it or its time is up.
 class CheckBoxControl : public BoxContainer {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
@@ -46,6 +51,15 @@ public:
     bool onFocusKey(int kind, HostWindow* window) override;
 
 private:
+    class PartnerWatch;
+
+    // The item's short caption in the look of the style code.
+    void makeCaption(SettingsItem* item, int32_t styleCode);
+    // The partner widget's hide state: the caption shows while it is hidden.
+    void partnerHidden(bool hidden);
+    // Why switching the item on now would come to nothing; "" when it would stand.
+    static std::string switchOnRefusal(SettingsItem& item);
+    void showHint(const std::string& text);
     bool onPress(HostWindow* window);
     bool onMove(HostWindow* window);
     void setDimmed(bool controlDimmed, bool captionDimmed);
@@ -58,6 +72,7 @@ private:
     std::unique_ptr<IconSwitch> iconSwitch_;
     std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<BoolItemBinding> binding_;
+    std::unique_ptr<PartnerWatch> partner_;
     MemberDelegate<CheckBoxControl> press_;
     MemberDelegate<CheckBoxControl> move_;
 };

@@ -106,6 +106,9 @@ void ValueEntryField::reloadText()
     setText(value != nullptr ? std::string(value) : std::string());
     saveText();
     setAlternateStyle(text_->textFlag);
+    // A read-out that changes under the pointer keeps its whole-text hint up to date.
+    if (HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr; hint != nullptr && hint->owner() == this)
+        updateWholeTextHint(*hint);
 }
 
 bool ValueEntryField::loadEditText()
@@ -150,24 +153,41 @@ void ValueEntryField::showRefusal(const std::string& text)
         }
         return;
     }
-    hint->setOwner(owner);
-    hint->setFace(screen_->context().font(1));
-    hint->setCodePoints(utf8ToCodePoints(text));
-    const Rect box = owner->boxRect();
-    const Widget* layer = hint->parent();
-    const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
-    hint->placeAt(Point {box.left - base.x, box.top - base.y - hint->layout().height()});
-    hint->setForcedShown(true);
+    hint->showAbove(*owner, screen_->context().font(1), text, HintLabel::kRefusalTime);
 }
 
 void ValueEntryField::pointerMoved()
 {
     HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
-    const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
-    if (hint == nullptr || hint->owner() != owner || hint->forcedHidden())
+    if (hint == nullptr)
         return;
-    if (!rectContains(owner->outerRect(), InputState::process().pointerForWidgets()))
-        showRefusal(std::string());
+    const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
+    if (hint->owner() == owner && !hint->forcedHidden()) {
+        if (!rectContains(owner->outerRect(), InputState::process().pointerForWidgets()))
+            showRefusal(std::string());
+        return;
+    }
+    updateWholeTextHint(*hint);
+}
+
+void ValueEntryField::updateWholeTextHint(HintLabel& hint)
+{
+    const InputState& in = InputState::process();
+    const bool over = !effectivelyHidden() && (pointerOver_ || in.hoveredWindowCount == 0)
+        && rectContains(outerRect_, in.pointerForWidgets());
+    const Size room = availableBox();
+    const bool cut = naturalSize_.width > room.width || naturalSize_.height > room.height;
+    const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;
+    // Shown above the field, as a refusal is: over the field, the field's own redraw (its hover
+    // look) would cover it. A masked value is never shown, and a text being typed scrolls to its
+    // caret instead.
+    if (over && cut && buttonsUp && !editModeActive() && !text_->hidesSecondText()) {
+        if (hint.owner() != this || hint.forcedHidden() || hint.codePoints() != codePoints_)
+            hint.showAbove(*this, face(), text(), std::chrono::milliseconds {0});
+    } else if (hint.owner() == this) {
+        hint.setOwner(nullptr);
+        hint.setForcedShown(false);
+    }
 }
 
 bool ValueEntryField::resetToFactory()

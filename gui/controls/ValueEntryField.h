@@ -5,16 +5,17 @@
 
 #include <string>
 
+class HintLabel;
 class ItemTextInterface;
 class SettingsItem;
 
 // The text field of the value controls: it shows an item's value text and hands typed text back
 // to the item's text interface, which parses and checks it. A text the item refuses leaves the
-// value as it was, and the item's reason shows in the screen's hint above the control. Every
-// character is typed and pasted as it comes: which part of the text counts (the first run of
-// digits of a number) is the item's reading. A masked item shows bullets, is edited from an empty
-// text and is never copied or cut to the clipboard. It offers the item's two resets in the value
-// context menu when the item offers them. GUI thread only.
+// value as it was, and the item's reason shows in the screen's hint above the control for a few
+// seconds. Every character is typed and pasted as it comes: which part of the text counts (the
+// first run of digits of a number) is the item's reading. A masked item shows bullets, is edited
+// from an empty text and is never copied or cut to the clipboard. It offers the item's two resets
+// in the value context menu when the item offers them. GUI thread only.
 class ValueEntryField : public TextEntryField {
 public:
     // entryFlag: typing into a full field pushes its last character out.
@@ -39,7 +40,9 @@ public:
 
     bool loadEditText() override;
     void apply() override;
-    // The refusal is a hint of its control: it goes once the pointer is off the control.
+    // The refusal is a hint of its control: it goes once the pointer is off the control (or its
+    // time is up, wherever the pointer is). Otherwise a value the field shows cut (a long or
+    // many-lined read-out) shows whole in the hint while the pointer rests on the field.
     void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
     // an empty field still shows where to type, and a value longer than the room is clipped
@@ -50,6 +53,8 @@ public:
 
 private:
     void showRefusal(const std::string& text);
+    // Shows or takes back the hint with the whole value for where the pointer is now.
+    void updateWholeTextHint(HintLabel& hint);
     // Recomputes the room the field asks for; true when it changed.
     bool updateWantedWidth();
 

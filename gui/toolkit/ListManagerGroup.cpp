@@ -85,11 +85,14 @@ void ListManagerGroup::update()
     const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;
     const long long maximum = listItem_ != nullptr ? listItem_->rangeMax() : 0;
     const int32_t firstRemovable = listItem_ != nullptr ? listItem_->fixedRows() : 0;
-    addButton_.setInactive(inactive || !(controlEnabled && count < maximum), inactive);
+    // A button that cannot act takes the disabled look (the remove buttons' red glyph is their
+    // dimmed look only): inactive with the item, disabled by the count and limits.
+    addButton_.setInactive(inactive, inactive);
+    addButton_.setEnabled(controlEnabled && count < maximum);
     for (const auto& b : removeButtons_) {
         const int32_t i = b->index();
-        const bool enabled = controlEnabled && count > minimum && i >= firstRemovable && i < count;
-        b->setInactive(inactive || !enabled, inactive || !enabled);
+        b->setInactive(inactive, inactive);
+        b->setEnabled(controlEnabled && count > minimum && i >= firstRemovable && i < count);
         b->setHidden(i >= count);
     }
 }

@@ -65,7 +65,7 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
       title_(context, 4, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, titleReserve(item)),
       closeIcon_(*context.regions, kCloseFace, kCrossGlyph), body_(1),
       message_(context, 2, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, messageReserve(item)),
-      messageScroll_(context, &message_, false), buttonRow_(0)
+      messageScroll_(context, &message_, false), buttonRow_(1, false)
 {
     attachToRegion(context.region(RegionId::popupBody));
     setStyle(context.style(kNoticeStyle) != nullptr ? context.style(kNoticeStyle)

@@ -69,8 +69,12 @@ void PageTree::activeChanged(Page* page, bool active)
         return;
     if (active) {
         TreeNode* row = valueRows_[page];
-        if (row != nullptr && hasRowValue(row))
+        if (row != nullptr && hasRowValue(row)) {
             selectByValue(page);
+            // A page shown by other means than the pointer (back and forward, a link) takes the
+            // highlight along: a pointer resting on another row takes it back only once it moves.
+            recordAnchor();
+        }
         return;
     }
     if (hasValue() && value() == page)

@@ -415,7 +415,7 @@ void Screen::showNotice(const std::string& text)
     notice_.setText(text);
 }
 
-void Screen::setHomePage(std::string address, std::function<bool(const std::string&)> opener)
+void Screen::setHomePage(std::string address, Opener opener)
 {
     homePage_ = std::move(address);
     openAddress_ = std::move(opener);
@@ -446,8 +446,8 @@ bool Screen::openAddress(const std::string& address, const char* missing)
         problem = missing;
     else if (!openAddress_)
         problem = "Web pages cannot be opened here: " + address;
-    else
-        return openAddress_(address);
+    else if (openAddress_(address, problem))
+        return true;
     std::fprintf(stderr, "%s\n", problem.c_str());
     showNotice(problem);
     return false;
@@ -474,11 +474,22 @@ Size Screen::layout(Size client)
 
 void Screen::updateLayout()
 {
-    if (layoutLevel_ == 0)
-        return;
-    resize(client_, false);
-    refreshCoveredAreas();
-    widgetMapDirty_ = true;
+    // A hint shown for a while goes once its time is up, wherever the pointer is.
+    if (hintLabel_.expire(HintLabel::Clock::now()))
+        widgetMapDirty_ = true;
+    if (layoutLevel_ != 0) {
+        resize(client_, false);
+        refreshCoveredAreas();
+        widgetMapDirty_ = true;
+    }
+    // A hint shown or moved since the last frame is drawn where it stands now: the hint overlay
+    // takes its area from what shows on it, so while the hint was hidden it had none to keep
+    // the damage of the hint's first layout in.
+    const Rect hint = hintLabel_.effectivelyHidden() ? Rect {} : hintLabel_.outerRect();
+    if (hint != drawnHint_) {
+        drawnHint_ = hint;
+        hintLabel_.invalidateRect(hint, 3);
+    }
 }
 
 Size Screen::minimumSize() const

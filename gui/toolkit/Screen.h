@@ -113,7 +113,10 @@ public:
 
     uint32_t selectionColour() const;
     // The product's home page, from the setting the program hands over; nothing without one.
-    void setHomePage(std::string address, std::function<bool(const std::string&)> opener);
+    // opener starts the opening of an address without waiting for it; false, with the problem,
+    // when it could not.
+    using Opener = std::function<bool(const std::string& address, std::string& problem)>;
+    void setHomePage(std::string address, Opener opener);
     bool openHomePage();
     // The social-media profile (0) and hashtag (1) pages, opened with the home page's opener;
     // a page without an address says so in the notice line.
@@ -168,8 +171,8 @@ public:
     bool moveKeyFocus(bool forward);
 
 private:
-    // Opens an address with the opener; without an address (or opener) the problem goes to
-    // standard error and the notice line.
+    // Opens an address with the opener; without an address (or opener), or when the opener
+    // cannot start, the problem goes to standard error and the notice line.
     bool openAddress(const std::string& address, const char* missing);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
@@ -179,6 +182,11 @@ private:
     ItemHost* model_;
     const WidgetMakers* makers_;
     GuiContext context_;
+    // The named widgets in the order they were named (a forgotten one leaves a gap, closed once
+    // the gaps outnumber the names), and where each stands: a browser names thousands of rows.
+    // They outlive the members below: a popup the popup frame owns forgets its names as it goes.
+    std::vector<std::pair<std::string, Widget*>> namedWidgets_;
+    std::unordered_map<const Widget*, std::size_t> namedIndex_;
     PageRegistry registry_;
     TooltipPopup tooltipPopup_;
     bool meterBarFlag_ = true;
@@ -190,6 +198,8 @@ private:
     NoticePanel noticePanel_;
     NoticePanel questionPanel_;
     HintLabel hintLabel_;
+    // Where the hint was last drawn (empty while it was hidden).
+    Rect drawnHint_ {};
     LastLoadedLegend legend_;
     TopBar topBar_;
     NoticeLine notice_;
@@ -210,11 +220,7 @@ private:
     Size client_ {};
     std::string homePage_;
     std::string socialPages_[2];
-    std::function<bool(const std::string&)> openAddress_;
+    Opener openAddress_;
     std::string widgetMapFile_;
-    // The named widgets in the order they were named (a forgotten one leaves a gap, closed once
-    // the gaps outnumber the names), and where each stands: a browser names thousands of rows.
-    std::vector<std::pair<std::string, Widget*>> namedWidgets_;
-    std::unordered_map<const Widget*, std::size_t> namedIndex_;
     bool widgetMapDirty_ = true;
 };

@@ -590,7 +590,11 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
         SettingsItem* checkItem = nullptr;
         if (optional(widgets[0], "widget") != nullptr) {
             copy.compact = 1;
+            const std::string partnerPath = child(widgetsPath, size_t {1});
+            if (const json* partner = optional(widgets[1], "widget"))
+                copy.captionPartner = item(identifier(*partner, child(partnerPath, "widget")));
             checkItem = readWidget(widgets[0], group, copy, child(widgetsPath, size_t {0}));
+            copy.captionPartner = nullptr;
             if (auto* sw = dynamic_cast<PopupButtonItem*>(checkItem); sw != nullptr && sw->style() == 2)
                 checkItem = nullptr;
         }

@@ -6,6 +6,7 @@
 #include "params/SubLevelItem.h"
 #include "settings/PageEnvironment.h"
 #include "settings/ProcessingPage.h"
+#include "settings/ProcessingPagePasses.h"
 #include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,16 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         bool limit;
         bool limitAfter;
         float maximum;
+        // Why the limit's control does not switch it on at the gain ("" when it does).
+        const char* refusal;
     } cases[] = {
-        {1.41f, true, false, 10.0f},  // above 0 dB: the limit goes off, the range opens
-        {1.0f, true, true, 1.0f},     // exactly 0 dB is not above it
-        {0.5f, false, false, 10.0f},
-        {0.5f, true, true, 1.0f},
+        // above 0 dB: the limit goes off, the range opens
+        {1.41f, true, false, 10.0f,
+         "Post amplifier is at +3.0 dB, above 0 dB: \"Don't allow above 0 dB\" can be switched on once it is at 0 dB "
+         "or below."},
+        {1.0f, true, true, 1.0f, ""}, // exactly 0 dB is not above it
+        {0.5f, false, false, 10.0f, ""},
+        {0.5f, true, true, 1.0f, ""},
     };
     for (const auto& c : cases) {
         postAmpGain() = 1.0f;
@@ -88,6 +94,7 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         // The stored state as a settings file could leave it, then the walk's rule.
         postAmp().setValue(c.gain);
         limit().setIntValue(c.limit ? 1 : 0);
+        EXPECT_EQ(ProcessingPagePasses::limitRefusal(model), c.refusal) << c.gain;
         tree->refreshPages();
         EXPECT_EQ(limit().currentValue() != 0, c.limitAfter) << c.gain << " " << c.limit;
         EXPECT_FLOAT_EQ(postAmp().rangeMax(), c.maximum) << c.gain << " " << c.limit;

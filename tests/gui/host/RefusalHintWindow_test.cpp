@@ -1,6 +1,8 @@
 // The hint that answers a refused text, in the real program's window under a virtual X server:
 // the first hint of a run stands above the control it answers (not in the window's corner), and
-// it goes once the pointer has left the control.
+// it goes once the pointer has left the control. On the dynamics page a value typed through the
+// value menu and the post amplifier's limit ticked above 0 dB are refused with a hint that says
+// why and goes after its time, wherever the pointer rests.
 
 #include "WindowDriver.h"
 
@@ -10,6 +12,10 @@ using namespace windowtest;
 
 constexpr int kRurezPage = 13218;
 constexpr int kHostEntry = 8091;
+constexpr int kProcessingPage = 10707;
+constexpr int kDynamicsPage = 14108;
+constexpr int kPostAmp = 7;
+constexpr int kPostAmpLimit = 540;
 const std::string kRefusal = "hint:Target_server_IP/name_takes_at_most_64_characters.";
 
 class RefusalHintWindow : public WindowTestBase {
@@ -23,6 +29,19 @@ protected:
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
         sleepMs(20);
+    }
+
+    // Right-clicks a control, chooses "Type a value", types the text and applies it.
+    void typeThroughMenu(Window window, int id, const std::string& text)
+    {
+        MapEntry control;
+        ASSERT_TRUE(findRect(std::to_string(id), control, 30000)) << widgetMap();
+        rightClick(window, control.left + control.width / 2, control.top + control.height / 2);
+        ASSERT_TRUE(clickWidget(window, "menu:0")) << "no \"Type a value\"\n" << widgetMap();
+        // The menu is gone once the choice was taken: the value is being typed from then on.
+        ASSERT_TRUE(gone("menu", 30000)) << widgetMap();
+        typeText(text);
+        key(XK_Return);
     }
 };
 
@@ -62,4 +81,51 @@ TEST_F(RefusalHintWindow, FirstHintStandsAtItsControlAndGoesWhenThePointerLeaves
     sleepMs(100);
     moveTo(window, entry.left + entry.width + 100, geometry(window).height + 30);
     EXPECT_TRUE(gone(kRefusal, 10000)) << "the hint stays after the pointer left\n" << widgetMap();
+}
+
+TEST_F(RefusalHintWindow, ADynamicsRefusalSaysWhyAndGoesAfterItsTimeWhereverThePointerRests)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kProcessingPage, kDynamicsPage}));
+    MapEntry limit;
+    ASSERT_TRUE(findRect(std::to_string(kPostAmpLimit), limit, 30000)) << widgetMap();
+    const auto tickLimit = [&] { click(window, limit.left + 21, limit.top + limit.height / 2); };
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string hint;
+    } refusals[] = {
+        // The limit is on: the post amplifier goes no higher than 0 dB.
+        {"a typed value", [&] { typeThroughMenu(window, kPostAmp, "6"); },
+         "hint:Post_amplifier_takes_values_from_-100_dB_to_0_dB."},
+        // Off, the post amplifier set to +3 dB, and ticked again: the limit stays off.
+        {"the limit above 0 dB",
+         [&] {
+             tickLimit();
+             sleepMs(300);
+             typeThroughMenu(window, kPostAmp, "3");
+             sleepMs(500);
+             tickLimit();
+         },
+         "hint:Post_amplifier_is_at_+3.0_dB,_above_0_dB:_\"Don't_allow_above_0_dB\"_can_be_switched_on_once_it_is_at_0_dB_"
+         "or_below."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        r.act();
+        EXPECT_TRUE(shown(r.hint, 30000)) << widgetMap();
+        // Nothing moves: the hint goes by itself.
+        EXPECT_TRUE(gone(r.hint, 30000)) << "the hint stays\n" << widgetMap();
+    }
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(settingsValue("Common", "Post amplifier - Limit at 0 dB"), "0") << "the refused tick left the limit on";
 }

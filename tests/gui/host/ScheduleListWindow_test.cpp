@@ -2,7 +2,8 @@
 // applied with Return adds no row; "Add item" adds one row at a time, and every row shown has
 // its own remove button standing beside that row's cells; a remove button takes its own row
 // away. A schedule longer than the window shows every row and its remove button, and "Add
-// item", when the wheel turns over the list.
+// item", when the wheel turns over the list. While the schedule is off its remove buttons, which
+// cannot act, take the disabled look: their glyph is no longer drawn in its strong colour.
 
 #include "WindowDriver.h"
 
@@ -60,6 +61,34 @@ protected:
             if (e.key == key && e.width > 0 && e.height > 0)
                 return true;
         return false;
+    }
+    // Pixels of a strong colour inside a widget's rectangle, once the look has stayed the same
+    // over a few frames: the remove button's red (the panels and a disabled glyph are greys).
+    size_t strongPixels(Window window, const std::string& key)
+    {
+        const auto count = [&] {
+            MapEntry e;
+            if (!findRect(key, e, 5000))
+                return size_t {0};
+            const Capture c = capture(window);
+            size_t n = 0;
+            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height, c.height); ++y)
+                for (int x = std::max(e.left, 0); x < std::min(e.left + e.width, c.width); ++x) {
+                    const uint32_t p = c.pixels[static_cast<size_t>(y * c.width + x)];
+                    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                    n += std::max({r, g, b}) - std::min({r, g, b}) > 64;
+                }
+            return n;
+        };
+        size_t last = count();
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        for (int same = 0; same < 3 && Clock::now() < end;) {
+            sleepMs(300);
+            const size_t now = count();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
     }
     // Waits until the schedule shows the number of rows.
     bool waitRows(int wanted, int timeoutMs)
@@ -210,6 +239,34 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
     for (int r = 0; r < 12; ++r)
         EXPECT_TRUE(seen[r]) << "row " << r << " and its remove button never came wholly into view\n" << widgetMap();
     EXPECT_GT(entryOf("add:" + list).height, 0) << "\"Add item\" is out of view below the last row\n" << widgetMap();
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(ScheduleListWindowTest, TheRemoveButtonsOfASwitchedOffScheduleLookDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    openPage(window, {kConfigurationPage, kSchedulerPage});
+    const std::string button = "remove:" + std::to_string(kScheduleList) + ":0";
+    ASSERT_TRUE(shown(button, 30000)) << widgetMap();
+    // Away from the buttons: no hover look.
+    moveTo(window, 5, geometry(window).height - 5);
+
+    // Off; on with a second row (a single row cannot be removed either); off again.
+    EXPECT_EQ(strongPixels(window, button), 0u) << "a remove button looks active while the schedule is off";
+    ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(clickWidget(window, "add:" + std::to_string(kScheduleList))) << widgetMap();
+    ASSERT_TRUE(waitRows(2, 30000)) << widgetMap();
+    moveTo(window, 5, geometry(window).height - 5);
+    EXPECT_GT(strongPixels(window, button), 0u) << "the remove button of a row that can go does not look active";
+    ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    moveTo(window, 5, geometry(window).height - 5);
+    EXPECT_EQ(strongPixels(window, button), 0u) << "a remove button looks active after the schedule went off";
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();

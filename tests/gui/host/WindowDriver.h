@@ -382,38 +382,34 @@ protected:
     }
 
     // The place of a widget in the window, once the screen has written it to the widget map.
+    // The map is read at least once, so a time-out of 0 asks whether the widget is there now.
     bool findWidget(const std::string& key, int& x, int& y, int timeoutMs, std::string* kind = nullptr)
     {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Clock::now() < end) {
-            for (const MapEntry& e : readMap()) {
-                if (e.key == key && e.width > 0 && e.height > 0) {
-                    x = e.left + e.width / 2;
-                    y = e.top + e.height / 2;
-                    if (kind != nullptr)
-                        *kind = e.kind;
-                    return true;
-                }
-            }
-            sleepMs(50);
-        }
-        return false;
+        MapEntry e;
+        if (!findRect(key, e, timeoutMs))
+            return false;
+        x = e.left + e.width / 2;
+        y = e.top + e.height / 2;
+        if (kind != nullptr)
+            *kind = e.kind;
+        return true;
     }
 
     // The rectangle of a widget (left, top, width, height), once it is in the map.
     bool findRect(const std::string& key, MapEntry& out, int timeoutMs)
     {
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Clock::now() < end) {
+        for (;;) {
             for (const MapEntry& e : readMap()) {
                 if (e.key == key && e.width > 0 && e.height > 0) {
                     out = e;
                     return true;
                 }
             }
+            if (Clock::now() >= end)
+                return false;
             sleepMs(50);
         }
-        return false;
     }
 
     // The widget map as the program last wrote it, as one text.

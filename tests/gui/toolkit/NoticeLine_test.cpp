@@ -216,15 +216,20 @@ TEST_F(NoticeLineTest, TheCrossDismissesAReadNoticeAndGivesThePageItsRoomBack)
     }
 }
 
-TEST_F(NoticeLineTest, AWebPageWithoutAnAddressIsSaidInTheNoticeLine)
+TEST_F(NoticeLineTest, AWebPageWithoutAnAddressOrWhoseOpenerCannotStartIsSaidInTheNoticeLine)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     std::vector<std::string> opened;
-    screen->setHomePage("", [&](const std::string& a) {
+    const auto opener = [&](const std::string& a, std::string& problem) {
+        if (a.find("unstartable") != std::string::npos) {
+            problem = "The opener could not be started for " + a + ".";
+            return false;
+        }
         opened.push_back(a);
         return true;
-    });
+    };
+    screen->setHomePage("", opener);
     screen->setSocialPages("https://example.invalid/profile", "");
     const struct {
         std::function<bool()> open;
@@ -249,4 +254,12 @@ TEST_F(NoticeLineTest, AWebPageWithoutAnAddressIsSaidInTheNoticeLine)
     EXPECT_EQ(opened.back(), "https://example.invalid/tag");
     EXPECT_FALSE(screen->openSocialPage(0));
     EXPECT_EQ(screen->notice().text(), "No social-media profile page address is set.");
+
+    // An opener that cannot start says why, in the same places.
+    screen->setHomePage("https://example.invalid/unstartable", opener);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(screen->openHomePage());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screen->notice().text(), "The opener could not be started for https://example.invalid/unstartable.");
+    EXPECT_EQ(said, screen->notice().text() + "\n");
 }

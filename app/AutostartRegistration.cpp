@@ -1,0 +1,40 @@
+#include "app/AutostartRegistration.h"
+
+AutostartRegistration::AutostartRegistration(AutostartEntry entry, std::string dataName, std::string programPath)
+    : entry_(std::move(entry)), dataName_(std::move(dataName)), programPath_(std::move(programPath))
+{
+}
+
+void AutostartRegistration::want(bool on, float delaySeconds)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    wantedOn_ = on;
+    wantedDelay_ = delaySeconds;
+}
+
+std::string AutostartRegistration::apply()
+{
+    bool on = false;
+    float delay = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        on = wantedOn_;
+        delay = wantedDelay_;
+    }
+    if (dataName_.empty() || programPath_.empty())
+        return {};
+    // The delay counts as the entry writes it (one decimal): a slider's tiny moves rewrite nothing.
+    const std::string wanted = on ? AutostartEntry::commandText(programPath_, delay) : std::string();
+    if (wanted == applied_)
+        return {};
+    applied_ = wanted;
+    if (on) {
+        if (!entry_.write(dataName_, programPath_, delay))
+            return "The desktop autostart entry " + entry_.pathFor(dataName_)
+                + " could not be written: the program does not start with the desktop session.";
+    } else if (!entry_.remove(dataName_)) {
+        return "The desktop autostart entry " + entry_.pathFor(dataName_)
+            + " could not be removed: the program still starts with the desktop session.";
+    }
+    return {};
+}
