@@ -34,10 +34,11 @@ void registerEditors(WidgetMakers& makers)
                                        WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<LatencyReadout>(context, item);
     });
-    // The bars (a style code) show the RDS texts as a link to the FM transmitter page.
+    // In the top bar (style code 2) the RDS texts are a link to the FM transmitter page; title
+    // rows and ordinary places show the three-line read-out.
     makers.set(TYPE_RDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                             WidgetOptions&) -> std::unique_ptr<Widget> {
-        return std::make_unique<RdsDisplay>(context, item, placement.style != 0 ? 1 : 0);
+        return std::make_unique<RdsDisplay>(context, item, placement.style == 2 ? 1 : 0);
     });
     makers.set(TYPE_PEQ, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                             WidgetOptions&) -> std::unique_ptr<Widget> {

@@ -47,8 +47,9 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     buttonBar_.attachToRegion(context.region(2));
     buttonBar_.addChild(&addButton_);
     addChild(&buttonBar_);
+    // An advanced table shows its "Add item" bar only while it is expanded, with its columns.
     if (advanced)
-        buttonBar_.setForcedShown(expanded());
+        addSelectable(&buttonBar_);
     if (binding_)
         binding_->refresh();
 }

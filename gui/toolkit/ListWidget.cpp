@@ -122,12 +122,21 @@ void ListWidget::setExpanded(bool expanded)
             row->setForcedShown(expanded_);
         row->showAdvanced(expanded_);
     }
+    for (Widget* widget : selectables_)
+        widget->setForcedShown(expanded_);
     expander_.setCurrentIndex(expanded_ ? 1 : 0);
+}
+
+void ListWidget::addSelectable(Widget* widget)
+{
+    selectables_.push_back(widget);
+    widget->setForcedShown(expanded_);
+    refreshExpander();
 }
 
 void ListWidget::refreshExpander()
 {
-    bool any = false;
+    bool any = !selectables_.empty();
     for (const auto& row : rows_)
         any = any || row->advanced() || row->hasAdvanced();
     expander_.setForcedShown(any);

@@ -35,6 +35,9 @@ public:
     size_t rowCount() const { return rows_.size(); }
     void setExpanded(bool expanded);
     bool expanded() const { return expanded_; }
+    // A widget of the menu's own (not a cell of a column) that shows only while the menu is
+    // expanded, as the advanced columns do; the chevron then shows too.
+    void addSelectable(Widget* widget);
     // Gives every column the size policy 4 in both directions (the "fullHeight" menus).
     void finishRows();
     SettingsItem* item() const { return item_; }
@@ -84,6 +87,7 @@ protected:
     TextLabel advancedCaption_;
     BoxContainer rowsBox_;
     std::vector<std::unique_ptr<ListRow>> rows_;
+    std::vector<Widget*> selectables_;
     std::unique_ptr<ItemBinding> binding_;
     MeterBarLayout* laneLayout_ = nullptr;
     std::vector<std::unique_ptr<MeterLaneControl>> laneControls_;

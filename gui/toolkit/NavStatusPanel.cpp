@@ -17,11 +17,12 @@ struct StatusEntry {
     const char* url;
 };
 
-// The pages each read-out opens: the processor load on the CPU page, the sound-card buffers on
-// the sound-card page (the addresses of the built-in screen description).
+// The pages each read-out opens: the processor load on the resources page, the sound-card
+// buffers on the sound-card page (a screen description that wants the links keeps these
+// addresses, as the built-in one does).
 constexpr StatusEntry kEntries[] = {
-    {10665, "/configuration/cpu"}, {10281, "/io/soundcards"}, {10282, "/io/soundcards"},
-    {10283, "/io/soundcards"},     {10284, "/io/soundcards"}, {10285, "/io/soundcards"},
+    {10665, "/sysconfig/resources"}, {10281, "/ioconfig/soundcards"}, {10282, "/ioconfig/soundcards"},
+    {10283, "/ioconfig/soundcards"}, {10284, "/ioconfig/soundcards"}, {10285, "/ioconfig/soundcards"},
 };
 
 std::string labelPart(SettingsItem* item)

@@ -25,6 +25,7 @@ public:
     bool onClick(HostWindow* window);
     bool onHover(HostWindow* window) { return applyCursor(window); }
     const std::string& url() const { return url_; }
+    SettingsItem* item() const { return item_; }
     TextLabel& label() { return label_; }
     TextLabel& valueLabel() { return valueLabel_; }
 

@@ -44,6 +44,20 @@ std::string typeFault(const std::string& path, const char* expected, const json&
            std::string(value.type_name());
 }
 
+// A key looked up in a value that is no object, and an entry taken by position from a value that
+// is no array: the JSON library's own words for them.
+std::string keyLookupFault(const std::string& path, const json& value)
+{
+    return "Error parsing structure file:\n" + path + ": cannot use operator[] with a string argument with " +
+           std::string(value.type_name());
+}
+
+std::string indexFault(const std::string& path, const json& value)
+{
+    return "Error parsing structure file:\n" + path + ": cannot use operator[] with a numeric argument with " +
+           std::string(value.type_name());
+}
+
 } // namespace
 
 ScreenReader::ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices)
@@ -56,7 +70,7 @@ ScreenReader::ScreenReader(ItemHost* model, Screen* screen, std::vector<Settings
 const json& ScreenReader::required(const json& object, const char* key, const std::string& path) const
 {
     if (!object.is_object())
-        throw ScreenFormatError(typeFault(path, "object", object) + " (looking for key \"" + key + "\")");
+        throw ScreenFormatError(keyLookupFault(path, object) + " (looking for key \"" + key + "\")");
     const auto it = object.find(key);
     if (it == object.end())
         throw ScreenFormatError("Error parsing structure file:\n" + path + ": key \"" + key + "\" is missing");
@@ -101,7 +115,7 @@ std::string ScreenReader::text(const json& value, const std::string& path) const
 const json& ScreenReader::arrayOf(const json& value, const std::string& path) const
 {
     if (!value.is_array())
-        throw ScreenFormatError(typeFault(path, "array", value));
+        throw ScreenFormatError(indexFault(path, value));
     return value;
 }
 
@@ -292,7 +306,7 @@ void ScreenReader::buildNotices(const ScreenOptions& options)
 void ScreenReader::readDocument(const json& document)
 {
     if (!document.is_object())
-        throw ScreenFormatError(typeFault("/", "object", document));
+        throw ScreenFormatError(keyLookupFault("/", document) + " (looking for key \"notificationWidgets\")");
     (void)optional(document, "notificationWidgets");
     if (const json* meter = optional(document, "meterPage")) {
         const std::string at = "/meterPage";
@@ -471,7 +485,8 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
         screen_->noteItemWidget(listItem, group);
     if (headers != nullptr) {
         const std::string at = child(path, "listGroupHeaders");
-        const json& array = arrayOf(*headers, at);
+        // Counted as the library counts any value; only an array can be read by position.
+        const json& array = headers->size() > 0 ? arrayOf(*headers, at) : *headers;
         for (size_t i = 0; i < array.size(); ++i) {
             const json& element = array[i];
             const std::string elementPath = child(at, i);
@@ -486,7 +501,7 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
             [&](const json& element, const std::string& at) {
                 group->addEntry();
                 const json& widgets = required(element, "widgets", at);
-                if (widgets.is_null())
+                if (widgets.size() == 0)
                     return;
                 const std::string widgetsPath = child(at, "widgets");
                 const json& array = arrayOf(widgets, widgetsPath);
@@ -563,8 +578,10 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
     const std::string kind = text(required(entry, "group", path), child(path, "group"));
     const std::string widgetsPath = child(path, "widgets");
     if (kind == "scaled") {
-        const json& widgets = arrayOf(required(entry, "widgets", path), widgetsPath);
-        if (widgets.size() == 2) {
+        // Any number of members but two builds nothing; two are read by position.
+        const json& members = required(entry, "widgets", path);
+        if (members.size() == 2) {
+            const json& widgets = arrayOf(members, widgetsPath);
             const std::string secondPath = child(widgetsPath, size_t {1});
             const int32_t second = identifier(required(widgets[1], "widget", secondPath), child(secondPath, "widget"));
             if (second != -1) {

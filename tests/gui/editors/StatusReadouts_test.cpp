@@ -3,10 +3,12 @@
 // item is disabled.
 
 #include "gui/editors/BandpassMini.h"
+#include "gui/editors/EditorMakers.h"
 #include "gui/editors/LatencyReadout.h"
 #include "gui/editors/RdsDisplay.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/WidgetMakers.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/BandpassLimits.h"
 #include "params/RdsTexts.h"
@@ -153,4 +155,28 @@ TEST_F(StatusReadoutTest, DisabledItemsGiveTheInactiveLookAndHideTheLinksHeader)
     link.childrenChanged();
     EXPECT_FALSE(link.headerLabel().forcedHidden());
     EXPECT_FALSE(link.hasState(2));
+}
+
+// The factory makes the RDS read-out a link in the top bar only (style code 2); in a title row
+// (3 and 4) and in an ordinary place (0) it is the three-line read-out.
+TEST_F(StatusReadoutTest, TheFactoryGivesTheRdsLinkFormToTheTopBarOnly)
+{
+    WidgetMakers makers;
+    registerEditors(makers);
+    const WidgetMaker* maker = makers.find(TYPE_RDS);
+    ASSERT_NE(maker, nullptr);
+    FakeRds item(&host, data.get());
+    const struct {
+        int16_t style;
+        bool link;
+    } cases[] = {{0, false}, {2, true}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        WidgetPlacement placement;
+        placement.style = c.style;
+        WidgetOptions options;
+        std::unique_ptr<Widget> made = (*maker)(context, &item, placement, options);
+        auto* rds = dynamic_cast<RdsDisplay*>(made.get());
+        ASSERT_NE(rds, nullptr) << "style " << c.style;
+        EXPECT_EQ(rds->linkMode(), c.link) << "style " << c.style;
+    }
 }

@@ -96,7 +96,7 @@ TEST_F(EmptyGroups, AMenuWithoutCaptionGivesItsChevronOneAndTheCaptionExpandsIt)
     ASSERT_NE(screen, nullptr);
     // The graphical settings of the application page hold a menu of advanced settings that has
     // no caption of its own (the navigation toggle's setting is among them).
-    ASSERT_TRUE(screen->pageRegistry().showPage(screen->pageRegistry().pageByUrl("/configuration/application"), true));
+    ASSERT_TRUE(screen->pageRegistry().showPage(screen->pageRegistry().pageByUrl("/sysconfig/application"), true));
     drawFrame(*screen, Size {1280, 720});
     const ListWidget* advanced = nullptr;
     std::function<void(const Widget*)> find = [&](const Widget* w) {

@@ -44,7 +44,7 @@ TEST_F(PageHistoryButtons, BackAndForwardAreActiveOnlyWhenTheyCanAct)
         const char* buttons;
     };
     const std::vector<Step> steps = {
-        {"/rurez", "B-"},   {"/io", "B-"},      {"back", "BF"},    {"back", "-F"},  {"back", "-F"},
+        {"/rurez", "B-"},   {"/ioconfig", "B-"}, {"back", "BF"},    {"back", "-F"},  {"back", "-F"},
         {"forward", "BF"},  {"forward", "B-"},  {"forward", "B-"}, {"back", "BF"},  {"/presets", "B-"},
     };
     for (const Step& s : steps) {

@@ -18,7 +18,7 @@ protected:
         screen_ = loadBuiltInScreen();
         ASSERT_NE(screen_, nullptr);
         registry_ = &screen_->pageRegistry();
-        for (const char* url : {"/rurez", "/processing", "/io"}) {
+        for (const char* url : {"/rurez", "/processing", "/ioconfig"}) {
             pages_.push_back(registry_->pageByUrl(url));
             ASSERT_NE(pages_.back(), nullptr) << url;
         }
@@ -84,7 +84,7 @@ TEST_F(PageHistory, BackForwardAndRevisitsFollowTheHistoryRules)
 
 TEST_F(PageHistory, AddressesOpenTheirPagesAndAnUnknownOneIsReported)
 {
-    EXPECT_TRUE(registry_->openUrl("/io"));
+    EXPECT_TRUE(registry_->openUrl("/ioconfig"));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[2]));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(registry_->openUrl("/nowhere"));
@@ -134,7 +134,7 @@ TEST_F(PageHistory, ThePageShownDecidesWhichGroupTheResetLoadAndSaveListsOfferFi
     ASSERT_NE(reset, nullptr);
     ASSERT_NE(displayed, nullptr);
     Page* repair = registry_->pageByUrl("/repair");
-    Page* configuration = registry_->pageByUrl("/configuration");
+    Page* configuration = registry_->pageByUrl("/sysconfig");
     ASSERT_NE(repair, nullptr);
     ASSERT_NE(configuration, nullptr);
     ASSERT_NE(repair->item(), nullptr);

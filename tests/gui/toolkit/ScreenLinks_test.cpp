@@ -89,6 +89,33 @@ TEST_F(ScreenLinks, EveryPageAddressOfTheBuiltInScreenIsARegisteredPage)
     EXPECT_GT(links, 20);
 }
 
+// A click on the processor-load row of the status panel opens the resources page, one on a
+// sound-card row the sound-card page, at the addresses the links are known by.
+TEST_F(ScreenLinks, StatusRowsOpenTheResourcesAndSoundCardPages)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->statusPanel(), nullptr);
+    drawFrame(*screen, Size {1280, 720});
+    PageRegistry& registry = screen->pageRegistry();
+    ScreenInput input(*screen);
+    int clicked = 0;
+    for (const auto& row : screen->statusPanel()->rows()) {
+        const char* expected = row->item()->id() == 10665 ? "/sysconfig/resources" : "/ioconfig/soundcards";
+        ASSERT_NE(registry.pageByUrl(expected), nullptr) << expected;
+        if (row->effectivelyHidden() || row->outerRect().empty())
+            continue;
+        ASSERT_TRUE(registry.showPage(registry.homePage(), true));
+        drawFrame(*screen, Size {1280, 720});
+        input.click(*row);
+        auto* current = static_cast<Page*>(registry.currentPage());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->url(), expected) << "the row of item " << row->item()->id();
+        ++clicked;
+    }
+    EXPECT_GE(clicked, 1) << "the processor-load row at least is shown";
+}
+
 TEST_F(ScreenLinks, EveryGlyphTheBuiltInScreenDrawsIsInTheInstalledFonts)
 {
     if (!iconFontsInstalled())

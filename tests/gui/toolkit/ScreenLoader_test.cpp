@@ -116,6 +116,14 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
             {"menu": 13045, "menuWidgets": [{"group": "checkbox", "widgets": [{"widget": 8090}]}]}]}]}]})",
          "a \"checkbox\" group needs two widgets, it has 1"},
         {R"({"nopages": []})", "/: key \"pages\" is missing"},
+        // The library's words for a key looked up in no object and a position read in no array.
+        {R"([{"pages": []}])", "/: cannot use operator[] with a string argument with array"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
+            {"listGroup": 8140, "listGroupWidgets": [{"widgets": {"a": {"widget": 8090}}}]}]}]}]})",
+         "/widgets: cannot use operator[] with a numeric argument with object"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
+         "/widgets: cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [)", "Error parsing structure file:"},
     };
     for (const Case& c : cases) {
@@ -130,6 +138,32 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         EXPECT_NE(problem.find(user + "/layout.json"), std::string::npos) << "the report names the file";
         EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
         EXPECT_EQ(screen->pageRegistry().pageByUrl("/x"), nullptr) << "nothing of the broken file stays";
+    }
+}
+
+// Values that hold nothing to read by position are no fault: a "scaled" group of any number of
+// members but two, headers or entry widgets that count no element (null, an empty object) build
+// nothing there, and the file's page stands.
+TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
+{
+    const char* const contents[] = {
+        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091},
+            "c": {"widget": 8092}}}]})",
+        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": null}]})",
+        R"({"listGroup": 8140, "listGroupHeaders": null, "listGroupWidgets": [{"widgets": {}}]})",
+        R"({"listGroup": 8140, "listGroupHeaders": {}, "listGroupWidgets": [{"widgets": null}]})",
+    };
+    for (const char* content : contents) {
+        const std::string user = folder("counted");
+        std::ofstream(user + "/layout.json", std::ios::trunc)
+            << R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [)"
+            << content << "]}]}]}";
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+        ASSERT_NE(screen, nullptr) << content;
+        EXPECT_EQ(problem, "") << content;
+        EXPECT_EQ(source, user + "/layout.json") << content;
+        EXPECT_NE(screen->pageRegistry().pageByUrl("/x"), nullptr) << content;
     }
 }
 
