@@ -445,9 +445,9 @@ bool AudioRoad::processingStopped() const
     return runner_.runnerStopped() || processor_.load(std::memory_order_acquire) == nullptr;
 }
 
-bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2)
+bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice)
 {
-    return runner_.writeBlock(frames, rate, input, input2);
+    return runner_.writeBlock(frames, rate, input, input2, fromDevice);
 }
 
 bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)

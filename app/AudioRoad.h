@@ -136,7 +136,7 @@ public:
     // --- InputBlockSink ---
     bool quitRequested() const override;
     bool processingStopped() const override;
-    bool writeBlock(int frames, int sampleRate, const float* input, const float* input2) override;
+    bool writeBlock(int frames, int sampleRate, const float* input, const float* input2, bool fromDevice) override;
     bool flushQueued(int timeoutMs, int& droppedFrames, int& framesSinceMark) override;
     bool ringEmpty() const override;
     bool waitTurnDone(int timeoutMs) override;

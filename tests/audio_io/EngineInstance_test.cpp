@@ -404,7 +404,7 @@ namespace {
 // A runner that takes blocks without keeping them.
 class CountingSink : public FakeSink {
 public:
-    bool writeBlock(int frames, int, const float*, const float*) override
+    bool writeBlock(int frames, int, const float*, const float*, bool) override
     {
         taken += frames;
         return true;
@@ -430,7 +430,24 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
         input.captureFrames(frames.data(), 512, 2);
         instance.serviceStep(locks);
     }
-    const HeapCalls calls = counter.calls();
+    HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_GT(counting.taken, 0);
+
+    // The input fails: its warning tone, timed by the substitute clock, runs the road.
+    static int64_t clockMs = 0;
+    EngineInputList& list = *instance.inputList(0);
+    list.msClock = [] { return clockMs; };
+    DeviceSlot& slot = list.record(0).deviceSlot;
+    slot.open = false;
+    slot.setStatusText("No JACK server is running, waiting for it");
+    const int before = counting.taken;
+    counter.restart();
+    for (int i = 0; i < 20; ++i) {
+        clockMs += 50;
+        instance.serviceStep(locks);
+    }
+    calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_GT(counting.taken, before);
 }

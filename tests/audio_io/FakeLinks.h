@@ -19,6 +19,7 @@ public:
         std::vector<float> input;
         std::vector<float> input2;
         bool hasInput2 = false;
+        bool fromDevice = false;
     };
 
     bool quit = false;
@@ -35,11 +36,12 @@ public:
 
     bool quitRequested() const override { return quit; }
     bool processingStopped() const override { return stopped; }
-    bool writeBlock(int frames, int rate, const float* input, const float* input2) override
+    bool writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice) override
     {
         Block block;
         block.frames = frames;
         block.rate = rate;
+        block.fromDevice = fromDevice;
         block.input.assign(input, input + 2 * frames);
         if (input2 != nullptr) {
             block.input2.assign(input2, input2 + 2 * frames);
