@@ -168,7 +168,10 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         record.channelsValid = true;
         record.releasePending = false;
         slot.applyRequest();
-        if (previous != nullptr && isInput)
+        // Only the main input's blocks fill the runner's ring: a new device there drops what the
+        // old one queued, and the outputs start again after the flush. Input 2 (independent, added
+        // or the backup) changes without interrupting the road.
+        if (previous != nullptr && isInput && record.slotIndex == kSlotInput)
             restartRequested.store(true, std::memory_order_release);
     }
     if (!slot.enabled.current()) {
@@ -710,15 +713,15 @@ void EngineInstance::serviceStep(EngineLocks& locks)
 
 void EngineInstance::flagUsers(SoundCardDevice* device)
 {
-    // An input of the device drops what it queued (the flush after its next block), and the
-    // flush restarts every output's fade-in; until then the device's outputs are held silent, so
-    // that nothing the processing made before is heard. Without such an input the outputs fade
-    // in at the next service step.
+    // The main input of the device drops what it queued (the flush after its next block), and
+    // the flush restarts every output's fade-in; until then the device's outputs are held silent,
+    // so that nothing the processing made before is heard. Without the main input on it (a
+    // device of Input 2 only, or of outputs only) the road goes on and the device's outputs fade
+    // in at the next service step; Input 2's readers are placed afresh by the device itself.
     bool flushes = false;
-    for (int s = 0; s < 2 && !flushes; ++s)
-        if (EngineRecordList* list = slots[s].list.get(); list != nullptr)
-            for (int i = 0; i < kRecordsPerSlot; ++i)
-                flushes = flushes || list->recordAt(i).deviceSlot.deviceNow() == device;
+    if (EngineRecordList* list = slots[kSlotInput].list.get(); list != nullptr)
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            flushes = flushes || list->recordAt(i).deviceSlot.deviceNow() == device;
     for (int s = 0; s < kIoSlotCount; ++s) {
         EngineRecordList* list = slots[s].list.get();
         if (list == nullptr)
@@ -728,7 +731,8 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
             if (record.deviceSlot.deviceNow() != device)
                 continue;
             if (s < 2) {
-                restartRequested.store(true, std::memory_order_release);
+                if (flushes)
+                    restartRequested.store(true, std::memory_order_release);
             } else {
                 EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
                 target.restart = true;

@@ -233,6 +233,59 @@ TEST_F(InstanceFixture, ADeviceThatRunsAgainHoldsItsOutputsSilentUntilTheFlushFa
     EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindFmOutput});
 }
 
+// Input 2 (the backup input) feeds nothing of the runner's ring: switching it off, or its device
+// running again, goes on without a flush, and the outputs play on; a new device of the main
+// input is flushed as before.
+TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice second;
+    second.channelValues[0].set(1);
+    second.channelValues[1].set(1);
+    second.prepareCapture(2, 8192);
+    second.markRunning();
+    DeviceSlot& backup = instance.inputList(1)->record(0).deviceSlot;
+    backup.enabled.set(true);
+    backup.sampleRate.set(48000);
+    backup.leftChannel.set(0);
+    backup.rightChannel.set(1);
+    backup.device = &second;
+    backup.open = true;
+    instance.slots[1].enabled.set(true);
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, second, ring);
+    instance.serviceStep(locks);
+    processor.restartedKinds.clear();
+
+    // The backup's device runs again: its outputs fade in at the next step, none is held.
+    instance.flagUsers(&second);
+    EXPECT_FALSE(instance.restartRequested.load());
+    EXPECT_TRUE(processor.heldKinds.empty());
+    capture(512);
+    instance.serviceStep(locks);
+    EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindNormalOutput});
+    processor.restartedKinds.clear();
+
+    // Input 2 switched off: its record gives its device up, and the road goes on.
+    backup.enabled.setCommitted(false);
+    instance.deviceStep(engine);
+    EXPECT_FALSE(instance.restartRequested.load());
+    for (int step = 0; step < 2; ++step) {
+        capture(512);
+        instance.serviceStep(locks);
+    }
+    EXPECT_EQ(sink.flushCalls, 0);
+    EXPECT_TRUE(processor.restartedKinds.empty()) << "the outputs play on";
+
+    // The main input giving its device up is flushed.
+    instance.inputList(0)->record(0).deviceSlot.enabled.setCommitted(false);
+    instance.deviceStep(engine);
+    EXPECT_TRUE(instance.restartRequested.load());
+}
+
 TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
 {
     TestDevice device;
