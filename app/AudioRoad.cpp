@@ -615,6 +615,13 @@ void AudioRoad::holdOutput(int kind)
         p->ioHub().holdFadeIn(kind);
 }
 
+void AudioRoad::outputRingRenewed(int kind)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p != nullptr && !p->ioHub().fadeHeld(kind))
+        restartOutput(kind);
+}
+
 bool AudioRoad::takeRestartRequest()
 {
     return restartRequest_.exchange(false, std::memory_order_acq_rel);

@@ -159,6 +159,7 @@ public:
     void writeDriftReport(int slot, const DriftControlBlock& report) override;
     void restartOutput(int kind) override;
     void holdOutput(int kind) override;
+    void outputRingRenewed(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;

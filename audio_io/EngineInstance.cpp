@@ -304,7 +304,10 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         } else {
             slot.ready.store(false, std::memory_order_release);
         }
-        slot.list->applyRecords();
+        // A new ring starts out silent: the output's fade starts again at its first frame (the
+        // deliveries ramp under the device mutex this step holds).
+        if (slot.list->applyRecords() && !isInput && processor != nullptr)
+            processor->outputRingRenewed(kindForSlot(s));
     }
     applyInput2Routing();
     if (AsioDevice* asio = engine.asioDevice(); asio != nullptr) {

@@ -286,6 +286,33 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
     EXPECT_TRUE(instance.restartRequested.load());
 }
 
+// A target that puts a new ring in use tells the processor, whose output fade starts again at
+// the ring's first frame; a step that sets nothing up tells nothing.
+TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice device;
+    device.markRunning();
+    device.callbackActive = true;
+    device.channelInStream[0] = true;
+    EngineTargetRecord& target = instance.targetList(kSlotNormalOutput)->target(0);
+    target.deviceSlot.enabled.set(true);
+    target.deviceSlot.leftChannel.set(0);
+    target.deviceSlot.rightChannel.set(-1);
+    target.deviceSlot.device = &device;
+    target.rings[0].size = 4096;
+    instance.slots[kSlotNormalOutput].enabled.set(true);
+    instance.deviceStep(engine);
+    EXPECT_EQ(target.ringInUse(), &target.rings[0]);
+    EXPECT_EQ(processor.renewedKinds, std::vector<int> {kKindNormalOutput});
+    processor.renewedKinds.clear();
+    instance.deviceStep(engine);
+    EXPECT_TRUE(processor.renewedKinds.empty());
+}
+
 TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
 {
     TestDevice device;

@@ -96,6 +96,7 @@ public:
     DriftControlBlock reports[3];
     std::vector<int> restartedKinds;
     std::vector<int> heldKinds;
+    std::vector<int> renewedKinds;
     bool restartRequest = false;
     int queuedB = 0;
     int queuedA = 0;
@@ -131,6 +132,7 @@ public:
     void writeDriftReport(int slot, const DriftControlBlock& report) override { reports[slot] = report; }
     void restartOutput(int kind) override { restartedKinds.push_back(kind); }
     void holdOutput(int kind) override { heldKinds.push_back(kind); }
+    void outputRingRenewed(int kind) override { renewedKinds.push_back(kind); }
     bool takeRestartRequest() override
     {
         const bool was = restartRequest;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ public:
     bool lockEngine(int) override
     {
         held = mutexFree;
+        if (held && whileLocking)
+            whileLocking();
         return mutexFree;
     }
+    // What the engine's other side does the moment the delivery takes the mutex.
+    std::function<void()> whileLocking;
     void unlockEngine() override { held = false; }
     void blockDropped() override { ++droppedTold; }
     int32_t instanceNumber() const override { return 3; }
@@ -114,6 +119,26 @@ TEST(IoHubDelivery, AOneSecondFadeAt44100ReachesFullGainAtFrame44123)
     auto b = rig.block(0.5f, 64);
     rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
     EXPECT_EQ(rig.engine.calls.back().left[0], 0.5f) << "blocks pass unramped from then on";
+}
+
+// The engine restarts an output's fade under its mutex when it sets the output's ring up anew;
+// a delivery on its way meanwhile is ramped under that mutex too, so the new ring's first frame
+// is the fade's first, not one at the level the fade had before.
+TEST(IoHubDelivery, AFadeRestartedWhileADeliveryWaitsForTheEngineRampsThatBlockFromSilence)
+{
+    HubRig rig;
+    rig.hub.startFadeIn(4, 48000.0f);
+    for (int block = 0; block < 60; ++block) {
+        auto b = rig.block(1.0f, 1024);
+        rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    }
+    ASSERT_GE(rig.hub.fadeGain[4].load(), 1.0f);
+    rig.engine.whileLocking = [&] { rig.hub.startFadeIn(4, 48000.0f); };
+    auto b = rig.block(1.0f, 1024);
+    rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    const auto& c = rig.engine.calls.back();
+    EXPECT_FLOAT_EQ(c.left[0], 1.0f / 48000.0f);
+    EXPECT_NEAR(c.right[1023], 1024.0f / 48000.0f, 1e-6f);
 }
 
 TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
