@@ -1,5 +1,6 @@
 #include "audio_io/EngineInstance.h"
 
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceInput.h"
@@ -154,6 +155,19 @@ bool EngineInstance::recordServed(RouteRecord& record, bool isInput) const
     return true;
 }
 
+bool EngineInstance::roadUses(const SoundCardDevice* device)
+{
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        EngineRecordList* list = slots[s].list.get();
+        if (s == kSlotInput2 || list == nullptr)
+            continue;
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            if (list->recordAt(i).deviceSlot.deviceNow() == device)
+                return true;
+    }
+    return false;
+}
+
 void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput)
 {
     DeviceSlot& slot = record.deviceSlot;
@@ -225,10 +239,15 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
                     carried = carried && bank != nullptr && bank->channelInStream[channel].load(std::memory_order_acquire);
                 }
             }
-            if (carried)
+            if (carried) {
                 engine.syncChannelValues(*device, false);
-            else
+            } else {
                 device->restartFlag.setCommitted(true);
+                // Input 2 alone cannot avoid this reopen; the listener hears the road on the card
+                // break off, so it is said.
+                if (record.slotIndex == kSlotInput2 && roadUses(device))
+                    MessageChannel::process().postNotice(kInput2ReopenText);
+            }
         }
     }
     const bool served = recordServed(record, isInput);

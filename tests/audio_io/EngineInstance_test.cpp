@@ -7,6 +7,7 @@
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/SoundCardEngine.h"
+#include "core/MessageChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,37 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
     instance.inputList(0)->record(0).deviceSlot.enabled.setCommitted(false);
     instance.deviceStep(engine);
     EXPECT_TRUE(instance.restartRequested.load());
+}
+
+// Input 2 taking channels its sound card does not run yet has the card's streams opened again.
+// On a card that also carries an output of the road that interrupts the output, which the user
+// is told in one line; on a card of Input 2's own nothing is said.
+TEST_F(InstanceFixture, Input2ThatReopensACardOfTheRoadSaysSoInOneLine)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice shared;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, shared, ring);
+    TestDevice own;
+    own.markRunning();
+    EngineInputRecord& record = instance.inputList(1)->record(0);
+    instance.slots[1].enabled.set(true);
+    for (TestDevice* card : {&shared, &own}) {
+        MessageChannel::process().clearPending();
+        record.claimed = false;
+        record.deviceSlot.enabled.set(true);
+        record.deviceSlot.leftChannel.set(2);
+        record.deviceSlot.rightChannel.set(3);
+        record.deviceSlot.device = card;
+        instance.deviceStep(engine);
+        EXPECT_TRUE(card->restartFlag.committed()) << "channels 2 and 3 are not in the card's stream";
+        const bool told = MessageChannel::process().text() == EngineInstance::kInput2ReopenText;
+        EXPECT_EQ(told, card == &shared) << MessageChannel::process().text();
+    }
+    MessageChannel::process().clearPending();
 }
 
 // A target that puts a new ring in use tells the processor, whose output fade starts again at
