@@ -3,6 +3,7 @@
 #include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/IoTargetRecord.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ public:
     }
     // What the engine's other side does the moment the delivery takes the mutex.
     std::function<void()> whileLocking;
+    // Whether the deliveries are kept in calls (which takes heap).
+    bool keepCalls = true;
     void unlockEngine() override { held = false; }
     void blockDropped() override { ++droppedTold; }
     int32_t instanceNumber() const override { return 3; }
@@ -45,6 +48,8 @@ public:
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t) override
     {
         EXPECT_TRUE(held) << "the engine is called under its mutex";
+        if (!keepCalls)
+            return;
         Call c{instance, slot, channels, frames, blockFrames, writeOffset, {gains[0], gains[1]}, {}, {}};
         c.left.assign(block, block + blockFrames);
         if (channels > 1)
@@ -139,6 +144,14 @@ TEST(IoHubDelivery, AFadeRestartedWhileADeliveryWaitsForTheEngineRampsThatBlockF
     const auto& c = rig.engine.calls.back();
     EXPECT_FLOAT_EQ(c.left[0], 1.0f / 48000.0f);
     EXPECT_NEAR(c.right[1023], 1024.0f / 48000.0f, 1e-6f);
+
+    // The collect thread's delivery, the fade and its restarts included, takes nothing from the heap.
+    rig.engine.keepCalls = false;
+    HeapCallCounter counter;
+    for (int block = 0; block < 20; ++block)
+        rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
