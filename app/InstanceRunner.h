@@ -108,10 +108,11 @@ public:
     // --- producer (the engine's hand-over thread) ---
 
     // Writes a block of `frames` stereo frames (2 x frames samples; input2 optional) at the write
-    // position, with whether it holds audio a device captured, and signals the processing thread. While the ring has no room it waits 500 ms at a
-    // time for a taken block; each time-out posts kOverrunText to the message channel (kind 1) and
-    // the wait goes on until room comes or the runner is stopped. A block larger than the block
-    // buffers (more than 16,384 frames) is refused with a run-time check. True when written.
+    // position, with whether it holds audio a device captured, and signals the processing
+    // thread. While the ring has no room it waits 500 ms at a time for a taken block; each
+    // time-out posts kOverrunText to the message channel (kind 1) and the wait goes on until room
+    // comes or the runner is stopped. A block larger than the block buffers (more than 16,384
+    // frames) is refused with a run-time check. True when written.
     bool writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2, bool fromDevice = true);
     // The producer's room test: a block of `entries` samples fits at `write` when it ends before
     // the read position (the ring is never filled completely, so a full ring never looks empty).

@@ -42,8 +42,9 @@ public:
     // the ring is not connected or that buffer is missing (with silenceFallback: a static block
     // of zeros, mark 1). A connected ring that is not synchronised is placed first when the device
     // mutex and the instance's framework are free and no ring of the pair was placed in this
-    // period: its read position goes the wanted fill behind what the writer has written. Stores the mark at the read position when asked and applies the fill rule.
-    // Real-time safe: every lock is only tried.
+    // period: its read position goes the wanted fill behind what the writer has written. Stores
+    // the mark at the read position when asked and applies the fill rule. Real-time safe: every
+    // lock is only tried.
     const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
     // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
     // fill cleared. The stream device sizes it after its callback period.
