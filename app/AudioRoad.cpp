@@ -464,9 +464,9 @@ bool AudioRoad::processingStopped() const
     return runner_.runnerStopped() || processor_.load(std::memory_order_acquire) == nullptr;
 }
 
-bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2)
+bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice)
 {
-    return runner_.writeBlock(frames, rate, input, input2);
+    return runner_.writeBlock(frames, rate, input, input2, fromDevice);
 }
 
 bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
@@ -632,6 +632,13 @@ void AudioRoad::holdOutput(int kind)
 {
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
         p->ioHub().holdFadeIn(kind);
+}
+
+void AudioRoad::outputRingRenewed(int kind)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p != nullptr && !p->ioHub().fadeHeld(kind))
+        restartOutput(kind);
 }
 
 bool AudioRoad::takeRestartRequest()

@@ -136,7 +136,7 @@ public:
     // --- InputBlockSink ---
     bool quitRequested() const override;
     bool processingStopped() const override;
-    bool writeBlock(int frames, int sampleRate, const float* input, const float* input2) override;
+    bool writeBlock(int frames, int sampleRate, const float* input, const float* input2, bool fromDevice) override;
     bool flushQueued(int timeoutMs, int& droppedFrames, int& framesSinceMark) override;
     bool ringEmpty() const override;
     bool waitTurnDone(int timeoutMs) override;
@@ -159,6 +159,7 @@ public:
     void writeDriftReport(int slot, const DriftControlBlock& report) override;
     void restartOutput(int kind) override;
     void holdOutput(int kind) override;
+    void outputRingRenewed(int kind) override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;

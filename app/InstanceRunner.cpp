@@ -20,6 +20,8 @@ struct InstanceRunner::Ring {
     int32_t channels[kRingEntries];
     int32_t rate[kRingEntries];
     int32_t hasSecondInput[kRingEntries];
+    // The block holds audio a device captured.
+    bool fromDevice[kRingEntries];
 };
 
 InstanceRunner::InstanceRunner()
@@ -108,7 +110,8 @@ bool InstanceRunner::blockFits(int32_t write, int32_t read, int32_t entries)
     return write + entries < limit;
 }
 
-bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2)
+bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2,
+                                bool fromDevice)
 {
     if (runnerStopped_.load(std::memory_order_acquire))
         return false;
@@ -132,6 +135,7 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     }
     Ring& ring = *ring_;
     ring.hasSecondInput[w] = input2 != nullptr ? 1 : 0;
+    ring.fromDevice[w] = fromDevice;
     ring.frames[w] = frames;
     ring.rate[w] = rate;
     ring.channels[w] = 2;
@@ -231,7 +235,7 @@ void InstanceRunner::takeBlock()
             blockBuffer2_[k] = ring.samples2[(i + k) & kRingMask];
     }
     modifySamples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
-                  second ? blockBuffer2_.get() : nullptr);
+                  second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
     read_.store((read_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
     blocksTaken_.fetch_add(1, std::memory_order_acq_rel);
@@ -241,7 +245,7 @@ void InstanceRunner::takeBlock()
 // --- per-block step -----------------------------------------------------------------------
 
 void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, int32_t /*width*/, int32_t channels,
-                                   int32_t rate, const float* secondInput)
+                                   int32_t rate, const float* secondInput, bool fromDevice)
 {
     InstanceProcessor* p = attached_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
@@ -271,6 +275,7 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
         if (hooks_.updateResamplerReadouts)
             hooks_.updateResamplerReadouts(*p);
         const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
+        p->blockFromDevice = fromDevice;
         p->runSamples(work, static_cast<float>(rate), true, frames, second);
         std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
         CpuPlacement placement;

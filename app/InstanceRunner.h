@@ -108,11 +108,12 @@ public:
     // --- producer (the engine's hand-over thread) ---
 
     // Writes a block of `frames` stereo frames (2 x frames samples; input2 optional) at the write
-    // position and signals the processing thread. While the ring has no room it waits 500 ms at a
-    // time for a taken block; each time-out posts kOverrunText to the message channel (kind 1) and
-    // the wait goes on until room comes or the runner is stopped. A block larger than the block
-    // buffers (more than 16,384 frames) is refused with a run-time check. True when written.
-    bool writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2);
+    // position, with whether it holds audio a device captured, and signals the processing
+    // thread. While the ring has no room it waits 500 ms at a time for a taken block; each
+    // time-out posts kOverrunText to the message channel (kind 1) and the wait goes on until room
+    // comes or the runner is stopped. A block larger than the block buffers (more than 16,384
+    // frames) is refused with a run-time check. True when written.
+    bool writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2, bool fromDevice = true);
     // The producer's room test: a block of `entries` samples fits at `write` when it ends before
     // the read position (the ring is never filled completely, so a full ring never looks empty).
     static bool blockFits(int32_t write, int32_t read, int32_t entries);
@@ -132,9 +133,12 @@ public:
     // the per-sample step, the copy back into output, the scheduler thread's placement; last the
     // capture offsets. Without an attached processor the samples are only copied. A block larger
     // than the working buffer is refused with a run-time check (output is then left as it was).
-    // Runs on the processing thread (and on the engine's attach for the pre-roll).
+    // fromDevice: the block holds audio a device captured (false while no input delivers any:
+    // the tone detector then holds its decision). The pre-roll's silence counts as captured: the
+    // start decides on it. Runs on the processing thread (and on the engine's attach for the
+    // pre-roll).
     void modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
-                       int32_t rate, const float* secondInput);
+                       int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
 

@@ -45,9 +45,12 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     // Silence first: an input that delivers nothing this block is heard as silence, not as the
     // previous block again.
     std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    bool fromDevice = false;
     if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
         instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
         std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    } else {
+        fromDevice = input != nullptr && input->deviceAudio;
     }
     const bool input2Independent = !instance.input2Mixed && !instance.input2Backup
                                    && instance.slots[kSlotInput2].enabled.current();
@@ -82,5 +85,5 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     const bool withInput2 = processor->input2On() && processor->ioEnabled(kKindInput2) && !processor->addToInput1();
     if (sink->processingStopped())
         return;
-    sink->writeBlock(n, processor->sampleRate(), inputBlock, withInput2 ? input2Block : nullptr);
+    sink->writeBlock(n, processor->sampleRate(), inputBlock, withInput2 ? input2Block : nullptr, fromDevice);
 }

@@ -32,6 +32,7 @@ public:
     // Hands n frames (1 to 4096) of the instance over. feed says whether the small-block
     // framework is fed too; the hand-over itself does not use it. Whatever an input could not
     // deliver (a failed gathering, a disabled input) goes out as silence, never as an earlier block.
+    // The block goes with whether Input's gathering held audio a device captured.
     void run(EngineInstance& instance, bool feed, int n);
 
     // Applies a channel selection to n interleaved frames in place.

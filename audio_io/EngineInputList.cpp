@@ -40,6 +40,7 @@ bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool 
 {
     EngineInputRecord& r0 = record(0);
     DeviceSlot& slot = r0.deviceSlot;
+    deviceAudio = false;
     if (!slot.enabled.current())
         return true;
 
@@ -53,6 +54,7 @@ bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool 
         input->readChannels(instanceNumber, ioSlot, n, channels, block, gains, accumulate);
         accumulate = true;
         clockRestart = true;
+        deviceAudio = true;
     } else if (!slot.statusEmpty() && r0.clockSubstitute) {
         writeWarningTone(n, block, accumulate);
         accumulate = true;
@@ -84,6 +86,7 @@ bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool 
         std::fill(backup.scratch, backup.scratch + 2 * n, 0.0f);
         other.gatherBlock(instanceNumber, n, backup.scratch, false);
         if (backup.fadingOut || backup.engaged) {
+            deviceAudio = deviceAudio || other.deviceAudio;
             for (int f = 0; f < n; ++f) {
                 block[2 * f] += backup.scratch[2 * f] * backup.level;
                 block[2 * f + 1] += backup.scratch[2 * f + 1] * backup.level;
@@ -103,6 +106,7 @@ bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool 
             continue;
         linked->gatherBlock(instanceNumber, n, block, accumulate);
         accumulate = true;
+        deviceAudio = deviceAudio || linked->deviceAudio;
     }
     return true;
 }

@@ -70,8 +70,12 @@ public:
     // Fills the interleaved block of n frames: record 0's device (or the warning tone while that
     // device fails), the backup input, then every linked list added. accumulate adds the first
     // contribution instead of replacing. False, with nothing written, when record 0's device is
-    // open but its capture does not yet run for the instance.
+    // open but its capture does not yet run for the instance. Sets deviceAudio.
     bool gatherBlock(int instanceNumber, int n, float* block, bool accumulate);
+    // Whether the block gatherBlock filled last holds audio that a device captured: record 0's
+    // device, an engaged (or fading) backup or a linked list that did. False for a block of the
+    // warning tone or of silence only: the processing then runs on no input at all.
+    bool deviceAudio = false;
 
     // Frames the input can deliver now, or -1 when it cannot say: from the device's capture ring
     // while record 0 is open (raw: the plain distance of the instance's first input reader), else

@@ -1,5 +1,6 @@
 #include "audio_io/EngineInstance.h"
 
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceInput.h"
@@ -154,6 +155,19 @@ bool EngineInstance::recordServed(RouteRecord& record, bool isInput) const
     return true;
 }
 
+bool EngineInstance::roadUses(const SoundCardDevice* device)
+{
+    for (int s = 0; s < kIoSlotCount; ++s) {
+        EngineRecordList* list = slots[s].list.get();
+        if (s == kSlotInput2 || list == nullptr)
+            continue;
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            if (list->recordAt(i).deviceSlot.deviceNow() == device)
+                return true;
+    }
+    return false;
+}
+
 void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput)
 {
     DeviceSlot& slot = record.deviceSlot;
@@ -168,7 +182,10 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         record.channelsValid = true;
         record.releasePending = false;
         slot.applyRequest();
-        if (previous != nullptr && isInput)
+        // Only the main input's blocks fill the runner's ring: a new device there drops what the
+        // old one queued, and the outputs start again after the flush. Input 2 (independent, added
+        // or the backup) changes without interrupting the road.
+        if (previous != nullptr && isInput && record.slotIndex == kSlotInput)
             restartRequested.store(true, std::memory_order_release);
     }
     if (!slot.enabled.current()) {
@@ -222,10 +239,15 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
                     carried = carried && bank != nullptr && bank->channelInStream[channel].load(std::memory_order_acquire);
                 }
             }
-            if (carried)
+            if (carried) {
                 engine.syncChannelValues(*device, false);
-            else
+            } else {
                 device->restartFlag.setCommitted(true);
+                // Input 2 alone cannot avoid this reopen; the listener hears the road on the card
+                // break off, so it is said.
+                if (record.slotIndex == kSlotInput2 && roadUses(device))
+                    MessageChannel::process().postNotice(kInput2ReopenText);
+            }
         }
     }
     const bool served = recordServed(record, isInput);
@@ -301,7 +323,10 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         } else {
             slot.ready.store(false, std::memory_order_release);
         }
-        slot.list->applyRecords();
+        // A new ring starts out silent: the output's fade starts again at its first frame (the
+        // deliveries ramp under the device mutex this step holds).
+        if (slot.list->applyRecords() && !isInput && processor != nullptr)
+            processor->outputRingRenewed(kindForSlot(s));
     }
     applyInput2Routing();
     if (AsioDevice* asio = engine.asioDevice(); asio != nullptr) {
@@ -710,15 +735,15 @@ void EngineInstance::serviceStep(EngineLocks& locks)
 
 void EngineInstance::flagUsers(SoundCardDevice* device)
 {
-    // An input of the device drops what it queued (the flush after its next block), and the
-    // flush restarts every output's fade-in; until then the device's outputs are held silent, so
-    // that nothing the processing made before is heard. Without such an input the outputs fade
-    // in at the next service step.
+    // The main input of the device drops what it queued (the flush after its next block), and
+    // the flush restarts every output's fade-in; until then the device's outputs are held silent,
+    // so that nothing the processing made before is heard. Without the main input on it (a
+    // device of Input 2 only, or of outputs only) the road goes on and the device's outputs fade
+    // in at the next service step; Input 2's readers are placed afresh by the device itself.
     bool flushes = false;
-    for (int s = 0; s < 2 && !flushes; ++s)
-        if (EngineRecordList* list = slots[s].list.get(); list != nullptr)
-            for (int i = 0; i < kRecordsPerSlot; ++i)
-                flushes = flushes || list->recordAt(i).deviceSlot.deviceNow() == device;
+    if (EngineRecordList* list = slots[kSlotInput].list.get(); list != nullptr)
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            flushes = flushes || list->recordAt(i).deviceSlot.deviceNow() == device;
     for (int s = 0; s < kIoSlotCount; ++s) {
         EngineRecordList* list = slots[s].list.get();
         if (list == nullptr)
@@ -728,7 +753,8 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
             if (record.deviceSlot.deviceNow() != device)
                 continue;
             if (s < 2) {
-                restartRequested.store(true, std::memory_order_release);
+                if (flushes)
+                    restartRequested.store(true, std::memory_order_release);
             } else {
                 EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
                 target.restart = true;

@@ -29,6 +29,12 @@ class EngineInstance {
 public:
     // What an I/O without a chosen device shows (nothing chosen is no failure).
     static constexpr const char* kNoDeviceText = "No sound cards found";
+    // What the user is told when Input 2 takes channels that its sound card does not run yet,
+    // on a card that also carries Input or an output: the card's streams have to be opened
+    // again, which interrupts what goes through them.
+    static constexpr const char* kInput2ReopenText =
+        "Input 2 needs channels its sound card does not run yet: the card is opened again, and the audio "
+        "through it restarts";
     // States of the record.
     enum State : int32_t {
         kIdle = 0,
@@ -134,6 +140,8 @@ private:
     void prepareTakes(int n);
     void advanceReaders(int n);
     bool recordServed(RouteRecord& record, bool isInput) const;
+    // Whether Input or an output has a record on the device.
+    bool roadUses(const SoundCardDevice* device);
     void applyInput2Routing();
     void resyncInputs();
 

@@ -20,7 +20,8 @@ public:
     // The record at an index 0 .. 7 (not checked).
     virtual RouteRecord& recordAt(int index) = 0;
     // Applies every record (the target lists set up their streams; the input lists do nothing).
-    virtual void applyRecords() {}
+    // True when a record put a new ring in use.
+    virtual bool applyRecords() { return false; }
     // The list as an input list / a target list, or null.
     virtual EngineInputList* asInputList() { return nullptr; }
     virtual EngineTargetList* asTargetList() { return nullptr; }

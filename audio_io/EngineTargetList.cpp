@@ -19,8 +19,10 @@ void EngineTargetList::resetRecords(bool clearCurrent, bool clearCommitted)
     }
 }
 
-void EngineTargetList::applyRecords()
+bool EngineTargetList::applyRecords()
 {
+    bool applied = false;
     for (auto& entry : records_)
-        entry->applyStream();
+        applied = entry->applyStream() || applied;
+    return applied;
 }

@@ -22,8 +22,8 @@ public:
     // Resets records 0 to 7 (claim-cycle state always; values in effect with clearCurrent,
     // requests with clearCommitted; the buffer time of the side reset becomes 0.0).
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
-    // Sets up the stream of every target that asks for it.
-    void applyRecords() override;
+    // Sets up the stream of every target that asks for it; true when one did.
+    bool applyRecords() override;
 
 private:
     std::array<std::unique_ptr<EngineTargetRecord>, kRecordsPerSlot> records_;

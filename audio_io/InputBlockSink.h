@@ -12,11 +12,14 @@ public:
     // The runner's processing has been told to stop: blocks are dropped.
     virtual bool processingStopped() const = 0;
     // Writes one block into the ring: frames (1 to 4096) of two channels at sampleRate, the Input
-    // samples (2 x frames floats, interleaved, 16-bit scale) and the Input 2 samples or null.
-    // While the ring has no room it waits in steps of 500 ms, posting the time-out message to the
-    // message channel after each step that found none; it gives up only when the processing
-    // stops. False when the block was not written.
-    virtual bool writeBlock(int frames, int sampleRate, const float* input, const float* input2) = 0;
+    // samples (2 x frames floats, interleaved, 16-bit scale) and the Input 2 samples or null;
+    // fromDevice tells whether the Input samples hold audio a device captured (false: the
+    // warning tone or silence of an input without a working device). While the ring has no room
+    // it waits in steps of 500 ms, posting the time-out message to the message channel after each
+    // step that found none; it gives up only when the processing stops. False when the block was
+    // not written.
+    virtual bool writeBlock(int frames, int sampleRate, const float* input, const float* input2,
+                            bool fromDevice) = 0;
     // Drops every queued block: waits up to timeoutMs for the ring's mutex; on success gives the
     // frames dropped and the frames written since the last flush (and moves that mark), and
     // returns true.

@@ -49,12 +49,18 @@ const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, b
             if (taken) {
                 const int ready = syncHost->inputFramesReady(owner.instance, isEngineOwnDevice());
                 const int64_t size = ring->size > 0 ? ring->size : 1;
-                int64_t write = (int64_t(ring->targetFill) + size - buffered - ready) % size;
-                if (write < 0)
-                    write += size;
-                ring->readPos.store(0, std::memory_order_release);
+                int64_t wanted = (int64_t(ring->targetFill) + size - buffered - ready) % size;
+                if (wanted < 0)
+                    wanted += size;
+                // The fill is placed behind what the delivering side has written so far, not by
+                // moving its write position: the frames it wrote before this first read (the
+                // start of a fade-in) are played in order after the silence that makes up the
+                // fill, never cut off by a jump. More written than the fill asks for is all
+                // played, from the ring's start.
+                const int64_t written = ring->writePos.load(std::memory_order_acquire);
+                const int64_t read = written >= wanted ? 0 : written - wanted + size;
+                ring->readPos.store(int32_t(read), std::memory_order_release);
                 ring->fillState.store(0, std::memory_order_relaxed);
-                ring->writePos.store(int32_t(write), std::memory_order_release);
                 ring->synced.store(true, std::memory_order_release);
                 pairSynced.store(true, std::memory_order_release);
                 syncHost->giveFrameworkBack(owner.instance, owner.slot);
@@ -159,9 +165,28 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         }
         ring->updateFill();
     }
+    if (const int32_t length = fadeOutLength_.load(std::memory_order_acquire); length > 0 && frames > 0) {
+        // The gain falls by 1 / length per frame, from where the last period left it.
+        int32_t left = fadeOutLeft_.load(std::memory_order_relaxed);
+        const float step = 1.0f / float(length);
+        for (int i = 0; i < frames; ++i) {
+            const float gain = float(left) * step;
+            for (int c = 0; c < channelCount; ++c)
+                output[i * channelCount + c] *= gain;
+            left = left > 0 ? left - 1 : 0;
+        }
+        fadeOutLeft_.store(left, std::memory_order_release);
+    }
     if (frames == 0)
         return;
     completePeriod(frames);
+}
+
+void OutputChannelBank::beginFadeOut(int32_t frames)
+{
+    const int32_t length = std::max(frames, int32_t(1));
+    fadeOutLeft_.store(length, std::memory_order_relaxed);
+    fadeOutLength_.store(length, std::memory_order_release);
 }
 
 void OutputChannelBank::resetOutputChannelRecords()

@@ -42,8 +42,9 @@ public:
     // the ring is not connected or that buffer is missing (with silenceFallback: a static block
     // of zeros, mark 1). A connected ring that is not synchronised is placed first when the device
     // mutex and the instance's framework are free and no ring of the pair was placed in this
-    // period. Stores the mark at the read position when asked and applies the fill rule.
-    // Real-time safe: every lock is only tried.
+    // period: its read position goes the wanted fill behind what the writer has written. Stores
+    // the mark at the read position when asked and applies the fill rule. Real-time safe: every
+    // lock is only tried.
     const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
     // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
     // fill cleared. The stream device sizes it after its callback period.
@@ -61,9 +62,18 @@ public:
     void completePeriod(int frames);
     // The output callback's work for one period of an interleaved float buffer of channelCount
     // channels: channel c plays the bank's channel c; silence where nothing is bound; every
-    // played ring sample is cleared; then the period is completed (not for 0 frames).
-    // Real-time safe.
+    // played ring sample is cleared; a fade-out that was begun lowers the period's frames; then
+    // the period is completed (not for 0 frames). Real-time safe.
     void renderPeriod(float* output, int frames, int channelCount);
+    // A stop that the operator asked for fades the device's outputs out first: from the next
+    // period on the callback lowers everything it plays to silence over `frames` frames (at
+    // least 1) and plays silence after that, until endFadeOut. Any thread.
+    void beginFadeOut(int32_t frames);
+    // A fade-out was begun / has reached silence. Any thread.
+    bool fadingOut() const { return fadeOutLength_.load(std::memory_order_acquire) > 0; }
+    bool fadedOut() const { return fadingOut() && fadeOutLeft_.load(std::memory_order_acquire) == 0; }
+    // The device plays as before again (its streams stopped). Any thread.
+    void endFadeOut() { fadeOutLength_.store(0, std::memory_order_release); }
     // The output side's channel reset: every assignment (-1, -1, -1) in both copies, every
     // stream flag clear.
     void resetOutputChannelRecords();
@@ -77,6 +87,12 @@ public:
     // queued for the stream that ended. Each target binds a fresh ring once the streams run
     // again; until then the channels play silence.
     void unbindRings();
+
+private:
+    // The fade-out: its length (0: none) and the frames left until silence. beginFadeOut writes
+    // both, then only the callback counts the frames down.
+    std::atomic<int32_t> fadeOutLength_ {0};
+    std::atomic<int32_t> fadeOutLeft_ {0};
 
 protected:
     OutputChannelBank();

@@ -45,6 +45,10 @@ public:
     // An output of the kind is silent until its next restart (its fade-in held at silence): its
     // streams run again, and what the processing holds from before is about to be dropped.
     virtual void holdOutput(int kind) { (void)kind; }
+    // An output of the kind plays from a new, silent ring from now on (under the device mutex,
+    // which every delivery holds): its fade-in starts again from silence, so that the ring's first
+    // frame is the fade's first; a held fade-in stays held.
+    virtual void outputRingRenewed(int kind) { (void)kind; }
     // The hub asked for a restart of every device (cleared by taking it).
     virtual bool takeRestartRequest() = 0;
 

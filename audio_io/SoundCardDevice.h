@@ -134,6 +134,8 @@ public:
     // The engine stopped the device's streams since they last ran (overseer only): when they run
     // again, their users start as after a restart.
     bool stoppedSinceRun = false;
+    // How long the overseer has waited for the fade-out of a restart (overseer only).
+    int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
     // When the state was last reset (performance-counter nanoseconds).
     int64_t stateStamp = 0;

@@ -28,6 +28,11 @@ constexpr int kOverseerCycleMs = 100;
 constexpr int kHandoverWaitMs = 250;
 constexpr int kShutdownWaitMs = 5000;
 constexpr int kShutdownStepMs = 50;
+// A restart the settings ask for ("Restart sound cards", a new rate) fades the outputs out over
+// this time before the streams stop, rather than cutting the sound between two samples; a device
+// that does not play the fade out within the wait is stopped all the same.
+constexpr float kRestartFadeOutSeconds = 0.1f;
+constexpr int kRestartFadeOutWaitMs = 1000;
 
 bool isInputKind(int kind)
 {
@@ -398,6 +403,8 @@ void SoundCardEngine::devicePass(int elapsedMs)
         // than after the watchdog's time-out, so that the device recovery starts looking for it.
         if (d->watchdogTick(elapsedMs) || (d->openFlag.current() && d->streamsLost()))
             d->restartFlag.setCommitted(true);
+        if (d->restartFlag.committed() && fadesOutBeforeStop(*d, elapsedMs))
+            continue;
         const bool unused = !d->hasRequestedChannels();
         if (d->restartFlag.committed() || (unused && d->openFlag.current())) {
             if (d->openFlag.current() || d->startedFlag.current()) {
@@ -416,6 +423,19 @@ void SoundCardEngine::devicePass(int elapsedMs)
         if (!d->openFlag.current() && d->openFlag.committed() && !d->restartFlag.committed() && !unused)
             openDevice(*d);
     }
+}
+
+bool SoundCardEngine::fadesOutBeforeStop(SoundCardDevice& d, int elapsedMs)
+{
+    const OutputChannelBank* bank = d.streamTable();
+    const bool playing = bank != nullptr && bank->fadingOut() && !bank->fadedOut() && d.runs()
+                         && bank->callbackActive.load(std::memory_order_acquire);
+    if (playing && d.fadeOutWaitedMs < kRestartFadeOutWaitMs) {
+        d.fadeOutWaitedMs += elapsedMs;
+        return true;
+    }
+    d.fadeOutWaitedMs = 0;
+    return false;
 }
 
 void SoundCardEngine::openDevice(SoundCardDevice& d)
@@ -796,6 +816,14 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
                 SoundCardDevice* d = slot.deviceNow();
                 if (d == nullptr)
                     continue;
+                // The overseer stops the streams once the fade-out has played (a device that
+                // plays nothing now is stopped at once).
+                OutputChannelBank* bank = d->asStreamDevice() != nullptr ? d->streamTable() : nullptr;
+                if (bank != nullptr && !d->restartFlag.committed() && d->runs() && bank->hasRequestedOutputs()
+                    && !bank->fadingOut()) {
+                    const int32_t rate = d->sampleRate.load(std::memory_order_acquire);
+                    bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
+                }
                 d->restartFlag.setCommitted(true);
                 // The device opens again at the rate its I/O now asks for (a changed sample rate
                 // needs the restart: an open device keeps the rate it was opened with).

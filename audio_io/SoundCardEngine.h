@@ -174,6 +174,9 @@ private:
     void overseerMain();
     void handoverMain();
     void devicePass(int elapsedMs);
+    // Whether the device's stop waits for the fade-out its restart began (at most a second of
+    // the overseer's passes; elapsedMs counts toward it).
+    static bool fadesOutBeforeStop(SoundCardDevice& device, int elapsedMs);
     void openDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();

@@ -328,6 +328,7 @@ bool StreamDevice::stop()
     // return, an output switched back on): each target starts a fresh ring then.
     unbindRings();
     endCapture();
+    endFadeOut();
     startedFlag.set(false);
     callbackActive.store(false, std::memory_order_release);
     sampleRate.store(0, std::memory_order_release);

@@ -22,7 +22,7 @@ constexpr int kRate = 48000;
 // A runner whose ring always has room and whose processing takes every block at once.
 class TakingSink : public FakeSink {
 public:
-    bool writeBlock(int frames, int, const float*, const float*) override
+    bool writeBlock(int frames, int, const float*, const float*, bool) override
     {
         taken += frames;
         return true;

@@ -33,4 +33,8 @@ struct BlockDescriptor {
     SampleSetPool* samplePool = nullptr;
     // New frames the block brings: frames - overlap.
     int32_t hop = 2048;
+    // None of the block's new frames came from a device: no input delivers audio (a sound server
+    // that stopped, a sound card that went away) and the failed input's substitute runs the
+    // chain. The tone detector holds its decision over such a block.
+    bool substituteInput = false;
 };

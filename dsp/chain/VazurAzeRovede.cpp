@@ -223,10 +223,15 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     float* channel0 = block;
     float* channel1 = block + kBlockChannelStride;
 
+    // A block that no input delivered (the substitute of a failed input, while a sound server is
+    // away) says nothing about the tone: the level, the state and the data set on air stay as
+    // the last captured audio left them, and no repeat goes out, until audio flows again.
+    const bool held = desc.substituteInput;
+
     // Band-pass channel 0 around the tone and take the peak of what is left.
     float peak = 0.0f;
     const RealFft* fft = RealFft::forOrder(desc.order);
-    if (n > 0 && fft != nullptr && fft->size() == n) {
+    if (!held && n > 0 && fft != nullptr && fft->size() == n) {
         fft->forward(channel0, context.transformWork);
         bandPass(channel0, n, fs, tone);
         fft->inverse(channel0, context.transformWork);
@@ -252,7 +257,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     float oldLevel = level_.load(std::memory_order_relaxed);
     if (!std::isfinite(oldLevel))
         oldLevel = 0.0f;
-    const float newLevel = alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
+    const float newLevel = held ? oldLevel : alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
     // The block leaves carrying the tone, whatever the state. The phases are accumulated one
@@ -276,6 +281,11 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float resume = phi - static_cast<float>(n - hop) * step;
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 
+    if (held) {
+        // A report that could not be taken on an earlier block still goes out.
+        offerReport();
+        return;
+    }
     // A level that is not a number fails the comparison and counts as closed.
     const int state = newLevel < snapshot_.threshold ? 0 : 1;
     if (!stepping)

@@ -22,7 +22,9 @@ class SharedRurezSettings;
 // with a smoothed level, replaces channels 0 and 1 by a clean synthesised tone that runs on
 // from block to block, decides the rurez state (open below the threshold, closed at or above it)
 // and sends the data set of that state to the RDS encoder over UDP when it changed, when the
-// target changed or when the repeat interval has passed.
+// target changed or when the repeat interval has passed. A block that no input delivered (the
+// descriptor's substituteInput) only carries the tone: the detector and the sender hold, so the
+// data set on air stays and its repeat clock stands still until captured audio comes again.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
@@ -75,9 +77,10 @@ public:
     // One block: detector, tone synthesis, state decision and sender step. block is the slot's
     // planar working block (channel 1 at kBlockChannelStride floats after channel 0, samples
     // with 32768 as full scale); channel 0 is read and channels 0 and 1 are overwritten with the
-    // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop and the
-    // outputWindow of N values; context gives the transform work buffer. The process-wide FFT
-    // tables must be prepared. Allocates nothing and never blocks.
+    // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop, the
+    // outputWindow of N values and substituteInput (tone synthesis only, see the class comment);
+    // context gives the transform work buffer. The process-wide FFT tables must be prepared.
+    // Allocates nothing and never blocks.
     void processBlock(const FftContext& context, const BlockDescriptor& desc, float* block);
 
     // The smoothed tone level, linear with 1.0 = full scale. Any thread.

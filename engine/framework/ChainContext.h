@@ -209,6 +209,19 @@ public:
     void publishSettings(const ChainSettings& settings) { settings_.store(settings); }
     bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
 
+    // Where the frames queued for the next block came from: the submitting thread notes every
+    // frame (captured by a device, or the substitute of an input without a working device), and
+    // the launcher takes the result for the block it hands over. Both on the submitting thread.
+    // A context nobody notes frames for has only captured blocks.
+    void noteFrameSource(bool fromDevice) { (fromDevice ? capturedNoted_ : substituteNoted_) = true; }
+    // True when the frames noted since the last call were all substitutes; clears the notes.
+    bool takeSubstituteOnly()
+    {
+        const bool only = substituteNoted_ && !capturedNoted_;
+        substituteNoted_ = capturedNoted_ = false;
+        return only;
+    }
+
     // Values the chain publishes for the rest of the instance (written by the chain step,
     // read without a lock by the block set-up, the I/O exchange and the settings pages).
     // The last block's overall low-pass cutoff (100000: none).
@@ -254,6 +267,8 @@ private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
     std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
     SeqlockValue<ChainSettings> settings_;
+    bool capturedNoted_ = false;
+    bool substituteNoted_ = false;
     ZidudShared zidudShared_;
 
     std::atomic<bool> secondStop_{false};

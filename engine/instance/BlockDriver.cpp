@@ -304,6 +304,8 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
 void BlockDriver::completeFrame(InstanceProcessor& processor, int32_t channels)
 {
     FrameworkB& framework = processor.frameworkB();
+    // Noted before the submission, which may launch the block this frame completes.
+    processor.chainContextB().noteFrameSource(processor.blockFromDevice);
     if (framework.submitFrames(values_, sideValues_))
         return;
     processor.advanceCaptureProgress();

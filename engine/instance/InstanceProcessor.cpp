@@ -653,6 +653,7 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
     if (channel != channels - 1)
         return;
     processor.advanceCaptureProgress();
+    processor.chainContextB().noteFrameSource(processor.blockFromDevice);
     if (framework.submitFrames(values_, side_))
         return;
     for (int c = 0; c < channels; ++c)

@@ -86,8 +86,8 @@ public:
 // sets framework B's chain threads from the committed chain slots (0..7); it stages each sample
 // (and its second-input sample) and submits the frame to framework B after its last channel (at
 // most two channels go to framework B; further ones pass unchanged), advancing the capture
-// progress once per frame; each sample's place receives the framework's output of the frame
-// before, one frame late.
+// progress and noting where the frame came from (blockFromDevice) once per frame; each sample's
+// place receives the framework's output of the frame before, one frame late.
 class DirectFrameStep : public SampleStep {
 public:
     void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
@@ -378,6 +378,10 @@ public:
     float effectiveInputGains[2] = {1.0f, 1.0f};
     // The second input is left out of the per-sample step.
     bool secondInputExcluded = false;
+    // The block the per-sample step works on holds audio a device captured (processing thread;
+    // the runner sets it per block). The block driver notes it for every frame it submits, so that
+    // the tone detector holds its decision over blocks that no input delivered.
+    bool blockFromDevice = true;
 
     // --- pass bands, decoder settings, chain slots ---
 

@@ -216,6 +216,45 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     if (reconfigurePending.load(std::memory_order_acquire))
         return;
 
+    const float level = volume[kind].load(std::memory_order_relaxed);
+    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
+
+    // Announced before the link is read (both sequentially consistent, as in setEngine): either
+    // the control side sees this delivery and waits for it, or this delivery sees the link gone.
+    deliveriesInFlight_.fetch_add(1, std::memory_order_seq_cst);
+    struct InFlight {
+        std::atomic<int32_t>& count;
+        ~InFlight() { count.fetch_sub(1, std::memory_order_release); }
+    } inFlight{deliveriesInFlight_};
+    EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
+    if (engine == nullptr) {
+        rampFadeIn(kind, channels, block, commitFrames, blockFrames);
+        return;
+    }
+    if (!engine->lockEngine(kEngineWaitMs)) {
+        // The engine's records must not change without its mutex: the block is lost.
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+        engine->blockDropped();
+        return;
+    }
+    // The fade is applied under the engine's mutex, under which the engine also restarts it when
+    // an output's ring is set up anew: the first frame a new ring gets is the fade's first.
+    rampFadeIn(kind, channels, block, commitFrames, blockFrames);
+    if (rateShift > 0) {
+        const int32_t kept = blockFrames >> rateShift;
+        for (int c = 0; c < channels; ++c) {
+            float* plane = block + c * kPlaneFrames;
+            for (int32_t k = 0; k < kept; ++k)
+                plane[k] = plane[k << rateShift];
+        }
+    }
+    engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
+                              commitFrames >> rateShift, blockFrames >> rateShift, gains, writeOffset >> rateShift, 0);
+    engine->unlockEngine();
+}
+
+void IoHub::rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames)
+{
     float* left = block;
     float* right = channels >= 2 ? block + kPlaneFrames : nullptr;
     const float start = fadeGain[kind].load(std::memory_order_acquire);
@@ -229,40 +268,9 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     }
     if (fadeGain[kind].load(std::memory_order_acquire) > 0.1f)
         slowFadePending.store(false, std::memory_order_release);
-    const float level = volume[kind].load(std::memory_order_relaxed);
-    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
-
     // A not-a-number or an infinity must never reach a device.
     for (int c = 0; c < channels; ++c)
         clearNonFinite(block + c * kPlaneFrames, blockFrames);
-
-    // Announced before the link is read (both sequentially consistent, as in setEngine): either
-    // the control side sees this delivery and waits for it, or this delivery sees the link gone.
-    deliveriesInFlight_.fetch_add(1, std::memory_order_seq_cst);
-    struct InFlight {
-        std::atomic<int32_t>& count;
-        ~InFlight() { count.fetch_sub(1, std::memory_order_release); }
-    } inFlight{deliveriesInFlight_};
-    EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
-    if (engine == nullptr)
-        return;
-    if (!engine->lockEngine(kEngineWaitMs)) {
-        // The engine's records must not change without its mutex: the block is lost.
-        dropped_.fetch_add(1, std::memory_order_relaxed);
-        engine->blockDropped();
-        return;
-    }
-    if (rateShift > 0) {
-        const int32_t kept = blockFrames >> rateShift;
-        for (int c = 0; c < channels; ++c) {
-            float* plane = block + c * kPlaneFrames;
-            for (int32_t k = 0; k < kept; ++k)
-                plane[k] = plane[k << rateShift];
-        }
-    }
-    engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
-                              commitFrames >> rateShift, blockFrames >> rateShift, gains, writeOffset >> rateShift, 0);
-    engine->unlockEngine();
 }
 
 bool IoHub::bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const
@@ -301,6 +309,12 @@ void IoHub::holdFadeIn(int32_t kind)
         return;
     fadeStep[kind].store(0.0f, std::memory_order_relaxed);
     fadeGain[kind].store(0.0f, std::memory_order_release);
+}
+
+bool IoHub::fadeHeld(int32_t kind) const
+{
+    return kind >= 0 && kind < kKinds && fadeGain[kind].load(std::memory_order_acquire) < 1.0f
+           && fadeStep[kind].load(std::memory_order_relaxed) == 0.0f;
 }
 
 void IoHub::startFadeIn(int32_t kind, float sampleRate)

@@ -82,15 +82,15 @@ public:
     void setEngine(EnginePort* engine);
 
     // The collect steps' delivery of one output block; see BlockDelivery. In this order: nothing
-    // while a reconfiguration is pending; the kind's fade-in ramp on channels 0 and 1 (the
-    // committed frames move the stored gain on, the tail after them is ramped from there without
-    // storing); the slow-fade request ends once the gain is above 0.1; samples that are not
-    // finite become 0; then, holding the engine mutex (at most 1000 ms; on a time-out the block is
-    // dropped and counted), the block is thinned by 2^rateShift and handed to the engine slot of
+    // while a reconfiguration is pending; holding the engine mutex (at most 1000 ms; on a
+    // time-out the block is dropped and counted): the kind's fade-in ramp on channels 0 and 1
+    // (the committed frames move the stored gain on, the tail after them is ramped from there
+    // without storing), the slow-fade request ends once the gain is above 0.1, samples that are
+    // not finite become 0, the block is thinned by 2^rateShift and handed to the engine slot of
     // the kind with the kind's gains (volume, and the second volume on channel 1 while the
-    // separate-gain switch is on). A kind outside 0..5, a channel count outside 1..2, frame counts
-    // outside 0..25,088 (or commit beyond block) and a shift outside 0..2 are refused with a
-    // run-time check. Runs on a collect thread.
+    // separate-gain switch is on). Without an engine the block is ramped and dropped. A kind
+    // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 (or commit beyond
+    // block) and a shift outside 0..2 are refused with a run-time check. Runs on a collect thread.
     void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                       int32_t writeOffset, int32_t reserved, int32_t rateShift) override;
 
@@ -107,6 +107,8 @@ public:
     void startFadeIn(int32_t kind, float sampleRate);
     // The kind's fade-in held at silence until the next startFadeIn.
     void holdFadeIn(int32_t kind);
+    // Whether the kind's fade-in is held at silence.
+    bool fadeHeld(int32_t kind) const;
 
     // Blocks dropped because the engine mutex was not had in time.
     int64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }
@@ -239,6 +241,9 @@ public:
     std::atomic<bool> slowFadePending{false};
 
 private:
+    // The kind's fade-in ramp and the clean-up of samples that are not finite, in the block.
+    void rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames);
+
     std::atomic<EnginePort*> engine_{nullptr};
     // Deliveries between taking the engine link and letting go of it.
     std::atomic<int32_t> deliveriesInFlight_{0};

@@ -231,6 +231,33 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
     engine.shutdown();
 }
 
+namespace {
+
+// Where a stretch of the output first sounds: the fade-in starts there from exact silence (its
+// first millisecond no louder than a one-second fade from zero makes it), and the sound does not
+// break off again (no run of a period of exact zeros once it started).
+void expectFadeInFromSilence(const std::vector<float>& left, double level, const char* what)
+{
+    const auto first = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
+    ASSERT_NE(first, left.end()) << what << ": no sound";
+    const std::size_t at = std::size_t(first - left.begin());
+    float peak = 0.0f;
+    for (std::size_t k = at; k < std::min(left.size(), at + 48); ++k)
+        peak = std::max(peak, std::fabs(left[k]));
+    EXPECT_LE(peak, 48.0 / 48000.0 * level * 1.05) << what << ": the sound starts at frame " << at << " at " << peak;
+    std::size_t zeros = 0;
+    for (std::size_t k = at; k < left.size(); ++k) {
+        zeros = left[k] == 0.0f ? zeros + 1 : 0;
+        if (zeros == std::size_t(RoadPacing::kPeriod)) {
+            ADD_FAILURE() << what << ": the sound that started at frame " << at << " breaks off at frame "
+                          << k + 1 - zeros;
+            break;
+        }
+    }
+}
+
+} // namespace
+
 // The HD output switched off and on again (as a preset does) starts as after a restart: nothing
 // of what it played before, and from silence with the fade-in, not at once at the full level.
 TEST_F(AudioRoadOverCard, AnHdOutputSwitchedBackOnStartsFromSilenceAndFadesIn)
@@ -248,6 +275,7 @@ TEST_F(AudioRoadOverCard, AnHdOutputSwitchedBackOnStartsFromSilenceAndFadesIn)
         ASSERT_GE(before.left.size(), kMeasured) << "the output did not run";
         const double level = ToneFit::of({before.left.end() - kMeasured, before.left.end()}, 1000.0, 48000.0).amplitude;
         ASSERT_GT(level, 0.9);
+        expectFadeInFromSilence(before.left, level, "the start");
 
         PageLiveValues live;
         live.processor.sampleRate = 48000;
@@ -279,6 +307,32 @@ TEST_F(AudioRoadOverCard, AnHdOutputSwitchedBackOnStartsFromSilenceAndFadesIn)
         EXPECT_NEAR(ToneFit::of({after.left.end() - kMeasured, after.left.end()}, 1000.0, 48000.0).amplitude, level,
                     0.01)
             << shown;
+        expectFadeInFromSilence(after.left, level, "switched back on");
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// An output that plays from a new ring fades in again from silence, over its one second; an
+// output held silent (its device ran again, the flush that fades it in is still to come) stays
+// held.
+TEST_F(AudioRoadOverCard, ANewRingRestartsTheOutputsFadeUnlessTheOutputIsHeld)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        IoHub& hub = processor.ioHub();
+        hub.fadeGain[kKindNormalOutput] = 1.0f;
+        hub.fadeStep[kKindNormalOutput] = 0.0f;
+        road.outputRingRenewed(kKindNormalOutput);
+        EXPECT_EQ(hub.fadeGain[kKindNormalOutput].load(), 0.0f);
+        EXPECT_FLOAT_EQ(hub.fadeStep[kKindNormalOutput].load(), 1.0f / 48000.0f);
+        road.holdOutput(kKindNormalOutput);
+        road.outputRingRenewed(kKindNormalOutput);
+        EXPECT_TRUE(hub.fadeHeld(kKindNormalOutput));
         road.stop();
     }
     engine.shutdown();

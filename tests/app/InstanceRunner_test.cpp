@@ -38,8 +38,8 @@ bool eventually(Condition condition)
 // up front), and can hold the first sample of a block until released.
 class WatchedStep : public SampleStep {
 public:
-    explicit WatchedStep(std::size_t capacity = 1 << 20) : samples(capacity), seconds(capacity) {}
-    void runBlock(InstanceProcessor&, float* sample, float, bool setUp, int32_t, float second) override
+    explicit WatchedStep(std::size_t capacity = 1 << 20) : samples(capacity), seconds(capacity), captured(capacity) {}
+    void runBlock(InstanceProcessor& processor, float* sample, float, bool setUp, int32_t, float second) override
     {
         if (setUp) {
             entered.set();
@@ -52,11 +52,14 @@ public:
         if (at < samples.size()) {
             samples[at] = *sample;
             seconds[at] = second;
+            captured[at] = processor.blockFromDevice;
         }
         count.store(at + 1, std::memory_order_release);
     }
     std::vector<float> samples;
     std::vector<float> seconds;
+    // Whether the sample's block came from a device, as the step saw it.
+    std::vector<char> captured;
     std::atomic<std::size_t> count{0};
     std::atomic<bool> holdBlocks{false};
     std::atomic<bool> throwOnce{false};
@@ -73,7 +76,7 @@ struct RunnerRig {
         processor.setSampleStep(nullptr);
     }
     // Writes `frames` frames whose left samples count on from `first` (right: negative).
-    bool write(int32_t frames, int32_t first, bool withSecond = false)
+    bool write(int32_t frames, int32_t first, bool withSecond = false, bool fromDevice = true)
     {
         std::vector<float> in(2 * frames);
         std::vector<float> in2(2 * frames);
@@ -82,7 +85,7 @@ struct RunnerRig {
             in[2 * i + 1] = -static_cast<float>(first + i);
             in2[2 * i] = in2[2 * i + 1] = 0.5f;
         }
-        return runner.writeBlock(frames, 48000, in.data(), withSecond ? in2.data() : nullptr);
+        return runner.writeBlock(frames, 48000, in.data(), withSecond ? in2.data() : nullptr, fromDevice);
     }
     // Starts the runner and has the processing thread hold its first block (`frames` frames) in
     // the per-sample step, which keeps the processing mutex held, until releaseHeld().
@@ -118,8 +121,9 @@ TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
     ASSERT_TRUE(rig.runner.start(&rig.processor));
     constexpr int kBlocks = 40;
     constexpr int kFrames = 4096;
+    // Every third block is the substitute of an input without a device.
     for (int b = 0; b < kBlocks; ++b)
-        ASSERT_TRUE(rig.write(kFrames, b * kFrames, b % 2 == 1));
+        ASSERT_TRUE(rig.write(kFrames, b * kFrames, b % 2 == 1, b % 3 != 0));
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == kBlocks; }));
     EXPECT_EQ(rig.runner.readIndex(), (kBlocks * 2 * kFrames) % InstanceRunner::kRingEntries);
     ASSERT_EQ(rig.step.count.load(), static_cast<std::size_t>(2 * kBlocks * kFrames));
@@ -128,6 +132,7 @@ TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
         ASSERT_EQ(rig.step.samples[2 * i + 1], -static_cast<float>(i));
         const bool withSecond = (i / kFrames) % 2 == 1;
         ASSERT_EQ(rig.step.seconds[2 * i], withSecond ? 0.5f : 0.0f) << "frame " << i;
+        ASSERT_EQ(rig.step.captured[2 * i] != 0, (i / kFrames) % 3 != 0) << "frame " << i;
     }
     EXPECT_TRUE(rig.runner.audioSeen());
 }
@@ -358,8 +363,9 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
         ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
     ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 20; }));
     measuring = true;
+    // Blocks of a device and blocks of a failed input's substitute alike.
     for (int b = 0; b < 100; ++b)
-        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
+        ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr, b % 2 == 0));
     ASSERT_TRUE(eventually([&] { return runner.blocksTaken() == 120; }));
     measuring = false;
     runner.stop();

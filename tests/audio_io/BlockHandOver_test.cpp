@@ -97,6 +97,7 @@ TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
     instance.handOver.run(instance, false, 4);
     ASSERT_EQ(sink.blocks.size(), 1u);
     EXPECT_FLOAT_EQ(sink.blocks[0].input[0], -500.0f);
+    EXPECT_TRUE(sink.blocks[0].fromDevice);
     device.requestResync(0); // the capture no longer runs for the instance
     instance.slots[0].ready = true;
     instance.handOver.run(instance, false, 4);
@@ -104,6 +105,23 @@ TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
     for (float sample : sink.blocks[1].input)
         EXPECT_EQ(sample, 0.0f);
     EXPECT_FALSE(instance.slots[0].ready.load());
+    EXPECT_FALSE(sink.blocks[1].fromDevice) << "silence that no device captured";
+}
+
+// Only Input's block counts for what the processing hears: a failed Input (its warning tone) goes
+// over as captured by no device, also while an independent Input 2 delivers beside it.
+TEST_F(HandOverFixture, AFailedInputGoesOverAsNoDevicesAudio)
+{
+    processor.input2Switch = true;
+    DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
+    slot.open = false;
+    slot.setStatusText("No JACK server is running, waiting for it");
+    instance.inputList(0)->clockRate = 48000;
+    capture(0.0f, 0.0f, 4, 30.0f, 40.0f);
+    instance.handOver.run(instance, false, 4);
+    ASSERT_EQ(sink.blocks.size(), 1u);
+    EXPECT_TRUE(sink.blocks[0].hasInput2);
+    EXPECT_FALSE(sink.blocks[0].fromDevice);
 }
 
 TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)

@@ -165,6 +165,53 @@ TEST(EngineInputList, LinkedListsAreAddedToTheBlock)
     EXPECT_FLOAT_EQ(block[0], 10.0f);
 }
 
+// The block says whether a device captured any of it: the processing holds the tone detector's
+// decision while only the warning tone (or nothing) runs it, and a backup or a linked input that
+// delivers counts as soon as it is heard in the block.
+TEST(EngineInputList, TheBlockSaysWhetherADeviceCapturedAnyOfIt)
+{
+    const struct {
+        const char* what;
+        bool mainOpen;
+        bool backup;
+        bool backupEngaged;
+        bool linked;
+        bool fromDevice;
+    } cases[] = {
+        {"an open input", true, false, false, false, true},
+        {"a failed input's warning tone", false, false, false, false, false},
+        {"a failed input and a backup that is not engaged yet", false, true, false, false, false},
+        {"a failed input and an engaged backup", false, true, true, false, true},
+        {"a failed input with an open input added to it", false, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        OpenInput main(0);
+        OpenInput other(1);
+        if (!c.mainOpen) {
+            main.list.record(0).deviceSlot.open = false;
+            makeFailing(main.list, 48000);
+        }
+        if (c.backup) {
+            main.list.backup.backupList = &other.list;
+            main.list.backup.engaged = c.backupEngaged;
+        }
+        if (c.linked)
+            main.list.record(3).link = &other.list;
+        main.capture(10.0f, 10.0f, 64);
+        other.capture(20.0f, 20.0f, 64);
+        std::vector<float> block(2 * 64, 0.0f);
+        EXPECT_TRUE(main.list.gatherBlock(0, 64, block.data(), false)) << c.what;
+        EXPECT_EQ(main.list.deviceAudio, c.fromDevice) << c.what;
+    }
+    // A capture that does not run for the instance yet gives nothing a device captured.
+    OpenInput unsynced(0);
+    unsynced.list.deviceAudio = true;
+    unsynced.device.requestResync(0);
+    std::vector<float> block(8, 0.0f);
+    EXPECT_FALSE(unsynced.list.gatherBlock(0, 4, block.data(), false));
+    EXPECT_FALSE(unsynced.list.deviceAudio);
+}
+
 TEST(EngineInputList, AvailableFramesOfAnOpenInputComeFromItsRing)
 {
     OpenInput input(0, 48000, 4096);

@@ -7,6 +7,7 @@
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/SoundCardEngine.h"
+#include "core/MessageChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,117 @@ TEST_F(InstanceFixture, ADeviceThatRunsAgainHoldsItsOutputsSilentUntilTheFlushFa
     EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindFmOutput});
 }
 
+// Input 2 (the backup input) feeds nothing of the runner's ring: switching it off, or its device
+// running again, goes on without a flush, and the outputs play on; a new device of the main
+// input is flushed as before.
+TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice second;
+    second.channelValues[0].set(1);
+    second.channelValues[1].set(1);
+    second.prepareCapture(2, 8192);
+    second.markRunning();
+    DeviceSlot& backup = instance.inputList(1)->record(0).deviceSlot;
+    backup.enabled.set(true);
+    backup.sampleRate.set(48000);
+    backup.leftChannel.set(0);
+    backup.rightChannel.set(1);
+    backup.device = &second;
+    backup.open = true;
+    instance.slots[1].enabled.set(true);
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, second, ring);
+    instance.serviceStep(locks);
+    processor.restartedKinds.clear();
+
+    // The backup's device runs again: its outputs fade in at the next step, none is held.
+    instance.flagUsers(&second);
+    EXPECT_FALSE(instance.restartRequested.load());
+    EXPECT_TRUE(processor.heldKinds.empty());
+    capture(512);
+    instance.serviceStep(locks);
+    EXPECT_EQ(processor.restartedKinds, std::vector<int> {kKindNormalOutput});
+    processor.restartedKinds.clear();
+
+    // Input 2 switched off: its record gives its device up, and the road goes on.
+    backup.enabled.setCommitted(false);
+    instance.deviceStep(engine);
+    EXPECT_FALSE(instance.restartRequested.load());
+    for (int step = 0; step < 2; ++step) {
+        capture(512);
+        instance.serviceStep(locks);
+    }
+    EXPECT_EQ(sink.flushCalls, 0);
+    EXPECT_TRUE(processor.restartedKinds.empty()) << "the outputs play on";
+
+    // The main input giving its device up is flushed.
+    instance.inputList(0)->record(0).deviceSlot.enabled.setCommitted(false);
+    instance.deviceStep(engine);
+    EXPECT_TRUE(instance.restartRequested.load());
+}
+
+// Input 2 taking channels its sound card does not run yet has the card's streams opened again.
+// On a card that also carries an output of the road that interrupts the output, which the user
+// is told in one line; on a card of Input 2's own nothing is said.
+TEST_F(InstanceFixture, Input2ThatReopensACardOfTheRoadSaysSoInOneLine)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice shared;
+    OutputRing ring;
+    runOutput(kSlotNormalOutput, shared, ring);
+    TestDevice own;
+    own.markRunning();
+    EngineInputRecord& record = instance.inputList(1)->record(0);
+    instance.slots[1].enabled.set(true);
+    for (TestDevice* card : {&shared, &own}) {
+        MessageChannel::process().clearPending();
+        record.claimed = false;
+        record.deviceSlot.enabled.set(true);
+        record.deviceSlot.leftChannel.set(2);
+        record.deviceSlot.rightChannel.set(3);
+        record.deviceSlot.device = card;
+        instance.deviceStep(engine);
+        EXPECT_TRUE(card->restartFlag.committed()) << "channels 2 and 3 are not in the card's stream";
+        const bool told = MessageChannel::process().text() == EngineInstance::kInput2ReopenText;
+        EXPECT_EQ(told, card == &shared) << MessageChannel::process().text();
+    }
+    MessageChannel::process().clearPending();
+}
+
+// A target that puts a new ring in use tells the processor, whose output fade starts again at
+// the ring's first frame; a step that sets nothing up tells nothing.
+TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice device;
+    device.markRunning();
+    device.callbackActive = true;
+    device.channelInStream[0] = true;
+    EngineTargetRecord& target = instance.targetList(kSlotNormalOutput)->target(0);
+    target.deviceSlot.enabled.set(true);
+    target.deviceSlot.leftChannel.set(0);
+    target.deviceSlot.rightChannel.set(-1);
+    target.deviceSlot.device = &device;
+    target.rings[0].size = 4096;
+    instance.slots[kSlotNormalOutput].enabled.set(true);
+    instance.deviceStep(engine);
+    EXPECT_EQ(target.ringInUse(), &target.rings[0]);
+    EXPECT_EQ(processor.renewedKinds, std::vector<int> {kKindNormalOutput});
+    processor.renewedKinds.clear();
+    instance.deviceStep(engine);
+    EXPECT_TRUE(processor.renewedKinds.empty());
+}
+
 TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
 {
     TestDevice device;
@@ -404,7 +516,7 @@ namespace {
 // A runner that takes blocks without keeping them.
 class CountingSink : public FakeSink {
 public:
-    bool writeBlock(int frames, int, const float*, const float*) override
+    bool writeBlock(int frames, int, const float*, const float*, bool) override
     {
         taken += frames;
         return true;
@@ -430,7 +542,24 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
         input.captureFrames(frames.data(), 512, 2);
         instance.serviceStep(locks);
     }
-    const HeapCalls calls = counter.calls();
+    HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_GT(counting.taken, 0);
+
+    // The input fails: its warning tone, timed by the substitute clock, runs the road.
+    static int64_t clockMs = 0;
+    EngineInputList& list = *instance.inputList(0);
+    list.msClock = [] { return clockMs; };
+    DeviceSlot& slot = list.record(0).deviceSlot;
+    slot.open = false;
+    slot.setStatusText("No JACK server is running, waiting for it");
+    const int before = counting.taken;
+    counter.restart();
+    for (int i = 0; i < 20; ++i) {
+        clockMs += 50;
+        instance.serviceStep(locks);
+    }
+    calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_GT(counting.taken, before);
 }

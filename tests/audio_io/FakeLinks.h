@@ -19,6 +19,7 @@ public:
         std::vector<float> input;
         std::vector<float> input2;
         bool hasInput2 = false;
+        bool fromDevice = false;
     };
 
     bool quit = false;
@@ -35,11 +36,12 @@ public:
 
     bool quitRequested() const override { return quit; }
     bool processingStopped() const override { return stopped; }
-    bool writeBlock(int frames, int rate, const float* input, const float* input2) override
+    bool writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice) override
     {
         Block block;
         block.frames = frames;
         block.rate = rate;
+        block.fromDevice = fromDevice;
         block.input.assign(input, input + 2 * frames);
         if (input2 != nullptr) {
             block.input2.assign(input2, input2 + 2 * frames);
@@ -94,6 +96,7 @@ public:
     DriftControlBlock reports[3];
     std::vector<int> restartedKinds;
     std::vector<int> heldKinds;
+    std::vector<int> renewedKinds;
     bool restartRequest = false;
     int queuedB = 0;
     int queuedA = 0;
@@ -129,6 +132,7 @@ public:
     void writeDriftReport(int slot, const DriftControlBlock& report) override { reports[slot] = report; }
     void restartOutput(int kind) override { restartedKinds.push_back(kind); }
     void holdOutput(int kind) override { heldKinds.push_back(kind); }
+    void outputRingRenewed(int kind) override { renewedKinds.push_back(kind); }
     bool takeRestartRequest() override
     {
         const bool was = restartRequest;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -162,13 +163,20 @@ TEST(OutputChannelBank, TheCallbackAllocatesNothing)
 
 TEST(OutputChannelBank, AConnectedRingIsPlacedBehindWhatThePipelineHoldsOnce)
 {
+    // The fill the pipeline leaves for the ring: 200 + 1000 - 300 - 50 = 850 (mod 1000), placed
+    // behind the writer, which keeps its position; a writer already further on than that is read
+    // from the ring's start.
     const struct {
         bool devicesBusy, frameworkBusy;
+        int written;
         bool synced, failed;
+        int read;
     } cases[] = {
-        {false, false, true, false},
-        {true, false, false, false}, // device mutex busy: tried again next period
-        {false, true, false, true},  // framework busy: recorded for resetPendingSyncs
+        {false, false, 5, true, false, 155},
+        {false, false, 900, true, false, 0},
+        {false, false, 0, true, false, 150},
+        {true, false, 5, false, false, 77},  // device mutex busy: tried again next period
+        {false, true, 5, false, true, 77},   // framework busy: recorded for resetPendingSyncs
     };
     for (const auto& c : cases) {
         TestDevice device;
@@ -183,18 +191,87 @@ TEST(OutputChannelBank, AConnectedRingIsPlacedBehindWhatThePipelineHoldsOnce)
         ring.synced = false;
         ring.targetFill = 200;
         ring.readPos = 77;
-        ring.writePos = 5;
+        ring.writePos = c.written;
 
         ASSERT_NE(device.channelReadPointer(0, nullptr, false), nullptr);
         EXPECT_EQ(ring.synced.load(), c.synced);
         EXPECT_EQ(device.syncFailed[0][2].load(), c.failed);
+        EXPECT_EQ(ring.readPos.load(), c.read) << "written " << c.written;
+        EXPECT_EQ(ring.writePos.load(), c.written) << "the writer goes on where it is";
         if (c.synced) {
-            EXPECT_EQ(ring.readPos.load(), 0);
-            EXPECT_EQ(ring.writePos.load(), (200 + 1000 - 300 - 50) % 1000);
             EXPECT_TRUE(device.syncedThisPeriod[0][2].load());
             EXPECT_FALSE(host.lastRaw); // a stream device is asked for its deliverable frames
         }
     }
+}
+
+// A new ring's first frames (the start of a fade-in) are written before the device first reads
+// it: they are played after the silence of the fill, in order and whole, not cut off.
+TEST(OutputChannelBank, WhatWasWrittenBeforeTheFirstReadIsPlayedAfterTheFillInOrder)
+{
+    TestDevice device;
+    FakeSyncHost host;
+    host.buffered = 0;
+    host.ready = 0;
+    device.syncHost = &host;
+    OutputRing ring;
+    bindStereo(device, ring, 4096, 2, 0, 1);
+    ring.synced = false;
+    ring.targetFill = 1024;
+    for (int f = 0; f < 300; ++f) {
+        ring.samples[0].data()[f] = float(f + 1) / 1000.0f;
+        ring.samples[1].data()[f] = -float(f + 1) / 1000.0f;
+    }
+    ring.writePos = 300;
+
+    std::vector<float> played;
+    std::vector<float> out(2 * 256);
+    for (int period = 0; period < 6; ++period) {
+        device.renderPeriod(out.data(), 256, 2);
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    // 1024 - 300 frames of silence, then the 300 frames as written, then silence again.
+    for (int f = 0; f < 6 * 256; ++f) {
+        const float expected = f >= 724 && f < 1024 ? float(f - 723) / 1000.0f : 0.0f;
+        ASSERT_EQ(played[std::size_t(2 * f)], expected) << "frame " << f;
+        ASSERT_EQ(played[std::size_t(2 * f + 1)], -expected) << "frame " << f;
+    }
+}
+
+// "Restart sound cards" fades the device out before its streams stop: the gain falls by the
+// same step on every frame across the periods, to silence, which it keeps, and the callback
+// takes nothing from the heap for it.
+TEST(OutputChannelBank, AFadeOutLowersEveryFrameToSilenceAcrossPeriods)
+{
+    TestDevice device;
+    OutputRing ring;
+    bindStereo(device, ring, 8192, 2, 0, 1);
+    std::fill(ring.samples[0].data(), ring.samples[0].data() + 8192, 0.5f);
+    std::fill(ring.samples[1].data(), ring.samples[1].data() + 8192, -0.5f);
+    std::vector<float> out(2 * 256);
+    device.renderPeriod(out.data(), 256, 2);
+    EXPECT_EQ(out[510], 0.5f) << "no fade before it is begun";
+    EXPECT_FALSE(device.fadingOut());
+
+    device.beginFadeOut(600);
+    std::vector<float> played;
+    played.reserve(4 * out.size());
+    HeapCallCounter counter;
+    for (int period = 0; period < 4; ++period) {
+        device.renderPeriod(out.data(), 256, 2);
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    for (int f = 0; f < 4 * 256; ++f) {
+        const float gain = f < 600 ? float(600 - f) / 600.0f : 0.0f;
+        ASSERT_NEAR(played[std::size_t(2 * f)], 0.5f * gain, 1e-6f) << "frame " << f;
+        ASSERT_NEAR(played[std::size_t(2 * f + 1)], -0.5f * gain, 1e-6f) << "frame " << f;
+    }
+    EXPECT_TRUE(device.fadedOut());
+    device.endFadeOut();
+    device.renderPeriod(out.data(), 256, 2);
+    EXPECT_EQ(out[0], 0.5f) << "the device plays as before once the fade-out ends";
 }
 
 TEST(OutputChannelBank, ChannelsWithoutAUsableRingGiveNullOrTheSilenceBlock)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -126,9 +128,19 @@ TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
     engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
                             0, 0);
     engine.unlockEngine();
-    api.runOutput(out.data(), 256);
-    EXPECT_FLOAT_EQ(out[0], 0.5f);
-    EXPECT_FLOAT_EQ(out[511], 0.5f);
+    // The ring is placed at its first read: the block plays whole, after the silence that makes
+    // up the output's fill.
+    std::vector<float> played;
+    for (int period = 0; period < 400 && std::count(played.begin(), played.end(), 0.5f) < 512; ++period) {
+        api.runOutput(out.data(), 256);
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    const auto first = std::find(played.begin(), played.end(), 0.5f);
+    ASSERT_NE(first, played.end()) << "the block was never played";
+    EXPECT_GT(first - played.begin(), 0) << "the fill comes first";
+    EXPECT_TRUE(std::all_of(played.begin(), first, [](float v) { return v == 0.0f; }));
+    ASSERT_GE(played.end() - first, 512);
+    EXPECT_TRUE(std::all_of(first, first + 512, [](float v) { return v == 0.5f; }));
 }
 
 TEST_F(EngineFixture, WithoutAnySoundCardTheInputsSaySoAndNothingIsProcessed)
@@ -479,6 +491,46 @@ TEST_F(EngineFixture, ARestartAskedForWhileTheDeviceOpensIsKept)
     EXPECT_EQ(int(api.streams.back().request.sampleRate), 44100);
     EXPECT_EQ(engine.ioStatusText(kKindNormalOutput).find("Can't set sample rate"), std::string::npos)
         << engine.ioStatusText(kKindNormalOutput);
+}
+
+// "Restart sound cards" fades the outputs out before the streams stop: the overseer keeps them
+// running until the device has played the tenth of a second of the fade-out, then opens them
+// again; a device that plays nothing meanwhile is stopped after a second all the same.
+TEST_F(EngineFixture, ARestartFadesTheOutputsOutBeforeItStopsTheStreams)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    for (bool playing : {true, false}) {
+        SoundCardDevice* device = runOnTestClock(card);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(api.running());
+        std::vector<float> out(2 * 256);
+        api.runOutput(out.data(), 256);
+        const std::size_t opened = api.streams.size();
+        processor.restartRequest = true;
+        route(card, card);
+        OutputChannelBank* bank = device->streamTable();
+        ASSERT_TRUE(bank->fadingOut()) << "playing " << playing;
+
+        int waitedMs = 0;
+        while (api.streams.size() == opened && waitedMs < 2000) {
+            if (playing)
+                api.runOutput(out.data(), 256);
+            const bool faded = bank->fadedOut();
+            engine.overseerPass(50);
+            waitedMs += 50;
+            if (playing && !faded) {
+                EXPECT_EQ(api.streams.size(), opened) << "stopped before the fade-out was played";
+            }
+        }
+        EXPECT_GT(api.streams.size(), opened) << "the streams were not opened again";
+        if (playing)
+            EXPECT_LE(waitedMs, 1000) << "19 periods of 256 frames play 4800";
+        else
+            EXPECT_GE(waitedMs, 1000) << "a device that plays nothing is given a second";
+        EXPECT_LE(waitedMs, 1100);
+        EXPECT_FALSE(bank->fadingOut()) << "the streams play as before once they run again";
+        processor.restartRequest = false;
+    }
 }
 
 // What the user is told while the JACK server stops and comes back: one true line per I/O

@@ -1,8 +1,9 @@
 // A JACK server's return as the listener hears it: the program's output (the regenerated 1000 Hz
-// tone at the HD output's volume) starts again from silence and fades in, as after "Restart
-// sound cards"; nothing of what the road held before the server went is played.
+// tone at the HD output's volume) starts again from silence and fades in from zero, as after
+// "Restart sound cards"; nothing of what the road held before the server went is played.
 
 #include "tests/app/ProgramRun.h"
+#include "tests/jack/FadeChecks.h"
 #include "tests/jack/JackServer.h"
 #include "tests/jack/JackToneClient.h"
 #include "tests/support/TempFolder.h"
@@ -84,38 +85,19 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
     ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's ports did not come back\n" << run.output()
                                                    << run.errors();
 
-    // From the moment the ports are back, for ten seconds and on until the sound has held for a
-    // whole chunk (chunks of four seconds, the recorder's most; at most forty seconds on a slow
-    // machine): silence until the sound starts, and the sound starts with the fade-in's first
-    // steps, not at a level near that of the road before the server went; no later start out of
-    // silence jumps to such a level either (a fade that ran out while nothing was heard).
-    std::vector<std::vector<float>> chunks;
-    for (std::size_t frames = 0; frames < 40 * 48000;) {
-        chunks.push_back(envelope(client.record(4 * 48000, 10000)));
-        ASSERT_FALSE(chunks.back().empty()) << "the recording stopped\n" << run.output() << run.errors();
-        frames += chunks.back().size() * kPeriod;
-        const std::vector<float>& last = chunks.back();
-        if (frames >= 10 * 48000 && *std::min_element(last.begin(), last.end()) > 0.01f * level)
-            break;
-    }
-    std::vector<float> heard;
-    for (const std::vector<float>& chunk : chunks)
-        heard.insert(heard.end(), chunk.begin(), chunk.end());
-    const auto shown = [&](std::size_t at) {
-        return "period " + std::to_string(at) + " of " + text(heard, at > 3 ? at - 3 : 0, 12) + "; steady level "
-               + std::to_string(level);
-    };
-    std::size_t at = 0;
-    bool sounding = false;
-    for (std::size_t c = 0; c < chunks.size(); ++c) {
-        for (std::size_t k = 0; k < chunks[c].size(); ++k, ++at) {
-            const bool quietBefore = k == 0 ? !sounding : chunks[c][k - 1] <= 0.01f * level;
-            if (quietBefore && chunks[c][k] > 0.25f * level)
-                ADD_FAILURE() << "sound out of silence at once: " << shown(at);
-            sounding = sounding || chunks[c][k] > 0.01f * level;
-        }
-    }
-    ASSERT_TRUE(sounding) << "no sound after the server's return\n" << run.output() << run.errors();
+    // From the moment the ports are back, without a break: silence until the road has fresh
+    // audio, then the fade-in from zero, which plays on to the steady level; no sound before the
+    // silence (what the road held before the server went) and no second silence after it (a fade
+    // that began while nothing was heard and broke off).
+    const std::vector<float> heard = client.record(14 * 48000, 60000);
+    ASSERT_FALSE(heard.empty()) << "the recording stopped\n" << run.output() << run.errors();
+    const std::vector<fadecheck::Silence> quiet = fadecheck::silences(heard, 1024);
+    ASSERT_FALSE(quiet.empty()) << "no silence after the return: " << fadecheck::around(heard, 0);
+    EXPECT_EQ(quiet.front().from, 0u) << "sound at once after the return: " << fadecheck::around(heard, 0);
+    EXPECT_EQ(quiet.size(), 1u) << "the sound broke off at " << (quiet.size() > 1 ? quiet[1].from / 48000.0 : 0.0)
+                                << " s: " << fadecheck::around(heard, quiet.size() > 1 ? quiet[1].from : 0);
+    ASSERT_LT(quiet.front().to, heard.size()) << "no sound after the server's return\n" << run.output() << run.errors();
+    EXPECT_EQ(fadecheck::fadeInFault(heard, quiet.front()), "") << fadecheck::around(heard, quiet.front().to);
     // The fade goes on to the steady level.
     float reached = 0.0f;
     for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && reached < 0.9f * level;) {
@@ -125,10 +107,8 @@ TEST(JackReturn, AfterTheServersReturnTheOutputStartsFromSilenceAndFadesIn)
     }
     EXPECT_GE(reached, 0.9f * level);
     if (HasFailure() || getenv("ZR_TEST_ENVELOPE")) {
-        std::string all;
-        for (std::size_t k = 0; k < heard.size(); k += 4)
-            all += std::to_string(k) + ":" + std::to_string(heard[k]).substr(0, 5) + " ";
-        std::printf("every fourth period after the return: %s\nthe first: %s\n", all.c_str(), text(heard, 0, 24).c_str());
+        const std::vector<float> periods = envelope(heard);
+        std::printf("the periods after the return: %s\n", text(periods, 0, periods.size()).c_str());
     }
 
     client.close();

@@ -22,6 +22,8 @@ public:
         const std::string rateText = std::to_string(rate);
         if (pid_ > 0)
             return;
+        rate_ = rate;
+        startedAt_ = std::chrono::steady_clock::now();
         pid_ = ::fork();
         if (pid_ == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
@@ -41,7 +43,11 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     const std::string& name() const { return name_; }
-    // Whether the server process still runs.
+    // Whether the server process still runs. A server that ended by itself right after its start
+    // found no room: JACK keeps one table of at most eight servers for the whole machine, which
+    // the servers of tests running beside this one may fill for a while. It is started again,
+    // after a pause that differs from process to process, a number of times before it counts as
+    // not running.
     bool running()
     {
         if (pid_ <= 0)
@@ -49,7 +55,12 @@ public:
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            return false;
+            if (std::chrono::steady_clock::now() - startedAt_ > std::chrono::seconds(2) || retries_ >= kRetries)
+                return false;
+            ++retries_;
+            const int pauseMs = 250 + static_cast<int>((::getpid() * 7919L + retries_ * 104729L) % 500);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            start(rate_);
         }
         return true;
     }
@@ -71,6 +82,10 @@ public:
     }
 
 private:
+    static constexpr int kRetries = 40;
     std::string name_;
     pid_t pid_ = -1;
+    int rate_ = 48000;
+    std::chrono::steady_clock::time_point startedAt_;
+    int retries_ = 0;
 };

@@ -191,12 +191,22 @@ int JackToneClient::run(unsigned frames)
 
 std::vector<float> JackToneClient::record(std::size_t frames, int timeoutMs)
 {
-    frames = std::min(frames, kRecordFrames);
+    startRecording(frames);
+    return finishRecording(timeoutMs);
+}
+
+void JackToneClient::startRecording(std::size_t frames)
+{
     wanted_.store(0, std::memory_order_release);
     // The callback sees no wish while the count goes back to 0.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     written_.store(0, std::memory_order_release);
-    wanted_.store(frames, std::memory_order_release);
+    wanted_.store(std::min(frames, kRecordFrames), std::memory_order_release);
+}
+
+std::vector<float> JackToneClient::finishRecording(int timeoutMs)
+{
+    const std::size_t frames = wanted_.load(std::memory_order_acquire);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (written_.load(std::memory_order_acquire) < frames && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

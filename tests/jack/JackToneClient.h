@@ -52,6 +52,12 @@ public:
     // Records the next `frames` frames of the first measuring port (at most kRecordFrames) and
     // returns them; empty when they did not come within timeoutMs.
     std::vector<float> record(std::size_t frames, int timeoutMs);
+    // The same in two steps, so that the test acts while the recording runs: the recording of
+    // the next `frames` frames (at most kRecordFrames) starts, and finishRecording waits for it.
+    void startRecording(std::size_t frames);
+    std::vector<float> finishRecording(int timeoutMs);
+    // The longest recording, in frames: twenty seconds at 48 kHz.
+    static constexpr std::size_t kRecordFrames = 20 * 48000;
     // The largest magnitude on the measuring ports since the last call (which resets it).
     float takeInputPeak() { return inputPeak_.exchange(0.0f, std::memory_order_relaxed); }
     // The server's rate as it told it last.
@@ -71,7 +77,6 @@ private:
     std::atomic<bool> toneOn_{false};
     std::atomic<double> frequency_{1000.0};
     // The recording: the process callback appends while wanted_ is above written_.
-    static constexpr std::size_t kRecordFrames = 4 * 48000;
     std::vector<float> recorded_ = std::vector<float>(kRecordFrames);
     std::atomic<std::size_t> wanted_{0};
     std::atomic<std::size_t> written_{0};

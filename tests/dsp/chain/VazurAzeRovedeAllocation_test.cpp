@@ -26,6 +26,9 @@ TEST_F(RurezBlockTest, ProcessBlock_AllocatesNothingWhileDetectingAndSending)
     }
     editSettings([](RurezSettings& s) { s.threshold = 0.0f; });  // state flip
     runSilent(*sender, 2);
+    desc_.substituteInput = true;  // blocks that no input delivered: the tone alone
+    runSilent(*sender, 2);
+    desc_.substituteInput = false;
     editSettings([](RurezSettings& s) { std::strcpy(s.host, "name.that.is.looked.up"); });
     runSilent(*sender, 3);  // the lookup is handed to the resolver thread
     const HeapCalls calls = counter.calls();

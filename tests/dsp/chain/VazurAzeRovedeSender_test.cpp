@@ -1,6 +1,7 @@
 // The RDS datagram sender of VazurAzeRovede against a real UDP receiver on a loopback port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -175,6 +176,51 @@ TEST_F(RurezSenderTest, RepeatClock_FiresStrictlyPastTheInterval)
     ASSERT_TRUE(repeat.has_value());
     EXPECT_EQ(*repeat, kDefaultDatagram);
     EXPECT_EQ(sender->statusText(), successText(2, kDefaultDatagram));
+}
+
+// While no input delivers audio (a sound server that stopped: the road runs on the failed
+// input's substitute), the switch and the data set on air stay as they were, and the repeat
+// clock stands still: no other data set and no repeat go out until captured audio comes again.
+TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndItsRepeatClock)
+{
+    editSettings([](RurezSettings& s) {
+        s.repeatInterval = 1.0f;
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+    });
+    auto sender = makeSender();
+    for (int block = 0; block < 20 && sender->lastPiCode() != 0x2222; ++block) {
+        fillCosineOnBin(125, 32768.0f);  // 1000 Hz
+        run(*sender);
+    }
+    ASSERT_EQ(sender->lastPiCode(), 0x2222) << "the tone did not close the switch";
+    ASSERT_EQ(receive().value_or("").substr(0, 8), "PI=1111\n");
+    ASSERT_EQ(receive().value_or("").substr(0, 8), "PI=2222\n");
+    const float level = sender->level();
+
+    // Four seconds of substitute blocks (silence, which would open the switch at once).
+    desc_.substituteInput = true;
+    float toneHeld = 0.0f;
+    for (int block = 0; block < 64; ++block) {
+        runSilent(*sender, 1);
+        toneHeld = std::max(toneHeld, *std::max_element(channel1(), channel1() + desc_.frames));
+    }
+    EXPECT_TRUE(nothingReceived()) << "no other data set and no repeat while no input delivers audio";
+    EXPECT_EQ(sender->level(), level);
+    EXPECT_EQ(sender->lastPiCode(), 0x2222);
+    EXPECT_GT(toneHeld, 32000.0f) << "the outputs still carry the tone";
+
+    // Audio again, the tone still on: the data set stays, and its repeat comes once the clock,
+    // which stood still meanwhile, passes the interval.
+    desc_.substituteInput = false;
+    for (int block = 0; block < 16; ++block) {
+        fillCosineOnBin(125, 32768.0f);
+        run(*sender);
+    }
+    EXPECT_TRUE(nothingReceived());
+    fillCosineOnBin(125, 32768.0f);
+    run(*sender);
+    EXPECT_EQ(receive(0).value_or("").substr(0, 8), "PI=2222\n");
 }
 
 TEST_F(RurezSenderTest, RepeatIntervalZero_SendsEveryBlock)

@@ -426,15 +426,44 @@ TEST(BlockDriver, SteadyStateAllocatesNothing)
     for (int i = 0; i < 4; ++i)
         p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
     // The runner asks for the block set-up with every block: it takes the settings snapshot then.
+    // Blocks of a device and of a failed input's substitute take turns.
     for (bool setUp : {false, true}) {
         HeapCallCounter counter;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i) {
+            p.blockFromDevice = i % 2 == 0;
             p.runSamples(block.data(), 48000.0f, setUp, 4096, nullptr);
+        }
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << "set-up " << setUp << ": " << calls;
     }
     EXPECT_GT(driver.recordings(), 0) << "a block completed and was recorded";
     p.setSampleStep(nullptr);
+}
+
+// Each frame the driver hands to framework B is noted with where its block came from, so that the
+// block launched with it knows whether any device delivered its frames.
+TEST(BlockDriver, EveryFrameIsNotedWithWhereItsBlockCameFrom)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    runFrames(driver, p, 16, 2, 0.0f);
+    p.chainContextB().takeSubstituteOnly();
+    const struct {
+        std::vector<bool> blocks;
+        bool substituteOnly;
+    } cases[] = {
+        {{false}, true},
+        {{true}, false},
+        {{false, true}, false},
+        {{true, false}, false},
+    };
+    for (const auto& c : cases) {
+        for (bool fromDevice : c.blocks) {
+            p.blockFromDevice = fromDevice;
+            runFrames(driver, p, 8, 2, 0.0f);
+        }
+        EXPECT_EQ(p.chainContextB().takeSubstituteOnly(), c.substituteOnly) << c.blocks.size() << " blocks";
+    }
 }
 
 TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)

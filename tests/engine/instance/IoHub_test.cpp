@@ -3,10 +3,12 @@
 #include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/IoTargetRecord.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,8 +33,14 @@ public:
     bool lockEngine(int) override
     {
         held = mutexFree;
+        if (held && whileLocking)
+            whileLocking();
         return mutexFree;
     }
+    // What the engine's other side does the moment the delivery takes the mutex.
+    std::function<void()> whileLocking;
+    // Whether the deliveries are kept in calls (which takes heap).
+    bool keepCalls = true;
     void unlockEngine() override { held = false; }
     void blockDropped() override { ++droppedTold; }
     int32_t instanceNumber() const override { return 3; }
@@ -40,6 +48,8 @@ public:
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t) override
     {
         EXPECT_TRUE(held) << "the engine is called under its mutex";
+        if (!keepCalls)
+            return;
         Call c{instance, slot, channels, frames, blockFrames, writeOffset, {gains[0], gains[1]}, {}, {}};
         c.left.assign(block, block + blockFrames);
         if (channels > 1)
@@ -114,6 +124,34 @@ TEST(IoHubDelivery, AOneSecondFadeAt44100ReachesFullGainAtFrame44123)
     auto b = rig.block(0.5f, 64);
     rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
     EXPECT_EQ(rig.engine.calls.back().left[0], 0.5f) << "blocks pass unramped from then on";
+}
+
+// The engine restarts an output's fade under its mutex when it sets the output's ring up anew;
+// a delivery on its way meanwhile is ramped under that mutex too, so the new ring's first frame
+// is the fade's first, not one at the level the fade had before.
+TEST(IoHubDelivery, AFadeRestartedWhileADeliveryWaitsForTheEngineRampsThatBlockFromSilence)
+{
+    HubRig rig;
+    rig.hub.startFadeIn(4, 48000.0f);
+    for (int block = 0; block < 60; ++block) {
+        auto b = rig.block(1.0f, 1024);
+        rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    }
+    ASSERT_GE(rig.hub.fadeGain[4].load(), 1.0f);
+    rig.engine.whileLocking = [&] { rig.hub.startFadeIn(4, 48000.0f); };
+    auto b = rig.block(1.0f, 1024);
+    rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    const auto& c = rig.engine.calls.back();
+    EXPECT_FLOAT_EQ(c.left[0], 1.0f / 48000.0f);
+    EXPECT_NEAR(c.right[1023], 1024.0f / 48000.0f, 1e-6f);
+
+    // The collect thread's delivery, the fade and its restarts included, takes nothing from the heap.
+    rig.engine.keepCalls = false;
+    HeapCallCounter counter;
+    for (int block = 0; block < 20; ++block)
+        rig.hub.deliverBlock(4, 2, b.data(), 1024, 1024, 0, 0, 0);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)

@@ -236,6 +236,60 @@ TEST_F(RunningChainB, ToneSwitchesTheRdsDataSetAndTheOutputCarriesTheSynthesised
     EXPECT_EQ(reopened->rfind("PI=1111\n", 0), 0u) << *reopened;
 }
 
+// While no input delivers audio the road runs on the failed input's substitute: the blocks of
+// those frames say so through the chain, and the sender holds the data set on air (no switch and
+// no repeat) until captured audio comes again; the outputs keep the tone meanwhile.
+TEST_F(RunningChainB, BlocksThatNoDeviceDeliveredHoldTheDataSetOnAir)
+{
+    UdpSocket receiver;
+    ASSERT_EQ(receiver.open(), 0);
+    ASSERT_EQ(receiver.bind({UdpSocket::kLoopback, 0}), 0);
+    const int port = receiver.localEndpoint().port;
+    processor_->setupB().rurez.update([port](RurezSettings& s) {
+        s.port = port;
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+        s.repeatInterval = 0.5f;
+    });
+    useChainThreads(3);
+    // The PI codes of every datagram that arrives within timeoutMs.
+    auto received = [&receiver](int timeoutMs) {
+        std::string codes;
+        char buffer[2048];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            const long n = receiver.receive(buffer, sizeof buffer, 20);
+            if (n >= 7)
+                codes += std::string(buffer, 7) + " ";
+        }
+        return codes;
+    };
+
+    play(2 * 48000, [](int64_t t) { return tone(t); });
+    const std::string closing = received(1000);
+    ASSERT_NE(closing.find("PI=2222"), std::string::npos) << closing;
+
+    // Three seconds of substitute blocks (silence, which would open the switch within a second).
+    processor_->blockFromDevice = false;
+    const std::vector<float> held = play(3 * 48000, [](int64_t) { return 0.0f; });
+    const std::string during = received(1000);
+    // A block launched before the outage may still carry one repeat.
+    EXPECT_LE(std::count(during.begin(), during.end(), ' '), 1) << during;
+    EXPECT_EQ(during.find("PI=1111"), std::string::npos) << during;
+    EXPECT_NEAR(*std::max_element(held.begin() + 96000, held.end()), 32767.0f, 40.0f) << "the tone goes on";
+
+    // Captured audio again, the tone still on: its repeats come and the switch stays closed; the
+    // detector decides again once the tone stops.
+    processor_->blockFromDevice = true;
+    play(2 * 48000, [](int64_t t) { return tone(t); });
+    const std::string after = received(1000);
+    EXPECT_NE(after.find("PI=2222"), std::string::npos) << after;
+    EXPECT_EQ(after.find("PI=1111"), std::string::npos) << after;
+    play(2 * 48000, [](int64_t) { return 0.0f; });
+    const std::string opened = received(1000);
+    EXPECT_NE(opened.find("PI=1111"), std::string::npos) << opened;
+}
+
 TEST_F(RunningChainB, NaNsAndHugeValuesLeaveTheChainFinite)
 {
     processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
@@ -275,6 +329,10 @@ TEST_F(RunningChainB, TheStagesTouchNoHeapOnTheChainThreadsWhileTheSenderSwitche
     body.measuring = true;
     // Tone on and off: the switch changes its data set and the sender sends, on the chain threads.
     play(24 * 4096, [](int64_t t) { return (t / 48000) % 2 == 0 ? tone(t) : 0.0f; });
+    // Blocks that no device delivered: the sender holds, the stages run on.
+    processor_->blockFromDevice = false;
+    play(8 * 4096, [](int64_t) { return 0.0f; });
+    processor_->blockFromDevice = true;
     body.measuring = false;
     EXPECT_GT(body.blocks.load(), 20);
     EXPECT_EQ(body.calls.load(), 0);
