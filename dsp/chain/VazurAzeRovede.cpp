@@ -284,6 +284,8 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     if (held) {
         // A report that could not be taken on an earlier block still goes out.
         offerReport();
+        if (stepping)
+            stepping_.store(false, std::memory_order_release);
         return;
     }
     // A level that is not a number fails the comparison and counts as closed.
