@@ -45,7 +45,7 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
     binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
     if (plain_) {
         iconSwitch_->setStyle(context.style(kPlainIconStyle));
-        iconSwitch_->attachToRegion(context.region(10));
+        iconSwitch_->attachToRegion(context.region(RegionId::framedCell));
     }
     iconSwitch_->iconA().setStyle(context.style(plain_ ? kPlainOnStyle : kOnStyle));
     iconSwitch_->iconB().setStyle(context.style(plain_ ? kPlainOffStyle : kOffStyle));
@@ -62,17 +62,17 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
         caption_->setSizePolicy(4, 3);
         if (styleCode == 0)
-            caption_->attachToRegion(context.region(5));
+            caption_->attachToRegion(context.region(RegionId::controlInset));
         addChild(caption_.get());
         if (styleCode == 2) {
-            attachToRegion(context.region(33));
+            attachToRegion(context.region(RegionId::textButton));
             if (item->id() == PARAM_Bypass) {
                 setStyle(context.style(kBypassControlStyle));
                 caption_->setStyle(context.style(kBypassCaptionStyle));
                 iconSwitch_->iconA().setStyle(context.style(kBypassOnStyle));
             }
         } else {
-            attachToRegion(context.region(plain_ ? 34 : 32));
+            attachToRegion(context.region(plain_ ? RegionId::controlSpacedPlus : RegionId::labelCell));
         }
     }
     press_.bind(this, &CheckBoxControl::onPress);
