@@ -21,6 +21,16 @@ int hexDigit(char c)
     return -1;
 }
 
+// The run of hexadecimal digits at p in 64 bits: each digit shifts the ones before it up, so a
+// run of more than sixteen keeps its last sixteen (the range check comes after).
+unsigned long long readDigits(const char* p)
+{
+    unsigned long long v = 0;
+    for (; hexDigit(*p) >= 0; ++p)
+        v = (v << 4) | static_cast<unsigned long long>(hexDigit(*p));
+    return v;
+}
+
 } // namespace
 
 long long HexItem::maximumFor(int32_t digits)
@@ -54,14 +64,7 @@ bool HexItem::setFromText(const char* text, int32_t flag)
         ++p;
     if (*p == '\0')
         return false;
-    unsigned long long v = 0;
-    for (; hexDigit(*p) >= 0; ++p) {
-        // A digit that would push set bits out of the 64 is an overflow: refused, not wrapped.
-        if ((v >> 60) != 0)
-            return false;
-        v = (v << 4) | static_cast<unsigned long long>(hexDigit(*p));
-    }
-    return activateChoice(static_cast<long long>(v));
+    return activateChoice(static_cast<long long>(readDigits(p)));
 }
 
 std::string HexItem::textRefusal(const char* text)
@@ -75,13 +78,7 @@ std::string HexItem::textRefusal(const char* text)
         return quoted(text) + " holds no hexadecimal digit (0-9, A-F).";
     char high[24];
     std::snprintf(high, sizeof high, "%llX", static_cast<unsigned long long>(rangeMax_));
-    unsigned long long v = 0;
-    for (; hexDigit(*p) >= 0; ++p) {
-        if ((v >> 60) != 0)
-            return rangeRefusal("0", high);
-        v = (v << 4) | static_cast<unsigned long long>(hexDigit(*p));
-    }
-    if (!isValueAllowed(static_cast<long long>(v)))
+    if (!isValueAllowed(static_cast<long long>(readDigits(p))))
         return rangeRefusal("0", high);
     return {};
 }

@@ -20,8 +20,9 @@ public:
     uint32_t* colourTarget() const { return colourTarget_; }
 
     // Skips characters up to the first hexadecimal digit and reads the run of digits that
-    // follows; an empty text gives the blank value when that is accepted. A text without a
-    // digit, and a number of more than 64 bits, is refused.
+    // follows into 64 bits (a longer run keeps its last sixteen digits), then checks the range;
+    // an empty text gives the blank value when that is accepted. A text without a digit is
+    // refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
     std::string textRefusal(const char* text) override;
     // The value as "%llX" in the slot's buffer (empty for the blank value when it shows empty).

@@ -62,6 +62,7 @@ bool isAsioBufferInfoItem(const SettingsItem* item) { return kindIn(item, {TYPE_
 bool isButtonItem(const SettingsItem* item) { return kindIn(item, {TYPE_BUTTON}); }
 bool isResampleItem(const SettingsItem* item) { return kindIn(item, {TYPE_RESAMPLE}); }
 bool isQuestionItem(const SettingsItem* item) { return kindIn(item, {TYPE_QUESTION}); }
+bool isWarningItem(const SettingsItem* item) { return kindIn(item, {TYPE_WARNING, TYPE_WARNINGMINI}); }
 bool isBandpassMiniItem(const SettingsItem* item) { return kindIn(item, {TYPE_BANDPASSMINI}); }
 bool isRfItem(const SettingsItem* item) { return kindIn(item, {TYPE_RF}); }
 bool isSpectrumItem(const SettingsItem* item) { return kindIn(item, {TYPE_SPECTRUM}); }

@@ -64,6 +64,8 @@ bool isButtonItem(const SettingsItem* item);
 bool isResampleItem(const SettingsItem* item);
 // TYPE_QUESTION.
 bool isQuestionItem(const SettingsItem* item);
+// TYPE_WARNING and TYPE_WARNINGMINI.
+bool isWarningItem(const SettingsItem* item);
 // TYPE_BANDPASSMINI.
 bool isBandpassMiniItem(const SettingsItem* item);
 // TYPE_RF.

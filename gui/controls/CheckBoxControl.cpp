@@ -63,7 +63,7 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
     binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
     if (plain_) {
         iconSwitch_->setStyle(context.style(kPlainIconStyle));
-        iconSwitch_->attachToRegion(context.region(10));
+        iconSwitch_->attachToRegion(context.region(RegionId::framedCell));
     }
     iconSwitch_->iconA().setStyle(context.style(plain_ ? kPlainOnStyle : kOnStyle));
     iconSwitch_->iconB().setStyle(context.style(plain_ ? kPlainOffStyle : kOffStyle));
@@ -80,14 +80,14 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
     } else {
         makeCaption(item, styleCode);
         if (styleCode == 2) {
-            attachToRegion(context.region(33));
+            attachToRegion(context.region(RegionId::textButton));
             if (item->id() == PARAM_Bypass) {
                 setStyle(context.style(kBypassControlStyle));
                 caption_->setStyle(context.style(kBypassCaptionStyle));
                 iconSwitch_->iconA().setStyle(context.style(kBypassOnStyle));
             }
         } else {
-            attachToRegion(context.region(plain_ ? 34 : 32));
+            attachToRegion(context.region(plain_ ? RegionId::controlSpacedPlus : RegionId::labelCell));
         }
     }
     press_.bind(this, &CheckBoxControl::onPress);
@@ -120,7 +120,7 @@ void CheckBoxControl::makeCaption(SettingsItem* item, int32_t styleCode)
     caption_->setStyle(context_.style(styleCode >= 2 && styleCode <= 4 ? kBarCaptionStyle : kCaptionStyle));
     caption_->setSizePolicy(4, 3);
     if (styleCode == 0)
-        caption_->attachToRegion(context_.region(5));
+        caption_->attachToRegion(context_.region(RegionId::controlInset));
     addChild(caption_.get());
 }
 

@@ -77,8 +77,7 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
             *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
             (*slot)->setStyle(textStyle);
             (*slot)->setSizePolicy(0, 3);
-            if (code == 0)
-                (*slot)->attachToRegion(context_.region(5));
+            (*slot)->attachToRegion(context_.region(RegionId::controlInset));
         }
         valueBox_.addChild(caption_.get());
         headerValueBox_.addChild(headerCaption_.get());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/TextButton.h"
+#include "gui/toolkit/TextButton.h"
 #include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>

@@ -24,8 +24,8 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
 {
     iconSwitch_.setLocked(true);
     binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
-    attachToRegion(context.region(35));
-    iconSwitch_.attachToRegion(context.region(36));
+    attachToRegion(context.region(RegionId::framedControl));
+    iconSwitch_.attachToRegion(context.region(RegionId::innerCell));
     iconSwitch_.addPage(&offDisabled_);
     iconSwitch_.addPage(&onDisabled_);
     iconSwitch_.addPage(&offEnabled_);
@@ -47,7 +47,7 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
         caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? 31 : 26));
         caption_->setSizePolicy(4, 3);
         if (styleCode == 0)
-            caption_->attachToRegion(context.region(5));
+            caption_->attachToRegion(context.region(RegionId::controlInset));
         addChild(caption_.get());
         caption_->setStyle(context.style(49));
         offDisabled_.setStyle(context.style(53));

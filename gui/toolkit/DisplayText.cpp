@@ -6,8 +6,9 @@
 
 #include <cstring>
 
-DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode)
-    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, true, 0, -1), helpHost_(context.screen)
+DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, int32_t minimumCharacters)
+    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, true, minimumCharacters, -1),
+      helpHost_(context.screen)
 {
 }
 

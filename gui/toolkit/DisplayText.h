@@ -14,7 +14,8 @@ class SettingsItem;
 // the caption and an ellipsis, and gives the label the item's help.
 class DisplayText : public TextLabel {
 public:
-    DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode);
+    // minimumCharacters: how many characters an elided caption keeps at least (TextLabel).
+    DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, int32_t minimumCharacters = 0);
     ~DisplayText() override;
 
     void bindItem(SettingsItem* item);

@@ -12,13 +12,9 @@ constexpr int32_t kIconFace = 19;
 constexpr int32_t kCancelGlyph = 0xF00D;
 constexpr int32_t kBackspaceGlyph = 0xF55A;
 constexpr int32_t kConfirmGlyph = 0xF00C;
-constexpr int kKeypadStyle = 72;
-// Glyph looks: the digits take the entry labels' style, the sign and the point the plain caption
-// style, the backspace glyph the plain icon style, cancel and confirm the styles of the cancel
-// and confirm buttons.
-constexpr int kDigitStyle = GuiContext::kPanelTextStyle;
-constexpr int kPlainCaptionStyle = 39;
-constexpr int kPlainIconStyle = 38;
+// The keypad's own look; the glyphs of cancel and confirm take the looks of the cancel and
+// confirm buttons (the digits' accent and the plain icon look of the others are the keys' own).
+constexpr int kKeypadStyle = 75;
 constexpr int kCancelStyle = 4;
 constexpr int kConfirmStyle = 5;
 
@@ -26,41 +22,37 @@ constexpr int kConfirmStyle = 5;
 
 NumericKeypad::NumericKeypad(const GuiContext& context) : BoxContainer(1)
 {
-    attachToRegion(context.region(22));
+    attachToRegion(context.region(RegionId::popupBody));
     setStyle(context.style(kKeypadStyle));
     setSizePolicy(4, 3);
     const int32_t characterRows[4][3] = {{'7', '8', '9'}, {'4', '5', '6'}, {'1', '2', '3'}, {'-', '0', '.'}};
-    auto makeKey = [&](BoxContainer& row, std::function<void()> action) -> ItemButton& {
-        clicks_.push_back(std::make_unique<CallbackDelegate>([action = std::move(action)](HostWindow*) {
-            action();
-            return true;
-        }));
-        keys_.push_back(std::make_unique<ItemButton>(context, clicks_.back().get()));
-        ItemButton& key = *keys_.back();
-        key.attachToRegion(context.region(45));
-        key.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-        key.setCursor(CURSOR_HAND);
+    auto makeKey = [&](BoxContainer& row, int32_t face, int32_t code, std::function<void()> action,
+                       bool accent) -> KeypadKey& {
+        keys_.push_back(std::make_unique<KeypadKey>(context, face, code, std::move(action), accent));
+        KeypadKey& key = *keys_.back();
+        key.attachToRegion(context.region(RegionId::keypadKey));
         row.addChild(&key);
         return key;
     };
     for (const auto& codes : characterRows) {
         rows_.push_back(std::make_unique<BoxContainer>(0));
         BoxContainer& row = *rows_.back();
-        row.attachToRegion(context.region(2));
+        row.attachToRegion(context.region(RegionId::gapSpaced));
         row.setPacking(2);
-        for (int32_t code : codes) {
-            ItemButton& key = makeKey(row, [this, code] { typeKey(code); });
-            key.setCaption(std::string(1, static_cast<char>(code)), kCharacterFace)
-                ->setStyle(context.style(code >= '0' && code <= '9' ? kDigitStyle : kPlainCaptionStyle));
-        }
+        for (int32_t code : codes)
+            makeKey(row, kCharacterFace, code, [this, code] { typeKey(code); }, code >= '0' && code <= '9');
         addChild(&row);
     }
     rows_.push_back(std::make_unique<BoxContainer>(0));
     BoxContainer& actions = *rows_.back();
-    actions.attachToRegion(context.region(2));
-    makeKey(actions, [this] { cancelKey(); }).setIcon(kIconFace, kCancelGlyph)->setStyle(context.style(kCancelStyle));
-    makeKey(actions, [this] { backspaceKey(); }).setIcon(kIconFace, kBackspaceGlyph)->setStyle(context.style(kPlainIconStyle));
-    makeKey(actions, [this] { confirmKey(); }).setIcon(kIconFace, kConfirmGlyph)->setStyle(context.style(kConfirmStyle));
+    actions.attachToRegion(context.region(RegionId::gapSpaced));
+    makeKey(actions, kIconFace, kCancelGlyph, [this] { cancelKey(); }, false)
+        .icon()
+        ->setStyle(context.style(kCancelStyle));
+    makeKey(actions, kIconFace, kBackspaceGlyph, [this] { backspaceKey(); }, false);
+    makeKey(actions, kIconFace, kConfirmGlyph, [this] { confirmKey(); }, false)
+        .icon()
+        ->setStyle(context.style(kConfirmStyle));
     addChild(&actions);
     press_.bind(this, &NumericKeypad::onPress);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);

@@ -3,7 +3,7 @@
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
-#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/KeypadKey.h"
 
 #include <memory>
 #include <vector>
@@ -31,14 +31,13 @@ public:
     void cancelKey();
 
     // All fifteen keys in creation order (row by row).
-    const std::vector<std::unique_ptr<ItemButton>>& keys() const { return keys_; }
+    const std::vector<std::unique_ptr<KeypadKey>>& keys() const { return keys_; }
 
 private:
     bool onPress(HostWindow* window);
 
     TextEntryField* target_ = nullptr;
-    std::vector<std::unique_ptr<CallbackDelegate>> clicks_;
-    std::vector<std::unique_ptr<ItemButton>> keys_;
+    std::vector<std::unique_ptr<KeypadKey>> keys_;
     std::vector<std::unique_ptr<BoxContainer>> rows_;
     MemberDelegate<NumericKeypad> press_;
 };

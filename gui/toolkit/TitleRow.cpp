@@ -6,13 +6,14 @@
 
 namespace {
 
-// The caption's look: the dark bar's text, a little softened.
+// The caption's look: the dark bar's text, a little softened; elided, it keeps two characters.
 constexpr int kCaptionStyle = 32;
+constexpr int32_t kCaptionMinimumCharacters = 2;
 
 } // namespace
 
 TitleRow::TitleRow(const GuiContext& context, SettingsItem* item, bool large)
-    : BoxContainer(0), large_(large), caption_(context, large ? 5 : 4, LABEL_ELIDED), monitorGroup_(0), rowBox_(0)
+    : BoxContainer(0), large_(large), caption_(context, large ? 5 : 4, LABEL_ELIDED, kCaptionMinimumCharacters), monitorGroup_(0), rowBox_(0)
 {
     // The bar is at least as high as the switches put into it (the larger ones for a page or
     // popup), with a block gap at either end.

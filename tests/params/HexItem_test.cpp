@@ -81,10 +81,23 @@ TEST_F(HexItemTest, TypedHexadecimalText)
         EXPECT_EQ(item->setFromText(c.text), c.taken) << c.text;
         EXPECT_EQ(item->current(), c.value) << c.text;
     }
-    auto wide = make(16, 0);
-    EXPECT_FALSE(wide->setFromText("1FFFFFFFFFFFFFFFF")) << "a 17th significant digit overflows";
-    EXPECT_TRUE(wide->setFromText("0000FFFFFFFFFFFFFFFF")) << "leading zeros do not count";
-    EXPECT_EQ(wide->current(), -1);
+    // A run of more than sixteen digits keeps its last sixteen, and the range check comes after.
+    const struct {
+        int32_t digits;
+        const char* text;
+        bool taken;
+        long long value;
+    } longRuns[] = {
+        {16, "1FFFFFFFFFFFFFFFF", true, -1},          // seventeen digits: the first is pushed out
+        {16, "0000123456789ABCDEF0", true, 0x123456789ABCDEF0LL},
+        {4, "FFFF00000000000000AB", true, 0xAB},      // the last sixteen are within four digits
+        {4, "1234567890ABCDEF0", false, 0x77},        // the last sixteen are not
+    };
+    for (const auto& c : longRuns) {
+        auto item = make(c.digits, 0x77);
+        EXPECT_EQ(item->setFromText(c.text), c.taken) << c.text;
+        EXPECT_EQ(item->current(), c.value) << c.text;
+    }
 }
 
 TEST_F(HexItemTest, EmptyTextSelectsTheBlankValueWhenAccepted)

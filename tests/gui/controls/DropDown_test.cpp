@@ -370,6 +370,18 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
+TEST_F(DropDownTest, CaptionsJoinTheCaptionRegionOfTheControls)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
+    auto item = makeItem(options, 0, false, false, "Mode|%s");
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    // The region that pads the captions of check boxes and item buttons pads these too.
+    for (TextLabel* caption : {box->caption(), box->headerCaption()}) {
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->region(), context_.region(RegionId::controlInset));
+    }
+}
+
 TEST_F(DropDownTest, CaptionKeepsAtLeastTwentyCharactersWhenItElides)
 {
     const std::vector<OptionEntry> options {{0, "a", "Alpha"}};

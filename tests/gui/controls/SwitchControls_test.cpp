@@ -127,3 +127,45 @@ TEST_F(SwitchControlsTest, IndicatorFollowsItsItemLooksHoveredAndShowsTheHandBut
     EXPECT_TRUE(on->current()) << "a click never changes the item";
     unplace(indicator);
 }
+
+// The layout regions of the check box by its look (plain: style code 0 with its caption) and of
+// the indicator, as the region set numbers them.
+TEST_F(SwitchControlsTest, CheckBoxAndIndicatorJoinTheRegionsOfTheirLook)
+{
+    auto on = item(false, 0);
+    const GuiContext ctx = context();
+    const struct {
+        int16_t style;
+        bool iconOnly;
+        LayoutRegion* box;
+        LayoutRegion* icons;
+        LayoutRegion* caption;
+    } cases[] = {
+        {0, false, ctx.region(RegionId::controlSpacedPlus), ctx.region(RegionId::framedCell),
+         ctx.region(RegionId::controlInset)},
+        {2, false, ctx.region(RegionId::textButton), nullptr, nullptr},
+        {3, false, ctx.region(RegionId::labelCell), nullptr, nullptr},
+        {0, true, nullptr, ctx.region(RegionId::framedCell), nullptr},
+        {3, true, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        WidgetPlacement placement;
+        placement.style = c.style;
+        placement.compact = c.iconOnly ? 1 : 0;
+        WidgetOptions options = glyphs();
+        options.hasIcon = c.iconOnly ? 1 : 0;
+        CheckBoxControl box(ctx, on.get(), placement, options);
+        EXPECT_EQ(box.region(), c.box) << "style code " << c.style << (c.iconOnly ? ", icon only" : "");
+        EXPECT_EQ(box.iconSwitch().region(), c.icons) << "style code " << c.style;
+        if (box.caption() != nullptr) {
+            EXPECT_EQ(box.caption()->region(), c.caption) << "style code " << c.style;
+        }
+    }
+
+    auto shown = item(true, 2);
+    ToggleControl indicator(ctx, shown.get(), WidgetPlacement {});
+    EXPECT_EQ(indicator.region(), ctx.region(RegionId::framedControl));
+    EXPECT_EQ(indicator.iconSwitch().region(), ctx.region(RegionId::innerCell));
+    ASSERT_NE(indicator.caption(), nullptr);
+    EXPECT_EQ(indicator.caption()->region(), ctx.region(RegionId::controlInset));
+}

@@ -17,6 +17,12 @@
 
 namespace {
 
+// A root that counts as shown, as the window's root does.
+class ShownRoot : public PanelWidget {
+public:
+    ShownRoot() { effectivelyHidden_ = false; }
+};
+
 class NoticeBoxTest : public ScreenFixture {
 protected:
     template <class T>
@@ -84,16 +90,72 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     EXPECT_FALSE(warning->shown()) << "the cross";
     window.input().requestCapture(nullptr);
 
-    WarningOptOutBox& optOut = *box.optOutBox();
+    // The opt-out check box of the notice acts on its warning (OptOutBoxIsMadeAsACheckBox).
+    ASSERT_NE(box.optOutBox(), nullptr);
+}
+
+// The opt-out box is made as the check box of a setting: its square in the glyphs' looks, its
+// caption in the look, font and region of a plain check box caption, the box in the check box
+// region.
+TEST_F(NoticeBoxTest, OptOutBoxIsMadeAsACheckBox)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
+    ASSERT_NE(warning, nullptr);
+    const GuiContext ctx = context();
+    // Shown with its warning.
+    warning->trigger(true);
+    WarningOptOutBox optOut(ctx, warning);
+    EXPECT_EQ(optOut.region(), ctx.region(RegionId::controlSpaced));
+    ASSERT_EQ(optOut.children().size(), 2u);
+    EXPECT_EQ(optOut.children()[0], &optOut.marks());
+    EXPECT_EQ(optOut.children()[1], &optOut.caption());
+    EXPECT_EQ(optOut.marks().style(), nullptr);
+    EXPECT_EQ(optOut.marks().iconA().codePoint(), 0xF14A);
+    EXPECT_EQ(optOut.marks().iconA().style(), ctx.style(58));
+    EXPECT_EQ(optOut.marks().iconB().codePoint(), 0xF0C8);
+    EXPECT_EQ(optOut.marks().iconB().style(), ctx.style(59));
+    EXPECT_EQ(optOut.caption().text(), "Don't show this warning again");
+    EXPECT_EQ(optOut.caption().face(), ctx.font(1));
+    EXPECT_EQ(optOut.caption().style(), ctx.style(26));
+    EXPECT_EQ(optOut.caption().region(), ctx.region(RegionId::controlInset));
+    EXPECT_EQ(optOut.caption().minimumCharacters(), 5);
+
+    // It acts on a press inside it; the flipped choice comes back through the warning's update,
+    // with the on look.
+    HostWindow window(nullptr);
+    ShownRoot root;
+    root.addChild(&optOut);
+    root.resize(Size {400, 60}, false);
+    root.refreshCoveredAreas();
+    const Rect area = optOut.outerRect();
+    ASSERT_FALSE(area.empty());
+    InputState::process().pointerPosition = Point {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     const bool before = warning->closeAction().applyValue();
     EXPECT_EQ(optOut.ticked(), before);
     ASSERT_TRUE(window.input().requestCapture(&optOut));
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_NE(warning->closeAction().applyValue(), before);
+    optOut.update();
     EXPECT_EQ(optOut.ticked(), !before);
+    EXPECT_EQ(optOut.hasState(8), !before);
+    EXPECT_EQ(optOut.caption().hasState(8), !before);
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
+    // Disabled, a press is taken and changes nothing; the box shows the arrow.
+    optOut.setEnabled(false);
+    EXPECT_EQ(optOut.cursorShape(), CURSOR_ARROW);
+    EXPECT_TRUE(optOut.caption().hasState(16));
+    EXPECT_TRUE(optOut.onPress(&window));
+    EXPECT_EQ(warning->closeAction().applyValue(), before);
+    // Outside the box a press is not its own.
+    optOut.setEnabled(true);
+    InputState::process().pointerPosition = Point {area.right + 5, area.top};
+    EXPECT_FALSE(optOut.onPress(&window));
+    EXPECT_EQ(warning->closeAction().applyValue(), before);
     window.input().requestCapture(nullptr);
+    InputState::process().pointerPosition = kNoPoint;
+    root.removeChild(&optOut);
+    warning->trigger(false);
 }
 
 TEST_F(NoticeBoxTest, PanelCountsItsBoundNoticesShownOrNotAndHasRoomForThemAll)

@@ -176,26 +176,46 @@ TEST_F(ScreenKeypad, APressOnTheKeypadKeepsTheEntryEditing)
     in.pointerPosition = kNoPoint;
 }
 
-TEST_F(ScreenKeypad, KeyGlyphsTakeTheLooksOfTheirRoles)
+// Every key is a wide button whose glyph is an icon in its inner box, with no caption; the keypad
+// and its parts join the regions and looks of their roles as the region set and theme number them.
+TEST_F(ScreenKeypad, KeysAreWideButtonsWithTheirGlyphInTheInnerBox)
 {
     std::unique_ptr<Screen> screen = makeScreen(1, 1);
     NumericKeypad* keypad = screen->numericKeypad();
     ASSERT_NE(keypad, nullptr);
     const GuiContext& context = screen->context();
+    EXPECT_EQ(keypad->region(), context.region(RegionId::popupBody));
+    EXPECT_EQ(keypad->style(), context.style(75));
+    ASSERT_EQ(keypad->children().size(), 5u) << "five rows";
+    for (const Widget* row : keypad->children())
+        EXPECT_EQ(row->region(), context.region(RegionId::gapSpaced));
+
     const auto& keys = keypad->keys();
     ASSERT_EQ(keys.size(), 15u);
-    // The digits take the entry labels' look; the sign and the point the plain caption look.
-    const std::string characters = "789456123-0.";
-    for (size_t i = 0; i < characters.size(); ++i) {
-        ASSERT_NE(keys[i]->caption(), nullptr) << characters[i];
-        const bool digit = characters[i] >= '0' && characters[i] <= '9';
-        EXPECT_EQ(keys[i]->caption()->style(), context.style(digit ? 26 : 39)) << characters[i];
-    }
-    // Cancel, backspace and confirm: the cancel button's, the plain icon's and the confirm
-    // button's looks.
-    const int glyphStyles[3] = {4, 38, 5};
-    for (size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(keys[12 + i]->icon(), nullptr);
-        EXPECT_EQ(keys[12 + i]->icon()->style(), context.style(glyphStyles[i])) << "action key " << i;
+    // Glyph looks: the digits the entry labels' look, the sign, the point and backspace the plain
+    // icon look, cancel and confirm the looks of the cancel and confirm buttons.
+    const struct {
+        int32_t codePoint;
+        int32_t face;
+        int glyphStyle;
+    } expected[15] = {{'7', 6, 26},    {'8', 6, 26},    {'9', 6, 26},    {'4', 6, 26},     {'5', 6, 26},
+                      {'6', 6, 26},    {'1', 6, 26},    {'2', 6, 26},    {'3', 6, 26},     {'-', 6, 38},
+                      {'0', 6, 26},    {'.', 6, 38},    {0xF00D, 19, 4}, {0xF55A, 19, 38}, {0xF00C, 19, 5}};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        KeypadKey& key = *keys[i];
+        SCOPED_TRACE(testing::Message() << "key " << i);
+        EXPECT_EQ(key.region(), context.region(RegionId::keypadKey));
+        EXPECT_EQ(key.style(), context.style(64));
+        EXPECT_EQ(key.caption(), nullptr);
+        ASSERT_NE(key.icon(), nullptr);
+        EXPECT_EQ(key.icon()->codePoint(), expected[i].codePoint);
+        EXPECT_EQ(key.icon()->face(), context.font(expected[i].face));
+        EXPECT_EQ(key.icon()->style(), context.style(expected[i].glyphStyle));
+        EXPECT_EQ(key.icon()->region(), context.region(RegionId::sideButtonIcon));
+        ASSERT_EQ(key.children().size(), 1u) << "the inner box is the key's only child";
+        EXPECT_EQ(key.children().front(), &key.innerBox());
+        EXPECT_EQ(key.innerBox().style(), context.style(65));
+        ASSERT_EQ(key.innerBox().children().size(), 1u);
+        EXPECT_EQ(key.innerBox().children().front(), key.icon());
     }
 }

@@ -87,6 +87,7 @@ TEST_F(TitleRowTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheMonitorGroupInEach
         EXPECT_EQ(row.caption().region(), nullptr) << c.what;
         EXPECT_EQ(row.caption().style(), ctx.style(32)) << c.what;
         EXPECT_EQ(row.caption().face(), ctx.font(c.font)) << c.what;
+        EXPECT_EQ(row.caption().minimumCharacters(), 2) << c.what << ": elided, the caption keeps two characters";
         EXPECT_EQ(row.caption().sizePolicyX(), c.caption.x) << c.what;
         EXPECT_EQ(row.caption().sizePolicyY(), c.caption.y) << c.what;
         EXPECT_EQ(row.monitorGroup().region(), nullptr) << c.what;

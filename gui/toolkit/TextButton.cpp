@@ -1,4 +1,4 @@
-#include "gui/controls/TextButton.h"
+#include "gui/toolkit/TextButton.h"
 
 namespace {
 

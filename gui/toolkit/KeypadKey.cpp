@@ -1,0 +1,26 @@
+#include "gui/toolkit/KeypadKey.h"
+
+namespace {
+
+// The glyph of a digit key takes the look of the text-entry labels.
+constexpr int kAccentStyle = GuiContext::kPanelTextStyle;
+
+} // namespace
+
+KeypadKey::KeypadKey(const GuiContext& context, int32_t face, int32_t codePoint, std::function<void()> action,
+                     bool accent)
+    : TextButton(context, face, codePoint, nullptr, std::string(), &click_, false, 0), accent_(accent),
+      action_(std::move(action))
+{
+    click_.bind(this, &KeypadKey::onClick);
+    if (accent_ && icon_)
+        icon_->setStyle(context.style(kAccentStyle));
+    setCursor(CURSOR_HAND);
+}
+
+bool KeypadKey::onClick(HostWindow* window)
+{
+    (void)window;
+    action_();
+    return true;
+}
