@@ -2,38 +2,36 @@
 
 #include "gui/displays/PersistenceDecay.h"
 #include "gui/host/DrawingTables.h"
+#include "platform/AlignedAlloc.h"
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr float kRowLimit = 400000.0f;
 
-// Row of a value limited to the bitmap: truncation toward zero first, then 0 .. height - 1 (a
-// value that is not a number goes to row 0).
-inline int32_t limitedRow(float centreRow, float rowScale, float v, int32_t height)
-{
-    const float f = centreRow - v * rowScale;
-    if (f >= static_cast<float>(height - 1))
-        return height - 1;
-    if (f > 0.0f)
-        return static_cast<int32_t>(f);
-    return 0;
-}
-
-// Row of a value, truncated but not limited; rows beyond the 32-bit range saturate.
+// Row of a value, truncated toward zero. A value that is not a number, or whose row lies outside
+// the 32-bit range (an infinite sample, or one many orders beyond full scale), takes the row
+// -2^31, as the processor's own conversion gives it; the limits then put it on row 0.
 inline int32_t rawRow(float centreRow, float rowScale, float v)
 {
     const float f = centreRow - v * rowScale;
-    if (!(f == f))
-        return 0;
-    if (f >= 2.0e9f)
-        return 2'000'000'000;
-    if (f <= -2.0e9f)
-        return -2'000'000'000;
+    if (!(f >= -2147483648.0f && f < 2147483648.0f))
+        return INT32_MIN;
     return static_cast<int32_t>(f);
+}
+
+// Row of a value limited to the bitmap: first at most height - 1, then at least 0.
+inline int32_t limitedRow(float centreRow, float rowScale, float v, int32_t height)
+{
+    const int32_t r = rawRow(centreRow, rowScale, v);
+    if (r >= height - 1)
+        return std::max(height - 1, 0);
+    return std::max(r, 0);
 }
 
 inline void sort4(int32_t (&v)[4])
@@ -180,10 +178,10 @@ void ScopeRenderer::render(Frame& f)
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
         extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
-        fillColumns(f.bitmapA, spansA_.data(), n, h, g, startColumn, endColumn);
+        fillColumns(f.bitmapA, spansA_.get(), n, h, g, startColumn, endColumn);
         if (f.secondChannel) {
-            fillGatedColumns(f.bitmapB, spansB_.data(), n, h, g, startColumn, endColumn);
-            fillGatedColumns(f.bitmapB, spansC_.data(), n, h, g, startColumn, endColumn);
+            fillGatedColumns(f.bitmapB, spansB_.get(), n, h, g, startColumn, endColumn);
+            fillGatedColumns(f.bitmapB, spansC_.get(), n, h, g, startColumn, endColumn);
         }
     }
 
@@ -292,17 +290,31 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
     }
 }
 
+void ScopeRenderer::FreeAligned::operator()(Span* p) const
+{
+    free_aligned(p);
+}
+
 void ScopeRenderer::reserveSpans(int32_t startColumn, int32_t endColumn, bool all)
 {
-    const auto need = static_cast<std::size_t>(4 * static_cast<int64_t>(std::max(endColumn, 0)) + 8);
-    if (spansA_.size() < need) {
-        spansA_.resize(need);
-        spansB_.resize(need);
-        spansC_.resize(need);
+    const int64_t need = 4 * static_cast<int64_t>(std::max(endColumn, 0)) + 8;
+    if (spanCapacity_ < need) {
+        // All three or none: a growth that stops half way must not leave a capacity on record
+        // that one of the arrays does not have.
+        const auto bytes = static_cast<std::size_t>(need) * sizeof(Span);
+        SpanArray a(static_cast<Span*>(malloc_aligned(bytes)));
+        SpanArray b(a != nullptr ? static_cast<Span*>(malloc_aligned(bytes)) : nullptr);
+        SpanArray c(b != nullptr ? static_cast<Span*>(malloc_aligned(bytes)) : nullptr);
+        if (c == nullptr)
+            throw std::bad_alloc();
+        spansA_ = std::move(a);
+        spansB_ = std::move(b);
+        spansC_ = std::move(c);
+        spanCapacity_ = need;
     }
     const Span empty {kEmptyMin, kEmptyMax};
-    const auto first = static_cast<std::size_t>(4 * std::max(startColumn, 0));
-    for (std::size_t e = first; e < first + 5 && e < need; ++e) {
+    const int64_t first = 4 * static_cast<int64_t>(std::max(startColumn, 0));
+    for (int64_t e = first; e < first + 5 && e < spanCapacity_; ++e) {
         spansA_[e] = empty;
         if (all) {
             spansB_[e] = empty;
@@ -318,9 +330,9 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
         return;
     const float perQuarter = 1.0f / (4.0f * pixelsPerSample);
     const float* s = f.samples;
-    Span* a = spansA_.data();
-    Span* b = spansB_.data();
-    Span* c = spansC_.data();
+    Span* a = spansA_.get();
+    Span* b = spansB_.get();
+    Span* c = spansC_.get();
     const int32_t last = f.sampleCount - 1;
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
         const auto first = static_cast<int32_t>(static_cast<float>(q) * perQuarter + 0.5f);

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 struct DrawingTables;
 
@@ -116,16 +116,23 @@ public:
     // The three reference rows (top, bottom, middle) for a height and margin argument.
     static std::array<int32_t, 3> referenceRows(int32_t height, float marginArgument);
 
-    const Span* spansA() const { return spansA_.data(); }
-    const Span* spansB() const { return spansB_.data(); }
-    const Span* spansC() const { return spansC_.data(); }
+    const Span* spansA() const { return spansA_.get(); }
+    const Span* spansB() const { return spansB_.get(); }
+    const Span* spansC() const { return spansC_.get(); }
 
 private:
+    struct FreeAligned {
+        void operator()(Span* p) const;
+    };
+    using SpanArray = std::unique_ptr<Span[], FreeAligned>;
+
     // Grows the span arrays to 4 x endColumn + 8 entries and empties the five entries from
-    // 4 x startColumn (of all three with all).
+    // 4 x startColumn (of all three with all). When one of the three new arrays cannot be had
+    // it throws std::bad_alloc and keeps the arrays it had, so a later frame tries again.
     void reserveSpans(int32_t startColumn, int32_t endColumn, bool all);
 
-    std::vector<Span> spansA_;
-    std::vector<Span> spansB_;
-    std::vector<Span> spansC_;
+    SpanArray spansA_;
+    SpanArray spansB_;
+    SpanArray spansC_;
+    int64_t spanCapacity_ = 0;
 };

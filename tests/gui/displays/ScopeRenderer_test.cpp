@@ -5,11 +5,13 @@
 #include "gui/displays/PersistenceDecay.h"
 #include "gui/displays/ScopeRenderer.h"
 #include "gui/host/DrawingTables.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -288,6 +290,36 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     EXPECT_EQ(r.spansA()[204].max, ScopeRenderer::kEmptyMax);
 }
 
+TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
+{
+    std::vector<float> s(1000);
+    std::iota(s.begin(), s.end(), 0.0f);
+    FrameFixture narrow(10, 100, std::vector<float>(s.begin(), s.begin() + 100));
+    FrameFixture wide(100, 100, s);
+    ScopeRenderer r;
+    r.extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    const ScopeRenderer::Span* kept[] = {r.spansA(), r.spansB(), r.spansC()};
+
+    // Growing for a wider frame: the first array is had, the second is not.
+    for (long failing : {0L, 1L, 2L}) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(failing);
+        EXPECT_THROW(r.extractEnvelope(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
+        fail_aligned_allocation_after(-1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Memory allocation of size 3264 failed.\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.spansA(), kept[0]) << "the arrays and their size stay on record together";
+        EXPECT_EQ(r.spansB(), kept[1]);
+        EXPECT_EQ(r.spansC(), kept[2]);
+    }
+    // The narrow frame still draws from the arrays it had; a later wide frame grows them all.
+    r.extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    EXPECT_EQ(r.spansA()[39].max, 99);
+    r.extractEnvelope(wide.frame, 0, 100, 0.1f);
+    ASSERT_NE(r.spansC(), nullptr);
+    EXPECT_EQ(r.spansA()[399].max, 999);
+}
+
 TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
 {
     std::vector<float> s {-5, 3, 0, -0.0f, 7, -9, 2, 1, 4, 4};
@@ -340,6 +372,34 @@ TEST(ScopeEnvelope, CoverageRunsCountTheQuarterSpansOfEachRow)
     ScopeRenderer::fillColumns(c.bytes.data(), edge, 1, 64, unitRows(), 0, 1);
     for (int row = 0; row < 64; ++row)
         EXPECT_EQ(c.at(0, row), row <= 5 ? 207 : 0) << row;
+}
+
+TEST(ScopeEnvelope, RowsBeyondTheIntegerRangeLandOnRowZero)
+{
+    // A column whose four spans all hold one value draws a single 207 on that value's row, in
+    // either bitmap. A row that an integer cannot hold (or no number at all) is row 0, not the
+    // nearest edge: far below the plot within range is the last row, beyond the range row 0.
+    const float inf = std::numeric_limits<float>::infinity();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    struct Case {
+        float value;
+        int row;
+    } cases[] = {
+        {-1.0e9f, 63}, {-1.0e12f, 0}, {-inf, 0}, {inf, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {-30.0f, 30},
+    };
+    for (const Case& c : cases) {
+        const Span v {c.value, c.value};
+        const Span all[4] = {v, v, v, v};
+        const Span one[4] = {empty, v, empty, empty};
+        Bitmap a(1, 64);
+        Bitmap b(1, 64);
+        ScopeRenderer::fillColumns(a.bytes.data(), all, 1, 64, unitRows(), 0, 1);
+        ScopeRenderer::fillGatedColumns(b.bytes.data(), one, 1, 64, unitRows(), 0, 1);
+        for (int row = 0; row <= 64; ++row) {
+            EXPECT_EQ(a.at(0, row), row == c.row ? 207 : 0) << c.value << " row " << row;
+            EXPECT_EQ(b.at(0, row), row == c.row ? 207 : 0) << c.value << " gated, row " << row;
+        }
+    }
 }
 
 TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
