@@ -280,6 +280,28 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
     setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };
+    // The ASIO choices the I/O page hands to every instance of the process: the window's pass
+    // sets the items and stores the driver as the I/O hub's and the block size as the
+    // processor's, in the values the settings commit hands to the road and the processor. A busy
+    // tree leaves them to the next commit, which takes them from the items just set.
+    setup.storeAsioDevice = [this](int32_t device) {
+        storeLiveValue([device](PageLiveValues& live) { live.io.asioDevice = device; });
+    };
+    setup.storeAsioBlockSize = [this](int32_t blockSize) {
+        storeLiveValue([blockSize](PageLiveValues& live) { live.processor.asioBlockSize = blockSize; });
+    };
+}
+
+void GuiProgram::storeLiveValue(const std::function<void(PageLiveValues&)>& store)
+{
+    Model* model = instance_.model();
+    InstancePages* pages = instance_.pages();
+    if (model == nullptr || pages == nullptr || model->tree() == nullptr)
+        return;
+    if (!model->tree()->lockTree(kTitleLockWaitMs))
+        return;
+    store(pages->env().live());
+    model->tree()->unlockTree();
 }
 
 int GuiProgram::run()

@@ -5,6 +5,7 @@
 #include "app/WindowFileChooser.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -14,6 +15,7 @@ class ConsoleInstance;
 class FileDialog;
 struct GuiHostSetup;
 class GuiHost;
+struct PageLiveValues;
 class Screen;
 class TimingRing;
 class UserPaths;
@@ -44,6 +46,9 @@ private:
     void stopConsole(CTcpConsole& console);
     // The instance's parts that the GUI host reads: the title text and the tray's meters.
     void connectInstance(GuiHostSetup& setup);
+    // Runs store on the instance's live page values under the tree lock; nothing when the
+    // instance has none or the tree stays busy for a moment.
+    void storeLiveValue(const std::function<void(PageLiveValues&)>& store);
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the

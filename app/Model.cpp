@@ -5,6 +5,7 @@
 #include "core/UserPaths.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/TargetSlots.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
@@ -776,6 +777,12 @@ void Model::markSlotsChanged(int32_t slot)
 std::string Model::helpText(int32_t id) const
 {
     return HelpTextTable::instance().text(id);
+}
+
+bool Model::guiThreadPlacement(CpuPlacement& placement)
+{
+    InstanceProcessor* processor = processor_.get();
+    return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
 }
 
 bool Model::hasHelpText(int32_t id) const

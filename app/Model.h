@@ -313,6 +313,8 @@ public:
     bool exportShownPreset(const std::string& path, std::string& reason) override;
     void clearGroupSelection0() override { clearGroupSelection(0); }
     void postWarning(const std::string& text) override;
+    // The processing object's placement of the GUI threads (none without one).
+    bool guiThreadPlacement(CpuPlacement& placement) override;
 
     // --- PresetListHost ---
 

@@ -1,6 +1,7 @@
 #include "settings/IoPage.h"
 
 #include "core/CaptureRing.h"
+#include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/EnumItem.h"
 #include "params/MeterReadout.h"
@@ -211,13 +212,14 @@ void asioBufferInfo(PageContext& c)
                          v.io.latencySeconds);
 }
 
-// A changed ASIO driver is handed to every instance of the process and becomes the default of
-// new trees; whether the driver needs the hang-up workaround follows from its name.
+// A changed ASIO driver is handed to every instance of the process (a request that the window's
+// pass of the main loop carries into each instance's items) and becomes the default of new
+// trees; whether the driver needs the hang-up workaround follows from its name.
 void asioDriverChosen(PageContext& c)
 {
     AsioHostValues& asio = c.live().asio;
     if (c.takeItemForce()) {
-        asio.pendingDriver = c.itemValue();
+        GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
         asio.defaultDriver = c.itemValue();
     }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
@@ -227,7 +229,7 @@ void asioBlockSizeChosen(PageContext& c)
 {
     AsioHostValues& asio = c.live().asio;
     if (c.takeItemForce()) {
-        asio.pendingBlockSize = c.itemValue();
+        GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
         asio.defaultBlockSize = c.itemValue();
     }
 }
@@ -235,17 +237,18 @@ void asioBlockSizeChosen(PageContext& c)
 // The workaround is requested only for a driver that needs it.
 void workaroundChosen(PageContext& c)
 {
-    AsioHostValues& asio = c.live().asio;
+    std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
     if (c.takeItemForce())
-        asio.pendingWorkaround = c.env().asioDriverQuirk ? asio.workaround : 0;
+        request.store(c.env().asioDriverQuirk ? c.live().asio.workaround : 0, std::memory_order_release);
     else if (!c.env().asioDriverQuirk)
-        asio.pendingWorkaround = 0;
+        request.store(0, std::memory_order_release);
 }
 
 void openAllChosen(PageContext& c)
 {
     if (c.takeItemForce())
-        c.live().asio.pendingOpenAll = c.item().currentValue() != 0 ? 1 : -1;
+        GuiRequests::process().asioOpenAllChannels.store(c.item().currentValue() != 0 ? 1 : -1,
+                                                         std::memory_order_release);
 }
 
 template <int Which>

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-ModalActionThread::ModalActionThread(ModalActionHost& host, FileChooser& chooser)
-    : WorkerThread("Modal thread"), host_(host), chooser_(chooser)
+ModalActionThread::ModalActionThread(ModalActionHost& host, FileChooser& chooser, ThreadPlacementApi& placementApi)
+    : WorkerThread("Modal thread"), host_(host), chooser_(chooser), placementApi_(placementApi)
 {
 }
 
@@ -43,8 +43,19 @@ void ModalActionThread::run()
         wake_.wait();
         if (stopRequested())
             break;
+        // The thread sleeps between actions, so where it runs matters only once it has one.
+        followPlacement();
         runPending();
     }
+}
+
+void ModalActionThread::followPlacement()
+{
+    CpuPlacement placement;
+    if (!host_.guiThreadPlacement(placement))
+        return;
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, placementState_, placementApi_);
 }
 
 void ModalActionThread::runPending()

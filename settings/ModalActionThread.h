@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Event.h"
+#include "platform/ThreadPlacement.h"
 #include "platform/WorkerThread.h"
 
 #include <atomic>
@@ -34,6 +35,9 @@ public:
     virtual void clearGroupSelection0() = 0;
     // Posts a message to the message channel, which the window shows.
     virtual void postWarning(const std::string& text) = 0;
+    // The CPU placement of the GUI threads in force, which the modal thread follows as the
+    // window's threads do; false when none can be read now (the thread keeps what it has).
+    virtual bool guiThreadPlacement(CpuPlacement& placement) = 0;
 };
 
 // The "Modal thread": runs one file action at a time (import a preset, export the current
@@ -53,7 +57,9 @@ public:
     // Longest path an action accepts; longer paths are refused, never cut.
     static constexpr std::size_t kPathChars = 384;
 
-    ModalActionThread(ModalActionHost& host, FileChooser& chooser);
+    // placementApi makes the placement's system calls (tests record them instead).
+    ModalActionThread(ModalActionHost& host, FileChooser& chooser,
+                      ThreadPlacementApi& placementApi = systemThreadPlacementApi());
     ~ModalActionThread() override;
 
     // Starts the thread at the lowest priority.
@@ -67,7 +73,8 @@ public:
     // The queued action, -1 when none.
     int32_t pendingAction() const { return pendingAction_.load(std::memory_order_acquire); }
 
-    // Takes the queued action (if any) and runs it; the thread's work after each wake-up.
+    // Takes the queued action (if any) and runs it; the thread's work after each wake-up, once
+    // the thread has taken the GUI threads' placement.
     void runPending();
     // Runs one action with its dialog.
     void runAction(int32_t action);
@@ -75,12 +82,18 @@ public:
     void run() override;
 
 private:
+    // Places the calling thread (the modal thread) by the GUI threads' placement when that
+    // differs from what it has.
+    void followPlacement();
     bool acceptPath(const std::string& path, std::string& reason);
     void runExport(int32_t action, const std::string& path);
     void tell(const std::string& text);
 
     ModalActionHost& host_;
     FileChooser& chooser_;
+    ThreadPlacementApi& placementApi_;
+    // What the thread was given last; the thread's own.
+    CpuPlacementState placementState_;
     std::atomic<int32_t> pendingAction_{-1};
     Event wake_;
 };

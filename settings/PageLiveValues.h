@@ -138,16 +138,11 @@ struct IoHubValues {
     bool restartRequest = false;
 };
 
-// The ASIO host's settings, the ASIO requests that are handed to every instance of the process,
-// and the ASIO defaults a new settings tree starts from.
+// The ASIO host's settings and the ASIO defaults a new settings tree starts from. (The choices
+// handed to every instance of the process are the process's GuiRequests.)
 struct AsioHostValues {
     int32_t workaround = 0;
     bool openAllChannels = false;
-    // Pending requests: -9999 (0 for the open-all request) while none waits.
-    int32_t pendingDriver = -9999;
-    int32_t pendingBlockSize = -9999;
-    int32_t pendingWorkaround = -9999;
-    int32_t pendingOpenAll = 0;
     int32_t defaultDriver = -2;
     int32_t defaultBlockSize = 0;
 };

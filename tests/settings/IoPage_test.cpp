@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
@@ -188,6 +189,13 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
     devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    // The ASIO choices go to every instance of the process through its requests, which the
+    // window's pass of the main loop takes.
+    GuiRequests& requests = GuiRequests::process();
+    requests.asioDevice = GuiRequests::kNone;
+    requests.asioBlockSize = GuiRequests::kNone;
+    requests.asioWorkaround = GuiRequests::kNone;
+    requests.asioOpenAllChannels = 0;
     build();
     refresh();
     const int32_t asioItems[] = {ID_OPEN_ASIO, NOSAVEPARAM_ASIO_Device, PARAM_ASIO_BlockSize,
@@ -211,22 +219,30 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     refresh();
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
-    EXPECT_EQ(live().asio.pendingDriver, 0) << "a chosen driver goes to every instance";
+    EXPECT_EQ(requests.asioDevice.load(), 0) << "a chosen driver goes to every instance";
     EXPECT_EQ(live().asio.defaultDriver, 0);
     EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
-    EXPECT_EQ(live().asio.pendingWorkaround, 0);
+    EXPECT_EQ(requests.asioWorkaround.load(), 0);
 
     set(NOSAVEPARAM_ASIO_Device, 1);
     refresh();
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_MARIAN_WORKAROUND));
+    set(PARAM_ASIO_MARIAN_WORKAROUND, 3);
+    refresh();
+    EXPECT_EQ(requests.asioWorkaround.load(), 3) << "a driver that needs the workaround is given it";
 
     set(PARAM_ASIO_OpenAllChannels, 1);
     refresh();
-    EXPECT_EQ(live().asio.pendingOpenAll, 1);
+    EXPECT_EQ(requests.asioOpenAllChannels.load(), 1);
     set(PARAM_ASIO_OpenAllChannels, 0);
     refresh();
-    EXPECT_EQ(live().asio.pendingOpenAll, -1) << "switching off is a request of its own";
+    EXPECT_EQ(requests.asioOpenAllChannels.load(), -1) << "switching off is a request of its own";
+
+    set(PARAM_ASIO_BlockSize, 5);
+    refresh();
+    EXPECT_EQ(requests.asioBlockSize.load(), 5);
+    EXPECT_EQ(live().asio.defaultBlockSize, 5) << "and the default of new trees";
 }
 
 TEST_F(IoPageTree, WithoutAControlPanelTheUserIsTold)

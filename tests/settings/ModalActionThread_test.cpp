@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -63,6 +64,17 @@ public:
     }
     void clearGroupSelection0() override { selectionCleared = true; }
     void postWarning(const std::string& text) override { warnings.push_back(text); }
+    bool guiThreadPlacement(CpuPlacement& out) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!placementKnown)
+            return false;
+        out = placement;
+        return true;
+    }
+    // What guiThreadPlacement answers; none until placementKnown.
+    bool placementKnown = false;
+    CpuPlacement placement;
 
 private:
     bool record(const std::string& call)
@@ -75,6 +87,41 @@ private:
 public:
     std::mutex mutex;
 };
+
+// The placement calls made on the modal thread, and that thread's identity.
+class PlacementRecorder : public ThreadPlacementApi {
+public:
+    void setAffinityMask(const ThreadHandle& thread, uint32_t mask) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        masks.push_back(mask);
+        placedTids.push_back(thread.tid);
+        callerPlacedItself = callerPlacedItself && thread.tid == ThreadHandle::current().tid;
+    }
+    void setIdealProcessor(const ThreadHandle&, int32_t) override {}
+    std::vector<uint32_t> taken()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return masks;
+    }
+    std::mutex mutex;
+    std::vector<uint32_t> masks;
+    std::vector<int> placedTids;
+    bool callerPlacedItself = true;
+};
+
+// Waits (generously) until the host has seen `count` operations.
+void waitForCalls(FakeModalHost& host, std::size_t count)
+{
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(host.mutex);
+            if (host.calls.size() >= count)
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 struct Outcome {
     std::vector<std::string> calls;
@@ -208,4 +255,45 @@ TEST(ModalActions, TheThreadRunsQueuedActionsAndStops)
     EXPECT_FALSE(thread.isRunning());
     std::lock_guard<std::mutex> guard(host.mutex);
     EXPECT_EQ(host.calls, std::vector<std::string>{"import /tmp/chosen.rurez"});
+}
+
+// The modal thread is one of the GUI threads: before each action it takes their CPU placement,
+// only when the placement changed, and places itself (not the thread that asked).
+TEST(ModalActions, TheThreadFollowsTheGuiThreadsPlacementBeforeEachAction)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    PlacementRecorder api;
+    ModalActionThread thread(host, chooser, api);
+    ASSERT_TRUE(thread.startThread());
+
+    // No placement to read: the thread runs where it is.
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    waitForCalls(host, 1);
+    EXPECT_TRUE(api.taken().empty());
+
+    {
+        std::lock_guard<std::mutex> guard(host.mutex);
+        host.placementKnown = true;
+        host.placement = CpuPlacement{.core = 0, .mask = 0xFFFFFFFF, .forced = true};
+    }
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    waitForCalls(host, 2);
+    EXPECT_EQ(api.taken(), std::vector<uint32_t>{1u});
+
+    // The same placement again is not applied again; a new one is.
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    waitForCalls(host, 3);
+    EXPECT_EQ(api.taken(), std::vector<uint32_t>{1u});
+    {
+        std::lock_guard<std::mutex> guard(host.mutex);
+        host.placement = CpuPlacement{.core = 1, .mask = 0xFFFFFFFF, .forced = true};
+    }
+    EXPECT_TRUE(thread.request(ModalActionThread::kImportPreset));
+    waitForCalls(host, 4);
+    thread.stop();
+    EXPECT_EQ(api.taken(), (std::vector<uint32_t>{1u, 2u}));
+    EXPECT_TRUE(api.callerPlacedItself) << "the thread that applies the placement is the one placed";
+    for (int tid : api.placedTids)
+        EXPECT_NE(tid, ThreadHandle::current().tid) << "the modal thread is placed, not the one that asked";
 }
