@@ -1,6 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "core/StageGuard.h"
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "engine/instance/DisplayCapture.h"
@@ -86,19 +87,6 @@ void removePresetSaveLeftovers(const std::string& folder)
                 file_removeSaveLeftovers(folder + name.substr(0, presetLength));
             }
         }
-    }
-}
-
-// Runs a stage of the model and reports an exception under the stage's text.
-template <typename F>
-void guardedStage(const char* stage, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        reportThreadStageFault(stage, e.what());
-    } catch (...) {
-        reportThreadStageFault(stage, "unknown exception");
     }
 }
 
@@ -487,7 +475,9 @@ void Model::prepareParSet(int view)
 {
     if (!tree_)
         return;
-    guardedStage("Preparing ParSet for redraw (Model::prepareParSet)", [&] {
+    // A failed stage leaves its report in the message channel marked as an error, so that the
+    // main loop shows it (with the restart advice) instead of the report lying there unseen.
+    run_stage("Preparing ParSet for redraw (Model::prepareParSet)", [&] {
         tree_->beginUpdate();
         tree_->updateUptimeText();
         if (hooks_.prepareRedraw)
@@ -503,7 +493,7 @@ void Model::updateParset()
 {
     if (!tree_)
         return;
-    guardedStage("Parset update by model", [&] {
+    run_stage("Parset update by model", [&] {
         parsetUpdatePending_.store(false);
         if (!tree_->applyPendingChanges()) {
             tree_->refreshAfterValues(false);

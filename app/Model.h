@@ -267,6 +267,8 @@ public:
     bool detailedDisplays() const override;
     // The processor's working rate once the block set-up has set it, else 48 kHz.
     float sampleRate() const override;
+    // The parametric equaliser curves are computed with the model's curve size.
+    int32_t analysisSize() const override { return eqCurveSize_; }
     int64_t nowSeconds() const override;
     SettingsItem* itemById(int32_t id) override { return tree_ ? tree_->itemById(id) : nullptr; }
     void markSlotsChanged(int32_t slot) override;

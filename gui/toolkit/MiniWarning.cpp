@@ -6,7 +6,7 @@
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/WarningItem.h"
-#include "params/WidgetKind.h"
+#include "settings/ItemStates.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ public:
     SettingsItem* item() const override
     {
         SettingsItem* it = boundItem();
-        return it != nullptr && (it->widgetKind() == TYPE_WARNING || it->widgetKind() == TYPE_WARNINGMINI) ? it : nullptr;
+        return is_warning_item(it) ? it : nullptr;
     }
 };
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -817,4 +818,54 @@ TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
     EXPECT_NE(err.find("longer than 260"), std::string::npos);
     model->scheduleTable().setRowFile(2, "/" + std::string(259, 's'));
     EXPECT_EQ(model->scheduleTable().rowFile(2).size(), 260u);
+}
+
+// A failure inside either guarded stage of the model leaves its report in the message channel
+// as a pending error, so that the main loop shows it; the model goes on with its next pass.
+TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
+{
+    struct Case {
+        const char* stage;
+        void (*run)(Model&);
+    } cases[] = {
+        {"Preparing ParSet for redraw (Model::prepareParSet)", [](Model& m) { m.prepareParSet(0); }},
+        {"Parset update by model", [](Model& m) { m.updateParset(); }},
+    };
+    // Outlives the models below: the closing of each one runs its hooks once more.
+    bool fail = true;
+    for (const Case& c : cases) {
+        model.reset();
+        fail = true;
+        ModelHooks hooks;
+        hooks.prepareRedraw = [&fail](int) {
+            if (fail)
+                throw std::runtime_error("view gone");
+        };
+        hooks.refreshGui = [&fail] {
+            if (fail)
+                throw std::runtime_error("view gone");
+        };
+        model = std::make_unique<Model>(hooks, &chooser);
+        ASSERT_TRUE(model->startInstance(instanceSetup()));
+        MessageChannel& channel = MessageChannel::process();
+        MessageSnapshot stale;
+        channel.take(stale);
+
+        testing::internal::CaptureStderr();
+        c.run(*model);
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        MessageSnapshot taken;
+        ASSERT_TRUE(channel.take(taken)) << c.stage;
+        EXPECT_EQ(taken.kind, MessageChannel::KIND_ERROR) << c.stage;
+        EXPECT_TRUE(taken.errorFlag) << c.stage;
+        EXPECT_EQ(taken.text.rfind(std::string(c.stage) + "\n(Exception 0x", 0), 0u) << taken.text;
+        EXPECT_NE(taken.text.find("view gone"), std::string::npos) << taken.text;
+        EXPECT_NE(err.find(c.stage), std::string::npos) << err;
+
+        // The next pass runs normally and leaves nothing pending.
+        fail = false;
+        c.run(*model);
+        EXPECT_FALSE(channel.take(taken)) << c.stage;
+    }
 }
