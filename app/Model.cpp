@@ -1,6 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
@@ -864,9 +865,14 @@ void Model::applyCpuPreset()
         hooks_.applyCpuPreset();
 }
 
-void Model::reportStageFault(const char* stage, const char* what)
+__attribute__((noinline)) void Model::reportStageFault(const char* stage, const char* what)
 {
-    reportThreadStageFault(stage, what);
+    // A stage of the settings tree that an exception ended (a settings file's load) is shown by
+    // the main loop as any other failed stage: the report, then the error mark it acts on.
+    MessageChannel& channel = MessageChannel::process();
+    format_stage_exception(channel, stage, kCppExceptionCode,
+                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), what);
+    channel.markError();
 }
 
 int64_t Model::monotonicNanoseconds()

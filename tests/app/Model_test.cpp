@@ -869,3 +869,21 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
         EXPECT_FALSE(channel.take(taken)) << c.stage;
     }
 }
+
+// The settings tree reports a stage that an exception ended (the load of a settings file) through
+// its host, the model: the main loop finds it pending as any other failed stage.
+TEST_F(ModelTest, AStageOfTheSettingsTreeThatFailedLeavesAPendingError)
+{
+    MessageChannel& channel = MessageChannel::process();
+    MessageSnapshot taken;
+    channel.take(taken);
+    testing::internal::CaptureStderr();
+    static_cast<SettingsTreeHost&>(*model).reportStageFault("LoadKps", "broken");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(channel.take(taken));
+    EXPECT_EQ(taken.kind, MessageChannel::KIND_ERROR);
+    EXPECT_TRUE(taken.errorFlag);
+    EXPECT_EQ(taken.text.rfind("LoadKps\n(Exception 0x", 0), 0u) << taken.text;
+    EXPECT_NE(taken.text.find("broken"), std::string::npos) << taken.text;
+    EXPECT_NE(err.find("LoadKps"), std::string::npos) << err;
+}
