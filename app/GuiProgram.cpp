@@ -91,12 +91,10 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     setup.regions = &host.window()->regions();
     setup.theme = &host.window()->theme();
     setup.model = model;
-    if (model != nullptr && model->tree() != nullptr) {
-        for (SettingsItem* item : model->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                setup.notices.push_back(item);
-        }
+    if (model != nullptr) {
+        // The notices as they registered with the model when they were built.
+        setup.notices = model->smallWarnings();
+        setup.notices.insert(setup.notices.end(), model->notices().begin(), model->notices().end());
     }
     if (!paths.userFolder().empty())
         setup.folders.push_back(paths.userFolder());

@@ -160,6 +160,9 @@ bool Model::startInstance(InstanceSetup setup)
         tree_ = std::make_unique<SettingsTree>(this, this, setup_.pages);
     } catch (const std::exception& e) {
         reportStageFault("Creating the settings tree", e.what());
+        // The notices built before the failure went with the tree.
+        notices_.clear();
+        smallWarnings_.clear();
         catalog_.reset();
         processor_.reset();
         return false;
@@ -240,6 +243,8 @@ void Model::resetState()
         ticks_.clear();
     }
     changePassStarted_.store(false);
+    notices_.clear();
+    smallWarnings_.clear();
     saveBlocked_.store(false);
     startCutShort_.store(false);
     {
@@ -621,6 +626,12 @@ void Model::updateActionScopeOptions(SettingsItem* item)
 void Model::setPopup(int32_t id, bool on)
 {
     SettingsItem::showPopup(*this, id, on);
+}
+
+void Model::registerNotice(SettingsItem* notice, bool smallWarning)
+{
+    if (notice != nullptr)
+        (smallWarning ? smallWarnings_ : notices_).push_back(notice);
 }
 
 void Model::setPolling(bool enabled, const std::string& path, bool includesConfiguration)

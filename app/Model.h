@@ -214,6 +214,12 @@ public:
     void updateActionScopeOptions(SettingsItem* item) override;
     // Switches a popup on or off by identifier.
     void setPopup(int32_t id, bool on) override;
+    // Every notice registers itself as it is built: the small warnings (widget kind 34) on one
+    // list, all other notices on the other, each in the order they were built. The screen builds
+    // its notice widgets from them; the lists empty when the settings tree goes.
+    void registerNotice(SettingsItem* notice, bool smallWarning) override;
+    const std::vector<SettingsItem*>& notices() const { return notices_; }
+    const std::vector<SettingsItem*>& smallWarnings() const { return smallWarnings_; }
 
     // The GUI step of a frame: hands the queued items' changes to their widgets, ticks the live
     // items that are shown, and runs a requested parameter-set update.
@@ -402,6 +408,8 @@ private:
     std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     int32_t pageInView_ = -1;
+    std::vector<SettingsItem*> notices_;
+    std::vector<SettingsItem*> smallWarnings_;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;

@@ -96,7 +96,9 @@ void DropDown::attachSource(std::unique_ptr<DropDownSource> source)
     source_ = std::move(source);
     Widget* list = source_->listWidget();
     scroll_ = std::make_unique<ScrollPanel>(context_, list, false);
-    scroll_->attachToRegion(context_.region(RegionId::dropListBody));
+    // The option sources' region, whatever region the box is in: tight padding and no size hint,
+    // so the panel takes the height the placement leaves it and scrolls the rest.
+    scroll_->attachToRegion(context_.region(RegionId::levelBar));
     panel_.addChild(scroll_.get());
     list->subscribeMessage(EVENT_POINTER_MOVE, &listMove_);
     propagateLayoutChange(this);

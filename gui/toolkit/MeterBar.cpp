@@ -19,7 +19,6 @@ MeterBar::MeterBar(PopupDialog* popup)
     // The menus keep the gaps of the bar's region.
     if (region_ != nullptr)
         ownRegion_.setSpacing(region_->spacing());
-    lastRegionWidth_ = regionWidth();
     inner_->attachToRegion(&ownRegion_);
     inner_->setSizePolicy(4, 0);
     inner_->setPacking(1);
@@ -99,26 +98,10 @@ void MeterBar::propagateLayoutChange()
     Widget::propagateLayoutChange(this);
 }
 
-int32_t MeterBar::regionWidth() const
-{
-    return region_ != nullptr && region_->sizeSet() ? std::max(region_->size().width, 0) : 0;
-}
-
 int32_t MeterBar::laneWidth(int32_t barWidth) const
 {
     const Insets in = regionInsets();
     return barWidth - in.left - in.right;
-}
-
-void MeterBar::onSizeChanged()
-{
-    const int32_t width = regionWidth();
-    if (width == lastRegionWidth_) {
-        ScrollPanel::onSizeChanged();
-        return;
-    }
-    lastRegionWidth_ = width;
-    Widget::propagateLayoutChange(this);
 }
 
 void MeterBar::arrangeChildren()
@@ -132,9 +115,6 @@ void MeterBar::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (proposed != size_) {
-        const Insets in = regionInsets();
-        const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
-        lanes_.setLeastUnit(std::max(lastRegionWidth_, inner / 7));
         laneWidth_ = laneWidth(proposed.width);
         lanes_.update(laneWidth_);
     }

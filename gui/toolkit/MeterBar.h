@@ -11,8 +11,7 @@
 // The bar of meters above a page's content (and the rows of the meter page): its menus side by
 // side in an inner box that scrolls sideways when the menus need more than the bar's width, and
 // lives in a layout region of the bar's own. The controls of all its menus share the bar's width
-// through one unit (the lane layout; never below the bar's least unit: the width of the bar's
-// region, or a seventh of its inner height when that is more). While the screen folds meter
+// through one unit (the lane layout). While the screen folds meter
 // bars, the bar reserves a height R of at most L, four thirds of the width hint of its region:
 // its own region then gives the inner box the least height L - R, so R = 0 shows the bar whole
 // at L and a larger R folds it away, down to what its meters need. Without a reserved height
@@ -42,15 +41,12 @@ public:
     bool spacingChanged() override;
     // The region's width hint changed: L follows it, and so does what R leaves the inner box.
     void propagateLayoutChange() override;
-    // The region's size changed: the least unit follows its width.
-    void onSizeChanged() override;
     // Lays the lanes out for the bar's width before the panel measures its content.
     void arrangeChildren() override;
-    // A new size sets the least unit and lays the lanes out for the new width.
+    // A new size lays the lanes out for the new width.
     void resize(Size proposed, bool defer) override;
 
 private:
-    int32_t regionWidth() const;
     int32_t laneWidth(int32_t barWidth) const;
 
     // The region outlives the inner box that is attached to it.
@@ -58,7 +54,6 @@ private:
     std::unique_ptr<BoxContainer> inner_;
     MeterBarLayout lanes_;
     int32_t reservedHeight_ = -1;
-    int32_t lastRegionWidth_ = 0;
     // The width the lanes were last laid out for (unset before the first resize).
     int32_t laneWidth_ = kUnset;
 };

@@ -6,6 +6,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/Screen.h"
 #include "params/EnumItem.h"
+#include "params/Int64Item.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -15,17 +16,13 @@ namespace {
 // The setting that holds the page shown at start.
 constexpr int32_t kDisplayedPage = 527;
 
-// Makes the page the displayed one (the start page of the next run).
+// Makes the page the displayed one (the start page of the next run), as a choice of the user:
+// an identifier outside the setting's range is refused and changes nothing; a taken one opens
+// the setting's popup and marks the model.
 void storeDisplayedPage(ItemHost* host, SettingsItem* pageItem)
 {
-    SettingsItem* target = host->itemById(kDisplayedPage);
-    if (target == nullptr || target->currentValue() == pageItem->id())
-        return;
-    if (!target->setIntValue(pageItem->id()))
-        return;
-    host->setParsetUpdatePending();
-    host->setSettingsDirty();
-    host->signalAutosave();
+    if (auto* target = dynamic_cast<Int64Item*>(host->itemById(kDisplayedPage)))
+        target->activateChoice(pageItem->id());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/MessageChannel.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
 #include "params/WidgetKind.h"
 #include "settings/GroupSelection.h"
 #include "settings/IniFile.h"
@@ -886,4 +888,36 @@ TEST_F(ModelTest, AStageOfTheSettingsTreeThatFailedLeavesAPendingError)
     EXPECT_EQ(taken.text.rfind("LoadKps\n(Exception 0x", 0), 0u) << taken.text;
     EXPECT_NE(taken.text.find("broken"), std::string::npos) << taken.text;
     EXPECT_NE(err.find("LoadKps"), std::string::npos) << err;
+
+TEST(ModelNotices, EveryNoticeRegistersAsItIsBuiltAndTheListsGoWithTheTree)
+{
+    ScratchFolder dir;
+    ScriptedChooser chooser;
+    // Built in this order: a question, a titled warning, a warning without title (a small one)
+    // and a second question.
+    TreeTestPage page{[](SettingsTree& t, WalkFrame& f) {
+        t.addItem(new QuestionItem(t.model(), t.itemData(), PARAM_WARNING_CLOSE, nullptr, "Close?", "Sure?", 340, 136), f);
+        t.addItem(new WarningItem(t.model(), t.itemData(), PARAM_WARNING_BS412, nullptr, "BS.412", "Over", 300, 100,
+                                  false),
+                  f);
+        t.addItem(new WarningItem(t.model(), t.itemData(), PARAM_WARNING_STRDS, nullptr, nullptr, "No RDS", 0, 0, false),
+                  f);
+        t.addItem(new QuestionItem(t.model(), t.itemData(), PARAM_WARNING_CROSS, nullptr, "Quit?", "Sure?", 340, 136), f);
+    }};
+    Model model(ModelHooks {}, &chooser);
+    InstanceSetup setup;
+    setup.pages.overview = &page;
+    setup.presetsFolder = dir.file(".presets/");
+    setup.settingsFilePath = dir.file("instance.ini");
+    ASSERT_TRUE(model.startInstance(setup));
+    std::vector<int32_t> notices, small;
+    for (SettingsItem* n : model.notices())
+        notices.push_back(n->id());
+    for (SettingsItem* n : model.smallWarnings())
+        small.push_back(n->id());
+    EXPECT_EQ(notices, (std::vector<int32_t> {PARAM_WARNING_CLOSE, PARAM_WARNING_BS412, PARAM_WARNING_CROSS}));
+    EXPECT_EQ(small, (std::vector<int32_t> {PARAM_WARNING_STRDS}));
+    model.closeInstance();
+    EXPECT_TRUE(model.notices().empty());
+    EXPECT_TRUE(model.smallWarnings().empty());
 }

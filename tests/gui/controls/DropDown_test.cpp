@@ -191,6 +191,23 @@ TEST_F(DropDownTest, ListTallerThanTheRoomIsCutToItAndScrolls)
         << "the list does not scroll inside the panel";
 }
 
+TEST_F(DropDownTest, EveryKindOfDropDownKeepsItsListPanelInTheOptionSourceRegion)
+{
+    // The panel around the list takes the option sources' region (tight padding, no size hint),
+    // whatever region the box itself is in.
+    auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
+    std::vector<DropDown*> all {place<EnumDropDown>(item, Point {10, 10})};
+    auto list = std::make_unique<EnumListDropDown>(context_, item, WidgetPlacement {});
+    all.push_back(list.get());
+    auto action = std::make_unique<EnumActionButton>(context_, item, WidgetPlacement {});
+    all.push_back(action.get());
+    for (DropDown* box : all) {
+        ASSERT_NE(box->scrollPanel(), nullptr);
+        EXPECT_EQ(box->scrollPanel()->region(), &regions_.region(RegionId::levelBar));
+        EXPECT_NE(box->region(), box->scrollPanel()->region());
+    }
+}
+
 TEST_F(DropDownTest, BoxScrolledOutOfViewClosesTheList)
 {
     // Visible height of a box against a quarter of its height (rounded): below it the list closes.

@@ -149,8 +149,8 @@ TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
         if ((item->id() == ID_CPU_GUI || item->id() == ID_CPU_ACTUAL) && inBar(widget))
             meters.push_back(widget);
     ASSERT_EQ(meters.size(), 2u);
-    const int32_t unitAtLeast = bar->laneLayout().leastUnit();
-    EXPECT_GT(unitAtLeast, 0) << "the bar sets a least unit from its region and height";
+    const int32_t unitAtLeast = bar->laneLayout().minimumUnit();
+    EXPECT_GT(unitAtLeast, 0) << "the meters ask for a width of their own";
 
     // Wide: the two meters (weight 1 each) share what the bar's width leaves them, equally.
     drawFrame(*screen_, Size {1600, 640});
@@ -160,11 +160,11 @@ TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
     EXPECT_FALSE(bar->barShown(0));
     EXPECT_LE(bar->content()->allocatedSize().width, bar->contentSize().width);
 
-    // Narrower: they shrink with the bar, never below the least unit.
+    // Narrower: they shrink with the bar, never below what keeps each at its minimum.
     drawFrame(*screen_, Size {700, 640});
     const int32_t narrow = meters[0]->fixedSize().width;
     EXPECT_LT(narrow, wide);
-    EXPECT_GE(narrow, bar->laneLayout().leastUnit());
+    EXPECT_GE(narrow, bar->laneLayout().minimumUnit());
     EXPECT_EQ(meters[1]->fixedSize().width, narrow);
 
     // Too narrow for what the menus need: the content keeps its width and scrolls.
@@ -172,4 +172,30 @@ TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
     EXPECT_GT(bar->content()->allocatedSize().width, bar->contentSize().width);
     EXPECT_TRUE(bar->barShown(0)) << "the bar scrolls sideways";
     EXPECT_FALSE(bar->barShown(1)) << "and never up and down";
+}
+
+TEST_F(MeterPageRows, ABarsHeightGivesItsMetersNoWidthBeyondTheirShareOfItsWidth)
+{
+    MeterBar* bar = nullptr;
+    for (Widget* m : rows_[1]->members())
+        if (auto* b = dynamic_cast<MeterBar*>(m))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    std::vector<Widget*> meters;
+    for (const auto& [item, widget] : screen_->itemWidgets())
+        if (item->id() == ID_CPU_GUI || item->id() == ID_CPU_ACTUAL)
+            for (const Widget* w = widget; w != nullptr; w = w->parent())
+                if (w == bar) {
+                    meters.push_back(widget);
+                    break;
+                }
+    ASSERT_EQ(meters.size(), 2u);
+    // Narrow and very tall: what the width leaves the two meters is below what they need, so
+    // each gets the least width that keeps every meter at its minimum, however tall the bar.
+    bar->resize(Size {300, 2000}, false);
+    const MeterBarLayout& lanes = bar->laneLayout();
+    ASSERT_GT(lanes.minimumUnit(), 0);
+    ASSERT_LT(300 - lanes.overhead(), 2 * lanes.minimumUnit()) << "the share of the width is below the minimum";
+    for (Widget* meter : meters)
+        EXPECT_EQ(meter->fixedSize().width, lanes.minimumUnit());
 }

@@ -6,6 +6,7 @@
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "params/EnumItem.h"
+#include "params/Int64Item.h"
 #include "params/ParamIds.h"
 
 namespace {
@@ -160,4 +161,21 @@ TEST_F(PageHistory, ThePageShownDecidesWhichGroupTheResetLoadAndSaveListsOfferFi
     // The start page has no group of its own: the lists lose their first row.
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
     EXPECT_EQ(load->options()[0].text, "All audio settings");
+}
+
+TEST_F(PageHistory, APageTheStartPageSettingRefusesLeavesItWhileTheListsStillFollowThePage)
+{
+    auto* displayed = dynamic_cast<Int64Item*>(model_->itemById(PARAM_DISPLAY_DI_0));
+    auto* load = dynamic_cast<EnumItem*>(model_->itemById(ID_ENUMACTION_LOAD));
+    ASSERT_NE(displayed, nullptr);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(registry_->showPageById(ID_SUBLEVEL_GLOBAL));
+    ASSERT_EQ(displayed->currentValue(), ID_SUBLEVEL_GLOBAL);
+    // The repair page's identifier lies below the setting's range from now on.
+    displayed->setMinimum(ID_SUBLEVEL_TOP1 + 1);
+    ASSERT_LT(ID_SUBLEVEL_TOP1, ID_SUBLEVEL_GLOBAL);
+    ASSERT_TRUE(registry_->showPageById(ID_SUBLEVEL_TOP1));
+    EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_TOP1);
+    EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_GLOBAL) << "a refused identifier is not stored";
+    EXPECT_EQ(load->options()[0].value, ID_SUBLEVEL_TOP1) << "the lists follow the page all the same";
 }
