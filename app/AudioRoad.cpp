@@ -2,6 +2,7 @@
 
 #include "app/EngineOutputSlots.h"
 #include "app/InstanceRunner.h"
+#include "audio_io/DeviceInput.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineInstance.h"
@@ -697,6 +698,18 @@ bool AudioRoad::inputStatusText(int input) const
     EngineInstance* instance = engine_.engineInstance();
     EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
     return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
+}
+
+bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool&)
+{
+    if (input < 0 || input > 1)
+        return false;
+    EngineInstance* instance = engine_.engineInstance();
+    EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
+    SoundCardDevice* device = list != nullptr ? list->record(0).deviceSlot.deviceNow() : nullptr;
+    DeviceInput* capture = device != nullptr ? device->capturePart() : nullptr;
+    // The input slots are engine slots 0 and 1, the slots whose readers the hand-over moves on.
+    return capture != nullptr && capture->ringPosition(instance->instanceNumber, false, input, count, sum);
 }
 
 int32_t AudioRoad::instanceNumber() const

@@ -174,9 +174,12 @@ public:
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved) override;
     void blockDropped() override;
     // The first record of the input's slot shows a status text (its own or its device's error).
-    // The engine keeps no fill of an input's buffer to report: the fill query stays unanswered
-    // (nothing to report).
     bool inputStatusText(int input) const override;
+    // The fill of the input's capture ring as the first record's device has it: count is the
+    // ring's length, sum the frames from the instance's read position to the write position
+    // (what the hand-over has still to take). No device, or a device that does not capture:
+    // unanswered. The processing thread; reads atomics only.
+    bool inputFill(int input, int32_t& count, int32_t& sum, bool& idle) override;
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---

@@ -40,7 +40,7 @@ bool DeviceInput::prepareCapture(int streamChannels, int ringFrames)
 {
     capturing_.store(false, std::memory_order_release);
     streamChannels_ = std::clamp(streamChannels, 0, kDeviceChannels);
-    ringLength_ = ringFrames;
+    ringLength_.store(ringFrames, std::memory_order_release);
     bool ok = true;
     for (int c = 0; c < kDeviceChannels; ++c) {
         const bool wanted = c < streamChannels_ && channelValues[c].committed() > 0;
@@ -52,7 +52,7 @@ bool DeviceInput::prepareCapture(int streamChannels, int ringFrames)
     writePos_.store(0, std::memory_order_release);
     for (int i = 0; i < kEngineInstances; ++i)
         requestResync(i);
-    capturing_.store(ringLength_ > 0, std::memory_order_release);
+    capturing_.store(ringFrames > 0, std::memory_order_release);
     return ok;
 }
 
@@ -80,7 +80,7 @@ void DeviceInput::captureFrames(const float* interleaved, int frames, int stream
     if (!capturing_.load(std::memory_order_acquire))
         return;
     frames = frames > 0 ? frames : 0;
-    const int32_t length = ringLength_;
+    const int32_t length = ringLength_.load(std::memory_order_relaxed);
     const int32_t start = writePos_.load(std::memory_order_relaxed);
     const int channels = std::min(streamChannels, streamChannels_);
     for (int c = 0; c < channels; ++c) {
@@ -112,7 +112,7 @@ void DeviceInput::readChannels(int instance, int ioSlot, int n, const int channe
                                const float gains[2], bool accumulate)
 {
     CaptureReader& entry = reader(instance, ioSlot, 0);
-    const int32_t length = ringLength_;
+    const int32_t length = ringLength_.load(std::memory_order_relaxed);
     int32_t g = entry.takeFor(n);
     g = std::clamp<int32_t>(g, 0, std::min<int32_t>(length, kMaxBlockFrames));
     const int32_t r = entry.readPosition.load(std::memory_order_acquire);
@@ -167,7 +167,7 @@ int DeviceInput::availableFor(int instance, int slot, int record)
     const int32_t r = entry.readPosition.load(std::memory_order_acquire);
     int32_t distance = w - r;
     if (r > w)
-        distance += ringLength_;
+        distance += ringLength_.load(std::memory_order_relaxed);
     int32_t answer = distance;
     if (distance > 0 && entry.resampling && entry.resampler != nullptr)
         answer = entry.resampler->deliverableWith(distance);
@@ -182,12 +182,13 @@ int DeviceInput::availableFor(int instance, int slot, int record)
 
 bool DeviceInput::ringPosition(int instance, bool subtractReserve, int slot, int32_t& length, int32_t& distance)
 {
-    if (!capturing_.load(std::memory_order_acquire) || ringLength_ <= 0) {
+    const int32_t ring = ringLength_.load(std::memory_order_acquire);
+    if (!capturing_.load(std::memory_order_acquire) || ring <= 0) {
         length = 1;
         distance = 1;
         return false;
     }
-    length = ringLength_;
+    length = ring;
     const int32_t r = instanceSynced(instance)
                           ? reader(instance, slot, 0).readPosition.load(std::memory_order_acquire)
                           : -1;

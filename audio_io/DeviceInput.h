@@ -26,7 +26,7 @@ public:
     AudioWakeEvent* wakeEvent = nullptr;
 
     // Frames of every capture ring (0 while no capture is prepared).
-    int32_t ringLength() const { return ringLength_; }
+    int32_t ringLength() const { return ringLength_.load(std::memory_order_acquire); }
     // Where the callback writes the next frame.
     int32_t writePosition() const { return writePos_.load(std::memory_order_acquire); }
     // The capture ring of a channel (null when the channel is not captured).
@@ -88,7 +88,8 @@ public:
 
     // With the capture prepared: the ring length and the frames from the reader of (instance,
     // slot, record 0) to the write position (less the reserve with the flag, not below 0) and
-    // true. Otherwise 1, 1 and false.
+    // true. Otherwise 1, 1 and false. Without the reserve it is also the input's fill query, which
+    // the processing thread asks once per status recording: it reads atomics only and never waits.
     bool ringPosition(int instance, bool subtractReserve, int slot, int32_t& length, int32_t& distance);
 
 protected:
@@ -104,7 +105,9 @@ private:
     void placeReaders(int instance, int32_t position);
 
     AlignedBuffer<float> rings_[kDeviceChannels];
-    int32_t ringLength_ = 0;
+    // Written while the capture is not running; read by the capture callback, the engine's
+    // service thread and the processing thread's fill query.
+    std::atomic<int32_t> ringLength_ {0};
     int streamChannels_ = 0;
     std::atomic<int32_t> writePos_ {0};
     std::atomic<bool> capturing_ {false};

@@ -33,7 +33,8 @@ struct ChainBlockSettings {
     // The PR ETC stage's low-pass is wanted.
     bool prEtcLowpassOn = false;
     bool midSideOutput = false;
-    // Difference listening (also makes the stage limit active for the block).
+    // Hear and Difference are enabled: the difference monitor may keep its copy, and the stage
+    // limit holds for the block.
     bool diffListening = false;
     // The LP ETC second pass: its high-pass in use, the pass on, and where it runs.
     bool highpassActive = false;

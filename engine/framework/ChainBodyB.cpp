@@ -87,9 +87,9 @@ const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
 
 bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)
 {
-    // The stage limit holds in the blocks that listen to the difference signal; the block's own
-    // settings say so, not the shared switch, which another chain thread may be setting for its
-    // own block meanwhile.
+    // The stage limit holds in the blocks for which Hear and Difference are enabled; the block's
+    // own settings say so, not the shared switch, which another chain thread may be setting for
+    // its own block meanwhile.
     return control == nullptr || control->resolveStage(element, settings.diffListening).runs;
 }
 

@@ -28,8 +28,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // user listens to a difference).
     s.overallLowpassWithoutDifference = s.lowpassEnabled;
     s.midSideOutput = false;
-    // Listening to what the low-pass or the high-pass removes.
-    s.diffListening = !settings.bypass && (lowpass.listenLowpassDifference || lowpass.listenHighpassDifference);
+    // "Enable Hear and Difference buttons": while it is on the difference monitor may keep its
+    // copy and the stage limit of the Hear selection holds; off, neither touches the outputs. (What
+    // is listened to is the low-pass record's own request, which the chain reads itself.)
+    s.diffListening = settings.hearDifferenceEnabled;
     // The high-pass runs as the block pass of the FFT low-pass when the user switched it on.
     s.highpassActive = !settings.bypass && lowpass.highpassOn;
     s.fftHighpassOn = s.highpassActive;

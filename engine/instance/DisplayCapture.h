@@ -55,8 +55,8 @@ public:
     // GUI frames per second: the frame ticker's rate.
     std::atomic<float> frameRate{60.0f};
     int32_t dialogAnswers[kDialogAnswers] = {};
-    std::atomic<bool> guiShown{false};
-    std::atomic<bool> inTray{false};
+    // Whether the window is shown or in the tray is the window's own state (WindowModes); the
+    // processing has nothing that depends on it.
     float clientWidth = 1440.0f;
     float clientHeight = 768.0f;
     // -1000: no position stored.

@@ -33,8 +33,9 @@ public:
         return false;
     }
     // The device's fill query of the input's buffer: count and sum describe the fill (fill =
-    // sum x 0.5 / count); idle when the device has nothing to report. True when it answered. An
-    // engine without the query reports nothing. The processing thread; never waits.
+    // sum x 0.5 / count); idle when the device has nothing to report. True when it answered. The
+    // sound-card engine answers from the input device's capture ring (AudioRoad); an engine
+    // without the query reports nothing. The processing thread; never waits.
     virtual bool inputFill(int input, int32_t& count, int32_t& sum, bool& idle)
     {
         (void)input;

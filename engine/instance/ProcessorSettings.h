@@ -65,6 +65,7 @@ struct ProcessorSettings {
     // Requested chain slots of framework B (1..7) and framework A.
     int32_t chainSlotsB = 1;
     int32_t chainSlotsA = 1;
+    // "Enable Hear and Difference buttons": the chain's difference monitor and stage limit.
     bool hearDifferenceEnabled = true;
     // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
     float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

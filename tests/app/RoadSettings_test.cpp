@@ -407,6 +407,34 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
                     float(g.overlapLength) / std::max(1.0f, g.sampleRate));
 }
 
+// The inputs' buffer read-outs: Input's device answers the fill query with its capture ring, so
+// the status history shows a card of the device list (status -1) and the share of the ring that
+// the hand-over has still to take (it keeps taking what arrives: far below half). Input 2 is off
+// and shows nothing.
+TEST_F(RoadWithSettings, TheInputBufferReadOutShowsTheCaptureRingOfTheInputsDevice)
+{
+    play(1.0, 1000.0, 0.5f);
+    EnginePort& engineSide = *instance->audioRoad();
+    int32_t count = 0;
+    int32_t sum = -1;
+    bool idle = false;
+    ASSERT_TRUE(engineSide.inputFill(0, count, sum, idle));
+    EXPECT_GT(count, 0);
+    EXPECT_GE(sum, 0);
+    EXPECT_LT(sum, count);
+    EXPECT_FALSE(engineSide.inputFill(1, count, sum, idle)) << "Input 2 has no device";
+
+    ProcessingState& state = *processor->processingState();
+    const MeterHistory::Entry input = state.histories[BlockDriver::kIoStatusHistory].newest();
+    EXPECT_EQ(input.a, 1.0f);
+    EXPECT_EQ(input.b, -1.0f) << "the input's device answered";
+    EXPECT_GE(input.c, 0.0f);
+    EXPECT_LT(input.c, 0.5f);
+    const MeterHistory::Entry second = state.histories[BlockDriver::kIoStatusHistory + 1].newest();
+    EXPECT_EQ(second.b, 0.0f);
+    EXPECT_EQ(second.c, -1.0f);
+}
+
 // What the running program's audio threads call of the new links (the watchdogs' and the status
 // history's fill query, the per-block step's two hooks) touches no heap.
 TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
@@ -417,10 +445,15 @@ TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
     auto& links = static_cast<ProgramPageLinks&>(instance->pages()->env().links());
     float fill = 0.0f;
     int32_t status = 0;
+    EnginePort& engineSide = *instance->audioRoad();
+    int32_t count = 0;
+    int32_t sum = 0;
+    bool idle = false;
     HeapCallCounter counter;
     for (int i = 0; i < 10; ++i) {
         status = 0;
         slots->bufferFill(4, fill, status);
+        engineSide.inputFill(0, count, sum, idle);
     }
     // The low latency output has no device: the restart request finds nothing to restart.
     slots->requestRestart(1);

@@ -56,9 +56,9 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     EXPECT_EQ(body.slotSettings(1).chainMode, 5);
 }
 
-// The stage limit holds in the blocks that listen to the difference signal, by the block's own
-// settings: another thread's block setting the shared switch changes nothing.
-TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksThatListenToTheDifference)
+// The stage limit holds in the blocks for which Hear and Difference are enabled, by the block's
+// own settings: another thread's block setting the shared switch changes nothing.
+TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)
 {
     ChainStageControl control;
     control.stageLimit = 40;

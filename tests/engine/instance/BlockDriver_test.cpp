@@ -131,6 +131,26 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.setSampleStep(nullptr);
 }
 
+// "Enable Hear and Difference buttons" alone says whether the chain's difference monitor and stage
+// limit work: a difference that the low-pass record asks to hear does not switch them on, and
+// the bypass does not switch them off.
+TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
+{
+    InstanceProcessor p;
+    const struct {
+        bool enabled, listen, bypass;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, true, true}, {false, false, true}};
+    for (const auto& c : cases) {
+        p.settings.hearDifferenceEnabled = c.enabled;
+        p.settings.bypass = c.bypass;
+        p.setupB().lowpassSettings.listenLowpassDifference = c.listen;
+        p.setupB().lowpassSettings.listenHighpassDifference = c.listen;
+        p.commitSettings();
+        p.takeBlockSettings();
+        EXPECT_EQ(snapshotChainSettings(p).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
+    }
+}
+
 // The stage terms of the mode fields come from setup B's lead and pending switches and the bands
 // they are read with; the set-up writes the lead block switch from them every block.
 TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
