@@ -888,6 +888,7 @@ TEST_F(ModelTest, AStageOfTheSettingsTreeThatFailedLeavesAPendingError)
     EXPECT_EQ(taken.text.rfind("LoadKps\n(Exception 0x", 0), 0u) << taken.text;
     EXPECT_NE(taken.text.find("broken"), std::string::npos) << taken.text;
     EXPECT_NE(err.find("LoadKps"), std::string::npos) << err;
+}
 
 TEST(ModelNotices, EveryNoticeRegistersAsItIsBuiltAndTheListsGoWithTheTree)
 {
