@@ -34,7 +34,7 @@ void registerEditors(WidgetMakers& makers)
                                        WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<LatencyReadout>(context, item);
     });
-    // The bars (a style code) show the RDS texts as a link to the FM transmitter page.
+    // The bars (a style code) show the RDS texts as a link to the page of the RDS data.
     makers.set(TYPE_RDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                             WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<RdsDisplay>(context, item, placement.style != 0 ? 1 : 0);
