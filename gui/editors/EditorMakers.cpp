@@ -34,7 +34,7 @@ void registerEditors(WidgetMakers& makers)
                                        WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<LatencyReadout>(context, item);
     });
-    // In the top bar (style code 2) the RDS texts are a link to the FM transmitter page; title
+    // In the top bar (style code 2) the RDS texts are a link to the page of the RDS data; title
     // rows and ordinary places show the three-line read-out.
     makers.set(TYPE_RDS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                             WidgetOptions&) -> std::unique_ptr<Widget> {

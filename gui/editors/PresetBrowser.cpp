@@ -31,7 +31,6 @@ constexpr int32_t kClearGlyph = 0xF2ED;
 constexpr int32_t kIconFace = 14;
 constexpr int32_t kCompactTabFace = 20;
 constexpr const char* kNoResults = "No results";
-constexpr const char* kNoBuiltIn = "No built-in presets";
 constexpr const char* kVuruHint = "To use the Built-In Microphone Processor, use your second input for the VURU";
 constexpr const char* kClearHint = "Clear recently loaded";
 // Rows per line of the grid while no search text narrows the list, and while one does.
@@ -314,16 +313,12 @@ void PresetBrowser::updateRows()
     // line that holds thousands of hidden ones would measure that whole line again.
     grid_.arrange({});
     bool anyShown = false;
-    bool anyBuiltIn = false;
     for (auto& row : rows_) {
         row->applyVisibilityRule();
         anyShown = anyShown || !row->hideRequested();
-        anyBuiltIn = anyBuiltIn || (row->facts().builtIn && row->facts().present);
     }
     const std::vector<PresetRow*> order = sortedRows();
     grid_.arrange(std::vector<Widget*>(order.begin(), order.end()));
-    // With "Show built-in" and no built-in preset at all, the list says why it is empty.
-    noResults_.setText(filterMode() == kShowBuiltIn && !anyBuiltIn ? kNoBuiltIn : kNoResults);
     switch_.setCurrent(anyShown ? static_cast<Widget*>(&grid_) : static_cast<Widget*>(&noResults_));
 }
 

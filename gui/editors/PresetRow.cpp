@@ -11,8 +11,10 @@
 
 namespace {
 
-// Looks (screen numbering): a row, its texts.
-constexpr int kRowStyle = GuiContext::kClickableStyle;
+// Looks (screen numbering): a row, its texts. The row look fills the active preset's row in the
+// accent colour and every other row (state bit 16) in a faint ink of the panel, each lighter or
+// darker while hovered, so the list shows which preset is loaded.
+constexpr int kRowStyle = 132;
 constexpr int kTextStyle = GuiContext::kPanelTextStyle;
 
 } // namespace

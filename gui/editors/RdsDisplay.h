@@ -13,13 +13,15 @@ class SettingsItem;
 
 // The RDS read-out of a TYPE_RDS item: as a three-line display (a header in the seven-segment
 // face above a column with the body and the footer), or as a one-line link that shows the header
-// only and opens the FM transmitter page on a press. It takes new texts only while the item is in
+// only and opens the page of the RDS data on a press. It takes new texts only while the item is in
 // display mode 2; a missing text shows " ", a missing body "[no text]" in the inactive look.
 // GUI thread only.
 class RdsDisplay : public BoxContainer {
 public:
-    // The page the link opens.
-    static constexpr const char* kLinkedPage = "/ioconfig/fm_transmitter";
+    // The page the link opens: the Rurez page of the built-in screen description, which holds
+    // the RDS encoder's address and both RDS data sets (the description has no FM transmitter
+    // page of its own).
+    static constexpr const char* kLinkedPage = "/rurez";
 
     // linkMode 0: the three-line display; other: the one-line link.
     RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode);
@@ -38,7 +40,7 @@ public:
     // Only the hide flags count: the widget never collapses for drawing nothing.
     bool isInvisible() override { return forcedHidden_ || hiddenApplied_; }
 
-    // The link: opens the FM transmitter page.
+    // The link: opens the page of the RDS data.
     bool onPress(HostWindow* window);
     bool onMove(HostWindow* window) { return applyCursor(window); }
 

@@ -137,7 +137,7 @@ TEST_F(PresetBrowserTest, TabsFiltersAndSearchDecideTheShownRows)
     EXPECT_EQ(browser.noResultsLabel().text(), "No results");
 }
 
-TEST_F(PresetBrowserTest, BuiltInFilterSaysWhenTheProgramHasNoBuiltInPresets)
+TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
 {
     TearDown();
     withBuiltIn_ = false;
@@ -150,7 +150,7 @@ TEST_F(PresetBrowserTest, BuiltInFilterSaysWhenTheProgramHasNoBuiltInPresets)
     browser.selectTab(1);
     browser.filterChoice().choose(PresetBrowser::kShowBuiltIn);
     EXPECT_TRUE(browser.showsNoResults());
-    EXPECT_EQ(browser.noResultsLabel().text(), "No built-in presets");
+    EXPECT_EQ(browser.noResultsLabel().text(), "No results") << "a filter that hides every row says no more";
     browser.filterChoice().choose(PresetBrowser::kShowEverything);
     EXPECT_EQ(shownSet(browser), std::set<std::string> {"Morning Show"});
 }
@@ -248,6 +248,17 @@ TEST_F(PresetBrowserTest, ActivePresetOfTheCurrentTabAloneLacksTheInactiveLook)
     browser.selectTab(4);
     for (const auto& row : browser.rows())
         EXPECT_EQ(row->hasState(16), row->record() != evening) << row->facts().name;
+    // The look shows it: the active row's fill is its own, the others share one.
+    const PresetRow* active = rowNamed(browser, "Evening");
+    const PresetRow* other = rowNamed(browser, "Morning Show");
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(active->fillColour(), other->fillColour());
+    for (const auto& row : browser.rows()) {
+        if (row.get() != active) {
+            EXPECT_EQ(row->fillColour(), other->fillColour()) << row->facts().name;
+        }
+    }
     // On the repair tab its own item names the active preset.
     browser.selectTab(3);
     for (const auto& row : browser.rows())

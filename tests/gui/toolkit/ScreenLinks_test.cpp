@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
 
+#include "gui/editors/RdsDisplay.h"
 #include "gui/host/BuiltInFonts.h"
 #include "gui/host/FontFace.h"
 #include "gui/toolkit/IconWidget.h"
@@ -60,6 +61,8 @@ TEST_F(ScreenLinks, EveryPageAddressOfTheBuiltInScreenIsARegisteredPage)
     for (const auto& row : screen->statusPanel()->rows())
         check(row->url(), "status row");
     EXPECT_GE(screen->statusPanel()->rows().size(), 3u);
+    // The top bar's RDS link (shown when the settings hold the RDS read-out).
+    check(RdsDisplay::kLinkedPage, "RDS link");
     // Menus that lead to a page, on every page.
     for (Page* page : registry.pages())
         forEachWidget(page, [&](const Widget* w) {
