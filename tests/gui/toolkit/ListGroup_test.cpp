@@ -30,6 +30,13 @@ protected:
         return nullptr;
     }
 
+    // The screen goes before the settings tree its widgets are bound to.
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+
     std::unique_ptr<Screen> screen_;
 };
 
