@@ -1,5 +1,5 @@
 // The option lists whose rows follow a rule: number ranges, frequency rasters, channel lists,
-// and lists that repeat part of another list. Each is built on its first use and kept.
+// and lists that repeat part of another list; and the build of every global list at start-up.
 
 #include "tables/OptionLists.h"
 
@@ -162,3 +162,14 @@ ZR_RULE_LIST(asioOutputChannelOptions, asioChannels("Output", false))
 ZR_RULE_LIST(asioOutputChannelOrNoneOptions, asioChannels("Output", true))
 
 ZR_RULE_LIST(outputSignalOptions, trailingRows(hostOutputSignalOptions(), 5))
+
+namespace {
+
+// Every global list is built here, during static initialisation and in the fixed order of
+// allOptionLists(), so that all of them stand before the program's own start-up code and any
+// second thread, and are released at exit in the reverse order. A list that cannot be built
+// ends the process before it starts. The build sits here because the program links this file
+// for the lists of it that the pages present; nothing in the program names the registry's file.
+[[maybe_unused]] const bool kEveryListBuilt = !allOptionLists().empty();
+
+} // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
 // The global option lists: the fixed choices of the enumerated settings.
-// Each list is reached by its name; it is built on its first use (allOptionLists() builds every
-// list in the fixed order), never changes afterwards and is readable from any thread without a
-// lock. The views point at storage that lives until the process ends.
+// Each list is reached by its name. Static initialisation builds every list, in the fixed order
+// of allOptionLists(), before the program's own start-up code runs; a list never changes
+// afterwards and is readable from any thread without a lock. The views point at storage that
+// lives until the process ends, which releases the lists in the reverse order.
 
 #include "params/OptionEntry.h"
 
@@ -140,7 +141,8 @@ struct NamedOptionList {
     OptionList (*list)();
 };
 
-// Every global list in the fixed build order; the first call builds them all in that order.
+// Every global list in the fixed build order; the first call (during static initialisation)
+// builds them all in that order.
 std::span<const NamedOptionList> allOptionLists();
 
 // The global list of that name, or null when no list is called so.

@@ -1,9 +1,12 @@
 #include "tables/OptionLists.h"
 
+#include "tests/support/HeapCallCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -168,6 +171,21 @@ TEST(OptionLists, EveryListHasItsSizeEndsAndRows)
         expectRow(list[list.size() - 1], c.last, "last row");
         EXPECT_EQ(checksumOf(list), c.checksum);
     }
+}
+
+// The lists stand before the program's own code runs: in a fresh process the first look-up of
+// every list builds nothing, as static initialisation built them all.
+TEST(OptionListsDeathTest, EveryListIsBuiltBeforeTheProgramStarts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HeapCallCounter counter;
+            for (const NamedOptionList& named : allOptionLists())
+                (void)named.list();
+            std::_Exit(counter.calls().total() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OptionLists, TotalsOverAllLists)
