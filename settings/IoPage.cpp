@@ -355,6 +355,15 @@ bool normalOutputOnAsio(PageContext& c)
     return normalOutputActive(c) && c.value(NOSAVEPARAM_NORMALOUTPUT_Device) == kAsioCode;
 }
 
+// The heading of a connection's ASIO channel overrides is enabled, and so shown, exactly while
+// they are: a heading over no channels would name a choice the page does not offer.
+PageRow asioChannelHeading(int32_t id, const char* caption, EnabledRule onAsio)
+{
+    PageRow row = heading(id, caption, 0, kVisibleFollowsEnabled);
+    row.enabled = onAsio;
+    return row;
+}
+
 // A safety-buffer override pair: the switch is enabled while a device in use runs on its host
 // API, the factor while the switch is on.
 template <int Api>
@@ -473,17 +482,17 @@ std::vector<PageRow> IoPage::makeRows()
          .press = [](PageEnvironment& env) { env.links().resetAsioGlitchCounters(); }, .level = 4, .mask = 0x20,
          .enabled = asioInUse},
         // ASIO channel overrides of input 1, input 2 and the HD output.
-        heading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", 0, kVisibleFollowsEnabled),
+        asioChannelHeading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", input1OnAsio),
         asioChannel(PARAM_AsioInput1_1, "ScInAs1", false, asioInputChannelOptions, Section::SoundcardInput,
                     PAGE_LIVE(io.asioChannels[0]), input1OnAsio),
         asioChannel(PARAM_AsioInput1_2, "ScInAs2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput,
                     PAGE_LIVE(io.asioChannels[1]), input1OnAsio),
-        heading(ID_OPEN_SCA_ASIO, "Input #2", 0, kVisibleFollowsEnabled),
+        asioChannelHeading(ID_OPEN_SCA_ASIO, "Input #2", input2OnAsio),
         asioChannel(PARAM_AsioInput2_1, "ScI2As1", false, asioInputChannelOptions, Section::SoundcardInput2,
                     PAGE_LIVE(io.asioChannels[2]), input2OnAsio),
         asioChannel(PARAM_AsioInput2_2, "ScI2As2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput2,
                     PAGE_LIVE(io.asioChannels[3]), input2OnAsio),
-        heading(ID_OPEN_NORMALSOUNDCARD_ASIO, "HD Output", 0, kVisibleFollowsEnabled),
+        asioChannelHeading(ID_OPEN_NORMALSOUNDCARD_ASIO, "HD Output", normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut1, "ScNoAs1", false, asioOutputChannelOptions, Section::NormalOutput,
                     PAGE_LIVE(io.asioChannels[4]), normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut2, "ScNoAs2", true, asioOutputChannelOrNoneOptions, Section::NormalOutput,

@@ -171,7 +171,6 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
     try {
         placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
         markSlotsChanged(-1);
-        host_->buildOptionLists(*this);
         if (pages_.prepare)
             pages_.prepare(*this);
 

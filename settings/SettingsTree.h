@@ -116,8 +116,6 @@ public:
     virtual void commitSettings() {}
     // Applies the CPU preset to the thread placements.
     virtual void applyCpuPreset() {}
-    // Builds the option lists of the CPU presets, processors and sound cards (construction).
-    virtual void buildOptionLists(SettingsTree& tree) { (void)tree; }
     // The folder of the program, where language files are looked for.
     virtual std::string programFolder() { return {}; }
     // The built-in language texts.

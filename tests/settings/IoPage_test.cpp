@@ -245,6 +245,39 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     EXPECT_EQ(live().asio.defaultBlockSize, 5) << "and the default of new trees";
 }
 
+// Each connection's ASIO channel overrides sit under a heading of their own, and the heading
+// comes and goes with them: no heading stands over nothing while the connection is on a sound card.
+TEST_F(IoPageTree, AnAsioChannelHeadingShowsOnlyWithItsChannels)
+{
+    const struct {
+        int32_t heading, left, right, device, on;
+    } connections[] = {
+        {ID_OPEN_INPUTSOUNDCARD_ASIO, PARAM_AsioInput1_1, PARAM_AsioInput1_2, NOSAVEPARAM_INPUT1_Device, 0},
+        {ID_OPEN_SCA_ASIO, PARAM_AsioInput2_1, PARAM_AsioInput2_2, NOSAVEPARAM_INPUT2_Device, PARAM_INPUT2_Enabled},
+        {ID_OPEN_NORMALSOUNDCARD_ASIO, PARAM_AsioNormOut1, PARAM_AsioNormOut2, NOSAVEPARAM_NORMALOUTPUT_Device,
+         PARAM_NORMALOUTPUT_Enabled},
+    };
+    for (const auto& c : connections) {
+        build();
+        if (c.on != 0)
+            set(c.on, 1);
+        set(c.device, 0);
+        refresh();
+        refresh();
+        for (int32_t id : {c.heading, c.left, c.right}) {
+            EXPECT_FALSE(enabled(id)) << id << ": the connection is on a sound card";
+            EXPECT_FALSE(visible(id)) << id;
+        }
+        set(c.device, kAsio);
+        refresh();
+        refresh();
+        for (int32_t id : {c.heading, c.left, c.right}) {
+            EXPECT_TRUE(enabled(id)) << id << ": the connection is on ASIO";
+            EXPECT_TRUE(visible(id)) << id;
+        }
+    }
+}
+
 TEST_F(IoPageTree, WithoutAControlPanelTheUserIsTold)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
