@@ -238,13 +238,26 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         InstanceProcessor* processor = instance_.processor();
         if (processor == nullptr || !instance_.runner().audioSeen())
             return false;
-        const float rate = processor->displayCapture().frameRate.load(std::memory_order_relaxed);
+        // The meters count their hold down by the rate the settings commit gave the tray (the
+        // display refresh speed).
+        const float rate = processor->crossThreadSettings().meterRate;
         // The meters' own delay: the tray shows what the window's meters would show.
         Model* model = instance_.model();
         const float delay = model != nullptr ? model->viewValue(0) : 0.0f;
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The copy to the screen follows the processor's committed copies of its settings.
+    setup.paintPolicy = [this](PaintPolicy& policy) {
+        InstanceProcessor* processor = instance_.processor();
+        if (processor == nullptr)
+            return false;
+        const CrossThreadSettings committed = processor->crossThreadSettings();
+        policy.avoidTearing = processor->avoidScreenTearing.load(std::memory_order_relaxed);
+        policy.safeDrawing = committed.pacedDraw;
+        policy.drawingSpeed = committed.drawSliceRate;
+        return true;
+    };
     // The placement the settings commit made for the GUI threads, read as the scheduler thread's
     // step reads it.
     setup.guiPlacement = [this](CpuPlacement& placement) {

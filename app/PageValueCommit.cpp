@@ -111,6 +111,9 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& processor, int3
     p.screenUpdateAuto = cpu.automaticRefresh;
     p.chainSlotsB = std::clamp(cpu.threadCount, 0, 7);
     p.allowMulticore = cpu.subthreadPerChannel;
+    // The window's copy to the screen reads it from the processor, beside the display values the
+    // commit hands it (crossThreadSettings).
+    processor.avoidScreenTearing.store(cpu.unlimitedDraw, std::memory_order_relaxed);
     for (int i = 0; i < TargetSlots::kEntries; ++i)
         processor.placementSettings.entries[i] = cpu.records[static_cast<std::size_t>(i)];
 }

@@ -7,17 +7,14 @@
 #include <atomic>
 #include <cstdint>
 
-// Whether framework A, the low-latency path, is built with every processing instance. It is: the
-// instance starts and stops it with itself, although in this system only the engine's pre-roll
-// feeds it.
-inline constexpr bool lowLatencyAvailable = true;
-
 // Framework A: three chain slots and rings of 3,072 frames, for blocks of 128 or 256 frames (times
 // the rate divisor at input rates above 64 kHz). It follows every rule of framework B with its own
 // sizes; its slots are prepared when its feed first asks for them (FrameworkAFeed, off the audio
 // path) or on the slot set-up thread. Its collect step overlap-adds each block into ring 3 and
 // hands the newest frames of ring 3 to I/O connection 1, the "Low latency output", while that
-// connection is enabled (LowLatencyOutput).
+// connection is enabled (LowLatencyOutput). A processing instance builds it only while the
+// process-wide frameworkAEnabled is set (InstanceProcessor.h); the switch is off, so only code
+// that builds it on purpose has one.
 //
 // Threads: as Framework. After the last fed block is collected its chain threads wait for work and
 // its collect thread for the next block, without a time-out and without spinning, until stop().

@@ -11,9 +11,11 @@ struct CrossThreadSettings {
     bool auxLevelEnabled = true;
     // Rate the tray passes to its meter read-outs (the screen update setting).
     float meterRate = 1.0f;
-    // The draw thread copies the window in slices sized from drawSliceRate (x 1000 pixels, divided
-    // by the buffer width, at least one row) and, with waitForProcessing, waits on the processing
-    // between slices.
+    // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
+    // thousand pixels (divided by the buffer width, at least one row), a pause before each run
+    // (GuiProgram hands them to the window). waitForProcessing ("Lock to ASIO") would make the
+    // pause a wait on the audio; there is no ASIO here and the switch is not offered, so the
+    // window keeps its 1 ms pause and only the committed value is held.
     bool pacedDraw = false;
     bool waitForProcessing = false;
     int32_t drawSliceRate = 8;

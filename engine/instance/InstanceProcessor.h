@@ -442,7 +442,11 @@ public:
     float planMinimumRate = -1.0f;
     bool planReduce = false;
     int32_t modelStartValue = 0;
+    // "Avoid screen tearing": while set the window copies each frame's damaged rows in one run
+    // at full width (the page commit writes it, the window reads it through GuiProgram).
     std::atomic<bool> avoidScreenTearing{true};
+    // Would mark a paced wait of the window's copy that timed out; the window makes no such wait
+    // (CrossThreadSettings::waitForProcessing), so it stays false.
     std::atomic<bool> drawWaitTimedOut{false};
     // The instance's data, upload and TLS folders (at most 255 characters each).
     std::string dataPath;

@@ -59,6 +59,7 @@ bool GuiHost::start(std::string& reason)
     hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
     hooks.restoreFromTray = [this] { onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
+    hooks.paintPolicy = setup_.paintPolicy;
     window_->setHooks(std::move(hooks));
     statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion,
                                                    "The processing runs. Messages of the program appear here.");

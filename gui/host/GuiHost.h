@@ -2,6 +2,7 @@
 
 #include "gui/host/FrameTicker.h"
 #include "gui/host/GuiSettings.h"
+#include "gui/host/PaintRuns.h"
 #include "gui/host/TrayIcon.h"
 #include "platform/ThreadPlacement.h"
 
@@ -44,6 +45,9 @@ struct GuiHostSetup {
     // cannot be read now (the next frame asks again). The window's timer thread follows it. May
     // be empty (the timer thread runs wherever the system puts it).
     std::function<bool(CpuPlacement& placement)> guiPlacement;
+    // How the window copies its frames to the screen, as the instance's settings commit made it;
+    // false while there is nothing to read (the window then copies whole frames). May be empty.
+    std::function<bool(PaintPolicy& policy)> paintPolicy;
     // The settings asked the theme (their colour rule) or the layout regions (their font and
     // size rule) to follow them since the last call; true once per request. Asked every frame,
     // after frameChanges. May be empty (both follow the settings only when the window opens).

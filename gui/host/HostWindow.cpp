@@ -410,16 +410,8 @@ void HostWindow::saveWindowState()
 PaintPolicy HostWindow::paintPolicy() const
 {
     PaintPolicy p;
-    if (settings_ == nullptr)
-        return p;
-    int64_t v = 0;
-    if (settings_->readInt(kAvoidTearing, v))
-        p.avoidTearing = v != 0;
-    if (settings_->readInt(kSafeDrawing, v))
-        p.safeDrawing = v != 0;
-    GuiSettings::FloatSetting speed;
-    if (settings_->readFloat(kDrawingSpeed, speed))
-        p.drawingSpeed = static_cast<int32_t>(std::lround(speed.current));
+    if (hooks_.paintPolicy && !hooks_.paintPolicy(p))
+        p = PaintPolicy{};
     return p;
 }
 

@@ -41,6 +41,10 @@ struct HostWindowHooks {
     std::function<void()> restoreFromTray;
     // Work of the frame before layout (parameter changes to the widgets).
     std::function<void()> processParameterChanges;
+    // How the copy to the screen goes, as the instance's last settings commit left it ("Avoid
+    // screen tearing", safe drawing and its drawing speed); false leaves the defaults (whole
+    // frames), as does an empty hook.
+    std::function<bool(PaintPolicy& policy)> paintPolicy;
 };
 
 // The program's window and everything it owns for the GUI: the back buffer (ImageSurface) with
@@ -59,7 +63,6 @@ public:
     static constexpr int32_t kPosX = 265, kPosY = 266, kWidth = 267, kHeight = 268, kMaximised = 269;
     static constexpr int32_t kFullscreen = 2592, kFullHeight = 3707, kDpiSetting = 5216;
     static constexpr int32_t kClientWidth = 8467, kClientHeight = 8468;
-    static constexpr int32_t kAvoidTearing = 8001, kSafeDrawing = 6723, kDrawingSpeed = 6725;
     // "Minimize to system tray": a minimise goes to the tray only while it is on.
     static constexpr int32_t kMinimiseToTray = 8401;
 

@@ -54,3 +54,28 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
         EXPECT_EQ(engine.measureSmoothing, s.values.runningSpeed);
     }
 }
+
+// The window's copy to the screen and the tray's meters read the processor's committed copies,
+// not the items: "Avoid screen tearing", the safe drawing switch with its drawing speed (rounded
+// to a whole number) and the display refresh speed that the tray's meters count their hold by.
+TEST(PageValueCommit, TheDrawingValuesReachTheProcessorsCommittedCopies)
+{
+    InstanceProcessor processor;
+    ASSERT_TRUE(processor.avoidScreenTearing.load()) << "whole frames before any settings are applied";
+    PageLiveValues v;
+    v.cpu.unlimitedDraw = false;
+    v.cpu.screenRefresh = 0.5f;
+    v.display.safeDrawing = true;
+    v.display.drawingSpeed = 7.5f;
+    commitPageValues(v, processor);
+
+    EXPECT_FALSE(processor.avoidScreenTearing.load());
+    const CrossThreadSettings committed = processor.crossThreadSettings();
+    EXPECT_TRUE(committed.pacedDraw);
+    EXPECT_EQ(committed.drawSliceRate, 8);
+    EXPECT_EQ(committed.meterRate, 0.5f);
+
+    v.cpu.unlimitedDraw = true;
+    commitPageValues(v, processor);
+    EXPECT_TRUE(processor.avoidScreenTearing.load());
+}

@@ -513,9 +513,4 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
     }
 }
 
-TEST(FrameworkA, IsBuiltWithEveryInstance)
-{
-    EXPECT_TRUE(lowLatencyAvailable);
-}
-
 } // namespace
