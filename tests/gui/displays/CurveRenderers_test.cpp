@@ -6,7 +6,7 @@
 #include "gui/displays/CurveAxis.h"
 #include "gui/displays/MultibandCurveRenderer.h"
 #include "gui/displays/PeqCurveRenderer.h"
-#include "gui/editors/EqResponseSource.h"
+#include "gui/editors/EqCurveSource.h"
 #include "gui/host/PixelOps.h"
 #include "params/MultibandCurveItem.h"
 #include "params/PeqCurveItem.h"
@@ -182,7 +182,7 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     curve.ownBands.gainDb[1] = -6.0f;
     curve.ownBands.frequencyHz[1] = 3000.0f;
     curve.ownBands.q[1] = 2.0f;
-    EqResponseSource source(&curve);
+    EqCurveSource source(&curve);
     auto item = peqItem(PeqCurveItem::Scale {.setCount = 16, .range = 12}, &source);
     for (int i = 0; i < 16; ++i)
         item->setPoint(i, 8.0f * std::sin(0.5f * static_cast<float>(i)), false, false);

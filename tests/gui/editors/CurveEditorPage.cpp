@@ -8,7 +8,7 @@
 #include "gui/controls/ControlMakers.h"
 #include "gui/displays/DisplayMakers.h"
 #include "gui/editors/EditorMakers.h"
-#include "gui/editors/EqResponseSource.h"
+#include "gui/editors/EqCurveSource.h"
 #include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/PageRegistry.h"
@@ -76,7 +76,7 @@ int main()
     curve.ownBands.frequencyHz[0] = 200.0f;
     curve.ownBands.gainDb[1] = -4.0f;
     curve.ownBands.frequencyHz[1] = 4000.0f;
-    EqResponseSource source(&curve);
+    EqCurveSource source(&curve);
     PeqCurveItem item(&host, data.get(), kCurveId, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Curve|"),
                       PeqCurveItem::Scale {.setCount = 64, .range = 12}, &source);
     for (SettingsItem* i : {static_cast<SettingsItem*>(&page), static_cast<SettingsItem*>(&menu),
