@@ -23,8 +23,8 @@ class FrameworkB;
 //   I  streaming feed: ring 2's final frames, with the deferred meter, into the delay bank;
 //   J  (after the framework gave the slot's lock back and released the collect mutex) publishes
 //      the delay buffers, the display delays and every buffer's read index.
-// Steps C to K run only when the FM rings were gathered. The scratch is the framework's planar
-// delivery block (channel c at float c x 25,088).
+// Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
+// planar delivery block (channel c at float c x 25,088).
 //
 // Threads: the collect thread, or inline the submitting thread; one sub-block at a time. No
 // allocation, no lock, no wait beyond the I/O hub's own engine mutex in its deliveries.

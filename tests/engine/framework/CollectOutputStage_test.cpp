@@ -703,7 +703,11 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
     }
 }
 
-TEST(CollectOutputStage, TiltStageFiltersOnlyTheFirstChannelOfTheFmFeed)
+// The card that plays the FM output tilts both of its channels: each channel of the FM feed is
+// corrected, with its own filter state. The rig feeds the second channel the negated first one,
+// and the filter treats a negated input as it treats the input itself, so the two corrected
+// channels stay each other's negation sample for sample.
+TEST(CollectOutputStage, TiltStageFiltersEveryChannelOfTheFmFeedWithItsOwnState)
 {
     StageRig s;
     DelayBank bank;
@@ -717,11 +721,13 @@ TEST(CollectOutputStage, TiltStageFiltersOnlyTheFirstChannelOfTheFmFeed)
     const std::vector<float> left = s.recorder.stream(0, 0);
     const std::vector<float> right = s.recorder.stream(0, 1);
     ASSERT_EQ(left.size(), right.size());
-    bool leftChanged = false;
+    ASSERT_FALSE(left.empty());
+    bool filtered = false;
+    for (float v : left)
+        filtered = filtered || (v != 0.0f && v != std::trunc(v));
+    EXPECT_TRUE(filtered) << "the first channel is no longer the fed ramp of whole numbers";
     for (std::size_t i = 0; i < left.size(); ++i)
-        leftChanged = leftChanged || left[i] != -right[i];
-    EXPECT_TRUE(leftChanged) << "the first channel is filtered";
-    expectRampFrom(right, -1.0f, "the second channel passes untouched");
+        ASSERT_EQ(right[i], -left[i]) << "the second channel is corrected as the first @" << i;
 }
 
 TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileOff)
