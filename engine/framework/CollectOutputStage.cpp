@@ -324,10 +324,10 @@ void CollectOutputStage::applyOutputTilt()
     float* after = before + kPlane;
     for (int32_t k = 0; k < due; ++k)
         before[k] = s * x0[k];
-    // Only the first channel of the FM feed is tilted; the second passes as it is. The block form
-    // guards the filter's single-precision path too: a value it must not take is reported and
-    // silenced in every mode.
-    f.processBlock(x0, nullptr, due);
+    // Every channel of the FM feed is corrected, each with its own states; only the first goes to
+    // the two displays. The block form guards the filter's single-precision path too: a value it
+    // must not take is reported and silenced in every mode.
+    f.processBlock(x0, sb.subChannels >= 2 ? scratch(1) : nullptr, due);
     for (int32_t k = 0; k < due; ++k)
         after[k] = s * x0[k];
     if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {

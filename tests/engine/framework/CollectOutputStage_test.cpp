@@ -751,7 +751,9 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
     }
 }
 
-TEST(CollectOutputStage, TiltStageFiltersOnlyTheFirstChannelOfTheFmFeed)
+// The second channel is corrected too, with its own states: fed the first channel's input
+// negated, it comes out as the first channel's output negated, sample for sample.
+TEST(CollectOutputStage, TiltStageFiltersEachChannelOfTheFmFeedWithItsOwnStates)
 {
     StageRig s;
     DelayBank bank;
@@ -765,11 +767,14 @@ TEST(CollectOutputStage, TiltStageFiltersOnlyTheFirstChannelOfTheFmFeed)
     const std::vector<float> left = s.recorder.stream(0, 0);
     const std::vector<float> right = s.recorder.stream(0, 1);
     ASSERT_EQ(left.size(), right.size());
-    bool leftChanged = false;
+    ASSERT_FALSE(left.empty());
     for (std::size_t i = 0; i < left.size(); ++i)
-        leftChanged = leftChanged || left[i] != -right[i];
-    EXPECT_TRUE(leftChanged) << "the first channel is filtered";
-    expectRampFrom(right, -1.0f, "the second channel passes untouched");
+        ASSERT_EQ(right[i], -left[i]) << i;
+    std::size_t first = 0;
+    while (first < left.size() && left[first] == 0.0f)
+        ++first;
+    ASSERT_LT(first + 1, left.size());
+    EXPECT_NE(left[first + 1] - left[first], 1.0f) << "the filter changed the ramp";
 }
 
 TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileOff)
