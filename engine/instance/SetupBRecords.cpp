@@ -289,20 +289,26 @@ void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags,
     singleBandLayout = singleBand;
     highThreeBandLayout = false;
     created = true;
+    // An object that cannot be had leaves its entry null (after the allocation message) and the
+    // set-up goes on with the next: nothing processes audio through these objects, and every
+    // reader of an entry (the records, the resets, the per-block mode flags) skips a null one.
     for (int j = 0; j < kBands; ++j) {
-        bands[j] = newAlignedOrThrow<NineBandBand>();
-        bands[j]->initPart10();
+        bands[j] = new_aligned<NineBandBand>();
+        if (bands[j] != nullptr)
+            bands[j]->initPart10();
     }
     if ((flags & 1) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            kindParams[j] = newAlignedOrThrow<KindParamBlock>();
-            kindParams[j]->initPart03(nineBandLayout ? -1 : 2, bands[j]);
+            kindParams[j] = new_aligned<KindParamBlock>();
+            if (kindParams[j] != nullptr)
+                kindParams[j]->initPart03(nineBandLayout ? -1 : 2, bands[j]);
         }
     }
     if ((flags & 2) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            sourced[j] = newAlignedOrThrow<SourcedBlock>();
-            sourced[j]->initPart02(bands[j], alternativeLayout, singleBandLayout);
+            sourced[j] = new_aligned<SourcedBlock>();
+            if (sourced[j] != nullptr)
+                sourced[j]->initPart02(bands[j], alternativeLayout, singleBandLayout);
         }
     }
     initPart10();

@@ -272,9 +272,9 @@ struct NineBandBlock {
     ~NineBandBlock();
 
     // Stores the configuration, creates the nine band objects and the records flags ask for
-    // (64-byte aligned), links them, then resets the block (initPart10). Throws std::bad_alloc
-    // after "Memory allocation of size %d failed.\n" when a record cannot be had; what was made
-    // stays owned and is freed with the block.
+    // (64-byte aligned), links them, then resets the block (initPart10). An object that cannot be
+    // had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
+    // are made and set up all the same, and a record of a missing band object has no band.
     void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
                     int32_t unused, bool singleBand);
     // The reset by the stored configuration: layout, level family and defaults; writes the band

@@ -445,9 +445,27 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
 }
 
+// Whether one of the blocks that setup B allocates for itself (the heap table block, a band object
+// or per-band record of a nine-band block) is missing.
+bool setupBLacksABlock(const InstanceProcessingSetupB& s)
+{
+    if (s.heapTable == nullptr)
+        return true;
+    for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
+                                   &s.nineBandF, &s.nineBandG}) {
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            if (b->bands[j] == nullptr || ((b->flags & 1) != 0 && b->kindParams[j] == nullptr)
+                || ((b->flags & 2) != 0 && b->sourced[j] == nullptr))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked.
-// Setup B's heap table block is the one exception: the instance is built without it.
+// The blocks that setup B allocates for itself are the exception: nothing processes audio through
+// them, and the instance is built without the one that could not be had.
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -464,16 +482,16 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         bool threw = false;
-        bool withoutHeapTable = false;
+        bool withoutSetupBBlock = false;
         try {
             InstanceProcessor p(nullptr, &start.start);
-            withoutHeapTable = p.setupB().heapTable == nullptr;
+            withoutSetupBBlock = setupBLacksABlock(p.setupB());
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || withoutHeapTable) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || withoutSetupBBlock) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";

@@ -80,12 +80,67 @@ TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
     ASSERT_TRUE(s.rurez.tryRead(r));
     EXPECT_EQ(r.port, 4001);
 
-    // The allocation that follows it is one the record cannot go without.
+    // The record's own storage is the one allocation it cannot go without.
     testing::internal::CaptureStderr();
-    fail_aligned_allocation_after(2);
+    fail_aligned_allocation_after(0);
     EXPECT_THROW(InstanceProcessingSetupB::create(), std::bad_alloc);
     fail_aligned_allocation_after(-1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(" failed.\n"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Memory allocation of size " + std::to_string(sizeof(InstanceProcessingSetupB)) + " failed.\n");
+}
+
+// A band object or per-band record of a nine-band block that cannot be had leaves its entry null
+// after the message; the block's other objects are made, the record is built to its end and takes
+// its defaults, and a record of the missing band has no band. The allocations are counted from
+// the record's storage (0) and the heap table block (1); the one-band block comes first (nine
+// band objects from 2, its nine sourced records from 11), then the block with both kinds of
+// record (band objects from 20, kind records from 29).
+TEST(SetupB, AFailedNineBandAllocationLeavesThatEntryNullAndBuildsTheRest)
+{
+    SetupRig whole;
+    const InstanceProcessingSetupB& w = whole.s;
+    struct Case {
+        long succeeding;
+        const char* what;
+        std::size_t size;
+        bool (*isMissing)(const InstanceProcessingSetupB&);
+    };
+    const Case cases[] = {
+        {2, "first band object", sizeof(NineBandBand),
+         [](const InstanceProcessingSetupB& s) {
+             return s.nineBandC.bands[0] == nullptr && s.nineBandC.sourced[0]->kindRecord == nullptr;
+         }},
+        {3, "the band that feeds sourced block 1", sizeof(NineBandBand),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandC.bands[1] == nullptr && s.sourceBand == nullptr; }},
+        {11, "first sourced record", sizeof(SourcedBlock),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandC.sourced[0] == nullptr; }},
+        {29, "first kind record", sizeof(KindParamBlock),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandD.kindParams[0] == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.succeeding);
+        InstanceProcessingSetupB::Owner setup;
+        EXPECT_NO_THROW(setup = InstanceProcessingSetupB::create()) << c.what;
+        fail_aligned_allocation_after(-1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Memory allocation of size " + std::to_string(c.size) + " failed.\n")
+            << c.what;
+        ASSERT_NE(setup, nullptr) << c.what;
+        setup->restoreDefaults(1);
+        const InstanceProcessingSetupB& s = *setup;
+        EXPECT_TRUE(c.isMissing(s)) << c.what;
+        int bands = 0;
+        for (const NineBandBand* band : s.nineBandC.bands)
+            bands += band != nullptr;
+        EXPECT_EQ(bands, c.size == sizeof(NineBandBand) ? 8 : 9) << c.what;
+        EXPECT_NE(s.heapTable, nullptr) << c.what;
+        EXPECT_EQ(s.nineBandC.bandCount, w.nineBandC.bandCount) << c.what;
+        EXPECT_EQ(s.nineBandD.bandFrequency[4], w.nineBandD.bandFrequency[4]) << c.what;
+        EXPECT_EQ(s.nineBandG.bandCount, 4) << c.what;
+        EXPECT_EQ(s.sourcedBlockC.paramQuad[0], w.sourcedBlockC.paramQuad[0]) << c.what;
+        EXPECT_EQ(s.sourceTableC.rate, w.sourceTableC.rate) << c.what;
+    }
 }
 
 TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
