@@ -43,15 +43,16 @@ void ChannelMatrix::reapplyMode()
         {1.0f, 0.5f, -1.0f, 0.0f, 0.0f},
         {0.5f, 0.8888889f, -1.0f, 1000.0f, 1400.0f},
     };
+    // A mode without a row keeps the mode switch, the weights and the edges as they are.
     if (mode >= 0 && mode < 4) {
         const ByMode& m = kModes[mode];
+        modeFlag = false;
         weightA = weightB = m.weightA;
         weightC = m.weightC;
         weightD = m.weightD;
         edgeLow = m.edgeLow;
         edgeHigh = m.edgeHigh;
     }
-    modeFlag = false;
     fillAll(flags, false);
     spareA = spareB = 0.0f;
     switchA = switchB = false;
@@ -179,9 +180,10 @@ void KindParamBlock::reapplyKind()
         t.rate = k.rate;
         t.span = k.span;
         t.level = k.level;
+        // The kind -1 mark, not the kind, gives the selector and the blend, except with kind 3.
         t.switchValue = (kind == 1 || m1) ? 0.0f : 1.0f;
-        t.selector = m1 ? 1 : 0;
-        t.blend = m1 ? 0.5f : 0.0f;
+        t.selector = m1 && kind != 3 ? 1 : 0;
+        t.blend = m1 && kind != 3 ? 0.5f : 0.0f;
     }
     scale = m1 ? 1.0f : 0.0f;
     const float a[4] = {2.0f, 1.5f, 1.0f, 4.0f};

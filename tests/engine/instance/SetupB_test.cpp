@@ -291,6 +291,52 @@ TEST(SetupB, ChannelMatricesAndTheStageControl)
     }
 }
 
+// The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
+// that setup B gives them: a mode without a row of its own keeps the mode switch, the weights
+// and the edges while the other fields take their defaults; the kind -1 mark gives the target's
+// selector and blend, except with kind 3; a kind without a column writes the kind -1 column.
+TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
+{
+    ChannelMatrix m;
+    m.initPart01(3);
+    m.modeFlag = true;
+    m.levelA = 1.0f;
+    m.mode = 7;
+    m.reapplyMode();
+    EXPECT_TRUE(m.modeFlag);
+    EXPECT_EQ(m.weightA, 0.5f);
+    EXPECT_EQ(m.weightC, 0.8888889f);
+    EXPECT_EQ(m.edgeHigh, 1400.0f);
+    EXPECT_EQ(m.levelA, 70.0f) << "the fields without a mode column take their defaults";
+    m.mode = 1;
+    m.reapplyMode();
+    EXPECT_FALSE(m.modeFlag);
+    EXPECT_EQ(m.weightA, 0.0f);
+
+    struct Case {
+        int32_t kind;
+        bool minusOneMark;
+        int32_t selector;
+        float blend, switchValue, range, rate;
+    };
+    for (const Case& c : {Case{-1, true, 1, 0.5f, 0.0f, 16384.0f, 2050000.0f},
+                          Case{3, true, 0, 0.0f, 0.0f, 16384.0f, 24525.0f},
+                          Case{3, false, 0, 0.0f, 1.0f, 16384.0f, 24525.0f},
+                          Case{7, false, 0, 0.0f, 1.0f, 16384.0f, 2050000.0f}}) {
+        NineBandBand target;
+        target.initPart10();
+        KindParamBlock k;
+        k.initPart03(c.kind, &target);
+        k.kindIsMinusOne = c.minusOneMark;
+        k.reapplyKind();
+        EXPECT_EQ(target.selector, c.selector) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.blend, c.blend) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.switchValue, c.switchValue) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.range, c.range) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.rate, c.rate) << c.kind << c.minusOneMark;
+    }
+}
+
 TEST(SetupB, NineBandBlocksAsTheSequenceConfiguresThem)
 {
     SetupRig rig;
