@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -334,6 +335,76 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
         EXPECT_EQ(target.switchValue, c.switchValue) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.range, c.range) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.rate, c.rate) << c.kind << c.minusOneMark;
+    }
+}
+
+// The per-kind record's fixed values are the same for every kind, and a sourced record's values
+// follow its variant: no variant, the single variant with the first option (setup B's first
+// stand-alone record), the combined variant (which leaves the band's range as it was) and the
+// alternative variant. Applying the defaults twice changes nothing.
+TEST(SetupB, RecordDefaultsByKindAndVariant)
+{
+    for (int32_t kind : {-1, 0, 1, 2, 3}) {
+        NineBandBand band;
+        band.initPart10();
+        KindParamBlock k;
+        k.stateBytes[1] = true;
+        k.initPart03(kind, &band);
+        EXPECT_TRUE(k.created && k.switchB && k.switchC) << kind;
+        EXPECT_FALSE(k.switchA || k.stateBytes[0] || k.stateBytes[1] || k.stateBytes[2]) << kind;
+        EXPECT_EQ(k.base, 25.0f) << kind;
+        EXPECT_EQ(k.level, 70.0f) << kind;
+        EXPECT_EQ(k.count, 3) << kind;
+        EXPECT_EQ(k.epsilon, 0.00001f) << kind;
+        EXPECT_EQ(k.unitH, 1.0f) << kind;
+        EXPECT_EQ(k.scale, kind == -1 ? 1.0f : 0.0f) << kind;
+    }
+
+    struct Case {
+        bool first, second, firstOption;
+        float front3, front6, front10, level0, level1, level4, level8, level10, pair0, curve5;
+        bool link2, switch23;
+        float bandRange;
+    };
+    const Case cases[] = {
+        {false, false, false, 50.0f, 50.0f, 0.0f, 32.0f, 1.0f, 130072.0f, 12.0f, 1.0f, 1.0f, 0.25f, false, true,
+         8192.0f},
+        {false, true, true, 45.0f, 6.0f, 15.0f, 2.0f, 1.5f, 130072.0f, 10.0f, 1.0f, 20.0f, 1.0f, true, false,
+         21344.451171875f},
+        {true, true, false, 45.0f, 6.0f, 15.0f, 2.0f, 1.5f, 2048.0f, 12.0f, 1.0f, 1.0f, 0.25f, false, true, 8192.0f},
+        {true, false, false, 50.0f, 50.0f, 15.0f, 32.0f, 1.0f, 130072.0f, 12.0f, 0.0f, 1.0f, 0.25f, true, true,
+         32768.0f},
+    };
+    for (const Case& c : cases) {
+        NineBandBand band;
+        band.initPart10();
+        SourcedBlock r;
+        r.initPart02(&band, c.first, c.second);
+        r.firstOption = c.firstOption;
+        r.initPart05();
+        float front[14], levels[13];
+        std::memcpy(front, r.frontValues, sizeof front);
+        std::memcpy(levels, r.levelValues, sizeof levels);
+        r.initPart05();
+        const std::string what = std::to_string(c.first) + std::to_string(c.second);
+        EXPECT_EQ(std::memcmp(front, r.frontValues, sizeof front), 0) << what << ": the defaults twice";
+        EXPECT_EQ(std::memcmp(levels, r.levelValues, sizeof levels), 0) << what << ": the defaults twice";
+        EXPECT_EQ(r.frontValues[3], c.front3) << what;
+        EXPECT_EQ(r.frontValues[6], c.front6) << what;
+        EXPECT_EQ(r.frontValues[10], c.front10) << what;
+        EXPECT_EQ(r.levelP, c.level0) << what;
+        EXPECT_EQ(r.levelPB, c.level1) << what;
+        EXPECT_EQ(r.levelValues[2], c.level4) << what;
+        EXPECT_EQ(r.levelValues[6], c.level8) << what;
+        EXPECT_EQ(r.levelValues[8], c.level10) << what;
+        EXPECT_EQ(r.pairP[0], c.pair0) << what;
+        EXPECT_EQ(r.curveTail[1], c.curve5) << what;
+        EXPECT_EQ(r.linkSwitches[2], c.link2) << what;
+        EXPECT_EQ(r.variantSwitches[8], c.switch23) << what;
+        EXPECT_EQ(r.levelTail[1], 0.7943282f) << what;
+        EXPECT_EQ(r.valuesG[0], 1024.0f) << what;
+        EXPECT_TRUE(r.switchesG[0] && r.switchesG[1] && r.leadSwitches[2]) << what;
+        EXPECT_EQ(band.range, c.bandRange) << what;
     }
 }
 
