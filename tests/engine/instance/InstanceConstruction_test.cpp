@@ -446,10 +446,27 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
 }
 
-// The blocks the instance goes on without when their storage cannot be had: setup B's heap
-// table, the blocks framework B's chain context shares among its slots (the four stage low-passes
-// and the RDS sender), the two C/L low-passes of chain slot 0, and the two subcarrier band
-// low-passes. Each user leaves its work out without it. The names of those missing.
+// Whether one of the blocks that setup B allocates for itself (the heap table block, a band object
+// or per-band record of a nine-band block) is missing.
+bool setupBLacksABlock(const InstanceProcessingSetupB& s)
+{
+    if (s.heapTable == nullptr)
+        return true;
+    for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
+                                   &s.nineBandF, &s.nineBandG}) {
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            if (b->bands[j] == nullptr || ((b->flags & 1) != 0 && b->kindParams[j] == nullptr)
+                || ((b->flags & 2) != 0 && b->sourced[j] == nullptr))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The blocks the instance goes on without when their storage cannot be had: the blocks setup B
+// allocates for itself, the blocks framework B's chain context shares among its slots (the four
+// stage low-passes and the RDS sender), the two C/L low-passes of chain slot 0, and the two
+// subcarrier band low-passes. Each user leaves its work out without it. The names of those missing.
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -458,7 +475,7 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         const char* name;
         bool missing;
     } blocks[] = {
-        {"heap table", p.setupB().heapTable == nullptr},
+        {"a block of setup B", setupBLacksABlock(p.setupB())},
         {"PR ETC low-pass", c.prEtcLowpass() == nullptr},
         {"LP ETC low-pass", c.lpEtcLowpass() == nullptr},
         {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
