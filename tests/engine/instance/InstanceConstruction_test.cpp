@@ -559,7 +559,7 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"heap table", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
+    EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                            "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
                                            "second C/L low-pass", "first subcarrier band low-pass",
                                            "second subcarrier band low-pass"}));
