@@ -159,6 +159,37 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     EXPECT_TRUE(q.visible());
 }
 
+// Picking a remembering answer keeps it whether or not the notice's row is enabled: the answer
+// was given on the popup, and a greyed-out row does not take it back.
+TEST_F(NoticeItemTest, ADisabledNoticeStillRemembersTheAnswerPicked)
+{
+    auto questionLink = makeLinked();
+    QuestionItem q(&host, data.get(), 14310, questionLink.get(), "T", "M", 0, 0);
+    int ran = 0;
+    q.addValueAction("Close, and don't ask again", "Always close", [&](int32_t) { ++ran; }, 7);
+    q.setEnabled(false);
+    q.trigger(true);
+    q.answer(7);
+    EXPECT_EQ(q.rememberedAnswer(), q.answers().front().get());
+    q.sync();
+    EXPECT_EQ(questionLink->current(), 7);
+    q.trigger(true);
+    EXPECT_FALSE(q.visible()) << "answered for good";
+    EXPECT_EQ(ran, 2);
+
+    auto warningLink = makeLinked();
+    WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
+    w.setEnabled(false);
+    w.toggleRemember();
+    w.trigger(true);
+    w.closeAction().run(0);
+    EXPECT_EQ(w.rememberedAnswer(), &w.closeAction());
+    w.sync();
+    EXPECT_EQ(warningLink->current(), 4);
+    w.trigger(true);
+    EXPECT_FALSE(w.visible());
+}
+
 TEST_F(NoticeItemTest, AnswerWithoutOperationOnlyCloses)
 {
     QuestionItem q(&host, data.get(), 14300, nullptr, "T", "M", 0, 0);
