@@ -549,10 +549,10 @@ bool Model::savePreset(int32_t index)
     catalog_->markMostRecent(found);
     const GroupSelection* selection = groupSelections_[0];
     for (const PresetPart& part : kPresetParts) {
-        // A save of the ticked groups holds a part only when the program has its group (a list
-        // knows nothing of a group the program lacks) and the list keeps it.
-        if (index == 0 && selection != nullptr
-            && (itemById(part.group) == nullptr || selection->isGroupLeftOut(part.group, 0)))
+        // A save of the ticked groups marks every part whose group the list does not leave out;
+        // a group the list does not know (this program has no transmitter or VURU groups) is not
+        // left out, so its part is marked as a save of all settings marks it.
+        if (index == 0 && selection != nullptr && selection->isGroupLeftOut(part.group, 0))
             continue;
         catalog_->setActivePreset(found, part.item);
     }

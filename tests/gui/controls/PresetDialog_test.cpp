@@ -155,8 +155,10 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
 }
 
 // Each part of a preset names its active preset in its own read-out: a save through the dialog
-// sets the read-outs of the parts whose groups it holds, and no other (this program has no
-// transmitter or VURU groups, so no preset holds them); a load through the dialog does the same.
+// sets the read-outs of the parts whose groups it holds and of the parts whose groups the include
+// list does not know (this program has no transmitter or VURU groups: a save of all settings
+// names the preset there as well); a load through the dialog sets only those of the parts the
+// preset holds.
 TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
 {
     const int32_t parts[] = {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR,
@@ -194,7 +196,9 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
         ASSERT_TRUE(dialog_->saveAsNew());
         PresetRecord* record = listed(c.name);
         ASSERT_NE(record, nullptr);
-        expectNamed(c.named, record->fileName(), "saved");
+        std::set<int32_t> saved = c.named;
+        saved.insert({ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU});
+        expectNamed(saved, record->fileName(), "saved");
 
         // The load list ticks the groups the preset holds (kept by the new-preset mode).
         clearReadOuts();
