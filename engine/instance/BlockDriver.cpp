@@ -176,6 +176,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     plan_.planComposite(modes_, ci);
     // The one switch of setup B's leading stretch that the set-up writes, once per block.
     processor.setupB().leadBlockSwitch = plan_.stage13Suppressed;
+    // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
+    // it is active and phase linear; switched off, the filter leaves the record's switch alone.
+    LowpassSettings& lowpass = processor.setupB().lowpassSettings;
+    if (settings.lowpassFilterEnabled)
+        lowpass.highpassOn = highpassActiveFor(settings, lowpass) && fftHighpassFor(settings);
 
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;

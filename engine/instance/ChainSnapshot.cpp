@@ -3,7 +3,19 @@
 #include "dsp/chain/LowpassSettings.h"
 #include "engine/instance/InstanceProcessor.h"
 
-#include <algorithm>
+bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass)
+{
+    return settings.lowpassFilterEnabled && lowpass.highpassHz > 1.0f;
+}
+
+bool fftHighpassFor(const ProcessorSettings& settings)
+{
+    switch (settings.highpassPhaseLinearMode) {
+    case 0: return settings.blockSizeSetting > 10;
+    case 1: return true;
+    default: return false;
+    }
+}
 
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
 {
@@ -17,11 +29,11 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // (the bypass still selects mode 6 in the chain).
     s.chainMode = 1;
     s.allowTwoPassMode45 = false;
-    // The user's low-pass is in force while its cutoff lies below the top of the band the input
-    // rate carries; the FM cutoff while the FM output is in use; there is no AM output.
-    const float nyquist = 0.5f * std::max(p.planWorkingRate.load(std::memory_order_relaxed), 0.0f);
-    s.lowpassEnabled = !settings.bypass && nyquist > 0.0f && lowpass.cutoffHz < nyquist;
-    s.prEtcLowpassOn = s.lowpassEnabled;
+    // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
+    // before the processing with it); the FM cutoff while the FM output is in use; there is no AM
+    // output. The chain's stages leave their filters out while bypassed.
+    s.lowpassEnabled = settings.lowpassFilterEnabled;
+    s.prEtcLowpassOn = s.lowpassEnabled && settings.lowpassBeforeProcessing;
     s.fmCutoffActive = !settings.bypass && settings.fmOutputEnabled;
     s.amCutoffActive = false;
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
@@ -32,9 +44,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // copy and the stage limit of the Hear selection holds; off, neither touches the outputs. (What
     // is listened to is the low-pass record's own request, which the chain reads itself.)
     s.diffListening = settings.hearDifferenceEnabled;
-    // The high-pass runs as the block pass of the FFT low-pass when the user switched it on.
-    s.highpassActive = !settings.bypass && lowpass.highpassOn;
-    s.fftHighpassOn = s.highpassActive;
+    // The high-pass runs in the first LP ETC pass by the shared record's switch, which the block
+    // set-up rewrites from these two while the filter is on.
+    s.highpassActive = highpassActiveFor(settings, lowpass);
+    s.fftHighpassOn = fftHighpassFor(settings);
     s.secondPassOn = false;
     s.deferSecondPass = false;
     s.secondPassInLpEtc = false;

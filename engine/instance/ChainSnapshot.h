@@ -3,11 +3,19 @@
 #include "engine/framework/ChainContext.h"
 
 class InstanceProcessor;
+struct LowpassSettings;
+struct ProcessorSettings;
+
+// The high-pass terms of the band-limit filter, as the snapshot and the block set-up both take
+// them: the high-pass is active with the filter switched on and its corner above 1 Hz; it runs
+// phase linear (as the FFT high-pass) by its phase-linear mode.
+bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass);
+bool fftHighpassFor(const ProcessorSettings& settings);
 
 // The chain settings of the next blocks, as the block set-up publishes them to framework B's
 // chain threads: each comes from the processor's setting that names it (bypass, pre- and
-// post-amplifier, the user's low-pass record, the FM output switch). The bypass plays the input
-// with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
+// post-amplifier, the band-limit filter's switches, the user's low-pass record, the FM output
+// switch). The bypass plays the input with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
 // the block set-up does.
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor);
 

@@ -17,7 +17,8 @@
 //
 // What the running system uses:
 // - lowpassSettings: both chains choose their low-pass cutoff and low-cut from it every block
-//   (the chain context keeps a link); the block set-up rewrites lowCutEnabled;
+//   (the chain settings snapshot copies it); while the band-limit filter is on, the block set-up
+//   rewrites its highpassOn;
 // - modeTable's emphasis choice with fmSettings.preEmphasis: whether pre-emphasis is in force;
 // - bandShaper and emphasisTable: framework B's composite-signal blocks read them every frame;
 // - rurez: the Rurez page publishes it, the chain's sender reads it every block;

@@ -67,6 +67,13 @@ struct ProcessorSettings {
     int32_t chainSlotsA = 1;
     // "Enable Hear and Difference buttons": the chain's difference monitor and stage limit.
     bool hearDifferenceEnabled = true;
+    // The band-limit filter: its switch (the user's low-pass and, with it, the FFT high-pass),
+    // the pre-filter before the processing that it allows, and the high-pass's phase-linear mode
+    // (0 automatic: phase linear at block size settings above 10; 1 always; any other value
+    // never). No page of this edition shows them, so they keep these values: the filter is off.
+    bool lowpassFilterEnabled = false;
+    bool lowpassBeforeProcessing = true;
+    int32_t highpassPhaseLinearMode = 0;
     // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
     float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     int32_t channelSelection = 0;

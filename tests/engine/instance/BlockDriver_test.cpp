@@ -1,4 +1,5 @@
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/ZidudChain.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
@@ -115,8 +116,9 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
     EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
     EXPECT_EQ(s.chainMode, 1);
-    // The default cutoff lies below 48 kHz, the top of a 96 kHz input: the low-pass is on.
-    EXPECT_TRUE(s.lowpassEnabled);
+    // The band-limit filter is off by default, whatever the rate: no user low-pass, no high-pass.
+    EXPECT_FALSE(s.lowpassEnabled);
+    EXPECT_FALSE(s.highpassActive);
     EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
     p.settings.bypass = true;
@@ -148,6 +150,57 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
         p.commitSettings();
         p.takeBlockSettings();
         EXPECT_EQ(snapshotChainSettings(p).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
+    }
+}
+
+// The band-limit filter's switch puts the user's low-pass, the pre-filter and the output edge in
+// force, and with them the high-pass: active above a 1 Hz corner, run in the first LP ETC pass
+// when phase linear, which the set-up writes into the shared record while the filter is on.
+TEST(BlockDriver, TheBandLimitSwitchBringsTheLowpassAndThePhaseLinearHighpass)
+{
+    struct Case {
+        const char* what;
+        bool filter, before;
+        float corner;
+        int32_t mode, blockSize;
+        bool recordBefore;
+        // Expected: low-pass, pre-filter, high-pass active, phase linear, the record's switch.
+        bool lowpass, preFilter, active, fft, recordAfter;
+    };
+    const Case cases[] = {
+        {"filter off keeps the record", false, true, 30.0f, 0, 12, true, false, false, false, true, true},
+        {"filter off, record off", false, true, 30.0f, 0, 12, false, false, false, false, true, false},
+        {"on, automatic at 12", true, true, 30.0f, 0, 12, false, true, true, true, true, true},
+        {"on, automatic at 10", true, true, 30.0f, 0, 10, true, true, true, true, false, false},
+        {"on, always phase linear", true, true, 30.0f, 1, 10, false, true, true, true, true, true},
+        {"on, never phase linear", true, true, 30.0f, 2, 12, true, true, true, true, false, false},
+        {"on, corner at 1 Hz", true, true, 1.0f, 0, 12, true, true, true, false, true, false},
+        {"on without the pre-filter", true, false, 30.0f, 0, 12, false, true, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        p.settings.lowpassFilterEnabled = c.filter;
+        p.settings.lowpassBeforeProcessing = c.before;
+        p.settings.highpassPhaseLinearMode = c.mode;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        LowpassSettings& shared = p.setupB().lowpassSettings;
+        shared.highpassHz = c.corner;
+        shared.highpassOn = c.recordBefore;
+        BlockDriver driver;
+        driver.setUpBlock(p, 48000.0f);
+        ChainContext::ChainSettings s;
+        ASSERT_TRUE(p.chainContextB().readSettings(s)) << c.what;
+        EXPECT_EQ(s.lowpassEnabled, c.lowpass) << c.what;
+        EXPECT_EQ(s.overallLowpassWithoutDifference, c.lowpass) << c.what;
+        EXPECT_EQ(s.prEtcLowpassOn, c.preFilter) << c.what;
+        EXPECT_EQ(s.highpassActive, c.active) << c.what;
+        EXPECT_EQ(s.fftHighpassOn, c.fft) << c.what;
+        EXPECT_EQ(shared.highpassOn, c.recordAfter) << c.what;
+        EXPECT_EQ(s.lowpass.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
+        const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
+        EXPECT_EQ(e.lowpassActive, c.lowpass) << c.what;
+        EXPECT_EQ(e.lowpassCutoff < ZidudChain::kNoCutoff, c.lowpass) << c.what;
     }
 }
 
@@ -456,6 +509,20 @@ TEST(BlockDriver, SteadyStateAllocatesNothing)
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << "set-up " << setUp << ": " << calls;
     }
+    // With the band-limit filter on, the set-up also rewrites the high-pass switch and the chain
+    // runs its low-passes.
+    p.settings.lowpassFilterEnabled = true;
+    p.commitSettings();
+    for (int i = 0; i < 4; ++i)
+        p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+    {
+        HeapCallCounter counter;
+        for (int i = 0; i < 8; ++i)
+            p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << "band-limit filter on: " << calls;
+    }
+    EXPECT_TRUE(p.setupB().lowpassSettings.highpassOn);
     EXPECT_GT(driver.recordings(), 0) << "a block completed and was recorded";
     p.setSampleStep(nullptr);
 }

@@ -134,7 +134,9 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
 {
     InstanceProcessor p;
     p.createFrameworkA();
+    p.settings.lowpassFilterEnabled = true;
     p.commitSettings();
+    p.takeBlockSettings();
     p.planWorkingRate.store(48000.0f);
     LowpassSettings& user = p.setupB().lowpassSettings;
     user.cutoffHz = 15000.0f;
@@ -150,8 +152,10 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     EXPECT_EQ(s.capturePoint, InputCapturePoint::Input);
     EXPECT_TRUE(s.overallLowpassWithoutDifference) << "the output edge low-pass follows the low-pass switch";
 
-    // A cutoff above the band the rate carries switches the low-pass, and with it the edge, off.
-    user.cutoffHz = 30000.0f;
+    // The band-limit filter switched off takes the low-pass, and with it the edge, away.
+    p.settings.lowpassFilterEnabled = false;
+    p.commitSettings();
+    p.takeBlockSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
     EXPECT_FALSE(s.lowpassEnabled);
