@@ -84,6 +84,15 @@ void BlockDriver::fillStageInputs(InstanceProcessor& processor, ModeFlags::Input
     };
     in.pathGateA = processor.setupBGates[0];
     in.pathGateB = processor.updateFlagOption;
+    // The first stage terms come from the switches of the first two channel matrices: the first
+    // matrix's mode flag, third flag and fourth switch (any of them), the second's first two
+    // flags.
+    const ChannelMatrix& first = b.channelMatrix[0];
+    in.stageSwitch[1] = first.modeFlag;
+    in.stageSwitch[2] = first.flags[2];
+    in.stageSwitch[3] = first.switchD;
+    in.stageSwitch[4] = b.channelMatrix[1].flags[0];
+    in.stageSwitch[5] = b.channelMatrix[1].flags[1];
     // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
     // bands; the pending pair counts as one switch.
     in.stageState07 = stateOf(b.sourceBand, true);
@@ -147,6 +156,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.reducedRateAutoTarget = settings.processAt38kAutoTarget;
     in.reducedRateTarget = settings.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
+    // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
+    // block size 12 on, unless bypassed.
+    const auto& highLatency = processor.setupB().highLatencyStage;
+    if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
+        in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
     // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
     in.highRatePath = false;

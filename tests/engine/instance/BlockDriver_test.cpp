@@ -277,6 +277,85 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
     }
 }
 
+// The first stage terms read the switches of the first two channel matrices; a flag of theirs that
+// no term reads changes nothing.
+TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
+{
+    struct Case {
+        const char* what;
+        int matrix;
+        bool ChannelMatrix::*field;
+        int flag;  // index into flags, or -1 for the field
+        bool s01, s04, s05;
+    };
+    const Case cases[] = {
+        {"first matrix's mode flag", 0, &ChannelMatrix::modeFlag, -1, true, false, false},
+        {"first matrix's third flag", 0, nullptr, 2, true, false, false},
+        {"first matrix's fourth switch", 0, &ChannelMatrix::switchD, -1, true, false, false},
+        {"first matrix's first flag", 0, nullptr, 0, false, false, false},
+        {"second matrix's first flag", 1, nullptr, 0, false, true, false},
+        {"second matrix's second flag", 1, nullptr, 1, false, false, true},
+        {"second matrix's mode flag", 1, &ChannelMatrix::modeFlag, -1, false, false, false},
+        {"third matrix's first flag", 2, nullptr, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        BlockDriver driver;
+        ChannelMatrix& m = p.setupB().channelMatrix[c.matrix];
+        if (c.flag >= 0)
+            m.flags[c.flag] = true;
+        else
+            m.*c.field = true;
+        driver.prepareBlock(p, 48000.0f);
+        const ModeFlags& modes = driver.modes();
+        EXPECT_EQ(modes.stage01, c.s01) << c.what;
+        EXPECT_EQ(modes.stage04, c.s04) << c.what;
+        EXPECT_EQ(modes.stage05, c.s05) << c.what;
+    }
+
+    // The second matrix's first flag lets the lead L term through past lead A.
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setupB().leadSwitchA = true;
+    p.setupB().leadSwitchL = true;
+    driver.prepareBlock(p, 48000.0f);
+    EXPECT_FALSE(driver.modes().stage13);
+    p.setupB().channelMatrix[1].flags[0] = true;
+    driver.prepareBlock(p, 48000.0f);
+    EXPECT_TRUE(driver.modes().stage13);
+}
+
+// The high-latency stage's delay counts twice in the block latency while the stage runs and
+// counts, from block size 12 on, and not while bypassed.
+TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
+{
+    const struct {
+        bool enabled, counted;
+        int32_t blockSize;
+        bool bypass;
+        bool adds;
+    } cases[] = {
+        {true, true, 12, false, true},   {true, true, 13, false, true},  {true, true, 11, false, false},
+        {false, true, 12, false, false}, {true, false, 12, false, false}, {true, true, 12, true, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        BlockDriver without;
+        without.prepareBlock(p, 48000.0f);
+        p.setupB().highLatencyStage.enabled = c.enabled;
+        p.setupB().highLatencyStage.delayCounted = c.counted;
+        p.chainContextB().auxStageLatency = 300;
+        BlockDriver with;
+        with.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 600 : 0)
+            << c.enabled << c.counted << c.blockSize << c.bypass;
+        EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 600 : 0);
+    }
+}
+
 TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
 {
     InstanceProcessor p;
