@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <filesystem>
@@ -209,12 +210,17 @@ TEST(ConsoleInstance, TheMainLoopCountsItsTextsInTheErrorList)
             channel.postWarning("Settings file not found");
             loop.pass();
         }
+        // The start may have listed a line of its own (no sound device on this machine) before
+        // the loop's texts: each text is looked up by what it says.
         auto& list = dynamic_cast<ErrorTextItem&>(*instance.model()->tree()->itemById(ID_ZORVIK_ZOZI_ERRORS));
-        EXPECT_STREQ(list.entries()[0].text, "Settings file not found");
-        EXPECT_EQ(list.entries()[0].count, 2);
-        EXPECT_STREQ(list.entries()[1].text, "Input: device lost\n\n");
-        EXPECT_EQ(list.entries()[1].count, 1);
-        EXPECT_EQ(list.entries()[2].count, 0);
+        auto countOf = [&list](const char* text) {
+            for (const auto& entry : list.entries())
+                if (entry.count > 0 && std::strcmp(entry.text, text) == 0)
+                    return entry.count;
+            return 0;
+        };
+        EXPECT_EQ(countOf("Settings file not found"), 2);
+        EXPECT_EQ(countOf("Input: device lost\n\n"), 1);
         instance.close();
     }
     RealFft::releaseTables();

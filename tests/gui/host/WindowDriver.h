@@ -544,11 +544,29 @@ protected:
         close.xclient.data.l[1] = CurrentTime;
         XSendEvent(display_, window, False, NoEventMask, &close);
         XSync(display_, False);
-        int x = 0, y = 0;
-        if (!findWidget("answer:13286:" + std::to_string(answer), x, y, 30000))
-            return false;
-        click(window, x, y);
+        // A loaded machine can take the first click while the question is still being laid out:
+        // a click the question did not take (it stays in the map of a window still open) is given
+        // again.
+        const std::string key = "answer:13286:" + std::to_string(answer);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            int x = 0, y = 0;
+            if (!findWidget(key, x, y, attempt == 0 ? 30000 : 0))
+                return attempt > 0;
+            click(window, x, y);
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            while (Clock::now() < end && windowExists(window) && shown(key, 0))
+                sleepMs(100);
+            if (!windowExists(window) || !shown(key, 0))
+                return true;
+        }
         return true;
+    }
+
+    // Whether the window is still there (a window the program took down answers no attributes).
+    bool windowExists(Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(display_, window, &attributes) != 0;
     }
 
     // Types plain ASCII letters, digits and blanks the way a person would.
