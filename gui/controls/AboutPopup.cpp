@@ -17,8 +17,11 @@ constexpr int32_t kProfileGlyph = 0xF082;
 constexpr int32_t kHashtagGlyph = 0xF081;
 constexpr int16_t kSocialStyleCode = 1;
 constexpr int kSocialButtonStyle = 22;
-constexpr int kCaptionStyle = 33;
+constexpr int kProductLineStyle = 30;
 constexpr int kTextStyle = GuiContext::kPanelTextStyle;
+// The credits: the column's look and each credit's.
+constexpr int kCreditsBoxStyle = 128;
+constexpr int kCreditStyle = 127;
 
 // The versions this program was built against (from the build's package configuration).
 #ifndef ZR_PORTAUDIO_VERSION
@@ -54,38 +57,6 @@ std::string named(const char* name, const char* version)
 }
 
 } // namespace
-
-// The running-time read-out: the item's caption and its value, following the item.
-class AboutPopup::ValueText : public TextLabel {
-public:
-    ValueText(const GuiContext& context, SettingsItem* item)
-        : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, 0, 80)
-    {
-        if (item != nullptr) {
-            binding_ = std::make_unique<ItemBinding>(item, this);
-            binding_->refresh();
-        }
-    }
-    ~ValueText() override { binding_.reset(); }
-
-    void update() override
-    {
-        SettingsItem* item = binding_ ? binding_->item() : nullptr;
-        if (item == nullptr)
-            return;
-        // Both parts come from one text buffer of the item: the caption is copied first.
-        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-        std::string text = label != nullptr ? label : "";
-        const char* value = item->valuePart(0, 0);
-        if (value != nullptr && value[0] != '\0')
-            text += std::string(text.empty() ? "" : ": ") + value;
-        setText(text);
-    }
-    void setEnabled(bool enabled) override { (void)enabled; }
-
-private:
-    std::unique_ptr<ItemBinding> binding_;
-};
 
 std::string AboutPopup::versionText()
 {
@@ -140,39 +111,30 @@ std::vector<std::string> AboutPopup::creditTexts()
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
                        SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
                        ModelAction::Operation openHashtag)
-    : PopupDialog(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
+    : StandalonePopup(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
       notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1),
       profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),
       hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
       profileButton_(context, kBrandFace, kProfileGlyph, &profileAction_, std::string(), nullptr, false, kSocialStyleCode),
       hashtagButton_(context, kBrandFace, kHashtagGlyph, &hashtagAction_, std::string(), nullptr, false, kSocialStyleCode),
-      buttonRow_(0), socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(&creditsBox_, false)
+      buttonRow_(0), socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
 {
     initForItem(aboutItem, &host);
     // A host shows the first popup it gets until told otherwise: this one opens on request.
     if (host.isCurrentPage(this))
         host.showPage(nullptr);
-    // A popup of its own sets its title in the narrow form.
-    if (aboutItem != nullptr)
-        createTitleRow(aboutItem)->makeCompact();
+    applyStyle();
     setFillMode(0);
-    runningTime_ = std::make_unique<ValueText>(context, uptimeItem);
-    runningTime_->setStyle(context.style(kTextStyle));
+    runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);
     if (websiteItem != nullptr)
         website_ = std::make_unique<ActionItemButton>(context, websiteItem, kIconFace, kGlobeGlyph, true);
+    reapplyRegion();
 
-    productLine_.setStyle(context.style(kCaptionStyle));
-    notice_.setStyle(context.style(kTextStyle));
-    notice_.setSizePolicy(4, 0);
-    informationBox_.setSizePolicy(4, 0);
-    informationBox_.attachToRegion(context.region(RegionId::gapSpaced));
-    informationBox_.addChild(&productLine_);
-    informationBox_.addChild(&notice_);
-    informationBox_.addChild(runningTime_.get());
-    buttonRow_.setPacking(1);
-    if (website_)
-        buttonRow_.addChild(website_.get());
-    informationBox_.addChild(&buttonRow_);
+    creditsBox_.attachToRegion(context.region(RegionId::popupBody));
+    creditsBox_.setStyle(context.style(kCreditsBoxStyle));
+    if (aboutItem != nullptr)
+        createTitleRow(aboutItem);
+
     profileButton_.setStyle(context.style(kSocialButtonStyle));
     hashtagButton_.setStyle(context.style(kSocialButtonStyle));
     socialBox_.attachToRegion(context.region(RegionId::gapSpaced));
@@ -180,6 +142,20 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     socialBox_.addChild(&hashtagButton_);
     socialBox_.setPacking(2);
     socialBox_.setSizePolicy(2, 4);
+
+    productLine_.setStyle(context.style(kProductLineStyle));
+    notice_.setStyle(context.style(kTextStyle));
+    notice_.setSizePolicy(4, 0);
+    informationBox_.attachToRegion(context.region(RegionId::gapSpaced));
+    informationBox_.setSizePolicy(4, 0);
+    informationBox_.addChild(&productLine_);
+    informationBox_.addChild(&notice_);
+    informationBox_.addChild(runningTime_.get());
+    // The website button keeps its caption's width in a row of its own.
+    buttonRow_.setPacking(1);
+    if (website_)
+        buttonRow_.addChild(website_.get());
+    informationBox_.addChild(&buttonRow_);
     informationBox_.addChild(&socialBox_);
     // The two buttons stand for no item of their own: the widget map names them.
     if (context.screen != nullptr) {
@@ -187,17 +163,19 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
         context.screen->nameWidget(&hashtagButton_, "about:hashtag");
     }
 
-    creditsBox_.attachToRegion(context.region(RegionId::popupBody));
+    row_.attachToRegion(context.region(RegionId::panelBox));
+    row_.setPacking(1);
+    row_.addChild(&informationBox_);
+
     for (const std::string& credit : creditTexts())
         addCredit(credit);
-    creditsScroll_.attachToRegion(context.region(RegionId::aboutBody));
 
-    row_.setPacking(1);
-    row_.attachToRegion(context.region(RegionId::panelBox));
-    row_.addChild(&informationBox_);
+    // The credits scroll under the texts and buttons, which stay in view; the panel's overflow
+    // bands are as wide as every scroll panel's of the screen.
+    creditsScroll_.attachToRegion(context.region(RegionId::aboutBody));
+    creditsScroll_.applyLayout(context.region(RegionId::scrollArea));
     row_.addChild(&creditsScroll_);
-    contentBox().addChild(&row_);
-    attachToRegion(context.region(RegionId::popupBody));
+    addStyledContent(&row_);
     onSizeChanged();
 }
 
@@ -221,14 +199,14 @@ AboutPopup::~AboutPopup()
 void AboutPopup::addCredit(const std::string& utf8)
 {
     auto label = std::make_unique<TextLabel>(context_, 1, utf8, LABEL_WRAPPED, true, 0, -1);
-    label->setStyle(context_.style(kTextStyle));
+    label->setStyle(context_.style(kCreditStyle));
     label->setSizePolicy(4, 0);
     label->attachToRegion(context_.region(RegionId::dialogEntry));
     creditsBox_.addChild(label.get());
     credits_.push_back(std::move(label));
 }
 
-TextLabel& AboutPopup::runningTime()
+DisplayTextEntry& AboutPopup::runningTime()
 {
     return *runningTime_;
 }
@@ -240,5 +218,5 @@ void AboutPopup::onSizeChanged()
         creditsScroll_.setFixedSize(Size {3 * width, creditsScroll_.fixedSize().height});
         informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
     }
-    PopupDialog::onSizeChanged();
+    StandalonePopup::onSizeChanged();
 }

@@ -2,8 +2,9 @@
 
 #include "gui/controls/ActionItemButton.h"
 #include "gui/controls/DelegateButton.h"
+#include "gui/controls/TextEntryControl.h"
 #include "gui/toolkit/BoxContainer.h"
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
 #include "params/ModelAction.h"
@@ -12,17 +13,17 @@
 #include <string>
 #include <vector>
 
-class ItemBinding;
 class PageHost;
 class SettingsItem;
 
 // The About popup of the About action item: the product line with the program's version, the
 // notice text, the running time of the program (following its read-out item), a button that
 // opens the home page, two icon buttons that open the social-media profile and hashtag pages,
-// and, in a scrolling column beside them, the credits of the libraries,
-// fonts and services this program is built with, each with its licence terms. Built once over
-// the window's popup frame, which shows it when the About action asks. GUI thread only.
-class AboutPopup : public PopupDialog {
+// and, in a scrolling column under them, the credits of the libraries,
+// fonts and services this program is built with, each with its licence terms. A popup of its
+// own, built once over the window's popup frame, which shows it when the About action asks.
+// GUI thread only.
+class AboutPopup : public StandalonePopup {
 public:
     // The product line: the product's name, " version ", the version and the release month.
     static std::string versionText();
@@ -43,7 +44,10 @@ public:
     // Appends one credit.
     void addCredit(const std::string& utf8);
     const std::vector<std::unique_ptr<TextLabel>>& creditLabels() const { return credits_; }
-    TextLabel& runningTime();
+    DisplayTextEntry& runningTime();
+    TextLabel& productLine() { return productLine_; }
+    TextLabel& notice() { return notice_; }
+    BoxContainer& row() { return row_; }
     ScrollPanel& creditsScroller() { return creditsScroll_; }
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
@@ -56,12 +60,10 @@ public:
     void onSizeChanged() override;
 
 private:
-    class ValueText;
-
     BoxContainer row_;
     TextLabel productLine_;
     TextLabel notice_;
-    std::unique_ptr<ValueText> runningTime_;
+    std::unique_ptr<DisplayTextEntry> runningTime_;
     std::unique_ptr<ActionItemButton> website_;
     ModelAction profileAction_;
     ModelAction hashtagAction_;

@@ -2,8 +2,8 @@
 
 #include "core/TerminalText.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
-#include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/TextFold.h"
@@ -139,21 +139,13 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, const char* 
     return button;
 }
 
-PopupDialog* PresetDialog::makePopup(const char* title)
+PopupDialog* PresetDialog::makePopup(const char* title, bool question)
 {
-    auto popup = std::make_unique<PopupDialog>(context_);
-    PopupDialog* p = popup.get();
-    layer_.adopt(std::move(popup));
-    p->initForItem(nullptr, &layer_);
-    // The layer shows the first popup it gets until told otherwise: these open on request.
-    if (layer_.isCurrentPage(p))
-        layer_.showPage(nullptr);
-    if (title != nullptr) {
-        // A popup of its own sets its title in the narrow form.
-        TitleRow* row = p->createTitleRow(nullptr);
-        row->makeCompact();
-        row->caption().setText(title);
-    }
+    PopupDialog* p = question ? static_cast<PopupDialog*>(layer_.newMenuPopup(nullptr, title))
+                              : static_cast<PopupDialog*>(layer_.newPopup(title));
+    // The dialog shows its title; a question says what it asks in its content.
+    if (!question)
+        p->createTitleRow(nullptr);
     p->setFillMode(0);
     return p;
 }
@@ -186,9 +178,9 @@ void PresetDialog::build()
 {
     // The dialog is titled "Preset" itself: the information item's caption ("Preset
     // information") names only a part of it.
-    popup_ = makePopup("Preset");
-    deletePopup_ = makePopup(nullptr);
-    replacePopup_ = makePopup(nullptr);
+    popup_ = makePopup("Preset", false);
+    deletePopup_ = makePopup("Delete preset", true);
+    replacePopup_ = makePopup("Replace preset", true);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -341,9 +333,6 @@ void PresetDialog::build()
     replaceBox->setPacking(1);
     replacePopup_->contentBox().addChild(replaceText_.get());
     replacePopup_->contentBox().addChild(replaceBox);
-    for (PopupDialog* p : {deletePopup_, replacePopup_})
-        if (context_.regions != nullptr)
-            p->contentBox().attachToRegion(context_.region(RegionId::panelBox));
 }
 
 PresetCatalog* PresetDialog::catalog() const

@@ -152,8 +152,9 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, const char* caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
-    // A popup on the layer, with a title row reading the title (null: no title row).
-    PopupDialog* makePopup(const char* title);
+    // A popup on the layer: the dialog's own, with a title row reading the title, or (question)
+    // one of its questions, a menu popup without a title row.
+    PopupDialog* makePopup(const char* title, bool question);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();

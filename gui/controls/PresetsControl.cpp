@@ -1,7 +1,8 @@
 #include "gui/controls/PresetsControl.h"
 
 #include "gui/host/Utf8.h"
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/MenuPopup.h"
+#include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 #include "params/ParamIds.h"
@@ -62,16 +63,9 @@ bool PresetSearchEntry::onEscape()
 
 PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, SettingsItem* item)
 {
-    PopupHost* frame = context.screen->popupFrame();
-    auto popup = std::make_unique<PopupDialog>(context);
-    PopupDialog* p = popup.get();
-    frame->adopt(std::move(popup));
-    p->initForItem(nullptr, frame);
-    // A frame shows the first popup it gets until told otherwise: this one opens on a click.
-    if (frame->isCurrentPage(p))
-        frame->showPage(nullptr);
-    // A popup of its own sets its title in the narrow form.
-    p->createTitleRow(item)->makeCompact();
+    // The control registers itself as the popup's opener when its button part is built.
+    PopupDialog* p = context.screen->popupFrame()->newMenuPopupForItem(nullptr, item);
+    p->createTitleRow(item);
     p->setFillMode(0);
     return p;
 }

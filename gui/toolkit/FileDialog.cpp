@@ -2,7 +2,7 @@
 
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/PanelWidget.h"
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/Screen.h"
 
 #include <algorithm>
@@ -64,17 +64,17 @@ std::string lowered(const std::string& text)
 
 } // namespace
 
-// A popup that tells the dialog when it is closed by the layer (the cross, Escape, a press
-// outside it).
-class FileDialog::ClosingPopup : public PopupDialog {
+// A popup of its own that tells the dialog when it is closed by the layer (the cross, Escape, a
+// press outside it).
+class FileDialog::ClosingPopup : public StandalonePopup {
 public:
     ClosingPopup(const GuiContext& context, std::function<void()> onClosed)
-        : PopupDialog(context), onClosed_(std::move(onClosed))
+        : StandalonePopup(context), onClosed_(std::move(onClosed))
     {
     }
     bool closeIfCurrent() override
     {
-        if (!PopupDialog::closeIfCurrent())
+        if (!StandalonePopup::closeIfCurrent())
             return false;
         onClosed_();
         return true;
@@ -145,6 +145,7 @@ PopupDialog* FileDialog::makePopup(std::function<void()> onClosed)
     // The layer shows the first popup it gets until told otherwise: these open on request.
     if (layer_.isCurrentPage(p))
         layer_.showPage(nullptr);
+    p->applyStyle();
     p->setFillMode(0);
     return p;
 }
@@ -228,7 +229,6 @@ void FileDialog::build()
     content.addChild(&typeBox_);
     content.addChild(&message_);
     content.addChild(&buttonRow_);
-    content.attachToRegion(context_.region(RegionId::panelBox));
 
     replaceText_.setStyle(context_.style(GuiContext::kPanelTextStyle));
     questionRow_.setPacking(1);
@@ -236,7 +236,6 @@ void FileDialog::build()
     questionRow_.addChild(keep_.get());
     question_->contentBox().addChild(&replaceText_);
     question_->contentBox().addChild(&questionRow_);
-    question_->contentBox().attachToRegion(context_.region(RegionId::panelBox));
 
     nameWidget(popup_, "file-dialog");
     nameWidget(name_.get(), "file-dialog:name");

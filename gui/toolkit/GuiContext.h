@@ -29,6 +29,12 @@ struct GuiContext {
     static constexpr int kEntryStyleAlternate = 46;
     static constexpr int kHintStyle = 47;
     static constexpr int kCloseIconStyle = 69;
+    static constexpr int kTitleCloseIconStyle = 70;
+    // Popups: the base look (pages), the look of a popup standing on its own, and the look of
+    // content set apart inside a popup.
+    static constexpr int kPopupStyle = 75;
+    static constexpr int kStandalonePopupStyle = 76;
+    static constexpr int kPopupContentStyle = 84;
     static constexpr int kPopupLayerStyle = 77;
     static constexpr int kTreeLineStyle = 96;
     static constexpr int kTreeLineFlaggedStyle = 97;

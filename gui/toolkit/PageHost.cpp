@@ -1,8 +1,9 @@
 #include "gui/toolkit/PageHost.h"
 
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/MenuPopup.h"
+#include "gui/toolkit/StandalonePopup.h"
 
-PageHost::PageHost(Screen* screen) : screen_(screen)
+PageHost::PageHost(const GuiContext& context) : context_(context)
 {
     PanelWidget::addChild(&pages_, true);
 }
@@ -45,4 +46,44 @@ bool PageHost::switchTo(PopupDialog* page)
     if (page != nullptr)
         page->reveal();
     return true;
+}
+
+void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item, const std::string& title)
+{
+    PopupDialog* p = popup.get();
+    adopt(std::move(popup));
+    if (item == nullptr)
+        p->setTitle(title);
+    p->initForItem(item, this);
+    // The switch shows the first popup it gets: these open on request only.
+    if (isCurrentPage(p))
+        showPage(nullptr);
+    p->applyStyle();
+    p->setFillMode(0);
+}
+
+StandalonePopup* PageHost::newPopup(const std::string& title)
+{
+    auto popup = std::make_unique<StandalonePopup>(context_);
+    StandalonePopup* p = popup.get();
+    takeStandalone(std::move(popup), nullptr, title);
+    return p;
+}
+
+MenuPopup* PageHost::newMenuPopup(Widget* opener, const std::string& title)
+{
+    auto popup = std::make_unique<MenuPopup>(context_);
+    MenuPopup* p = popup.get();
+    takeStandalone(std::move(popup), nullptr, title);
+    p->addButton(opener);
+    return p;
+}
+
+MenuPopup* PageHost::newMenuPopupForItem(Widget* opener, SettingsItem* item)
+{
+    auto popup = std::make_unique<MenuPopup>(context_);
+    MenuPopup* p = popup.get();
+    takeStandalone(std::move(popup), item, std::string());
+    p->addButton(opener);
+    return p;
 }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/SwitchPanel.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+class MenuPopup;
 class PopupDialog;
-class Screen;
+class SettingsItem;
+class StandalonePopup;
+class Widget;
 
 // The base of the page registry and of popup hosts: a switch panel (its main child) that shows
 // one page or popup at a time, and the list of the pages it owns.
 class PageHost : public PanelWidget {
 public:
-    explicit PageHost(Screen* screen);
+    explicit PageHost(const GuiContext& context);
     ~PageHost() override;
 
     // Shows the page (null: none); true when it is current afterwards.
@@ -23,16 +28,31 @@ public:
     // Takes ownership of a page.
     void adopt(std::unique_ptr<PopupDialog> page);
 
+    // The popups a host makes to stand on their own: owned by the host, added to it hidden (it
+    // shows them on request) and given the popup looks (PopupDialog::applyStyle). A popup with a
+    // title and no item shows the title in its title row.
+    StandalonePopup* newPopup(const std::string& title);
+    // A menu popup, opened by the opener (null: the opener registers itself later with
+    // PopupDialog::addButton).
+    MenuPopup* newMenuPopup(Widget* opener, const std::string& title);
+    // A menu popup bound to the item (its title, visibility and dimmed look).
+    MenuPopup* newMenuPopupForItem(Widget* opener, SettingsItem* item);
+
     PopupDialog* currentPage() const;
     bool isCurrentPage(const PopupDialog* page) const;
     // Makes the page current; false when it is current already, or hidden or floating.
     bool switchTo(PopupDialog* page);
     SwitchPanel& switchPanel() { return pages_; }
-    Screen* screen() const { return screen_; }
+    Screen* screen() const { return context_.screen; }
+    // What the widgets of the host's popups are made with.
+    const GuiContext& context() const { return context_; }
     const std::vector<std::unique_ptr<PopupDialog>>& ownedPages() const { return owned_; }
 
 protected:
-    Screen* screen_;
+    // Adopts a popup made for this host and adds it hidden, with the popup looks.
+    void takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item, const std::string& title);
+
+    GuiContext context_;
     SwitchPanel pages_;
     std::vector<std::unique_ptr<PopupDialog>> owned_;
 };

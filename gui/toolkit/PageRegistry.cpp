@@ -18,7 +18,7 @@ constexpr int32_t kAccountPage = 13564;
 
 } // namespace
 
-PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context.screen), context_(context)
+PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context)
 {
     backDelegate_.bind(this, &PageRegistry::goBack);
     forwardDelegate_.bind(this, &PageRegistry::goForward);

@@ -61,7 +61,6 @@ public:
     int32_t requestedId() const { return requestedId_; }
     Page* requestedPage() const { return requestedPage_; }
     Page* pageByUrl(const std::string& url) const;
-    const GuiContext& context() const { return context_; }
 
     bool applyHidden(bool notify) override;
 
@@ -71,7 +70,6 @@ private:
     bool walkBack();
     static int32_t pageId(const Page* page);
 
-    GuiContext context_;
     MemberDelegate<PageRegistry> backDelegate_;
     MemberDelegate<PageRegistry> forwardDelegate_;
     std::unordered_map<std::string, Page*> urlMap_;

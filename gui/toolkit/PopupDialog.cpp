@@ -5,7 +5,9 @@
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
-#include "params/ItemBinding.h"
+#include "gui/toolkit/KindItemBinding.h"
+#include "params/ItemKinds.h"
+#include "params/SettingsItem.h"
 
 #include <algorithm>
 
@@ -16,6 +18,10 @@ PopupDialog::PopupDialog(const GuiContext& context)
     contentBox_.attachToRegion(context_.region(RegionId::panelBox));
     contentBox_.setPacking(1);
     contentBox_.setSizePolicy(4, 0);
+    close_.bind(this, &PopupDialog::closeIfCurrent);
+    setStyle(context_.style(GuiContext::kPopupStyle));
+    // The content's overflow bands are as wide as the popup viewport region's spacing.
+    scroll_.applyLayout(context_.region(RegionId::scrollArea));
     body_.addChild(&scroll_, true);
     addChild(&body_);
     collapseAll_.bind(this, &PopupDialog::collapseAll);
@@ -36,12 +42,16 @@ PopupDialog::~PopupDialog()
 void PopupDialog::initForItem(SettingsItem* item, PageHost* host)
 {
     host_ = host;
-    if (item != nullptr)
-        binding_ = std::make_unique<ItemBinding>(item, this);
-    setStyle(context_.style(GuiContext::kPageStyle));
+    if (item != nullptr) {
+        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+        title_ = label != nullptr ? label : "";
+        binding_ = std::make_unique<KindItemBinding>(&isAnyItem, item, this);
+    }
     fillMode_ = 1;
     if (host_ != nullptr)
         host_->addPage(this);
+    if (binding_)
+        binding_->refresh();
 }
 
 void PopupDialog::placeInRegions()
@@ -51,7 +61,37 @@ void PopupDialog::placeInRegions()
         return;
     contentBox_.attachToRegion(&context_.regions->pageContentRegion());
     scroll_.attachToRegion(&context_.regions->pageScrollPanelRegion());
-    scroll_.applyLayout(&context_.regions->region(RegionId::popupViewport));
+}
+
+void PopupDialog::applyStyle()
+{
+    subscribeMessage(EVENT_ESCAPE, &close_);
+    setStyle(context_.style(GuiContext::kStandalonePopupStyle));
+    attachToRegion(context_.region(RegionId::popupBody));
+    contentBox_.attachToRegion(context_.region(RegionId::gapSpaced));
+    scroll_.attachToRegion(context_.region(RegionId::pageBody));
+}
+
+void PopupDialog::addButton(Widget* opener)
+{
+    applyHidden(true);
+    contentBox_.attachToRegion(context_.region(RegionId::popupButtons));
+    if (opener != nullptr)
+        openers_.push_back(opener);
+}
+
+void PopupDialog::addStyledContent(Widget* widget)
+{
+    contentBox_.addChild(widget);
+    widget->setStyle(context_.style(GuiContext::kPopupContentStyle));
+}
+
+void PopupDialog::childrenChanged()
+{
+    SettingsItem* it = item();
+    const bool dimmed = it != nullptr && !it->effectiveEnabled();
+    setState(2, 0, dimmed);
+    contentBox_.setState(2, 0, dimmed);
 }
 
 SettingsItem* PopupDialog::item() const
@@ -146,10 +186,7 @@ PopupDialog* PopupDialog::attachedPage() const
 
 void PopupDialog::attachLayer(PopupHost* layer)
 {
-    if (auto* host = dynamic_cast<PopupHost*>(host_))
-        host->addChild(layer);
-    else
-        body_.addChild(layer);
+    body_.addChild(layer);
 }
 
 Widget* PopupDialog::own(std::unique_ptr<Widget> widget)
@@ -175,19 +212,6 @@ bool PopupDialog::collapseAll()
 bool PopupDialog::expandAll()
 {
     setAllExpanded(true);
-    return true;
-}
-
-bool PopupDialog::applyHidden(bool notify)
-{
-    const bool changed = BoxContainer::applyHidden(notify);
-    if (!changed)
-        return false;
-    if (hiddenApplied() && dynamic_cast<PopupHost*>(host_) != nullptr)
-        closeIfCurrent();
-    const std::vector<Widget*> openers = openers_;
-    for (Widget* opener : openers)
-        opener->applyHidden(true);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "gui/toolkit/TitleRow.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ItemBinding;
@@ -19,28 +20,40 @@ class SettingsItem;
 
 // The common part of popups and pages: a column of an optional title row, then the body panel
 // holding the scroll panel around the content box, in which the sections (ItemRow) stand. It is
-// bound to its settings item (its caption and visibility) and hosted by a PageHost (the page
-// registry for pages), which shows it. It hides itself while its content box shows nothing.
-// Popups opened from inside it (toggle pages) open on a popup layer of its own, made when first
-// asked for, so popups nest: a page's layer lies over the page's body, the layer of a popup
-// that itself stands on a popup layer lies over the same area as that popup.
+// bound to its settings item (its caption, visibility and dimmed look) and hosted by a PageHost
+// (the page registry for pages), which shows it. It is hidden while its content box shows
+// nothing. Popups opened from inside it (toggle pages) open on a popup layer of its own, made
+// when first asked for, so popups nest.
+//
+// This base kind is what the page registry shows: its layer lies over its body. The popups that
+// a host makes to stand on their own over the screen are StandalonePopup and MenuPopup
+// (PageHost::newPopup, newMenuPopup, newMenuPopupForItem), which take the popup looks and
+// regions (applyStyle), set their title above the body and put their layer over the host's area.
 class PopupDialog : public BoxContainer {
 public:
     explicit PopupDialog(const GuiContext& context);
     ~PopupDialog() override;
 
-    // Binds the popup to its item and adds it to its host (the host's addPage).
+    // Binds the popup to its item (null: none; the title is then left as it is) and adds it to
+    // its host (the host's addPage). The binding answers the item only while its kind is one of
+    // the settings kinds (TYPE_EMPTY .. TYPE_LISTMANAGER).
     void initForItem(SettingsItem* item, PageHost* host);
     const GuiContext& context() const { return context_; }
     PageHost* host() const { return host_; }
-    // The bound item (null without one).
+    // The bound item (null without one, or while the binding does not answer it).
     SettingsItem* item() const;
+    // The text the popup was made with, or its item's label up to the first "|".
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
 
-    // Replaces the title row by a large one for the item; returns it.
+    // Replaces the title row by a large one for the item; returns it. The page's title stands
+    // above everything else of the page.
     virtual TitleRow* createTitleRow(SettingsItem* titleItem);
     TitleRow* titleRow() const { return titleRow_.get(); }
     // A new section row for the item (null: a section without title).
     ItemRow* addItemRow(SettingsItem* item);
+    // Appends a widget to the content box in the popup content look.
+    void addStyledContent(Widget* widget);
     // 1: the content takes all the height it gets.
     void setFillMode(uint8_t mode);
     uint8_t fillMode() const { return fillMode_; }
@@ -64,6 +77,16 @@ public:
     // A page's placement, once while it is built: the page fills its own region again and its
     // content box and scroll panel join the window's two page regions.
     void placeInRegions();
+    // The looks and regions of a popup that stands on its own over the screen, once, right
+    // after it is made: Escape closes it while it is current, it takes the standalone popup
+    // look and the popup region, its content box the popup content region and its scroll panel
+    // the popup scroll region.
+    void applyStyle();
+    // A widget that opens the popup (a popup menu button), for a menu popup: the popup hides
+    // the widget while it has nothing to show, and its content box takes the menu content
+    // region.
+    void addButton(Widget* opener);
+    void removeOpener(Widget* opener);
 
     BoxContainer& contentBox() { return contentBox_; }
     ScrollPanel& scrollPanel() { return scroll_; }
@@ -72,11 +95,6 @@ public:
     // Keeps a widget the popup owns (meter bars, toggle-page buttons).
     Widget* own(std::unique_ptr<Widget> widget);
 
-    // A widget that opens the popup (a popup menu button): it re-evaluates its hidden state
-    // whenever the popup's changes, so it is hidden while the popup has nothing to show.
-    void addOpener(Widget* opener) { openers_.push_back(opener); }
-    void removeOpener(Widget* opener);
-
     // Expands or collapses every list group of the popup, then shows the content from its start.
     void setAllExpanded(bool expanded);
     // Ctrl+Shift+Minus and Ctrl+Shift+Plus.
@@ -84,12 +102,16 @@ public:
     bool expandAll();
 
     bool isHideRequested() override;
-    // A popup of a popup layer whose last shown row goes away closes itself.
-    bool applyHidden(bool notify) override;
+    // The dimmed look (state bit 2) on the popup and its content box while its item is disabled.
+    void childrenChanged() override;
 
 protected:
+    // Puts the new layer in place: over the body.
+    virtual void attachLayer(PopupHost* layer);
+
     GuiContext context_;
     PageHost* host_ = nullptr;
+    std::string title_;
     std::unique_ptr<ItemBinding> binding_;
     BoxContainer contentBox_;
     ScrollPanel scroll_;
@@ -100,14 +122,12 @@ protected:
     std::vector<std::unique_ptr<ItemRow>> rows_;
     std::vector<std::unique_ptr<Widget>> owned_;
     std::vector<Widget*> openers_;
+    MemberDelegate<PopupDialog> close_;
     MemberDelegate<PopupDialog> collapseAll_;
     MemberDelegate<PopupDialog> expandAll_;
 
 private:
     std::unique_ptr<PopupHost> layer_;
 
-    // Puts the new layer in place: over the body of a page (or a popup of the page registry),
-    // over the host's whole area for a popup of a popup layer.
-    void attachLayer(PopupHost* layer);
     void applyBodyPolicy();
 };

@@ -4,14 +4,14 @@
 #include "gui/toolkit/Screen.h"
 
 PopupHost::PopupHost(const GuiContext& context)
-    : PageHost(context.screen), context_(context), closeIcon_(*context.regions, 18, 0xF00D)
+    : PageHost(context), closeIcon_(*context.regions, 18, 0xF00D)
 {
     click_.bind(this, &PopupHost::onClick);
     iconHover_.bind(this, &PopupHost::onIconHover);
     setStyle(context.style(GuiContext::kPopupLayerStyle));
     pages_.setStyle(context.style(GuiContext::kPlainStyle));
     pages_.setSizePolicy(3, 3);
-    closeIcon_.attachToRegion(context.region(25));
+    closeIcon_.attachToRegion(context.region(RegionId::closeButton));
     closeIcon_.setStyle(context.style(GuiContext::kCloseIconStyle));
     closeIcon_.setSizePolicy(2, 3);
     closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &iconHover_);
@@ -62,6 +62,7 @@ bool PopupHost::showPage(PopupDialog* popup)
         popup->reveal();
         if (TitleRow* title = popup->titleRow()) {
             closeIcon_.setSizePolicy(2, 3);
+            closeIcon_.setStyle(context_.style(GuiContext::kTitleCloseIconStyle));
             closeIcon_.detachFromRegion();
             // At the bar's end, beside the row that holds the caption and its controls: the bar
             // places it, so it keeps no place of its own there.
@@ -69,7 +70,8 @@ bool PopupHost::showPage(PopupDialog* popup)
             Widget::bringToFront(&closeIcon_, title);
         } else {
             closeIcon_.setSizePolicy(2, 1);
-            closeIcon_.attachToRegion(context_.region(25));
+            closeIcon_.setStyle(context_.style(GuiContext::kCloseIconStyle));
+            closeIcon_.attachToRegion(context_.region(RegionId::closeButton));
             closeIcon_.setFreePlacement(true);
             Widget::bringToFront(&closeIcon_, this);
         }

@@ -28,7 +28,6 @@ public:
     void setOwner(PopupDialog* owner) { owner_ = owner; }
 
 private:
-    GuiContext context_;
     MemberDelegate<PopupHost> click_;
     IconWidget closeIcon_;
     MemberDelegate<PopupHost> iconHover_;

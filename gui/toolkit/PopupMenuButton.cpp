@@ -29,7 +29,7 @@ PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, 
     setIcon(iconFace(styleCode), kMenuGlyph);
     setCaption(captionOf(item));
     if (popup_ != nullptr)
-        popup_->addOpener(this);
+        popup_->addButton(this);
     if (item != nullptr) {
         binding_ = std::make_unique<ItemBinding>(item, this);
         binding_->refresh();

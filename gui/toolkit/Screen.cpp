@@ -15,7 +15,7 @@
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageTree.h"
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/ScrollBar.h"
 #include "gui/toolkit/ScrollState.h"
@@ -381,7 +381,7 @@ GroupRow* Screen::addListHeader(ItemContainer* container, bool advanced)
     return r;
 }
 
-Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
+MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
                             WidgetPlacement& placement)
 {
     (void)titleItem;
@@ -390,13 +390,8 @@ Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemCon
     // when the page is left or shown again. A container outside any popup uses the popup frame.
     PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
     PopupHost* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
-    auto page = std::make_unique<Page>(context_, std::string());
-    Page* p = page.get();
-    layer->adopt(std::move(page));
-    p->initForItem(item, layer);
-    // A layer shows the first popup it gets until told otherwise: this one opens on a click.
-    if (layer->isCurrentPage(p))
-        layer->showPage(nullptr);
+    // The button registers itself as the popup's opener.
+    MenuPopup* p = layer->newMenuPopupForItem(nullptr, item);
     Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);

@@ -27,6 +27,7 @@ class GroupRow;
 class ItemBinding;
 class ItemContainer;
 class ItemHost;
+class MenuPopup;
 class NavStatusPanel;
 class NumericKeypad;
 class Page;
@@ -98,7 +99,7 @@ public:
     // A group container in a container (a row of widgets); returns it.
     GroupRow* addListHeader(ItemContainer* container, bool advanced);
     // A toggle-page button (a button that opens a popup page); the popup page it opens.
-    Page* addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
+    MenuPopup* addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
                         WidgetPlacement& placement);
     // Every widget made for an item, with its item, in the order made.
     const std::vector<std::pair<SettingsItem*, Widget*>>& itemWidgets() const { return itemWidgets_; }

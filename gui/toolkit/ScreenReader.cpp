@@ -6,6 +6,7 @@
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemHost.h"
@@ -648,7 +649,7 @@ void ScreenReader::readTogglePage(const json& entry, ItemContainer* container, W
             titleItem = it;
     }
     const bool advanced = optionalFlag(entry, "advanced", path);
-    Page* popup = screen_->addTogglePage(pageItem, titleItem, container, advanced, placement);
+    PopupDialog* popup = screen_->addTogglePage(pageItem, titleItem, container, advanced, placement);
     TitleRow* row = popup->createTitleRow(titleItem);
     if (title != nullptr)
         if (const json* contents = optional(*title, "titleContents"))

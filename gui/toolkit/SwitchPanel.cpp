@@ -32,6 +32,9 @@ void SwitchPanel::setCurrent(Widget* child)
     if (child == nullptr && locked_)
         return;
     Widget* previous = current_;
+    // The child that goes is no longer current when it hears it is dismissed: a popup that
+    // closes itself on that message (a standalone popup's Escape) then leaves the switch alone.
+    current_ = nullptr;
     if (previous != nullptr) {
         previous->sendMessage(EVENT_ESCAPE, nullptr);
         previous->forceHide();

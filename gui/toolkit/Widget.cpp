@@ -68,6 +68,18 @@ void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredAr
     }
 }
 
+// The parts of area that lie outside hole, which intersects it: the band above the hole, the
+// ones to its left and right, the band below it (empty where the hole reaches area's edge).
+void partsOutside(const Rect& area, const Rect& hole, Rect out[4])
+{
+    const int32_t midTop = std::max(area.top, hole.top);
+    const int32_t midBottom = std::min(area.bottom, hole.bottom);
+    out[0] = Rect {area.left, area.right, area.top, std::min(area.bottom, hole.top)};
+    out[1] = Rect {area.left, std::min(area.right, hole.left), midTop, midBottom};
+    out[2] = Rect {std::max(area.left, hole.right), area.right, midTop, midBottom};
+    out[3] = Rect {area.left, area.right, std::max(area.top, hole.bottom), area.bottom};
+}
+
 InputTranslator* input(HostWindow* window)
 {
     return window != nullptr ? &window->input() : nullptr;
@@ -1495,8 +1507,20 @@ void Widget::clearDamage()
 
 void Widget::redrawAbove(ImageSurface& surface, Widget* child, const Rect& r)
 {
-    if (damageLevel_ > 1 && rectContainsRect(damageRect_, r))
+    if (damageLevel_ > 1 && rectIntersects(damageRect_, r)) {
+        // Inside its own damage this widget is being drawn now: the children after this one
+        // take that damage when the loop reaches them, and its parent redraws above it when it
+        // is done. Drawing them here as well would draw them twice over content drawn once,
+        // which a blended look (a scroll panel's overflow bands and bars) does not survive.
+        if (rectContainsRect(damageRect_, r))
+            return;
+        Rect parts[4];
+        partsOutside(r, damageRect_, parts);
+        for (const Rect& part : parts)
+            if (!part.empty())
+                redrawAbove(surface, child, part);
         return;
+    }
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
         for (++it; it != children_.end(); ++it)
@@ -1519,15 +1543,8 @@ bool Widget::drawOver(ImageSurface& surface, const Rect& r)
         if (rectContainsRect(damageRect_, area))
             return true;
         if (rectIntersects(damageRect_, area)) {
-            const Rect d = damageRect_;
-            const int32_t midTop = std::max(area.top, d.top);
-            const int32_t midBottom = std::min(area.bottom, d.bottom);
-            const Rect parts[4] = {
-                Rect {area.left, area.right, area.top, std::min(area.bottom, d.top)},
-                Rect {area.left, std::min(area.right, d.left), midTop, midBottom},
-                Rect {std::max(area.left, d.right), area.right, midTop, midBottom},
-                Rect {area.left, area.right, std::max(area.top, d.bottom), area.bottom},
-            };
+            Rect parts[4];
+            partsOutside(area, damageRect_, parts);
             bool all = true;
             for (const Rect& part : parts)
                 if (!part.empty())

@@ -32,8 +32,12 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     EXPECT_EQ(about.creditLabels().size(), credits.size());
     model_->prepareParSet(0);
     model_->processParameterChanges();
-    const std::string uptime = about.runningTime().text();
-    EXPECT_EQ(uptime.rfind("Uptime: ", 0), 0u) << "[" << uptime << "]";
+    // The running time is the read-out's own entry control: its caption, then its value.
+    DisplayTextEntry& uptime = about.runningTime();
+    ASSERT_NE(uptime.label(), nullptr);
+    EXPECT_EQ(uptime.label()->text(), "Uptime");
+    EXPECT_FALSE(uptime.entry().text().empty());
+    EXPECT_EQ(uptime.binding().boundItem(), item(NOSAVEPARAM_SWUPTIME));
     ASSERT_TRUE(about.show());
     EXPECT_TRUE(layer_.isCurrentPage(&about));
     layer_.resize(Size {1280, 800}, false);
@@ -80,4 +84,64 @@ TEST_F(AboutPopupTest, TheSocialMediaButtonsRunTheirActionsUnderTheTexts)
     layer_.resize(Size {1280, 800}, false);
     EXPECT_FALSE(about.socialButton(0).hidden());
     EXPECT_GT(about.socialButton(1).size().width, 0);
+}
+
+TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
+{
+    AboutPopup about(context_, item(ID_ENUMACTION_ABOUT), item(NOSAVEPARAM_SWUPTIME),
+                     item(NOSAVEPARAM_BUTTON_VISITWEBSITE), layer_);
+    auto style = [&](int n) { return context_.style(n); };
+    auto region = [&](RegionId id) { return context_.region(id); };
+    // A popup of its own: its look and region, its title above the body.
+    EXPECT_EQ(about.style(), style(GuiContext::kStandalonePopupStyle));
+    EXPECT_EQ(about.region(), region(RegionId::popupBody));
+    // Its title is the About item's label up to the "|".
+    EXPECT_EQ(about.title(), "About");
+    ASSERT_NE(about.titleRow(), nullptr);
+    ASSERT_FALSE(about.children().empty());
+    EXPECT_EQ(about.children().front(), about.titleRow());
+
+    // One row in the popup content look: the information column, then the credits' scroller.
+    const std::vector<Widget*>& content = about.contentBox().children();
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(content[0], &about.row());
+    EXPECT_EQ(about.row().style(), style(GuiContext::kPopupContentStyle));
+    EXPECT_EQ(about.row().region(), region(RegionId::panelBox));
+    EXPECT_EQ(about.row().children(), (std::vector<Widget*> {&about.informationBox(), &about.creditsScroller()}));
+    const std::vector<Widget*>& info = about.informationBox().children();
+    ASSERT_GE(info.size(), 3u);
+    EXPECT_EQ(info[0], &about.productLine());
+    EXPECT_EQ(info[1], &about.notice());
+    EXPECT_EQ(info[2], &about.runningTime());
+    EXPECT_EQ(about.productLine().style(), style(30));
+    EXPECT_EQ(about.notice().style(), style(GuiContext::kPanelTextStyle));
+
+    // The credits: their column's look, each credit's, and overflow bands as wide as those of
+    // every other scroll panel of the screen.
+    EXPECT_EQ(about.creditsScroller().region(), region(RegionId::aboutBody));
+    EXPECT_EQ(about.creditsScroller().viewport().hostRegion(), region(RegionId::scrollArea));
+    EXPECT_TRUE(about.creditsScroller().viewportShown());
+    EXPECT_EQ(about.creditsBox().style(), style(128));
+    ASSERT_FALSE(about.creditLabels().empty());
+    for (const auto& credit : about.creditLabels()) {
+        EXPECT_EQ(credit->style(), style(127));
+        EXPECT_EQ(credit->region(), region(RegionId::dialogEntry));
+    }
+
+    // Its item's enabled state gives it and its content the dimmed look.
+    EXPECT_FALSE(about.hasState(2));
+    item(ID_ENUMACTION_ABOUT)->setEnabled(false);
+    model_->processParameterChanges();
+    EXPECT_TRUE(about.hasState(2));
+    EXPECT_TRUE(about.contentBox().hasState(2));
+    item(ID_ENUMACTION_ABOUT)->setEnabled(true);
+    model_->processParameterChanges();
+    EXPECT_FALSE(about.hasState(2));
+    EXPECT_FALSE(about.contentBox().hasState(2));
+
+    // Escape closes it while it is open.
+    ASSERT_TRUE(about.show());
+    ASSERT_TRUE(layer_.isCurrentPage(&about));
+    about.dispatchMessage(EVENT_ESCAPE, nullptr);
+    EXPECT_FALSE(layer_.isCurrentPage(&about));
 }

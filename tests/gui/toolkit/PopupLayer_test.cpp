@@ -3,29 +3,28 @@
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 class PopupLayerTest : public testing::Test {
 protected:
-    // A popup on the layer with one text row.
-    PopupDialog* addPopup(const char* text)
+    // A popup of its own on the layer (menu: a menu popup) with one text row.
+    PopupDialog* addPopup(const char* text, bool menu = false)
     {
-        auto popup = std::make_unique<PopupDialog>(context_);
-        PopupDialog* p = popup.get();
-        host_.adopt(std::move(popup));
+        PopupDialog* p = menu ? static_cast<PopupDialog*>(host_.newMenuPopup(nullptr, text))
+                              : static_cast<PopupDialog*>(host_.newPopup(text));
         auto row = std::make_unique<TextLabel>(context_, 2, std::string(text), LABEL_PLAIN, true, 0, -1);
         p->contentBox().addChild(row.get());
         p->own(std::move(row));
-        p->initForItem(nullptr, &host_);
         p->updateHidden(true);
         return p;
     }
@@ -49,8 +48,91 @@ TEST_F(PopupLayerTest, EscapeClosesThePopupInViewAndOnlyIt)
     second->show();
     EXPECT_TRUE(host_.isCurrentPage(second));
     EXPECT_FALSE(first->closeIfCurrent()) << "a replaced popup does not close the layer";
+    EXPECT_FALSE(first->dispatchMessage(EVENT_ESCAPE, nullptr)) << "Escape to a replaced popup changes nothing";
+    EXPECT_TRUE(host_.isCurrentPage(second));
+    EXPECT_TRUE(second->dispatchMessage(EVENT_ESCAPE, nullptr)) << "a popup of its own takes Escape itself";
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    second->show();
     EXPECT_TRUE(host_.onEscape());
     EXPECT_EQ(host_.currentPage(), nullptr);
+}
+
+TEST_F(PopupLayerTest, APopupWithoutRowsStartsHiddenAndShowsOnceARowComes)
+{
+    StandalonePopup* popup = host_.newPopup("empty");
+    EXPECT_TRUE(popup->hiddenApplied());
+    EXPECT_TRUE(popup->show()) << "the popup asks; the layer decides";
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    // A title row and floating children are no content.
+    popup->createTitleRow(nullptr);
+    TextLabel floating(context_, 2, std::string("tip"), LABEL_PLAIN, true, 0, -1);
+    floating.setFloating(true);
+    popup->contentBox().addChild(&floating);
+    popup->updateHidden(true);
+    EXPECT_TRUE(popup->hiddenApplied());
+    TextLabel row(context_, 2, std::string("row"), LABEL_PLAIN, true, 0, -1);
+    popup->contentBox().addChild(&row);
+    popup->updateHidden(true);
+    EXPECT_FALSE(popup->hiddenApplied());
+    EXPECT_TRUE(popup->show());
+    EXPECT_TRUE(host_.isCurrentPage(popup));
+    host_.showPage(nullptr);
+    popup->contentBox().removeChild(&row);
+    popup->contentBox().removeChild(&floating);
+}
+
+TEST_F(PopupLayerTest, EachKindTakesItsLooksRegionsAndTitle)
+{
+    auto style = [&](int n) { return context_.style(n); };
+    auto region = [&](RegionId id) { return context_.region(id); };
+    // The base kind (what the page registry shows): the popup look, overflow bands as wide as
+    // the screen's scroll panels give them, the title row inside the content.
+    PopupDialog base(context_);
+    EXPECT_EQ(base.style(), style(GuiContext::kPopupStyle));
+    EXPECT_EQ(base.scrollPanel().viewport().hostRegion(), region(RegionId::scrollArea));
+    EXPECT_TRUE(base.scrollPanel().viewportShown());
+    EXPECT_FALSE(base.subscribes(EVENT_ESCAPE));
+
+    const struct {
+        bool menu;
+        RegionId content;
+    } kinds[] = {{false, RegionId::gapSpaced}, {true, RegionId::popupButtons}};
+    for (const auto& k : kinds) {
+        PopupDialog* p = addPopup("Levels", k.menu);
+        EXPECT_EQ(p->style(), style(GuiContext::kStandalonePopupStyle)) << k.menu;
+        EXPECT_EQ(p->region(), region(RegionId::popupBody)) << k.menu;
+        EXPECT_EQ(p->contentBox().region(), region(k.content)) << k.menu;
+        EXPECT_EQ(p->scrollPanel().region(), region(RegionId::pageBody)) << k.menu;
+        EXPECT_TRUE(p->subscribes(EVENT_ESCAPE)) << k.menu;
+        // Its title stands above the body, with the text it was made with; a second title row
+        // replaces the first in view.
+        TitleRow* first = p->createTitleRow(nullptr);
+        TitleRow* second = p->createTitleRow(nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(p->children().front(), second) << k.menu;
+        EXPECT_EQ(std::count(p->children().begin(), p->children().end(), static_cast<Widget*>(first)), 0);
+        EXPECT_EQ(second->caption().text(), "Levels") << k.menu;
+    }
+}
+
+TEST_F(PopupLayerTest, TheCloseIconTakesTheTitleLookInATitleAndItsOwnOutside)
+{
+    PopupDialog* titled = addPopup("titled");
+    titled->createTitleRow(nullptr);
+    PopupDialog* plain = addPopup("plain");
+    const struct {
+        PopupDialog* popup;
+        int style;
+        bool inTitle;
+    } cases[] = {{titled, GuiContext::kTitleCloseIconStyle, true}, {plain, GuiContext::kCloseIconStyle, false},
+                 {titled, GuiContext::kTitleCloseIconStyle, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.popup->show());
+        EXPECT_EQ(host_.closeIcon().style(), context_.style(c.style)) << c.style;
+        EXPECT_EQ(host_.closeIcon().parent() != &host_, c.inTitle) << c.style;
+        EXPECT_EQ(host_.closeIcon().region(), c.inTitle ? nullptr : context_.region(RegionId::closeButton));
+    }
+    host_.showPage(nullptr);
 }
 
 TEST_F(PopupLayerTest, PopupWhoseLastRowGoesAwayClosesItself)
@@ -80,7 +162,7 @@ TEST_F(PopupLayerTest, CollapseAndExpandAllKeysAreTakenByThePopup)
 
 TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
 {
-    PopupDialog* popup = addPopup("row");
+    PopupDialog* popup = addPopup("row", true);
     PopupMenuButton button(context_, nullptr, popup, 0);
     button.setForcedShown(true);
     EXPECT_EQ(button.caption()->text(), "...") << "an empty label gives the caption \"...\"";

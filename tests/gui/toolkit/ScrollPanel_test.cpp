@@ -4,6 +4,7 @@
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/RegionWidget.h"
@@ -238,6 +239,46 @@ TEST_F(ScrollTest, BothBarsLeaveTheCornerToTheCornerSquare)
     EXPECT_EQ(panel.corner().position(), (Point {90, 90}));
     EXPECT_NEAR(panel.bar(0).thumbRatio(), 1.0f / 3.0f, 1e-6f);
     root_.removeChild(&panel);
+}
+
+TEST_F(ScrollTest, RedrawOfContentDamagedBeyondThePanelsDamageBlendsBandsAndBarsOnce)
+{
+    // The content is damaged whole (a re-layout) while the panel itself is damaged over a part
+    // only (a translucent row beneath it changed): the overflow band and the bar, blended over
+    // the content, must come out as in a whole redraw, not blended twice where both damages meet.
+    const GuiContext context {&regions_, &theme_, nullptr};
+    Block content(Size {100, 50}, Size {100, 300});
+    content.setStyle(context.style(GuiContext::kPanelStyle));
+    LayoutRegion panelRegion;
+    panelRegion.setLayoutParam(8);
+    LayoutRegion host;
+    host.setSpacing(Size {20, 20});
+    ScrollPanel panel(context, &content);
+    panel.attachToRegion(&panelRegion);
+    panel.applyLayout(&host);
+    root_.setStyle(context.style(GuiContext::kPageStyle));
+    layOut(panel, Size {100, 100});
+    ASSERT_TRUE(panel.barShown(1));
+    ASSERT_EQ(panel.viewport().ownRegion().margins().bottom, 20);
+    root_.setForcedShown(true);
+    root_.refreshCoveredAreas();
+    ImageSurface surface;
+    surface.resize(Size {100, 100});
+    surface.setClip(Rect {0, 100, 0, 100});
+    root_.drawAt(surface, root_.outerRect(), 3, true);
+    root_.clearDamage();
+    const std::vector<uint32_t> whole(surface.pixels(), surface.pixels() + 100 * 100);
+
+    content.invalidateRect(content.outerRect(), 3);
+    panel.invalidateRect(Rect {10, 95, 0, 100}, 3);
+    root_.drawDamage(surface);
+    const std::vector<uint32_t> redrawn(surface.pixels(), surface.pixels() + 100 * 100);
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += redrawn[i] != whole[i];
+    EXPECT_EQ(differing, 0);
+    root_.removeChild(&panel);
+    root_.clearStyle();
 }
 
 TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)

@@ -1,0 +1,12 @@
+#include "gui/toolkit/MenuPopup.h"
+
+bool MenuPopup::applyHidden(bool notify)
+{
+    if (!StandalonePopup::applyHidden(notify))
+        return false;
+    // An opener may leave the list while it re-applies: walk a copy.
+    const std::vector<Widget*> openers = openers_;
+    for (Widget* opener : openers)
+        opener->applyHidden(true);
+    return true;
+}

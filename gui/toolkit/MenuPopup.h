@@ -1,0 +1,14 @@
+#pragma once
+
+#include "gui/toolkit/StandalonePopup.h"
+
+// The popup that a popup menu button opens (a toggle page, the presets popup, a question
+// behind a button): a standalone popup whose openers (PopupDialog::addButton) re-evaluate
+// their hidden state whenever the popup's changes, so a button is hidden while its popup has
+// nothing to show. PageHost::newMenuPopup and newMenuPopupForItem make one. GUI thread only.
+class MenuPopup : public StandalonePopup {
+public:
+    explicit MenuPopup(const GuiContext& context) : StandalonePopup(context) {}
+
+    bool applyHidden(bool notify) override;
+};
