@@ -473,8 +473,12 @@ bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float
 bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
 {
     // The runner's flush waits for the processing's pass itself; the dropped frames leave the
-    // frame balance with the resynchronisation that follows.
-    droppedFrames = runner_.flushBlockRing(false);
+    // frame balance with the resynchronisation that follows. A flush the processing kept the
+    // mutex from is not done: the engine asks again at its next step.
+    const int32_t dropped = runner_.flushBlockRing(false);
+    if (dropped == InstanceRunner::kFlushRefused)
+        return false;
+    droppedFrames = dropped;
     framesSinceMark = 0;
     return true;
 }

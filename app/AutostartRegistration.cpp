@@ -29,6 +29,12 @@ std::string AutostartRegistration::apply()
         return {};
     applied_ = wanted;
     if (on) {
+        // An entry that already starts the program as wanted (a start with the switch kept on) is
+        // left as it is, with whatever the user added to it.
+        std::string path;
+        double seconds = 0.0;
+        if (entry_.read(dataName_, path, seconds) && AutostartEntry::commandText(path, seconds) == wanted)
+            return {};
         if (!entry_.write(dataName_, programPath_, delay))
             return "The desktop autostart entry " + entry_.pathFor(dataName_)
                 + " could not be written: the program does not start with the desktop session.";

@@ -154,7 +154,7 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
 int32_t InstanceRunner::flushBlockRing(bool lowerQueued)
 {
     if (!processingMutex_.tryLockFor(kMutexWaitMs))
-        return 0;
+        return kFlushRefused;
     const int32_t w = write_.load(std::memory_order_acquire);
     const int32_t pending = (w - read_.load(std::memory_order_acquire)) & kRingMask;
     read_.store(w, std::memory_order_release);

@@ -121,7 +121,9 @@ public:
     // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
     // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers
     // framework B's frames in flight by the dropped frames (unless lowerQueued is false: the
-    // caller takes them off the balance itself). Returns the dropped frames.
+    // caller takes them off the balance itself). Returns the dropped frames, or kFlushRefused
+    // when the mutex stayed busy: then nothing was dropped, and the flush is still to be done.
+    static constexpr int32_t kFlushRefused = -1;
     int32_t flushBlockRing(bool lowerQueued = true);
 
     // --- per-block step ---

@@ -714,7 +714,8 @@ void EngineInstance::serviceStep(EngineLocks& locks)
         locks.serviceMutex.unlock();
         return;
     }
-    flushNow = flushPending;
+    // A flush asked for before and not yet done (its ring mutex stayed busy) stays asked for.
+    flushNow = flushNow || flushPending;
     flushPending = false;
     if (n > kMaxHandOverFrames) {
         locks.workPending.store(true, std::memory_order_release);

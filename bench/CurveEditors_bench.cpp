@@ -6,7 +6,7 @@
 #include "gui/controls/ControlMakers.h"
 #include "gui/displays/DisplayMakers.h"
 #include "gui/editors/EditorMakers.h"
-#include "gui/editors/EqResponseSource.h"
+#include "gui/editors/EqCurveSource.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
@@ -45,7 +45,7 @@ struct CurvePage {
     RuleItem page {&host, data.get(), 9001, "Curves", false, 0, -1, -1};
     RuleItem menu {&host, data.get(), 9002, "Equaliser", false, 0, -1, -1};
     EqResponseCurve curve;
-    EqResponseSource source {&curve};
+    EqCurveSource source {&curve};
     PeqCurveItem peq {&host, data.get(), 9003, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Curve|"),
                       PeqCurveItem::Scale {.setCount = 256, .range = 12}, &source};
     MultibandCurveItem bandsA {&host, data.get(), 9004, ItemLabels("Bands|")};

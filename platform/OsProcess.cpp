@@ -121,15 +121,26 @@ bool os_groupExists(const char* name)
         && found != nullptr;
 }
 
-int os_runProgram(const std::vector<std::string>& argv, int timeoutMs)
+namespace {
+
+// The argument vector exec and spawn take: the words' texts and a closing null.
+std::vector<char*> argumentPointers(const std::vector<std::string>& argv)
 {
-    if (argv.empty())
-        return -1;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    return args;
+}
+
+} // namespace
+
+int os_runProgram(const std::vector<std::string>& argv, int timeoutMs)
+{
+    if (argv.empty())
+        return -1;
+    std::vector<char*> args = argumentPointers(argv);
 
     pid_t pid = ::fork();
     if (pid < 0)
@@ -180,11 +191,7 @@ int os_startProgram(const std::vector<std::string>& argv)
 {
     if (argv.empty())
         return -1;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = argumentPointers(argv);
     // As in os_runProgram: the program gets no blocked signals and SIGPIPE at its default.
     posix_spawnattr_t attributes;
     if (::posix_spawnattr_init(&attributes) != 0)

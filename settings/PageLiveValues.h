@@ -33,7 +33,7 @@ struct DisplayValues {
     bool maximized = false;
     // One word per warning or question that the user can silence, in the overview page's order.
     std::array<int32_t, 29> dontShow{};
-    bool iconifyOnMinimize = false;
+    bool iconifyOnMinimize = true;
     bool iconifyAtStartup = false;
     bool showTooltips = true;
     int32_t skin = 0;
@@ -77,11 +77,11 @@ struct ProcessorValues {
     float input2BackupTime = 65.0f;
     float input2Gain = 1.0f;
     bool normalOutputEnabled = true;
-    // HD output buffer, milliseconds.
-    float normalOutputBuffer = 4.0f;
+    // HD output buffer, seconds (the I/O hub's start value; the page shows milliseconds).
+    float normalOutputBuffer = 1.0f;
     // The host-player output override and its target.
     bool outputOverride = false;
-    int32_t outputOverrideTarget = 1;
+    int32_t outputOverrideTarget = 0;
     // Block length of the processing; half of it goes into the ASIO buffer information.
     int32_t blockLength = 4096;
     bool autoStart = false;
@@ -92,8 +92,8 @@ struct ProcessorValues {
     int32_t operatingMode = 1;
     bool forceShowDeprecated = false;
     bool keepDeprecated = false;
-    bool oldMouse = false;
-    bool hearAndDifference = false;
+    bool oldMouse = true;
+    bool hearAndDifference = true;
     bool blockProcessing = false;
     // File polling.
     bool pollEnabled = false;
@@ -114,7 +114,7 @@ struct IoHubValues {
     std::array<int32_t, 6> asioChannels{{0, 1, 0, 1, 0, 1}};
     // Safety-buffer overrides in the order MME, DirectSound, WASAPI, Kernel Streaming.
     std::array<bool, 4> latencyOverride{};
-    std::array<float, 4> latencyFactor{{1.0f, 1.0f, 1.0f, 1.0f}};
+    std::array<float, 4> latencyFactor{{0.5f, 0.5f, 0.3f, 0.5f}};
     // Device choices (values of the device lists, below 0 while unset) and their kinds.
     int32_t input1Device = -2;
     int32_t input2Device = -2;
@@ -132,8 +132,9 @@ struct IoHubValues {
     // The output buffer's latency time in seconds (ASIO buffer information).
     float latencySeconds = 0.0f;
     bool autoRestart = false;
-    float autoRestartBelow = 0.25f;
-    float autoRestartAbove = 1.75f;
+    // The fill thresholds; 2.0 above means no upper test.
+    float autoRestartBelow = 0.0f;
+    float autoRestartAbove = 2.0f;
     // Set by "Restart sound cards"; the sound-card side clears it when it acts.
     bool restartRequest = false;
 };
@@ -157,10 +158,11 @@ struct ResamplerValues {
 
 // The input tilt filter's settings.
 struct TiltValues {
-    float rc = 0.0f;
+    // RC values in seconds; 5.0 (a magnitude above 4.5) leaves a stage off.
+    float rc = 5.0f;
     float rc2 = 5.0f;
     bool rc2Linked = true;
-    float fadeSpeed = 0.1f;
+    float fadeSpeed = 0.5f;
     // The combined slope of the two stages, as the second stage's item shows it.
     float slope = 0.0f;
 };

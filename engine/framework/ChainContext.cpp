@@ -7,19 +7,15 @@
 #include "platform/RealFft.h"
 
 #include <algorithm>
-#include <new>
 #include <system_error>
 
 namespace {
 
-// A low-pass block without buffers of its own (order 0), on 64-byte aligned storage; throws
-// after the allocation message when none can be had.
+// A low-pass block without buffers of its own (order 0), on 64-byte aligned storage; null, after
+// the allocation message, when none can be had: the stage that would run it leaves its pass out.
 FftLowpass* newLowpassBlock()
 {
-    FftLowpass* block = new_aligned<FftLowpass>(0, 0, 0, 0, 0);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
+    return new_aligned<FftLowpass>(0, 0, 0, 0, 0);
 }
 
 void deleteLowpassBlock(FftLowpass* block)
@@ -79,12 +75,11 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     lpEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass2_.reset(newLowpassBlock());
     lp2EtcLowpass_.reset(newLowpassBlock());
-    if (links.rurez != nullptr) {
-        // The constructor resets the sender: nothing sent yet, PI 0xFFFF, no socket.
+    // The constructor resets the sender: nothing sent yet, PI 0xFFFF, no socket. Without its
+    // storage (the allocation message says so) the context has no sender, and the stage RUREZ is
+    // left out of every block.
+    if (links.rurez != nullptr)
         rdsSender_.reset(new_aligned<VazurAzeRovede>(*links.rurez));
-        if (!rdsSender_)
-            throw std::bad_alloc();
-    }
     ndTap = links.ndTap;
     for (int c = 0; c < 2; ++c) {
         outputTaps[c] = links.outputTaps[c];

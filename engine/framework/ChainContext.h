@@ -65,7 +65,8 @@ public:
         AlignedFloats small;          // cleared, its last float 9029.0
         AlignedFloats largeA, largeB; // cleared
         int32_t values[6] = {};
-        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own).
+        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own);
+        // null when its storage could not be had, and the pass then runs without it.
         std::shared_ptr<FftLowpass> clLowpass1, clLowpass2;
     };
 
@@ -139,8 +140,9 @@ public:
     bool slotReady(int slot) const { return slotReady_[slot].load(std::memory_order_acquire); }
     // Builds the slot's storage and starts its second thread (normal priority), then applies the
     // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
-    // the slot. Throws std::bad_alloc (after the allocation message) or std::system_error when a
-    // thread cannot be had; the slot is then left as it was.
+    // the slot. Throws std::bad_alloc (after the allocation message) when its work storage cannot
+    // be had, or std::system_error when a thread cannot be had; the slot is then left as it was.
+    // Its two low-pass blocks are left null when they cannot be had.
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
@@ -177,12 +179,12 @@ public:
     // Links the context to processing setup B's records and the display capture's taps, and
     // makes the blocks all slots share: the four low-pass blocks of the stages PR ETC, LP ETC
     // (two) and LP2 ETC and the Rurez RDS sender, reset. Run once, while the instance is built,
-    // before any block. Throws std::bad_alloc (after the allocation message) when a block cannot
-    // be had; what was made is freed with the context.
+    // before any block. A block whose storage cannot be had is left null after the allocation
+    // message, and the stage that would run it leaves its work out; the set-up goes on.
     void initFrameworkB(const FrameworkBLinks& links);
     // Framework A's counterpart: its own stage low-passes and RDS sender on the same settings, no
     // display captures (they show framework B's blocks), and a chain body whose last stage only
-    // publishes the block's end. Throws as initFrameworkB.
+    // publishes the block's end. A block that cannot be had is left null as in initFrameworkB.
     void initFrameworkA(const FrameworkBLinks& links);
 
     // The user's low-pass settings the chain reads every block (null before initFrameworkB).

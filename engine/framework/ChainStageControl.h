@@ -7,7 +7,7 @@
 // frameworks' chain bodies through their chain context): which variant of a chain element the
 // current modes select, and whether an element runs under the optional stage limit. The settings
 // side keeps the element flags and derives the limit from them; the limit is in force in the
-// blocks that listen to the difference signal, which each block decides from its own settings.
+// blocks for which Hear and Difference are enabled, which each block takes from its own settings.
 //
 // Threads: the settings side writes every field while chain threads resolve stages, so each
 // field is an atomic of its own (relaxed: a resolve may pair an old limit with a new variant for
@@ -34,7 +34,7 @@ public:
     // Replaces element by the variant its selector picks (15, 27, 30, 32, 35, 46 and 57 have
     // variants; any other element, or a selector value without a variant, keeps its number) and
     // says whether it runs: not while the limit is on and the resolved number lies above it.
-    // limitOn is the block's own limit switch (its difference listening).
+    // limitOn is the block's own limit switch (its Hear and Difference setting).
     Resolved resolveStage(int32_t element, bool limitOn) const;
     // The same with the shared switch limitActive, as the last block set it.
     Resolved resolveStage(int32_t element) const { return resolveStage(element, limitIsActive()); }

@@ -401,13 +401,15 @@ void CollectOutputStage::deliverNormalOutputs()
     const CollectedSubBlock& sb = *sub_;
     const OutputHubState& hub = fw_.hub();
     const int32_t hop = sb.geometry[2].hop;
+    // A total not above the final frames (the dry input's 0) means no provisional frames: the
+    // delivered block then ends with its final frames, as the hub takes a block.
+    const int32_t total = std::max(figures_.normalTotal, figures_.normalDue);
     // Each switch is read again here: an output switched off during the sub-block gets nothing.
     // The streaming output takes the block as the normal output's delivery left it.
     if (hub.enabled[kNormal].load(std::memory_order_relaxed))
-        delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, figures_.normalTotal, hop, 0, 0);
+        delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
     if (hub.enabled[kStreaming].load(std::memory_order_relaxed))
-        delivery->deliverBlock(kStreaming, sb.subChannels, scratch(0), figures_.normalDue, figures_.normalTotal, hop, 0,
-                               0);
+        delivery->deliverBlock(kStreaming, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
 }
 
 void CollectOutputStage::streamingFeed()

@@ -29,8 +29,6 @@ namespace {
 constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
 constexpr float kFullScale = 32768.0f;
-// The factor on the four-channel ring's peak that picks the output meters' range.
-constexpr float kOutputScale = 1.0f;
 // I/O kinds of the hub.
 constexpr int kInputKind = 2;
 constexpr int kInput2Kind = 3;
@@ -602,7 +600,10 @@ void BlockDriver::recordOutputLevels(InstanceProcessor& processor, int32_t frame
     float auxB = 0.0f;
     float range = 16.0f;
     if (state.inputs.blockModeFlags[0] || state.inputs.blockModeFlags[1]) {
-        range = ringPeak(rings[12], frames, rate) * kOutputScale < kFullScale ? 1.0f : 16.0f;
+        // The range ring's peak is taken at framework B's output scale (0.99 while the output
+        // stage resizes its blocks, else 1.0).
+        const float outputScale = processor.frameworkB().returnGain.load(std::memory_order_relaxed);
+        range = ringPeak(rings[12], frames, rate) * outputScale < kFullScale ? 1.0f : 16.0f;
         auxA = ringPeak(rings[6], frames, rate);
         auxB = ringPeak(rings[7], frames, rate);
     }

@@ -215,6 +215,7 @@ void InstanceProcessingSetupB::applyFinalOverrides()
 
     sourcedBlockC.secondOption = true;
     sourcedBlockC.thirdOption = true;
+    sourcedBlockC.frontValues[9] = 1.0f;
     sourcedBlockC.paramQuad[0] = 30.0f;
     sourcedBlockC.countP = 2;
     sourcedBlockC.countQ = 20;

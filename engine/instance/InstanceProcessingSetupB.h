@@ -38,9 +38,10 @@ public:
 
     // A record on 64-byte aligned storage, constructed (member defaults, then the sub-block
     // initialisation sequence). Throws std::bad_alloc after "Memory allocation of size %d
-    // failed.\n" when the record or one of the records it owns cannot be had; nothing is left.
-    // The heap table block is the exception: without it the record is built all the same, with
-    // heapTable null (after the message).
+    // failed.\n" when the record itself cannot be had. The blocks it allocates for itself are
+    // different: nothing processes audio through them, so one that cannot be had (the heap table
+    // block, a band object or per-band record of a nine-band block) leaves its pointer null after
+    // the message, and the record is built all the same.
     static Owner create();
 
     InstanceProcessingSetupB(const InstanceProcessingSetupB&) = delete;

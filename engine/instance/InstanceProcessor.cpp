@@ -256,14 +256,17 @@ void InstanceProcessor::buildFilterBlocks()
     for (auto& filter : scaAudioFilters_)
         filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
     for (auto& filter : scaBandFilters_) {
-        filter.reset(newAlignedOrThrow<FftLowpass>(14, 0, 0, 0, 0));
-        // A low-pass whose buffers could not be had (each reported) must not reach a user.
+        // A low-pass that could not be had, or whose buffers could not all be had (each reported),
+        // is left null, and the block set-up passes it by; the instance is built without it.
+        filter.reset(new_aligned<FftLowpass>(14, 0, 0, 0, 0));
+        if (!filter)
+            continue;
         const FftLowpass& f = *filter;
         const float* const buffers[] = {f.spectrum,   f.inputHalf,  f.output,     f.historySource, f.historyRing,
                                         f.auxBufferA, f.fadeWindow, f.auxBufferB, f.auxBufferC};
-        for (const float* buffer : buffers) {
-            if (buffer == nullptr)
-                throw std::bad_alloc();
+        if (std::find(std::begin(buffers), std::end(buffers), nullptr) != std::end(buffers)) {
+            filter.reset();
+            continue;
         }
         filter->attachContext(fftContext_[0]);
     }

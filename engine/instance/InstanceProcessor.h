@@ -19,6 +19,9 @@
 // allocation is checked: one that fails writes "Memory allocation of size %d failed.\n" and the
 // constructor throws std::bad_alloc; whatever was built is torn down again, framework B's
 // threads stopped and joined, so a failed start leaves nothing running and nothing allocated.
+// The blocks whose users do without them are the exception: setup B's heap table, the chain
+// context's stage low-passes and RDS sender, the C/L low-passes of a chain slot and the two
+// subcarrier band low-passes are left null, and the instance is built without them.
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
@@ -212,6 +215,8 @@ public:
     FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
     FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
     FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
+    // The two subcarrier band low-passes (order 14, bound to FFT context pair 0); null when one
+    // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
     // The one-minute composite power meter; framework B's output stage feeds it.
     MpxPowerMeter& powerMeter();

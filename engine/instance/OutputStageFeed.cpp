@@ -5,6 +5,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockPlan.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     bank.fillCaptureTable(state.captureBuffers);
     framework.delayBank.store(&bank, std::memory_order_release);
     framework.processingState.store(&state.captureBuffers, std::memory_order_release);
+
+    // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
+    // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
+    processor.ioHub().fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
 
     framework.tiltFilter.store(&processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);

@@ -43,15 +43,16 @@ void ChannelMatrix::reapplyMode()
         {1.0f, 0.5f, -1.0f, 0.0f, 0.0f},
         {0.5f, 0.8888889f, -1.0f, 1000.0f, 1400.0f},
     };
+    // A mode without a row keeps the mode switch, the weights and the edges as they are.
     if (mode >= 0 && mode < 4) {
         const ByMode& m = kModes[mode];
+        modeFlag = false;
         weightA = weightB = m.weightA;
         weightC = m.weightC;
         weightD = m.weightD;
         edgeLow = m.edgeLow;
         edgeHigh = m.edgeHigh;
     }
-    modeFlag = false;
     fillAll(flags, false);
     spareA = spareB = 0.0f;
     switchA = switchB = false;
@@ -179,11 +180,27 @@ void KindParamBlock::reapplyKind()
         t.rate = k.rate;
         t.span = k.span;
         t.level = k.level;
+        // The kind -1 mark, not the kind, gives the selector and the blend, except with kind 3.
         t.switchValue = (kind == 1 || m1) ? 0.0f : 1.0f;
-        t.selector = m1 ? 1 : 0;
-        t.blend = m1 ? 0.5f : 0.0f;
+        t.selector = m1 && kind != 3 ? 1 : 0;
+        t.blend = m1 && kind != 3 ? 0.5f : 0.0f;
     }
+    base = 25.0f;
+    unitA = 1.0f;
+    zeroA = 0.0f;
+    switchA = false;
     scale = m1 ? 1.0f : 0.0f;
+    unitB = unitC = 1.0f;
+    zeroB = 0.0f;
+    count = 3;
+    level = 70.0f;
+    zeroC = 0.0f;
+    unitD = unitE = 1.0f;
+    switchB = true;
+    switchC = true;
+    unitF = 1.0f;
+    epsilon = 0.00001f;
+    unitG = unitH = 1.0f;
     const float a[4] = {2.0f, 1.5f, 1.0f, 4.0f};
     const float b[4] = {0.03f, 10.0f, 1.5678f, 160.0f};
     const float c[4] = {0.0f, 1.25f, 1.5f, 1.0f};
@@ -212,19 +229,59 @@ void SourcedBlock::initPart02(NineBandBand* record, bool first, bool second)
 
 void SourcedBlock::initPart05()
 {
+    const bool v1 = alternativeVariant;
+    const bool v2 = singleVariant;
+    const bool v4 = combinedVariant;
+    const bool single = v2 || v4;
+    fillAll(leadSwitches, true);
+    anySwitch = v1 || v2 || v4;
+    const bool link[5] = {false, true, v1 || v2, false, false};
+    copyAll(linkSwitches, link);
+    const bool variant[9] = {true, false, true, true, false, true, true, false, !v2};
+    copyAll(variantSwitches, variant);
     thirdOption = false;
+    fillAll(tailSwitches, false);
+    const float front[14] = {1.0f, 1.0f, 0.0f, single ? 45.0f : 50.0f, 0.0f, 0.1f, single ? 6.0f : 50.0f,
+                             0.0f, 1.0f, 1.0f, anySwitch ? 15.0f : 0.0f, 200.0f, 0.05f, 0.025f};
+    copyAll(frontValues, front);
     const float quad[4] = {4.0f, 1.0f, 4.0f, 0.0f};
     copyAll(paramQuad, quad);
     paramE = 1.0f;
-    anySwitch = alternativeVariant || singleVariant || combinedVariant;
+    fillAll(frontTail, 0.0f);
     countP = 1;
-    const bool single = singleVariant || combinedVariant;
     levelP = single ? 2.0f : 32.0f;
     levelPB = single ? 1.5f : 1.0f;
+    const float levels[13] = {1.0f,  12.0f, v4 ? 2048.0f : 130072.0f, v4 ? 4.0f : 0.0f, 20.0f, 12.5f,
+                              v2 ? 10.0f : 12.0f, v2 ? 16.0f : 18.0f, v1 ? 0.0f : 1.0f, 0.5f, v1 ? 6.0f : 12.0f,
+                              2.0f,  30.0f};
+    copyAll(levelValues, levels);
     pairP[0] = firstOption ? 20.0f : 1.0f;
     pairP[1] = firstOption ? 4.0f : 1.0f;
+    // 0.7943282 is -2 dB as an amplitude ratio.
+    const float tail[13] = {1.0f, 0.7943282f, 0.125f, 0.25f, 1.0f, 1.0f, 1.0f, 2050000.0f,
+                            1.0f, 1.0f,       1.0f,   1.5f,  0.5f};
+    copyAll(levelTail, tail);
+    switchB = false;
     countQ = 0;
+    const float curve[3] = {100.0f, 2.0f, 2.0f};
+    copyAll(curveValues, curve);
     levelQ = 0.0f;
+    const float curveRest[9] = {0.5f, v2 ? 1.0f : 0.25f, 2.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+    copyAll(curveTail, curveRest);
+    switchC = false;
+    const float d[4] = {0.0f, 4.0f, 25.0f, 1.2589f};
+    copyAll(valuesD, d);
+    fillAll(switchesD, false);
+    const float e[5] = {2.0f, 0.2512f, 0.0f, 0.0f, 2.5f};
+    copyAll(valuesE, e);
+    switchE = false;
+    valuesF[0] = 1024.0f;
+    valuesF[1] = 5.0f;
+    fillAll(switchesF, false);
+    const float g[4] = {1024.0f, 10.0f, 50.0f, 1.0f};
+    copyAll(valuesG, g);
+    fillAll(switchesG, true);
+    fillAll(valuesH, 1.0f);
     if (kindRecord == nullptr)
         return;
     NineBandBand& k = *kindRecord;
@@ -289,20 +346,26 @@ void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags,
     singleBandLayout = singleBand;
     highThreeBandLayout = false;
     created = true;
+    // An object that cannot be had leaves its entry null (after the allocation message) and the
+    // set-up goes on with the next: nothing processes audio through these objects, and every
+    // reader of an entry (the records, the resets, the per-block mode flags) skips a null one.
     for (int j = 0; j < kBands; ++j) {
-        bands[j] = newAlignedOrThrow<NineBandBand>();
-        bands[j]->initPart10();
+        bands[j] = new_aligned<NineBandBand>();
+        if (bands[j] != nullptr)
+            bands[j]->initPart10();
     }
     if ((flags & 1) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            kindParams[j] = newAlignedOrThrow<KindParamBlock>();
-            kindParams[j]->initPart03(nineBandLayout ? -1 : 2, bands[j]);
+            kindParams[j] = new_aligned<KindParamBlock>();
+            if (kindParams[j] != nullptr)
+                kindParams[j]->initPart03(nineBandLayout ? -1 : 2, bands[j]);
         }
     }
     if ((flags & 2) != 0) {
         for (int j = 0; j < kBands; ++j) {
-            sourced[j] = newAlignedOrThrow<SourcedBlock>();
-            sourced[j]->initPart02(bands[j], alternativeLayout, singleBandLayout);
+            sourced[j] = new_aligned<SourcedBlock>();
+            if (sourced[j] != nullptr)
+                sourced[j]->initPart02(bands[j], alternativeLayout, singleBandLayout);
         }
     }
     initPart10();

@@ -137,13 +137,31 @@ struct KindParamBlock {
     NineBandBand* target = nullptr;
     int32_t kind = 0;
     bool stateBytes[3] = {};
+    float base = 0.0f;
+    float unitA = 0.0f;
+    float zeroA = 0.0f;
+    bool switchA = false;
     float quadA[4] = {};
     float scale = 0.0f;
+    float unitB = 0.0f;
+    float unitC = 0.0f;
+    float zeroB = 0.0f;
     float quadB[4] = {};
+    int32_t count = 0;
+    float level = 0.0f;
+    float zeroC = 0.0f;
+    float unitD = 0.0f;
+    float unitE = 0.0f;
+    bool switchB = false;
     bool kindIsMinusOne = false;
     float quadC[4] = {};
+    bool switchC = false;
     float quadD[4] = {};
     float quadE[4] = {};
+    float unitF = 0.0f;
+    float epsilon = 0.0f;
+    float unitG = 0.0f;
+    float unitH = 0.0f;
     bool created = false;
 
     // Stores kind and target, marks the record created and writes the kind's values.
@@ -154,24 +172,47 @@ struct KindParamBlock {
 
 // A parameter record fed from a kind record (a band object), with a variant that also writes
 // the kind record's header.
+// The stretches without a name of their own are arrays in the record's order; initPart05 gives
+// them their values, some by the variant (V1 alternative, V2 single, V4 combined).
 struct SourcedBlock {
+    bool leadSwitches[3] = {};
     bool anySwitch = false;
     bool linked = false;
+    bool linkSwitches[5] = {};
     bool alternativeVariant = false;
     bool singleVariant = false;
     bool combinedVariant = false;
     bool firstOption = false;
     bool secondOption = false;
+    bool variantSwitches[9] = {};
     bool thirdOption = false;
+    bool tailSwitches[3] = {};
+    float frontValues[14] = {};
     float paramQuad[4] = {};
     float paramE = 0.0f;
+    float frontTail[2] = {};
     int32_t countP = 0;
     float levelP = 0.0f;
     float levelPB = 0.0f;
+    float levelValues[13] = {};
     float pairP[2] = {};
+    float levelTail[13] = {};
+    bool switchB = false;
     int32_t countQ = 0;
+    float curveValues[3] = {};
     float levelQ = 0.0f;
+    float curveTail[9] = {};
+    bool switchC = false;
+    float valuesD[4] = {};
+    bool switchesD[3] = {};
+    float valuesE[5] = {};
+    bool switchE = false;
+    float valuesF[2] = {};
+    bool switchesF[2] = {};
+    float valuesG[4] = {};
+    bool switchesG[2] = {};
     NineBandBand* kindRecord = nullptr;
+    float valuesH[2] = {};
 
     // Links the kind record and sets the variant from the two flags (first alone: alternative,
     // both: combined, second alone: single), clears the first two options, then initPart05.
@@ -272,9 +313,9 @@ struct NineBandBlock {
     ~NineBandBlock();
 
     // Stores the configuration, creates the nine band objects and the records flags ask for
-    // (64-byte aligned), links them, then resets the block (initPart10). Throws std::bad_alloc
-    // after "Memory allocation of size %d failed.\n" when a record cannot be had; what was made
-    // stays owned and is freed with the block.
+    // (64-byte aligned), links them, then resets the block (initPart10). An object that cannot be
+    // had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
+    // are made and set up all the same, and a record of a missing band object has no band.
     void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
                     int32_t unused, bool singleBand);
     // The reset by the stored configuration: layout, level family and defaults; writes the band

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -360,6 +361,34 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
         road.stop();
     }
     engine.shutdown();
+}
+
+// A flush of the runner's ring that the processing keeps the mutex from for longer than the
+// flush waits is told to the engine as not done (the engine then asks again at its next step),
+// never as a flush of nothing.
+TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
+{
+    AudioRoad road(runner, engine);
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread processing([&] {
+        if (!runner.processingMutex().tryLock())
+            return;
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)runner.processingMutex().unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int dropped = -7;
+    int sinceMark = -7;
+    EXPECT_FALSE(road.flushQueued(1000, dropped, sinceMark));
+    EXPECT_EQ(dropped, -7) << "nothing is reported dropped";
+    release = true;
+    processing.join();
+    EXPECT_TRUE(road.flushQueued(1000, dropped, sinceMark));
+    EXPECT_EQ(dropped, 0);
 }
 
 // What the block hand-over says of the inputs every block reaches the hub, where the input

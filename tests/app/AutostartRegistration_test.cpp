@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -56,6 +58,32 @@ TEST(AutostartRegistration, TheEntryFollowsTheSwitchAndItsDelay)
     registration.want(true, 29.0f);
     EXPECT_EQ(registration.apply(), "");
     EXPECT_EQ(execLine(file), "Exec=\"/opt/zr/zorvikrurez\" -DELAY29.0");
+}
+
+// A start with the switch kept on finds its entry in place: an entry that already starts the
+// program with the wanted delay keeps the lines the user added to it; one that starts it
+// otherwise is written anew.
+TEST(AutostartRegistration, AnEntryThatAlreadyStartsTheProgramAsWantedIsKept)
+{
+    TempFolder folder;
+    const fs::path dir = fs::path(folder.path()) / "autostart";
+    const fs::path file = dir / "zorvikrurez.desktop";
+    ASSERT_TRUE(AutostartEntry(dir.string()).write("ZorvikRurez", "/opt/zr/zorvikrurez", 5.0));
+    std::ofstream(file, std::ios::app) << "X-GNOME-Autostart-Delay=2\n";
+
+    AutostartRegistration registration(AutostartEntry(dir.string()), "ZorvikRurez", "/opt/zr/zorvikrurez");
+    registration.want(true, 5.0f);
+    EXPECT_EQ(registration.apply(), "");
+    std::ifstream kept(file);
+    const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("X-GNOME-Autostart-Delay=2\n"), std::string::npos) << text;
+
+    registration.want(true, 6.0f);
+    EXPECT_EQ(registration.apply(), "");
+    EXPECT_EQ(execLine(file), "Exec=\"/opt/zr/zorvikrurez\" -DELAY6.0");
+    std::ifstream rewritten(file);
+    const std::string again((std::istreambuf_iterator<char>(rewritten)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(again.find("X-GNOME-Autostart-Delay"), std::string::npos) << again;
 }
 
 TEST(AutostartRegistration, WithoutANameOrProgramNothingIsRegisteredAndAFailureIsSaid)

@@ -206,6 +206,23 @@ TEST(ProcessingThread, TheFlushDropsPendingEntriesUnderTheMutex)
     EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 1000 - dropped.load());
 }
 
+// A flush that cannot have the mutex within its 1000 ms (the processing holds it longer) drops
+// nothing and says so, so that the engine asks again: no block is lost and none counted away.
+TEST(ProcessingThread, AFlushThatCannotHaveTheMutexDropsNothingAndSaysSo)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(256));
+    ASSERT_TRUE(rig.write(512, 256));
+    rig.processor.frameworkB().addQueuedFrames(1000);
+    const int32_t write = rig.runner.writeIndex();
+    EXPECT_EQ(rig.runner.flushBlockRing(), InstanceRunner::kFlushRefused);
+    EXPECT_EQ(rig.runner.readIndex(), 0) << "the pending block is still queued";
+    EXPECT_EQ(rig.runner.writeIndex(), write);
+    EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 1000);
+    rig.releaseHeld();
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 2; }));
+}
+
 TEST(ProcessingThread, StopFinishesTheBlockUnderWayAndEndsTheThread)
 {
     RunnerRig rig;

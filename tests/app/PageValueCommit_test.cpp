@@ -1,6 +1,7 @@
 #include "app/PageValueCommit.h"
 
 #include "dsp/chain/TiltFilter.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ResamplerControl.h"
@@ -78,4 +79,47 @@ TEST(PageValueCommit, TheDrawingValuesReachTheProcessorsCommittedCopies)
     v.cpu.unlimitedDraw = true;
     commitPageValues(v, processor);
     EXPECT_TRUE(processor.avoidScreenTearing.load());
+}
+
+// The pages' factory values are the start values of the objects that hold the settings: an
+// instance that commits the values of a new settings tree runs exactly as it was built. Every
+// row pairs what a freshly built instance holds with what the commit of the factory values left.
+TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
+{
+    InstanceProcessor built;
+    InstanceProcessor committed;
+    const PageLiveValues factory;
+    commitPageValues(factory, committed);
+
+    struct Row {
+        const char* what;
+        double (*value)(InstanceProcessor&);
+    };
+    const Row rows[] = {
+        {"Enable Hear and Difference buttons",
+         [](InstanceProcessor& p) { return double(p.settings.hearDifferenceEnabled); }},
+        {"Old mouse behavior", [](InstanceProcessor& p) { return double(p.settings.oldMouse); }},
+        {"output override target", [](InstanceProcessor& p) { return double(p.settings.winampOutputOverruleTarget); }},
+        {"input-2 mode", [](InstanceProcessor& p) { return double(p.settings.input2Mode); }},
+        {"backup threshold", [](InstanceProcessor& p) { return double(p.settings.input2BackupLevel); }},
+        {"display sync", [](InstanceProcessor& p) { return double(p.settings.displaySync); }},
+        {"HD output buffer", [](InstanceProcessor& p) { return double(p.ioHub().connectionBufferMs[4].load()); }},
+        {"HD output volume", [](InstanceProcessor& p) { return double(p.ioHub().volume[4].load()); }},
+        {"restart below", [](InstanceProcessor& p) { return double(p.ioHub().restartBelow[4].load()); }},
+        {"restart above", [](InstanceProcessor& p) { return double(p.ioHub().restartAbove[4].load()); }},
+        {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc()); }},
+        {"second tilt stage", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2()); }},
+        {"second stage follows the first", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2SameAsRc()); }},
+        {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0).fadeSpeed()); }},
+        {"Minimize to system tray", [](InstanceProcessor& p) { return double(p.displayCapture().minimizeToTray); }},
+        {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
+        {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},
+        {"post amplifier limit", [](InstanceProcessor& p) { return double(p.displayCapture().postAmpLimit); }},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.value(committed), row.value(built)) << row.what;
+
+    // The safety-buffer factors are the hub's (nothing commits them back on this system).
+    for (int h = 0; h < IoHub::kHostApis; ++h)
+        EXPECT_EQ(factory.io.latencyFactor[static_cast<std::size_t>(h)], built.ioHub().latencyOverride[h]) << h;
 }

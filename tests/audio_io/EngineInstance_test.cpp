@@ -367,17 +367,28 @@ TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
     EXPECT_TRUE(processor.restartedKinds.empty()) << "once, at the switch";
 }
 
+// A flush that cannot have the ring stays asked for, also when the step goes on to hand over a
+// block (which takes the next flush request over): the next step tries again.
 TEST_F(InstanceFixture, AFlushThatCannotHaveTheRingIsTriedAgain)
 {
-    instance.flushNow = true;
-    sink.flushSucceeds = false;
-    instance.serviceStep(locks);
-    EXPECT_TRUE(instance.flushNow);
-    EXPECT_TRUE(sink.resyncs.empty());
-    sink.flushSucceeds = true;
-    instance.serviceStep(locks);
-    EXPECT_FALSE(instance.flushNow);
-    EXPECT_EQ(sink.resyncs.size(), 1u);
+    for (const int frames : {0, 512}) {
+        SCOPED_TRACE(frames);
+        instance.flushNow = true;
+        sink.flushSucceeds = false;
+        const std::size_t blocks = sink.blocks.size();
+        const std::size_t resyncs = sink.resyncs.size();
+        // (A flush before places the input's readers afresh at its next capture.)
+        for (int i = 0; frames > 0 && i < 2; ++i)
+            capture(frames);
+        instance.serviceStep(locks);
+        EXPECT_EQ(sink.blocks.size(), blocks + (frames > 0 ? 1u : 0u));
+        EXPECT_TRUE(instance.flushNow);
+        EXPECT_EQ(sink.resyncs.size(), resyncs);
+        sink.flushSucceeds = true;
+        instance.serviceStep(locks);
+        EXPECT_FALSE(instance.flushNow);
+        EXPECT_EQ(sink.resyncs.size(), resyncs + 1);
+    }
 }
 
 TEST_F(InstanceFixture, ABusyDeviceMutexSkipsTheWholeStep)

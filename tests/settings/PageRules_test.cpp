@@ -121,9 +121,9 @@ TEST_F(PageRules, OldMouseSwitchHidesAtItsDefaultUnlessDeprecatedSettingsShow)
     refresh();
     refresh();
     EXPECT_FALSE(visible(PARAM_GUI_oldmouse));
-    set(PARAM_GUI_oldmouse, 1);
+    set(PARAM_GUI_oldmouse, 0);
     refresh();
-    EXPECT_TRUE(visible(PARAM_GUI_oldmouse)) << "away from its default it shows";
+    EXPECT_TRUE(visible(PARAM_GUI_oldmouse)) << "away from its default (on) it shows";
 }
 
 TEST_F(PageRules, TheDualProcessingHackAlwaysReadsOff)

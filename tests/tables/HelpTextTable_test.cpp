@@ -80,6 +80,18 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "rate is not at least 176.4 kHz, some parts of the FM spectrum cannot be sent to the sound "
          "card.\n"},
         {PARAM_FM_PilotVolume, "The stereo pilot volume, in % of the maximum level."},
+        // The buffer-fill restart: the normal output's group, its switch and thresholds, and the FM
+        // output's group, which has no items and points to the normal output's.
+        {ID_OPEN_NORMALSOUNDCARD_RESTART,
+         "Controls buffer restarting. If the sound card buffer is nearly empty or nearly full for a longer "
+         "period of time, which indicates that some sort of problem has occurred and might lead to hiccups in "
+         "the audio, this will automatically act as if Restart sound cards is pressed.\n"},
+        {PARAM_NORMALOUTPUT_AutoRestart, "Enables the automatic restart feature."},
+        {PARAM_NORMALOUTPUT_AutoRestart_Below,
+         "Restarts if the output buffer is filled below this percentage for a longer period."},
+        {PARAM_NORMALOUTPUT_AutoRestart_Above,
+         "Restarts if the output buffer is filled above this percentage for a longer period."},
+        {ID_OPEN_FMSOUNDCARD_RESTART, "See Restart on buffer issues."},
         {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
         {PARAM_StereoLimitAzimuth,
          "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
@@ -316,7 +328,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x35930bcf3042e1bdULL);
+    EXPECT_EQ(hash, 0xf2e9ce9625a7c47cULL);
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)

@@ -1,11 +1,15 @@
+#include "dsp/chain/SharedRurezSettings.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -134,6 +138,81 @@ TEST(SecondThread, AnswersEveryWakeUntilTheContextGoes)
     EXPECT_EQ(storage.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
     EXPECT_EQ(storage.small[0], 0.0f);
     EXPECT_EQ(storage.scratch[ChainContext::SlotStorage::kScratchBytes - 1], 0);
+}
+
+// The blocks every slot's body shares and the slot's own low-pass blocks are each left out when
+// their storage cannot be had: the set-up says so and goes on, and the stage that would run the
+// missing block leaves its work out. Whichever of these allocations fails, exactly that block is
+// missing and every other one is there.
+TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn)
+{
+    SharedRurezSettings rurez;
+    ChainContext::FrameworkBLinks links;
+    links.rurez = &rurez;
+    auto missing = [](ChainContext& c) {
+        const ChainContext::SlotStorage& s = c.slotStorage(3);
+        const ZidudShared& z = c.zidudShared();
+        std::vector<std::string> names;
+        if (c.prEtcLowpass() == nullptr)
+            names.emplace_back("PR ETC low-pass");
+        if (c.lpEtcLowpass() == nullptr)
+            names.emplace_back("LP ETC low-pass");
+        if (c.lpEtcLowpass2() == nullptr)
+            names.emplace_back("second LP ETC low-pass");
+        if (c.lp2EtcLowpass() == nullptr)
+            names.emplace_back("LP2 ETC low-pass");
+        if (c.rdsSender() == nullptr)
+            names.emplace_back("RDS sender");
+        if (s.clLowpass1 == nullptr)
+            names.emplace_back("first C/L low-pass");
+        if (s.clLowpass2 == nullptr)
+            names.emplace_back("second C/L low-pass");
+        // What the body is given is what the context holds.
+        EXPECT_EQ(z.prEtcLowpass, c.prEtcLowpass());
+        EXPECT_EQ(z.lpEtcLowpass, c.lpEtcLowpass());
+        EXPECT_EQ(z.lpEtcSecondLowpass, c.lpEtcLowpass2());
+        EXPECT_EQ(z.lp2EtcLowpass, c.lp2EtcLowpass());
+        EXPECT_EQ(z.rurezSender, c.rdsSender());
+        return names;
+    };
+    auto build = [&](ChainContext& c) {
+        c.initFrameworkB(links);
+        c.startSecondThread(3);
+    };
+
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        ChainContext c(8, 7, nullptr);
+        build(c);
+        total = aligned_allocations_counted();
+        EXPECT_TRUE(missing(c).empty());
+    }
+    std::vector<std::string> seen;
+    for (long n = 0; n < total; ++n) {
+        ChainContext c(8, 7, nullptr);
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        bool threw = false;
+        try {
+            build(c);
+        } catch (const std::bad_alloc&) {
+            threw = true; // the slot's work storage: the slot is not prepared
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
+        if (threw) {
+            EXPECT_FALSE(c.slotReady(3)) << "allocation " << n;
+            continue;
+        }
+        const std::vector<std::string> names = missing(c);
+        ASSERT_EQ(names.size(), 1u) << "allocation " << n;
+        seen.push_back(names[0]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
+                                              "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
+                                              "second C/L low-pass"}));
 }
 
 struct ResolveCase {

@@ -8,6 +8,8 @@
 #include "engine/framework/IoSlotTable.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/EnginePort.h"
+#include "engine/instance/IoHub.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -314,12 +316,58 @@ TEST(CollectOutputStage, DrySourceDeliversTheInputTimesTheGainWithoutTail)
     s.fw().normalSource = FrameworkB::kSourceDry;
     s.feed(1, 128 * 8);
     for (const DeliveredBlock* b : s.recorder.ofKind(4))
-        EXPECT_EQ(b->total, 0);
+        EXPECT_EQ(b->total, b->count) << "no provisional frames";
     const std::vector<float> stream = s.recorder.stream(4);
     // Each block's frames are the input it was made from: the launched block's first hop.
     ASSERT_EQ(stream.size(), 8u * 128);
     for (std::size_t i = 128; i < stream.size(); ++i)
         ASSERT_EQ(stream[i], 2.0f * static_cast<float>(i - 127)) << i;
+}
+
+// The sound-card engine as the I/O hub reaches it: the committed frames of every delivery to the
+// normal output's engine slot, in order.
+class SlotRecorder : public EnginePort {
+public:
+    bool lockEngine(int) override { return true; }
+    void unlockEngine() override {}
+    int32_t instanceNumber() const override { return 0; }
+    void deliverToTargets(int32_t, int32_t slot, int32_t channels, const float* block, int32_t frames, int32_t,
+                          const float*, int32_t, int32_t) override
+    {
+        if (slot != kNormalSlot || channels != 2)
+            return;
+        ++blocks;
+        left.insert(left.end(), block, block + frames);
+    }
+    static constexpr int32_t kNormalSlot = 2;
+    int blocks = 0;
+    std::vector<float> left;
+};
+
+// The dry input carries no provisional frames (its total is 0): through the I/O hub it still
+// reaches the normal output, block by block, and no run-time check objects to it.
+TEST(CollectOutputStage, DrySourceReachesTheNormalOutputThroughTheIoHub)
+{
+    ScopedCheckLog log;
+    SlotRecorder engine;
+    IoHub hub;
+    hub.setEngine(&engine);
+    FrameworkRig rig(nullptr, &hub);
+    FrameworkB& fw = *rig.framework;
+    fw.hubState = &hub;
+    hub.enabled[OutputHubState::kNormalOutput] = true;
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(fw.prepareSlots(0));
+    fw.setThreadsInUse(0);
+    fw.outputGain = 2.0f;
+    fw.normalSource = FrameworkB::kSourceDry;
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+    fw.stop();
+    EXPECT_EQ(engine.blocks, 8);
+    ASSERT_EQ(engine.left.size(), 8u * 128);
+    for (std::size_t i = 128; i < engine.left.size(); ++i)
+        ASSERT_EQ(engine.left[i], 2.0f * static_cast<float>(i - 127)) << i;
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST(CollectOutputStage, OverrideSwitchedOffBringsTheProcessedSignalBack)

@@ -198,6 +198,30 @@ TEST(BlockDriverHistories, OutputLevelsAreLimitedToTheirRange)
     EXPECT_FLOAT_EQ(e.b, 1.0f);
 }
 
+// The range ring's peak counts at framework B's output scale: a peak just over full scale is in
+// range while the output stage resizes its blocks (scale 0.99), so the aux meter is limited.
+TEST(BlockDriverHistories, TheOutputScalePicksTheOutputMetersRange)
+{
+    struct Case {
+        float outputScale;
+        float expectedAux;
+    };
+    const Case cases[] = {{1.0f, 2.0f}, {0.99f, 1.0f}};
+    for (const Case& c : cases) {
+        Rig rig(0.0f, 0.5f * 32768.0f);
+        auto range = levelRing(33000.0f);
+        auto aux = levelRing(2.0f * 32768.0f);
+        rig.state.inputs.blockModeFlags[0] = true;
+        rig.state.inputs.ringRefs[12] = range.get();
+        rig.state.inputs.ringRefs[6] = aux.get();
+        rig.p.frameworkB().returnGain.store(c.outputScale);
+        rig.record();
+        const Entry e = newest(rig.state, BlockDriver::kOutputLevelHistory);
+        EXPECT_FLOAT_EQ(e.b, c.expectedAux) << "output scale " << c.outputScale;
+        EXPECT_FLOAT_EQ(e.a, 0.5f);
+    }
+}
+
 // A four-times history ring (the main output's first channel, the FM output) fed `level` at
 // 48,000 frames per second: it holds the signal at a quarter of its amplitude.
 std::unique_ptr<BlockDelayBuffer> fourTimesRing(float level)

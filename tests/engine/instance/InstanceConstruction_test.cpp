@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -445,9 +446,57 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
 }
 
+// Whether one of the blocks that setup B allocates for itself (the heap table block, a band object
+// or per-band record of a nine-band block) is missing.
+bool setupBLacksABlock(const InstanceProcessingSetupB& s)
+{
+    if (s.heapTable == nullptr)
+        return true;
+    for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
+                                   &s.nineBandF, &s.nineBandG}) {
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            if (b->bands[j] == nullptr || ((b->flags & 1) != 0 && b->kindParams[j] == nullptr)
+                || ((b->flags & 2) != 0 && b->sourced[j] == nullptr))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The blocks the instance goes on without when their storage cannot be had: the blocks setup B
+// allocates for itself, the blocks framework B's chain context shares among its slots (the four
+// stage low-passes and the RDS sender), the two C/L low-passes of chain slot 0, and the two
+// subcarrier band low-passes. Each user leaves its work out without it. The names of those missing.
+std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
+{
+    ChainContext& c = p.chainContextB();
+    const ChainContext::SlotStorage& slot = c.slotStorage(0);
+    const struct {
+        const char* name;
+        bool missing;
+    } blocks[] = {
+        {"a block of setup B", setupBLacksABlock(p.setupB())},
+        {"PR ETC low-pass", c.prEtcLowpass() == nullptr},
+        {"LP ETC low-pass", c.lpEtcLowpass() == nullptr},
+        {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
+        {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
+        {"RDS sender", c.rdsSender() == nullptr},
+        {"first C/L low-pass", slot.clLowpass1 == nullptr},
+        {"second C/L low-pass", slot.clLowpass2 == nullptr},
+        {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
+        {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
+    };
+    std::vector<std::string> names;
+    for (const auto& b : blocks) {
+        if (b.missing)
+            names.emplace_back(b.name);
+    }
+    return names;
+}
+
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
-// allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked.
-// Setup B's heap table block is the one exception: the instance is built without it.
+// allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked,
+// unless the failed block is one the instance goes on without (blocksBuiltWithout).
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -464,20 +513,56 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         bool threw = false;
-        bool withoutHeapTable = false;
+        size_t without = 0;
         try {
             InstanceProcessor p(nullptr, &start.start);
-            withoutHeapTable = p.setupB().heapTable == nullptr;
+            without = blocksBuiltWithout(p).size();
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || withoutHeapTable) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || without == 1) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
     }
+}
+
+// The instance is built without each of the blocks it may go without, one at a time: a failed
+// allocation of one of them (or of one of its buffers) costs that block alone, with the
+// allocation message, and the instance is built all the same. (Other allocations end the
+// construction, or cost a part that is not listed here, such as a chain slot's weight tables.)
+TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
+{
+    TestStart start;
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        total = aligned_allocations_counted();
+        EXPECT_TRUE(blocksBuiltWithout(p).empty());
+    }
+    std::set<std::string> seen;
+    for (long n = 0; n < total; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        try {
+            InstanceProcessor p(nullptr, &start.start);
+            fail_aligned_allocation_after(-1);
+            const std::vector<std::string> names = blocksBuiltWithout(p);
+            EXPECT_LE(names.size(), 1u) << "allocation " << n;
+            seen.insert(names.begin(), names.end());
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
+                                           "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
+                                           "second C/L low-pass", "first subcarrier band low-pass",
+                                           "second subcarrier band low-pass"}));
 }
 
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)

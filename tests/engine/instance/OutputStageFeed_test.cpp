@@ -4,6 +4,7 @@
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/BlockPlan.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -43,6 +44,19 @@ TEST(OutputStageFeed, MeterRateFollowsTheLatchAndTheDivisor)
     EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, true, 1), 24000.0f);
     EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, false, 2), 24000.0f);
     EXPECT_EQ(OutputStageFeed::meterRate(48000.0f, 24000.0f, false, 0), 48000.0f);
+}
+
+// The hub's FM decimation switch, which the stage's FM delivery reads, follows the block plan's
+// raised FM output every block, on and off again.
+TEST(OutputStageFeed, TheFmDecimationSwitchFollowsThePlansRaisedFmOutput)
+{
+    InstanceProcessor p;
+    BlockPlan plan;
+    for (bool raised : {true, false, true, false}) {
+        plan.fmOutputRaised = raised;
+        OutputStageFeed::publish(p, plan, 48000.0f);
+        EXPECT_EQ(p.ioHub().fmDecimation.load(), raised);
+    }
 }
 
 TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStage)

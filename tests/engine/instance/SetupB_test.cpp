@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -80,12 +81,67 @@ TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
     ASSERT_TRUE(s.rurez.tryRead(r));
     EXPECT_EQ(r.port, 4001);
 
-    // The allocation that follows it is one the record cannot go without.
+    // The record's own storage is the one allocation it cannot go without.
     testing::internal::CaptureStderr();
-    fail_aligned_allocation_after(2);
+    fail_aligned_allocation_after(0);
     EXPECT_THROW(InstanceProcessingSetupB::create(), std::bad_alloc);
     fail_aligned_allocation_after(-1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(" failed.\n"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Memory allocation of size " + std::to_string(sizeof(InstanceProcessingSetupB)) + " failed.\n");
+}
+
+// A band object or per-band record of a nine-band block that cannot be had leaves its entry null
+// after the message; the block's other objects are made, the record is built to its end and takes
+// its defaults, and a record of the missing band has no band. The allocations are counted from
+// the record's storage (0) and the heap table block (1); the one-band block comes first (nine
+// band objects from 2, its nine sourced records from 11), then the block with both kinds of
+// record (band objects from 20, kind records from 29).
+TEST(SetupB, AFailedNineBandAllocationLeavesThatEntryNullAndBuildsTheRest)
+{
+    SetupRig whole;
+    const InstanceProcessingSetupB& w = whole.s;
+    struct Case {
+        long succeeding;
+        const char* what;
+        std::size_t size;
+        bool (*isMissing)(const InstanceProcessingSetupB&);
+    };
+    const Case cases[] = {
+        {2, "first band object", sizeof(NineBandBand),
+         [](const InstanceProcessingSetupB& s) {
+             return s.nineBandC.bands[0] == nullptr && s.nineBandC.sourced[0]->kindRecord == nullptr;
+         }},
+        {3, "the band that feeds sourced block 1", sizeof(NineBandBand),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandC.bands[1] == nullptr && s.sourceBand == nullptr; }},
+        {11, "first sourced record", sizeof(SourcedBlock),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandC.sourced[0] == nullptr; }},
+        {29, "first kind record", sizeof(KindParamBlock),
+         [](const InstanceProcessingSetupB& s) { return s.nineBandD.kindParams[0] == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.succeeding);
+        InstanceProcessingSetupB::Owner setup;
+        EXPECT_NO_THROW(setup = InstanceProcessingSetupB::create()) << c.what;
+        fail_aligned_allocation_after(-1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Memory allocation of size " + std::to_string(c.size) + " failed.\n")
+            << c.what;
+        ASSERT_NE(setup, nullptr) << c.what;
+        setup->restoreDefaults(1);
+        const InstanceProcessingSetupB& s = *setup;
+        EXPECT_TRUE(c.isMissing(s)) << c.what;
+        int bands = 0;
+        for (const NineBandBand* band : s.nineBandC.bands)
+            bands += band != nullptr;
+        EXPECT_EQ(bands, c.size == sizeof(NineBandBand) ? 8 : 9) << c.what;
+        EXPECT_NE(s.heapTable, nullptr) << c.what;
+        EXPECT_EQ(s.nineBandC.bandCount, w.nineBandC.bandCount) << c.what;
+        EXPECT_EQ(s.nineBandD.bandFrequency[4], w.nineBandD.bandFrequency[4]) << c.what;
+        EXPECT_EQ(s.nineBandG.bandCount, 4) << c.what;
+        EXPECT_EQ(s.sourcedBlockC.paramQuad[0], w.sourcedBlockC.paramQuad[0]) << c.what;
+        EXPECT_EQ(s.sourceTableC.rate, w.sourceTableC.rate) << c.what;
+    }
 }
 
 TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
@@ -233,6 +289,122 @@ TEST(SetupB, ChannelMatricesAndTheStageControl)
         const auto got = c.resolveStage(r.stage);
         EXPECT_EQ(got.element, r.resolved) << r.stage;
         EXPECT_TRUE(got.runs) << r.stage;
+    }
+}
+
+// The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
+// that setup B gives them: a mode without a row of its own keeps the mode switch, the weights
+// and the edges while the other fields take their defaults; the kind -1 mark gives the target's
+// selector and blend, except with kind 3; a kind without a column writes the kind -1 column.
+TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
+{
+    ChannelMatrix m;
+    m.initPart01(3);
+    m.modeFlag = true;
+    m.levelA = 1.0f;
+    m.mode = 7;
+    m.reapplyMode();
+    EXPECT_TRUE(m.modeFlag);
+    EXPECT_EQ(m.weightA, 0.5f);
+    EXPECT_EQ(m.weightC, 0.8888889f);
+    EXPECT_EQ(m.edgeHigh, 1400.0f);
+    EXPECT_EQ(m.levelA, 70.0f) << "the fields without a mode column take their defaults";
+    m.mode = 1;
+    m.reapplyMode();
+    EXPECT_FALSE(m.modeFlag);
+    EXPECT_EQ(m.weightA, 0.0f);
+
+    struct Case {
+        int32_t kind;
+        bool minusOneMark;
+        int32_t selector;
+        float blend, switchValue, range, rate;
+    };
+    for (const Case& c : {Case{-1, true, 1, 0.5f, 0.0f, 16384.0f, 2050000.0f},
+                          Case{3, true, 0, 0.0f, 0.0f, 16384.0f, 24525.0f},
+                          Case{3, false, 0, 0.0f, 1.0f, 16384.0f, 24525.0f},
+                          Case{7, false, 0, 0.0f, 1.0f, 16384.0f, 2050000.0f}}) {
+        NineBandBand target;
+        target.initPart10();
+        KindParamBlock k;
+        k.initPart03(c.kind, &target);
+        k.kindIsMinusOne = c.minusOneMark;
+        k.reapplyKind();
+        EXPECT_EQ(target.selector, c.selector) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.blend, c.blend) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.switchValue, c.switchValue) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.range, c.range) << c.kind << c.minusOneMark;
+        EXPECT_EQ(target.rate, c.rate) << c.kind << c.minusOneMark;
+    }
+}
+
+// The per-kind record's fixed values are the same for every kind, and a sourced record's values
+// follow its variant: no variant, the single variant with the first option (setup B's first
+// stand-alone record), the combined variant (which leaves the band's range as it was) and the
+// alternative variant. Applying the defaults twice changes nothing.
+TEST(SetupB, RecordDefaultsByKindAndVariant)
+{
+    for (int32_t kind : {-1, 0, 1, 2, 3}) {
+        NineBandBand band;
+        band.initPart10();
+        KindParamBlock k;
+        k.stateBytes[1] = true;
+        k.initPart03(kind, &band);
+        EXPECT_TRUE(k.created && k.switchB && k.switchC) << kind;
+        EXPECT_FALSE(k.switchA || k.stateBytes[0] || k.stateBytes[1] || k.stateBytes[2]) << kind;
+        EXPECT_EQ(k.base, 25.0f) << kind;
+        EXPECT_EQ(k.level, 70.0f) << kind;
+        EXPECT_EQ(k.count, 3) << kind;
+        EXPECT_EQ(k.epsilon, 0.00001f) << kind;
+        EXPECT_EQ(k.unitH, 1.0f) << kind;
+        EXPECT_EQ(k.scale, kind == -1 ? 1.0f : 0.0f) << kind;
+    }
+
+    struct Case {
+        bool first, second, firstOption;
+        float front3, front6, front10, level0, level1, level4, level8, level10, pair0, curve5;
+        bool link2, switch23;
+        float bandRange;
+    };
+    const Case cases[] = {
+        {false, false, false, 50.0f, 50.0f, 0.0f, 32.0f, 1.0f, 130072.0f, 12.0f, 1.0f, 1.0f, 0.25f, false, true,
+         8192.0f},
+        {false, true, true, 45.0f, 6.0f, 15.0f, 2.0f, 1.5f, 130072.0f, 10.0f, 1.0f, 20.0f, 1.0f, true, false,
+         21344.451171875f},
+        {true, true, false, 45.0f, 6.0f, 15.0f, 2.0f, 1.5f, 2048.0f, 12.0f, 1.0f, 1.0f, 0.25f, false, true, 8192.0f},
+        {true, false, false, 50.0f, 50.0f, 15.0f, 32.0f, 1.0f, 130072.0f, 12.0f, 0.0f, 1.0f, 0.25f, true, true,
+         32768.0f},
+    };
+    for (const Case& c : cases) {
+        NineBandBand band;
+        band.initPart10();
+        SourcedBlock r;
+        r.initPart02(&band, c.first, c.second);
+        r.firstOption = c.firstOption;
+        r.initPart05();
+        float front[14], levels[13];
+        std::memcpy(front, r.frontValues, sizeof front);
+        std::memcpy(levels, r.levelValues, sizeof levels);
+        r.initPart05();
+        const std::string what = std::to_string(c.first) + std::to_string(c.second);
+        EXPECT_EQ(std::memcmp(front, r.frontValues, sizeof front), 0) << what << ": the defaults twice";
+        EXPECT_EQ(std::memcmp(levels, r.levelValues, sizeof levels), 0) << what << ": the defaults twice";
+        EXPECT_EQ(r.frontValues[3], c.front3) << what;
+        EXPECT_EQ(r.frontValues[6], c.front6) << what;
+        EXPECT_EQ(r.frontValues[10], c.front10) << what;
+        EXPECT_EQ(r.levelP, c.level0) << what;
+        EXPECT_EQ(r.levelPB, c.level1) << what;
+        EXPECT_EQ(r.levelValues[2], c.level4) << what;
+        EXPECT_EQ(r.levelValues[6], c.level8) << what;
+        EXPECT_EQ(r.levelValues[8], c.level10) << what;
+        EXPECT_EQ(r.pairP[0], c.pair0) << what;
+        EXPECT_EQ(r.curveTail[1], c.curve5) << what;
+        EXPECT_EQ(r.linkSwitches[2], c.link2) << what;
+        EXPECT_EQ(r.variantSwitches[8], c.switch23) << what;
+        EXPECT_EQ(r.levelTail[1], 0.7943282f) << what;
+        EXPECT_EQ(r.valuesG[0], 1024.0f) << what;
+        EXPECT_TRUE(r.switchesG[0] && r.switchesG[1] && r.leadSwitches[2]) << what;
+        EXPECT_EQ(band.range, c.bandRange) << what;
     }
 }
 
