@@ -115,8 +115,9 @@ TEST_F(ListWidgetTest, EachModeBuildsItsHeaderCaptionAndRowsAsItsTableGives)
         EXPECT_EQ(row->axis(), c.rowAxis);
         EXPECT_EQ(row->region(), region(c.rowRegion));
         ASSERT_EQ(row->children().size(), c.rowCaptions ? 1u : 0u);
-        if (c.rowCaptions)
+        if (c.rowCaptions) {
             EXPECT_TRUE(row->caption().floating());
+        }
         Widget& cell = addCell(*row);
         EXPECT_EQ(cell.parent(), row);
         EXPECT_EQ(list.expander(), nullptr) << "no selectable entry, no expander";
@@ -174,10 +175,11 @@ TEST_F(ListWidgetTest, TheFirstSelectableEntryMakesTheExpanderOfTheMode)
         EXPECT_TRUE(advanced->forcedHidden()) << "collapsed, the selectable row is hidden";
         EXPECT_EQ(list.spacer() != nullptr, c.spacer);
         EXPECT_EQ(list.headerBox().cursorShape(), CURSOR_HAND);
-        if (c.spacer)
+        if (c.spacer) {
             EXPECT_EQ(list.headerBox().style(), style(ListWidget::kHeaderStyle));
-        else
+        } else {
             EXPECT_TRUE(list.headerBox().hasState(8)) << "the collapsed menu is its highlighted header";
+        }
 
         list.setExpanded(true);
         EXPECT_EQ(expander->currentIndex(), 1);
