@@ -397,7 +397,8 @@ Page* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemCon
     // A layer shows the first popup it gets until told otherwise: this one opens on a click.
     if (layer->isCurrentPage(p))
         layer->showPage(nullptr);
-    Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
+    // With a paired item (the check box of a "checkbox" group) the button dims along with it.
+    Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
     return p;

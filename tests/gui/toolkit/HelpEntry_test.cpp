@@ -8,6 +8,7 @@
 #include "gui/toolkit/NavStatusPanel.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TooltipEntry.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "params/ItemBinding.h"
@@ -119,5 +120,24 @@ TEST_F(HelpEntry, AStatusPanelRowOffersTheHelpOfItsReadOut)
         StatusLinkRow row(screen->context(), &item, nullptr, "/sysconfig/resources");
         Delegate* entry = row.tooltipAction(ItemBinding::kHelpTooltipKind);
         EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the read-out's help text";
+    }
+}
+
+TEST_F(HelpEntry, APopupMenuButtonOffersTheHelpOfItsItem)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    const struct {
+        const char* help;
+    } cases[] = {{"Where the processed sound goes."}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help);
+        TestIntItem item(&host, data.get(), 14105, 0, "Outputs|%s");
+        host.helpTexts[14105] = c.help;
+        PopupMenuButton button(screen->context(), &item, nullptr, 0);
+        Delegate* entry = button.tooltipAction(ItemBinding::kHelpTooltipKind);
+        EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the item's help text";
     }
 }
