@@ -222,3 +222,38 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
+
+// The settings' read-outs are refreshed on the way to the tray and back, and on no other change
+// of the window's mode. A desktop without a tray minimises the window instead: nothing to refresh.
+TEST_F(OffscreenVideo, GuiHostRefreshesTheReadOutsOnlyOnTheWayToAndFromTheTray)
+{
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    int refreshed = 0;
+    setup.trayChanged = [&refreshed] { ++refreshed; };
+    GuiHost host(setup);
+    std::string reason;
+    ASSERT_TRUE(host.start(reason)) << reason;
+    host.window()->modes().applyWindowMode(true);
+    host.window()->modes().applyWindowMode(true);
+    EXPECT_EQ(refreshed, 0) << "changes between shown modes come from no tray";
+
+    host.window()->modes().minimiseFromSystem(true);
+    if (!host.inTray()) {
+        EXPECT_EQ(refreshed, 0) << "no tray, no way to it";
+        host.window()->modes().applyWindowMode(true);
+        EXPECT_EQ(refreshed, 0) << "a window brought back from the task bar comes from no tray";
+    } else {
+        EXPECT_EQ(refreshed, 1);
+        host.window()->modes().minimiseFromSystem(true);
+        EXPECT_EQ(refreshed, 1) << "already in the tray";
+        host.window()->modes().applyWindowMode(true);
+        EXPECT_FALSE(host.inTray());
+        EXPECT_EQ(refreshed, 2);
+        host.window()->modes().applyWindowMode(true);
+        EXPECT_EQ(refreshed, 2);
+    }
+    host.stop();
+}
