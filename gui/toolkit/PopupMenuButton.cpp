@@ -23,13 +23,13 @@ std::string PopupMenuButton::captionOf(SettingsItem* item)
 
 PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode,
                                  SettingsItem* secondItem, bool refresh)
-    : ItemButton(context, nullptr), popup_(popup)
+    : ItemButton(context, nullptr, nullptr, styleCode, true), popup_(popup)
 {
     click_.bind(this, &PopupMenuButton::onClick);
     setClick(&click_);
-    setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    setIcon(iconFace(styleCode), kMenuGlyph);
-    setCaption(captionOf(item));
+    // The labelled button of the style code: its look and region, the list icon before the caption.
+    setIcon(iconFace(styleCode), kMenuGlyph, false);
+    buildCaption(captionOf(item));
     if (popup_ != nullptr)
         popup_->addOpener(this);
     if (item != nullptr)
