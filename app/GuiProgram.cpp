@@ -288,6 +288,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (model->isStarted())
             model->saveSettings();
     };
+    // Hidden to the tray and back, the settings' read-outs are brought up to date.
+    setup.trayChanged = [this] {
+        Model* model = instance_.model();
+        if (model != nullptr && model->tree() != nullptr && instance_.processor() != nullptr)
+            model->tree()->refreshReadouts();
+    };
     // The colour and the size rules of the settings passes re-apply the theme and the regions.
     setup.takeThemeRequest = [this] { return instance_.pageLinks().takeThemeRequest(); };
     setup.takeRegionsRequest = [this] { return instance_.pageLinks().takeRegionsRequest(); };

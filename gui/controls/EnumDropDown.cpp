@@ -12,19 +12,21 @@ namespace {
 
 constexpr int32_t kChevronDown = 0xF078;
 constexpr int32_t kChevronUp = 0xF077;
-// Looks (screen numbering): captions, values and chevrons on a page's panels and on the bars.
+// Looks (screen numbering), plain and framed: the plain box; the captions and the down chevron;
+// the header's caption and, framed, its up chevron; the value labels, a shade of their own over
+// the box, and the header's, a stronger one.
+constexpr int kPlainEnumBoxStyle = 89;
 constexpr int kCaptionStyle = 26;
 constexpr int kBarCaptionStyle = 31;
+constexpr int kBarHeaderCaptionStyle = 33;
+constexpr int kValueStyle = 94;
+constexpr int kHeaderValueStyle = 95;
+constexpr int kBarValueStyle = 99;
+constexpr int kBarHeaderValueStyle = 100;
 // The value labels reserve the placeholder and an ellipsis from the start.
 constexpr int32_t kValueGlyphs = 23;
 // An elided caption keeps at least this many characters.
 constexpr int32_t kCaptionMinimumCharacters = 20;
-
-bool onBar(int16_t styleCode)
-{
-    return styleCode >= 2 && styleCode <= 4;
-}
-
 
 } // namespace
 
@@ -62,28 +64,34 @@ EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const 
 void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placement)
 {
     const int16_t code = placement.style;
-    WidgetStyle* textStyle = context_.style(onBar(code) ? kBarCaptionStyle : kCaptionStyle);
-    if (code == 0)
-        attachToRegion(context_.region(34));
-    else if (noCaption_)
+    const bool plain = code == 0;
+    WidgetStyle* captionStyle = context_.style(plain ? kCaptionStyle : kBarCaptionStyle);
+    WidgetStyle* headerCaptionStyle = context_.style(plain ? kCaptionStyle : kBarHeaderCaptionStyle);
+    // The plain box is a framed cell of its own look; a framed one without caption keeps to its
+    // region's width limit; a framed one with a caption takes the place its row gives it.
+    if (plain) {
+        attachToRegion(context_.region(RegionId::dropDownButton));
+        setStyle(context_.style(kPlainEnumBoxStyle));
+    } else if (noCaption_) {
         attachToRegion(context_.region(RegionId::dropDownList));
-    else
-        attachToRegion(context_.region(32));
+    }
     setPacking(1);
     header_.setPacking(1);
     if (!noCaption_) {
         const std::string label = shortLabel(item);
         for (auto* slot : {&caption_, &headerCaption_}) {
             *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
-            (*slot)->setStyle(textStyle);
+            (*slot)->setStyle(slot == &caption_ ? captionStyle : headerCaptionStyle);
             (*slot)->setSizePolicy(0, 3);
             (*slot)->attachToRegion(context_.region(RegionId::controlInset));
         }
         valueBox_.addChild(caption_.get());
         headerValueBox_.addChild(headerCaption_.get());
     }
+    valueLabel_.setStyle(context_.style(plain ? kValueStyle : kBarValueStyle));
+    headerValueLabel_.setStyle(context_.style(plain ? kHeaderValueStyle : kBarHeaderValueStyle));
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_}) {
-        value->setStyle(textStyle);
+        value->attachToRegion(context_.region(RegionId::entryText));
         value->setSizePolicy(4, 3);
     }
     // The value boxes space the caption from the value.
@@ -92,11 +100,12 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
     valueBox_.addChild(&valueLabel_);
     headerValueBox_.addChild(&headerValueLabel_);
     addChild(&valueBox_);
-    downChevron_.setStyle(textStyle);
+    downChevron_.attachToRegion(context_.region(RegionId::entryText));
+    downChevron_.setStyle(captionStyle);
     addChild(&downChevron_);
-    upChevron_.setStyle(textStyle);
+    upChevron_.attachToRegion(context_.region(RegionId::entryText));
+    upChevron_.setStyle(headerCaptionStyle);
     header_.attachToRegion(&headerRegion_);
-    header_.setStyle(style());
     header_.addChild(&headerValueBox_);
     header_.addChild(&upChevron_);
     panel_.addChild(&header_);

@@ -77,6 +77,8 @@ void GuiHost::stop()
 {
     ticker_.reset();
     tray_.reset();
+    // The window goes away with its icon: nobody is left to look at refreshed read-outs.
+    inTray_ = false;
     if (window_) {
         window_->close();
         window_->setRoot(nullptr);
@@ -253,13 +255,17 @@ bool GuiHost::onHideToTray(bool force)
 {
     // The window asks only when the tray is wanted (the setting, or forced).
     (void)force;
-    if (!tray_)
+    if (!tray_ || inTray_)
         return false;
     // The bypass is offered only by an instance that has the bypass switch.
     int64_t bypass = 0;
     const bool bypassOffered = settings_.readInt(kBypass, bypass);
-    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0))
+    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0)) {
+        inTray_ = true;
+        if (setup_.trayChanged)
+            setup_.trayChanged();
         return true;
+    }
     if (!noTrayReported_) {
         noTrayReported_ = true;
         std::fprintf(stdout, "The desktop has no system tray; the window is minimised instead.\n");
@@ -272,6 +278,12 @@ void GuiHost::onRestoreFromTray()
 {
     if (tray_)
         tray_->remove();
+    // Every change of the window's mode passes here; only a way back from the tray refreshes.
+    if (!inTray_)
+        return;
+    inTray_ = false;
+    if (setup_.trayChanged)
+        setup_.trayChanged();
 }
 
 void GuiHost::onTrayCommand(int32_t command)

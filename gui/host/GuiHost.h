@@ -67,6 +67,9 @@ struct GuiHostSetup {
     // shown modes): the instance brings its parameter set up to date and saves its settings, so
     // that nothing changed so far waits on a window nobody looks at. May be empty.
     std::function<void()> guiHidden;
+    // The window went to the tray or came back from it: the instance refreshes the read-outs of
+    // its settings (the pages show what is left of the window's state). May be empty.
+    std::function<void()> trayChanged;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -121,6 +124,7 @@ public:
     void setRoot(RootView* root);
     HostWindow* window() { return window_.get(); }
     TrayIcon* tray() { return tray_.get(); }
+    bool inTray() const { return inTray_; }
 
 private:
     bool onCloseRequest();
@@ -148,6 +152,8 @@ private:
     // The title text last carried into the instance name; the tray tooltip shows it too.
     std::string titleInfo_;
     bool noTrayReported_ = false;
+    // The window is hidden to the tray (its icon is in the notification area).
+    bool inTray_ = false;
     // The last step was an event wait that ended without an event.
     bool nothingArrived_ = false;
     // The last time a frame showed something new or an event came; the rest begins a while later.

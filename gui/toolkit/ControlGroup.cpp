@@ -209,15 +209,13 @@ void ControlGroup::addLabel(SettingsItem* item)
         label->attachToRegion(context_.region(12 + row->axis()));
     }
     label->setSizePolicy(2, 3);
-    row->addWidget(label.get(), false, 1.0f, item);
+    row->addToRow(label.get(), false, 1.0f, item);
     labels_.push_back(std::move(label));
 }
 
 void ControlGroup::setHeader(SettingsItem* item)
 {
-    ListRow* row = labelsRow();
-    if (row->header() != nullptr)
-        row->header()->bindItem(item);
+    labelsRow()->caption().bindItem(item);
 }
 
 ListWidget* ControlGroup::addComplement()

@@ -30,8 +30,8 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     firstRow_->applyRowPolicy();
     // Above the remove buttons stands no header, but its line does, so that each button stands
     // beside its entry's cells under the other columns' headers.
-    if (hasHeaders_ && firstRow_->header() != nullptr)
-        firstRow_->header()->setText(" ");
+    if (hasHeaders_)
+        firstRow_->caption().setText(" ");
     // The table scrolls in its own panel, between the title and the button bar.
     removeChild(&rowsBox_);
     rowsBox_.attachToRegion(context.region(3));
@@ -72,7 +72,7 @@ void ListManagerGroup::addEntry()
 {
     const auto index = static_cast<int32_t>(removeButtons_.size());
     removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->context(), this, index));
-    firstRow_->addWidget(removeButtons_.back().get(), false, 1.0f, nullptr);
+    firstRow_->addToRow(removeButtons_.back().get(), false, 1.0f, nullptr);
     update();
 }
 

@@ -2,56 +2,86 @@
 
 #include "gui/toolkit/ListWidget.h"
 
-ListRow::ListRow(ListWidget* list, const GuiContext& context, bool advanced, bool headerLine)
-    : BoxContainer(1), list_(list), advanced_(advanced)
+namespace {
+
+// Whether a widget would show were no list collapsed: not hidden by its own state, and a box
+// only while one of its children would.
+bool wouldShow(const Widget* w)
 {
-    attachToRegion(context.region(RegionId::controlSpaced));
-    setPacking(1);
-    if (headerLine) {
-        header_ = std::make_unique<DisplayText>(context, 3, LABEL_ELIDED);
-        header_->setStyle(context.style(GuiContext::kPanelTextStyle));
-        header_->setSizePolicy(4, 3);
-        addChild(header_.get());
+    if (w->hiddenApplied() || w->floating())
+        return false;
+    if (dynamic_cast<const BoxContainer*>(w) == nullptr || w->children().empty())
+        return true;
+    for (const Widget* child : w->children())
+        if (wouldShow(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
+    : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
+      caption_(context, 3, LABEL_ELIDED)
+{
+    applyHidden(false);
+    caption_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    caption_.setSizePolicy(4, 3);
+    if (list_ != nullptr && list_->rowCaptions()) {
+        caption_.setFloating(true);
+        BoxContainer::addChild(&caption_);
     }
 }
 
 ListRow::~ListRow() = default;
 
+bool ListRow::isHideRequested()
+{
+    if (hideRequested_)
+        return true;
+    for (const Widget* child : children_)
+        if (child != &caption_ && wouldShow(child))
+            return false;
+    return true;
+}
+
 bool ListRow::applyHidden(bool notify)
 {
     const bool changed = Widget::applyHidden(notify);
     if (list_ != nullptr)
-        list_->applyHidden(true);
+        list_->reviewSelectables();
     return changed;
 }
 
-Widget* ListRow::addWidget(Widget* widget, bool advanced, float weight, SettingsItem* item)
+void ListRow::addToRow(Widget* child, bool selectable, float column, SettingsItem* item)
 {
+    if (child == nullptr)
+        return;
+    // The caption part names the row only through a column header of its own: the controls here
+    // show their own captions, and one taken from the first of them would repeat its caption
+    // above every menu's column.
     (void)item;
-    if (widget == nullptr)
-        return nullptr;
-    addChild(widget);
-    if (list_ != nullptr)
-        list_->addLaneControl(widget, weight);
-    if (advanced) {
-        advancedCells_.push_back(widget);
-        widget->setForcedShown(list_ == nullptr || list_->expanded());
-        if (list_ != nullptr)
-            list_->refreshExpander();
+    if (list_ != nullptr && list_->rowCaptions() && child->sizePolicyX() == 3) {
+        caption_.setSizePolicy(3, 3);
+        setSizePolicy(0, 0);
     }
-    return widget;
+    BoxContainer::addChild(child);
+    if (list_ == nullptr)
+        return;
+    if (selectable || selectable_)
+        list_->addSelectable(child);
+    list_->reportToColumnGroup(child, column);
 }
 
-void ListRow::showAdvanced(bool shown)
+Widget* ListRow::addItem(Widget* widget, bool advanced, float weight, SettingsItem* item)
 {
-    for (Widget* w : advancedCells_)
-        w->setForcedShown(shown);
+    addToRow(widget, advanced, weight, item);
+    return widget;
 }
 
 void ListRow::applyRowPolicy()
 {
-    if (header_)
-        header_->setSizePolicy(3, 3);
+    caption_.setSizePolicy(3, 3);
     setSizePolicy(0, 0);
 }
 

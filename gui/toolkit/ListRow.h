@@ -4,47 +4,51 @@
 #include "gui/toolkit/DisplayText.h"
 #include "gui/toolkit/ItemContainer.h"
 
-#include <memory>
-#include <vector>
-
 class ListWidget;
 class SettingsItem;
 
-// One column of a menu: its cells stacked top to bottom, with an optional header line above
-// them (a text bound to a column-header item). Advanced cells are hidden while the menu is
-// collapsed.
+// One row of a list: its contents laid out along the list's row orientation (top to bottom in
+// the lists of pages and popups, where each row is a column of cells; left to right in compact
+// menus), and a caption part, a text of its own (a column header) that the row owns. In a list
+// with row captions the caption part is the row's first child; it is floating, so a row of
+// nothing but its caption counts as empty; it shows a column header bound to it (noItemCaption:
+// the row has a header line of its own). A selectable row (and
+// every cell of one), and every cell added as selectable, is one of the list's selectable
+// entries: hidden while the list is collapsed.
 class ListRow : public BoxContainer, public ItemContainer {
 public:
-    ListRow(ListWidget* list, const GuiContext& context, bool advanced, bool headerLine);
+    ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption);
     ~ListRow() override;
 
-    // Adds a widget (not owned) as the next cell.
-    Widget* addWidget(Widget* widget, bool advanced, float weight, SettingsItem* item);
-    DisplayText* header() { return header_.get(); }
-    bool advanced() const { return advanced_; }
-    // Shows or hides the advanced cells.
-    void showAdvanced(bool shown);
-    // Keeps the column at its own size, its header centred in its line: a column of small
-    // widgets (a list's remove buttons) then stands beside the others line for line instead of
-    // being stretched over the list's height.
-    void applyRowPolicy();
-    bool hasAdvanced() const { return !advancedCells_.empty(); }
+    // Adds a child (not owned): its caption rule, then the child, then, for a selectable child or
+    // row, the list's selectable entries and, in a list with a column group, the group's report
+    // of the child with its column (its share of the group's width).
+    void addToRow(Widget* child, bool selectable, float column, SettingsItem* item);
+    // Children come through addToRow: not selectable, column 0, no item.
+    void addChild(Widget* child) override { addToRow(child, false, 0.0f, nullptr); }
+    DisplayText& caption() { return caption_; }
+    bool selectable() const { return selectable_; }
+    bool noItemCaption() const { return noItemCaption_; }
     ListWidget* list() const { return list_; }
-    // The widget base, then the owner list looks again whether any of its cells would show
-    // (a cell of a collapsed column changes nothing up the tree by itself).
+    // Keeps the row at its own size, its caption centred in its line: a column of small widgets
+    // (a list's remove buttons) then stands beside the others line for line instead of being
+    // stretched over the list's height.
+    void applyRowPolicy();
+
+    // Hidden on request, or while no child would show (a box child counts as hidden while none
+    // of its own children would show); the floating caption does not count.
+    bool isHideRequested() override;
+    // The widget base, then the list looks again whether any of its selectable entries shows.
     bool applyHidden(bool notify) override;
 
-    Widget* addItem(Widget* widget, bool advanced, float weight, SettingsItem* item) override
-    {
-        return addWidget(widget, advanced, weight, item);
-    }
+    Widget* addItem(Widget* widget, bool advanced, float weight, SettingsItem* item) override;
     int itemAxis() const override { return axis(); }
     Widget* popupLayer() const override;
     PopupDialog* ownerPopup() const override;
 
 private:
     ListWidget* list_;
-    bool advanced_;
-    std::unique_ptr<DisplayText> header_;
-    std::vector<Widget*> advancedCells_;
+    bool selectable_;
+    bool noItemCaption_;
+    DisplayText caption_;
 };

@@ -2,68 +2,85 @@
 
 #include <algorithm>
 
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
-#include "params/ItemBinding.h"
+#include "params/ItemKinds.h"
+#include "params/SettingsItem.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
-// The caption of the chevron of a menu without a caption of its own.
-constexpr const char* kAdvancedCaption = "Advanced settings";
+// The caption of the expander of a list without a caption of its own: a chevron alone says
+// nothing of what it opens.
+constexpr const char* kStandInCaption = "Advanced settings";
+
+// State bits of the looks: 2 dimmed (the item is disabled), 8 highlighted.
+constexpr uint32_t kDimmedState = 2;
+constexpr uint32_t kHighlightState = 8;
+
+// The expanders' faces and icon looks (screen numbering).
+constexpr int32_t kExpanderFace = 16;
+constexpr int32_t kMenuExpanderFace = 13;
+constexpr int kExpandedIconStyle = 57;
+constexpr int kCollapsedIconStyle = 59;
+constexpr int kMenuExpandedIconStyle = 60;
+constexpr int kMenuCollapsedIconStyle = 30;
 
 } // namespace
 
-ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool labelFlag,
-                       int32_t mode)
-    : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), titleBox_(0),
-      title_(popup->context(), 4, LABEL_ELIDED), expander_(*popup->context().regions, 14, 0xF078, 14, 0xF054),
-      advancedCaption_(popup->context(), 4, std::string(kAdvancedCaption), LABEL_ELIDED, true, 0, -1), rowsBox_(0)
+ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool rowCaptions,
+                       int32_t mode, MeterBarLayout* columnGroup)
+    : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), rowCaptions_(rowCaptions),
+      columnGroup_(columnGroup), rowOrientation_(mode == 1 ? 0 : 1), headerBox_(0), rowsBox_(0)
 {
-    (void)labelFlag;
     const GuiContext& context = popup->context();
-    attachToRegion(context.region(RegionId::popupBody));
-    setStyle(context.style(GuiContext::kPanelStyle));
+    expanderClick_.bind(this, &ListWidget::onExpanderClick);
+    headerHover_.bind(this, &ListWidget::onHeaderHover);
+    linkClick_.bind(this, &ListWidget::onLinkClick);
+    linkHover_.bind(this, &ListWidget::onLinkHover);
+    if (item_ != nullptr)
+        binding_ = std::make_unique<KindItemBinding>(isAnyItem, item_, this);
+    const std::string label = shortLabel(item_);
+    applyHidden(false);
+    // A list keeps the width of its contents in the lines of its section.
     setSizePolicy(0, 4);
-    titleBox_.attachToRegion(context.region(RegionId::controlSpaced));
-    title_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    title_.setSizePolicy(4, 3);
-    expander_.iconA().setStyle(context.style(GuiContext::kPanelTextStyle));
-    expander_.iconB().setStyle(context.style(GuiContext::kPanelTextStyle));
-    expander_.setSizePolicy(0, 3);
-    expander_.forceHide();
-    advancedCaption_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    advancedCaption_.setSizePolicy(4, 3);
-    advancedCaption_.forceHide();
-    titleBox_.addChild(&title_);
-    titleBox_.addChild(&advancedCaption_);
-    titleBox_.addChild(&expander_);
-    titleBox_.setPacking(1);
-    if (mode_ != 2) {
-        title_.bindItem(item);
-        addChild(&titleBox_);
+    // The rows lie side by side (each a column of cells), or below one another in a compact menu.
+    rowsBox_.attachToRegion(context.region(mode_ == 1 ? RegionId::tight : RegionId::panelBox));
+    rowsBox_.setPacking(0);
+    if (mode_ == 0 || mode_ == 3) {
+        caption_ = std::make_unique<TextLabel>(context, 4, label, LABEL_ELIDED, true, 2, -1);
+        caption_->attachToRegion(context.region(rowCaptions_ ? RegionId::gapSides : RegionId::indentedRow));
+        caption_->setSizePolicy(0, 3);
+        caption_->setStyle(context.style(kCaptionStyle));
+        headerBox_.attachToRegion(context.region(RegionId::headerLine));
+    } else if (mode_ == 1) {
+        caption_ = std::make_unique<TextLabel>(context, 3, label, LABEL_ELIDED_COMPACT, true, 0, -1);
+        caption_->attachToRegion(context.region(RegionId::labelCell));
+        caption_->setSizePolicy(3, 3);
+        caption_->setStyle(context.style(kMenuCaptionStyle));
+        headerBox_.attachToRegion(context.region(RegionId::iconLine));
+        headerBox_.setStyle(context.style(kMenuHeaderStyle));
+        headerBox_.setPacking(1);
+    } else {
+        attachToRegion(context.region(RegionId::underHeader));
     }
-    rowsBox_.attachToRegion(context.region(RegionId::gapSpaced));
-    rowsBox_.setPacking(1);
+    if (caption_)
+        headerBox_.addChild(caption_.get());
+    addChild(&headerBox_);
     addChild(&rowsBox_);
-    titlePress_.bind(this, &ListWidget::onTitlePress);
-    titleMove_.bind(this, &ListWidget::onTitleMove);
-    expandPress_.bind(this, &ListWidget::onExpandPress);
-    expander_.subscribeMessage(EVENT_LEFT_PRESS, &expandPress_);
-    expander_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
-    captionPress_.bind(this, &ListWidget::onCaptionPress);
-    advancedCaption_.subscribeMessage(EVENT_LEFT_PRESS, &captionPress_);
-    advancedCaption_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
-    advancedCaption_.setCursor(CURSOR_HAND);
     if (!url_.empty()) {
-        title_.subscribeMessage(EVENT_LEFT_PRESS, &titlePress_);
-        title_.subscribeMessage(EVENT_POINTER_MOVE, &titleMove_);
-        title_.setCursor(CURSOR_HAND);
-        expander_.setCursor(CURSOR_HAND);
+        setStyle(context.style(kLinkListStyle));
+        subscribeMessage(EVENT_LEFT_PRESS, &linkClick_);
+        subscribeMessage(EVENT_POINTER_MOVE, &linkHover_);
+        setCursor(CURSOR_HAND);
+    } else {
+        setStyle(context.style(kPopupContentStyle));
     }
-    expander_.setCursor(CURSOR_HAND);
-    if (item_ != nullptr) {
-        binding_ = std::make_unique<ItemBinding>(item_, this);
+    if (binding_) {
+        if (context.screen != nullptr)
+            context.screen->attachHelp(*binding_, &headerBox_);
         if (mode_ != 3)
             binding_->refresh();
     }
@@ -72,146 +89,234 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
 ListWidget::~ListWidget()
 {
     binding_.reset();
+    rows_.clear();
 }
 
-void ListWidget::addLaneControl(Widget* widget, float weight)
+ListRow* ListWidget::addRow(bool selectable, bool noItemCaption)
 {
-    if (laneLayout_ == nullptr || widget == nullptr)
-        return;
-    laneControls_.push_back(std::make_unique<MeterLaneControl>(widget));
-    const Insets in = regionInsets();
-    // A control without a weight of its own keeps its width.
-    laneLayout_->addItem(this, laneControls_.back().get(), std::max(weight, 0.0f), size().width - in.left - in.right);
-}
-
-bool ListWidget::participates() const
-{
-    if (hidden())
-        return false;
-    if (expanded_)
-        return true;
-    for (const auto& row : rows_)
-        if (row->advanced() || row->hasAdvanced())
-            return false;
-    return true;
-}
-
-int32_t ListWidget::extent() const
-{
-    return laneLayout_ == nullptr ? -1 : measuredMinimum().width;
-}
-
-ListRow* ListWidget::addRow(bool advanced, bool headerLine)
-{
-    rows_.push_back(std::make_unique<ListRow>(this, popup_->context(), advanced, headerLine));
+    const GuiContext& context = popup_->context();
+    rows_.push_back(std::make_unique<ListRow>(this, context, rowOrientation_, selectable, noItemCaption));
     ListRow* row = rows_.back().get();
-    rowsBox_.addChild(row);
-    if (advanced)
-        row->setForcedShown(expanded_);
-    refreshExpander();
-    return row;
-}
-
-void ListWidget::setExpanded(bool expanded)
-{
-    if (expanded == expanded_)
-        return;
-    expanded_ = expanded;
-    for (const auto& row : rows_) {
-        if (row->advanced())
-            row->setForcedShown(expanded_);
-        row->showAdvanced(expanded_);
+    if (mode_ == 1) {
+        row->attachToRegion(context.region(RegionId::list));
+        row->setPacking(0);
+    } else {
+        row->attachToRegion(context.region(RegionId::gapSpaced));
+        row->setSizePolicy(4, 0);
     }
-    for (Widget* widget : selectables_)
-        widget->setForcedShown(expanded_);
-    expander_.setCurrentIndex(expanded_ ? 1 : 0);
+    if (selectable)
+        addSelectable(row);
+    rowsBox_.addChild(row);
+    applyRowsBoxPolicy();
+    return row;
 }
 
 void ListWidget::addSelectable(Widget* widget)
 {
+    if (widget == nullptr)
+        return;
     selectables_.push_back(widget);
-    widget->setForcedShown(expanded_);
-    refreshExpander();
+    if (!expanded_)
+        widget->forceHide();
+    if (!expander_)
+        makeExpander();
+    reviewSelectables();
 }
 
-void ListWidget::refreshExpander()
+void ListWidget::makeExpander()
 {
-    bool any = !selectables_.empty();
+    const GuiContext& context = popup_->context();
+    if (mode_ == 1) {
+        // Collapsed, the menu is its highlighted header with the ellipsis; expanded, its caption
+        // with a chevron back.
+        expander_ = std::make_unique<IconSwitch>(*context.regions, kMenuExpanderFace, kMenuExpandedGlyph,
+                                                 kMenuExpanderFace, kMenuCollapsedGlyph);
+        expander_->attachToRegion(context.region(RegionId::labelCell));
+        expander_->iconA().setStyle(context.style(kMenuExpandedIconStyle));
+        expander_->iconB().setStyle(context.style(kMenuCollapsedIconStyle));
+        headerBox_.setState(kHighlightState, 0, true);
+        if (caption_)
+            caption_->forceHide();
+    } else {
+        expander_ = std::make_unique<IconSwitch>(*context.regions, kExpanderFace, kExpandedGlyph, kExpanderFace,
+                                                 kCollapsedGlyph);
+        expander_->attachToRegion(context.region(RegionId::list));
+        expander_->iconA().setStyle(context.style(kExpandedIconStyle));
+        expander_->iconB().setStyle(context.style(kCollapsedIconStyle));
+        expander_->iconA().setSizePolicy(1, 3);
+        expander_->iconB().setSizePolicy(1, 3);
+        headerBox_.setStyle(context.style(kHeaderStyle));
+        spacer_ = std::make_unique<Widget>();
+        // Without a caption of its own the list names what its expander opens.
+        if (caption_ && caption_->codePoints().empty()) {
+            caption_->setText(kStandInCaption);
+            standInCaption_ = true;
+            caption_->setForcedShown(anySelectableVisible_);
+        }
+    }
+    expander_->setForcedShown(anySelectableVisible_);
+    expander_->setCurrentIndex(expanded_ ? 1 : 0);
+    headerBox_.addChild(expander_.get());
+    if (spacer_)
+        addChild(spacer_.get());
+    headerBox_.subscribeMessage(EVENT_LEFT_PRESS, &expanderClick_);
+    headerBox_.subscribeMessage(EVENT_POINTER_MOVE, &headerHover_);
+    headerBox_.setCursor(CURSOR_HAND);
+    childrenChanged();
+}
+
+void ListWidget::reviewSelectables()
+{
+    bool any = false;
+    for (const Widget* w : selectables_)
+        if (!w->hiddenApplied() && !w->floating()) {
+            any = true;
+            break;
+        }
+    if (any == anySelectableVisible_)
+        return;
+    anySelectableVisible_ = any;
+    if (expander_) {
+        expander_->setForcedShown(any);
+        if (standInCaption_)
+            caption_->setForcedShown(any);
+        setExpanded(false);
+    }
+    updateHidden(true);
+}
+
+void ListWidget::setExpanded(bool expanded)
+{
+    if (!expander_ || expanded == expanded_)
+        return;
+    expanded_ = expanded;
+    expander_->setCurrentIndex(expanded_ ? 1 : 0);
+    for (Widget* w : selectables_)
+        w->setForcedShown(expanded_);
+    applyFoldLook();
+    reveal();
+}
+
+void ListWidget::applyFoldLook()
+{
+    if (spacer_) {
+        if (expanded_ && !spacer_->hidden())
+            spacer_->forceHide();
+        else if (rowsBox_.hidden())
+            spacer_->unforceHide();
+    } else if (caption_ && expander_) {
+        if (expanded_ && caption_->hidden()) {
+            caption_->unforceHide();
+            headerBox_.setState(kHighlightState, 0, false);
+            expander_->setState(kHighlightState, 0, false);
+        } else if (rowsBox_.hidden()) {
+            caption_->forceHide();
+            headerBox_.setState(kHighlightState, 0, true);
+            expander_->setState(kHighlightState, 0, true);
+        }
+    }
+}
+
+void ListWidget::applyRowsBoxPolicy()
+{
+    bool stretches = false;
     for (const auto& row : rows_)
-        any = any || row->advanced() || row->hasAdvanced();
-    expander_.setForcedShown(any);
-    // A chevron alone says nothing: without a caption of the menu's own it carries one.
-    advancedCaption_.setForcedShown(any && title_.codePoints().empty());
+        if (!row->hidden() && !row->floating() && row->sizePolicyX() != 0)
+            stretches = true;
+    rowsBox_.setSizePolicy(stretches ? 4 : 3, 4);
 }
 
-namespace {
-
-// Whether a widget would show were no menu collapsed: not hidden by its own state, and a box
-// only while one of its children would.
-bool wouldShow(const Widget* w)
+void ListWidget::reportToColumnGroup(Widget* child, float column)
 {
-    if (w->hiddenApplied() || w->floating())
-        return false;
-    if (dynamic_cast<const BoxContainer*>(w) == nullptr || w->children().empty())
-        return true;
-    for (const Widget* child : w->children())
-        if (wouldShow(child))
-            return true;
-    return false;
+    if (columnGroup_ == nullptr || child == nullptr)
+        return;
+    laneControls_.push_back(std::make_unique<MeterLaneControl>(child));
+    const Insets in = regionInsets();
+    // A control without a weight of its own keeps its width.
+    columnGroup_->addItem(this, laneControls_.back().get(), std::max(column, 0.0f), size().width - in.left - in.right);
 }
 
-} // namespace
+bool ListWidget::participates() const
+{
+    return !hidden() && (expanded_ || !anySelectableVisible_);
+}
+
+int32_t ListWidget::extent() const
+{
+    if (columnGroup_ == nullptr)
+        return -1;
+    return region_ != nullptr ? region_->size().width : 0;
+}
 
 bool ListWidget::isHideRequested()
 {
     if (hideRequested_)
         return true;
-    // An empty menu, or one whose every cell is hidden by its item, is not drawn at all.
     for (const auto& row : rows_)
-        for (const Widget* cell : row->children())
-            if (cell != row->header() && wouldShow(cell))
-                return false;
+        if (!row->hiddenApplied() && !row->floating())
+            return false;
     return true;
+}
+
+bool ListWidget::isInvisible()
+{
+    if (forcedHidden_ || hiddenApplied_)
+        return true;
+    return !anySelectableVisible_ && rowsBox_.hidden();
+}
+
+void ListWidget::childrenChanged()
+{
+    const bool dimmed = item_ != nullptr && !item_->effectiveEnabled();
+    setState(kDimmedState, 0, dimmed);
+    if (caption_)
+        caption_->setState(kDimmedState, 0, dimmed);
+    if (expander_)
+        expander_->setState(kDimmedState, 0, dimmed);
+}
+
+void ListWidget::resolveChildColours()
+{
+    applyRowsBoxPolicy();
+    if (expander_)
+        applyFoldLook();
+    BoxContainer::resolveChildColours();
 }
 
 void ListWidget::finishRows()
 {
     for (const auto& row : rows_)
         row->setSizePolicy(4, 4);
-    setSizePolicy(4, 4);
+    popup_->setFillMode(1);
 }
 
-bool ListWidget::onTitlePress(HostWindow* window)
+bool ListWidget::onExpanderClick(HostWindow* window)
 {
-    if (url_.empty() || !title_.tryCapturePointer(window))
+    if (!headerBox_.tryCapturePointer(window))
         return false;
-    Screen* screen = popup_->context().screen;
-    if (screen != nullptr)
+    setExpanded(!expanded_);
+    return true;
+}
+
+bool ListWidget::onHeaderHover(HostWindow* window)
+{
+    return anySelectableVisible_ && headerBox_.applyCursor(window);
+}
+
+bool ListWidget::onLinkClick(HostWindow* window)
+{
+    if (url_.empty() || !tryCapturePointer(window))
+        return false;
+    if (Screen* screen = popup_->context().screen)
         screen->pageRegistry().openUrl(url_);
     return true;
 }
 
-bool ListWidget::onExpandPress(HostWindow* window)
+bool ListWidget::onLinkHover(HostWindow* window)
 {
-    if (!expander_.tryCapturePointer(window))
-        return false;
-    setExpanded(!expanded_);
-    return true;
-}
-
-bool ListWidget::onCaptionPress(HostWindow* window)
-{
-    if (!advancedCaption_.tryCapturePointer(window))
-        return false;
-    setExpanded(!expanded_);
-    return true;
-}
-
-bool ListWidget::onTitleMove(HostWindow* window)
-{
-    // The title shows the hand only while its link leads to a page that can be shown.
+    // The hand only while the page the list leads to can be shown; the arrow otherwise.
     Screen* screen = popup_->context().screen;
-    if (screen != nullptr && screen->pageRegistry().isUrlEnabled(url_) && title_.applyCursor(window))
-        return true;
-    return expander_.applyCursor(window) || advancedCaption_.applyCursor(window);
+    if (screen == nullptr || !screen->pageRegistry().isUrlEnabled(url_))
+        return false;
+    return applyCursor(window);
 }

@@ -32,10 +32,9 @@ MeterBar::~MeterBar()
 
 ListWidget* MeterBar::addMenu(SettingsItem* item, bool advanced, const std::string& url)
 {
-    lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0));
+    lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0, &lanes_));
     ListWidget* list = lists_.back().get();
     (void)advanced;
-    list->bindLaneLayout(&lanes_);
     lanes_.addLane(list);
     inner_->addChild(list);
     return list;

@@ -59,6 +59,9 @@ StatusLinkRow::StatusLinkRow(const GuiContext& context, SettingsItem* item, Widg
     subscribeMessage(EVENT_LEFT_PRESS, &click_);
     subscribeMessage(EVENT_POINTER_MOVE, &hover_);
     setCursor(CURSOR_HAND);
+    // A right press anywhere on the row offers the read-out's "What is this?".
+    if (screen_ != nullptr)
+        screen_->attachHelp(*binding_, this);
     binding_->refresh();
 }
 

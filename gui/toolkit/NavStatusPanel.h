@@ -14,7 +14,8 @@ class Screen;
 class SettingsItem;
 
 // One row of the navigation status panel: a read-out's label (and value text for one-value
-// meters that show it) above the read-out's own widget; a click opens the page of the row.
+// meters that show it) above the read-out's own widget; a click opens the page of the row, a
+// right press offers the read-out's help.
 class StatusLinkRow : public BoxContainer {
 public:
     StatusLinkRow(const GuiContext& context, SettingsItem* item, Widget* readout, const std::string& url);

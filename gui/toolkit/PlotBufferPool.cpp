@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -20,11 +21,23 @@ PlotBufferPool& PlotBufferPool::instance()
     return pool;
 }
 
+void PlotBufferPool::reportFailure(size_t bytes)
+{
+    // Said once until an allocation succeeds again: callers ask again every frame.
+    if (!failureReported_)
+        std::fprintf(stderr, "Memory allocation of size %lld failed.\n", static_cast<long long>(bytes));
+    failureReported_ = true;
+}
+
 float* PlotBufferPool::claim(int32_t& slot, int32_t n)
 {
     if (!mutex_.tryLockFor(kWaitMs))
         return nullptr;
+    // Held from here on and given back on every way out, a throw included: a pool left locked
+    // would refuse every later claim of every display.
+    std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
     n = std::max(n, 0);
+    const size_t bytes = static_cast<size_t>(n) * sizeof(float);
     const int32_t previous = slot;
     if (previous >= 0 && static_cast<size_t>(previous) < entries_.size())
         entries_[static_cast<size_t>(previous)].inUse = false;
@@ -47,7 +60,14 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
             chosen = firstFree;
     }
     if (chosen < 0) {
-        entries_.emplace_back();
+        try {
+            entries_.emplace_back();
+        } catch (const std::bad_alloc&) {
+            // The table itself could not grow: the claim fails as a failed buffer would.
+            reportFailure(bytes);
+            slot = -1;
+            return nullptr;
+        }
         chosen = static_cast<int32_t>(entries_.size() - 1);
     }
     Entry& e = entries_[static_cast<size_t>(chosen)];
@@ -56,16 +76,11 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
     if (e.capacity < n) {
         e.storage.reset();
         e.capacity = 0;
-        const size_t bytes = static_cast<size_t>(n) * sizeof(float);
         void* p = bytes <= maxBytes_ ? ::operator new(bytes, kAlignment, std::nothrow) : nullptr;
         if (p == nullptr) {
-            // Said once until an allocation succeeds again: callers ask again every frame.
-            if (!failureReported_)
-                std::fprintf(stderr, "Memory allocation of size %lld failed.\n", static_cast<long long>(bytes));
-            failureReported_ = true;
+            reportFailure(bytes);
             e.inUse = false;
             slot = -1;
-            mutex_.unlock();
             return nullptr;
         }
         e.storage.reset(p);
@@ -74,8 +89,7 @@ float* PlotBufferPool::claim(int32_t& slot, int32_t n)
     }
     float* storage = static_cast<float*>(e.storage.get());
     if (storage != nullptr && n > 0)
-        std::memset(storage, 0, static_cast<size_t>(n) * sizeof(float));
-    mutex_.unlock();
+        std::memset(storage, 0, bytes);
     return storage;
 }
 
@@ -85,10 +99,10 @@ void PlotBufferPool::release(int32_t& slot)
         return;
     if (!mutex_.tryLockFor(kWaitMs))
         return;
+    std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
     if (static_cast<size_t>(slot) < entries_.size())
         entries_[static_cast<size_t>(slot)].inUse = false;
     slot = -1;
-    mutex_.unlock();
 }
 
 std::vector<PlotBufferPool::EntryView> PlotBufferPool::entries()
@@ -96,8 +110,8 @@ std::vector<PlotBufferPool::EntryView> PlotBufferPool::entries()
     std::vector<EntryView> out;
     if (!mutex_.tryLockFor(kWaitMs))
         return out;
+    std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
     for (const Entry& e : entries_)
         out.push_back(EntryView {e.capacity, e.inUse});
-    mutex_.unlock();
     return out;
 }

@@ -16,7 +16,8 @@
 // them on an audio thread. Buffers are 64-byte aligned raw storage that holds either floats or
 // 32-bit pixels; an allocation that fails is reported on standard error ("Memory allocation of
 // size N failed.", once until an allocation succeeds again) and the claim returns null with the
-// slot emptied, never a buffer smaller than asked for.
+// slot emptied, never a buffer smaller than asked for; so does a claim whose entry table cannot
+// grow. The mutex is given back on every way out of a call.
 class PlotBufferPool {
 public:
     static constexpr int kWaitMs = 1000;
@@ -41,6 +42,8 @@ public:
     explicit PlotBufferPool(size_t maxBytes) : maxBytes_(maxBytes) {}
 
 private:
+    void reportFailure(size_t bytes);
+
     struct FreeAligned {
         void operator()(void* p) const;
     };

@@ -1,6 +1,7 @@
 #include "gui/toolkit/PopupMenuButton.h"
 
 #include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
 
@@ -20,21 +21,26 @@ std::string PopupMenuButton::captionOf(SettingsItem* item)
     return std::string(label != nullptr ? label : "") + "...";
 }
 
-PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode)
-    : ItemButton(context, nullptr), popup_(popup)
+PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode,
+                                 SettingsItem* secondItem, bool refresh)
+    : ItemButton(context, nullptr, nullptr, styleCode, true), popup_(popup)
 {
     click_.bind(this, &PopupMenuButton::onClick);
     setClick(&click_);
-    setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    setIcon(iconFace(styleCode), kMenuGlyph);
-    setCaption(captionOf(item));
+    // The labelled button of the style code: its look and region, the list icon before the caption.
+    setIcon(iconFace(styleCode), kMenuGlyph, false);
+    buildCaption(captionOf(item));
     if (popup_ != nullptr)
         popup_->addButton(this);
-    if (item != nullptr) {
-        binding_ = std::make_unique<ItemBinding>(item, this);
-        binding_->refresh();
-    }
+    if (item != nullptr)
+        binding_ = std::make_unique<ItemBinding>(item, this, secondItem);
     applyHidden(false);
+    if (binding_) {
+        if (context.screen != nullptr)
+            context.screen->attachHelp(*binding_, this);
+        if (refresh)
+            binding_->refresh();
+    }
 }
 
 PopupMenuButton::~PopupMenuButton()
@@ -57,11 +63,9 @@ bool PopupMenuButton::isHideRequested()
 
 void PopupMenuButton::childrenChanged()
 {
-    const SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    const bool dimmed = item != nullptr && !item->effectiveEnabled();
-    setState(2, 0, dimmed);
-    if (icon_)
-        icon_->setState(2, 0, dimmed);
-    if (caption_)
-        caption_->setState(2, 0, dimmed);
+    if (!binding_)
+        return;
+    const SettingsItem* item = binding_->boundItem();
+    const SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }

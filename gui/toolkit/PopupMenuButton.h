@@ -11,11 +11,15 @@ class SettingsItem;
 // A labelled button with the list icon that opens a popup made for it: its caption is the item's
 // label followed by "...", a click asks the popup's layer to show it, and the button is hidden
 // while its popup has nothing to show (and while its item is). The popup belongs to its layer.
+// With a second item (the check box a toggle page follows) the caption dims while that item is
+// disabled, the button and icon while its own item is.
 class PopupMenuButton : public ItemButton {
 public:
     static constexpr int32_t kMenuGlyph = 0xF0AE;
 
-    PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode);
+    // refresh: show the item's state at once (else the caller refreshes the binding).
+    PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode,
+                    SettingsItem* secondItem = nullptr, bool refresh = true);
     ~PopupMenuButton() override;
 
     PopupDialog* popup() const { return popup_; }

@@ -390,9 +390,11 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
     // when the page is left or shown again. A container outside any popup uses the popup frame.
     PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
     PopupHost* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
-    // The button registers itself as the popup's opener.
+    // The button registers itself as the popup's opener; with a paired item (the check box of a
+    // "checkbox" group) it dims along with that one.
     MenuPopup* p = layer->newMenuPopupForItem(nullptr, item);
-    Widget* button = keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style));
+    Widget* button =
+        keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
     return p;

@@ -427,9 +427,9 @@ void ScreenReader::readMenuColumn(const json& column, ListWidget* list, bool inC
     const json* header = optional(column, "columnHeader");
     const int32_t headerId = header != nullptr ? identifier(*header, child(path, "columnHeader")) : -1;
     ListRow* row = list->addRow(advanced && !inControlGroup, header != nullptr || list->alwaysHeaderLines());
-    if (header != nullptr && row->header() != nullptr)
+    if (header != nullptr)
         if (SettingsItem* headerItem = item(headerId))
-            row->header()->bindItem(headerItem);
+            row->caption().bindItem(headerItem);
     forEach(required(column, "menuWidgets", path), child(path, "menuWidgets"),
             [&](const json& element, const std::string& at) { dispatchWidget(element, row, basePlacement(row), at); });
 }
@@ -494,8 +494,8 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
             const bool columnAdvanced = optionalFlag(element, "advanced", elementPath) || advanced;
             ListRow* column = group->rowAt(static_cast<int32_t>(i), columnAdvanced);
             const int32_t headerId = identifier(required(element, "widget", elementPath), child(elementPath, "widget"));
-            if (SettingsItem* headerItem = item(headerId); headerItem != nullptr && column->header() != nullptr)
-                column->header()->bindItem(headerItem);
+            if (SettingsItem* headerItem = item(headerId))
+                column->caption().bindItem(headerItem);
         }
     }
     forEach(required(entry, "listGroupWidgets", path), child(path, "listGroupWidgets"),

@@ -1,4 +1,5 @@
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 
 #include <malloc.h>
 
@@ -180,33 +181,48 @@ void* __libc_valloc(size_t size);
 void* __libc_pvalloc(size_t size);
 }
 
+namespace {
+
+// What an allocation returns while the thread's heap is exhausted (HeapExhaustion).
+void* failedAllocation()
+{
+    errno = ENOMEM;
+    return nullptr;
+}
+
+}  // namespace
+
 extern "C" {
 
 void* malloc(size_t size) noexcept
 {
     countAllocation(size);
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) noexcept
 {
     countAllocation(count * size);
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, size_t size) noexcept
 {
     countAllocation(size);
+    if (HeapExhaustion::active() && size != 0)
+        return failedAllocation();
     return __libc_realloc(p, size);
 }
 
 void* reallocarray(void* p, size_t count, size_t size) noexcept
 {
     countAllocation(count * size);
-    if (size != 0 && count > SIZE_MAX / size) {
-        errno = ENOMEM;
-        return nullptr;
-    }
+    if ((size != 0 && count > SIZE_MAX / size) || (HeapExhaustion::active() && count * size != 0))
+        return failedAllocation();
     return __libc_realloc(p, count * size);
 }
 
@@ -221,6 +237,8 @@ int posix_memalign(void** result, size_t alignment, size_t size) noexcept
     countAllocation(size);
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
         return EINVAL;
+    if (HeapExhaustion::active())
+        return ENOMEM;
     void* p = __libc_memalign(alignment, size);
     if (p == nullptr)
         return ENOMEM;
@@ -235,24 +253,32 @@ void* aligned_alloc(size_t alignment, size_t size) noexcept
         errno = EINVAL;
         return nullptr;
     }
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_memalign(alignment, size);
 }
 
 void* memalign(size_t alignment, size_t size) noexcept
 {
     countAllocation(size);
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_memalign(alignment, size);
 }
 
 void* valloc(size_t size) noexcept
 {
     countAllocation(size);
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_valloc(size);
 }
 
 void* pvalloc(size_t size) noexcept
 {
     countAllocation(size);
+    if (HeapExhaustion::active())
+        return failedAllocation();
     return __libc_pvalloc(size);
 }
 

@@ -399,6 +399,51 @@ TEST_F(DropDownTest, CaptionsJoinTheCaptionRegionOfTheControls)
     }
 }
 
+// The parts' regions and looks: the plain look for style code 0, the framed one for any other.
+TEST_F(DropDownTest, EachLookGivesTheBoxAndItsPartsTheirRegionsAndStyles)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
+    auto item = makeItem(options, 0, false, false, "Mode|%s");
+    LayoutRegion* none = nullptr;
+    const struct Case {
+        int16_t style;
+        bool noCaption;
+        LayoutRegion* box;
+        int boxStyle;
+        int caption, headerCaption, value, headerValue, upChevron;
+    } cases[] = {
+        {0, false, context_.region(RegionId::dropDownButton), 89, 26, 26, 94, 95, 26},
+        {0, true, context_.region(RegionId::dropDownButton), 89, 26, 26, 94, 95, 26},
+        {1, false, none, DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+        {2, false, none, DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+        {2, true, context_.region(RegionId::dropDownList), DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "style code " << c.style << ", no caption " << c.noCaption);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        placement.style = c.style;
+        placement.compact = c.noCaption ? 1 : 0;
+        EnumDropDown box(context_, item, placement);
+        EXPECT_EQ(box.region(), c.box);
+        EXPECT_EQ(box.style(), context_.style(c.boxStyle));
+        EXPECT_EQ(box.caption() != nullptr, !c.noCaption);
+        if (box.caption() != nullptr) {
+            EXPECT_EQ(box.caption()->style(), context_.style(c.caption));
+            EXPECT_EQ(box.headerCaption()->style(), context_.style(c.headerCaption));
+        }
+        // Values and chevrons stand in the control row; the header has no look of its own.
+        for (Widget* part : std::initializer_list<Widget*> {&box.valueLabel(), &box.headerValueLabel(),
+                                                            &box.downChevron(), &box.upChevron()})
+            EXPECT_EQ(part->region(), context_.region(RegionId::entryText));
+        EXPECT_EQ(box.valueLabel().style(), context_.style(c.value));
+        EXPECT_EQ(box.headerValueLabel().style(), context_.style(c.headerValue));
+        EXPECT_EQ(box.downChevron().style(), context_.style(c.caption));
+        EXPECT_EQ(box.upChevron().style(), context_.style(c.upChevron));
+        EXPECT_EQ(box.header().style(), nullptr);
+    }
+}
+
 TEST_F(DropDownTest, CaptionKeepsAtLeastTwentyCharactersWhenItElides)
 {
     const std::vector<OptionEntry> options {{0, "a", "Alpha"}};

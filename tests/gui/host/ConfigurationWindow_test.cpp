@@ -9,6 +9,9 @@
 
 #include "WindowDriver.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace windowtest;
@@ -48,16 +51,25 @@ protected:
     }
 
     // Opens the language list and picks its option k (0: the standard texts, then the files in
-    // name order). The options lie under the box from its left edge on, one box height (and a
-    // line) apart.
+    // name order), where the widget map shows the option's row.
     void chooseLanguage(Window window, int k)
     {
         MapEntry box;
         ASSERT_TRUE(findRect("2607", box, 30000)) << "no language list";
         click(window, box.left + 30, box.top + box.height / 2);
-        sleepMs(500);
-        const int row = box.height + 1;
-        click(window, box.left + 30, box.top + box.height + 5 + row * k + row / 2);
+        std::vector<MapEntry> rows;
+        for (int i = 0; i < 200 && rows.size() <= static_cast<size_t>(k); ++i) {
+            rows.clear();
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind("option:2607:", 0) == 0 && e.height > 0)
+                    rows.push_back(e);
+            sleepMs(50);
+        }
+        ASSERT_GT(rows.size(), static_cast<size_t>(k)) << "the list did not open";
+        std::sort(rows.begin(), rows.end(), [](const MapEntry& a, const MapEntry& b) { return a.top < b.top; });
+        sleepMs(300);
+        const MapEntry& row = rows[static_cast<size_t>(k)];
+        click(window, row.left + 30, row.top + row.height / 2);
         sleepMs(300);
     }
 

@@ -88,7 +88,10 @@ TEST_F(ControlsWindowTest, TypedDraggedAndPressedValuesReachTheSettingsFileAndSu
     // stands as a placeholder is a read-out display or a drop-down.
     openPage(window, {kRurezPage});
     int x = 0, y = 0;
-    ASSERT_TRUE(findWidget("8527", x, y, 30000)) << "the Rurez page did not show its RadioText";
+    // The RadioText is the lowest of them: the page is turned down until it is in view.
+    ASSERT_TRUE(findWidget("8091", x, y, 30000)) << "the Rurez page did not show its settings";
+    ASSERT_TRUE(wheelUntilShown(window, x, y, "8527")) << "the Rurez page did not show its RadioText";
+    ASSERT_TRUE(findWidget("8527", x, y, 30000));
     sleepMs(500);
     const struct {
         const char* id;

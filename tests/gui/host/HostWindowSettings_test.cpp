@@ -11,12 +11,16 @@
 #include "params/WidgetKind.h"
 #include "platform/OsWindow.h"
 #include "tests/settings/TreeFixture.h"
+#include "FakeTrayHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sched.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -221,4 +225,77 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
         host.stop();
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+
+namespace {
+
+// Takes a window to the tray and back on a desktop with a tray (one of the test's own) or without
+// one, counting the refreshes of the read-outs; says what did not hold ("" when all did).
+std::string trayWalk(bool withTray)
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    std::unique_ptr<FakeTrayHost> tray;
+    if (withTray) {
+        tray = std::make_unique<FakeTrayHost>();
+        if (!tray->ready())
+            return "the test's tray did not start";
+    } else {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    }
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    int refreshed = 0;
+    setup.trayChanged = [&refreshed] { ++refreshed; };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    const int there = withTray ? 1 : 0;
+    const int back = withTray ? 2 : 0;
+    host.window()->modes().applyWindowMode(true);
+    host.window()->modes().applyWindowMode(true);
+    check(refreshed == 0, "changes between shown modes refreshed");
+    host.window()->modes().minimiseFromSystem(true);
+    check(host.inTray() == withTray, "in the tray exactly when there is one");
+    check(refreshed == there, "one refresh on the way to the tray, none without one");
+    host.window()->modes().minimiseFromSystem(true);
+    check(refreshed == there, "a second minimise refreshed again");
+    host.window()->modes().applyWindowMode(true);
+    check(!host.inTray(), "the window is back");
+    check(refreshed == back, "one refresh on the way back from the tray, none from the task bar");
+    host.window()->modes().applyWindowMode(true);
+    check(refreshed == back, "a shown window refreshed again");
+    if (withTray)
+        check(tray->registered() == 1, "the icon went to the tray once");
+    host.stop();
+    return wrong;
+}
+
+} // namespace
+
+// The settings' read-outs are refreshed on the way to the tray and back, and on no other change
+// of the window's mode. A desktop without a tray minimises the window instead: nothing to refresh.
+// The session bus library takes the bus address once per process, so each desktop is walked in a
+// process of its own.
+TEST_F(OffscreenVideo, GuiHostRefreshesTheReadOutsOnlyOnTheWayToAndFromTheTray)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool withTray : {true, false}) {
+        SCOPED_TRACE(withTray ? "a desktop with a tray" : "a desktop without one");
+        EXPECT_EXIT(
+            {
+                const std::string wrong = trayWalk(withTray);
+                std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+                std::_Exit(wrong.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "all held");
+    }
 }

@@ -92,6 +92,9 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
     ASSERT_NO_FATAL_FAILURE(openPage(window, {kRurezPage}));
     MapEntry host, radioText;
     ASSERT_TRUE(findRect(std::to_string(PARAM_RurezIP), host, 30000)) << widgetMap();
+    // The RadioText is the page's lowest row in view once the page is turned down to it.
+    ASSERT_TRUE(wheelUntilShown(window, host.left + 20, host.top + host.height / 2, "8527")) << widgetMap();
+    ASSERT_TRUE(findRect(std::to_string(PARAM_RurezIP), host, 30000)) << widgetMap();
     ASSERT_TRUE(findRect("8527", radioText, 30000)) << widgetMap();
     sleepMs(500);
     const struct {

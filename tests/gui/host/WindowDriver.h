@@ -476,6 +476,25 @@ protected:
         }
     }
 
+    // Turns the wheel down, one notch at a time, over a point of the window's client area until
+    // the widget has its place in the map (a page taller than the window brings its lower rows
+    // into view so); false when it has none after the given notches.
+    bool wheelUntilShown(Window window, int x, int y, const std::string& key, int notches = 12)
+    {
+        MapEntry e;
+        for (int i = 0; i <= notches; ++i) {
+            if (findRect(key, e, 500))
+                return true;
+            moveTo(window, x, y);
+            sleepMs(100);
+            XTestFakeButtonEvent(display_, 5, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 5, False, CurrentTime);
+            XSync(display_, False);
+            sleepMs(300);
+        }
+        return false;
+    }
+
     // A right click at a point of the window's client area.
     void rightClick(Window window, int x, int y)
     {

@@ -119,7 +119,7 @@ protected:
 TEST_F(ControlGroupScreen, CaptionOfAColumnPartlyOutOfViewScrollsItsStartIntoViewThenChoosesIt)
 {
     // Three columns in a group narrower than they are together: the second shows in part.
-    drawFrame(*screen_, Size {900, 720});
+    drawFrame(*screen_, Size {860, 720});
     frame();
     const int32_t viewStart = button(0).list()->outerRect().left;
     ListWidget& second = *button(1).list();

@@ -26,7 +26,7 @@ protected:
             return 0;
         int n = items.count(w) != 0 ? 1 : 0;
         if (const auto* menu = dynamic_cast<const ListWidget*>(w))
-            n += !menu->expanded() && !menu->expander().effectivelyHidden() ? 1 : 0;
+            n += !menu->expanded() && menu->expander() != nullptr && !menu->expander()->effectivelyHidden() ? 1 : 0;
         for (const Widget* c : w->children())
             n += shownItems(c, items);
         return n;
@@ -50,10 +50,9 @@ protected:
         if (w->effectivelyHidden())
             return;
         if (const auto* menu = dynamic_cast<const ListWidget*>(w)) {
-            const bool chevron = !menu->expander().effectivelyHidden();
-            const bool caption = (!menu->title().effectivelyHidden() && !menu->title().codePoints().empty())
-                                 || (!menu->advancedCaption().effectivelyHidden()
-                                     && !menu->advancedCaption().codePoints().empty());
+            const bool chevron = menu->expander() != nullptr && !menu->expander()->effectivelyHidden();
+            const TextLabel* text = menu->caption();
+            const bool caption = text != nullptr && !text->effectivelyHidden() && !text->codePoints().empty();
             if (chevron && !caption)
                 out += " " + page;
         }
@@ -101,17 +100,17 @@ TEST_F(EmptyGroups, AMenuWithoutCaptionGivesItsChevronOneAndTheCaptionExpandsIt)
     const ListWidget* advanced = nullptr;
     std::function<void(const Widget*)> find = [&](const Widget* w) {
         if (const auto* menu = dynamic_cast<const ListWidget*>(w))
-            if (!menu->advancedCaption().effectivelyHidden() && advanced == nullptr)
+            if (menu->caption() != nullptr && menu->caption()->text() == "Advanced settings" && advanced == nullptr)
                 advanced = menu;
         for (const Widget* c : w->children())
             find(c);
     };
     find(screen->pageRegistry().currentPage());
     ASSERT_NE(advanced, nullptr) << "no captionless advanced menu on the page";
-    EXPECT_EQ(advanced->advancedCaption().text(), "Advanced settings");
+    EXPECT_FALSE(advanced->caption()->effectivelyHidden());
     EXPECT_FALSE(advanced->expanded());
     // A click on the caption opens the menu, as one on the chevron does.
     ScreenInput input(*screen);
-    input.click(advanced->advancedCaption());
+    input.click(*advanced->caption());
     EXPECT_TRUE(advanced->expanded());
 }

@@ -5,11 +5,16 @@
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
 
+#include "gui/toolkit/NavStatusPanel.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TooltipEntry.h"
 #include "gui/toolkit/TooltipPopup.h"
+#include "params/ItemBinding.h"
 #include "params/ParamIds.h"
+#include "tests/params/FakeItemHost.h"
+#include "tests/params/TestIntItem.h"
 
 #include <map>
 #include <sstream>
@@ -95,4 +100,44 @@ TEST_F(HelpEntry, EveryControlWithAHelpTextOffersItWhereverItIsPressed)
     // Both text entries the help table describes are among the controls that offer it.
     EXPECT_EQ(offered.count(PARAM_NOVST_TITLE_EXTRA_INFO), 1u);
     EXPECT_EQ(offered.count(NOSAVEPARAM_PollKpsFileName), 1u);
+}
+
+TEST_F(HelpEntry, AStatusPanelRowOffersTheHelpOfItsReadOut)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    // The built-in help table has no text for the panel's read-outs: a host of the test's does.
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    const struct {
+        int32_t id;
+        const char* help;
+    } cases[] = {{ID_CPU_ACTUAL, "How busy the processing is."}, {ID_Sc_Input, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        TestIntItem item(&host, data.get(), c.id, 0, "CPU usage|%s");
+        host.helpTexts[c.id] = c.help;
+        StatusLinkRow row(screen->context(), &item, nullptr, "/sysconfig/resources");
+        Delegate* entry = row.tooltipAction(ItemBinding::kHelpTooltipKind);
+        EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the read-out's help text";
+    }
+}
+
+TEST_F(HelpEntry, APopupMenuButtonOffersTheHelpOfItsItem)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    const struct {
+        const char* help;
+    } cases[] = {{"Where the processed sound goes."}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help);
+        TestIntItem item(&host, data.get(), 14105, 0, "Outputs|%s");
+        host.helpTexts[14105] = c.help;
+        PopupMenuButton button(screen->context(), &item, nullptr, 0);
+        Delegate* entry = button.tooltipAction(ItemBinding::kHelpTooltipKind);
+        EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the item's help text";
+    }
 }

@@ -50,7 +50,8 @@ TEST_F(ListGroupScreen, AnAdvancedTableShowsItsAddBarOnlyWhileExpanded)
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(group->expanded());
     EXPECT_TRUE(bar->forcedHidden()) << "collapsed, the bar is hidden with the advanced columns";
-    EXPECT_FALSE(group->expander().forcedHidden()) << "the chevron offers to expand";
+    ASSERT_NE(group->expander(), nullptr);
+    EXPECT_FALSE(group->expander()->forcedHidden()) << "the chevron offers to expand";
     group->setExpanded(true);
     EXPECT_FALSE(bar->forcedHidden()) << "expanded, the bar shows below the columns";
     group->setExpanded(false);

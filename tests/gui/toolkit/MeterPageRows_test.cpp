@@ -11,6 +11,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "params/ParamIds.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -190,12 +191,21 @@ TEST_F(MeterPageRows, ABarsHeightGivesItsMetersNoWidthBeyondTheirShareOfItsWidth
                     break;
                 }
     ASSERT_EQ(meters.size(), 2u);
-    // Narrow and very tall: what the width leaves the two meters is below what they need, so
-    // each gets the least width that keeps every meter at its minimum, however tall the bar.
-    bar->resize(Size {300, 2000}, false);
+    // Narrow, then as narrow and very tall: the meters get what the width leaves them (never
+    // below the least unit), and the height adds nothing to it.
+    bar->resize(Size {300, 120}, false);
     const MeterBarLayout& lanes = bar->laneLayout();
     ASSERT_GT(lanes.minimumUnit(), 0);
-    ASSERT_LT(300 - lanes.overhead(), 2 * lanes.minimumUnit()) << "the share of the width is below the minimum";
-    for (Widget* meter : meters)
-        EXPECT_EQ(meter->fixedSize().width, lanes.minimumUnit());
+    ASSERT_GT(lanes.totalWeight(), 0.0f);
+    const int32_t share = std::max(lanes.minimumUnit(),
+                                   static_cast<int32_t>((300 - lanes.overhead()) / lanes.totalWeight()));
+    std::vector<int32_t> low;
+    for (Widget* meter : meters) {
+        EXPECT_GE(meter->fixedSize().width, lanes.minimumUnit());
+        EXPECT_LE(meter->fixedSize().width, share);
+        low.push_back(meter->fixedSize().width);
+    }
+    bar->resize(Size {300, 2000}, false);
+    for (size_t i = 0; i < meters.size(); ++i)
+        EXPECT_EQ(meters[i]->fixedSize().width, low[i]) << "the bar's height widened meter " << i;
 }

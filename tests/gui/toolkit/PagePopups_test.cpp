@@ -239,3 +239,63 @@ TEST_F(PagePopups, TheButtonOpensThePopupOverThePageAndAPressBesideItClosesIt)
     EXPECT_EQ(first_->attachedPage(), nullptr);
     EXPECT_TRUE(registry_->isCurrentPage(first_)) << "the page stays";
 }
+
+namespace {
+
+// A toggle page that follows the check box of its "checkbox" group.
+const char* const kCheckedToggleLayout = R"({"pages": [
+  {"page": 13218, "url": "/first", "pageContents": [{"section": 14104, "sectionContents": [
+    {"menu": 13045, "menuWidgets": [{"group": "checkbox", "widgets": [
+      {"widget": 8090},
+      {"togglePage": 14105, "togglePageContents": [{"section": 14105, "sectionContents": [
+        {"menu": 14106, "menuWidgets": [{"widget": 8047}]}]}]}]}]}]}]}]})";
+
+class CheckedTogglePage : public ScreenFixture {
+protected:
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    std::unique_ptr<Screen> screen_;
+};
+
+} // namespace
+
+TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithItsOwnItem)
+{
+    const std::string folder = dir_.file("layout");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/layout.json") << kCheckedToggleLayout;
+    ScreenLoader loader(loaderSetup({folder}));
+    screen_ = loader.load();
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(loader.problem().empty()) << loader.problem();
+    PopupMenuButton* button = nullptr;
+    std::function<void(Widget*)> walk = [&](Widget* w) {
+        if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr)
+            button = b;
+        for (Widget* c : w->children())
+            walk(c);
+    };
+    walk(screen_.get());
+    ASSERT_NE(button, nullptr);
+    SettingsItem* check = model_->itemById(8090);
+    SettingsItem* page = model_->itemById(14105);
+    ASSERT_EQ(button->binding()->secondItem(), check) << "the button is bound to the check box's item too";
+    ASSERT_NE(button->caption(), nullptr);
+    ASSERT_NE(button->icon(), nullptr);
+
+    const struct {
+        bool checkEnabled, pageEnabled;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "check box enabled " << c.checkEnabled << ", page " << c.pageEnabled);
+        check->setEnabled(c.checkEnabled);
+        page->setEnabled(c.pageEnabled);
+        button->binding()->refresh();
+        EXPECT_EQ(button->caption()->hasState(2), !c.checkEnabled);
+        EXPECT_EQ(button->hasState(2), !c.pageEnabled);
+        EXPECT_EQ(button->icon()->hasState(2), !c.pageEnabled);
+    }
+}

@@ -1,11 +1,13 @@
 // The plot buffer pool: best-fit choice among free buffers, growth of the caller's own buffer,
-// zero filling and release.
+// zero filling and release; failed allocations of a buffer or of the pool's own table.
 
 #include "gui/toolkit/PlotBufferPool.h"
+#include "tests/support/HeapExhaustion.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace {
@@ -133,4 +135,37 @@ TEST(PlotBufferPool, AnAllocationThatFailsReturnsNoBufferAndLeavesNoCapacityBehi
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p[199], 0.0f);
     EXPECT_EQ(slot, 0);
+}
+
+TEST(PlotBufferPool, AClaimWhoseEntryTableCannotGrowFailsAndLeavesThePoolToTheOtherThreads)
+{
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's in this build";
+    PlotBufferPool pool;
+    // One entry, held: the table is full, so the next claim needs a new entry.
+    int32_t held = -1;
+    ASSERT_NE(pool.claim(held, 16), nullptr);
+    int32_t slot = -1;
+    float* got = nullptr;
+    bool threw = false;
+    testing::internal::CaptureStderr();
+    {
+        HeapExhaustion exhausted;
+        try {
+            got = pool.claim(slot, 16);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(threw) << "the failure stays inside the pool";
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(slot, -1) << "the caller holds nothing";
+    EXPECT_EQ(said, "Memory allocation of size 64 failed.\n");
+    // The pool is free for the displays of every other thread at once.
+    float* other = nullptr;
+    int32_t otherSlot = -1;
+    std::thread([&] { other = pool.claim(otherSlot, 16); }).join();
+    EXPECT_NE(other, nullptr) << "a claim on another thread found the pool still locked";
+    EXPECT_EQ(otherSlot, 1);
 }

@@ -184,12 +184,31 @@ TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
     EXPECT_FALSE(button.hiddenApplied());
 }
 
-TEST(PopupMenuButtonLook, IconFaceFollowsTheStyleCode)
+// The button is the labelled button of its style code: that code's look and region, the list
+// icon in the code's face before the caption; an item without a label leaves the caption "...".
+TEST_F(PopupLayerTest, PopupMenuButtonTakesTheLookOfItsStyleCode)
 {
     const struct {
         int16_t style;
         int32_t face;
-    } cases[] = {{0, 14}, {1, 14}, {2, 20}, {3, 17}, {4, 18}, {5, 14}};
-    for (const auto& c : cases)
-        EXPECT_EQ(PopupMenuButton::iconFace(c.style), c.face) << c.style;
+        RegionId region;
+        int look; // 0: none
+    } cases[] = {
+        {0, 14, RegionId::framedControl, 25}, {1, 14, RegionId::buttonCell, 0}, {2, 20, RegionId::textButton, 24},
+        {3, 17, RegionId::labelCell, 24},     {4, 18, RegionId::labelCell, 24}, {5, 14, RegionId::buttonCell, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(PopupMenuButton::iconFace(c.style), c.face);
+        PopupMenuButton button(context_, nullptr, addPopup("row"), c.style);
+        EXPECT_EQ(button.region(), context_.region(c.region));
+        EXPECT_EQ(button.style(), c.look == 0 ? nullptr : context_.style(c.look));
+        ASSERT_NE(button.icon(), nullptr);
+        EXPECT_EQ(button.icon()->face(), regions_.font(c.face));
+        EXPECT_EQ(button.icon()->codePoint(), PopupMenuButton::kMenuGlyph);
+        ASSERT_NE(button.caption(), nullptr);
+        EXPECT_EQ(button.caption()->text(), "...");
+        ASSERT_EQ(button.children().size(), 2u);
+        EXPECT_EQ(button.children()[0], button.icon()) << "the icon stands before the caption";
+    }
 }

@@ -228,18 +228,19 @@ TEST_F(ScreenLinks, AMenuTitleShowsTheHandOnlyWhileItsPageCanBeShown)
     ASSERT_TRUE(registry.openUrl("/first"));
     ScreenInput input(*screen);
     drawFrame(*screen, Size {1280, 720});
-    const Rect title = menu->title().outerRect();
+    ASSERT_NE(menu->caption(), nullptr);
+    const Rect title = menu->caption()->outerRect();
     ASSERT_FALSE(title.empty());
     const Point middle {(title.left + title.right) / 2, (title.top + title.bottom) / 2};
     input.moveTo(middle);
-    EXPECT_EQ(input.window().input().cursorOwner(), &menu->title()) << "no hand over a link to a page shown";
+    EXPECT_EQ(input.window().input().cursorOwner(), menu) << "no hand over a link to a page shown";
     // The page the menu leads to goes away: the title is no link to follow any more.
     input.moveTo(kNoPoint);
     registry.pageByUrl("/second")->setHidden(true);
     screen->updateLayout();
     ASSERT_FALSE(registry.isUrlEnabled("/second"));
     input.moveTo(middle);
-    EXPECT_NE(input.window().input().cursorOwner(), &menu->title()) << "a hand over a link to a hidden page";
+    EXPECT_NE(input.window().input().cursorOwner(), menu) << "a hand over a link to a hidden page";
 }
 
 // Icons as screen descriptions name them: "<style> <name>", the name's "fa-" prefix dropped; the
