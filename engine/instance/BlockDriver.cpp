@@ -161,6 +161,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
+    // The block's configuration tells the collect step and the display offsets the same: the
+    // stage runs from block size 12 on, and whether its delay counts.
+    processor.chainContextB().auxStageActive.store(highLatency.enabled && settings.blockSizeSetting >= 12,
+                                                   std::memory_order_relaxed);
+    processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
     // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
     in.highRatePath = false;

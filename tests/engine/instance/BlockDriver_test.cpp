@@ -353,6 +353,9 @@ TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
         EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 600 : 0)
             << c.enabled << c.counted << c.blockSize << c.bypass;
         EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 600 : 0);
+        // The collect step and the display offsets read the same switches from the block's set-up.
+        EXPECT_EQ(p.chainContextB().auxStageActive.load(), c.enabled && c.blockSize >= 12);
+        EXPECT_EQ(p.frameworkB().auxStageDelayCounted.load(), c.counted);
     }
 }
 
