@@ -438,6 +438,9 @@ TEST_F(DropDownTest, EachLookGivesTheBoxAndItsPartsTheirRegionsAndStyles)
             EXPECT_EQ(part->region(), context_.region(RegionId::entryText));
         EXPECT_EQ(box.valueLabel().style(), context_.style(c.value));
         EXPECT_EQ(box.headerValueLabel().style(), context_.style(c.headerValue));
+        // Every text of the drop-down collapses while it is empty, the value labels too.
+        EXPECT_TRUE(box.valueLabel().hideWhenEmpty());
+        EXPECT_TRUE(box.headerValueLabel().hideWhenEmpty());
         EXPECT_EQ(box.downChevron().style(), context_.style(c.caption));
         EXPECT_EQ(box.upChevron().style(), context_.style(c.upChevron));
         EXPECT_EQ(box.header().style(), nullptr);
