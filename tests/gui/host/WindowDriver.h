@@ -453,11 +453,31 @@ protected:
         XSync(display_, False);
     }
 
+    // Where a widget stands once the map has shown it at one place twice in a row: a message
+    // line that comes or goes moves the page beneath it, and a click aimed at the place before
+    // would miss.
+    bool settledWidget(const std::string& key, int& x, int& y, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        if (!findWidget(key, x, y, timeoutMs))
+            return false;
+        for (;;) {
+            sleepMs(250);
+            int nextX = 0, nextY = 0;
+            if (!findWidget(key, nextX, nextY, 0))
+                return false;
+            if ((nextX == x && nextY == y) || Clock::now() >= end)
+                return true;
+            x = nextX;
+            y = nextY;
+        }
+    }
+
     // Clicks the middle of a widget once it is in the map; false when it never shows.
     bool clickWidget(Window window, const std::string& key)
     {
         int x = 0, y = 0;
-        if (!findWidget(key, x, y, 30000))
+        if (!settledWidget(key, x, y, 30000))
             return false;
         click(window, x, y);
         sleepMs(300);
@@ -569,7 +589,7 @@ protected:
         const std::string key = "answer:13286:" + std::to_string(answer);
         for (int attempt = 0; attempt < 4; ++attempt) {
             int x = 0, y = 0;
-            if (!findWidget(key, x, y, attempt == 0 ? 30000 : 0))
+            if (!settledWidget(key, x, y, attempt == 0 ? 30000 : 1000))
                 return attempt > 0;
             click(window, x, y);
             const auto end = Clock::now() + std::chrono::seconds(5);
