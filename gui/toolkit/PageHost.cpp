@@ -10,6 +10,11 @@ PageHost::PageHost(const GuiContext& context) : context_(context)
 
 PageHost::~PageHost()
 {
+    releasePages();
+}
+
+void PageHost::releasePages()
+{
     // The last pages made go first: each page's widgets leave the lists of their styles, regions,
     // fonts and items, which find them at their end then, however many pages there are.
     while (!owned_.empty())

@@ -27,6 +27,8 @@ public:
     virtual void addPage(PopupDialog* page);
     // Takes ownership of a page.
     void adopt(std::unique_ptr<PopupDialog> page);
+    // Lets every owned page go, the last made first (the destructor does the same).
+    void releasePages();
 
     // The popups a host makes to stand on their own: owned by the host, added to it hidden (it
     // shows them on request) and given the popup looks (PopupDialog::applyStyle). A popup with a

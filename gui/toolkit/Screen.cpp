@@ -115,6 +115,9 @@ Screen::~Screen()
             parent->removeChild(it->get());
     while (!created_.empty())
         created_.pop_back();
+    // The popups the frame owns (the About popup's entries among them) let go of the screen's
+    // hint as they go: they go while the hint label is still there.
+    popupFrame_.releasePages();
 }
 
 void Screen::assemble()
