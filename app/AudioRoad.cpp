@@ -26,6 +26,9 @@
 
 namespace {
 
+// How long a stop waits for the outputs' fade-out (0.1 s of audio) to have played.
+constexpr int kStopFadeWaitMs = 500;
+
 // A device choice of the settings as the engine takes it: unset (below -1 but not the ASIO
 // entry) is no device.
 int32_t engineDevice(int32_t value)
@@ -110,6 +113,8 @@ void AudioRoad::stop()
     InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
     if (processor == nullptr)
         return;
+    // The outputs fade out while the processing still fills them, then the processing stops.
+    engine_.fadeOutBeforeStop(kStopFadeWaitMs);
     processor->frameworkB().ioSlots.store(nullptr, std::memory_order_release);
     if (outputSlots_)
         outputSlots_->close();

@@ -196,6 +196,41 @@ bool SoundCardEngine::detachRunner(int timeoutMs)
     return true;
 }
 
+void SoundCardEngine::fadeOutBeforeStop(int waitMs)
+{
+    auto playingBank = [](SoundCardDevice* d) -> OutputChannelBank* {
+        OutputChannelBank* bank = d != nullptr && d->asStreamDevice() != nullptr ? d->streamTable() : nullptr;
+        return bank != nullptr && d->runs() && bank->hasRequestedOutputs()
+                       && bank->callbackActive.load(std::memory_order_acquire)
+                   ? bank
+                   : nullptr;
+    };
+    {
+        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (!devices)
+            return;
+        for (int i = 0; i < deviceCount(); ++i) {
+            SoundCardDevice* d = device(i);
+            OutputChannelBank* bank = playingBank(d);
+            if (bank == nullptr || bank->fadingOut())
+                continue;
+            const int32_t rate = d->sampleRate.load(std::memory_order_acquire);
+            bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
+        }
+    }
+    // The processing goes on filling the rings meanwhile, so the fade plays the audio out. A
+    // device with outputs in use is never released, so each bank is still its device's.
+    for (int waited = 0; waited < waitMs; waited += 10) {
+        bool playing = false;
+        for (int i = 0; i < deviceCount() && !playing; ++i)
+            if (const OutputChannelBank* bank = playingBank(device(i)); bank != nullptr && !bank->fadedOut())
+                playing = true;
+        if (!playing)
+            return;
+        Sleep(10);
+    }
+}
+
 void SoundCardEngine::shutdown()
 {
     if (EngineInstance* record = instance_.get(); record != nullptr) {

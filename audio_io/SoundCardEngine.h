@@ -58,6 +58,10 @@ public:
     // The runner's stop as far as the engine goes: the record leaves service (state 4 when it was
     // still 1, else 3) and this waits up to timeoutMs for it to be disabled; false on time-out.
     bool detachRunner(int timeoutMs = kDetachWaitMs);
+    // Before the processing stops: every output that plays fades out over 0.1 s (an output ring
+    // that nothing fills any more plays silence at once, a click on air), and this waits up to
+    // waitMs for the fades to have played. Not on an audio thread.
+    void fadeOutBeforeStop(int waitMs);
     // Waits up to 5000 ms for the instance to be disabled, stops both threads (PortAudio is
     // terminated by the overseer), releases the ASIO driver and deletes every device.
     void shutdown();

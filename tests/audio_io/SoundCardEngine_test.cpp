@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <cmath>
@@ -531,6 +532,36 @@ TEST_F(EngineFixture, ARestartFadesTheOutputsOutBeforeItStopsTheStreams)
         EXPECT_FALSE(bank->fadingOut()) << "the streams play as before once they run again";
         processor.restartRequest = false;
     }
+}
+
+// The program's stop takes the processing away from the outputs, whose rings then play silence:
+// the outputs fade out first, and the stop goes on once the fade has played.
+TEST_F(EngineFixture, AStopFadesThePlayingOutputsOutBeforeTheProcessingGoes)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    std::vector<float> out(2 * 256);
+    api.runOutput(out.data(), 256);
+    OutputChannelBank* bank = device->streamTable();
+    ASSERT_NE(bank, nullptr);
+    ASSERT_FALSE(bank->fadingOut());
+
+    std::atomic<bool> stopped {false};
+    std::thread stop([&] {
+        engine.fadeOutBeforeStop(10000);
+        stopped.store(true);
+    });
+    int periods = 0;
+    while (!stopped.load() && periods < 2000) {
+        api.runOutput(out.data(), 256);
+        ++periods;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop.join();
+    EXPECT_TRUE(stopped.load()) << "the stop did not go on once the fade had played";
+    EXPECT_TRUE(bank->fadedOut());
+    EXPECT_GE(periods, 18) << "0.1 s at 48 kHz is 19 periods of 256 frames";
 }
 
 // What the user is told while the JACK server stops and comes back: one true line per I/O

@@ -2,7 +2,7 @@
 // program's JACK outputs hears it: a JACK server of the test's own (dummy backend), the test's
 // client recording out_1 without a break. The output carries the regenerated 1000 Hz tone at
 // volume 1. It is silent until the road has fresh audio, then fades in from exact zero, and
-// switching Input 2 off or on does not interrupt it.
+// switching Input 2 off or on does not interrupt it; at the stop it fades out.
 
 #include "tests/app/ProgramRun.h"
 #include "tests/jack/FadeChecks.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,17 @@ TEST(JackOutputFade, TheStartFadesInFromSilenceAndInput2SwitchesLeaveTheOutputPl
             low = std::min(low, peak(x, k, k + 1024));
         EXPECT_GT(low, 0.99 * kLevel) << s.what << ": the output did not keep its level";
     }
+    // The stop: the tone fades out before the processing goes, instead of breaking off.
+    ASSERT_TRUE(steadyTone(client, kStepMs)) << "no steady tone before the stop\n" << said(run);
+    client.startRecording(5 * 48000);
     run.signal(SIGTERM);
     ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::vector<float> end = client.finishRecording(kStepMs);
+    ASSERT_FALSE(end.empty()) << "the recording stopped\n" << said(run);
+    std::size_t last = end.size();
+    while (last > 0 && std::fabs(end[last - 1]) < 0.01f)
+        --last;
+    ASSERT_GT(last, 480u) << "no tone in the recording of the stop";
+    EXPECT_LT(peak(end, last - 480, last), 0.5 * kLevel)
+        << "the tone broke off at the stop instead of fading out: " << around(end, last - 480);
 }
