@@ -321,8 +321,9 @@ void ScreenReader::readDocument(const json& document)
             readMeterBars(required(*meter, "meterBars", at), page, child(at, "meterBars"));
         }
     }
-    // Each level a navigator gains would measure all its levels again: the navigators are
-    // measured once, after the last page (also when a fault ends the reading).
+    // Each level a navigator gains would measure all its levels again, and each page the page
+    // panel gains all its pages: the navigators and the panel are measured once, after the last
+    // page (also when a fault ends the reading).
     struct NavigatorsHeld {
         std::vector<Widget*> held;
         ~NavigatorsHeld()
@@ -332,7 +333,8 @@ void ScreenReader::readDocument(const json& document)
         }
     } navigators;
     for (Widget* w : {static_cast<Widget*>(screen_->topBar()->leftNavigator()),
-                      static_cast<Widget*>(screen_->topBar()->rightNavigator())}) {
+                      static_cast<Widget*>(screen_->topBar()->rightNavigator()),
+                      static_cast<Widget*>(&screen_->pageRegistry().switchPanel())}) {
         if (w != nullptr) {
             w->holdLayout();
             navigators.held.push_back(w);
