@@ -445,8 +445,10 @@ void TrayService::emitSignal(const char* path, const char* interface, const char
         dbus_message_append_args(signal, DBUS_TYPE_UINT32, &menuRevision_, DBUS_TYPE_INT32, &parent,
                                  DBUS_TYPE_INVALID);
     }
+    // Queued only: the serving thread writes it out within its 100 ms turn. A flush here would wait
+    // without end for the connection's I/O, which that thread takes again at once after every turn,
+    // and so could hold the window's thread for good.
     dbus_connection_send(conn(connection_), signal, nullptr);
-    dbus_connection_flush(conn(connection_));
     dbus_message_unref(signal);
 }
 
