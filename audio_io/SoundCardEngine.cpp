@@ -39,6 +39,17 @@ bool isInputKind(int kind)
     return kind == kKindInput || kind == kKindInput2;
 }
 
+// The outputs of a running stream device that plays them begin their fade-out (a restart's or a
+// stop's), unless they fade already.
+void beginOutputFadeOut(SoundCardDevice& d)
+{
+    OutputChannelBank* bank = d.asStreamDevice() != nullptr ? d.streamTable() : nullptr;
+    if (bank == nullptr || !d.runs() || !bank->hasRequestedOutputs() || bank->fadingOut())
+        return;
+    const int32_t rate = d.sampleRate.load(std::memory_order_acquire);
+    bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
+}
+
 bool disabled(int32_t state)
 {
     return state == EngineInstance::kIdle || state == EngineInstance::kDisabled;
@@ -209,14 +220,9 @@ void SoundCardEngine::fadeOutBeforeStop(int waitMs)
         AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
         if (!devices)
             return;
-        for (int i = 0; i < deviceCount(); ++i) {
-            SoundCardDevice* d = device(i);
-            OutputChannelBank* bank = playingBank(d);
-            if (bank == nullptr || bank->fadingOut())
-                continue;
-            const int32_t rate = d->sampleRate.load(std::memory_order_acquire);
-            bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
-        }
+        for (int i = 0; i < deviceCount(); ++i)
+            if (SoundCardDevice* d = device(i); playingBank(d) != nullptr)
+                beginOutputFadeOut(*d);
     }
     // The processing goes on filling the rings meanwhile, so the fade plays the audio out. A
     // device with outputs in use is never released, so each bank is still its device's.
@@ -853,12 +859,8 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
                     continue;
                 // The overseer stops the streams once the fade-out has played (a device that
                 // plays nothing now is stopped at once).
-                OutputChannelBank* bank = d->asStreamDevice() != nullptr ? d->streamTable() : nullptr;
-                if (bank != nullptr && !d->restartFlag.committed() && d->runs() && bank->hasRequestedOutputs()
-                    && !bank->fadingOut()) {
-                    const int32_t rate = d->sampleRate.load(std::memory_order_acquire);
-                    bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
-                }
+                if (!d->restartFlag.committed())
+                    beginOutputFadeOut(*d);
                 d->restartFlag.setCommitted(true);
                 // The device opens again at the rate its I/O now asks for (a changed sample rate
                 // needs the restart: an open device keeps the rate it was opened with).
