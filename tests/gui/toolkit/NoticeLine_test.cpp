@@ -92,7 +92,7 @@ TEST_F(NoticeLineTest, NothingOfTheFailedDescriptionLeaksIntoTheBuiltInScreen)
     auto itemStates = [this] {
         std::map<int32_t, ItemState> states;
         for (SettingsItem* i : model_->tree()->items())
-            states[i->id()] = {i->effectiveVisible(), i->effectiveEnabled(), i->effectiveShown(), i->currentValue(),
+            states[i->id()] = {i->effectiveVisible(), i->effectiveEnabled(), i->isShownInSlot(-1), i->currentValue(),
                                i->shownWidgetCount()};
         return states;
     };
