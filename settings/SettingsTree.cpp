@@ -2,6 +2,7 @@
 
 #include "core/TerminalText.h"
 #include "params/BeginItem.h"
+#include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
@@ -170,6 +171,8 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
     }
     try {
         placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
+        lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
+        plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         if (pages_.prepare)
             pages_.prepare(*this);

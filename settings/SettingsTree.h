@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class BreakItem;
 class CopyItem;
 struct InstanceSettingsRead;
 class ItemHost;
@@ -380,6 +381,10 @@ public:
     CopyItem& placeholderItem() { return *placeholder_; }
     // The shown state the passes finally give the placeholder (never set).
     bool placeholderShown() const { return false; }
+    // The tree's own line break (no flags, no linked item) and plain item (TYPE_EMPTY, label
+    // "|"), built with the tree and never registered.
+    const BreakItem& lineBreakItem() const { return *lineBreak_; }
+    const SettingsItem& plainItem() const { return *plainItem_; }
 
 private:
     using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
@@ -449,6 +454,8 @@ private:
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     std::unique_ptr<CopyItem> placeholder_;
+    std::unique_ptr<BreakItem> lineBreak_;
+    std::unique_ptr<SettingsItem> plainItem_;
     std::vector<OptionEntry> actionScopeOptions_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount)};

@@ -1,3 +1,4 @@
+#include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
@@ -117,6 +118,27 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
     EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
+TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
+{
+    TreeTestModel model;
+    SettingsTree tree(&model, nullptr, TreePages{});
+    const BreakItem& lineBreak = tree.lineBreakItem();
+    EXPECT_EQ(lineBreak.id(), -1);
+    EXPECT_EQ(lineBreak.widgetKind(), TYPE_BR);
+    EXPECT_FALSE(lineBreak.firstFlag());
+    EXPECT_FALSE(lineBreak.secondFlag());
+    EXPECT_EQ(lineBreak.linkedItem(), nullptr);
+    const SettingsItem& plain = tree.plainItem();
+    EXPECT_EQ(plain.id(), -1);
+    EXPECT_EQ(plain.widgetKind(), TYPE_EMPTY);
+    ASSERT_EQ(plain.sourceLabelCount(), 1);
+    EXPECT_STREQ(plain.sourceLabel(0), "|");
+    for (const SettingsItem* item : tree.items()) {
+        EXPECT_NE(item, &lineBreak);
+        EXPECT_NE(item, &plain);
+    }
 }
 
 TEST(SettingsTreeBasics, SlotMarksAndQueries)
