@@ -57,7 +57,7 @@ bool GuiHost::start(std::string& reason)
             setup_.guiHidden();
     };
     hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
-    hooks.restoreFromTray = [this] { onRestoreFromTray(); };
+    hooks.restoreFromTray = [this] { return onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
     hooks.paintPolicy = setup_.paintPolicy;
     window_->setHooks(std::move(hooks));
@@ -274,16 +274,17 @@ bool GuiHost::onHideToTray(bool force)
     return false;
 }
 
-void GuiHost::onRestoreFromTray()
+bool GuiHost::onRestoreFromTray()
 {
     if (tray_)
         tray_->remove();
     // Every change of the window's mode passes here; only a way back from the tray refreshes.
     if (!inTray_)
-        return;
+        return false;
     inTray_ = false;
     if (setup_.trayChanged)
         setup_.trayChanged();
+    return true;
 }
 
 void GuiHost::onTrayCommand(int32_t command)
@@ -318,8 +319,9 @@ void GuiHost::onTrayCommand(int32_t command)
             window_->bringBack();
             break;
         }
-        if (tray_)
-            tray_->remove();
+        // The window leaves the tray as the program ends (it stays hidden: only a shown
+        // window comes to the front).
+        window_->restoreFromTray();
         quit_.store(true);
         break;
     }

@@ -129,7 +129,7 @@ public:
 private:
     bool onCloseRequest();
     bool onHideToTray(bool force);
-    void onRestoreFromTray();
+    bool onRestoreFromTray();
     void onTrayCommand(int32_t command);
     void processParameterChanges();
     void applyTitleText();

@@ -512,8 +512,13 @@ void HostWindow::hideToTray(bool force)
 
 void HostWindow::restoreFromTray()
 {
-    if (hooks_.restoreFromTray)
-        hooks_.restoreFromTray();
+    if (!hooks_.restoreFromTray || !hooks_.restoreFromTray() || !os_.valid())
+        return;
+    raise();
+    triggerRedraw();
+    // The copy to the screen runs on this thread: when it returns, the window shows its whole
+    // last frame instead of what it showed before it went to the tray.
+    present();
 }
 
 void HostWindow::bringBack()

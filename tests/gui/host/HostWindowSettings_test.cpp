@@ -277,6 +277,52 @@ std::string trayWalk(bool withTray)
     return wrong;
 }
 
+// Takes a window to the tray and back, and to the tray again and out through the tray's Exit (no
+// close warning to ask with); says what did not hold ("" when all did).
+std::string trayReturnWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    int refreshed = 0;
+    setup.trayChanged = [&refreshed] { ++refreshed; };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    HostWindow& window = *host.window();
+    window.modes().applyWindowMode(true);
+    window.runFrame();
+    window.runFrame();
+    check(!window.framePainted(), "a frame with nothing new painted");
+
+    window.modes().minimiseFromSystem(true);
+    check(host.inTray(), "in the tray");
+    window.modes().applyWindowMode(true);
+    check(!host.inTray() && refreshed == 2, "back from the tray");
+    check(window.framePainted(), "the window came back without its frame on the screen");
+
+    window.modes().minimiseFromSystem(true);
+    check(host.inTray() && host.tray()->added() && refreshed == 3, "in the tray again");
+    os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
+    for (int i = 0; i < 100 && !host.quitRequested(); ++i)
+        host.pumpEvents();
+    check(host.quitRequested(), "Exit asked no one and did not quit");
+    check(!host.tray()->added(), "the icon stayed");
+    check(!host.inTray() && refreshed == 4, "Exit did not take the window out of the tray");
+    host.stop();
+    return wrong;
+}
+
 } // namespace
 
 // The settings' read-outs are refreshed on the way to the tray and back, and on no other change
@@ -298,4 +344,20 @@ TEST_F(OffscreenVideo, GuiHostRefreshesTheReadOutsOnlyOnTheWayToAndFromTheTray)
             },
             testing::ExitedWithCode(0), "all held");
     }
+}
+
+// Back from the tray, the window shows its whole frame at once; the tray's Exit takes the window
+// out of the tray (the read-outs refreshed, the icon gone) before the program ends.
+TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
 }
