@@ -403,8 +403,7 @@ void ScreenReader::readMeterBar(const json& entry, ListGroup* bar, const std::st
 
 void ScreenReader::readMenu(const json& entry, ListGroup* host, bool inControlGroup, const std::string& path)
 {
-    if (!entry.is_object())
-        return;
+    // An entry that is no object fails at its "menu" key, as a document's author should hear.
     const int32_t id = identifier(required(entry, "menu", path), child(path, "menu"));
     SettingsItem* menuItem = item(id);
     if (menuItem == nullptr)

@@ -125,6 +125,13 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
             {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
          "/widgets: cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [)", "Error parsing structure file:"},
+        // A menu entry that is no object: its "menu" is looked up in a number or a text.
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": [7]}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with number"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": {"menu": 13045}}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/menu: cannot use operator[] with a string argument with number"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": ["x"]}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with string"},
     };
     for (const Case& c : cases) {
         const std::string user = folder("broken");
