@@ -704,6 +704,7 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
     } cases[] = {
         {"the crash test", {"RUN", "ERROR"}, 0, "\nSignal: SIGSEGV (invalid memory access)\n"},
         {"kill -ABRT", {"RUN", "ERROR"}, SIGABRT, "\nSignal: SIGABRT (abort)\n"},
+        {"kill -TRAP", {"RUN", "ERROR"}, SIGTRAP, "\nSignal: SIGTRAP (trace or breakpoint trap)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,7 +728,7 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_EQ(occurrences(run.errors(), c.signalLine), 1) << run.errors();
         const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
         EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
-        EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc"), std::string::npos) << log;
+        EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0x"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
     }
@@ -1061,4 +1062,233 @@ TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
     EXPECT_EQ(run.output().find(kRunning), std::string::npos);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
         EXPECT_FALSE(entry.is_regular_file()) << "nothing is written: " << entry.path();
+}
+
+namespace {
+
+// The signals a thread blocks, from its status in /proc (0 when it cannot be read).
+unsigned long long blockedSignals(const std::filesystem::path& task)
+{
+    std::ifstream status(task / "status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+// The bit of a signal in a /proc signal mask.
+unsigned long long signalBit(int signo)
+{
+    return 1ull << (signo - 1);
+}
+
+// Reads the program's output until text stands in it count times; false when the time runs out.
+bool waitForOccurrences(ProgramRun& run, const std::string& text, int count, int timeoutMs = kGenerousMs)
+{
+    const int64_t deadline = processClockMs() + timeoutMs;
+    while (occurrences(run.output(), text) < count) {
+        if (processClockMs() > deadline || !run.alive())
+            return occurrences(run.output(), text) >= count;
+        run.waitForOutput("\x01 never printed", 50);
+    }
+    return true;
+}
+
+const char* const kNoRestart = "A stop was asked for before the crash: the program ends without a restart.\n";
+
+} // namespace
+
+// The terminal's quit key, a power failure and the CPU time limit stop the program as SIGTERM
+// does: "Stopping.", the save, "Stopped.", status 0. Every thread of the program has the stop
+// signals blocked, so none lands on a thread that does not act on it (an audio thread's).
+TEST_F(ProgramTest, QuitPowerFailureAndCpuLimit_StopAsSigtermDoes)
+{
+    const int stops[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU};
+    unsigned long long stopMask = 0;
+    for (int s : stops)
+        stopMask |= signalBit(s);
+    bool threadsChecked = false;
+    for (int sent : {SIGQUIT, SIGPWR, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(sent));
+        TempFolder caseHome;
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        if (!threadsChecked) {
+            threadsChecked = true;
+            // The instance's threads run once the instance is built and attached.
+            waitForThread(run.pid(), "Processing");
+            int threads = 0;
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(run.pid()) + "/task", ec)) {
+                ++threads;
+                EXPECT_EQ(blockedSignals(task.path()) & stopMask, stopMask)
+                    << readWholeFile(task.path() / "comm");
+            }
+            EXPECT_GT(threads, 3);
+        }
+        run.signal(sent);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+        EXPECT_NE(run.output().find("Stopping.\n"), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find("Stopped.\n"), std::string::npos) << run.output();
+        EXPECT_TRUE(std::filesystem::exists(caseHome / ".config/zorvikrurez/ZorvikRurez.ini")) << "saved";
+    }
+}
+
+// The signals a program like this one is not meant to die of are ignored: the user signals, the
+// timers, a write above the file-size limit or to a closed pipe, I/O possible, a stack fault and
+// the real-time signals. The program runs on and stops as usual.
+TEST_F(ProgramTest, StraySignals_AreIgnored)
+{
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    for (int sent : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGRTMIN,
+                     SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+        run.signal(sent);
+    }
+    // A signal whose default action ends the process would have begun its end when kill returned:
+    // the stop could not make it end otherwise.
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+    EXPECT_NE(run.output().find("Stopped.\n"), std::string::npos) << run.output();
+}
+
+// A breakpoint trap and a refused system call mean that the program went wrong: each is a crash,
+// reported on standard error and in the exceptions log with its signal, and without the restart
+// the process ends by it.
+TEST_F(ProgramTest, TrapAndBadSystemCall_AreReportedCrashes)
+{
+    const struct {
+        int sent;
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {SIGTRAP, "(Exception 0x80000003 at address 0x", "\nSignal: SIGTRAP (trace or breakpoint trap)\n"},
+        {SIGSYS, "(Exception 0xc000001c at address 0x", "\nSignal: SIGSYS (bad system call)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempFolder caseHome;
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(c.sent);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end";
+        ASSERT_TRUE(WIFSIGNALED(status)) << status << run.errors();
+        EXPECT_EQ(WTERMSIG(status), c.sent);
+        EXPECT_EQ(occurrences(run.errors(), c.line), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), c.code), 1) << run.errors();
+        const std::string log = readWholeFile(caseHome / ".config/zorvikrurez/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(occurrences(log, c.line), 1) << log;
+    }
+}
+
+// A write the file-size limit refuses is a failed save as a full disk's is: no death by SIGXFSZ,
+// the failure said once, the previous file kept (or said not to exist), no temporary left, and
+// the status of a stop that could not save.
+TEST_F(ProgramTest, FileSizeLimit_MakesTheSaveFailNotTheProgram)
+{
+    const std::string kept = "[Preset info]\r\nName=kept\r\n[Rurez]\r\nPort=4555\r\n";
+    for (const bool previous : {true, false}) {
+        SCOPED_TRACE(previous ? "a settings file before" : "no settings file before");
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        std::filesystem::create_directories(data);
+        if (previous)
+            std::ofstream(settingsFile, std::ios::binary) << kept;
+        // The program inherits the limit, as under prlimit --fsize=4096.
+        struct rlimit mine {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &mine), 0);
+        struct rlimit small = mine;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &mine), 0);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.errors();
+        const std::string report = "The settings could not be saved to " + settingsFile + ": File too large. "
+                                 + (previous ? "The previous settings file is kept." : "There was no earlier settings file to keep.");
+        EXPECT_EQ(occurrences(run.errors(), report), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), "The settings could not be saved"), 1) << run.errors();
+        EXPECT_NE(run.output().find("Stopped. The settings were not saved.\n"), std::string::npos) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".NEW"));
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".bak.NEW"));
+        if (previous) {
+            EXPECT_EQ(readWholeFile(settingsFile), kept);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(settingsFile));
+        }
+    }
+}
+
+// A crash after a stop was asked for - with the stop signal, or while the program stops - is
+// reported and logged, and the program ends by it: the restart would undo the operator's stop.
+TEST_F(ProgramTest, CrashWhileStopping_IsReportedAndEndsWithoutARestart)
+{
+    for (const bool whileStopping : {false, true}) {
+        SCOPED_TRACE(whileStopping ? "abort while the program stops" : "abort with the stop signal");
+        // The stop takes a tenth of a second; should it be done before the abort comes, the abort
+        // came too late and the case is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            TempFolder caseHome;
+            const std::string data = caseHome / ".config/zorvikrurez";
+            writeRestartOnCrashes(data);
+            ProgramRun run({"RUN", "ERROR"}, caseHome.path());
+            ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+            run.signal(SIGTERM);
+            if (whileStopping) {
+                ASSERT_TRUE(run.waitForOutput("Stopping.\n")) << run.output() << run.errors();
+            }
+            run.signal(SIGABRT);
+            const int status = run.wait();
+            ASSERT_NE(status, -1) << "the program did not end: " << run.output();
+            if (whileStopping && WIFEXITED(status) && WEXITSTATUS(status) == 0 && attempt < 2)
+                continue;
+            ASSERT_TRUE(WIFSIGNALED(status)) << status << run.output() << run.errors();
+            EXPECT_EQ(WTERMSIG(status), SIGABRT);
+            EXPECT_EQ(run.output().find(kRestartWait), std::string::npos) << run.output();
+            EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 1) << run.errors();
+            EXPECT_EQ(occurrences(run.errors(), kNoRestart), 1) << run.errors();
+            const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
+            EXPECT_NE(log.find("\nSignal: SIGABRT (abort)\n\n" + std::string(kNoRestart)), std::string::npos) << log;
+            break;
+        }
+    }
+}
+
+// A crash during the restart's announced wait is reported and logged like the first, and is
+// restarted from again (the setting the crashed run had); the restart it cut short is noted as
+// failed, and a stop during the new wait still ends the program.
+TEST_F(ProgramTest, CrashDuringTheRestartWait_IsReportedAndRestartedFrom)
+{
+    const std::string data = dataFolder();
+    writeRestartOnCrashes(data);
+    ProgramRun run({"RUN", "ERROR"}, home.path());
+    ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+    run.signal(SIGABRT);
+    ASSERT_TRUE(run.waitForOutput(kRestartWait)) << run.output() << run.errors();
+    run.signal(SIGABRT);
+    ASSERT_TRUE(waitForOccurrences(run, kRestartWait, 2)) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(occurrences(run.output(), "A stop signal cancelled the restart after the crash"), 1) << run.output();
+    EXPECT_EQ(occurrences(run.output(), kRunning), 1) << run.output();
+    EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 2) << run.errors();
+    const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
+    EXPECT_EQ(occurrences(log, "\nSignal: SIGABRT (abort)\n"), 2) << log;
+    EXPECT_EQ(occurrences(log, " -> Restart failed\n"), 1) << log;
+    EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
 }
