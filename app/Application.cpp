@@ -95,6 +95,8 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
 
     UserPaths paths;
     paths.resolve(0, 0);
+    // The folder's path is outside input, named in many reports: shown escaped in all of them.
+    quotePathInTerminalText(paths.userFolder());
     // A cut path would put the lock, the presets and the plans into a sibling folder while the
     // settings could never be saved: the program says so and does not start.
     std::string overlong = paths.overlongPath();
@@ -157,8 +159,10 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     case DuplicateApplicationDetector::Result::FirstInstance: {
         std::string reason;
         if (!detector.startListening(wakePath, reason))
-            std::fprintf(stderr, "A second copy could not bring this one to the front (%s: %s).\n",
-                         terminalText(wakePath).c_str(), reason.c_str());
+            std::fprintf(stderr,
+                         "The wake-up socket %s cannot be made (%s): a copy started later with the same data cannot "
+                         "bring this one to the front.\n",
+                         quotedWord(wakePath).c_str(), reason.c_str());
         break;
     }
     case DuplicateApplicationDetector::Result::AlreadyRunning:

@@ -115,6 +115,7 @@ struct State {
     std::size_t moduleCount = 0;
     char report[kReportSize] = {};
     char entry[kReportSize + 8] = {};
+    char notice[ExceptionsLog::kMaxPath * 4 + 128] = {};
 };
 
 State g_state;
@@ -161,8 +162,16 @@ void appendReportEntry(const char* text)
     bool separator = log.takeSeparator();
     SafeText entry(g_state.entry, sizeof(g_state.entry));
     entry.text(separator ? "---\n" : "").text(text).text("\n");
-    if (!os_appendToFile(path, g_state.entry, entry.length()) && separator)
+    if (os_appendToFile(path, g_state.entry, entry.length()))
+        return;
+    if (separator)
         log.restoreSeparator();
+    // Said once, as the log says its own failures: the report is on standard error only.
+    if (log.takeFailureNotice()) {
+        SafeText notice(g_state.notice, sizeof(g_state.notice));
+        notice.text("The exceptions log ").text(log.shownPath()).text(" could not be written; this report is not logged.\n");
+        writeStderr(g_state.notice, notice.length());
+    }
 }
 
 // The restart notes of the exceptions log: the program path, three blanks, the command line and
@@ -416,10 +425,10 @@ void CrashHandler::noteRestart(bool started)
 
 std::string CrashHandler::restartNotice()
 {
-    const char* log = ExceptionsLog::process().path();
+    const ExceptionsLog& log = ExceptionsLog::process();
     std::string text = std::string(kProductName) + " was restarted after a crash";
-    if (log[0] != '\0')
-        text += "; the crash is reported in " + std::string(log);
+    if (log.path()[0] != '\0')
+        text += "; the crash is reported in " + std::string(log.shownPath());
     return text + ".";
 }
 

@@ -606,6 +606,8 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         // A line end or a tab would break the refusal's line: they are escaped as well.
         {{"RUN", "a\nb\tc"}, 2, false, "Unknown command line word \"a\\x0Ab\\x09c\"."},
         {{"-DELAY5\n"}, 2, false, "\"5\\x0A\" is not a delay"},
+        // A word given twice: which delay would be meant?
+        {{"-DELAY1", "-DELAY", "2"}, 2, false, "\"-DELAY\" may be given only once."},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
@@ -1291,4 +1293,97 @@ TEST_F(ProgramTest, CrashDuringTheRestartWait_IsReportedAndRestartedFrom)
     EXPECT_EQ(occurrences(log, "\nSignal: SIGABRT (abort)\n"), 2) << log;
     EXPECT_EQ(occurrences(log, " -> Restart failed\n"), 1) << log;
     EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
+}
+
+// Something else under the wake-up socket's name is named for what it is; the only copy does not
+// speak of a second one that failed.
+TEST_F(ProgramTest, WakeSocketNameTakenByAnotherFile_IsNamedForWhatItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* said;
+    } cases[] = {
+        {"a link", [](const std::string& f) { std::filesystem::create_symlink(f + ".elsewhere", f); },
+         "a symbolic link is in its place, and is left as it is"},
+        {"a file", [](const std::string& f) { std::ofstream(f) << "mine"; },
+         "a file that is no socket is in its place, and is left as it is"},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f); }, "a folder is in its place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string wake = data + "/ZorvikRurez.raise";
+        c.make(wake);
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string said = "The wake-up socket " + wake + " cannot be made (" + c.said
+                               + "): a copy started later with the same data cannot bring this one to the front.\n";
+        EXPECT_EQ(occurrences(run.errors(), said), 1) << run.errors();
+        EXPECT_EQ(run.errors().find("A second copy"), std::string::npos) << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(wake + ".elsewhere"));
+    }
+}
+
+// An exceptions log that is a link is not written through; the operator is told once where the
+// log could not be written, however many entries follow.
+TEST_F(ProgramTest, ExceptionsLogThatIsALink_IsSaidOnce)
+{
+    std::filesystem::create_directories(dataFolder());
+    const std::string logPath = dataFolder() + "/Quellotone_Exceptions_Log.txt";
+    const std::string target = home / "elsewhere.txt";
+    std::filesystem::create_symlink(target, logPath);
+    // An entry that cannot be used is reported through the main loop, which logs it.
+    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nPort=abc\r\nEnabled=x\r\n";
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1);
+    const std::string said = "The exceptions log " + logPath + " could not be written (it is a symbolic link, which is "
+                             "never written through); crash reports and messages are not logged until it can be.\n";
+    EXPECT_EQ(occurrences(run.errors(), said), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "The exceptions log "), 1) << run.errors();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(logPath));
+}
+
+// An encoder host of blanks names no host: it is said as the empty host is, never as a host that
+// could not be resolved.
+TEST_F(ProgramTest, EncoderHostOfBlanks_IsSaidAsEmpty)
+{
+    std::filesystem::create_directories(dataFolder());
+    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nEnabled=1\r\nIP address=   \r\n";
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("No encoder host is set (\"Target server IP/name\" is empty)"))
+        << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1);
+    EXPECT_EQ((run.output() + run.errors()).find("Could not resolve host"), std::string::npos)
+        << run.output() << run.errors();
+}
+
+// A line feed in the data folder's path is shown escaped in every report that names the folder,
+// as a line feed in any other outside value is.
+TEST_F(ProgramTest, LineFeedInTheDataFolderPath_IsShownEscaped)
+{
+    const std::string config = home / "a\nb";
+    const std::string data = config + "/zorvikrurez";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nPort=abc\r\n";
+    ProgramRun run({"RUN"}, home.path(), {"XDG_CONFIG_HOME=" + config});
+    ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    const std::string text = run.output() + run.errors();
+    EXPECT_EQ(text.find("a\nb"), std::string::npos) << text;
+    const std::string shown = home.path() + "/a\\x0Ab/zorvikrurez/";
+    EXPECT_NE(text.find("Some entries of the settings file " + shown + "ZorvikRurez.ini could not be used"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(shown + "ZorvikRurez_FftPlans.wisdom"), std::string::npos) << text;
 }
