@@ -730,7 +730,9 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_EQ(occurrences(run.errors(), c.signalLine), 1) << run.errors();
         const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
         EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
-        EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0x"), std::string::npos) << log;
+        // A signal sent to the process lands on any thread that does not block it: the report
+        // is headed by that thread's stage.
+        EXPECT_NE(log.find("\n(Exception 0x"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
     }
@@ -758,7 +760,8 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
 
     const std::string log = readWholeFile(logPath);
     EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
-    EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
+    // The report is headed by the stage of the thread the sent signal landed on.
+    EXPECT_NE(log.find("\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
     const std::string program = std::filesystem::canonical(kProgram).string();
     const std::string notes = "\nSignal: SIGABRT (abort)\n\n---\n" + program + "\n   \n" + kProgram
                             + " ERROR\n -> Restart succeeded\n\n";
