@@ -23,17 +23,16 @@ struct CrashHandlerSetup {
 
 // The process's last line of defence. A hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), an
 // abort (SIGABRT), a trap (SIGTRAP), a refused system call (SIGSYS) or an exception that nothing
-// caught cannot be resumed: the handler formats a
-// report headed by the stage the thread was in, appends it to the exceptions log and to standard
-// error, and - when "Restart on crashes" is on and the program does not run as the service -
-// executes the program again with its command line in the same process, so that it keeps its
-// process number and a stop sent to it still reaches it. A crash after a stop was asked for (the
-// stop has begun, or a stop signal waits to be taken) is reported and ends the process: the
-// operator's stop is not undone by a restart. The new program's first step is the restart delay
-// (waitBeforeRestart), with the handler installed: a stop during it ends the process and nothing
-// starts, a crash during it is reported and restarted from like the first. The restarted program
-// writes to the standard output and error the first one was started with, and knows it was
-// restarted after a crash.
+// caught cannot be resumed: the handler formats a report headed by the stage the thread was in,
+// appends it to the exceptions log and to standard error, and - when "Restart on crashes" is on
+// and the program does not run as the service - executes the program again with its command line
+// in the same process, so that it keeps its process number and a stop sent to it still reaches
+// it. A crash after a stop was asked for (the stop has begun, or a stop signal waits to be taken)
+// is reported and ends the process: a restart must not undo the operator's stop. The new
+// program's first step is the restart delay (waitBeforeRestart), with the handler installed: a
+// stop during it ends the process and nothing starts, a crash during it is reported and
+// restarted from like the first. The restarted program writes to the standard output and error
+// the first one was started with, and knows it was restarted after a crash.
 class CrashHandler {
 public:
     // The variable of the restarted program's environment that says it was restarted; its value

@@ -288,7 +288,8 @@ bool Model::saveSettings()
         if (reason != reportedSaveFailure_) {
             reportedSaveFailure_ = reason;
             tellOperator("The settings could not be saved to " + path + ": " + reason
-                         + (hadFile ? ". The previous settings file is kept." : ". There was no earlier settings file to keep."));
+                         + (hadFile ? ". The previous settings file is kept."
+                                    : ". There was no earlier settings file to keep."));
         }
         return false;
     }
