@@ -456,6 +456,8 @@ int GuiProgram::run()
     };
     bool saveFailed = false;
     loop.stopInstance = [this, &host, &crashTest, &screen, &saveFailed] {
+        // A crash from here on is reported and ends the program: a restart would undo the stop.
+        CrashHandler::noteStop();
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)

@@ -279,6 +279,7 @@ bool Model::saveSettings()
     if (!takeOutsideChange(true))
         return false;
     const bool wasLink = file_isLink(path);
+    const bool hadFile = wasLink || file_existsNotFolder(path);
     std::string reason;
     const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason);
     lastSaveFailed_ = !saved;
@@ -287,7 +288,8 @@ bool Model::saveSettings()
         if (reason != reportedSaveFailure_) {
             reportedSaveFailure_ = reason;
             tellOperator("The settings could not be saved to " + path + ": " + reason
-                         + ". The previous settings file is kept.");
+                         + (hadFile ? ". The previous settings file is kept."
+                                    : ". There was no earlier settings file to keep."));
         }
         return false;
     }

@@ -208,6 +208,22 @@ int file_openForAppend(const char* path, unsigned mode)
     return fd;
 }
 
+std::string file_writeFailure(const std::string& path, int error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return "it is a symbolic link, which is never written through";
+        if (S_ISDIR(st.st_mode))
+            return "it is a folder";
+        if (S_ISFIFO(st.st_mode))
+            return "it is a named pipe (FIFO)";
+        if (!S_ISREG(st.st_mode))
+            return "it is not a regular file";
+    }
+    return std::strerror(error != 0 ? error : EIO);
+}
+
 FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content)
 {
     content.clear();

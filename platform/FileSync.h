@@ -65,6 +65,11 @@ ExclusiveCreate file_createExclusive(const std::string& path);
 // async-signal-safe calls: usable inside a signal handler.
 int file_openForAppend(const char* path, unsigned mode);
 
+// Why a file at path could not be written or appended to, for a report: what stands in its place
+// when that is no regular file ("it is a symbolic link, which is never written through"), else
+// the system's text for error, the errno of the step that failed ("File too large").
+std::string file_writeFailure(const std::string& path, int error);
+
 // Result of file_readAll.
 enum class FileRead { Read, Missing, TooLarge, Failed };
 

@@ -33,6 +33,15 @@ bool isValidPort(int32_t port)
     return port >= 1 && port <= 65535;
 }
 
+// A host of nothing but blanks names no host: it is as empty as the empty one.
+bool isBlankHost(const char* host)
+{
+    for (; *host != '\0'; ++host)
+        if (*host != ' ' && *host != '\t')
+            return false;
+    return true;
+}
+
 // A band edge as a bin index: trunc(c x offsetFrequency + bias), 0 for a negative offset
 // frequency, at most half.
 int bandEdge(float binFactor, float offsetFrequency, float bias, int half)
@@ -334,7 +343,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         sendForTarget_ = false;
         return;
     }
-    if (currentHost_[0] == '\0') {
+    if (isBlankHost(currentHost_)) {
         // No name to look up: a look-up of nothing fails, and its report would name no host.
         if (targetChanged) {
             setStatus("No encoder host is set (\"Target server IP/name\" is empty)");

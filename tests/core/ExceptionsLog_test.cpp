@@ -2,6 +2,7 @@
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/TextOutbox.h"
+#include "platform/OperatorLines.h"
 #include "tests/support/HeapCallCounter.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,14 +50,25 @@ TEST_F(ExceptionsLogTest, CheckLinesTakeNoPartInTheSeparatorRule)
               "report two\n");
 }
 
-TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedAndTargetUntouched)
+// A link in the log's place is never written through; the operator is told once where the log
+// could not be written and why.
+TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedToldOnceAndTargetUntouched)
 {
+    OperatorLines told(nullptr);
+    ExceptionsLog log(&told);
+    log.setFolder(folder.path());
     std::string target = folder / "elsewhere.txt";
     writeWholeFile(target, "precious\n");
     std::filesystem::create_symlink(target, logPath());
     EXPECT_FALSE(log.appendReportEntry("entry"));
     EXPECT_FALSE(log.appendCheckLine("check"));
+    EXPECT_FALSE(log.appendReportEntry("entry again"));
     EXPECT_EQ(readWholeFile(target), "precious\n");
+    std::string line;
+    ASSERT_TRUE(told.take(line));
+    EXPECT_EQ(line, "The exceptions log " + logPath() + " could not be written (it is a symbolic link, which is never "
+                    "written through); crash reports and messages are not logged until it can be.");
+    EXPECT_FALSE(told.take(line)) << "told once";
 
     // The separator was not used up by the failed write.
     std::filesystem::remove(logPath());

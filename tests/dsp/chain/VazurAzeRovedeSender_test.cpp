@@ -452,6 +452,7 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         {"port above 65535", 65536 + 4001, 0, "Invalid port 69537 (1 to 65535)"},
         // Nothing to look up: said as such, not as a host of no name that could not be resolved.
         {"empty host", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", ""},
+        {"host of blanks", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", " \t  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
