@@ -111,10 +111,12 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     own.stageControl = links.stageControl;
     initFrameworkB(own);
     zidudShared_.endWithHandOff = false;
-    // Framework A's settings never switch the second LP ETC low-pass on, in either place: it
-    // keeps no blocks for it.
+    // Framework A's PR ETC stage only applies its gain, and its settings never switch the second
+    // LP ETC low-pass on, in either place: it keeps no blocks for them.
+    prEtcLowpass_.reset();
     lpEtcLowpass2_.reset();
     lp2EtcLowpass_.reset();
+    zidudShared_.prEtcLowpass = nullptr;
     zidudShared_.lpEtcSecondLowpass = nullptr;
     zidudShared_.lp2EtcLowpass = nullptr;
     // Framework B's sender is the one the Rurez page shows and the one that reports its status

@@ -1,13 +1,19 @@
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/chain/ZidudChain.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <new>
 #include <string>
 #include <thread>
@@ -213,6 +219,82 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
     EXPECT_EQ(seen, (std::vector<std::string>{"PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                               "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
                                               "second C/L low-pass"}));
+}
+
+// The stage PR ETC as each framework's chain context has it run: framework B's low-passes the
+// block (a 20 kHz tone goes with a 16 kHz cutoff), framework A's only applies the stage's gain.
+TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
+{
+    class Host : public ChainStageHost {
+    public:
+        void handOff(int32_t) override {}
+        void publish(int32_t) override {}
+        float* claimSet(const char*) override { return nullptr; }
+        void releaseSet(float*) override {}
+        bool stageRuns(int32_t) override { return true; }
+    };
+    RealFft::acquireTables();
+    constexpr int kStride = kBlockChannelStride;
+    constexpr int kFrames = 256;
+    std::vector<float> window(kStride, 1.0f);
+    BlockDescriptor desc;
+    desc.frames = kFrames;
+    desc.order = 8;
+    desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
+    desc.sampleRate = 48000.0f;
+    desc.outputWindow = desc.captureWindow = window.data();
+    ChainBlockSettings settings;
+    settings.prEtcLowpassOn = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.cutoffHz = 15000.0f;
+    settings.preAmplifier = 2.0f;
+
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+        if (frameworkA) {
+            context->initFrameworkA({});
+            context->startSecondThread(0);
+        } else {
+            context->initFrameworkB({});
+        }
+        EXPECT_EQ(context->prEtcLowpass() == nullptr, frameworkA);
+        ChainContext::SlotStorage& storage = context->slotStorage(0);
+        ZidudSlot slot;
+        slot.fftContext.scratchArea = storage.scratch.get();
+        slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
+        std::vector<float> samples(2 * kStride, 0.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kFrames; ++i)
+                samples[static_cast<std::size_t>(c * kStride + i)] =
+                    static_cast<float>(1000.0 * std::sin(2.0 * std::numbers::pi * 20000.0 * i / 48000.0));
+        const std::vector<float> input = samples;
+        ZidudBlock block;
+        block.samples = samples.data();
+        block.frames = kFrames;
+        block.channelCount = 2;
+        block.descriptor = &desc;
+        Host host;
+        ZidudChain chain(host, context->zidudShared(), slot, settings, block);
+        chain.entry();
+        chain.prEtcStage();
+        double energy = 0.0;
+        bool doubled = true;
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < kFrames; ++i) {
+                const std::size_t k = static_cast<std::size_t>(c * kStride + i);
+                energy += static_cast<double>(samples[k]) * samples[k];
+                doubled = doubled && samples[k] == 2.0f * input[k];
+            }
+        }
+        const double rms = std::sqrt(energy / (2 * kFrames));
+        if (frameworkA) {
+            EXPECT_TRUE(doubled) << "the gain alone";
+        } else {
+            EXPECT_LT(rms, 0.05 * 2000.0) << "the tone above the cutoff is gone";
+        }
+    }
+    RealFft::releaseTables();
 }
 
 struct ResolveCase {
