@@ -2,11 +2,13 @@
 
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -19,6 +21,11 @@ FftLowpass* newLowpassBlock()
 }
 
 void deleteLowpassBlock(FftLowpass* block)
+{
+    delete_aligned(block);
+}
+
+void deleteFrameBlock(ChainFrameBlock* block)
 {
     delete_aligned(block);
 }
@@ -194,8 +201,11 @@ void ChainContext::startSecondThread(int slot)
     fresh.small[SlotStorage::kSmallFloats - 1] = SlotStorage::kSmallMark;
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
+    fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
     fresh.clLowpass1 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
     fresh.clLowpass2 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
+    std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
+    fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
 
     second.wake.reset();
     second.running.store(true, std::memory_order_release);

@@ -2,7 +2,9 @@
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/ZidudChain.h"
+#include "dsp/chain/FftLowpass.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/AlignedAlloc.h"
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <new>
@@ -171,8 +174,15 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
             names.emplace_back("RDS sender");
         if (s.clLowpass1 == nullptr)
             names.emplace_back("first C/L low-pass");
+        if (s.frameBlock == nullptr)
+            names.emplace_back("frame block");
         if (s.clLowpass2 == nullptr)
             names.emplace_back("second C/L low-pass");
+        // The framed low-pass keeps its place without a frame buffer it could not have.
+        if (s.framedLowpass == nullptr)
+            names.emplace_back("framed low-pass");
+        else if (s.framedLowpass->frameBuffers[0] == nullptr || s.framedLowpass->frameBuffers[1] == nullptr)
+            names.emplace_back("framed low-pass buffer");
         // What the body is given is what the context holds.
         EXPECT_EQ(z.prEtcLowpass, c.prEtcLowpass());
         EXPECT_EQ(z.lpEtcLowpass, c.lpEtcLowpass());
@@ -217,8 +227,57 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
         seen.push_back(names[0]);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
-                                              "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
-                                              "second C/L low-pass"}));
+                                              "LP2 ETC low-pass", "RDS sender", "frame block",
+                                              "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                              "framed low-pass buffer", "framed low-pass buffer"}));
+}
+
+// A slot's storage as the second thread's start lays it out: the scratch area and the small and
+// large work buffers, the plain order-13 frame block with nothing held and its flag set, the two
+// C/L low-passes without buffers of their own, the third with its two frame buffers for frames
+// of up to 2^14, and the six per-slot values at 0.
+TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
+{
+    ChainContext context(8, 7, nullptr);
+    context.startSecondThread(2);
+    const ChainContext::SlotStorage& s = context.slotStorage(2);
+    EXPECT_EQ(s.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
+    EXPECT_EQ(s.small[0], 0.0f);
+    EXPECT_EQ(s.largeB[ChainContext::SlotStorage::kLargeFloats - 1], 0.0f);
+
+    ASSERT_NE(s.frameBlock, nullptr);
+    const ChainFrameBlock& f = *s.frameBlock;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&f) % 64, 0u);
+    EXPECT_EQ(f.frameOrder, 13);
+    EXPECT_EQ(f.frameLength, 8192);
+    EXPECT_EQ(f.halfLength, 4096);
+    EXPECT_EQ(f.hopLength, 1024);
+    EXPECT_EQ(f.runFlag, 0);
+    EXPECT_EQ(f.runValueA + f.runValueB + f.runValueC, 0);
+    EXPECT_EQ(f.setA, nullptr);
+    EXPECT_EQ(f.setB, nullptr);
+    EXPECT_EQ(f.pool, nullptr);
+    EXPECT_EQ(f.channelCount, 0);
+    EXPECT_TRUE(f.modeFlag);
+
+    for (const FftLowpass* plain : {s.clLowpass1.get(), s.clLowpass2.get()}) {
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->frameBufferCount, 0);
+        EXPECT_EQ(plain->frameBuffers[0], nullptr);
+        EXPECT_EQ(plain->spectrum, nullptr);
+    }
+    ASSERT_NE(s.framedLowpass, nullptr);
+    const FftLowpass& framed = *s.framedLowpass;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&framed) % 64, 0u);
+    EXPECT_EQ(framed.frameBufferCount, 2);
+    EXPECT_EQ(framed.extraBufferCount, 0);
+    EXPECT_NE(framed.frameBuffers[0], nullptr);
+    EXPECT_NE(framed.frameBuffers[1], nullptr);
+    EXPECT_EQ(framed.frameBuffers[2], nullptr);
+    EXPECT_EQ(framed.extraBuffer, nullptr);
+    EXPECT_EQ(framed.spectrum, nullptr) << "frame buffers only";
+    for (int32_t v : s.values)
+        EXPECT_EQ(v, 0);
 }
 
 // The stage PR ETC as each framework's chain context has it run: framework B's low-passes the
@@ -295,6 +354,27 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
         }
     }
     RealFft::releaseTables();
+}
+
+// The frame block gives back to the pool the sets it holds when it goes; one without sets or
+// without a pool gives back nothing.
+TEST(ChainContextBlocks, TheFrameBlockGivesBackTheSetsItHolds)
+{
+    SampleSetPoolPtr pool(SampleSetPool::create());
+    ASSERT_NE(pool, nullptr);
+    ChainFrameBlock* block = new_aligned<ChainFrameBlock>();
+    ASSERT_NE(block, nullptr);
+    block->pool = pool.get();
+    block->setA = claim_ss(pool.get(), "A");
+    block->setB = claim_ss(pool.get(), "B");
+    float* kept = claim_ss(pool.get(), "kept");
+    ASSERT_TRUE(pool->inUse(0) && pool->inUse(1) && pool->inUse(2));
+    delete_aligned(block);
+    EXPECT_FALSE(pool->inUse(0));
+    EXPECT_FALSE(pool->inUse(1));
+    EXPECT_TRUE(pool->inUse(2));
+    release_ss(pool.get(), kept);
+    delete_aligned(new_aligned<ChainFrameBlock>());
 }
 
 struct ResolveCase {

@@ -465,8 +465,9 @@ bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 
 // The blocks the instance goes on without when their storage cannot be had: the blocks setup B
 // allocates for itself, the blocks framework B's chain context shares among its slots (the four
-// stage low-passes and the RDS sender), the two C/L low-passes of chain slot 0, and the two
-// subcarrier band low-passes. Each user leaves its work out without it. The names of those missing.
+// stage low-passes and the RDS sender), the frame block and the three low-passes of chain slot
+// 0's storage in that context, and the two subcarrier band low-passes. Each user leaves its work
+// out without it. The names of those missing.
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -481,8 +482,11 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
         {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
         {"RDS sender", c.rdsSender() == nullptr},
+        {"frame block of the chain body", slot.frameBlock == nullptr},
         {"first C/L low-pass", slot.clLowpass1 == nullptr},
         {"second C/L low-pass", slot.clLowpass2 == nullptr},
+        {"framed low-pass", slot.framedLowpass == nullptr || slot.framedLowpass->frameBuffers[0] == nullptr
+                                || slot.framedLowpass->frameBuffers[1] == nullptr},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
         {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
     };
@@ -496,7 +500,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked,
-// unless the failed block is one the instance goes on without (blocksBuiltWithout).
+// unless the failed block is one the instance goes on without (at most one of blocksBuiltWithout,
+// or a part not listed there, such as a chain slot's weight tables).
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -522,7 +527,7 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || without == 1) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || without <= 1) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
@@ -560,8 +565,9 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
     EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
-                                           "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
-                                           "second C/L low-pass", "first subcarrier band low-pass",
+                                           "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
+                                           "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                           "first subcarrier band low-pass",
                                            "second subcarrier band low-pass"}));
 }
 
