@@ -22,13 +22,15 @@ class SpectralGeometryWindows;
 // Around the stages the body's FFT-domain blocks bring the slot's input block (geometry 2, at the
 // input rate) into the chain's frame (geometry 0: 2^order frames at the chain rate, through the
 // span of geometry 1), and the finished block, or the tap the stages marked valid, into the slot's
-// four output buffers (rings 0 and 2 take the first tap, rings 1 and 3 the second; rings 0 and 1
-// at geometry 4, rings 2 and 3 at geometry 2). The input is weighted by its geometry's analysis
-// window and every output by its geometry's synthesis window, so the collect step's overlap-add
-// of consecutive blocks gives the signal back. Five blocks per slot: one input conversion, one
-// output conversion per ring. The window objects of the slot's five geometry records are the
-// body's, hung on the records at the slot's first block. Transform set-ups come from the
-// framework's set-up cache, which is filled off the audio path; a length it lacks gives silence.
+// four output buffers: the block itself into the FM rings 0 and 1 at geometry 4 (ring 1 takes
+// its composite treatment, or the same frames), then, once the block is marked done, the first
+// tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
+// geometry's analysis window and every output by its geometry's synthesis window, so the collect
+// step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
+// conversion and four output conversions, of which those of rings 0, 3 and 2 run. The window
+// objects of the slot's five geometry records are the body's, hung on the records at the slot's
+// first block. Transform set-ups come from the framework's set-up cache, which is filled off the
+// audio path; a length it lacks gives silence.
 //
 // Each slot also keeps the weight-table set of its chain geometry (geometry 0), rebuilt with that
 // record's windows: the capture points weight the overlapping head and tail of every frame they

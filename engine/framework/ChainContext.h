@@ -13,6 +13,7 @@
 #include <memory>
 
 class CaptureBlock;
+class ChainFrameBlock;
 class ChainStageControl;
 class FftLowpass;
 class SampleSetPool;
@@ -64,10 +65,16 @@ public:
         AlignedBytes workC, workD;    // the work buffers of the two further records
         AlignedFloats small;          // cleared, its last float 9029.0
         AlignedFloats largeA, largeB; // cleared
-        int32_t values[6] = {};
-        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own);
-        // null when its storage could not be had, and the pass then runs without it.
+        // The slot's FFT-frame block of the chain body; the chain step gives it the slot's pool and
+        // the block's shape before every block.
+        std::shared_ptr<ChainFrameBlock> frameBlock;
+        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own)
+        // and a third with two frame buffers of its own for frames up to 2^14 (no stage of this
+        // edition runs it); each null when its storage could not be had, and the pass then runs
+        // without it.
         std::shared_ptr<FftLowpass> clLowpass1, clLowpass2;
+        std::shared_ptr<FftLowpass> framedLowpass;
+        int32_t values[6] = {};
     };
 
     // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
@@ -142,7 +149,7 @@ public:
     // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
     // the slot. Throws std::bad_alloc (after the allocation message) when its work storage cannot
     // be had, or std::system_error when a thread cannot be had; the slot is then left as it was.
-    // Its two low-pass blocks are left null when they cannot be had.
+    // Its frame block and three low-pass blocks are left null when they cannot be had.
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
@@ -182,9 +189,10 @@ public:
     // before any block. A block whose storage cannot be had is left null after the allocation
     // message, and the stage that would run it leaves its work out; the set-up goes on.
     void initFrameworkB(const FrameworkBLinks& links);
-    // Framework A's counterpart: its own stage low-passes and RDS sender on the same settings, no
-    // display captures (they show framework B's blocks), and a chain body whose last stage only
-    // publishes the block's end. A block that cannot be had is left null as in initFrameworkB.
+    // Framework A's counterpart: its own LP ETC low-pass and RDS sender on the same settings, no
+    // PR ETC low-pass (the stage only applies its gain there), no display captures (they show
+    // framework B's blocks), and a chain body whose last stage only publishes the block's end. A
+    // block that cannot be had is left null as in initFrameworkB.
     void initFrameworkA(const FrameworkBLinks& links);
 
     // The user's low-pass settings the chain reads every block (null before initFrameworkB).

@@ -203,7 +203,7 @@ public:
     // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
     // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
     // produced and the block keeps its length through the chain, the chain step's composite call
-    // shapes the first tap's FM frames with them into ring 1, the alternate composite output.
+    // shapes the block's FM frames with them into ring 1, the alternate composite output.
     // Written once per block by the block set-up.
     std::atomic<bool> spectralOptions[2] = {};
     // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into

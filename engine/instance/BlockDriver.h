@@ -40,6 +40,8 @@ public:
     static constexpr const char* kHighCpuText = "CPU load warning";
     // Histories are recorded at most once per this many processing frames.
     static constexpr int32_t kRecordPeriodFrames = 512;
+    // Seconds of unbroken input silence beyond which the monitor counts a long silence.
+    static constexpr float kLongSilenceSeconds = 60.0f;
     // The history indices the recording writes.
     static constexpr int kIoStatusHistory = 0;
     static constexpr int kInputLevelHistory = 6;

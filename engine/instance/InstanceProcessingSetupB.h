@@ -26,6 +26,8 @@
 // - the on switches the per-block snapshots and mode flags copy once per block.
 // Everything else is stored defaults.
 //
+// The record and every sub-block in it start on a 64-byte boundary, a cache line each.
+//
 // Threads: built and defaulted on the thread that builds the instance, before any chain thread
 // reads it. Afterwards the settings side writes rurez (through its publish), the stage
 // selection, a few scale fields and mirrored switches; the processing threads read without a
@@ -130,20 +132,20 @@ public:
     bool spareSwitch = false;
     SourcedBlock sourcedBlock1;
     NineBandBlock nineBandC;
-    struct AmountSwitch {
+    struct alignas(64) AmountSwitch {
         bool enabled = false;
         float amount = 0.0f;
         // Active when enabled and |amount| > 0.00005.
         bool active() const { return enabled && (amount > 0.00005f || amount < -0.00005f); }
     } amountSwitch;
-    struct CountRecord {
+    struct alignas(64) CountRecord {
         int32_t count = 6;
     } countRecord;
-    LowpassSettings lowpassSettings;
-    LowpassSettings spareLowpassSettings;
+    alignas(64) LowpassSettings lowpassSettings;
+    alignas(64) LowpassSettings spareLowpassSettings;
     // Its emphasis standard is the pre-emphasis choice the per-block steps test.
-    TableBlock modeTable;
-    TableBlock spareTable;
+    alignas(64) TableBlock modeTable;
+    alignas(64) TableBlock spareTable;
 
     // --- band and parameter records ---
     EightBandRecord bandRecordA;
@@ -280,7 +282,12 @@ public:
 
     // --- switchable records, level blocks, composite-spectrum settings ---
     SourcedBlock sourcedBlockB;
-    struct StepSetHead {
+    // One step of a level step set.
+    struct LevelStep {
+        float level = 0.0f;
+        float value = 0.0f;
+    };
+    struct alignas(64) StepSetHead {
         bool enabled = false;
         float values[7] = {1.0f, 0.5f, 0.0f, 120.0f, 120.0f, 250.0f, 1.5f};  // valueA .. valueG
         bool switchA = true;
@@ -289,22 +296,26 @@ public:
         float scale = 1.0f;
         int32_t count = 1;
     } stepSetHead;
-    struct LevelStepSet {
+    struct alignas(64) LevelStepSet {
         bool enabled = false;
         float params[12] = {10.0f, 1.0f, 60.0f, 12.0f, 30.0f, 18.0f, 80.0f, 12.0f, 0.3548f, 0.5f, 4.0f, 1.0f};
         bool flagA = false;
         bool flagB = false;
         int32_t count = 1;
         float valueA = 0.0f;
+        // Stored beside the values; nothing gives them a value of their own.
+        float unsetA[2] = {};
         float valueB = 0.0f;
-        float stepLevels[8] = {-25.0f, -35.0f, -45.0f, -55.0f, -65.0f, -75.0f, -80.0f, -80.0f};
-        float stepValues[8] = {};
+        float unsetB = 0.0f;
+        // Eight steps: a level in dB and a second value each (the second values stay 0).
+        LevelStep steps[8] = {{-25.0f, 0.0f}, {-35.0f, 0.0f}, {-45.0f, 0.0f}, {-55.0f, 0.0f},
+                              {-65.0f, 0.0f}, {-75.0f, 0.0f}, {-80.0f, 0.0f}, {-80.0f, 0.0f}};
         bool flagC = false;
         float valueC = 0.0f;
     };
     LevelStepSet levelSetA;
     LevelStepSet levelSetB;
-    struct NineStepSet {
+    struct alignas(64) NineStepSet {
         bool enabled = false;
         bool flagA = false;
         float params[4] = {0.71f, 70.0f, 12.0f, 125.0f};
@@ -320,24 +331,26 @@ public:
         float valueF = 1.13f;
         float valueG = 0.0f;
         int32_t countB = 1;
+        float unsetA = 0.0f;
         float valueH = 0.0f;
+        float unsetB = 0.0f;
         // Not sorted: -54.0 comes before -50.0.
-        float stepLevels[8] = {-19.0f, -40.0f, -42.0f, -54.0f, -50.0f, -62.0f, -66.0f, -73.0f};
-        float stepValues[8] = {};
+        LevelStep steps[8] = {{-19.0f, 0.0f}, {-40.0f, 0.0f}, {-42.0f, 0.0f}, {-54.0f, 0.0f},
+                              {-50.0f, 0.0f}, {-62.0f, 0.0f}, {-66.0f, 0.0f}, {-73.0f, 0.0f}};
         float lastLevel = -80.0f;
         bool switchC = false;
         float valueI = 0.0f;
         bool switchD = false;
     } nineStepSet;
-    struct SwitchRecordP {
+    struct alignas(64) SwitchRecordP {
         bool enabled = false;
         bool flag = false;
         float value = 50.0f;
     } switchRecordP;
-    struct SwitchRecordQ {
+    struct alignas(64) SwitchRecordQ {
         bool enabled = false;
     } switchRecordQ;
-    struct CurveParamRecord {
+    struct alignas(64) CurveParamRecord {
         bool enabled = false;
         bool flag = false;
         float params[4] = {10.0f, 1.0f, 0.33f, 0.66f};
@@ -353,12 +366,12 @@ public:
         float valueF = 2.5f;
         float valueG = 0.00004f;
     } curveParams;
-    PairedParamRecord pairParams;
-    GainTable pairTable;
-    NineBandBand sourceTableC;
+    alignas(64) PairedParamRecord pairParams;
+    alignas(64) GainTable pairTable;
+    alignas(64) NineBandBand sourceTableC;
     SourcedBlock sourcedBlockC;
-    LevelParamBlock levelBlockA;
-    struct LevelAuxRecord {
+    alignas(64) LevelParamBlock levelBlockA;
+    struct alignas(64) LevelAuxRecord {
         bool enabled = false;
         bool flag = false;
         int32_t value = 0;
@@ -372,11 +385,11 @@ public:
         bool switchC = false;
         int32_t count = 2;
     } levelAux;
-    LevelParamBlock levelBlockB;
-    LevelParamBlock levelBlockC;
+    alignas(64) LevelParamBlock levelBlockB;
+    alignas(64) LevelParamBlock levelBlockC;
     // The composite band shaper's settings: gains 1.0, rotations 0.0, mode and band select 0.
-    MpxBandSettings bandShaper;
-    TableBlock emphasisTable;
+    alignas(64) MpxBandSettings bandShaper;
+    alignas(64) TableBlock emphasisTable;
 
     // --- FM settings, block buffers and the late sub-blocks ---
     struct FmSettingsRecord {

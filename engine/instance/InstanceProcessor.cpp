@@ -58,10 +58,10 @@ void InstanceProcessor::AlignedDelete<T>::operator()(T* object) const
 
 InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo* start, ChainBody* body,
                                      CollectOutputs* outputs)
-    : owner(ownerModel)
+    : InstanceProcessorBase(ownerModel)
 {
-    // Base part and first members.
-    buildBasePart(start);
+    // The first members, after the base part.
+    buildFirstMembers(start);
 
     // Processing state, I/O hub, placements, framework B with its first threads.
     processingState_.reset(ProcessingState::create());
@@ -90,11 +90,11 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_.reset(newAlignedOrThrow<DriftResampler>());
+    driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = std::make_unique<ResamplerControl>();
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
-    frameExchange_ = allocateFloats(kFrameExchangeValues, true);
+    frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
     frameTiming_ = std::make_unique<TimingRing>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
@@ -158,20 +158,14 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     drawWaitTimedOut.store(false, std::memory_order_relaxed);
 }
 
-void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
+void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 {
-    userPaths = std::make_unique<UserPaths>();
-    std::memset(webServerWhitelist, 0, sizeof webServerWhitelist);
-    webserverEnable = false;
-    webserverPort = 8080;
-    std::strncpy(webServerWhitelist, "127.0.0.1/32", sizeof webServerWhitelist - 1);
-
     init_denormal_noise(denormalNoiseA);
     init_denormal_noise(denormalNoiseB);
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
-    scratchA_ = allocateBytes(kScratchBytes, false);
-    scratchB_ = allocateBytes(kScratchBytes, false);
+    scratchA_ = allocateBytesOrNull(kScratchBytes, false);
+    scratchB_ = allocateBytesOrNull(kScratchBytes, false);
     if (start != nullptr && start->pathSources != nullptr)
         userPaths->setSources(*start->pathSources);
     userPaths->resolve(0, instanceNumber);
@@ -179,7 +173,7 @@ void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
 
 void InstanceProcessor::createFftContext()
 {
-    fftScratchArea_ = allocateBytes(FftContext::kScratchBytes, true);
+    fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
     const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes(), 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
         fftWork_[i] = allocateFloats(workFloats, true);
@@ -234,8 +228,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
+    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0]));
     struct PassBand {
         float lower, upper;
     };
@@ -244,6 +238,8 @@ void InstanceProcessor::buildBandFilters()
     FftBandFilter* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
                                  bandFilters_[3].get(), fifthBandFilter_.get()};
     for (int i = 0; i < 5; ++i) {
+        if (filters[i] == nullptr)
+            continue;
         filters[i]->lowEdge = kPassBands[i].lower;
         filters[i]->highEdge = kPassBands[i].upper;
     }
@@ -254,7 +250,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.
@@ -360,17 +356,16 @@ InstanceProcessor::~InstanceProcessor()
     frameworkB_->stop();
     if (frameworkA_)
         frameworkA_->stop();
+    inputConversionBuffer_.reset();
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
     scaAudioFilters_[1].reset();
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
-    // The chain context's second threads end with it; framework B no longer runs a block.
-    frameworkB_.reset();
+    // The chain contexts go before the frameworks: their slots' storage may hold sample sets of
+    // the frameworks' pools, which it gives back as it goes. Their second threads end with them.
     chainContextB_.reset();
-    frameworkA_.reset();
-    bodyA_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
@@ -393,6 +388,9 @@ InstanceProcessor::~InstanceProcessor()
     input2ResamplerControl_.reset();
     resamplerControl_.reset();
     driftResampler_.reset();
+    frameworkA_.reset();
+    bodyA_.reset();
+    frameworkB_.reset();
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
     processingState_.reset();

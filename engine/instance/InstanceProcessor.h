@@ -16,12 +16,16 @@
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
 // defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
 // capture, first settings commit, adapter list, data paths, chain context links). Every
-// allocation is checked: one that fails writes "Memory allocation of size %d failed.\n" and the
-// constructor throws std::bad_alloc; whatever was built is torn down again, framework B's
-// threads stopped and joined, so a failed start leaves nothing running and nothing allocated.
-// The blocks whose users do without them are the exception: setup B's heap table, the chain
-// context's stage low-passes and RDS sender, the C/L low-passes of a chain slot and the two
-// subcarrier band low-passes are left null, and the instance is built without them.
+// allocation is checked and one that fails writes "Memory allocation of size %d failed.\n".
+// What the instance can go on without is then left null and the construction goes on, each later
+// step leaving out its work on it: the two scratch buffers, the drift resampler, the frame
+// exchange block, the FFT context's scratch area, the band filters and the subcarrier filters,
+// framework B's composite blocks, setup B's heap table, the chain context's stage low-passes and
+// RDS sender, and the frame block and low-passes of a chain slot's storage. Without anything else
+// (the processing state, the hub, setup B, framework B with its chain context, the tilt filters,
+// the display capture, the FFT work buffers) no instance can run: the constructor throws
+// std::bad_alloc, and whatever was built is torn down again, framework B's threads stopped and
+// joined, so a failed start leaves nothing running and nothing allocated.
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
@@ -39,6 +43,7 @@
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/InstanceProcessorBase.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
 #include "engine/instance/TargetSlots.h"
@@ -107,7 +112,7 @@ private:
 // own tests do).
 inline constexpr bool frameworkAEnabled = false;
 
-class InstanceProcessor : public PlacementSource {
+class InstanceProcessor : public InstanceProcessorBase, public PlacementSource {
 public:
     // Floats of the per-block step's conversion buffer: two 32,768-sample blocks, the largest
     // block the processing thread takes, so the step never grows it on the audio path.
@@ -118,8 +123,6 @@ public:
     static constexpr int32_t kCaptureLocked = 1920001;
     // The FFT context: seven pairs; pair 0 has the scratch area.
     static constexpr int kFftPairs = 7;
-    static constexpr int kViewSlots = 31;
-    static constexpr int kAccounts = 10;
     static constexpr const char* kDefaultDataFolder = "ZorvikRurez";
     // Longest path text of dataPath, uploadFolder and tlsFolder.
     static constexpr std::size_t kPathChars = 255;
@@ -131,10 +134,11 @@ public:
     // left running or allocated then.
     explicit InstanceProcessor(Model* owner = nullptr, const InstanceStartInfo* start = nullptr,
                                ChainBody* body = nullptr, CollectOutputs* outputs = nullptr);
-    // Stops framework B (its threads joined) before anything is released, then releases in the
-    // fixed order: conversion buffer and hub connections reset, display capture, filter blocks,
-    // chain context, adapter list, tilt filters, geometries, band filters, FFT context, user
-    // paths, timing, frame exchange, setup B, drift resampler, framework B, hub, state, scratch.
+    // Stops framework B, then framework A (their threads joined) before anything is released,
+    // then releases in the fixed order: conversion buffer and hub connections reset, display
+    // capture, filter blocks, the chain contexts, adapter list, tilt filters, geometries, band
+    // filters, FFT context, user paths, timing, frame exchange, setup B, drift resampler, the
+    // frameworks, hub, state, scratch; the base part last.
     ~InstanceProcessor() override;
     InstanceProcessor(const InstanceProcessor&) = delete;
     InstanceProcessor& operator=(const InstanceProcessor&) = delete;
@@ -142,11 +146,11 @@ public:
     // --- the processor's own operations ---
 
     // The number of network adapters (the first call reads them from the system).
-    int32_t networkAdapterCount();
+    int32_t networkAdapterCount() override;
     // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    NetworkAdapterAddress networkAdapterEntry(int32_t index);
+    NetworkAdapterAddress networkAdapterEntry(int32_t index) override;
     // A view's redraw preparation: the display capture frees idle rings for the view.
-    void prepareRedraw(int view);
+    void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements
     // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
     // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
@@ -156,31 +160,15 @@ public:
     // without framework A. True when framework A is stopping. The engine's attach thread only.
     bool feedFrameworkA(float inputRate, float rate, bool first);
     // Does nothing.
-    void emptyHook() {}
+    void emptyHook() override {}
 
-    // --- base part ---
-
-    Model* const owner;
-    // The web interface's settings (no web server is part of this system: held, saved, shown).
-    bool webserverEnable = false;
-    int32_t webserverPort = 8080;
-    char webServerWhitelist[1025] = {};
-    // The instance's user folders, resolved for the instance at construction.
-    std::unique_ptr<UserPaths> userPaths;
-    // The access protection's storage: per display slot a user name and a password, two
-    // switches and ten accounts. Nothing checks access in this edition; names and passwords are
-    // never shown in the clear.
-    SecretText<32> viewUserNames[kViewSlots];
-    SecretText<64> viewPasswords[kViewSlots];
-    DeviceInterface<bool> protectionSwitches[2];
-    AccessAccount accessAccounts[kAccounts];
-
-    // --- first members ---
+    // --- first members (the base part, with the user paths resolved for the instance at
+    // construction, is InstanceProcessorBase) ---
 
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     int32_t instanceNumber = 0;
-    // Two raw 262,144-byte buffers (contents not set).
+    // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
     static constexpr std::size_t kScratchBytes = 262144;
     unsigned char* scratchBufferA() { return scratchA_.get(); }
     unsigned char* scratchBufferB() { return scratchB_.get(); }
@@ -196,22 +184,26 @@ public:
     ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
-    DriftResampler& driftResampler() { return *driftResampler_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
-    // does not resample; the sound-card engine corrects drift on its own side) and the
+    // does not resample; the sound-card engine corrects drift on its own side; null when its
+    // storage could not be had) and the
     // synchronisation records of the first and second input: the settings commit writes their
     // settings, the engine takes them and reports its ratio and active flag back into them.
+    DriftResampler* driftResampler() { return driftResampler_.get(); }
     ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
-    // framework B (channel c: value c in, 32 + c second value, 16 + c out).
+    // framework B (channel c: value c in, 32 + c second value, 16 + c out); null when its
+    // storage could not be had.
     static constexpr int kFrameExchangeValues = 80;
     float* frameExchange() { return frameExchange_.get(); }
-    // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared), pairs 1..6 without
-    // one; every pair with its own transform work buffer.
+    // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared; none when it could
+    // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
     // The GUI frame step's timing (frames measure from the processor's construction on).
     TimingRing& frameTiming() { return *frameTiming_; }
+    // The five band filters and the two subcarrier audio filters (no stage runs them); null where
+    // one could not be had.
     FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
     FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
     FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
@@ -474,7 +466,7 @@ private:
     template <class T>
     using AlignedPtr = std::unique_ptr<T, AlignedDelete<T>>;
 
-    void buildBasePart(const InstanceStartInfo* start);
+    void buildFirstMembers(const InstanceStartInfo* start);
     void createFftContext();
     void setDefaults();
     void setPlacementDefaults();

@@ -2,6 +2,7 @@
 #include "core/TextOutbox.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -93,6 +94,26 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(delivery.blocks(), 1);
     EXPECT_EQ(rig.framework->slotBlockStart(0), 175616 - 8192) << "the block is the newest 16,384 frames";
     EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";
+}
+
+// Before every block the chain step gives the slot's FFT-frame block of the chain body the
+// slot's sample-set pool, the block's channel count and the chain geometry's frame size.
+TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
+{
+    FrameworkRig rig;
+    const ChainFrameBlock* block = rig.context->slotStorage(0).frameBlock.get();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->pool, nullptr) << "before the slot's first block";
+    EXPECT_EQ(block->frameSize, 0);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+    rig.framework->stop();
+    ASSERT_GE(rig.framework->launches(), 1);
+    EXPECT_NE(block->pool, nullptr);
+    EXPECT_EQ(block->pool, rig.context->threadPool(0)) << "the slot's own pool";
+    EXPECT_EQ(block->channelCount, 1);
+    EXPECT_EQ(block->frameSize, 256);
+    EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
 }
 
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)

@@ -8,6 +8,8 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
+#include "engine/framework/SampleSetPool.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
@@ -26,9 +28,11 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -225,8 +229,8 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(control->appliedRatio.load(), 0.0f);
         EXPECT_EQ(control->active.load(), 0);
     }
-    EXPECT_TRUE(p.driftResampler().rebuildPending());
-    EXPECT_EQ(p.driftResampler().writeIndex, 0);
+    EXPECT_TRUE(p.driftResampler()->rebuildPending());
+    EXPECT_EQ(p.driftResampler()->writeIndex, 0);
     // What the engine takes from a control and hands back, in field order.
     DriftControlBlock block;
     p.input2ResamplerControl().kernelLength.store(24);
@@ -420,6 +424,61 @@ TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
     p.prepareRedraw(0);
 }
 
+// The model holds the processor as its InstanceProcessorBase: the base part at its defaults, the
+// four operations reached through the base, and the processor deleted through it.
+TEST(InstanceConstruction, TheModelReachesTheProcessorThroughItsBase)
+{
+    static_assert(std::is_abstract_v<InstanceProcessorBase>);
+    static_assert(std::has_virtual_destructor_v<InstanceProcessorBase>);
+    static_assert(std::is_base_of_v<InstanceProcessorBase, InstanceProcessor>);
+    const int threadsBefore = threadCountAtRest();
+    TestStart start;
+    std::unique_ptr<InstanceProcessorBase> base = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    EXPECT_EQ(base->owner, nullptr);
+    EXPECT_FALSE(base->webserverEnable);
+    EXPECT_EQ(base->webserverPort, 8080);
+    EXPECT_STREQ(base->webServerWhitelist, "127.0.0.1/32");
+    ASSERT_NE(base->userPaths, nullptr);
+    EXPECT_EQ(base->userPaths->userFolder(), "/tmp/zr-instance-test/profile") << "resolved for the instance";
+    EXPECT_FALSE(base->protectionSwitches[1].current());
+    const NetworkAdapterAddress e = base->networkAdapterEntry(base->networkAdapterCount());
+    EXPECT_EQ(e.name, "Invalid index");
+    EXPECT_EQ(e.index, -1);
+    base->prepareRedraw(0);
+    base->emptyHook();
+    base->emptyHook();
+    base.reset();
+    EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "deleted through the base";
+}
+
+// The chain contexts go before the frameworks: a chain slot's frame block that holds a set of its
+// slot's pool gives it back as it goes, into a pool that must still be there (a use after free
+// otherwise).
+TEST(InstanceConstruction, TheChainContextGoesBeforeTheFrameworkWhosePoolItsSlotHoldsASetOf)
+{
+    struct Transforms {
+        Transforms() { RealFft::acquireTables(); }
+        ~Transforms() { RealFft::releaseTables(); }
+    } transforms;
+    TestStart start;
+    auto p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    // No chain threads: the chain step runs here, and the pool is this thread's to use after it.
+    p->activeChainSlotsB = 0;
+    const BlockConfiguration c = configurationFor(48000);
+    ASSERT_TRUE(p->frameworkB().setRequestedConfig(c));
+    const int32_t frames = 2 * c.inputHop() + c.inputBlockFrames;
+    std::vector<float> block(2 * static_cast<std::size_t>(frames), 0.5f);
+    p->runSamples(block.data(), 48000.0f, true, frames, nullptr);
+    ASSERT_GE(p->frameworkB().launches(), 1);
+    ChainFrameBlock* frameBlock = p->chainContextB().slotStorage(0).frameBlock.get();
+    ASSERT_NE(frameBlock, nullptr);
+    ASSERT_NE(frameBlock->pool, nullptr);
+    frameBlock->setA = claim_ss(frameBlock->pool, "held by the frame block");
+    ASSERT_NE(frameBlock->setA, nullptr);
+    ASSERT_TRUE(frameBlock->pool->inUse(0));
+    p.reset();
+}
+
 TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
 {
     struct Case {
@@ -465,8 +524,11 @@ bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 
 // The blocks the instance goes on without when their storage cannot be had: the blocks setup B
 // allocates for itself, the blocks framework B's chain context shares among its slots (the four
-// stage low-passes and the RDS sender), the two C/L low-passes of chain slot 0, and the two
-// subcarrier band low-passes. Each user leaves its work out without it. The names of those missing.
+// stage low-passes and the RDS sender), the frame block and the three low-passes of chain slot
+// 0's storage in that context, the two subcarrier band low-passes, the two scratch buffers, the
+// drift resampler, the frame exchange block, the FFT context's scratch area, the band and
+// subcarrier audio filters, and framework B's composite blocks. Each user leaves its work out
+// without it. The names of those missing.
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -481,10 +543,30 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
         {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
         {"RDS sender", c.rdsSender() == nullptr},
+        {"frame block of the chain body", slot.frameBlock == nullptr},
         {"first C/L low-pass", slot.clLowpass1 == nullptr},
         {"second C/L low-pass", slot.clLowpass2 == nullptr},
+        {"framed low-pass", slot.framedLowpass == nullptr || slot.framedLowpass->frameBuffers[0] == nullptr
+                                || slot.framedLowpass->frameBuffers[1] == nullptr},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
         {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
+        {"first scratch buffer", p.scratchBufferA() == nullptr},
+        {"second scratch buffer", p.scratchBufferB() == nullptr},
+        {"drift resampler", p.driftResampler() == nullptr},
+        {"frame exchange block", p.frameExchange() == nullptr},
+        {"FFT scratch area", p.fftContext(0).scratchArea == nullptr},
+        {"first band filter", p.bandFilter(0) == nullptr},
+        {"second band filter", p.bandFilter(1) == nullptr},
+        {"third band filter", p.bandFilter(2) == nullptr},
+        {"fourth band filter", p.bandFilter(3) == nullptr},
+        {"fifth band filter", p.fifthBandFilter() == nullptr},
+        {"first subcarrier audio filter", p.scaAudioFilter(0) == nullptr},
+        {"second subcarrier audio filter", p.scaAudioFilter(1) == nullptr},
+        {"band shaper", p.frameworkB().bandShaper() == nullptr},
+        {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
+        // Without its record the second curve is not made either.
+        {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
+        {"second emphasis curve", p.frameworkB().equaliserRecord() != nullptr && p.frameworkB().secondCurve() == nullptr},
     };
     std::vector<std::string> names;
     for (const auto& b : blocks) {
@@ -496,7 +578,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked,
-// unless the failed block is one the instance goes on without (blocksBuiltWithout).
+// unless the failed block is one the instance goes on without (at most one of blocksBuiltWithout,
+// or a part not listed there, such as a chain slot's weight tables).
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -522,7 +605,7 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || without == 1) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || without <= 1) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
@@ -560,9 +643,15 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
     EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
-                                           "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
-                                           "second C/L low-pass", "first subcarrier band low-pass",
-                                           "second subcarrier band low-pass"}));
+                                           "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
+                                           "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                           "first subcarrier band low-pass", "second subcarrier band low-pass",
+                                           "first scratch buffer", "second scratch buffer", "drift resampler",
+                                           "frame exchange block", "FFT scratch area", "first band filter",
+                                           "second band filter", "third band filter", "fourth band filter",
+                                           "fifth band filter", "first subcarrier audio filter",
+                                           "second subcarrier audio filter", "band shaper", "first emphasis curve",
+                                           "equaliser record", "second emphasis curve"}));
 }
 
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
