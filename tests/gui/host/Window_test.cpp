@@ -208,6 +208,42 @@ TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
 }
 
+// Pages that each bring their own entry into the top bar's navigator: the window is built with
+// them all, and a stop ends the program both once they are shown and while they are built (the
+// whole screen is freed either way).
+TEST_F(WindowTest, PagesEachWithATopBarEntry_AreBuiltAndFreedOnAStopDuringOrAfterTheBuild)
+{
+    openDisplay();
+    const fs::path data = home_ / ".config/zorvikrurez";
+    fs::create_directories(data);
+    {
+        std::ofstream layout(data / "layout.json");
+        layout << "{\"pages\": [";
+        for (int i = 0; i < 10000; ++i)
+            layout << (i == 0 ? "" : ",") << "{\"page\": 13218, \"url\": \"/p" << i
+                   << "\", \"navigationOptions\": [{\"standaloneTopBar\": \"left\"}], \"pageContents\": []}";
+        layout << "]}";
+    }
+    for (const bool duringTheBuild : {false, true}) {
+        SCOPED_TRACE(duringTheBuild ? "stopped during the build" : "stopped once built");
+        std::unique_ptr<Child> program = startProgram(screen_->name());
+        ASSERT_TRUE(program->started());
+        ASSERT_NE(findWindow(kStartMs), 0u) << program->output();
+        if (!duringTheBuild) {
+            ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+            // The built screen has been laid out and written to the map.
+            bool mapped = false;
+            for (const auto end = Clock::now() + std::chrono::milliseconds(kStartMs); !mapped && Clock::now() < end;
+                 sleepMs(50))
+                mapped = !readMap().empty();
+            EXPECT_TRUE(mapped) << program->output();
+        }
+        ::kill(program->pid(), SIGTERM);
+        EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+        EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+    }
+}
+
 // The widget map's name may stand for a pipe: the window replaces it by the map and runs, rather
 // than waiting for a reader that never comes.
 TEST_F(WindowTest, WidgetMapNamingAPipe_IsReplacedByTheMap)
