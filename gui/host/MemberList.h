@@ -86,7 +86,6 @@ public:
                 out.push_back(m);
         return out;
     }
-    std::size_t size() const { return live_; }
 
 private:
     // Below this many places the gaps are left alone: closing them would cost more than it gains.
