@@ -368,8 +368,9 @@ void Model::applyGuiOverrideFile()
     if (refused.empty() || overrideRefusalTold_)
         return;
     overrideRefusalTold_ = true;
-    printTerminalLine(stderr, "The GUI override file " + std::string(kGuiOverrideFileName) + " in the current folder "
-                                  + refused + "; it is not used.");
+    // Told wherever the operator reads: the terminal, the TCP console, the window and the log.
+    OperatorLines::process().tell(terminalText("The GUI override file " + std::string(kGuiOverrideFileName)
+                                               + " in the current folder " + refused + "; it is not used."));
 }
 
 namespace {

@@ -410,9 +410,9 @@ uint32_t Screen::selectionColour() const
     return context_.theme != nullptr ? context_.theme->colour(0) : 0x4C808080u;
 }
 
-void Screen::showNotice(const std::string& text)
+void Screen::showNotice(const std::string& text, NoticeLine::Kind kind)
 {
-    notice_.setText(text);
+    notice_.add(text, kind);
 }
 
 void Screen::setHomePage(std::string address, Opener opener)
@@ -449,7 +449,7 @@ bool Screen::openAddress(const std::string& address, const char* missing)
     else if (openAddress_(address, problem))
         return true;
     std::fprintf(stderr, "%s\n", problem.c_str());
-    showNotice(problem);
+    showNotice(problem, NoticeLine::Kind::Answer);
     return false;
 }
 
@@ -822,11 +822,22 @@ void Screen::writeWidgetMap() const
                 pending.push_back(child);
         }
     }
-    // The notice line while it shows a text, as "notice-line:<text>".
+    // The notice line while it shows a text, as "notice-line:<text>", the count of the lines
+    // waiting behind it while there are any, as "notice-line-count:<text>", and its cross, as
+    // "notice-line-close".
     if (!notice_.label().text().empty()) {
         const Rect r = notice_.outerRect();
         out << "notice-line:" << mapText(notice_.label().text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width()
             << ' ' << r.height() << ' ' << widgetKindName(notice_) << '\n';
+        const TextLabel& count = notice_.countLabel();
+        if (!count.text().empty() && !count.effectivelyHidden()) {
+            const Rect c = count.outerRect();
+            out << "notice-line-count:" << mapText(count.text()) << ' ' << c.left << ' ' << c.top << ' ' << c.width()
+                << ' ' << c.height() << ' ' << widgetKindName(count) << '\n';
+        }
+        const Rect x = notice_.closeIcon().outerRect();
+        out << "notice-line-close " << x.left << ' ' << x.top << ' ' << x.width() << ' ' << x.height() << ' '
+            << widgetKindName(notice_.closeIcon()) << '\n';
     }
     // The hover hint while it shows, as "hint:<text>".
     if (!hintLabel_.forcedHidden() && !hintLabel_.effectivelyHidden()) {

@@ -123,8 +123,9 @@ public:
     // a page without an address says so in the notice line.
     void setSocialPages(std::string profile, std::string hashtag);
     bool openSocialPage(int which);
-    // Shows a notice line under the top bar (a problem the program reports); "" hides it.
-    void showNotice(const std::string& text);
+    // Tells the user something on the notice line under the top bar, beside what it holds
+    // already (NoticeLine).
+    void showNotice(const std::string& text, NoticeLine::Kind kind);
     const TextLabel& notice() const { return notice_.label(); }
     NoticeLine& noticeLine() { return notice_; }
     // Writes where each item's widget sits after every layout and every scroll, for automated

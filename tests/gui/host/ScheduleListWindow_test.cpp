@@ -167,12 +167,16 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
 TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel)
 {
     // A screen too low for the twelve rows of the schedule (some 440 pixels) below the top bar,
-    // wherever the page is scrolled.
+    // wherever the page is scrolled. The DPI given, so that the display's missing DPI is not said.
+    extraEnvironment_ = {"ZORVIKRUREZ_DPI=96"};
     ASSERT_NO_FATAL_FAILURE(openDisplay("1024x500x24"));
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
+    // What the start had to tell (no sound device) is read and closed: the page has the
+    // window's height below the top bar.
+    closeMessageLine(window, program->output().find("No sound device found") != std::string::npos);
     const int windowHeight = geometry(window).height;
     openPage(window, {kConfigurationPage, kSchedulerPage});
     ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
