@@ -701,6 +701,11 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             static const std::string zero = "0";
             setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
+            // The file's core counts are no choice the user just made: a changed count would set
+            // "Assign threads to preferred CPU cores" over the file's own value of it.
+            for (int32_t count : {PARAM_CPU_OPT_THRGHPT, PARAM_CPU_OPT_LATENCY})
+                if (SettingsItem* item = itemById(count))
+                    item->takeSlotFlag(SlotFlags::kForce);
         } else {
             // Told once per run, when the instance's own file is read; a preset is no start.
             if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
@@ -727,6 +732,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     refreshPageStates();
     refreshAfterValues(true);
+    if (retryValuesOutOfRange(problems)) {
+        refreshPageStates();
+        refreshAfterValues(true);
+    }
     pendingChangeCounter_.store(1);
     if (model_ != nullptr)
         model_->updateParset();
@@ -801,8 +810,15 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         if (item.widgetKind() == TYPE_STRING && escapedTexts)
             unescapeValue(value);
         const SettingsTextCheck check = checkSettingsText(item, j, value);
-        if (check.verdict != SettingsTextVerdict::Accepted)
-            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)});
+        if (check.verdict != SettingsTextVerdict::Accepted) {
+            LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
+            if (check.verdict == SettingsTextVerdict::Clamped || check.verdict == SettingsTextVerdict::UnknownChoice) {
+                problem.item = &item;
+                problem.index = j;
+                problem.value = value;
+            }
+            problems.push_back(std::move(problem));
+        }
         if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice
             || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
@@ -811,6 +827,32 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         }
         item.loadFromSettingsText(j, check.text.c_str());
     }
+}
+
+bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
+{
+    bool changed = false;
+    std::vector<LoadProblem> left;
+    left.reserve(problems.size());
+    for (LoadProblem& problem : problems) {
+        if (problem.item == nullptr) {
+            left.push_back(std::move(problem));
+            continue;
+        }
+        SettingsItem& item = *problem.item;
+        const SettingsTextCheck check = checkSettingsText(item, problem.index, problem.value);
+        if (check.verdict == SettingsTextVerdict::Accepted || check.verdict == SettingsTextVerdict::Clamped) {
+            const std::string before = item.settingsText(problem.index);
+            item.loadFromSettingsText(problem.index, check.text.c_str());
+            changed = changed || item.settingsText(problem.index) != before;
+        }
+        if (check.verdict == SettingsTextVerdict::Accepted)
+            continue;
+        problem.detail = "=" + shownSettingsValue(problem.value) + ": " + describeVerdict(check);
+        left.push_back(std::move(problem));
+    }
+    problems.swap(left);
+    return changed;
 }
 
 void SettingsTree::noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map,

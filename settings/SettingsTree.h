@@ -398,11 +398,22 @@ private:
     struct LoadProblem {
         std::string setting;  // "[section] key", or "line 3" for a line that was no entry at all
         std::string detail;   // what was wrong and what was done, the value cut to a few dozen characters
+        // A value outside its item's range or choices, tried again once the whole file is in:
+        // the item and value index (null: nothing to try again) and the file's text.
+        SettingsItem* item = nullptr;
+        int32_t index = 0;
+        std::string value{};
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<LoadProblem>& problems);
+    // Gives the values of the file that were outside their item's range or choices a second
+    // try, once the file's other values and the passes after them are in: a range or a list of
+    // choices may follow another setting that comes later in the tree (the post amplifier's
+    // range follows its limit switch). A value that fits now is taken and its problem goes; one
+    // that is cut to the range it has now is cut anew and told so. True when a value changed.
+    static bool retryValuesOutOfRange(std::vector<LoadProblem>& problems);
     // Describes the map's entries for a number the program sets itself and takes from no file
     // (the detected DPI) that are no value of their item at all.
     static void noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map, std::vector<LoadProblem>& problems);

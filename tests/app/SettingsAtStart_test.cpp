@@ -1,0 +1,269 @@
+// What the built program makes of its settings file at a start and at the stop, run as a
+// separate process the way a station runs it.
+
+#include "tests/app/ProgramRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+
+// The entries of a settings text by section and key.
+Entries entriesOf(const std::string& text)
+{
+    Entries entries;
+    std::string section;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("[", 0) == 0)
+            section = line.substr(1, line.find(']') - 1);
+        else if (const std::size_t eq = line.find('='); eq != std::string::npos)
+            entries[{section, line.substr(0, eq)}] = line.substr(eq + 1);
+    }
+    return entries;
+}
+
+// The lines of a settings text with the sections, and the entries within each, in the opposite
+// order.
+std::string reversedEntries(const std::string& text)
+{
+    std::vector<std::vector<std::string>> sections;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(pos, end - pos);
+        pos = end;
+        if (line.rfind("[", 0) == 0 || sections.empty())
+            sections.emplace_back();
+        sections.back().push_back(line);
+    }
+    std::string out;
+    for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+        out += s->front();
+        for (auto l = s->rbegin(); l + 1 != s->rend(); ++l)
+            out += *l;
+    }
+    return out;
+}
+
+// A settings text as the program writes it with the given entries put in: each replaces the
+// entry of its section and key, or joins its section at the end (a section of its own when there
+// is none).
+std::string withEntries(std::string text, const Entries& entries)
+{
+    for (const auto& [where, value] : entries) {
+        const std::string line = where.second + "=" + value + "\r\n";
+        const std::string head = "[" + where.first + "]\r\n";
+        std::size_t section = text.find(head);
+        if (section == std::string::npos) {
+            text += head + line;
+            continue;
+        }
+        std::size_t end = text.find("\r\n[", section);
+        end = end == std::string::npos ? text.size() : end + 2;
+        const std::size_t at = text.find("\r\n" + where.second + "=", section + head.size() - 2);
+        if (at != std::string::npos && at < end) {
+            const std::size_t from = at + 2;
+            text.replace(from, text.find("\r\n", from) + 2 - from, line);
+        } else {
+            text.insert(end, line);
+        }
+    }
+    return text;
+}
+
+class SettingsAtStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+        std::filesystem::create_directories(dataFolder());
+    }
+    std::string dataFolder() const { return home / ".config/zorvikrurez"; }
+    std::string settingsFile() const { return dataFolder() + "/ZorvikRurez.ini"; }
+
+    // One run of the console program, stopped by SIGTERM once it runs; what it said on its
+    // two outputs. No JACK server of anyone else's is used.
+    std::string runAndStop(const std::vector<std::string>& extraEnv = {})
+    {
+        std::vector<std::string> env = {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        ProgramRun run({"RUN"}, home.path(), env);
+        EXPECT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output() << run.errors();
+        return run.output() + run.errors();
+    }
+
+    TempFolder home;
+};
+
+// Settings whose range, choices, enabled state or rules follow another setting, in the states a
+// station leaves them: each case's entries, put into the file a first start saved, are read at a
+// start and saved as they were at the stop, and that file, its entries in the opposite order,
+// comes back byte for byte at the next start and stop.
+TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateverTheOrder)
+{
+    const struct {
+        const char* what;
+        const char* entries;
+    } cases[] = {
+        {"the post amplifier above 0 dB with its limit off, and settings kept while what enables them is off",
+         "[Common]\n"
+         "Post amplifier=3.548134565\n"
+         "Post amplifier - Limit at 0 dB=0\n"
+         "[Quello Tone Configuration]\n"
+         "Auto-start with Windows=0\n"
+         "Auto-start delay=12.5\n"
+         "Full screen mode=1\n"
+         "Full height mode=1\n"
+         "Show tooltips=0\n"
+         "Force display deprecated settings=0\n"
+         "New mouse behavior=0\n"
+         "Don't show warning on close=1\n"
+         "CPU preferences=Manual\n"
+         "CPU threads=1\n"
+         "Allow multicore processing (new)=0\n"
+         "No affinities=0\n"
+         "Affinity Processing main - list=0\n"
+         "Affinity Processing main - forced 1=1\n"
+         "Affinity Processing main=3\n"
+         "Affinity Processing main - list 2=0\n"
+         "Affinity Processing main - forced 2=1\n"
+         "Affinity Processing main 2=5\n"
+         "Affinity Processing secondary - list=0\n"
+         "Affinity Processing secondary - forced 1=1\n"
+         "Affinity Processing secondary=6\n"
+         "Affinity Input - list=Any\n"
+         "Affinity Input - forced=1\n"
+         "Affinity Input=7\n"
+         "Affinity Recombine - list=Use mask\n"
+         "Affinity Recombine - forced=1\n"
+         "Affinity Recombine=9\n"
+         "Affinity GUI - list=Any\n"
+         "Affinity GUI - forced=0\n"
+         "Affinity GUI=10\n"
+         "Ignore high frequencies=0\n"
+         "CPU usage - Screen refresh optimize for low latency=0\n"
+         "CPU usage - Screen refresh optimize for low latency - Lock to ASIO=1\n"
+         "CPU usage - Screen refresh x1000 pixels per ms=4\n"
+         "[Quello Tone Dynamic Settings]\n"
+         "Scheduler Enabled=0\n"
+         "Schedule time 0=06:30\n"
+         "Schedule file 0=/srv/presets/morning.ini\n"
+         "Scheduler load config=1\n"
+         "Poll KPS Enabled=0\n"
+         "Poll KPS File name=/srv/poll.ini\n"
+         "Poll KPS Load all settings=1\n"
+         "[Rurez]\n"
+         "Enabled=0\n"
+         "Detection threshold=0.5\n"
+         "IP address=10.1.2.3\n"
+         "Port=4321\n"
+         "Repeat interval=30\n"
+         "Rurez OFF PI=4660\n"
+         "Rurez ON PI=4661\n"
+         "Rurez OFF AF method=A\n"
+         "Rurez OFF AF A=87.6,88.1\n"
+         "Rurez OFF AF-B main=89.0\n"
+         "Rurez ON AF method=B\n"
+         "Rurez ON AF A=90.2\n"
+         "Rurez ON AF-B main=91.3\n"
+         "Rurez ON AF-B same=92.4\n"
+         "Rurez ON AF-B region=93.5\n"
+         "Rurez OFF RT=Morning show\n"
+         "Rurez ON RT=Evening news\n"
+         "[Soundcard - Input]\n"
+         "Tilt correction - Enabled=0\n"
+         "Tilt correction - RC=2\n"
+         "Tilt correction - RC 2=3\n"
+         "Tilt correction - Use RC value for RC2=0\n"
+         "Tilt correction - Fade speed=0.5\n"
+         "Overrule block size=0\n"
+         "Block size=512\n"
+         "[Soundcard - Input 2]\n"
+         "Enabled=0\n"
+         "Input 2 Mode=Combine\n"
+         "Add to normal Input=1\n"
+         "Add to normal Input - Backup=0\n"
+         "Add to normal Input - Backup - Threshold level=0.5\n"
+         "Add to normal Input - Backup - Threshold time=30\n"
+         "Gain=2\n"
+         "Synchronize to output enabled=1\n"
+         "[Soundcard - Normal output]\n"
+         "Enabled=0\n"
+         "Volume=0.5\n"
+         "Overrule block size=0\n"
+         "Block size=512\n"
+         "Auto-restart=0\n"
+         "Auto-restart if above=1.5\n"
+         "Auto-restart if below=0.5\n"
+         "Buffer size=2\n"},
+        // A core count of the other preset than the first start's, as a station that changed
+        // its preference keeps it: the count read must not set "Assign threads to preferred CPU
+        // cores" over the file's own value of it (a changed count says nothing of the user's
+        // wish at a start).
+        {"CPU cores for throughput, threads not assigned to cores",
+         "[Quello Tone Configuration]\nCPU preferences=Throughput\nCPU opt latency=1\nNo affinities=0\n"},
+        {"CPU cores for latency, threads assigned to cores",
+         "[Quello Tone Configuration]\nCPU preferences=Latency\nCPU opt throughput=1\nNo affinities=1\n"},
+        {"an input 2 that backs the main input up", "[Soundcard - Input 2]\nEnabled=1\nInput 2 Mode=Backup\n"
+                                                    "Add to normal Input=1\nAdd to normal Input - Backup=1\n"},
+    };
+    runAndStop();
+    const std::string firstStart = readWholeFile(settingsFile());
+    ASSERT_NE(firstStart.find("[Rurez]\r\n"), std::string::npos) << firstStart;
+    // A machine of one core has no presets for either preference but the one-core one.
+    const bool oneCore = entriesOf(firstStart)[{"Quello Tone Configuration", "CPU opt latency"}] == "1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (oneCore && std::string(c.what).rfind("CPU cores", 0) == 0)
+            continue;
+        writeWholeFile(settingsFile(), withEntries(firstStart, entriesOf(c.entries)));
+        const std::string said = runAndStop();
+        EXPECT_EQ(said.find("could not be used"), std::string::npos) << said;
+        const std::string saved = readWholeFile(settingsFile());
+        const Entries got = entriesOf(saved);
+        for (const auto& [where, value] : entriesOf(c.entries)) {
+            const auto found = got.find(where);
+            EXPECT_TRUE(found != got.end() && found->second == value)
+                << "[" << where.first << "] " << where.second << "=" << value << " was saved as "
+                << (found != got.end() ? found->second : "(missing)");
+        }
+
+        writeWholeFile(settingsFile(), reversedEntries(saved));
+        runAndStop();
+        const std::string again = readWholeFile(settingsFile());
+        EXPECT_TRUE(again == saved) << "the second start saved another file";
+        if (again == saved)
+            continue;
+        const Entries next = entriesOf(again);
+        for (const auto& [where, value] : entriesOf(saved)) {
+            const auto found = next.find(where);
+            EXPECT_TRUE(found != next.end() && found->second == value)
+                << "[" << where.first << "] " << where.second << "=" << value << " came back as "
+                << (found != next.end() ? found->second : "(missing)");
+        }
+    }
+}
+
+} // namespace
