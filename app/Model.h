@@ -348,6 +348,10 @@ private:
     // the TCP console, the window's message line and the exceptions log (OperatorLines). A model
     // with a postWarning hook hands it there instead.
     void tellOperator(const std::string& text);
+    // After a start whose settings file (or its backup, the file missing) was there but could not
+    // be used, nor a backup: switches the RDS sender off and tells the operator so in one line,
+    // after unusable (what could not be used).
+    void keepSenderOff(const std::string& unusable);
     // Tells the user that a preset save failed, with the file's name and the reason.
     void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 

@@ -278,11 +278,14 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     }
 
     std::string& report = result.report;
+    std::string unusable;
     if (got == FileRead::Missing) {
         report = "The settings file " + name + " is missing.";
+        unusable = report.substr(0, report.size() - 1);
     } else if (got == FileRead::Failed) {
         // It may well be intact; a save would rotate it over the backup, so saving stays off.
         report = "The settings file " + name + " could not be read; settings will not be saved until it can.";
+        unusable = "The settings file " + name + " could not be read";
         result.saveAllowed = false;
     } else {
         report = "The settings file " + name + " is damaged (" + fault + ").";
@@ -290,9 +293,11 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
             file_syncFolderOf(name);
             report += " It was kept as " + keptAs + ".";
+            unusable = "The settings file " + name + " was set aside as " + keptAs;
         } else {
             report += " It could not be set aside and stays in place; settings will not be saved until it is "
                       "repaired or removed.";
+            unusable = "The settings file " + name + " is damaged";
             result.saveAllowed = false;
         }
     }
@@ -308,6 +313,7 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     } else if (got == FileRead::Missing && backupGot == FileRead::Missing) {
         report.clear();  // a first start: nothing to say
     } else {
+        result.unusable = unusable;
         if (backupGot == FileRead::Missing)
             report += " There is no backup " + backup;
         else if (backupGot == FileRead::Failed)

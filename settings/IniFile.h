@@ -66,6 +66,10 @@ struct InstanceSettingsRead {
     // The report went out as the start of the load's own message (the file's entries that could
     // not be used); it is not to be posted again.
     bool reportTold = false;
+    // When the settings came from neither the file nor its backup though there was one of them
+    // (no first start), what could not be used, as a sentence starts ("The settings file X was
+    // set aside as X.damaged"); empty otherwise.
+    std::string unusable;
     // The lines of the file read that were neither a section, a setting, a comment nor blank, as
     // the load's message names them ("line 3", or "line 3 of <backup>" for the backup's); the
     // rest of the file was loaded.

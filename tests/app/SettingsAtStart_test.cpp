@@ -6,10 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <set>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -267,3 +277,163 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
 }
 
 } // namespace
+
+namespace {
+
+// The local UDP ports of a process's sockets, as /proc shows them.
+std::set<int> udpPortsOf(pid_t pid)
+{
+    std::set<std::string> inodes;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<int> ports;
+    std::istringstream table(readWholeFile("/proc/" + std::to_string(pid) + "/net/udp"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+        if (f.size() > 9 && inodes.count(f[9]) != 0)
+            ports.insert(std::stoi(f[1].substr(f[1].find(':') + 1), nullptr, 16));
+    }
+    return ports;
+}
+
+// A socket on the RDS encoder's default address, 127.0.0.1:4001, which counts the datagrams a
+// given process sends it (other programs' runs with their defaults may send there too).
+class DefaultEncoder {
+public:
+    DefaultEncoder()
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(4001);
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~DefaultEncoder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DefaultEncoder(const DefaultEncoder&) = delete;
+    DefaultEncoder& operator=(const DefaultEncoder&) = delete;
+
+    bool bound() const { return bound_; }
+    // Whether a datagram of the process came within timeoutMs.
+    bool datagramFrom(pid_t pid, int timeoutMs)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char buffer[8192];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            if (::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) > 0
+                && udpPortsOf(pid).count(ntohs(from.sin_port)) != 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+const char* const kSenderStaysOff = ", and no backup could be used: the RDS sender stays off until it is switched on.";
+
+// Reads the program's two outputs until either holds text; false when the time runs out first.
+bool waitForSaid(ProgramRun& run, const std::string& text)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while ((run.output() + run.errors()).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        run.waitForOutput("\x01 (never said)", 50);
+    }
+    return true;
+}
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A settings file that is there but cannot be used, with no backup: the settings start from
+// their defaults but the RDS sender, which they switch on, stays off (the lost file may have said
+// off, and the encoder would put the default data set on air), said in one line; the stop saves
+// it off. A first start (no file at all) keeps the defaults' sender on, and a file that reads,
+// switch off, sends nothing either.
+TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_KeepsTheSenderOffAndSaysSo)
+{
+    DefaultEncoder encoder;
+    ASSERT_TRUE(encoder.bound()) << "127.0.0.1:4001 is taken";
+    const std::string file = settingsFile();
+    const struct {
+        const char* what;
+        std::function<void()> make;  // puts it in the file's place; null: no file at all
+        bool senderOff;              // the one line, and no datagram
+        bool savedOff;               // the stop saves "[Rurez] Enabled=0"
+    } cases[] = {
+        {"control bytes",
+         [&] { writeWholeFile(file, "[Rurez]\r\nEnabled=0\r\nPort=47400\r\n\001\002\003\r\n"); }, true, true},
+        {"a file cut in its last line", [&] { writeWholeFile(file, "[Rurez]\r\nEnabled=0\r\nPort=47400\r\n[Rur"); },
+         true, true},
+        {"an empty file", [&] { writeWholeFile(file, ""); }, true, true},
+        {"NUL bytes", [&] { writeWholeFile(file, std::string("[Rurez]\r\nEnabled=0\r\n\0\0\0\0", 25)); }, true, true},
+        {"UTF-16", [&] {
+             std::string text = "\xFF\xFE";
+             for (const char ch : std::string("[Rurez]\r\nEnabled=0\r\n"))
+                 text += std::string{ch, '\0'};
+             writeWholeFile(file, text);
+         }, true, true},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true, false},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, true, false},
+        {"a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, true, false},
+        {"a link loop", [&] {
+             std::filesystem::create_symlink(file + ".loop", file);
+             std::filesystem::create_symlink(file, file + ".loop");
+         }, true, false},
+        {"a readable file, switched off", [&] { writeWholeFile(file, "[Rurez]\r\nEnabled=0\r\nnot an entry\r\n"); },
+         false, true},
+        {"no file at all", nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder(), ec);
+        std::filesystem::create_directories(dataFolder());
+        if (c.make)
+            c.make();
+        ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+        // Once the file is read, the defaults' data set goes out within a tenth of a second.
+        const char* const read = c.senderOff ? kSenderStaysOff : c.make ? "neither a section nor a setting" : "";
+        EXPECT_TRUE(waitForSaid(run, read)) << run.output() << run.errors();
+        const bool sent = encoder.datagramFrom(run.pid(), c.make ? 1000 : kGenerousMs);
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string said = run.output() + run.errors();
+        EXPECT_EQ(sent, !c.make) << said;
+        EXPECT_EQ(occurrences(said, kSenderStaysOff), c.senderOff ? 1 : 0) << said;
+        if (c.savedOff) {
+            const Entries saved = entriesOf(readWholeFile(file));
+            const auto found = saved.find({"Rurez", "Enabled"});
+            EXPECT_TRUE(found != saved.end() && found->second == "0") << readWholeFile(file);
+        }
+    }
+}
