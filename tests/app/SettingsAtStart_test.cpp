@@ -437,3 +437,53 @@ TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_KeepsTheSenderOffAndSa
         }
     }
 }
+
+// The desktop autostart entry follows the switch at every start, whatever it was at the last
+// stop: written while it is on, removed while it is off if it is the program's own (it starts
+// this program); an entry of that name that the user made for another command stays as it is.
+TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
+{
+    const std::string entry = home / ".config/autostart/zorvikrurez.desktop";
+    const std::string program = std::filesystem::canonical(kProgram).string();
+    const std::string users = "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/other\" -DELAY1.0\n";
+    const struct {
+        const char* what;
+        const char* autoStart;  // the switch in the settings file
+        const char* before;     // the entry the start finds (null: the one the last run left)
+        bool there;             // an entry is there after the start
+        bool users;             // it is the user's, byte for byte
+    } steps[] = {
+        {"switched on", "1", nullptr, true, false},
+        {"switched off while the program was stopped", "0", nullptr, false, false},
+        {"off, with the user's entry for another command", "0", users.c_str(), true, true},
+        {"on again", "1", nullptr, true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        writeWholeFile(settingsFile(), std::string("[Quello Tone Configuration]\r\nAuto-start with Windows=") + s.autoStart
+                                           + "\r\nAuto-start delay=5\r\n");
+        if (s.before != nullptr)
+            writeWholeFile(entry, s.before);
+        ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())});
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+        // The main loop's first pass brings the entry in line; an entry to be kept is looked at
+        // after a second (two hundred passes).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.users ? 1000 : kGenerousMs);
+        const std::string wanted = "Exec=\"" + program + "\" -DELAY5.0\n";
+        auto inLine = [&] {
+            const std::string text = readWholeFile(entry);
+            return s.users ? false : s.there ? text.find(wanted) != std::string::npos : !std::filesystem::exists(entry);
+        };
+        while (!inLine() && std::chrono::steady_clock::now() < until)
+            run.waitForOutput("\x01 (never said)", 20);
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        EXPECT_EQ(std::filesystem::exists(entry), s.there) << run.output() << run.errors();
+        const std::string text = readWholeFile(entry);
+        if (s.users) {
+            EXPECT_EQ(text, users);
+        } else if (s.there) {
+            EXPECT_NE(text.find(wanted), std::string::npos) << text;
+        }
+    }
+}
