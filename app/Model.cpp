@@ -295,7 +295,19 @@ bool Model::saveSettings()
         return false;
     const bool wasLink = file_isLink(path);
     std::string reason;
-    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason);
+    // An edit renamed over the file while the save is written (a slow disk) is no less an outside
+    // edit than one made before: it is kept, not moved to the backup under the saved file.
+    SaveOver over{settingsStamp_};
+    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason, &over);
+    if (over.changedMeanwhile) {
+        lastSaveFailed_ = false;
+        // At the stop the file stays the edit, which the next start reads; while the program
+        // runs, the file's check loads it.
+        tellOperator("The settings file " + path + " was changed by another program while the settings were being "
+                     "saved: the change is kept as the file, and the settings in use were not saved over it"
+                     + (closing_.load() ? std::string(" (the next start reads it).") : std::string("; it is loaded next.")));
+        return false;
+    }
     lastSaveFailed_ = !saved;
     if (!saved) {
         // Said again only when the reason changes: the autosave tries after every change.

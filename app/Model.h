@@ -150,7 +150,9 @@ public:
     bool settingsSaveEnabled() const { return settingsSaveEnabled_.load(); }
     // Saves the instance's settings file now; false when saving is disabled or fails. A file
     // that another program changed since this one last read or wrote it is loaded first (see
-    // checkSettingsFile), never saved over unread. A failed save keeps the previous file and is
+    // checkSettingsFile), never saved over unread; one that another program puts in place while
+    // the save is written stays as the file (the operator is told, and the check loads it while
+    // the program runs), and false is answered. A failed save keeps the previous file and is
     // reported with the file's name and the reason on standard error and through the message
     // channel (once while the reason stays the same); a settings file that was a symbolic link
     // is replaced by a regular file, said once.

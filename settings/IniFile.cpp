@@ -377,7 +377,7 @@ void writeIniSection(const IniSectionMap& map, std::string& text)
     }
 }
 
-bool saveFileSafely(const std::string& name, std::string_view text, std::string* reasonOut)
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reasonOut, SaveOver* over)
 {
     std::string ignored;
     std::string& reason = reasonOut != nullptr ? *reasonOut : ignored;
@@ -398,5 +398,8 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
             bytes += '\r';
         bytes += c;
     }
-    return file_saveWithBackup(name, bytes, reason) == BackupSave::Saved;
+    const BackupSave saved = file_saveWithBackup(name, bytes, reason, over != nullptr ? &over->expected : nullptr);
+    if (over != nullptr)
+        over->changedMeanwhile = saved == BackupSave::ChangedMeanwhile;
+    return saved == BackupSave::Saved;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
 #include "settings/PresetFiles.h"
 
@@ -113,4 +114,12 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 // then stay readable under name or, after a failed last step, under name + ".bak". A path longer
 // than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
 // receives why a save failed ("No space left on device"), and is empty after a save.
-bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr);
+// With over (a file that other programs edit too), the save replaces only the file over.expected
+// names: one that another program put under the name meanwhile stays, and the save sets
+// over.changedMeanwhile and answers false with nothing else changed.
+struct SaveOver {
+    FileStamp expected;             // the file as the saver last read or wrote it (exists false: none)
+    bool changedMeanwhile = false;  // another program's file took the name while the save ran
+};
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr,
+                    SaveOver* over = nullptr);

@@ -1078,7 +1078,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
 }
 
 bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
-                                    std::string* reason)
+                                    std::string* reason, SaveOver* over)
 {
     host_->signalGui(false);
     TreeLockGuard lock(*this);
@@ -1092,7 +1092,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     writePresetHeader(text, group, excludeMarked, slot);
     if (text.empty() && reason != nullptr)
         *reason = "there was nothing to write";
-    const bool saved = !text.empty() && saveFileSafely(path, text, reason);
+    const bool saved = !text.empty() && saveFileSafely(path, text, reason, over);
     if (saved && !noRescan) {
         if (PresetCatalog* catalog = host_->presetCatalog())
             catalog->rescan();

@@ -301,9 +301,10 @@ public:
     // Makes the items of a group take their stored value of a kind.
     void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
     // Writes the settings of a group with the preset header through the safe save; true when the
-    // file was written and moved into place. reason (when given) receives why a save failed.
+    // file was written and moved into place. reason (when given) receives why a save failed; over
+    // (when given) keeps a file that another program put in place meanwhile (saveFileSafely).
     bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
-                          std::string* reason = nullptr);
+                          std::string* reason = nullptr, SaveOver* over = nullptr);
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);

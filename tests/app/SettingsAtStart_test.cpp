@@ -487,3 +487,41 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
         }
     }
 }
+
+// An outside edit renamed over the settings file while the stop's save is being written (here a
+// save held back after writing its new file, as a slow disk holds it): the edit stays the file,
+// the save's new file goes, the backup is left as it was, and the operator is told.
+TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
+{
+    runAndStop();
+    writeWholeFile(settingsFile(), withEntries(readWholeFile(settingsFile()), {{{"Rurez", "Port"}, "4444"}}));
+    runAndStop();
+    const std::string backup = readWholeFile(settingsFile() + ".bak");
+    ASSERT_NE(backup.find("\r\nPort=4444\r\n"), std::string::npos) << backup;
+    const std::string edit = "[Rurez]\r\nEnabled=0\r\nPort=4555\r\n";
+
+    ProgramRun run({"RUN"}, home.path(),
+                   {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid()), "ZORVIKRUREZ_TEST_SAVE_PAUSE_MS=3000"});
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    // The save's new file is written: the editor's file takes the name, as an editor saves.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (!std::filesystem::exists(settingsFile() + ".NEW") && std::chrono::steady_clock::now() < until)
+        run.waitForOutput("\x01 (never said)", 5);
+    ASSERT_TRUE(std::filesystem::exists(settingsFile() + ".NEW")) << run.output() << run.errors();
+    writeWholeFile(settingsFile() + ".edit", edit);
+    std::filesystem::rename(settingsFile() + ".edit", settingsFile());
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.output() << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+
+    EXPECT_EQ(readWholeFile(settingsFile()), edit);
+    EXPECT_TRUE(readWholeFile(settingsFile() + ".bak") == backup) << "the backup was replaced";
+    EXPECT_FALSE(std::filesystem::exists(settingsFile() + ".NEW"));
+    const std::string said = run.output() + run.errors();
+    EXPECT_EQ(occurrences(said, "The settings file " + settingsFile() + " was changed by another program while the "
+                                "settings were being saved: the change is kept as the file, and the settings in use "
+                                "were not saved over it (the next start reads it)."),
+              1)
+        << said;
+}
