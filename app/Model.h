@@ -297,6 +297,8 @@ public:
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
     void syncSetupB() override;
+    // The start's stop question (InstanceSetup::stopRequested); false without one.
+    bool stopRequested() override { return setup_.stopRequested && setup_.stopRequested(); }
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;

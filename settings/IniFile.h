@@ -17,7 +17,8 @@ class BuiltInTextTable;
 // with CR LF line ends (LF or a lone CR, as other editors write them, read the same): "[" section "]" opens a section, key "=" value stores an entry (the first
 // "=" separates). A file written by hand may also hold lines of blanks, comment lines (";" or
 // "#" first, after any blanks) and section lines between blanks; the reader skips the first two,
-// and every other line, which the instance's file reads report. The program writes none of them. Files are read and written byte for byte; a byte
+// and every other line (a line "=value" without a key among them), which the instance's file
+// reads report. The program writes none of them. Files are read and written byte for byte; a byte
 // 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
 // is dropped when the file is read.
 

@@ -357,23 +357,43 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     if (host_->languageIndex() == notedIndex)
         return;
     const int32_t value = currentIntOf(&languageItem);
+    const auto* choices = dynamic_cast<const EnumItem*>(&languageItem);
+    // A language is one of the folder's (or the standard texts), chosen by its name; a settings
+    // file's text that names none of them ("../x") is no language.
+    bool listed = value == 0;
     std::string name;
-    if (value > 0) {
-        if (const auto* choices = dynamic_cast<const EnumItem*>(&languageItem)) {
-            const int32_t index = choices->optionIndexOf(value);
-            if (index >= 0 && index < choices->optionCount())
-                name = choices->options()[index].text;
+    if (value > 0 && choices != nullptr) {
+        const int32_t index = choices->optionIndexOf(value);
+        if (index >= 0 && index < choices->optionCount()) {
+            name = choices->options()[index].text;
+            listed = true;
         }
     }
-    if (!loadLanguageFile(host_->programFolder(), name)) {
-        const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
-        languageItem.setIntValue(inForce);
-        host_->setLanguageIndex(inForce);
+    std::string problem;
+    const bool fromFile = loadProblems_ != nullptr;
+    if (listed && loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr)) {
+        if (value != 0 && lastLanguage_ == 0)
+            host_->setPopup(PARAM_WARNING_TRANSLA, true);
+        lastLanguage_ = value;
         return;
     }
-    if (value != 0 && lastLanguage_ == 0)
-        host_->setPopup(PARAM_WARNING_TRANSLA, true);
-    lastLanguage_ = value;
+    if (fromFile) {
+        // The operator's choice stays the choice, and so in the file, whatever its file says at
+        // this start: the texts stay as they were, and the index keeps the choice so that no pass
+        // reads the file again.
+        if (!listed)
+            problem = "not a language of the program's language folder " + host_->programFolder();
+        if (!problem.empty()) {
+            const std::string chosen = listed ? name : choices != nullptr ? choices->unknownLabel() : std::string();
+            loadProblems_->push_back({"[" + std::string(languageItem.sectionName()) + "] " + languageItem.itemName(0),
+                                      "=" + shownSettingsValue(chosen) + ": " + problem
+                                          + "; the texts stay as they were, and the choice stays in the settings file"});
+        }
+        return;
+    }
+    const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
+    languageItem.setIntValue(inForce);
+    host_->setLanguageIndex(inForce);
 }
 
 // --- Settings groups ---
@@ -571,6 +591,12 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     if (ownRead_ != nullptr)
         for (const std::string& line : ownRead_->unreadableLines)
             problems.push_back({line, ": neither a section nor a setting, skipped"});
+    // The passes of the load (its language) add to the report until it is told.
+    struct ReportOpen {
+        std::vector<LoadProblem>*& open;
+        ~ReportOpen() { open = nullptr; }
+    } reportOpen{loadProblems_};
+    loadProblems_ = &problems;
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -739,6 +765,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     pendingChangeCounter_.store(1);
     if (model_ != nullptr)
         model_->updateParset();
+    loadProblems_ = nullptr;
     reportProblems(path, problems);
     return true;
 }
@@ -1314,7 +1341,7 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
@@ -1324,7 +1351,20 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     std::string problem;
-    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem)) {
+    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem,
+                           [this] { return host_->stopRequested(); })) {
+        // A read that a stop cut short is no fault of the file.
+        if (host_->stopRequested())
+            return false;
+        if (problemOut != nullptr) {
+            // "The language file ... cannot be read ...: why." as a part of a report.
+            *problemOut = problem;
+            if (!problemOut->empty() && problemOut->back() == '.')
+                problemOut->pop_back();
+            if (!problemOut->empty() && (*problemOut)[0] == 'T')
+                (*problemOut)[0] = 't';
+            return false;
+        }
         // The texts stay as they are: a broken file must not take the current language away.
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {

@@ -137,6 +137,9 @@ public:
     virtual void setLanguageIndex(int32_t index) { (void)index; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
+    // Whether the program is stopping: a long read (a language file) gives up rather than hold the
+    // stop up.
+    virtual bool stopRequested() { return false; }
 
     // The start of the running time: the time of the first call, kept for the host's lifetime
     // (a model outlives its instances, so the uptime counts from the first frame on).
@@ -257,9 +260,12 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language that does not load leaves the item and the index at the language in force
-    // (the standard texts before any loaded), so a refused file is never shown or saved as
-    // the choice.
+    // A language is one of the folder's, by name. One chosen in the program that does not load
+    // leaves the item and the index at the language in force (the standard texts before any
+    // loaded), so a refused file is never shown or saved as the choice. One that a settings file
+    // gives (a start) and that does not load, or that names no language of the folder, leaves the
+    // texts as they were but stays the choice, so that the file keeps it; the load's report says
+    // so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -357,8 +363,9 @@ public:
     // Fills the translation table for a language (none for an empty name) and lets every item
     // rebuild its display labels. A file that cannot be read as a language file changes nothing:
     // the file and the reason go to standard error and to the model's message line, once while
-    // the same file fails for the same reason. True when the language is loaded.
-    bool loadLanguageFile(const std::string& folder, const std::string& name);
+    // the same file fails for the same reason, or into problem when given (nothing is said then).
+    // A read cut short by a stop is said nowhere. True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
@@ -454,6 +461,9 @@ private:
     // What reading the instance's own settings file did, while a load of it (not of a preset)
     // is under way; null otherwise. Held under the tree lock.
     InstanceSettingsRead* ownRead_ = nullptr;
+    // The report of the settings file being applied (applySettingsMap), which the passes of the
+    // load add to; null otherwise. Held under the tree lock.
+    std::vector<LoadProblem>* loadProblems_ = nullptr;
     // The conversion of older CPU settings was told (once per run).
     bool legacyCpuNoticeGiven_ = false;
     std::atomic<bool> afterValuesRunning_{false};

@@ -525,3 +525,53 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
               1)
         << said;
 }
+
+// The program's language is one of its language folder's, by name. A settings file's choice that
+// is none of them ("../x"), whose file cannot be read, or whose file is far larger than a
+// language file (refused unread, so a stop need not wait for it) is refused with the reason in
+// the load's report, the texts stay as they were, and the choice stays in the settings file. A
+// line without a key is no entry and is named by its number as any other.
+TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
+{
+    const std::filesystem::path folder = home / "program";
+    std::filesystem::create_directories(folder);
+    const std::string program = (folder / "zorvikrurez").string();
+    std::error_code linked;
+    std::filesystem::create_hard_link(kProgram, program, linked);
+    if (linked)
+        std::filesystem::copy_file(kProgram, program);
+    writeWholeFile((folder / "Broken.kpw").string(), std::string("Rurez\0=Rurez", 12));
+    writeWholeFile((folder / "Huge.kpw").string(), std::string(std::size_t{63} << 20, '='));
+    writeWholeFile(home / "x.kpw", "Rurez=Outside\r\n");
+    const std::string inFolder = folder.string();
+    const struct {
+        const char* language;
+        std::string told;
+    } cases[] = {
+        {"../x", "Language=\"../x\": not a language of the program's language folder " + inFolder},
+        {"Broken", "Language=\"Broken\": the language file " + inFolder + "/Broken.kpw cannot be read as a language "
+                   "file: it is not a text file"},
+        {"Huge", "Language=\"Huge\": the language file " + inFolder + "/Huge.kpw cannot be read as a language file: "
+                 "it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        writeWholeFile(settingsFile(), std::string("[Quello Tone Configuration]\r\nLanguage=") + c.language
+                                           + "\r\n=novalue\r\n");
+        ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())}, {},
+                       program);
+        ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string said = run.output() + run.errors();
+        EXPECT_EQ(occurrences(said, "[Quello Tone Configuration] " + c.told
+                                        + "; the texts stay as they were, and the choice stays in the settings file"),
+                  1)
+            << said;
+        EXPECT_EQ(occurrences(said, "line 3: neither a section nor a setting, skipped"), 1) << said;
+        const Entries saved = entriesOf(readWholeFile(settingsFile()));
+        const auto found = saved.find({"Quello Tone Configuration", "Language"});
+        EXPECT_TRUE(found != saved.end() && found->second == c.language)
+            << (found != saved.end() ? found->second : "(missing)");
+    }
+}
