@@ -430,6 +430,9 @@ TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_KeepsTheSenderOffAndSa
         const std::string said = run.output() + run.errors();
         EXPECT_EQ(sent, !c.make) << said;
         EXPECT_EQ(occurrences(said, kSenderStaysOff), c.senderOff ? 1 : 0) << said;
+        // An operator line: the exceptions log has it too (as the window's message line does).
+        const std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(occurrences(log, kSenderStaysOff), c.senderOff ? 1 : 0) << log;
         if (c.savedOff) {
             const Entries saved = entriesOf(readWholeFile(file));
             const auto found = saved.find({"Rurez", "Enabled"});
