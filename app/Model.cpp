@@ -202,11 +202,26 @@ bool Model::loadInstanceSettings()
     }
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
+    if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
+        keepSenderOff(read.unusable);
     // The override file applies over the loaded settings: it hides or locks items for good.
     applyGuiOverrideFile();
     if (!loaded)
         tree_->refreshReadouts();
     return loaded;
+}
+
+void Model::keepSenderOff(const std::string& unusable)
+{
+    // The defaults switch the RDS sender on; the lost file may have said off, and an encoder
+    // that gets the default data set puts it on air. Off it stays until the operator says so
+    // (and the next save keeps it off).
+    if (SettingsItem* sender = tree_->itemById(PARAM_Rurez_on); sender != nullptr && tree_->lockTree()) {
+        sender->setIntValue(0);
+        tree_->unlockTree();
+        tree_->refreshPageStates();
+    }
+    tellOperator(unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
 }
 
 bool Model::closeInstance()
@@ -281,7 +296,19 @@ bool Model::saveSettings()
     const bool wasLink = file_isLink(path);
     const bool hadFile = wasLink || file_existsNotFolder(path);
     std::string reason;
-    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason);
+    // An edit renamed over the file while the save is written (a slow disk) is no less an outside
+    // edit than one made before: it is kept, not moved to the backup under the saved file.
+    SaveOver over{settingsStamp_};
+    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason, &over);
+    if (over.changedMeanwhile) {
+        lastSaveFailed_ = false;
+        // At the stop the file stays the edit, which the next start reads; while the program
+        // runs, the file's check loads it.
+        tellOperator("The settings file " + path + " was changed by another program while the settings were being "
+                     "saved: the change is kept as the file, and the settings in use were not saved over it"
+                     + (closing_.load() ? std::string(" (the next start reads it).") : std::string("; it is loaded next.")));
+        return false;
+    }
     lastSaveFailed_ = !saved;
     if (!saved) {
         // Said again only when the reason changes: the autosave tries after every change.

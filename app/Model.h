@@ -150,7 +150,9 @@ public:
     bool settingsSaveEnabled() const { return settingsSaveEnabled_.load(); }
     // Saves the instance's settings file now; false when saving is disabled or fails. A file
     // that another program changed since this one last read or wrote it is loaded first (see
-    // checkSettingsFile), never saved over unread. A failed save keeps the previous file and is
+    // checkSettingsFile), never saved over unread; one that another program puts in place while
+    // the save is written stays as the file (the operator is told, and the check loads it while
+    // the program runs), and false is answered. A failed save keeps the previous file and is
     // reported with the file's name and the reason on standard error and through the message
     // channel (once while the reason stays the same); a settings file that was a symbolic link
     // is replaced by a regular file, said once.
@@ -295,6 +297,8 @@ public:
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
     void syncSetupB() override;
+    // The start's stop question (InstanceSetup::stopRequested); false without one.
+    bool stopRequested() override { return setup_.stopRequested && setup_.stopRequested(); }
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;
@@ -348,6 +352,10 @@ private:
     // the TCP console, the window's message line and the exceptions log (OperatorLines). A model
     // with a postWarning hook hands it there instead.
     void tellOperator(const std::string& text);
+    // After a start whose settings file (or its backup, the file missing) was there but could not
+    // be used, nor a backup: switches the RDS sender off and tells the operator so in one line,
+    // after unusable (what could not be used).
+    void keepSenderOff(const std::string& unusable);
     // Tells the user that a preset save failed, with the file's name and the reason.
     void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 
