@@ -223,9 +223,10 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     float* channel0 = block;
     float* channel1 = block + kBlockChannelStride;
 
-    // A block that no input delivered (the substitute of a failed input, while a sound server is
-    // away) says nothing about the tone: the level, the state and the data set on air stay as
-    // the last captured audio left them, and no repeat goes out, until audio flows again.
+    // A block that no input delivered in full (the substitute of a failed input, while a sound
+    // server is away, makes up some or all of its new frames) says nothing about the tone: the
+    // level, the state and the data set on air stay as the last captured audio left them, and no
+    // repeat goes out, until audio flows again.
     const bool held = desc.substituteInput;
 
     // Band-pass channel 0 around the tone and take the peak of what is left.

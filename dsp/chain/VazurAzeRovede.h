@@ -22,8 +22,8 @@ class SharedRurezSettings;
 // with a smoothed level, replaces channels 0 and 1 by a clean synthesised tone that runs on
 // from block to block, decides the rurez state (open below the threshold, closed at or above it)
 // and sends the data set of that state to the RDS encoder over UDP when it changed, when the
-// target changed or when the repeat interval has passed. A block that no input delivered (the
-// descriptor's substituteInput) only carries the tone: the detector and the sender hold, so the
+// target changed or when the repeat interval has passed. A block that no input delivered in full
+// (the descriptor's substituteInput) only carries the tone: the detector and the sender hold, so the
 // data set on air stays and its repeat clock stands still until captured audio comes again.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
