@@ -104,6 +104,9 @@ void VazurAzeRovede::reset()
     status_.store(statusScratch_);
     phase_ = 0.0f;
     secondsSinceSend_ = 0.0;
+    // A step a block of the run before left with the idle step is that run's.
+    stepPending_.store(false, std::memory_order_relaxed);
+    pendingFrames_.store(0, std::memory_order_relaxed);
 }
 
 std::string VazurAzeRovede::statusText() const

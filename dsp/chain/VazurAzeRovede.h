@@ -70,8 +70,8 @@ public:
     ~VazurAzeRovede() override;
 
     // Back to the start of a run: level, tone phase and repeat clock 0, no data set remembered as
-    // sent (PI 0xFFFF, method 0, empty texts), empty status. The socket, the target it was
-    // opened for and the sent count stay. Not while processBlock runs.
+    // sent (PI 0xFFFF, method 0, empty texts), empty status, no block's step left waiting. The
+    // socket, the target it was opened for and the sent count stay. Not while processBlock runs.
     void reset() override;
 
     // One block: detector, tone synthesis, state decision and sender step. block is the slot's

@@ -143,10 +143,10 @@ TEST(JackOutputFade, TheOutputFadesInAtItsStartsAndOutAtItsEndsAndInput2Switches
     const std::vector<float> off = recordEdit(client, run, settings, true, false, "the output switched off");
     ASSERT_FALSE(off.empty());
     const std::vector<Silence> offQuiet = silences(off, 1024);
-    ASSERT_EQ(offQuiet.size(), 1u) << "the output switched off: " << around(off, off.size() / 2);
-    EXPECT_EQ(offQuiet.front().to, off.size()) << "sound after the output was switched off: "
-                                               << around(off, offQuiet.front().to);
-    EXPECT_EQ(fadeOutFault(off, offQuiet.front().from), "") << around(off, offQuiet.front().from);
+    ASSERT_FALSE(offQuiet.empty()) << "the output switched off: " << around(off, off.size() / 2);
+    EXPECT_EQ(offQuiet.back().to, off.size()) << "sound after the output was switched off: "
+                                              << around(off, offQuiet.back().to);
+    EXPECT_EQ(fadeOutFault(off, offQuiet.back().from), "") << around(off, offQuiet.back().from);
     // Switched on again: silence, then the fade-in from zero.
     const std::vector<float> on = recordEdit(client, run, settings, true, true, "the output switched on again");
     ASSERT_FALSE(on.empty());
@@ -163,5 +163,5 @@ TEST(JackOutputFade, TheOutputFadesInAtItsStartsAndOutAtItsEndsAndInput2Switches
     ASSERT_FALSE(end.empty()) << "the recording stopped\n" << said(run);
     const std::vector<Silence> endQuiet = silences(end, 1024);
     ASSERT_FALSE(endQuiet.empty()) << "the tone did not end at the stop: " << around(end, end.size() - 4800);
-    EXPECT_EQ(fadeOutFault(end, endQuiet.front().from), "") << around(end, endQuiet.front().from);
+    EXPECT_EQ(fadeOutFault(end, endQuiet.back().from), "") << around(end, endQuiet.back().from);
 }

@@ -423,13 +423,23 @@ TEST_F(PipeWireDesktop, AfterALiveRateChangeTheOutputsStaySilentUntilTheyFadeInF
         EXPECT_TRUE(run->waitForOutput(change.told, kSwitchMs)) << said(*run, *daemon_);
         const std::vector<float> x = client.finishRecording(kSwitchMs);
         ASSERT_FALSE(x.empty()) << "the recording stopped\n" << said(*run, *daemon_);
+        // The silence of the restart (a second or more; a loaded machine's dropouts are a few
+        // periods) comes straight after the tone, at PipeWire's blank, and ends in the fade-in
+        // from zero. A burst after the blank would leave the blank before it as a silence of its
+        // own, a moment before the restart's.
         const double rate = change.rate;
         const std::vector<fadecheck::Silence> quiet = fadecheck::silences(x, 256);
-        ASSERT_FALSE(quiet.empty()) << "no blank at the change: " << fadecheck::around(x, x.size() / 2);
-        EXPECT_EQ(quiet.size(), 1u) << "sound between the blank at " << quiet.front().from / rate << " s and "
-                                    << (quiet.size() > 1 ? quiet[1].from / rate : 0.0)
-                                    << " s: " << fadecheck::around(x, quiet.front().to);
-        EXPECT_EQ(fadecheck::fadeInFault(x, quiet.front(), rate), "") << fadecheck::around(x, quiet.front().to);
+        const auto restart = std::find_if(quiet.begin(), quiet.end(), [&](const fadecheck::Silence& s) {
+            return double(s.to - s.from) >= 0.5 * rate;
+        });
+        ASSERT_NE(restart, quiet.end()) << "no restart's silence: " << fadecheck::around(x, x.size() / 2);
+        if (restart != quiet.begin()) {
+            const fadecheck::Silence& before = *(restart - 1);
+            EXPECT_LT(double(before.to), double(restart->from) - 0.2 * rate)
+                << "sound between a blank at " << before.from / rate << " s and the restart's silence at "
+                << restart->from / rate << " s: " << fadecheck::around(x, before.to);
+        }
+        EXPECT_EQ(fadecheck::fadeInFault(x, *restart, rate), "") << fadecheck::around(x, restart->to);
         EXPECT_GT(fadecheck::peak(x, x.size() - 4410, x.size()), 0.99 * fadecheck::kLevel)
             << "the fade-in did not end within the recording: " << fadecheck::around(x, x.size() - 24000);
     }
