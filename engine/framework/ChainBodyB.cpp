@@ -145,14 +145,14 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 {
     // A read that keeps losing its race to the publisher leaves the slot's last copy.
     context.readSettings(slots_[slot].launchedSettings);
-    slots_[slot].launchedSubstituteOnly = context.takeSubstituteOnly();
+    slots_[slot].launchedSubstitute = context.takeAnySubstitute();
 }
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
-    s.substituteOnly = s.launchedSubstituteOnly;
+    s.substitute = s.launchedSubstitute;
     Spectral& sp = *s.spectral;
     if (!sp.attached)
         attachSpectral(s, block);
@@ -178,7 +178,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.hop = d.frames - d.overlap;
-    d.substituteInput = s.substituteOnly;
+    d.substituteInput = s.substitute;
     d.outputWindow = s.window.get();
     d.captureWindow = s.captureWeights.get();
     // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so

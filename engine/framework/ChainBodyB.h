@@ -85,10 +85,10 @@ private:
         DiffMonitor diffMonitor;
         ChainBlockSettings launchedSettings;
         ChainBlockSettings settings;
-        // The block's new frames were all substitutes of an input without a device (taken at the
-        // launch, in effect from the block's input on, as the settings are).
-        bool launchedSubstituteOnly = false;
-        bool substituteOnly = false;
+        // Some of the block's new frames were substitutes of an input without a device (taken at
+        // the launch, in effect from the block's input on, as the settings are).
+        bool launchedSubstitute = false;
+        bool substitute = false;
         BlockDescriptor descriptor;
         bool tapAValid = false;
         bool tapBValid = false;

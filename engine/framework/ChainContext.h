@@ -223,13 +223,15 @@ public:
     // frame (captured by a device, or the substitute of an input without a working device), and
     // the launcher takes the result for the block it hands over. Both on the submitting thread.
     // A context nobody notes frames for has only captured blocks.
-    void noteFrameSource(bool fromDevice) { (fromDevice ? capturedNoted_ : substituteNoted_) = true; }
-    // True when the frames noted since the last call were all substitutes; clears the notes.
-    bool takeSubstituteOnly()
+    void noteFrameSource(bool fromDevice) { substituteNoted_ = substituteNoted_ || !fromDevice; }
+    // True when any frame noted since the last call was a substitute; clears the notes. The
+    // block that an outage cuts in two completes with the substitute's frames only after the
+    // outage was noticed: it must not decide on the captured frames before them.
+    bool takeAnySubstitute()
     {
-        const bool only = substituteNoted_ && !capturedNoted_;
-        substituteNoted_ = capturedNoted_ = false;
-        return only;
+        const bool any = substituteNoted_;
+        substituteNoted_ = false;
+        return any;
     }
 
     // Values the chain publishes for the rest of the instance (written by the chain step,
@@ -277,7 +279,6 @@ private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
     std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
     SeqlockValue<ChainSettings> settings_;
-    bool capturedNoted_ = false;
     bool substituteNoted_ = false;
     ZidudShared zidudShared_;
 

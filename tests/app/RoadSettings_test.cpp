@@ -152,7 +152,8 @@ protected:
 } // namespace
 
 // What the HD output plays for its volume, its switch and the post amplifier (the chain's output
-// gain, after the Rurez stage): the regenerated tone at their level, or nothing at all.
+// gain, after the Rurez stage): the regenerated tone at their level, or (switched off, after its
+// fade-out) nothing at all.
 TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
 {
     const struct {
@@ -177,9 +178,10 @@ TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
         const std::string which =
             std::string("volume ") + c.volume + " enabled " + c.enabled + " post amplifier " + c.postAmp;
         if (c.level == 0.0) {
+            // Switched off, the output fades out over 0.1 s and then plays nothing at all.
             double peak = 0.0;
-            for (float v : played.left)
-                peak = std::max(peak, double(std::fabs(v)));
+            for (std::size_t k = std::size_t(kRate); k < played.left.size(); ++k)
+                peak = std::max(peak, double(std::fabs(played.left[k])));
             EXPECT_EQ(peak, 0.0) << which;
             continue;
         }

@@ -610,28 +610,30 @@ TEST(BlockDriver, SteadyStateAllocatesNothing)
 }
 
 // Each frame the driver hands to framework B is noted with where its block came from, so that the
-// block launched with it knows whether any device delivered its frames.
+// block launched with it knows whether all its frames came from a device: one substitute frame
+// (the block an outage cuts in two, or the one audio comes back in) is enough to hold it.
 TEST(BlockDriver, EveryFrameIsNotedWithWhereItsBlockCameFrom)
 {
     InstanceProcessor p;
     BlockDriver driver;
     runFrames(driver, p, 16, 2, 0.0f);
-    p.chainContextB().takeSubstituteOnly();
+    p.chainContextB().takeAnySubstitute();
     const struct {
         std::vector<bool> blocks;
-        bool substituteOnly;
+        bool anySubstitute;
     } cases[] = {
         {{false}, true},
         {{true}, false},
-        {{false, true}, false},
-        {{true, false}, false},
+        {{false, true}, true},
+        {{true, false}, true},
+        {{true, true}, false},
     };
     for (const auto& c : cases) {
         for (bool fromDevice : c.blocks) {
             p.blockFromDevice = fromDevice;
             runFrames(driver, p, 8, 2, 0.0f);
         }
-        EXPECT_EQ(p.chainContextB().takeSubstituteOnly(), c.substituteOnly) << c.blocks.size() << " blocks";
+        EXPECT_EQ(p.chainContextB().takeAnySubstitute(), c.anySubstitute) << c.blocks.size() << " blocks";
     }
 }
 
