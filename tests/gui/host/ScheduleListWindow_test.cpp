@@ -2,8 +2,9 @@
 // applied with Return adds no row; "Add item" adds one row at a time, and every row shown has
 // its own remove button standing beside that row's cells; a remove button takes its own row
 // away. A schedule longer than the window shows every row and its remove button, and "Add
-// item", when the wheel turns over the list. While the schedule is off its remove buttons, which
-// cannot act, take the disabled look: their glyph is no longer drawn in its strong colour.
+// item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
+// icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
+// take the disabled look: their glyph is no longer drawn in its strong colour.
 
 #include "WindowDriver.h"
 
@@ -85,6 +86,36 @@ protected:
         for (int same = 0; same < 3 && Clock::now() < end;) {
             sleepMs(300);
             const size_t now = count();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+    // The brightest channel in a band of columns of a widget (fractions of its width), once the
+    // look has stayed the same over a few frames, the pointer away from the list.
+    int brightest(Window window, const std::string& key, double from, double to)
+    {
+        const auto measure = [&] {
+            MapEntry e;
+            if (!findRect(key, e, 5000))
+                return -1;
+            const Capture c = capture(window);
+            int most = 0;
+            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height, c.height); ++y)
+                for (int x = e.left + static_cast<int>(e.width * from); x < e.left + static_cast<int>(e.width * to); ++x) {
+                    if (x < 0 || x >= c.width)
+                        continue;
+                    const uint32_t p = c.pixels[static_cast<size_t>(y * c.width + x)];
+                    most = std::max({most, int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
+                }
+            return most;
+        };
+        moveTo(window, 5, geometry(window).height - 5);
+        int last = measure();
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        for (int same = 0; same < 3 && Clock::now() < end;) {
+            sleepMs(300);
+            const int now = measure();
             same = now == last ? same + 1 : 0;
             last = now;
         }
@@ -199,6 +230,11 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
             const MapEntry p = entryOf(panelKey);
             wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 3);
         }
+        if (rows == 12) {
+            // Able to act, "Add item" draws its icon (left) and caption bright.
+            EXPECT_GE(brightest(window, "add:" + list, 0.0, 0.2), 200) << "the icon of \"Add item\"";
+            EXPECT_GE(brightest(window, "add:" + list, 0.3, 1.0), 200) << "the caption of \"Add item\"";
+        }
         ASSERT_TRUE(clickWidget(window, "add:" + list)) << "\"Add item\" is out of reach at " << rows - 1 << " rows\n"
                                                         << widgetMap();
         const auto end = Clock::now() + std::chrono::seconds(30);
@@ -239,6 +275,9 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
     for (int r = 0; r < 12; ++r)
         EXPECT_TRUE(seen[r]) << "row " << r << " and its remove button never came wholly into view\n" << widgetMap();
     EXPECT_GT(entryOf("add:" + list).height, 0) << "\"Add item\" is out of view below the last row\n" << widgetMap();
+    // At the maximum it cannot act: icon and caption both dimmed.
+    EXPECT_LT(brightest(window, "add:" + list, 0.0, 0.2), 128) << "the icon of a disabled \"Add item\" is drawn bright";
+    EXPECT_LT(brightest(window, "add:" + list, 0.3, 1.0), 128) << "the caption of a disabled \"Add item\"";
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
