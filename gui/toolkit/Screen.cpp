@@ -400,6 +400,8 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
         keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
+    if (item != nullptr)
+        nameWidget(button, "toggle:" + std::to_string(item->id()));
     return p;
 }
 

@@ -2,7 +2,9 @@
 // slider and drop-down stand dimmed, and with polling and the schedule off so do the polling
 // group's check box and path entry and the schedule's list buttons. Such a control takes no
 // click, no key and no wheel: each is clicked, typed into, stepped with the arrows and the wheel,
-// and Tab walks the window's stops, and each control looks afterwards as it did before.
+// and Tab walks the window's stops, and each control looks afterwards as it did before. A toggle
+// page's button (in a screen description of the user's) dimmed with the Rurez switch opens
+// nothing.
 
 #include "WindowDriver.h"
 
@@ -23,6 +25,16 @@ constexpr int kPollPath = 9047;
 constexpr int kPollLoadAll = 8105;
 constexpr int kScheduleList = 8140;
 constexpr int kFirstRowTime = 11500;
+constexpr int kRdsDataPage = 14105;
+constexpr int kOpenPiCode = 8047;
+
+// The Rurez page with the switch and a toggle page of the RDS data, which the switch dims.
+constexpr const char* kToggleLayout = R"({"pages": [
+  {"page": 13218, "url": "/rurez", "pageContents": [{"section": 14104, "sectionContents": [
+    {"menu": 13045, "menuWidgets": [
+      {"widget": 8090},
+      {"togglePage": 14105, "togglePageContents": [{"section": 14105, "sectionContents": [
+        {"menu": 14106, "menuWidgets": [{"widget": 8047}]}]}]}]}]}]}]})";
 
 class DimmedControlsWindowTest : public WindowTestBase {
 protected:
@@ -196,6 +208,51 @@ TEST_F(DimmedControlsWindowTest, ADimmedControlTakesNoClickNoKeyAndNoWheel)
     };
     expectNoEffect(window, onSchedulerPage);
     EXPECT_TRUE(shown(std::to_string(kFirstRowTime), 0)) << "the schedule lost its row\n" << widgetMap();
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(DimmedControlsWindowTest, ADimmedTogglePageButtonOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path folder = home_ / ".config" / "zorvikrurez";
+    fs::create_directories(folder);
+    std::ofstream(folder / "layout.json") << kToggleLayout;
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    const std::string button = "toggle:" + std::to_string(kRdsDataPage);
+    const std::string inside = "\n" + std::to_string(kOpenPiCode) + " ";
+
+    // Lit, the button opens its page; Escape closes it again.
+    ASSERT_TRUE(clickWidget(window, button)) << widgetMap();
+    ASSERT_TRUE(shown(std::to_string(kOpenPiCode), 30000)) << "the lit button opened nothing\n" << widgetMap();
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone(std::to_string(kOpenPiCode), 30000)) << widgetMap();
+
+    // The switch off dims it: a click, and Tab with Return, open nothing.
+    const Look lit = look(window, button);
+    ASSERT_TRUE(clickWidget(window, std::to_string(kRurezSwitch))) << widgetMap();
+    ASSERT_FALSE(look(window, button) == lit) << "the switch did not dim the button";
+    const std::vector<Try> tries = {
+        {"a click", button, [&](const MapEntry& e) { click(window, e.left + e.width / 2, e.top + e.height / 2); },
+         inside},
+    };
+    expectNoEffect(window, tries);
+    // Tab never stops at it (the focus frame would show on it).
+    click(window, geometry(window).width - 30, geometry(window).height - 30);
+    const Look rest = look(window, button);
+    bool focused = false;
+    for (int i = 0; i < 8 && !focused; ++i) {
+        pressKey(XK_Tab);
+        sleepMs(300);
+        focused = !(lookNow(window, button) == rest) && !(look(window, button) == rest);
+        EXPECT_FALSE(focused) << "the dimmed button took the keyboard focus at Tab " << i + 1;
+    }
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
