@@ -4,7 +4,8 @@
 // away. A schedule longer than the window shows every row and its remove button, and "Add
 // item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
 // icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
-// take the disabled look: their glyph is no longer drawn in its strong colour.
+// take the disabled look: their glyph is no longer drawn in its strong colour. A time the
+// schedule cannot read is refused where it is typed, with the form it takes.
 
 #include "WindowDriver.h"
 
@@ -120,6 +121,29 @@ protected:
             last = now;
         }
         return last;
+    }
+    // Types letters, digits, blanks and the colon of a time.
+    void typeTime(const std::string& text)
+    {
+        for (char c : text) {
+            if (c == ':')
+                pressKey(XK_colon, true);
+            else
+                typeText(std::string(1, c));
+        }
+    }
+    // The map's key that starts with the text, once it shows ("" when none does in the time).
+    std::string keyStartingWith(const std::string& start, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind(start, 0) == 0)
+                    return e.key;
+            if (Clock::now() >= end)
+                return {};
+            sleepMs(50);
+        }
     }
     // Waits until the schedule shows the number of rows.
     bool waitRows(int wanted, int timeoutMs)
@@ -309,4 +333,49 @@ TEST_F(ScheduleListWindowTest, TheRemoveButtonsOfASwitchedOffScheduleLookDisable
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItTakes)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    openPage(window, {kConfigurationPage, kSchedulerPage});
+    ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    const auto typeInto = [&](int id, const std::string& text) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(settledWidget(std::to_string(id), x, y, 30000)) << widgetMap();
+        MapEntry entry;
+        ASSERT_TRUE(findRect(std::to_string(id), entry, 5000));
+        click(window, entry.left + entry.width - 20, entry.top + entry.height / 2);
+        sleepMs(300);
+        typeTime(text);
+        pressKey(XK_Return);
+    };
+
+    // Times the schedule would read otherwise than meant: refused, with the form it takes.
+    const std::string refusal = "hint:Time_takes_a_time_of_day_such_as_\"mon_10:30\"";
+    for (const char* typed : {"25:99", "blah"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, typed));
+        EXPECT_FALSE(keyStartingWith(refusal, 30000).empty()) << "the time was taken\n" << widgetMap();
+        // Off the control the hint goes.
+        moveTo(window, 5, geometry(window).height - 5);
+        for (int i = 0; i < 300 && !keyStartingWith(refusal, 0).empty(); ++i)
+            sleepMs(100);
+        EXPECT_TRUE(keyStartingWith(refusal, 0).empty()) << widgetMap();
+    }
+    // A time it reads is taken.
+    ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, "mon 10:30"));
+    sleepMs(1000);
+    EXPECT_TRUE(keyStartingWith("hint:", 0).empty()) << "a readable time was refused\n" << widgetMap();
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(settingsValue("Quello Tone Dynamic Settings", "Schedule time 0"), "mon 10:30");
 }
