@@ -135,7 +135,6 @@ public:
     // Positions the open panel; closes the list when the box went out of view.
     void placeList();
     virtual void setInactive(bool inactive, bool second);
-    bool inactive() const { return inactive_; }
     // The panel is at least as wide as the box.
     virtual void fitListWidth();
     // What an option list tells the box: the text of the current value (for the forms that show

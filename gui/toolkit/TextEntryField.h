@@ -41,7 +41,6 @@ public:
     bool editModeActive() const { return editModeActive_; }
     bool modified() const { return modified_; }
     bool isEnabled() const { return enabled_; }
-    bool inactive() const { return inactive_; }
     int32_t maxLength() const { return maxLength_; }
     int32_t clickLevel() const { return clickLevel_; }
     const Rect& caretRect() const { return caretRect_; }

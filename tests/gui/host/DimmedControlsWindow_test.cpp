@@ -103,20 +103,26 @@ protected:
 
     void expectNoEffect(Window window, const std::vector<Try>& tries)
     {
+        // The look after one try is the look before the next on the same control.
+        std::map<std::string, Look> last;
         for (const Try& t : tries) {
             SCOPED_TRACE(t.what);
-            const Look before = look(window, t.control);
+            MapEntry now;
+            const bool cached = last.count(t.control) != 0 && findRect(t.control, now, 5000)
+                                && now.left == last[t.control].place.left && now.top == last[t.control].place.top;
+            const Look before = cached ? last[t.control] : look(window, t.control);
             ASSERT_FALSE(before.pixels.empty()) << "no " << t.control << " in view\n" << widgetMap();
             int x = 0, y = 0;
             ASSERT_TRUE(settledWidget(t.control, x, y, 30000));
             MapEntry place;
             ASSERT_TRUE(findRect(t.control, place, 5000));
             t.act(place);
-            sleepMs(800);
+            sleepMs(500);
             if (!t.absent.empty()) {
                 EXPECT_EQ(widgetMap().find(t.absent), std::string::npos) << "the dimmed control acted\n" << widgetMap();
             }
-            EXPECT_TRUE(look(window, t.control) == before) << t.control << " changed its look";
+            last[t.control] = look(window, t.control);
+            EXPECT_TRUE(last[t.control] == before) << t.control << " changed its look";
             // Whatever the try opened or began goes before the next one.
             pressKey(XK_Escape);
             sleepMs(200);
