@@ -1060,3 +1060,12 @@ bool Model::loadSettingsFile(const std::string& path, int32_t group)
 {
     return tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
 }
+
+bool Model::loadScheduledFile(const std::string& path, int32_t group, std::string& failure)
+{
+    if (!tree_) {
+        failure = "there are no settings to load it into";
+        return false;
+    }
+    return tree_->loadCompleteSettingsFile(path, group, failure);
+}

@@ -344,6 +344,7 @@ public:
     bool pollIncludesConfiguration() override { return pollAll_.load(); }
     Scheduler& schedule() override { return schedule_; }
     bool loadSettingsFile(const std::string& path, int32_t group) override;
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) override;
 
 private:
     void buildContentGroups();

@@ -392,7 +392,7 @@ std::vector<PageRow> PresetsPage::makeRows()
     return {
         // The "BUTTONS" page: reset, load and save, the presets list and its panels.
         {.id = ID_SUBLEVEL_BUTTONS, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"}, .section = Section::Common,
-         .after = kNotTranslated, .level = 0, .mask = 0x40},
+         .level = 0, .mask = 0x40},
         panelHeading(ID_OPEN_BUTTONS, "", 0, 0x40, 5),
         {.id = ID_ENUMACTION_RESET, .kind = ItemKind::Custom, .name = "Reset", .labels = {"Reset|%s"}, .width = 85,
          .make = makeActionSelector, .index = 0, .level = 0, .mask = 0x40},
@@ -429,7 +429,7 @@ std::vector<PageRow> PresetsPage::makeRows()
         panelHeading(ID_OPEN_BUTTONS3, "", 0, 0x40),
         // The web interface's "BUTTONS" page: uploads load a preset, downloads save one.
         {.id = ID_SUBLEVEL_BUTTONS_WEBINTERFACE, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"},
-         .section = Section::Common, .after = kNotTranslated, .level = 0, .mask = 0x40},
+         .section = Section::Common, .level = 0, .mask = 0x40},
         link(ID_LINK_LOAD_AUDIO, "LOAD AUDIO|%s", "upload/preset/10384/", true),
         link(ID_LINK_LOAD_AUDIO_FM, "LOAD AUDIO+FM|%s", "upload/preset/10385/", true),
         link(ID_LINK_LOAD_ALL, "LOAD ALL|%s", "upload/preset/10386/", true),

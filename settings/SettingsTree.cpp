@@ -497,6 +497,19 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
     });
 }
 
+bool SettingsTree::loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure)
+{
+    failure.clear();
+    bool read = false;
+    const bool loaded = loadWith(path, group, false, -1, false, [&](IniSectionMap& map) {
+        read = true;
+        return readCompleteSettingsFile(path, map, sectionsRead(), failure);
+    });
+    if (!loaded && failure.empty())
+        failure = read ? "its settings could not be applied" : "the settings were busy";
+    return loaded;
+}
+
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {

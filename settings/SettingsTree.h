@@ -295,6 +295,11 @@ public:
     // it to the items of a group. False when it cannot be read, the tree stays busy for 10 s, or
     // applying it fails (reported as the stage "LoadKps").
     bool loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot);
+    // Loads a settings file that must be whole settings text (a scheduled one) as a group, with
+    // no display slot. False when it was not applied, with why in failure: "it does not exist",
+    // "it cannot be read", what damages it ("it holds NUL bytes", "it has none of the sections the
+    // program reads", ...) or "the settings were busy".
+    bool loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure);
     // Loads the instance's own settings file as the whole configuration: a damaged file is set
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.

@@ -138,13 +138,16 @@ void SchedulerThread::runCycle()
             return;
         lastScheduledFile_ = file;
     }
-    const bool result = host_.loadSettingsFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm);
+    std::string failure;
+    const bool result =
+        host_.loadScheduledFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm, failure);
     schedule.setLastLoad(row, result);
     if (!result) {
         // Said once (the file is not tried again while the rows in force name it), through the
         // message channel: the console, the window and the exceptions log.
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row)
-                               + "\" could not be loaded: \"" + file + "\"";
+                               + "\" could not be loaded because " + (failure.empty() ? "of a fault" : failure)
+                               + ": \"" + file + "\".";
         post_warning_message(text.c_str());
         failedRow_ = row;
     } else if (row == failedRow_) {
@@ -152,7 +155,7 @@ void SchedulerThread::runCycle()
         // the window's notice line is no longer true.
         failedRow_ = -1;
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row) + "\" was loaded: \""
-                               + file + "\"";
+                               + file + "\".";
         post_notice_message(text.c_str());
     }
 }

@@ -23,6 +23,9 @@ public:
     // Loads a settings file on top of the current settings (built-in 0, spare 0, no display
     // slot); true when it was read and applied.
     virtual bool loadSettingsFile(const std::string& path, int32_t group) = 0;
+    // Loads a scheduled settings file, which must be whole settings text; false when it was not
+    // applied, with why in failure ("it does not exist", "it cannot be read", what damages it).
+    virtual bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) = 0;
 };
 
 // The time sources of the scheduler thread; tests replace them.

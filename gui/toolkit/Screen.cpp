@@ -400,6 +400,8 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
         keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
+    if (item != nullptr)
+        nameWidget(button, "toggle:" + std::to_string(item->id()));
     return p;
 }
 
@@ -474,9 +476,15 @@ Size Screen::layout(Size client)
 
 void Screen::updateLayout()
 {
-    // A hint shown for a while goes once its time is up, wherever the pointer is.
+    // A hint shown for a while goes once its time is up, wherever the pointer is; any hint goes
+    // once a notice opens over the widget it serves.
     if (hintLabel_.expire(HintLabel::Clock::now()))
         widgetMapDirty_ = true;
+    if (!hintLabel_.forcedHidden() && hintUnderNotice()) {
+        hintLabel_.setOwner(nullptr);
+        hintLabel_.forceHide();
+        widgetMapDirty_ = true;
+    }
     if (layoutLevel_ != 0) {
         resize(client_, false);
         refreshCoveredAreas();
@@ -490,6 +498,20 @@ void Screen::updateLayout()
         drawnHint_ = hint;
         hintLabel_.invalidateRect(hint, 3);
     }
+}
+
+bool Screen::hintUnderNotice() const
+{
+    // The child of the screen the hint's widget stands in: the notice panels cover the children
+    // before them.
+    const Widget* top = hintLabel_.owner();
+    while (top != nullptr && top->parent() != this)
+        top = top->parent();
+    const auto place = [this](const Widget* w) { return std::find(children_.begin(), children_.end(), w); };
+    for (const NoticePanel* panel : {&noticePanel_, &questionPanel_})
+        if (!panel->effectivelyHidden() && panel != top && (top == nullptr || place(top) < place(panel)))
+            return true;
+    return false;
 }
 
 Size Screen::minimumSize() const

@@ -173,6 +173,9 @@ public:
     bool moveKeyFocus(bool forward);
 
 private:
+    // Whether a notice shown over the screen (a modal question or warning) stands over the widget
+    // the hint serves: the hint, drawn above everything, would stand over the notice.
+    bool hintUnderNotice() const;
     // Opens an address with the opener; without an address (or opener), or when the opener
     // cannot start, the problem goes to standard error and the notice line.
     bool openAddress(const std::string& address, const char* missing);

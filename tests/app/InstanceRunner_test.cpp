@@ -324,6 +324,7 @@ public:
     bool pollIncludesConfiguration() override { return false; }
     Scheduler& schedule() override { return table; }
     bool loadSettingsFile(const std::string&, int32_t) override { return true; }
+    bool loadScheduledFile(const std::string&, int32_t, std::string&) override { return true; }
     Scheduler table;
 };
 

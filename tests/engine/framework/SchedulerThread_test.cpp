@@ -27,6 +27,8 @@ public:
     Scheduler table;
     bool loadResult = true;
     bool throwOnLoad = false;
+    // Why a scheduled load fails while loadResult is false.
+    std::string failure = "it does not exist";
 
     bool pollEnabled() override { return polling; }
     std::string pollFilePath() override { return pollPath; }
@@ -42,6 +44,12 @@ public:
         if (throwOnLoad)
             throw std::runtime_error("load failed hard");
         return loadResult;
+    }
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string& why) override
+    {
+        const bool loaded = loadSettingsFile(path, group);
+        why = loaded ? std::string() : failure;
+        return loaded;
     }
 
     std::size_t loadCount()
@@ -212,7 +220,9 @@ TEST_F(SchedulerCycle, AFailedScheduledLoadIsReportedAndItsRowIsNotInForce)
     MessageSnapshot message;
     ASSERT_TRUE(channel.take(message));
     EXPECT_EQ(message.kind, MessageChannel::KIND_MESSAGE);
-    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" could not be loaded: \"/p/missing.kps\"");
+    EXPECT_EQ(message.text,
+              "The settings file scheduled for \"mon 06:00\" could not be loaded because it does not exist: "
+              "\"/p/missing.kps\".");
     thread.runCycle();
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "said once";
 
@@ -365,7 +375,7 @@ TEST_F(SchedulerCycle, ARowThatLoadsAfterItsFailureSaysSo)
     EXPECT_EQ(host.table.rowInForce(), 0);
     ASSERT_TRUE(channel.take(message));
     EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
-    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" was loaded: \"/p/morning.kps\"");
+    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" was loaded: \"/p/morning.kps\".");
 
     host.table.setRowFile(0, "/p/evening.kps");
     host.table.rebuildTable();

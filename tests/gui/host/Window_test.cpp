@@ -376,3 +376,23 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         fs::remove_all(home);
     }
 }
+
+// Outside a desktop session (no message bus address) the window's video system asks the message
+// bus library to find a bus, which it cannot: the program still ends with status 0. Under the
+// leak checker of the AddressSanitizer tree this is the check that the program frees what it
+// asked of the video library and that the libraries' own leak on that road is named in the
+// suppressions (scripts/lsan.supp).
+TEST_F(WindowTest, OutsideADesktopSessionTheProgramEndsWithStatusZero)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::vector<std::string> env = programEnvironment(home_, screen_->name().c_str());
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; }),
+              env.end());
+    Child program({kProgram}, env);
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+}
