@@ -159,6 +159,7 @@ bool ConsoleInstance::start()
         model->processor()->ioHub().slowFadePending.store(true, std::memory_order_release);
     model->setSettingsSaveEnabled(true);
     InstanceProcessor& processor = *model->processor();
+    processor.saveSettingsOnStop.store(true);
     settingsFile_ = processor.userPaths->userFile();
     // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
     // polling and schedule settings.

@@ -130,12 +130,15 @@ void commitSync(const ResamplerValues& v, ResamplerControl& control)
 
 // The input tilt correction of the main input (its switch is the processor's inputTiltOn); the
 // filter takes the values at its next coefficient update, once per block.
-void commitTilt(const TiltValues& v, TiltFilter& filter)
+void commitTilt(const TiltValues& v, TiltFilter* filter)
 {
-    filter.setRc(v.rc);
-    filter.setRc2(v.rc2);
-    filter.setRc2SameAsRc(v.rc2Linked);
-    filter.setFadeSpeed(v.fadeSpeed);
+    // Without the filter (its storage could not be had) the input passes untilted.
+    if (filter == nullptr)
+        return;
+    filter->setRc(v.rc);
+    filter->setRc2(v.rc2);
+    filter->setRc2SameAsRc(v.rc2Linked);
+    filter->setFadeSpeed(v.fadeSpeed);
 }
 
 void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)

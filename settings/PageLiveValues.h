@@ -99,9 +99,8 @@ struct ProcessorValues {
     bool pollEnabled = false;
     std::string pollFile;
     bool pollLoadAll = false;
-    // What the processing hands the presets page: the fine meter factor and which output scope.
+    // What the processing hands the presets page: the fine meter factor.
     bool meterFineSteps = false;
-    bool fmWaveActive = false;
     // The two mirror values copied into processing setup B.
     float setupBSyncValueA = 1.0f;
     float setupBSyncValueB = 1.0f;

@@ -23,6 +23,9 @@ public:
     // Loads a settings file on top of the current settings (built-in 0, spare 0, no display
     // slot); true when it was read and applied.
     virtual bool loadSettingsFile(const std::string& path, int32_t group) = 0;
+    // The schedule row whose file the thread has just loaded, and whether it loaded: the
+    // instance keeps them beside its schedule (the model hands them to its processing object).
+    virtual void noteScheduledLoad(int32_t row, bool loaded) = 0;
 };
 
 // The time sources of the scheduler thread; tests replace them.

@@ -141,10 +141,13 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // same commit.
     processor.takeBlockSettings();
     const ProcessorSettings& settings = processor.blockSettings();
+    // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
+    processor.fmScopeSelected.store(settings.fmOutputEnabled, std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i) {
-        TiltFilter& tilt = processor.tiltFilter(i);
-        tilt.sampleRate = rate;
-        tilt.updateCoefficients();
+        if (TiltFilter* tilt = processor.tiltFilter(i)) {
+            tilt->sampleRate = rate;
+            tilt->updateCoefficients();
+        }
     }
     updateModes(processor);
     BlockPlan::Inputs in;
@@ -245,6 +248,7 @@ void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap,
     g.fftOrder = plan_.order;
     g.sampleRate = rate;
     g.apply();
+    g.outputHopLength = g.hopLength;
 }
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
@@ -310,11 +314,13 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     const float x = frameNoise_ + *sample;
     float y = x;
     DelayBank& bank = processor.delayBank();
-    if (channel < 2 && processor.blockSettings().inputTiltOn) {
-        y = processor.tiltFilter(0).processSample(x, channel);
-        if (channel == 0)
-            bank.addTiltSample(x, y);
-    }
+    TiltFilter* tilt = processor.tiltFilter(0);
+    if (channel < 2 && tilt != nullptr && processor.blockSettings().inputTiltOn)
+        y = tilt->processSample(x, channel);
+    // The displays of the input before and after the tilt correction follow the first channel
+    // whether the correction is on or not (both show the same samples while it is off).
+    if (channel == 0)
+        bank.addTiltSample(x, y);
     bank.addInputSample(channel, x, y);
     values_[channel] = y;
     sideValues_[channel] = tag;

@@ -14,7 +14,8 @@ struct StftGeometry;
 // The processor's per-sample driver on framework B's road (InstanceProcessor::runBlock): the
 // processing thread hands it every sample of every block, channel after channel within a frame,
 // frame after frame. Each sample gets the frame's denormal noise and, on the first two channels,
-// the input tilt filter when it is on; it is parked in the frame and the caller gets back the
+// the input tilt filter when it is on (the first channel's sample before and after it goes to the
+// two tilt displays either way); it is parked in the frame and the caller gets back the
 // sample of the frame before (one frame late). The frame's last channel submits the frame to
 // framework B. The first channel of a frame runs the block set-up when one is pending or asked
 // for: one copy of the committed settings for the block (InstanceProcessor::takeBlockSettings), the

@@ -4,6 +4,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/OutputHubState.h"
 #include "audio_io/DriftResampler.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/ThreadPlacement.h"
 
 #include <atomic>
@@ -30,8 +31,9 @@ class IoTargetRecord;
 // Threads: fields that change while the instance runs and are read by another thread than their
 // writer are atomics (commit -> engine, engine -> processing and collect, collect -> GUI); the
 // other wanted values are written by the settings side between the engine's comparison passes.
-// Construction and the resets run on the thread that builds the instance.
-class IoHub : public BlockDelivery, public OutputHubState {
+// Construction and the resets run on the thread that builds the instance. The hub lives on 64-byte
+// aligned storage (AlignedStorage64).
+class IoHub : public BlockDelivery, public OutputHubState, public AlignedStorage64 {
 public:
     static constexpr int kKinds = 6;
     static constexpr int kEngineSlotOfKind[kKinds] = {4, 3, 0, 1, 2, 5};

@@ -36,7 +36,7 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     EXPECT_EQ(hub.restartAbove[4].load(), 1.5f);
     EXPECT_FALSE(hub.autoRestart[0].load()) << "the FM output has no watchdog settings";
 
-    const TiltFilter& tilt = processor.tiltFilter(0);
+    const TiltFilter& tilt = *processor.tiltFilter(0);
     EXPECT_EQ(tilt.rc(), 0.5f);
     EXPECT_EQ(tilt.rc2(), 0.75f);
     EXPECT_FALSE(tilt.rc2SameAsRc());
@@ -107,10 +107,10 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"HD output volume", [](InstanceProcessor& p) { return double(p.ioHub().volume[4].load()); }},
         {"restart below", [](InstanceProcessor& p) { return double(p.ioHub().restartBelow[4].load()); }},
         {"restart above", [](InstanceProcessor& p) { return double(p.ioHub().restartAbove[4].load()); }},
-        {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc()); }},
-        {"second tilt stage", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2()); }},
-        {"second stage follows the first", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2SameAsRc()); }},
-        {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0).fadeSpeed()); }},
+        {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc()); }},
+        {"second tilt stage", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc2()); }},
+        {"second stage follows the first", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc2SameAsRc()); }},
+        {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->fadeSpeed()); }},
         {"Minimize to system tray", [](InstanceProcessor& p) { return double(p.displayCapture().minimizeToTray); }},
         {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
         {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},

@@ -445,7 +445,9 @@ TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
     p.setSampleStep(nullptr);
 }
 
-TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTheFilter)
+// The two tilt displays take the first channel before and after the input tilt filter whether the
+// filter runs or not (both the same samples while it is off).
+TEST(BlockDriver, TheFirstChannelIsCapturedBeforeAndAfterTheInputTiltWhetherItRunsOrNot)
 {
     for (bool tilt : {false, true}) {
         InstanceProcessor p;
@@ -474,13 +476,8 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
         EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
-        if (!tilt) {
-            EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "nothing before a filter that does not run";
-            EXPECT_EQ(bank.member(6)->writeIndex(), start6);
-            continue;
-        }
-        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames);
-        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames);
+        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames) << tilt;
         auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
@@ -488,6 +485,9 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
             EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
             EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
             EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
+            if (!tilt) {
+                EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(*bank.member(8), start8 + f)) << f;
+            }
         }
     }
 }
