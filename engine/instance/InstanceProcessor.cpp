@@ -238,8 +238,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     struct PassBand {
         float lower, upper;
     };
@@ -260,7 +260,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.

@@ -502,6 +502,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(b.bandShaper()->settings, &setup.bandShaper);
     EXPECT_EQ(b.bandShaper()->transformWork, p.fftContext(2).transformWork);
     EXPECT_EQ(b.bandShaper()->scratchArea, nullptr) << "the third pair has no scratch area";
+    EXPECT_EQ(b.bandShaper()->hopShift, 0);
     EXPECT_EQ(b.firstCurve()->settings, static_cast<const EmphasisSettings*>(&setup.emphasisTable));
     EXPECT_EQ(b.secondCurve()->settings, static_cast<const EmphasisSettings*>(b.equaliserRecord()));
     for (EmphasisCurve* curve : {b.firstCurve(), b.secondCurve()}) {
@@ -509,6 +510,8 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
         EXPECT_TRUE(curve->useFilterResponse);
         EXPECT_EQ(curve->timeConstant, 0.0f);
         EXPECT_EQ(curve->frameLength, 2048);
+        EXPECT_EQ(curve->hopShift, 0);
+        EXPECT_EQ(curve->hopLength, 1024);
     }
 
     ChainContext& context = p.chainContextB();
@@ -776,9 +779,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"third tilt filter", p.tiltFilter(2) == nullptr},
         {"band shaper", p.frameworkB().bandShaper() == nullptr},
         {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
-        // Without its record the second curve is not made either.
         {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
-        {"second emphasis curve", p.frameworkB().equaliserRecord() != nullptr && p.frameworkB().secondCurve() == nullptr},
+        {"second emphasis curve", p.frameworkB().secondCurve() == nullptr},
     };
     std::vector<std::string> names;
     for (const auto& b : blocks) {
@@ -847,6 +849,11 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
             fail_aligned_allocation_after(-1);
             const std::vector<std::string> names = blocksBuiltWithout(p);
             EXPECT_LE(names.size(), 1u) << "allocation " << n;
+            // Without its record the second curve is built all the same, reading no settings.
+            if (p.frameworkB().equaliserRecord() == nullptr) {
+                ASSERT_NE(p.frameworkB().secondCurve(), nullptr) << "allocation " << n;
+                EXPECT_EQ(p.frameworkB().secondCurve()->settings, nullptr);
+            }
             seen.insert(names.begin(), names.end());
         } catch (const std::bad_alloc&) {
         }
