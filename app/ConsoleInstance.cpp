@@ -12,6 +12,7 @@
 #include "core/UserPaths.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -116,6 +117,15 @@ bool ConsoleInstance::start()
     modelHooks.syncSetupB = [this] {
         if (InstanceProcessor* p = processor())
             p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
+    };
+    // The language choice is the display record's field, which the Language item reads and writes.
+    modelHooks.languageIndex = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr ? p->displayCapture().language : 0;
+    };
+    modelHooks.setLanguageIndex = [this](int32_t index) {
+        if (InstanceProcessor* p = processor())
+            p->displayCapture().language = index;
     };
     // The meters look back by the delay of the I/O the display is synchronised with.
     modelHooks.viewIoValue = [this](int) {

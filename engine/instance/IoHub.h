@@ -18,12 +18,15 @@ class IoTargetRecord;
 // sound-card engine numbers the same connections by slot (position 0..5 is engine slot 4, 3, 0,
 // 1, 2, 5).
 //
-// Three sides meet here. The settings write what each connection should be (the wanted values:
-// device, ASIO channels, block size, volume, buffer size, latency overrides, auto-restart
-// limits); the sound-card engine compares them with the applied copies it keeps here, reopens the
-// connections that differ and records what it applied; the processing hands processed blocks to
-// deliverBlock and asks bufferFill for the fill of a device's buffer. The hub also embeds the
-// normal output's drift resampler and the FM output's delay line.
+// Three sides meet here. The settings commit writes what each connection should be (the wanted
+// values: device and its class, ASIO channels, block size, volume, buffer size, latency
+// overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
+// the devices to open from the settings side's own copy of the same choices (the audio road
+// hands them over) and reads here the switches, buffer sizes and watchdog values that the output
+// stage shares; the applied copies keep their reset values (unknown) and the device refresh
+// request stays set. The processing hands processed blocks to deliverBlock and asks bufferFill
+// for the fill of a device's buffer. The hub also embeds the normal output's drift resampler and
+// the FM output's delay line.
 //
 // The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
 // tilt display scale are the OutputHubState part, which framework B's output stage reads.

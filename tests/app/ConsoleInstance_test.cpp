@@ -653,3 +653,22 @@ TEST(ConsoleInstance, AScheduledLoadIsNotedInTheProcessor)
     instance.close();
     RealFft::releaseTables();
 }
+
+// The language choice lives in the display record: the model's language index is its field.
+TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    DisplayCapture& display = instance.processor()->displayCapture();
+    SettingsTreeHost& host = *instance.model();
+    host.setLanguageIndex(2);
+    EXPECT_EQ(display.language, 2);
+    display.language = 3;
+    EXPECT_EQ(host.languageIndex(), 3);
+    display.language = 0;
+    instance.close();
+    RealFft::releaseTables();
+}
