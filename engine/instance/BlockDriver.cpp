@@ -29,6 +29,9 @@ namespace {
 constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
 constexpr float kFullScale = 32768.0f;
+// Where a frame's side values and outputs lie in the frame exchange block.
+constexpr int kSideValues = 32;
+constexpr int kOutputValues = 16;
 // I/O kinds of the hub.
 constexpr int kInputKind = 2;
 constexpr int kInput2Kind = 3;
@@ -322,24 +325,26 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     if (channel == 0)
         bank.addTiltSample(x, y);
     bank.addInputSample(channel, x, y);
-    values_[channel] = y;
-    sideValues_[channel] = tag;
-    *sample = outputValues_[channel];
+    float* frame = exchange(processor);
+    frame[channel] = y;
+    frame[kSideValues + channel] = tag;
+    *sample = frame[kOutputValues + channel];
     if (channel == channels - 1)
-        completeFrame(processor, channels);
+        completeFrame(processor);
 }
 
-void BlockDriver::completeFrame(InstanceProcessor& processor, int32_t channels)
+void BlockDriver::completeFrame(InstanceProcessor& processor)
 {
     FrameworkB& framework = processor.frameworkB();
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
-    if (framework.submitFrames(values_, sideValues_))
+    float* frame = exchange(processor);
+    if (framework.submitFrames(frame, frame + kSideValues))
         return;
     processor.advanceCaptureProgress();
-    outputValues_[0] = values_[0];
-    if (channels > 1)
-        outputValues_[1] = values_[1];
+    // The processed frame came back in place of the input; its two channels become the outputs.
+    frame[kOutputValues] = frame[0];
+    frame[kOutputValues + 1] = frame[1];
     ++framesSinceRecording_;
     framesSubmitted_.store(framesSubmitted_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 

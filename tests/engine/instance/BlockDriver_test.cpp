@@ -71,6 +71,36 @@ TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
     }
 }
 
+// The frame goes through the processor's frame exchange block: channel c's sample at value c, its
+// side value at 32 + c, and after the submission the processed frame's two channels at 16 and 17,
+// which the next frame's samples hand back.
+TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
+{
+    InstanceProcessor p;
+    p.inputChannels = 2;
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 2;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 2; ++c) {
+            float s = 10.0f * static_cast<float>(f + 1) + static_cast<float>(c);
+            driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.5f + static_cast<float>(c));
+        }
+    const float* x = p.frameExchange();
+    EXPECT_NEAR(x[0], 30.0f, 1e-4f);
+    EXPECT_NEAR(x[1], 31.0f, 1e-4f);
+    EXPECT_EQ(x[32], 0.5f);
+    EXPECT_EQ(x[33], 1.5f);
+    EXPECT_EQ(x[16], x[0]) << "the frame handed back (the dry input) is the next output";
+    EXPECT_EQ(x[17], x[1]);
+    float s = 0.0f;
+    driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
+    EXPECT_EQ(s, x[16]);
+    p.setSampleStep(nullptr);
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
