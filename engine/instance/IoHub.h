@@ -234,6 +234,22 @@ public:
     std::atomic<bool> lowLatencyAllowed{false};
     // Raises the warning PARAM_WARNING_BREAKAW while set.
     std::atomic<bool> breakAwayWarning{false};
+    // The state fields init resets that no part of this program reads (the status block's spare
+    // byte, the spare bytes after the active flags, and the run-time state's words), at their
+    // reset values; and the output-target records the engine side would link (none here).
+    struct InitState {
+        uint8_t statusSpare = 0;
+        uint8_t activeSpare[4] = {};
+        uint8_t byteA = 0;
+        float valueA = 0.0f;
+        uint8_t byteB = 1;
+        const IoTargetRecord* outputTargets = nullptr;
+        int32_t wordA = -1;
+        int64_t counterA = 0;
+        uint8_t byteC = 0;
+        int32_t wordB = 0;
+        uint8_t bytesD[2] = {};
+    } initState;
 
     // --- delivery ---
 
