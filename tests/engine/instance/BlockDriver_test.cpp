@@ -101,6 +101,22 @@ TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
     p.setSampleStep(nullptr);
 }
 
+// The block set-up says which output scope the pages show: the FM output's while the FM output
+// is wanted, the normal output's otherwise.
+TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)
+{
+    for (bool fm : {true, false}) {
+        InstanceProcessor p;
+        p.settings.fmOutputEnabled = fm;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        EXPECT_EQ(p.fmScopeSelected.load(), fm);
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
