@@ -16,7 +16,8 @@ public:
 
     // The instance's window is shown: the window sets it when it is shown in a window mode and
     // clears it when it is hidden; the first instance's construction sets it (a window opens
-    // shown unless it is told otherwise).
+    // shown unless it is told otherwise). Requests to show or minimise the window, or to pop up
+    // a named popup, are not among these values: no part of this program makes them.
     std::atomic<bool> guiShown{true};
 
     // ASIO device value to show (kNone: none).

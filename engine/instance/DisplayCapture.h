@@ -56,14 +56,10 @@ public:
     std::atomic<float> frameRate{60.0f};
     int32_t dialogAnswers[kDialogAnswers] = {};
     // The GUI window is shown (the window sets it when it opens, is shown or maximised, and
-    // clears it when it is hidden or closed), and it is hidden in the system tray. The GUI counts
-    // as visible while it is shown and not in the tray.
+    // clears it when it is hidden or closed), and it is hidden in the system tray. No per-block
+    // step of this edition depends on whether the GUI is visible; the window keeps them here.
     std::atomic<bool> guiShown{false};
     std::atomic<bool> inTray{false};
-    bool guiVisible() const
-    {
-        return guiShown.load(std::memory_order_relaxed) && !inTray.load(std::memory_order_relaxed);
-    }
     float clientWidth = 1440.0f;
     float clientHeight = 768.0f;
     // -1000: no position stored.

@@ -344,6 +344,8 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
 
 void InstanceProcessor::linkChainContext()
 {
+    // The context takes the capture blocks its chain body writes, and no others: set slots 2,
+    // 16, 17, 20 and 21 and the three display pairs 24..29.
     ChainContext::FrameworkBLinks links;
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;

@@ -429,7 +429,10 @@ public:
     bool derivedModeFlags[18] = {};
     bool outputSourceEngaged = false;
     int32_t outputSourceChoice = 6;
-    // The schedule entry the scheduler thread applied last, and whether its file loaded.
+    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
+    // model hands them over from the thread). The schedule table itself, the polled settings
+    // file's settings and the higher level action mutex are the model's (Model): the model runs
+    // its actions, its schedule and its polling whether or not it holds a processing object.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
     bool levelOptionAEnabled = false;

@@ -323,7 +323,6 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_FALSE(d.guiShown.load());
     EXPECT_FALSE(d.inTray.load());
     EXPECT_EQ(d.windowHandle.load(), nullptr);
-    EXPECT_FALSE(d.guiVisible());
     EXPECT_TRUE(inOrder(d.frameRate, d.dialogAnswers, d.guiShown, d.inTray, d.clientWidth));
     EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
 
