@@ -7,6 +7,7 @@
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/TimingRing.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/BinarySemaphore.h"
 #include "platform/CSimpleMutex.h"
 #include "platform/CSimpleThread.h"
@@ -52,7 +53,9 @@ class SelfTest;
 // sound-card engine side uses takeCollected and consumeFrames; the slot set-up thread (or a
 // set-up caller of prepareSlots) builds the slots not in use yet and hands each over ready; the
 // teardown runs stop().
-class Framework {
+//
+// Built with new, a framework lives on 64-byte aligned storage (AlignedStorage64).
+class Framework : public AlignedStorage64 {
 public:
     // Static shape of a framework.
     struct Shape {

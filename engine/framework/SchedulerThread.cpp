@@ -142,6 +142,7 @@ void SchedulerThread::runCycle()
     const bool result =
         host_.loadScheduledFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm, failure);
     schedule.setLastLoad(row, result);
+    host_.noteScheduledLoad(row, result);
     if (!result) {
         // Said once (the file is not tried again while the rows in force name it), through the
         // message channel: the console, the window and the exceptions log.

@@ -26,6 +26,9 @@ public:
     // Loads a scheduled settings file, which must be whole settings text; false when it was not
     // applied, with why in failure ("it does not exist", "it cannot be read", what damages it).
     virtual bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) = 0;
+    // The schedule row whose file the thread has just loaded, and whether it loaded: the
+    // instance keeps them beside its schedule (the model hands them to its processing object).
+    virtual void noteScheduledLoad(int32_t row, bool loaded) = 0;
 };
 
 // The time sources of the scheduler thread; tests replace them.
