@@ -140,4 +140,25 @@ TEST_F(ExceptionsLogTest, RunTimeCheck_AFailedCheckNeverTouchesTheHeapOfTheCheck
     EXPECT_EQ(outbox.flush(), 8);
 }
 
+// Checks that fail faster than the outbox's writer comes (here: it never comes) still leave a line
+// each, in their order; the last one is the channel's message and every one is counted.
+TEST_F(ExceptionsLogTest, RunTimeCheck_ABurstOfFailedChecksKeepsALineForEach)
+{
+    MessageChannel channel;
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
+    constexpr int kChecks = 100;
+    static_assert(kChecks > TextOutbox::kSlots, "more checks than the ring holds");
+    for (int i = 0; i < kChecks; ++i)
+        logger.check(false, ("claim_ss: result != NULL " + std::to_string(i)).c_str());
+    outbox.flush();
+    std::string expected;
+    for (int i = 0; i < kChecks; ++i)
+        expected += "Zorvik Rurez: ASSERT failed: claim_ss: result != NULL " + std::to_string(i) + "\n";
+    EXPECT_EQ(readWholeFile(logPath()), expected);
+    EXPECT_EQ(outbox.dropped(), 0u);
+    EXPECT_EQ(channel.count(), kChecks);
+    EXPECT_EQ(channel.text(), "claim_ss: result != NULL 99");
+}
+
 } // namespace
