@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -102,10 +103,17 @@ TEST(FrameTicker, IntervalFollowsTheUpdateRate)
     struct Case {
         float rate;
         int ms;
-    } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {0.5f, 2000},
-                 {1000.0f, 4}, {250.0f, 4}, {25.0f, 40}};
+    } cases[] = {{0.0f, 2000}, {-5.0f, 2000}, {60.0f, 16}, {0.1f, 2000}, {0.5f, 2000},
+                 {1000.0f, 4}, {250.0f, 4}, {25.0f, 40}, {std::nanf(""), 2000}};
     for (const Case& c : cases)
         EXPECT_EQ(FrameTicker::intervalMs(c.rate), c.ms) << c.rate;
+    // Without an instance there is no rate.
+    FrameTicker ticker;
+    EXPECT_EQ(ticker.interval(), 30);
+    ticker.setRate(-5.0f);
+    EXPECT_EQ(ticker.interval(), 2000);
+    ticker.clearRate();
+    EXPECT_EQ(ticker.interval(), 30);
 }
 
 TEST(FrameTicker, RestHoldsTheNextFrameBackUntilSomethingResumesThePace)
