@@ -198,8 +198,8 @@ public:
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
-    // bypassed).
-    std::atomic<float> outputGain{1.0f};
+    // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
+    std::atomic<float> outputGain{0.0f};
     // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
     // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
     // produced and the block keeps its length through the chain, the chain step's composite call
