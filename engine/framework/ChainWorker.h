@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/chain/FftContext.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/GeometryBufferSet.h"
@@ -34,6 +35,12 @@ public:
     SampleSetPoolPtr pool;
     GeometryBufferSet bufferSets[FrameGeometry::kPerSlot];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
+    // The transform pair of the slot's FFT-domain blocks: a cleared scratch area and the work
+    // buffer of the process-wide transforms.
     AlignedBytes fftScratch;
     AlignedBytes fftWork;
+    FftContext transform() const
+    {
+        return FftContext{fftScratch.get(), reinterpret_cast<float*>(fftWork.get())};
+    }
 };

@@ -154,6 +154,11 @@ public:
     int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
     const BlockConfiguration& slotConfig(int slot) const { return slot_[slot].config; }
     const FrameGeometry* slotGeometry(int slot) const;
+    // The slot's transform pair (empty before the slot is prepared).
+    FftContext slotTransform(int slot) const
+    {
+        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
+    }
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
     int nextSlot() const { return nextSlot_; }
     int slotsInUse() const { return slotsInUse_; }
