@@ -9,7 +9,8 @@
 #include <cstddef>
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
-// once so that no block allocates. About 8 MB; a framework makes workers only for the slots its
+// once so that no block allocates. The slot's five FFT-domain blocks are the chain body's
+// (ChainBodyB keeps them with the windows they convert by), bound to this worker's transform pair. About 8 MB; a framework makes workers only for the slots its
 // thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:

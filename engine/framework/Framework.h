@@ -437,6 +437,9 @@ private:
     int64_t readLaunch_ = -1;
     bool outputReady_ = false;
 
+    // The rings and the delivery block are the framework's own 64-byte aligned buffers, made with
+    // it (never on the audio path) rather than arrays inside the object: the two frameworks share
+    // one class whose ring length is a construction value.
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
     AlignedFloats outputRing_[kRings];

@@ -480,6 +480,9 @@ private:
     // thread may use is declared before the thread's owner.
     AlignedBytes scratchA_;
     AlignedBytes scratchB_;
+    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
+    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
+    // each work buffer is not kept: nothing reads it.
     AlignedBytes fftScratchArea_;
     AlignedFloats fftWork_[kFftPairs];
     FftContext fftContext_[kFftPairs];
