@@ -12,8 +12,6 @@ int FrameTicker::intervalMs(float rate)
 
 FrameTicker::FrameTicker(Clock::time_point start) : intervalMs_(kNoInstanceIntervalMs), due_(start), last_(start) {}
 
-FrameTicker::FrameTicker(float rate, Clock::time_point start) : intervalMs_(intervalMs(rate)), due_(start), last_(start) {}
-
 int FrameTicker::msUntilDue(Clock::time_point now) const
 {
     if (now >= due_)

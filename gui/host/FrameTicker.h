@@ -25,7 +25,6 @@ public:
 
     // Without a rate (no instance): kNoInstanceIntervalMs. The first frame is due at start.
     explicit FrameTicker(Clock::time_point start = Clock::now());
-    FrameTicker(float rate, Clock::time_point start);
 
     void setRate(float rate) { intervalMs_ = intervalMs(rate); }
     // No instance gives a rate any more.

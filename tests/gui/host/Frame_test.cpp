@@ -120,7 +120,8 @@ TEST(FrameTicker, RestHoldsTheNextFrameBackUntilSomethingResumesThePace)
 {
     using namespace std::chrono_literals;
     const FrameTicker::Clock::time_point t0 = FrameTicker::Clock::time_point {} + 10s;
-    FrameTicker ticker(60.0f, t0); // 16 ms frames
+    FrameTicker ticker(t0);
+    ticker.setRate(60.0f); // 16 ms frames
     ASSERT_TRUE(ticker.takeDue(t0));
     ticker.rest(t0, 100);
     EXPECT_TRUE(ticker.resting());
