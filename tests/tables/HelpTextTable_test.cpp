@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -27,6 +28,23 @@ std::uint64_t fnv1a(const char* data, std::size_t size, std::uint64_t hash = 0xc
     return hash;
 }
 
+// A help text read by the last exit handler of the process, after every static object of the
+// program has been destroyed: set by TextsOutliveEveryStaticObject in its own child process.
+const char* volatile textReadAtExit = nullptr;
+
+void readTextAfterStaticObjects()
+{
+    const char* text = textReadAtExit;
+    if (text == nullptr)
+        return;
+    if (std::strcmp(text, "Enables Low Level Boost.") != 0)
+        std::_Exit(3);
+}
+
+// Registered during static initialisation, before the table's library is initialised, so it runs
+// after the exit handlers and destructors of everything that library built.
+const int registeredAtStart = std::atexit(readTextAfterStaticObjects);
+
 } // namespace
 
 TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
@@ -41,6 +59,8 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
+    // Every page's list of help entries, added up; a summary count of 1391 identifiers and 1131
+    // texts has been quoted, but no page names the ten more identifiers it counts.
     EXPECT_EQ(withText, 1381);
     EXPECT_EQ(static_cast<int>(distinct.size()), 1121);
     EXPECT_EQ(static_cast<int>(helpTextRows().size()), 1381);
@@ -329,6 +349,21 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
     EXPECT_EQ(hash, 0xf2e9ce9625a7c47cULL);
+}
+
+// The texts are constants of the program: the table refers to them and nothing copies, changes or
+// frees them, so a text is whole even for code that runs when the process ends (an exit handler,
+// a static object's destructor).
+TEST(HelpTextTable, TextsOutliveEveryStaticObject)
+{
+    ASSERT_EQ(registeredAtStart, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            textReadAtExit = table().text(PARAM_Llb_on);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
