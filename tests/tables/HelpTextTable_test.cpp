@@ -113,6 +113,21 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "Restarts if the output buffer is filled above this percentage for a longer period."},
         {ID_OPEN_FMSOUNDCARD_RESTART, "See Restart on buffer issues."},
         {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
+        // Names of other documents stand as the texts always had them.
+        {PARAM_UECP_Specific, "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_DSN, "UECP \"DSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_PSN, "UECP \"PSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_FM_PreemphasizeOutput,
+         "Outputs a pre-emphasized signal. If you leave this disabled and feed the signal to an FM transmitter, "
+         "the sound will lack highs. Make sure that this is enabled when using an FM transmitter.\n\nIf this "
+         "checkbox is disabled, processing (Advanced Clipper and Hard Limit output) is done with pre-emphasis, "
+         "but signal that's sent to the output is de-emphasized, as it would be in an FM receiver. This means "
+         "that you can hear the sound as it would be on a radio, but the signal is not suitable to send to a "
+         "transmitter.\n\nAn exception is when the transmnitter performs pre-emphasis, but chances are that "
+         "you'll get a pretty bad signal because in many cases the pre-emphasis circuit in a transmitter is "
+         "non-phase linear, and it might not perfectly match the FM specification.\n"},
         {PARAM_StereoLimitAzimuth,
          "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
          "disables this filter. Suggested value: 40 &mu;m.\n"},
@@ -162,6 +177,38 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(table().text(c.id), c.text) << IdNameTable(c.id);
+}
+
+TEST(HelpTextTable, TextsGivenInPartsHoldTheirParts)
+{
+    // Pieces of longer texts that read oddly but are the program's own, and the names that two
+    // examples give.
+    const struct {
+        int id;
+        const char* piece;
+    } cases[] = {
+        {PARAM_StereoAzimuthChangeSpeed, "A very low value ( 0.1 m) is enough to correct a constant azimuth error"},
+        {PARAM_StereoAzimuthChangeSpeed, "A higher value (~ 0.4 m) also follows rapid changes"},
+        {PARAM_DSO_WinampOutput,
+         "Options are:  Input without processing  Plays the original input. Can be useful for monitoring. "
+         "De-emphasized version of FM outputWhat listeners will hear on an FM receiver. Separately processed "
+         "streaming inputSeparate clipping and limiting for the stream. Separately processed pre-emphasized "
+         "left/right FM outputPre-emphasized stereo FM output, without composite clipper. Separately processed "
+         "de-emphasized left/right FM outputDe-emphasized stereo FM output, without composite clipper."},
+        {PARAM_StereoDelay_Maximum_Zero,
+         "with 100% channel separation such as old Beatles tracks where voices are often recorded on one "
+         "channel, and the instruments on the other."},
+        {PARAM_agc_reduce_loud_freqs,
+         "In some tracks with really loud female voices (for example many songs of Celine Dion), the AGC will "
+         "lower the volume for loud notes, causing pumping."},
+        // The Bass EQ mode under the identifier table's name of number 5208.
+        {PARAM_ncme_bass_mode_tesk,
+         "Selects how the Bass EQ works. Either way, the high part of the band is never adjusted.\n\n"
+         "\"Adjust relative to each other\" means that"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(std::string(table().text(c.id)).find(c.piece), std::string::npos) << IdNameTable(c.id);
+    EXPECT_EQ(static_cast<int>(PARAM_ncme_bass_mode_tesk), 5208);
 }
 
 TEST(HelpTextTable, LongestTextIsKeptWhole)
@@ -348,7 +395,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xf2e9ce9625a7c47cULL);
+    EXPECT_EQ(hash, 0x091703fd234c151dULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
