@@ -179,7 +179,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
         EXPECT_STREQ(table().text(c.id), c.text) << IdNameTable(c.id);
 }
 
-TEST(HelpTextTable, TextsGivenInPartsHoldTheirParts)
+TEST(HelpTextTable, LongTextsHoldTheirPieces)
 {
     // Pieces of longer texts that read oddly but are the program's own, and the names that two
     // examples give.
