@@ -181,6 +181,9 @@ bool ConsoleInstance::start()
     stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
+    // The runner's processing thread is made here, after the instance it runs exists, and is given
+    // it as it starts: a thread made first would only wait for it, and no block reaches the runner
+    // before the start either way.
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");

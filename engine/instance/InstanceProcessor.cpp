@@ -662,8 +662,12 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
                                int32_t channel, float secondSample)
 {
     FrameworkB& framework = processor.frameworkB();
-    if (setUp)
+    if (setUp) {
         framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
+        // This road has no post amplifier: the framework's output passes at unity (it delivers
+        // silence until a block set-up gives it its gain).
+        framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    }
     const int32_t channels = std::clamp(processor.inputChannels, 1, 2);
     if (channel < 0 || channel >= channels)
         return;

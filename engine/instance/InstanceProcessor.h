@@ -96,7 +96,8 @@ public:
 };
 
 // The per-sample step until the audio road's own is plugged in: with the block set-up request it
-// sets framework B's chain threads from the committed chain slots (0..7); it stages each sample
+// sets framework B's chain threads from the committed chain slots (0..7) and its output gain to
+// 1.0 (this road has no post amplifier); it stages each sample
 // (and its second-input sample) and submits the frame to framework B after its last channel (at
 // most two channels go to framework B; further ones pass unchanged), advancing the capture
 // progress and noting where the frame came from (blockFromDevice) once per frame; each sample's
@@ -500,6 +501,9 @@ private:
     // thread may use is declared before the thread's owner.
     AlignedBytes scratchA_;
     AlignedBytes scratchB_;
+    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
+    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
+    // each work buffer is not kept: nothing reads it.
     AlignedBytes fftScratchArea_;
     AlignedFloats fftWork_[kFftPairs];
     FftContext fftContext_[kFftPairs];

@@ -253,7 +253,9 @@ public:
 
     // --- delivery ---
 
-    // Set by the engine's I/O-settings step, cleared by its device service: no block goes out.
+    // Set by the engine's I/O-settings step when it pushed changed I/O settings, cleared by its
+    // next device step once that has taken them over (both under the engine's device mutex, through
+    // the audio road): meanwhile no block goes out.
     std::atomic<bool> reconfigurePending{false};
     // Per kind: the fade-in gain (1.0 or more: no fade running) and its step per frame.
     std::atomic<float> fadeGain[kKinds];

@@ -348,10 +348,13 @@ void GuiHost::processParameterChanges()
 {
     if (setup_.frameChanges)
         setup_.frameChanges();
-    // The ticker follows the frame rate setting (an unreadable one keeps the ticker's rate).
+    // The ticker follows the instance's frame rate setting; without an instance (the setting
+    // cannot be read) it keeps the pace of a window with no instance.
     GuiSettings::FloatSetting rate;
     if (ticker_ && settings_.readFloat(kFrameRate, rate))
         ticker_->setRate(rate.current);
+    else if (ticker_)
+        ticker_->clearRate();
     // The theme and the metrics follow their settings when the settings passes ask for it (a
     // colour, font or size setting changed), each at most once a frame.
     // The window's timer thread is one of the GUI threads: it runs where their placement says.

@@ -293,6 +293,24 @@ TEST(SchedulerThreadLifecycle, StartsWhileEnabledStopsWhenDisabledAndKeepsItsMem
     EXPECT_EQ(host.loadCount(), 1u) << "a restarted thread does not reload an unchanged file";
 }
 
+// A stop ends the wait of the cycle under way, and that cycle still runs to its end: the polled
+// file that changed is loaded before the thread ends.
+TEST(SchedulerThreadLifecycle, AStopDuringTheWaitStillRunsTheCycleItEnds)
+{
+    FakeSchedulerHost host;
+    FakeClock clock;
+    clock.files["/p/live.kps"] = 5;
+    host.pollPath = "/p/live.kps";
+    host.polling = true;
+    SchedulerThread thread(host, clock);
+    thread.update();
+    ASSERT_TRUE(thread.runningFlag());
+    thread.stop();
+    EXPECT_FALSE(thread.threadAlive());
+    ASSERT_EQ(host.loadCount(), 1u) << "the cycle whose wait the stop ended loaded the file";
+    EXPECT_EQ(thread.lastPolledTime(), 5);
+}
+
 TEST(SchedulerThreadLifecycle, DisablingDuringALongLoadDoesNotWaitForIt)
 {
     // A load that holds on (the settings lock can be busy for seconds) must not hold up the
