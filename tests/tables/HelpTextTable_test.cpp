@@ -256,6 +256,31 @@ TEST(HelpTextTable, LongestTextIsKeptWhole)
     EXPECT_EQ(std::strlen(table().text(PARAM_Singleband1_up_travel_factor)), others);
 }
 
+TEST(HelpTextTable, LongerTextsHaveTheirLengths)
+{
+    // Characters of the longer texts, a line break counted as one.
+    const struct {
+        int id;
+        std::size_t length;
+    } cases[] = {
+        {PARAM_KSTR_PasswordProtectStream, 149},
+        {ID_SUBLEVEL_NCME, 2314},
+        {PARAM_Multiband5_max_release_speedup_band0, 631},
+        {PARAM_hiyf_shape_width, 160},
+        {PARAM_HighpassFilterPhaseLinearMode, 1048},
+        {PARAM_Singleband3_attackSpeedThreshold, 163},
+        {ID_SUBLEVEL_BASSEFFECTS, 369},
+        {ID_SUBLEVEL_BASSKELVUND, 900},
+        {PARAM_biyf1_lpf_pre_filter, 413},
+        {PARAM_BASSCLIPPER_reduce_valleys, 213},
+        {ID_OPEN_COMPOSITE2, 1800},
+        {PARAM_small_filter_minimum_spread, 262},
+        {PARAM_ControlledDistortion_controlled_distortion_sand_filter_width, 316},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::strlen(table().text(c.id)), c.length) << IdNameTable(c.id);
+}
+
 TEST(HelpTextTable, IdentifiersWithoutTextGetTheSharedEmptyText)
 {
     const char* empty = table().text(ID_NONE);
@@ -395,7 +420,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x091703fd234c151dULL);
+    EXPECT_EQ(hash, 0xdc22d15a6cb71236ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
