@@ -263,7 +263,15 @@ TEST(HelpTextTable, LongerTextsHaveTheirLengths)
         int id;
         std::size_t length;
     } cases[] = {
+        {NOSAVEPARAM_EXPORT_LANGUAGE, 1692},
+        {ID_OPEN_AFFINITY, 1300},
+        {ID_OPEN_SCHEDULE, 893},
+        {PARAM_WebserverPort, 246},
+        {PARAM_DSO_WinampOutput, 1093},
+        {ID_OPEN_SCFMTILT, 1138},
         {PARAM_KSTR_PasswordProtectStream, 149},
+        {ID_SUBLEVEL_FM_BS412, 1932},
+        {NOSAVEPARAM_RdsRadioText, 1559},
         {ID_SUBLEVEL_NCME, 2314},
         {PARAM_Multiband5_max_release_speedup_band0, 631},
         {PARAM_hiyf_shape_width, 160},
@@ -420,7 +428,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xdc22d15a6cb71236ULL);
+    EXPECT_EQ(hash, 0x95d69f47d8ae898cULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
