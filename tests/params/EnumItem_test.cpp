@@ -236,7 +236,7 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     // No value change for slot 7, but its options are new: flag 0, then the option records.
     const std::vector<uint16_t> expected{
         0,                                  // value flag
-        3,                                  // two options and the unknown one
+        3,                                  // two options and the unknown one, though 0 is listed
         0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
         0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
         0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"

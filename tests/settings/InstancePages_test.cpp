@@ -328,7 +328,7 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
     EXPECT_EQ(text(PARAM_INPUT_SampleRate), "48000");
     EXPECT_EQ(text(PARAM_MainWindowPos_X), "-1000") << "a text where a number belongs changes nothing";
-    EXPECT_EQ(text(PARAM_OperatingMode), "Basic") << "a choice the item does not offer changes nothing";
+    EXPECT_EQ(text(PARAM_OperatingMode), "Basic") << "a choice the item does not offer gives its start value";
     EXPECT_EQ(value(PARAM_AUTOSTART_ENABLE), 1) << "a switch above 1 is on";
     EXPECT_EQ(text(PARAM_SKIN_MAIN_DARK), "8527490");
     EXPECT_GT(std::stof(text(PARAM_FONT_PT_TINY)), 6.0f) << "out of range: the nearest value in range";
@@ -352,6 +352,41 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("good.ini"), ID_SAVE_TOTALINI, false, -1));
     EXPECT_EQ(model.messages.size(), 1u);
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
+}
+
+// A choice name that a setting does not offer is read as any stored name: it finds no choice, and
+// the setting goes back to the value it was built with, at a start and in an edit while the
+// program runs alike. The operator is told which choice is in force.
+TEST_F(Pages, AChoiceTheSettingDoesNotOfferGivesItsStartValue)
+{
+    const std::string started = text(PARAM_OperatingMode);
+    const std::string startedAf = text(PARAM_RUREZ_AFMETHOD_0);
+    ASSERT_EQ(started, "Basic");
+    ASSERT_EQ(startedAf, "B");
+    // The user's choices of the run, or an earlier load's.
+    setText(PARAM_OperatingMode, "Expert");
+    setText(PARAM_RUREZ_AFMETHOD_0, "A");
+    ASSERT_EQ(text(PARAM_OperatingMode), "Expert");
+    dir.write("edit.ini", "[Quello Tone Configuration]\r\n"
+                          "Operating mode=Wizard\r\n"
+                          "[Rurez]\r\n"
+                          "Rurez OFF AF method=b\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("edit.ini"), ID_SAVE_TOTALINI, false, -1));
+    refresh();
+
+    EXPECT_EQ(text(PARAM_OperatingMode), started);
+    EXPECT_EQ(text(PARAM_RUREZ_AFMETHOD_0), startedAf);
+    EXPECT_EQ(item(PARAM_RUREZ_AFMETHOD_0).labelText(0, 0), std::string("Rurez OPEN AF method|") + "B")
+        << "the read-out is the start value's, not the name the file gave";
+    ASSERT_EQ(model.messages.size(), 1u);
+    EXPECT_NE(model.messages[0].find("[Quello Tone Configuration] Operating mode=\"Wizard\": not one of the "
+                                     "setting's choices, its start value \"Basic\" is used"),
+              std::string::npos)
+        << model.messages[0];
+    EXPECT_NE(model.messages[0].find("Rurez OFF AF method=\"b\": not one of the setting's choices, its start "
+                                     "value \"B\" is used"),
+              std::string::npos)
+        << model.messages[0];
 }
 
 TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)
