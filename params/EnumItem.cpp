@@ -251,4 +251,7 @@ void EnumItem::applyPendingValue()
         const int32_t v = current();
         setValue(v);
     }
+    // Choosing again after the list changed is no change by the user: the force mark, which
+    // the page passes read as one, is left clear.
+    valueMarks_.set(SlotFlags::kForce, 0);
 }
