@@ -173,19 +173,20 @@ TEST_F(ItemCommandsTest, ValueStateRecordLayout)
     EXPECT_FALSE(exportOf(item, 5).empty()) << "slot 5 has its own mark";
 }
 
-TEST_F(ItemCommandsTest, ValueStateCarriesTheFormattedValueAndTheEntryText)
+TEST_F(ItemCommandsTest, ValueStateCarriesTheValueFormatAndTheEntryText)
 {
     SteppedItem item(&host, data.get(), 7, "Pos|%.1f %%");
     const std::vector<uint16_t> words = exportOf(item, 3, true);
-    // "7.0 %" (5 characters) and "7.0" (3 characters).
-    ASSERT_EQ(words.size(), 6u + 1 + 3 + 1 + 2);
-    EXPECT_EQ(words[6], 5);
-    EXPECT_EQ(words[7], 0x372E);
-    EXPECT_EQ(words[8], 0x3020);
-    EXPECT_EQ(words[9], 0x2500);
-    EXPECT_EQ(words[10], 3);
-    EXPECT_EQ(words[11], 0x372E);
-    EXPECT_EQ(words[12], 0x3000);
+    // "%.1f %%" (7 characters), the format as the label holds it, and "7.0" (3 characters).
+    ASSERT_EQ(words.size(), 6u + 1 + 4 + 1 + 2);
+    EXPECT_EQ(words[6], 7);
+    EXPECT_EQ(words[7], 0x252E);
+    EXPECT_EQ(words[8], 0x3166);
+    EXPECT_EQ(words[9], 0x2025);
+    EXPECT_EQ(words[10], 0x2500);
+    EXPECT_EQ(words[11], 3);
+    EXPECT_EQ(words[12], 0x372E);
+    EXPECT_EQ(words[13], 0x3000);
 }
 
 TEST_F(ItemCommandsTest, FloatWordsCarryTheBitPattern)
