@@ -210,6 +210,13 @@ public:
     {
         return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
+    // A display's commands change the value only where its control may: the editable flag and
+    // the slot's editable flag (any slot when negative), and never while the GUI override file
+    // blocks the item.
+    bool isEditableInSlot(int slot) const override
+    {
+        return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+    }
     void setControlEnabled(bool on) override
     {
         if (on == controlEnabled_)

@@ -2,6 +2,8 @@
 
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
+#include "params/SlotFlags.h"
+#include "params/StringItem.h"
 #include "params/StateWords.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -132,6 +135,44 @@ TEST_F(ItemCommandsTest, RefusedAndEmptyCommands)
     EXPECT_EQ(step(flat, 1, 0), 1);
     EXPECT_FLOAT_EQ(flat.current(), 3.0f);
     EXPECT_EQ(step(item, 0.0f / 0.0f, 0), 0) << "still not editable";
+}
+
+TEST_F(ItemCommandsTest, CommandsChangeNothingWhereTheControlIsNotEditable)
+{
+    // Slot 3 loses its editable flag through the slot masks; the other slots keep theirs.
+    std::array<int32_t, SlotFlags::kCount> active{};
+    active.fill(1);
+    active[3] = 0;
+    const struct {
+        const char* what;
+        bool editable;
+        int slot;
+        bool taken;
+    } cases[] = {
+        {"editable", true, 0, true},
+        {"not editable", false, 0, false},
+        {"not editable, any slot", false, -1, false},
+        {"the slot's editable flag clear", true, 3, false},
+        {"another slot", true, 4, true},
+    };
+    const int32_t stepWords[] = {0, 2, floatWord(1.0f), 0};
+    const int32_t textWords[] = {0, 2, 'h', 'i'};
+    for (const auto& c : cases) {
+        SteppedItem number(&host, data.get(), 50);
+        StringItem text(&host, data.get(), 5002, 16, "old", SettingsKey("T"), LabelPair("S"), LabelPair("N"),
+                        ItemLabels("Text|%s"));
+        for (SettingsItem* item : {static_cast<SettingsItem*>(&number), static_cast<SettingsItem*>(&text)}) {
+            item->applySlotFlags(0, 0, 1, active.data(), active.data());
+            item->setControlEnabled(c.editable);
+            EXPECT_EQ(item->isEditableInSlot(c.slot), c.taken) << c.what;
+        }
+        ViewContext requester;
+        requester.slot = c.slot;
+        EXPECT_EQ(number.handleCommand(requester, stepWords, 4, requester), c.taken ? 1 : 0) << c.what;
+        EXPECT_FLOAT_EQ(number.current(), c.taken ? 55.0f : 50.0f) << c.what;
+        EXPECT_EQ(text.handleCommand(requester, textWords, 4, requester), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(text.current(), c.taken ? "hi" : "old") << c.what;
+    }
 }
 
 TEST_F(ItemCommandsTest, StepCommandsDriveTheSixtyFourBitItemsToo)
