@@ -155,7 +155,7 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
         out.putInt32(o.value);
         out.putWord(static_cast<uint32_t>(o.level));
         out.putByte(o.shown ? 1 : 0);
-        out.putText(o.text.c_str(), o.text.size());
+        out.putText(o.text.c_str());
     }
     if (unknownAllowed_) {
         out.putInt32(kNoValue);
