@@ -264,13 +264,15 @@ public:
 
     // Page builders: a preset value that differs from the stored one is stored, the item falls
     // back from it while disabled (resetWhenDisabled), and every slot is marked (forced).
-    void setValueIfChanged(const T& value)
+    // Returns the item.
+    ValueItem* setValueIfChanged(const T& value)
     {
         if (valuesEqual(valueByKind(KIND_PRESET), value))
-            return;
+            return this;
         resetWhenDisabled_ = true;
         storeValue(valueByKind(KIND_PRESET), value);
         markDirty(-1, true);
+        return this;
     }
 
     // Stores v into all four stored values (constructors of the derived classes).
