@@ -267,6 +267,10 @@ void Model::resetState()
         ticks_.clear();
     }
     changePassStarted_.store(false);
+    // The items that were bound went with the tree: the queue reserves for none.
+    bound_.store(0);
+    stateFlag_ = 0;
+    stateWords_ = {0, 0};
     notices_.clear();
     smallWarnings_.clear();
     saveBlocked_.store(false);

@@ -400,6 +400,10 @@ private:
     std::vector<SettingsItem*> pending_;
     std::vector<SettingsItem*> ticks_;
     std::atomic<int32_t> bound_{0};
+    // The run state's first flag and two state words: cleared by every reset (nothing else in
+    // the program uses them).
+    uint8_t stateFlag_ = 0;
+    std::array<int32_t, 2> stateWords_{};
     std::atomic<bool> changePassStarted_{false};
     std::atomic<bool> parsetUpdatePending_{false};
     // A change waits for the next frame's change pass; the window rests and wants a wake.

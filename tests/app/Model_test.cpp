@@ -608,6 +608,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_TRUE(model.pendingUpdates().empty());
         EXPECT_FALSE(model.changePassStarted());
         EXPECT_FALSE(model.parsetUpdatePending());
+        EXPECT_EQ(model.boundItemCount(), 0) << "the queue reserves for no bound item";
     };
     fresh();
 
@@ -617,6 +618,11 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     ASSERT_TRUE(model.startInstance(setup));
     model.prepareParSet(3);
     EXPECT_EQ(model.viewValue(3), 0.75f) << "the redraw preparation keeps the view's I/O value";
+    {
+        FakeWidget widget;
+        ItemBinding binding(model.itemById(PARAM_AUTOSTART_ENABLE), &widget);
+        EXPECT_EQ(model.boundItemCount(), 1);
+    }
     model.itemById(PARAM_AUTOSTART_ENABLE)->queueUpdate();
     model.processParameterChanges();
     model.setParsetUpdatePending();
