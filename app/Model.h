@@ -131,10 +131,14 @@ public:
     // (nothing may still process blocks with it), and resets the model. False when the last save
     // was tried and failed (reported on standard error and through the message channel).
     bool closeInstance();
-    // Puts the model's run state back to empty: no queued items or update request, no
-    // sub-level tree, the equaliser curve size 4096, every view value 0 and the three
-    // identifier fields "no identifier" (14639). The tree and the catalogue are gone by then
-    // (closeInstance deletes them first).
+    // Puts the model's run state back to empty: no queued items or update request, no bound
+    // items to reserve for, no sub-level tree, the equaliser curve size 4096, every view value 0
+    // and the three identifier fields "no identifier" (14639). The tree and the catalogue are
+    // gone by then (closeInstance deletes them first), so what points into them goes too: the
+    // shown and selected presets, the views' group selections, the page in view and the action
+    // scopes (the next instance writes its scope lists afresh); and what told of the last
+    // instance's settings file (its stamps, a refused save, a cut-short start) and its warnings
+    // goes with it, so that a new instance starts as the first did.
     void resetState();
 
     // The number of points of a parametric equaliser curve.
