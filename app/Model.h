@@ -90,6 +90,11 @@ struct InstanceSetup {
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
 // queue, autosave, modal file actions and the glue through which items, the tree, the preset
 // catalogue and the scheduler thread reach one another.
+// It keeps no pointer to the GUI or its window and no map of popups: the popups are notice items
+// of the tree (switched by setPopup), the window reaches the model through the hooks, and the
+// page in view is kept by its identifier. A model action runs at once under the action mutex
+// (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
+// pass has started (changePassStarted) the item bindings leave the change marks alone.
 class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
