@@ -233,7 +233,14 @@ TEST_F(EnumItemTest, ChoosingAgainAfterANewListLeavesNoForceMark)
         void (*change)(EnumItem&, const std::vector<OptionEntry>&);
     } cases[] = {
         {"fewer options", false, [](EnumItem& i, const std::vector<OptionEntry>&) { i.setOptionCount(2); }},
-        {"another list", false, [](EnumItem& i, const std::vector<OptionEntry>& o) { i.setOptions(o.data()); }},
+        {"another list", false,
+         [](EnumItem& i, const std::vector<OptionEntry>& o) {
+             // As the builders of run-time lists hand one over: none first, then the new one.
+             i.setOptions(nullptr);
+             i.setOptionCount(0);
+             i.setOptions(o.data());
+             i.setOptionCount(static_cast<int32_t>(o.size()));
+         }},
         {"outside values allowed", true, [](EnumItem& i, const std::vector<OptionEntry>&) { i.setOptionCount(2); }},
     };
     for (const auto& c : cases) {
