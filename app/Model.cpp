@@ -267,6 +267,10 @@ void Model::resetState()
         ticks_.clear();
     }
     changePassStarted_.store(false);
+    // The items that were bound went with the tree: the queue reserves for none.
+    bound_.store(0);
+    stateFlag_ = 0;
+    stateWords_ = {0, 0};
     notices_.clear();
     smallWarnings_.clear();
     saveBlocked_.store(false);
@@ -911,8 +915,12 @@ void Model::applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bo
 
 void Model::postLastMessage(const std::string& text, int32_t kind)
 {
-    (void)kind;
-    postWarning(text);
+    // A notice goes straight into the channel uncounted (the meters' report of a value that is
+    // not a number); every other kind is a counted message for the user.
+    if (kind == MessageChannel::KIND_NOTICE)
+        post_notice_message(text.c_str());
+    else
+        postWarning(text);
 }
 
 // --- SettingsTreeHost ---

@@ -158,7 +158,7 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
         out.putInt32(o.value);
         out.putWord(static_cast<uint32_t>(o.level));
         out.putByte(o.shown ? 1 : 0);
-        out.putText(o.text.c_str(), o.text.size());
+        out.putText(o.text.c_str());
     }
     if (unknownAllowed_) {
         out.putInt32(kNoValue);
@@ -254,4 +254,7 @@ void EnumItem::applyPendingValue()
         const int32_t v = current();
         setValue(v);
     }
+    // Choosing again after the list changed is no change by the user: the force mark, which
+    // the page passes read as one, is left clear.
+    valueMarks_.set(SlotFlags::kForce, 0);
 }

@@ -161,6 +161,7 @@ struct PageRow {
     double reference = 1.0;                  // decibel items
     double factor = 1.0;                     // display factor
     int32_t digits = 0;                      // hexadecimal and decimal items
+    bool colour = false;                     // hexadecimal items: a theme colour (its live value)
     int32_t maxLength = 0;                   // text items
     bool wrap = false;                       // read-out texts shown wrapped (the long messages)
     Options optionSource = Options::Fixed;
