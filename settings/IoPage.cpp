@@ -207,9 +207,9 @@ void glitchCount(PageContext& c)
 
 void asioBufferInfo(PageContext& c)
 {
-    const PageLiveValues& v = c.live();
-    c.item().setRateInfo(v.processor.sampleRate, c.links().asioBufferSizeInUse(), v.processor.blockLength / 2,
-                         v.io.latencySeconds);
+    PageLinks& links = c.links();
+    c.item().setRateInfo(c.live().processor.sampleRate, links.asioBufferSizeInUse(), links.processingBlockLength() / 2,
+                         links.outputBufferSeconds());
 }
 
 // A changed ASIO driver is handed to every instance of the process (a request that the window's

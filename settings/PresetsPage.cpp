@@ -278,7 +278,7 @@ SettingsItem* makeLevelMeter(PageContext& c)
 // The meter's step factor follows the processing's fine-meter flag.
 void meterFactor(PageContext& c)
 {
-    c.item().selectFactor(c.live().processor.meterFineSteps);
+    c.item().selectFactor(c.links().meterFineSteps());
 }
 
 // The meters' layout: height 0, the row's layout value and width, their limits and override.

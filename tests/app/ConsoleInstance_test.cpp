@@ -21,6 +21,7 @@
 #include "audio_io/AsioIO.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
+#include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
 #include "params/DualMeterItem.h"
 #include "params/ErrorTextItem.h"
@@ -356,6 +357,41 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         EXPECT_FALSE(links.takeThemeRequest());
 
         EXPECT_EQ(links.consoleState(), 2) << "no window looked for a console";
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The pages show what the running processing has: the output meter's step, the processing's
+// block length and the HD output's buffer time in the ASIO buffer information.
+TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        InstanceProcessor& processor = *instance.processor();
+        SettingsTree& tree = *instance.model()->tree();
+        auto& meter = dynamic_cast<DualMeterItem&>(*tree.itemById(OUTPUT_LEVEL_HARDLIMIT2));
+        auto& info = dynamic_cast<AsioBufferInfoItem&>(*tree.itemById(PARAM_AsioBufferInfoNormal));
+        EXPECT_FLOAT_EQ(meter.clipFactor(), 1.0005f) << "a processor starts with the fine step";
+        for (bool fine : {false, true}) {
+            processor.meterFineSteps.store(fine);
+            tree.refreshPageStates();
+            EXPECT_FLOAT_EQ(meter.clipFactor(), fine ? 1.0005f : 1.025f);
+        }
+        processor.plannedBlockLength.store(1024);
+        // The buffer size the user sets goes to the hub with the next commit; the pass after it
+        // shows it.
+        ASSERT_TRUE(tree.itemById(PARAM_NORMALOUTPUT_BufferSize)->loadFromSettingsText(-1, "0.5"));
+        tree.refreshPageStates();
+        tree.refreshPageStates();
+        ASSERT_EQ(processor.ioHub().connectionBufferMs[4].load(), 0.5f);
+        EXPECT_EQ(info.processingLatency(), 512) << "half the processing's block";
+        EXPECT_EQ(info.bufferingLatency(), float(int(0.5f * float(info.sampleRate()))) - 1.0f)
+            << "the hub's buffer time at the rate, no ASIO blocks";
         instance.close();
     }
     RealFft::releaseTables();

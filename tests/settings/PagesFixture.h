@@ -39,9 +39,15 @@ public:
     int controlPanelCalls = 0;
     int32_t asioBuffer = 0;
     int32_t serverRate = 0;
+    bool fineMeter = true;
+    int32_t blockLength = 4096;
+    float bufferSeconds = 0.0f;
 
     bool hostWindowAttached() override { return attached; }
     bool fmScopeSelected() override { return fmScope; }
+    bool meterFineSteps() override { return fineMeter; }
+    int32_t processingBlockLength() override { return blockLength; }
+    float outputBufferSeconds() override { return bufferSeconds; }
     int32_t serverSampleRate() override { return serverRate; }
     bool resamplerActive(int input) override { return resampler[input & 1]; }
     bool openAsioControlPanel() override
