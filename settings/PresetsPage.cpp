@@ -238,6 +238,15 @@ void linkedFlagVisible(PageContext& c)
     c.visible(kNotices[c.row().index].linked, true);
 }
 
+// A notice that hands its choices to its linked flag also makes the flag visible; the page offers
+// only the two close questions' flags (linkedFlagVisible), the others stay out of view: the
+// warnings' "Don't warn me again" and the Extreme Tweaker question's answer are given in the
+// popups themselves.
+void linkedFlagHidden(PageContext& c)
+{
+    c.visible(kNotices[c.row().index].linked, false);
+}
+
 // A popup and the flag that remembers the user's answer are kept in step.
 void syncNotice(PageContext& c)
 {
@@ -380,7 +389,8 @@ PageRow warning(int32_t id, int32_t notice)
 {
     const NoticeSpec& n = kNotices[notice];
     return {.id = id, .kind = ItemKind::Custom, .after = n.basic ? kNotShown : 0u, .make = makeWarning,
-            .index = notice, .level = 0, .mask = 2, .pageState = syncNotice, .readout = syncNotice};
+            .index = notice, .level = 0, .mask = 2, .build = n.choices ? linkedFlagHidden : nullptr,
+            .pageState = syncNotice, .readout = syncNotice};
 }
 
 } // namespace
@@ -518,6 +528,7 @@ std::vector<PageRow> PresetsPage::makeRows()
              q.addAction("No", revertToExpertMode(c), 2);
              q.addAction("Yes", nullptr, 3);
              q.addValueAction("Yes, and don't ask again", "Always use Extreme Tweaker", nullptr, 1);
+             linkedFlagHidden(c);
          },
          .pageState = syncNotice, .readout = syncNotice},
         {.id = PARAM_WARNING_CLOSE, .kind = ItemKind::Custom, .make = makeQuestion, .index = 16, .level = 0, .mask = 2,

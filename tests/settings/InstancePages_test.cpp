@@ -1,6 +1,7 @@
 #include "settings/InstancePages.h"
 
 #include "params/ParamIdNames.h"
+#include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
 #include "settings/CpuLatencyPage.h"
@@ -236,6 +237,35 @@ TEST_F(Pages, ReadOutsTakeNoInput)
     for (const auto& r : rows) {
         EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
         EXPECT_EQ(item(r.id).isControlEnabledIn(0), r.editable) << IdNameTable(r.id);
+    }
+}
+
+// The don't-show flags that the popups answer for themselves stay out of view; the page offers
+// only the two close questions' flags, each with its question's choices.
+TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
+{
+    refresh();
+    const struct {
+        int32_t id;
+        bool visible;
+        int32_t options;
+    } flags[] = {
+        {PARAM_close_dontshow, true, 2},
+        {PARAM_close_or_tray, true, 3},
+        {PARAM_warning_extreme_dontshow, false, 2},
+        {PARAM_low_latency_quality_warning_dontshow, false, 2},
+        {PARAM_breakaway_warning_dontshow, false, 2},
+        {PARAM_toohighcpu_warning_dontshow, false, 2},
+        {PARAM_scheduler_dontshow, false, 2},
+        {PARAM_controlkey_dontshow, false, 2},
+        {PARAM_buffer_normal_failed_warning_dontshow, false, 2},
+        {PARAM_autodep_dontshow, false, 2},
+    };
+    for (const auto& f : flags) {
+        const auto* flag = dynamic_cast<const EnumItem*>(&item(f.id));
+        ASSERT_NE(flag, nullptr) << IdNameTable(f.id);
+        EXPECT_EQ(flag->visible(), f.visible) << IdNameTable(f.id);
+        EXPECT_EQ(flag->optionCount(), f.options) << IdNameTable(f.id) << ": the popup's choices all the same";
     }
 }
 
