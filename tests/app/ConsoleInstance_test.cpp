@@ -628,11 +628,13 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     SettingsItem& breakAway = *model.itemById(PARAM_WARNING_BREAKAW);
     SettingsItem& dehummer = *model.itemById(PARAM_WARNING_PNR);
     SettingsItem& learning = *model.itemById(ID_MESSAGE_PNR_CONTIN);
+    SettingsItem& lowInput = *model.itemById(PARAM_MESSAGE_LOWINPU);
     model.prepareParSet(0);
     EXPECT_FALSE(slope.visible());
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
+    EXPECT_FALSE(lowInput.visible());
 
     processor.displayCapture().dialogAnswers[3] = 1;
     processor.ioHub().breakAwayWarning.store(true);
@@ -641,11 +643,13 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     setup.dehummer.dataSets[0].settingsMatch = false;
     setup.dehummer.enabled = true;
     setup.dehummer.continuousLearning = true;
+    processor.processingState()->monitor.lowInputWarning.store(true);
     model.prepareParSet(0);
     EXPECT_TRUE(slope.visible());
     EXPECT_TRUE(breakAway.visible());
     EXPECT_TRUE(dehummer.visible()) << "the data's settings do not match";
     EXPECT_TRUE(learning.visible());
+    EXPECT_TRUE(lowInput.visible()) << "the level watch found the input low";
 
     // Changed only with what it follows: a popup closed meanwhile stays closed.
     slope.trigger(false);
@@ -655,10 +659,12 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     processor.ioHub().breakAwayWarning.store(false);
     setup.dehummer.dataSets[0].settingsMatch = true;
     setup.dehummer.continuousLearning = false;
+    processor.processingState()->monitor.lowInputWarning.store(false);
     model.prepareParSet(0);
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
+    EXPECT_FALSE(lowInput.visible());
 
     // The FM warnings' conditions hold, but no page builds them: nothing is said.
     setup.fmSettings.fmMode = true;
