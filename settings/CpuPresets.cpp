@@ -346,7 +346,7 @@ void applyCpuPresetPreference(SettingsTree& tree, PageEnvironment& env)
     CpuValues& cpu = env.live().cpu;
     const int32_t v = currentIntOf(preset);
     if (v == kNoOptionValue) {
-        std::fprintf(stderr, "Legacy CPU preset has an unknown value %d, defaulting preference to %d", v,
+        std::fprintf(stderr, "Legacy CPU preset has an unknown value %d, defaulting preference to %d\n", v,
                      currentIntOf(preference));
         return;
     }

@@ -408,6 +408,19 @@ TEST_F(CpuPage, AnOlderConfigurationsPresetBecomesAPreference)
     EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2);
 }
 
+// An older configuration's preset with no value leaves the preference alone and says so in one
+// line of its own.
+TEST_F(CpuPage, AnOlderConfigurationsPresetWithoutAValueIsOneLineOnStandardError)
+{
+    auto& preset = dynamic_cast<ValueItem<int32_t>&>(item(PARAM_CPU_PRESETS));
+    ASSERT_TRUE(preset.ValueItem<int32_t>::setValue(EnumItem::kNoValue));
+    testing::internal::CaptureStderr();
+    CpuPresets::applyCpuPresetPreference(*tree, pages->env());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Legacy CPU preset has an unknown value -9999, defaulting preference to 0\n");
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0);
+}
+
 TEST_F(CpuPage, TheFirstPassesKeepTheFactoryValuesOnEveryMachine)
 {
     const struct {
