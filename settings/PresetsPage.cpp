@@ -400,7 +400,10 @@ PresetsPage::PresetsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
 std::vector<PageRow> PresetsPage::makeRows()
 {
     return {
-        // The "BUTTONS" page: reset, load and save, the presets list and its panels.
+        // The "BUTTONS" page: reset, load and save, the presets list and its panels. Its name
+        // (here and on the web interface's page below) is translated like every other caption
+        // the window shows: left out of the translation, it was missing from the exported
+        // language file and stayed English in a translated window.
         {.id = ID_SUBLEVEL_BUTTONS, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"}, .section = Section::Common,
          .level = 0, .mask = 0x40},
         panelHeading(ID_OPEN_BUTTONS, "", 0, 0x40, 5),
@@ -410,6 +413,7 @@ std::vector<PageRow> PresetsPage::makeRows()
          .make = makeActionSelector, .index = 1, .level = 0, .mask = 0x40},
         {.id = ID_ENUMACTION_SAVE, .kind = ItemKind::Custom, .name = "Save", .labels = {"Save|%s"}, .width = 85,
          .make = makeActionSelector, .index = 2, .level = 0, .mask = 0x40},
+        // The presets list takes picks: its control stays enabled (a value item's start).
         {.id = ID_ENUMACTION_PRESETPELRO, .kind = ItemKind::Custom, .after = kNotStored, .make = makePresetList,
          .level = 100, .mask = 0x40},
         panelHeading(ID_OPEN_PRESETPELRO_RECENT, "Recently used presets", 100, 0x40),
@@ -437,7 +441,8 @@ std::vector<PageRow> PresetsPage::makeRows()
         button(ID_ENUMACTION_DOWNLOAD, {"Download|%s", "?|%s"},
                [](PageEnvironment& env) { env.links().openWebPage("download"); }, 0, 2, 0, kNotShown),
         panelHeading(ID_OPEN_BUTTONS3, "", 0, 0x40),
-        // The web interface's "BUTTONS" page: uploads load a preset, downloads save one.
+        // The web interface's "BUTTONS" page: uploads load a preset, downloads save one. Its
+        // name is translated, as the page's above.
         {.id = ID_SUBLEVEL_BUTTONS_WEBINTERFACE, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"},
          .section = Section::Common, .level = 0, .mask = 0x40},
         link(ID_LINK_LOAD_AUDIO, "LOAD AUDIO|%s", "upload/preset/10384/", true),

@@ -233,6 +233,8 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_RUREZ_PI_0, true},
         {PARAM_MainWindowPos_X, true},
         {PARAM_RUNSELFTEST_DIRECTORY, true},
+        // The presets list takes the user's picks.
+        {ID_ENUMACTION_PRESETPELRO, true},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
