@@ -235,6 +235,8 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_RUNSELFTEST_DIRECTORY, true},
         // The presets list takes the user's picks.
         {ID_ENUMACTION_PRESETPELRO, true},
+        // No pass walks the shell page: its item is editable in every slot from the start.
+        {PARAM_WebServer_Whitelist, true},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
