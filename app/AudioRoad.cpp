@@ -751,8 +751,8 @@ void AudioRoad::blockDropped()
 
 // --- DeviceOptionSource ------------------------------------------------------------------------
 
-int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                           int32_t& pair1, int32_t& pair2)
+int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                           std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2)
 {
     DeviceOptionLists::Input lists = DeviceOptionLists::buildInputDeviceOptions(engine_.directory());
     {
@@ -760,6 +760,7 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
         listed_[0] = lists.input1Options;
         listed_[1] = lists.input2Options;
     }
+    all = std::move(lists.entries);
     input1 = std::move(lists.input1Options);
     input2 = std::move(lists.input2Options);
     pair1 = lists.pair1;
@@ -767,14 +768,15 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
     return DeviceOptionLists::systemDefaultDevice(engine_.directory(), true, lists.defaultDevice);
 }
 
-int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                            int32_t& output192)
+int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output,
+                                            int32_t& pair1, int32_t& pair2, int32_t& output192)
 {
     DeviceOptionLists::Output lists = DeviceOptionLists::buildOutputDeviceOptions(engine_.directory());
     {
         std::lock_guard<std::mutex> lock(listsMutex_);
         listed_[2] = lists.options;
     }
+    all = std::move(lists.entries);
     output = std::move(lists.options);
     pair1 = lists.pair1;
     pair2 = lists.pair2;

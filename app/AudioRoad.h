@@ -185,10 +185,10 @@ public:
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---
-    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                    int32_t& pair1, int32_t& pair2) override;
-    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                     int32_t& output192) override;
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                    std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2) override;
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output, int32_t& pair1,
+                                     int32_t& pair2, int32_t& output192) override;
     void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver) override;
     int32_t deviceHostApiType(int32_t deviceValue) override;
 

@@ -520,10 +520,17 @@ TEST_F(AudioRoadOverCard, AnInputOnAJackServerThatWentSaysItWaitsForTheServerThr
         ASSERT_TRUE(road.prepareEngine(false));
         ASSERT_TRUE(road.start(processor));
         // The settings' device lists, as the pages build them.
-        std::vector<OptionEntry> input1, input2, outputs;
+        std::vector<OptionEntry> inputs, input1, input2, allOutputs, outputs;
         int32_t pair1 = 0, pair2 = 0, output192 = 0;
-        road.buildInputDeviceOptions(input1, input2, pair1, pair2);
-        road.buildOutputDeviceOptions(outputs, pair1, pair2, output192);
+        road.buildInputDeviceOptions(inputs, input1, input2, pair1, pair2);
+        road.buildOutputDeviceOptions(allOutputs, outputs, pair1, pair2, output192);
+        // The full lists are what the input choices offer after their "ASIO" entry.
+        ASSERT_FALSE(inputs.empty());
+        ASSERT_EQ(input1.size(), inputs.size() + 1);
+        EXPECT_EQ(input1.front().value, DeviceOptionSource::kAsioEntry);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            EXPECT_EQ(input1[i + 1].value, inputs[i].value) << i;
+        EXPECT_FALSE(allOutputs.empty());
         PageLiveValues live;
         live.processor.sampleRate = 48000;
         live.io.input1Device = jack;

@@ -244,6 +244,28 @@ TEST_F(Pages, ReadOutsTakeNoInput)
     }
 }
 
+// The tree keeps the sound cards' full lists beside the lists its device choices offer.
+TEST_F(Pages, TheTreeKeepsTheFullDeviceLists)
+{
+    const PageEnvironment& env = pages->env();
+    const auto values = [](const std::vector<OptionEntry>& list) {
+        std::vector<int32_t> out;
+        for (const OptionEntry& e : list)
+            out.push_back(e.value);
+        return out;
+    };
+    EXPECT_EQ(values(env.inputDevices()), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(values(env.input1Devices()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
+    EXPECT_EQ(values(env.allOutputDevices()), (std::vector<int32_t>{0, 1}));
+
+    // Without a sound-card side: the no-device entry alone.
+    PageEnvironment bare;
+    bare.prepare(*tree);
+    EXPECT_EQ(values(bare.inputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    EXPECT_EQ(values(bare.allOutputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    bare.forgetTree(*tree);
+}
+
 // The don't-show flags that the popups answer for themselves stay out of view; the page offers
 // only the two close questions' flags, each with its question's choices.
 TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)

@@ -69,11 +69,14 @@ public:
 
     FakeDevices() { drivers.emplace_back(-1, "", ""); }
 
-    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                    int32_t& pair1, int32_t& pair2) override
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                    std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2) override
     {
         (void)pair1;
         (void)pair2;
+        all.clear();
+        all.emplace_back(0, "Line in", "MME|Line in");
+        all.emplace_back(1, "Studio in", "WASAPI|Studio in");
         for (auto* list : {&input1, &input2}) {
             list->clear();
             list->emplace_back(kAsioEntry, "ASIO", "ASIO");
@@ -82,12 +85,15 @@ public:
         }
         return 0;
     }
-    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                     int32_t& output192) override
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output, int32_t& pair1,
+                                     int32_t& pair2, int32_t& output192) override
     {
         (void)pair1;
         (void)pair2;
         (void)output192;
+        all.clear();
+        all.emplace_back(0, "Speakers", "MME|Speakers");
+        all.emplace_back(1, "Studio out", "WASAPI|Studio out");
         output.clear();
         output.emplace_back(kAsioEntry, "ASIO", "ASIO");
         output.emplace_back(0, "Speakers", "MME|Speakers");
