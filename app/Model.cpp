@@ -8,6 +8,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
@@ -607,6 +608,13 @@ void Model::refreshWarnings()
     if (learning != warnings_.dehummerLearning) {
         warnings_.dehummerLearning = learning;
         switchWarning(ID_MESSAGE_PNR_CONTIN, learning != 0);
+    }
+    // The "Potential issues" topic of a low input follows the level watch of the processing.
+    const ProcessingState* state = processor_->processingState();
+    const bool lowInput = state != nullptr && state->monitor.lowInputWarning.load(std::memory_order_relaxed);
+    if (lowInput != warnings_.lowInput) {
+        warnings_.lowInput = lowInput;
+        switchWarning(PARAM_MESSAGE_LOWINPU, lowInput);
     }
 }
 

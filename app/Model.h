@@ -467,6 +467,7 @@ private:
         int32_t smoothSlope = 0;
         int dehummerMatch = -1;
         int dehummerLearning = 0;
+        bool lowInput = false;
     } warnings_;
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;

@@ -311,6 +311,9 @@ protected:
 
     T stored_[4] = {};
     bool controlEnabled_ = true;
+    // Enabled in every slot from the start (the constructor): the first refresh recomputes the
+    // entries of every item it walks from the slot masks, and an item no pass walks (the shell
+    // page's) stays usable in every slot instead of being shut out of all of them.
     SlotFlags controlEnabledIn_;
     SlotFlags controlChanged_;
     int32_t groupMode_ = 3;

@@ -146,6 +146,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const ProcessorSettings& settings = processor.blockSettings();
     // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
     processor.fmScopeSelected.store(settings.fmOutputEnabled, std::memory_order_relaxed);
+    processor.meterFineSteps.store(!settings.bypass, std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i) {
         if (TiltFilter* tilt = processor.tiltFilter(i)) {
             tilt->sampleRate = rate;
@@ -210,6 +211,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;
     processor.blockFrames = plan_.baseBlock;
+    processor.plannedBlockLength.store(plan_.baseBlock, std::memory_order_relaxed);
     processor.hopFrames = plan_.baseHop;
     processor.planFrames = plan_.auxBlock;
     processor.planHopFrames = plan_.auxHop;

@@ -1,6 +1,7 @@
 #include "settings/InstancePages.h"
 
 #include "params/ParamIdNames.h"
+#include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
 #include "settings/CpuLatencyPage.h"
@@ -232,10 +233,65 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_RUREZ_PI_0, true},
         {PARAM_MainWindowPos_X, true},
         {PARAM_RUNSELFTEST_DIRECTORY, true},
+        // The presets list takes the user's picks.
+        {ID_ENUMACTION_PRESETPELRO, true},
+        // No pass walks the shell page: its item is editable in every slot from the start.
+        {PARAM_WebServer_Whitelist, true},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
         EXPECT_EQ(item(r.id).isControlEnabledIn(0), r.editable) << IdNameTable(r.id);
+    }
+}
+
+// The tree keeps the sound cards' full lists beside the lists its device choices offer.
+TEST_F(Pages, TheTreeKeepsTheFullDeviceLists)
+{
+    const PageEnvironment& env = pages->env();
+    const auto values = [](const std::vector<OptionEntry>& list) {
+        std::vector<int32_t> out;
+        for (const OptionEntry& e : list)
+            out.push_back(e.value);
+        return out;
+    };
+    EXPECT_EQ(values(env.inputDevices()), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(values(env.input1Devices()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
+    EXPECT_EQ(values(env.allOutputDevices()), (std::vector<int32_t>{0, 1}));
+
+    // Without a sound-card side: the no-device entry alone.
+    PageEnvironment bare;
+    bare.prepare(*tree);
+    EXPECT_EQ(values(bare.inputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    EXPECT_EQ(values(bare.allOutputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    bare.forgetTree(*tree);
+}
+
+// The don't-show flags that the popups answer for themselves stay out of view; the page offers
+// only the two close questions' flags, each with its question's choices.
+TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
+{
+    refresh();
+    const struct {
+        int32_t id;
+        bool visible;
+        int32_t options;
+    } flags[] = {
+        {PARAM_close_dontshow, true, 2},
+        {PARAM_close_or_tray, true, 3},
+        {PARAM_warning_extreme_dontshow, false, 2},
+        {PARAM_low_latency_quality_warning_dontshow, false, 2},
+        {PARAM_breakaway_warning_dontshow, false, 2},
+        {PARAM_toohighcpu_warning_dontshow, false, 2},
+        {PARAM_scheduler_dontshow, false, 2},
+        {PARAM_controlkey_dontshow, false, 2},
+        {PARAM_buffer_normal_failed_warning_dontshow, false, 2},
+        {PARAM_autodep_dontshow, false, 2},
+    };
+    for (const auto& f : flags) {
+        const auto* flag = dynamic_cast<const EnumItem*>(&item(f.id));
+        ASSERT_NE(flag, nullptr) << IdNameTable(f.id);
+        EXPECT_EQ(flag->visible(), f.visible) << IdNameTable(f.id);
+        EXPECT_EQ(flag->optionCount(), f.options) << IdNameTable(f.id) << ": the popup's choices all the same";
     }
 }
 

@@ -296,7 +296,7 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
 {
     for (bool fm : {true, false}) {
         links.fmScope = fm;
-        live().processor.meterFineSteps = fm;
+        links.fineMeter = fm;
         refresh();
         EXPECT_EQ(visible(OUTPUT_FM_WAVE), fm);
         EXPECT_EQ(visible(OUTPUT_NORMAL_WAVE), !fm);

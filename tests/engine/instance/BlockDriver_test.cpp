@@ -117,6 +117,34 @@ TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)
     }
 }
 
+// The block set-up tells the pages the output meter's step (fine while the chain processes, coarse
+// while bypassed) and the block length it planned.
+TEST(BlockDriver, TheBlockSetUpGivesThePagesTheMeterStepAndTheBlockLength)
+{
+    InstanceProcessor fresh;
+    EXPECT_TRUE(fresh.meterFineSteps.load()) << "fine after construction";
+    EXPECT_EQ(fresh.plannedBlockLength.load(), 4096);
+    const struct {
+        bool bypass;
+        int32_t blockSize;
+        bool fine;
+        int32_t length;
+    } cases[] = {{false, 12, true, 4096}, {true, 12, false, 4096}, {false, 10, true, 1024}, {true, 9, false, 512}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.bypass = c.bypass;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        EXPECT_EQ(p.meterFineSteps.load(), c.fine) << "bypass " << c.bypass;
+        EXPECT_EQ(p.plannedBlockLength.load(), c.length) << "block size " << c.blockSize;
+        EXPECT_EQ(p.plannedBlockLength.load(), p.blockFrames);
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
