@@ -126,6 +126,7 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
     in.order = settings.blockSizeSetting;
     in.highPathRate = plan_.raisedRate;
     in.compositeHighRate = plan_.compositeHighRate;
+    in.compositeAvailable = processor.fmModesEnabled;
     in.compositeEnabled = fm.fmMode;
     in.stereoEnabled = fm.stereoEncoder;
     in.polarStereo = fm.polarStereo;
