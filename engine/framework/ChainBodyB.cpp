@@ -9,6 +9,7 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
@@ -213,7 +214,7 @@ void ChainBodyB::process(ChainBlock& block)
     slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
     slot.passLowpass = storage.clLowpass1.get();
     slot.overallLowpass = storage.clLowpass2.get();
-    slot.diffMonitor = &s.diffMonitor;
+    slot.diffMonitor = storage.diffMonitor.get();
 
     ZidudBlock zb;
     zb.samples = s.samples.get();

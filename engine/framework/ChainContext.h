@@ -14,6 +14,7 @@
 #include <memory>
 
 class CaptureBlock;
+class ChainDiffMonitor;
 class ChainFrameBlock;
 class ChainStageControl;
 class FftLowpass;
@@ -70,6 +71,10 @@ public:
         // The slot's FFT-frame block of the chain body; the chain step gives it the slot's pool and
         // the block's shape before every block.
         std::shared_ptr<ChainFrameBlock> frameBlock;
+        // The slot's difference monitor (64-byte aligned; null when its storage could not be had,
+        // and the chain then plays the filtered block); the chain step gives it the slot's pool
+        // before every block.
+        std::shared_ptr<ChainDiffMonitor> diffMonitor;
         // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own)
         // and a third with two frame buffers of its own for frames up to 2^14 (no stage of this
         // edition runs it); each null when its storage could not be had, and the pass then runs
