@@ -31,9 +31,11 @@ public:
         for (size_t i = 0; i < used_.size(); ++i) {
             if (!used_[i]) {
                 used_[i] = true;
-                return storage_.data() + i * 8768;
+                claimed.push_back(storage_.data() + i * 8768);
+                return claimed.back();
             }
         }
+        claimed.push_back(nullptr);
         return nullptr;
     }
     void releaseSet(float* set) override
@@ -54,6 +56,8 @@ public:
 
     std::vector<int32_t> stages;
     std::vector<std::string> claims;
+    // The set each claim got (null when none was free), in claim order.
+    std::vector<float*> claimed;
     int releases = 0;
     int32_t limit = 99;
 
@@ -466,6 +470,52 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     EXPECT_EQ(host.setsInUse(), 1);
 }
 
+// The LP ETC low-pass filters as many channels of the input copy as the block has: a mono
+// block's copy keeps its second channel as ICN1 made it (the mono channel, times 1.125).
+TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.lpEtcLowpass = &lowpass;
+    slot.fftContext = fft.context();
+    settings.chainMode = 1;
+    settings.inputCopyRequest[0] = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.cutoffHz = 1000.0f;
+    // The copy stays claimed past ICN3, so that it can be read after the block.
+    host.limit = 60;
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        // Signals at 24 and 12 kHz, far above the cutoff.
+        for (int i = 0; i < 256; ++i) {
+            samples[static_cast<size_t>(i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+        }
+        block.channelCount = channels;
+        host.claims.clear();
+        host.claimed.clear();
+        run();
+        ASSERT_TRUE(entry.inputCopyWanted);
+        const auto named = std::find(host.claims.begin(), host.claims.end(), "incoming_copy");
+        ASSERT_NE(named, host.claims.end());
+        const float* copy = host.claimed[static_cast<size_t>(named - host.claims.begin())];
+        ASSERT_NE(copy, nullptr);
+        double energy[2] = {};
+        double fromMono = 0.0;
+        for (int i = 64; i < 192; ++i) {
+            energy[0] += copy[i] * copy[i];
+            energy[1] += copy[kStride + i] * copy[kStride + i];
+            const float mono = (i % 2 == 0) ? 1.0f : -1.0f;
+            fromMono = std::max(fromMono, std::abs(static_cast<double>(copy[kStride + i]) - 1.125 * mono));
+        }
+        EXPECT_LT(energy[0], 0.1 * 128) << "the copy's first channel is low-passed";
+        if (channels == 1)
+            EXPECT_LT(fromMono, 1e-3) << "a mono block's copy keeps its second channel";
+        else
+            EXPECT_LT(energy[1], 0.1 * 128) << "both channels of a stereo copy are low-passed";
+    }
+}
+
 TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
 {
     // More frames than a channel holds and more channels than the buffers have: the stages,
@@ -488,8 +538,8 @@ TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
     RecordingHost host;
     DiffMonitor m;
     std::vector<float> block(2 * kStride, 5.0f);
-    m.length = 8;
-    m.channels = 2;
+    m.blockFrames = 8;
+    m.channelCount = 2;
     m.capture(host, block.data(), true);
     ASSERT_TRUE(m.holding());
     for (float& v : block)
@@ -507,7 +557,7 @@ TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
     m.enabled = true;
     m.capture(host, block.data(), false);
     EXPECT_FALSE(m.holding());
-    m.channels = 3;
+    m.channelCount = 3;
     m.capture(host, block.data(), true);
     EXPECT_FALSE(m.holding());
 }
