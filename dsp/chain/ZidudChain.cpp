@@ -161,6 +161,7 @@ void ZidudChain::entry()
     entry_ = ZidudEntry::decide(settings_, rate);
     results_.twoPass = entry_.twoPass;
     results_.lastLowpassCutoff = entry_.lowpassCutoff;
+    host_.entered(entry_.twoPass, entry_.lowpassCutoff);
     block_.tapBValid = false;
     block_.tapAValid = false;
     toggle_ = false;

@@ -52,6 +52,13 @@ public:
     {
         return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
     }
+    // The cutoff and the pass count of the block that entered the chain last: the block set-up
+    // plans the next block's rate from it, the settings display shows the passes.
+    void entered(bool twoPass, float lowpassCutoff) override
+    {
+        context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
+        context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
+    }
 
 private:
     ChainContext& context_;
@@ -239,8 +246,6 @@ void ChainBodyB::process(ChainBlock& block)
     s.tapAValid = zb.tapAValid;
     s.tapBValid = zb.tapBValid;
 
-    context.effectiveCutoff.store(results.lastLowpassCutoff, std::memory_order_relaxed);
-    context.twoPassActive.store(results.twoPass, std::memory_order_relaxed);
     context.multiPass.store(results.multiPass, std::memory_order_relaxed);
     if (results.outputShareSet)
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);

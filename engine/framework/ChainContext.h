@@ -243,10 +243,12 @@ public:
 
     // Values the chain publishes for the rest of the instance (written by the chain step,
     // read without a lock by the block set-up, the I/O exchange and the settings pages).
-    // The last block's overall low-pass cutoff (100000: none).
+    // The low-pass cutoff of the block that entered the chain last (100000: none), stored as it
+    // enters.
     std::atomic<float> effectiveCutoff{100000.0f};
     std::atomic<bool> modeSixActive{false};
-    // The last block ran two passes; and more than one output pass.
+    // The block that entered the chain last runs two passes (stored as it enters); the last block
+    // ran more than one output pass.
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
     // The output share of the last block's first C/L pass.

@@ -46,6 +46,10 @@ public:
         used_[static_cast<size_t>(set - storage_.data()) / 8768] = false;
     }
     bool stageRuns(int32_t element) override { return element <= limit; }
+    void entered(bool twoPass, float lowpassCutoff) override
+    {
+        entries.push_back({twoPass, lowpassCutoff, stages.size()});
+    }
     int setsInUse() const
     {
         int n = 0;
@@ -55,6 +59,13 @@ public:
     }
 
     std::vector<int32_t> stages;
+    // The entry decisions the chain told, with the number of hand-offs made before.
+    struct Entry {
+        bool twoPass;
+        float lowpassCutoff;
+        size_t handOffsBefore;
+    };
+    std::vector<Entry> entries;
     std::vector<std::string> claims;
     // The set each claim got (null when none was free), in claim order.
     std::vector<float*> claimed;
@@ -272,6 +283,32 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
         EXPECT_EQ(std::vector<std::string>(agc, hiyf2 + 1), *c.labels) << "place " << c.place;
         EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
         EXPECT_EQ(labels.setsInUse(), 0) << "every set back in the pool, place " << c.place;
+    }
+}
+
+// The chain tells its host the block's pass count and cutoff as the block enters, before its
+// first hand-off, so that they are published while the block is still on its way.
+TEST_F(ZidudChainTest, TheEntryDecisionsAreToldBeforeTheFirstHandOff)
+{
+    const struct {
+        int32_t mode;
+        bool lowpass;
+        float cutoff;
+        bool twoPass;
+        float told;
+    } cases[] = {{6, true, 12000.0f, true, 12000.0f}, {1, false, 12000.0f, false, ZidudChain::kNoCutoff},
+                 {1, true, 15000.0f, false, 15000.0f}};
+    for (const auto& c : cases) {
+        host.entries.clear();
+        host.stages.clear();
+        settings.chainMode = c.mode;
+        settings.lowpassEnabled = c.lowpass;
+        settings.lowpass.cutoffHz = c.cutoff;
+        run();
+        ASSERT_EQ(host.entries.size(), 1u) << c.mode;
+        EXPECT_EQ(host.entries[0].twoPass, c.twoPass) << c.mode;
+        EXPECT_EQ(host.entries[0].lowpassCutoff, c.told) << c.mode;
+        EXPECT_EQ(host.entries[0].handOffsBefore, 0u) << c.mode;
     }
 }
 
