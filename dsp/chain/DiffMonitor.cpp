@@ -16,11 +16,13 @@ void DiffMonitor::capture(ChainStageHost& host, const float* samples, bool want)
 {
     if (!want || !enabled || heldSet != nullptr)
         return;
-    if (channelCount < 0 || channelCount > 2 || blockFrames < 0 || blockFrames > kBlockChannelStride
+    if (channelCount > 2 || blockFrames > kBlockChannelStride
         || (channelCount - 1) * kBlockChannelStride + blockFrames > kSetFloats)
         return;
     heldSet = host.claimSet("DIFF_MUS");
-    if (heldSet == nullptr)
+    // A block without channels or frames keeps its set claimed with nothing in it, so that the
+    // apply gives it back as for any other block.
+    if (heldSet == nullptr || blockFrames <= 0)
         return;
     for (int32_t c = 0; c < channelCount; ++c)
         std::memcpy(heldSet + c * kBlockChannelStride, samples + c * kBlockChannelStride,

@@ -32,9 +32,9 @@ public:
     bool enabled = true;
 
     // With want and enabled set and nothing held: claims a set and copies blockFrames frames of
-    // each of the first channelCount channels of samples (stride 4224 floats) into it. A block
-    // longer than a set holds, more than two channels or a failed claim keep nothing (the pass
-    // then plays the filtered block).
+    // each of the first channelCount channels of samples (stride 4224 floats) into it (none for
+    // a count of 0 or less, the set claimed all the same). A block longer than a set holds, more
+    // than two channels or a failed claim keep nothing (the pass then plays the filtered block).
     void capture(ChainStageHost& host, const float* samples, bool want);
     // When a copy is held: every sample becomes held minus current; the set goes back.
     void apply(ChainStageHost& host, float* samples);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChainBlockSupport.h"
@@ -597,6 +598,22 @@ TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
     m.channelCount = 3;
     m.capture(host, block.data(), true);
     EXPECT_FALSE(m.holding());
+
+    // No channels or frames (counts of 0 or less): a set is claimed with nothing copied, the
+    // apply changes nothing and gives it back.
+    for (const auto& counts : {std::pair<int32_t, int32_t>{0, 8}, {-1, 8}, {2, 0}, {2, -3}}) {
+        m.channelCount = counts.first;
+        m.blockFrames = counts.second;
+        for (float& v : block)
+            v = 2.0f;
+        m.capture(host, block.data(), true);
+        EXPECT_TRUE(m.holding()) << counts.first << " " << counts.second;
+        EXPECT_EQ(host.setsInUse(), 1);
+        m.apply(host, block.data());
+        EXPECT_FALSE(m.holding());
+        EXPECT_EQ(host.setsInUse(), 0);
+        EXPECT_EQ(std::count(block.begin(), block.end(), 2.0f), static_cast<long>(block.size()));
+    }
 }
 
 } // namespace
