@@ -28,6 +28,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // setting of this edition turns that switch on, so the chain runs its single-pass mode 1
     // (the bypass still selects mode 6 in the chain).
     s.chainMode = 1;
+    // Two passes in modes 4 and 5 belong to the composite output's high-rate mode, which this
+    // edition does not run.
     s.allowTwoPassMode45 = false;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
     // before the processing with it). The two alternative cutoffs are those of setup B's modes:
