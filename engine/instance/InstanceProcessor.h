@@ -432,6 +432,11 @@ public:
     // --- options ---
 
     bool setupBGates[3] = {true, true, true};
+    // The enabling switch of setup B's FM and second modes (its fmMode and modeB): off from the
+    // construction, and nothing of this edition turns it on, since no composite signal is
+    // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
+    // the two modes only while it is on.
+    bool fmModesEnabled = false;
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
