@@ -114,7 +114,9 @@ TEST_P(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
 
     // Back, with the tone: the closed data set's repeats come again, and no other data set.
     jack.start();
-    ASSERT_TRUE(client.openWhen("rurezhold", [&] { return jack.running(); })) << client.error();
+    // A server that comes back on a loaded machine may take a while to answer.
+    ASSERT_TRUE(client.openWhen("rurezhold", [&] { return jack.running(); }, std::chrono::seconds(60)))
+        << client.error();
     ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's ports did not come back\n" << said(run);
     ASSERT_TRUE(run.waitForOutput("Input: Device working again", kStepMs)) << said(run);
     const std::string back = datagramsWithin(udp, 4000);
