@@ -72,8 +72,8 @@ public:
     int32_t positionSnapshot(int32_t slot) const { return blockEnd[slot].load(std::memory_order_relaxed); }
 
     // count samples of one channel: staged (kind above 1) or straight into the ring. A write
-    // signals no one: every reader (displays, meters, the capture sender) polls the write index on
-    // its own timer, so the buffer carries no notify switch and no events to set.
+    // signals no one: its readers (the scope displays and the level read-outs) take the positions
+    // when they next draw or measure, so the buffer carries no notify switch and no events to set.
     void writeBlock(const float* source, int32_t count);
     // count samples of one channel into this buffer and into twin, stored as writeBlock on each
     // would store them; a staging block that both complete with the same samples is interpolated
