@@ -244,9 +244,12 @@ void InstanceRunner::takeBlock()
 
 // --- per-block step -----------------------------------------------------------------------
 
-void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, int32_t /*width*/, int32_t channels,
+void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
                                    int32_t rate, const float* secondInput, bool fromDevice)
 {
+    // Only 32-bit float blocks reach here (JACK and PortAudio streams are float), and those are
+    // copied back without framework B's output scale: there is no integer conversion to scale.
+    assert_log(width == 32, "Modify_samples: only 32-bit float samples are carried");
     InstanceProcessor* p = attached_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
     if (p == nullptr) {

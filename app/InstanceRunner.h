@@ -138,7 +138,9 @@ public:
     // fromDevice: the block holds audio a device captured (false while no input delivers any:
     // the tone detector then holds its decision). The pre-roll's silence counts as captured: the
     // start decides on it. Runs on the processing thread (and on the engine's attach for the
-    // pre-roll).
+    // pre-roll). width: the caller's sample width in bits; framework B's output scale would apply
+    // only when converting to 8-, 16- or 24-bit integers, and every stream here is 32-bit float
+    // (callers pass 32), so the samples pass at unit gain whatever the scale holds.
     void modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
                        int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.

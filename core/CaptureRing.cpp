@@ -212,6 +212,8 @@ void CaptureRing::grow()
     const int32_t length = ringLength.load(std::memory_order_relaxed);
     if (requested <= length || requested > INT32_MAX - 16 - kSpareEntries)
         return;
+    // The request plus 16 with its low four bits cleared (48 grows to 64, 50 to 64): the length
+    // is a multiple of 16 and always above the request, never just equal to it.
     const int32_t capacity = ((requested + 16) & ~15) + kSpareEntries;
     CaptureStorage* grown = makeStorage(capacity);
     if (grown == nullptr)

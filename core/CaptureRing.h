@@ -86,7 +86,10 @@ public:
     void requestLength(int32_t need);
 
     // Publisher side (collect thread): publishedPosition = blockEnd[ringPosition] minus the delay
-    // in entries (plus 4 x stageFill when the ring decimates), brought into the ring.
+    // in entries (plus 4 x stageFill when the ring decimates), brought into the ring. It never
+    // grows the ring, though this is where a request is first seen: a growth allocates and copies
+    // up to megabytes, which the collect thread (the audio path) must not do, so the GUI side's
+    // releaseIfIdle starts it instead, one redraw later.
     void publishReadPosition(int32_t ringPosition, int32_t stageFill = 0);
 
     // GUI side, a view's redraw preparation: frees a replaced storage once nothing uses it (waits at

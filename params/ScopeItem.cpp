@@ -316,11 +316,10 @@ bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
     (void)slotIndex;
     if (ring_ == nullptr)
         return false;
-    if (!reserveOn(*ring_, length, offset))
-        return false;
-    if (hasSecondBuffers_ && secondRing_ != nullptr)
-        return reserveOn(*secondRing_, length, offset);
-    return true;
+    // Both rings are asked in the same call, so a second ring grows alongside the first.
+    const bool first = reserveOn(*ring_, length, offset);
+    const bool second = !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    return first && second;
 }
 
 bool ScopeItem::ratesCompatible() const

@@ -180,9 +180,11 @@ public:
     ChainStageControl* stageControl = nullptr;
     bool limitSwitch = true;
 
-    // Written once per block by the block configuration snapshot, read by the chain and collect
-    // steps: either request keeps framework B's FM-rate rings (0 and 1) gathered while the FM
-    // output is off (they feed the meter and the displays).
+    // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
+    // and 1) gathered while the FM output is off (they would feed the meter and the displays).
+    // Nothing in the program asks for that: no setting or display requests the FM rings apart
+    // from the FM output, so the block snapshot writes no value here, both stay clear, and the
+    // FM rings follow the FM output's switch alone.
     std::atomic<bool> fmRingRequests[2] = {};
     // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
     std::atomic<bool> auxStageActive{false};

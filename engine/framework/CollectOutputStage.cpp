@@ -405,7 +405,9 @@ void CollectOutputStage::deliverNormalOutputs()
     // delivered block then ends with its final frames, as the hub takes a block.
     const int32_t total = std::max(figures_.normalTotal, figures_.normalDue);
     // Each switch is read again here: an output switched off during the sub-block gets nothing.
-    // The streaming output takes the block as the normal output's delivery left it.
+    // The streaming output takes the block as the normal output's delivery left it. No hold
+    // withholds the normal output's block: nothing in the program asks to hold it, so its switch
+    // alone decides.
     if (hub.enabled[kNormal].load(std::memory_order_relaxed))
         delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
     if (hub.enabled[kStreaming].load(std::memory_order_relaxed))

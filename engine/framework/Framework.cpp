@@ -643,15 +643,6 @@ void Framework::runChainBlock(int slot, bool threaded)
     // the block, up to the input section, go under the framework's name.
     cs.label = kFrameworkLabel;
     checkSelfTest(slot, config, w);
-    cs.timing.start();
-    CpuPlacement placement;
-    if (context.mainPlacement(slot, placement)) {
-        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
-    }
-    if (context.secondaryPlacement(slot, placement)) {
-        const ThreadHandle second = context.secondThreadHandle(slot);
-        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
-    }
 
     ChainBlock block;
     block.framework = this;
@@ -672,7 +663,18 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.label = &cs.label;
     block.doneFlag = &cs.donePublished;
 
+    // The body's input transform is not the chain's work: the slot's busy time starts after it,
+    // so the load read-outs show the chain alone (the transform's time counts as idle).
     links_.body->takeInput(block);
+    cs.timing.start();
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
     cs.inputTaken = true;
     cs.inputPending.store(false, std::memory_order_release);
     cs.idle.set();

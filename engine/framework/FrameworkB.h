@@ -89,8 +89,12 @@ public:
 
     // --- written by the output stage ---
 
-    // Gain of the processed samples the block driver writes back in the 8-, 16- and 24-bit device
-    // formats: 1.0, or 0.99 when the last sub-block's input and output geometries differ in length.
+    // Output scale: 1.0, or 0.99 when the last sub-block's input and output geometries differ in
+    // length. It is headroom for a conversion of the processed block to 8-, 16- or 24-bit integer
+    // samples, where a resampler's overshoot would clip; 32-bit float samples go back unscaled.
+    // Every stream of this program (JACK, PortAudio) carries 32-bit floats, and Modify_samples is
+    // only ever called with that width, so the scale reaches no sample: it is an output-side
+    // figure, not a gain on the incoming block. Its one reader is the level history's range peak.
     std::atomic<float> returnGain{1.0f};
     // The one-minute mean-square meter of the composite output; the block preparation sets its
     // sampleRate, the instance reads its level.

@@ -50,7 +50,8 @@ struct OutputHubState {
 
     // Thin the FM output block to the normal output's rate (the block preparation sets it).
     std::atomic<bool> fmDecimation{false};
-    // Factor of the samples written to the tilt stage's two display buffers.
+    // Factor of the samples written to the tilt stage's two display buffers: the FM output's
+    // volume, which the block preparation copies here before every block.
     std::atomic<float> tiltDisplayScale{1.0f};
 
     // The connection reset: every watchdog off, thresholds 0.0 and 2.0.

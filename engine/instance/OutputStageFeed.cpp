@@ -31,7 +31,12 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
-    processor.ioHub().fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
+    IoHub& hub = processor.ioHub();
+    hub.fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
+    // The tilt displays show the FM output at the level its card plays it: scaled by the FM
+    // output's volume (0.707 after a connection reset), refreshed every block.
+    hub.tiltDisplayScale.store(hub.volume[IoHub::kFmOutput].load(std::memory_order_relaxed),
+                               std::memory_order_relaxed);
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);

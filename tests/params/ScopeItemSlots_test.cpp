@@ -159,6 +159,27 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     EXPECT_FALSE(item->ratesCompatible()) << "no second ring";
 }
 
+// With two rings one call asks both for the window, whichever of them is too short, and says
+// whether both hold it.
+TEST_F(ScopeSlotTest, ReservationAsksBothRingsInOneCall)
+{
+    constexpr int32_t kNeed = 65536 + 20000;
+    struct Case {
+        int32_t firstLength, secondLength;
+        bool held;
+    } cases[] = {{1000, 1000, false}, {1000, 100000, false}, {100000, 1000, false}, {100000, 100000, true}};
+    for (const Case& c : cases) {
+        CaptureRing first {c.firstLength};
+        CaptureRing second {c.secondLength};
+        first.setRingRate(48000.0f);
+        second.setRingRate(48000.0f);
+        auto pair = make(0.5f, &first, &second);
+        EXPECT_EQ(pair->reserveCapture(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(second.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
+    }
+}
+
 TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFollowers)
 {
     CaptureRing ring {200000};

@@ -9,6 +9,8 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
+#include "engine/framework/TimingRing.h"
+#include "platform/PerfCounter.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -382,6 +384,42 @@ TEST(FrameworkB, EveryBlockStartsUnderTheFrameworksLabel)
             EXPECT_EQ(label, "Framework");
         for (const std::string& label : body.atProcess)
             EXPECT_EQ(label, "Zidud_OZ PC IN");
+    }
+}
+
+// A body whose input transform takes long and whose chain takes no time at all.
+class SlowInputBody : public PassThroughBody {
+public:
+    static constexpr int kInputMs = 40;
+    void takeInput(ChainBlock& block) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kInputMs));
+        PassThroughBody::takeInput(block);
+    }
+};
+
+// The slot's busy time is the chain's alone: the input transform before it counts as idle, on a
+// chain thread and inline alike.
+TEST(FrameworkB, TheSlotsBusyTimeLeavesOutTheInputTransform)
+{
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads);
+        SlowInputBody body;
+        FrameworkRig rig(&body);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        if (threads > 0) {
+            ASSERT_TRUE(rig.framework->prepareSlots(threads));
+            rig.framework->setThreadsInUse(threads);
+        }
+        ASSERT_TRUE(rig.feedRamp(0, 128 * 4));
+        rig.framework->stop();
+        const TimingRing& timing = rig.framework->timing(0);
+        ASSERT_GE(timing.index(), 1);
+        const float inputTicks = static_cast<float>(SlowInputBody::kInputMs) * 1e-3f * static_cast<float>(perfFrequency());
+        for (int i = 0; i < timing.index(); ++i) {
+            EXPECT_LT(timing.busy(i), inputTicks) << "block " << i;
+            EXPECT_GE(timing.idle(i), i == 0 ? 0.0f : inputTicks) << "block " << i;
+        }
     }
 }
 

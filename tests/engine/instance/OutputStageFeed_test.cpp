@@ -47,15 +47,26 @@ TEST(OutputStageFeed, MeterRateFollowsTheLatchAndTheDivisor)
 }
 
 // The hub's FM decimation switch, which the stage's FM delivery reads, follows the block plan's
-// raised FM output every block, on and off again.
-TEST(OutputStageFeed, TheFmDecimationSwitchFollowsThePlansRaisedFmOutput)
+// raised FM output every block, on and off again; the tilt display scale follows the FM output's
+// volume every block (0.707 as the connection reset leaves it).
+TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolume)
 {
     InstanceProcessor p;
     BlockPlan plan;
-    for (bool raised : {true, false, true, false}) {
-        plan.fmOutputRaised = raised;
+    IoHub& hub = p.ioHub();
+    OutputStageFeed::publish(p, plan, 48000.0f);
+    EXPECT_EQ(hub.tiltDisplayScale.load(), 0.707f) << "the FM volume after the connection reset";
+    struct Case {
+        bool raised;
+        float fmVolume;
+    };
+    for (const Case c : {Case{true, 0.5f}, Case{false, 1.25f}, Case{true, 0.0f}, Case{false, 0.707f}}) {
+        plan.fmOutputRaised = c.raised;
+        hub.volume[IoHub::kFmOutput].store(c.fmVolume);
+        hub.volume[IoHub::kNormalOutput].store(2.0f);
         OutputStageFeed::publish(p, plan, 48000.0f);
-        EXPECT_EQ(p.ioHub().fmDecimation.load(), raised);
+        EXPECT_EQ(hub.fmDecimation.load(), c.raised);
+        EXPECT_EQ(hub.tiltDisplayScale.load(), c.fmVolume);
     }
 }
 
