@@ -97,6 +97,8 @@ void DisplayWidget::updateVisibility()
 {
     const bool wasHidden = effectivelyHidden_;
     Widget::updateVisibility();
+    // The renderer hears of changes only: told its state again it would do nothing (a shown
+    // plot keeps its canvas, a hidden one holds none).
     if (effectivelyHidden_ != wasHidden)
         renderer_->setActive(!effectivelyHidden_);
 }
