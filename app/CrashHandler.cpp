@@ -3,6 +3,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/ProductInfo.h"
 #include "core/StageGuard.h"
+#include "core/TextOutbox.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
@@ -213,6 +214,14 @@ void noteCrashDuringRestartWait()
     }
 }
 
+// The check lines still queued for the log go in ahead of the crash's report: a check that
+// failed right before the fault (a claim that found no set, whose null the caller then used) is
+// the record of why, and the process may not get to its writer's next pass.
+void logQueuedCheckLines()
+{
+    TextOutbox::process().writeOutForCrash();
+}
+
 void onFault(const OsFaultInfo& info)
 {
     CrashHandler::handleFault(info);
@@ -244,6 +253,7 @@ void onTerminate()
             report.text(detail.c_str()).text("\n");
         writeStderr(g_state.report, report.length());
         writeStderr("\n", 1);
+        logQueuedCheckLines();
         appendReportEntry(g_state.report);
         noteCrashDuringRestartWait();
         restartIfConfigured();
@@ -314,6 +324,7 @@ void CrashHandler::handleFault(const OsFaultInfo& info)
                                       sizeof(g_state.report));
     writeStderr(g_state.report, n);
     writeStderr("\n", 1);
+    logQueuedCheckLines();
     appendReportEntry(g_state.report);
     noteCrashDuringRestartWait();
     restartIfConfigured();

@@ -289,6 +289,16 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (model->isStarted())
             model->saveSettings();
     };
+    // The display record follows the window: shown, in the tray, and the window itself.
+    setup.windowState = [this](bool shown, bool inTray, const void* window) {
+        InstanceProcessor* processor = instance_.processor();
+        if (processor == nullptr)
+            return;
+        DisplayCapture& display = processor->displayCapture();
+        display.guiShown.store(shown, std::memory_order_relaxed);
+        display.inTray.store(inTray, std::memory_order_relaxed);
+        display.windowHandle.store(window, std::memory_order_relaxed);
+    };
     // Hidden to the tray and back, the settings' read-outs are brought up to date.
     setup.trayChanged = [this] {
         Model* model = instance_.model();

@@ -368,6 +368,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         if (asio->blockSizeChoice.committed() != asioBlockSizeChoice.committed())
             asio->blockSizeChoice.setCommitted(asioBlockSizeChoice.committed());
     }
+    // The configuration the I/O-settings step pushed is taken over: the blocks go out again.
+    if (processor != nullptr)
+        processor->ioReconfigurationTaken();
 }
 
 void EngineInstance::refreshSlotSummaries()

@@ -850,6 +850,16 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     record->asioBlockSizeChoice.setCommitted(settings.asioBlockSize);
 
     ProcessorLink* processor = record->processor;
+    // Settings that differ from those in effect wait for the next device step; until it has taken
+    // them over the hub delivers no block.
+    bool changed = false;
+    for (const IoSlotRecord& io : record->slots)
+        changed = changed || (io.list != nullptr && io.list->recordAt(0).deviceSlot.requestChanged());
+    if (const AsioDevice* asio = asioDevice(); asio != nullptr)
+        changed = changed || asio->driverSelection.committed() != record->asioDriverChoice.committed()
+                  || asio->blockSizeChoice.committed() != record->asioBlockSizeChoice.committed();
+    if (changed && processor != nullptr)
+        processor->ioReconfigurationPushed();
     if (processor != nullptr && processor->takeRestartRequest()) {
         for (const IoSlotRecord& io : record->slots) {
             if (io.list == nullptr)

@@ -42,6 +42,20 @@ void ExceptionsLog::setFolder(const std::string& folder)
     std::memcpy(shownPath_, shown.data(), std::min(shown.size(), sizeof(shownPath_) - 1));
 }
 
+std::size_t ExceptionsLog::formatCheckLine(const char* text, char* out)
+{
+    static constexpr char kPrefix[] = "Zorvik Rurez: ASSERT failed: ";
+    static_assert(sizeof(kPrefix) - 1 + kCheckTextChars + 1 < kCheckLineBytes, "a whole line fits");
+    std::size_t n = 0;
+    for (const char* p = kPrefix; *p != '\0'; ++p)
+        out[n++] = *p;
+    for (std::size_t i = 0; text != nullptr && i < kCheckTextChars && text[i] != '\0'; ++i)
+        out[n++] = text[i];
+    out[n++] = '\n';
+    out[n] = '\0';
+    return n;
+}
+
 bool ExceptionsLog::appendCheckLine(const char* text)
 {
     OsAppendFile file;
@@ -49,13 +63,11 @@ bool ExceptionsLog::appendCheckLine(const char* text)
         noteFailure(errno);
         return false;
     }
-    // The text is data, never a format.
-    std::string line = "Zorvik Rurez: ASSERT failed: ";
-    line += (text != nullptr ? text : "");
-    line += '\n';
+    char line[kCheckLineBytes];
+    const std::size_t length = formatCheckLine(text, line);
     // Like a buffered print, a failed write leaves the check counted as logged; the operator
     // is told about the log once.
-    if (!file.write(line.data(), line.size()))
+    if (!file.write(line, length))
         noteFailure(errno);
     return true;
 }

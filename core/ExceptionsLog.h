@@ -44,7 +44,16 @@ public:
     // buffer as well.
     const char* shownPath() const { return shownPath_; }
 
-    // Appends a check line; false (and nothing written) only when the log cannot be opened.
+    // Longest text a check line keeps (a longer one is cut), and the bytes its line needs.
+    static constexpr std::size_t kCheckTextChars = 1023;
+    static constexpr std::size_t kCheckLineBytes = 1088;
+    // Writes "Zorvik Rurez: ASSERT failed: <text>\n" into out (kCheckLineBytes bytes), the text
+    // taken as data (never as a format) and cut at kCheckTextChars; returns the line's length.
+    // Copies bytes only: safe inside a signal handler.
+    static std::size_t formatCheckLine(const char* text, char* out);
+
+    // Appends a check line; false (and nothing written) only when the log cannot be opened. Takes
+    // no heap (but for the one notice of a failed write), so an audio thread may write one.
     bool appendCheckLine(const char* text);
     // Appends a report entry, with the separator before the first one of the process; false
     // when the log cannot be opened (the separator then stays pending).

@@ -25,11 +25,12 @@ void clientVisibility(PageContext& c)
 SettingsItem* makeInputWave(PageContext& c)
 {
     const PageRow& r = c.row();
-    CaptureRing* ring = c.links().capture(0);
+    // The input after the tilt correction (capture slot 4); its second block is slot 19, which
+    // never holds a ring, so the scope draws one trace.
+    CaptureRing* ring = c.links().capture(4);
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
-    // The main waveform shows the input's two capture blocks.
-    scope->setCaptureRings(ring, c.links().secondCapture(0));
+    scope->setCaptureRings(ring, c.links().capture(19));
     return scope;
 }
 

@@ -90,19 +90,21 @@ public:
     static std::string timeRefusal(const std::string& caption, const char* text);
 
 private:
+    // The table's fields in their order: switches, the rows, the test and current row, the
+    // events; then the last load, and the lock of the rows and events.
     std::atomic<bool> enabled_{false};
     std::atomic<bool> loadAll_{false};
     std::atomic<int32_t> rowsShown_{1};
-    mutable std::mutex mutex_;
     std::array<std::string, kRows> times_;
     std::array<std::string, kRows> files_;
     std::array<bool, kRows> tests_{};
-    std::array<Event, kEvents> events_{};
-    int32_t eventCount_ = 0;
     int32_t testRow_ = -1;
     std::atomic<int32_t> currentRow_{-1};
+    std::array<Event, kEvents> events_{};
+    int32_t eventCount_ = 0;
     std::atomic<int32_t> lastLoadedRow_{-1};
     std::atomic<bool> lastLoadResult_{false};
+    mutable std::mutex mutex_;
 };
 
 // Seconds since Monday 00:00:00 of a local calendar time: weekday 0 is Sunday as in struct tm.

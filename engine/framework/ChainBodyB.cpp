@@ -61,21 +61,6 @@ private:
 
 } // namespace
 
-struct ChainBodyB::Spectral {
-    explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
-
-    // The input conversion, then one output conversion per collect ring.
-    DftBlock input;
-    DftBlock output[Framework::kRings];
-    SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
-    // The weight tables of the chain geometry; without their memory (after the allocation
-    // message) the slot runs without them.
-    StftTableSet tables;
-    AlignedFloats work;
-    AlignedFloats frames;
-    bool attached = false;
-};
-
 ChainBodyB::ChainBodyB(int32_t tableCapacity) : tableCapacity_(tableCapacity) {}
 ChainBodyB::~ChainBodyB() = default;
 
@@ -106,11 +91,6 @@ void ChainBodyB::prepareSlot(int slot)
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
     auto spectral = std::make_unique<Spectral>(tableCapacity_);
-    // The work buffer serves the power-of-two transforms (up to order 16) and the real DFTs of
-    // any frame length the frame areas hold.
-    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes() / sizeof(float),
-                                                         static_cast<std::size_t>(DftBlock::kFrameStride) + 2);
-    spectral->work = allocateFloats(workFloats, true);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -123,12 +103,12 @@ void ChainBodyB::prepareSlot(int slot)
 void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
 {
     Spectral& sp = *s.spectral;
-    FftContext context;
-    context.transformWork = sp.work.get();
+    // The five blocks work in the slot's transform pair (its scratch area and transform work
+    // buffer); their low-pass blocks were made with the slot, so the bind allocates nothing.
     DftSetupCache* setups = block.framework != nullptr ? &block.framework->transformSetups() : nullptr;
-    sp.input.bind(context, setups);
+    sp.input.bind(block.transform, setups);
     for (DftBlock& b : sp.output)
-        b.bind(context, setups);
+        b.bind(block.transform, setups);
     // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
     // lock), and the chain geometry's weight tables with them; this block's records were written
     // before the windows hung on them.

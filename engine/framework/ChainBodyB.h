@@ -3,17 +3,19 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainBlockSettings.h"
 #include "dsp/chain/DiffMonitor.h"
+#include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/Framework.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 
 #include <atomic>
 #include <memory>
 
 class ChainContext;
 class ChainStageControl;
-class SpectralGeometryWindows;
 
 // Framework B's chain body: every block runs the Zidud_OZ stages (ZidudChain) on the slot's
 // chain thread, from the tail of "Zidud_OZ PC IN" to "END", handing stages on through the
@@ -63,6 +65,13 @@ public:
     // The window object the body hangs on the slot's geometry record g (0..4); null before the
     // slot is prepared.
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
+    // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
+    // rings 0 to 3; null before the slot is prepared.
+    const DftBlock* slotConversion(int slot, int k) const
+    {
+        const Spectral* sp = slots_[slot].spectral.get();
+        return sp == nullptr ? nullptr : k == 0 ? &sp->input : &sp->output[k - 1];
+    }
 
     // tableCapacity: the longest chain frame the slots' weight tables hold (framework B's
     // capacity; framework A's body passes the small one).
@@ -70,9 +79,21 @@ public:
     ~ChainBodyB() override;
 
 private:
-    // The slot's FFT-domain blocks and window objects, with their transform work buffer and a
-    // copy of the input frames (the conversion weights them in place).
-    struct Spectral;
+    // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
+    // conversion weights them in place). The blocks work in the slot's transform pair.
+    struct Spectral {
+        explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
+
+        // The input conversion, then one output conversion per collect ring.
+        DftBlock input;
+        DftBlock output[Framework::kRings];
+        SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
+        // The weight tables of the chain geometry; without their memory (after the allocation
+        // message) the slot runs without them.
+        StftTableSet tables;
+        AlignedFloats frames;
+        bool attached = false;
+    };
 
     struct Slot {
         std::unique_ptr<Spectral> spectral;

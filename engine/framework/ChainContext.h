@@ -4,6 +4,7 @@
 #include "core/SeqlockValue.h"
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/AlignedBuffer.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
 #include "platform/ThreadPlacement.h"
@@ -43,8 +44,9 @@ class ChainStopped {};
 // previous one when it publishes 99) and reads only the previous slot's; the per-slot storage
 // belongs to the slot's chain thread. Construction, startSecondThread for slot 0 and destruction
 // run on the thread that builds or tears down the instance; startSecondThread for the other slots
-// on the framework's slot set-up side, before the slot takes a block.
-class ChainContext {
+// on the framework's slot set-up side, before the slot takes a block. A context lives on 64-byte
+// aligned storage (AlignedStorage64).
+class ChainContext : public AlignedStorage64 {
 public:
     static constexpr int kMaxSlots = 7;
     static constexpr int kMaxRing = 8;

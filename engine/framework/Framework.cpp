@@ -663,6 +663,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     for (int k = 0; k < 4; ++k)
         block.scratch[k] = w.scratch[k].get();
     block.pool = w.pool.get();
+    block.transform = w.transform();
     block.fmRingsWanted = links_.outputs->collectsFmRings(*this);
     block.label = &cs.label;
     block.doneFlag = &cs.donePublished;

@@ -38,24 +38,29 @@ FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*th
 FrameworkB::~FrameworkB()
 {
     stop();
+    // The composite blocks go band shaper first, then the two curves, then the record the
+    // second one reads.
+    bandShaper_.reset();
+    firstCurve_.reset();
+    secondCurve_.reset();
+    equaliserRecord_.reset();
 }
 
 void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
                               const EmphasisSettings* firstCurveSettings, int32_t value)
 {
     // A block that cannot be had is left null after the allocation message: the composite call
-    // runs without the treatment it serves. So is a curve whose tables could not be had, and the
-    // second curve without the record it reads.
+    // runs without the treatment it serves. So is a curve whose tables could not be had. Without
+    // its record the second curve is built all the same, with no settings to read (a curve
+    // without settings gives the plain emphasis).
     bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
     firstCurve_.reset(new_aligned<EmphasisCurve>(firstCurveSettings));
     if (firstCurve_ && firstCurve_->gainTable() == nullptr)
         firstCurve_.reset();
     equaliserRecord_.reset(new_aligned<TableBlock>());
-    if (equaliserRecord_) {
-        secondCurve_.reset(new_aligned<EmphasisCurve>(equaliserRecord_.get()));
-        if (secondCurve_ && secondCurve_->gainTable() == nullptr)
-            secondCurve_.reset();
-    }
+    secondCurve_.reset(new_aligned<EmphasisCurve>(equaliserRecord_.get()));
+    if (secondCurve_ && secondCurve_->gainTable() == nullptr)
+        secondCurve_.reset();
     blocksOption = value;
     blocksFlag = false;
 }

@@ -164,6 +164,7 @@ private:
     };
     std::unique_ptr<MpxBandShaper, BlockFree> bandShaper_;
     std::unique_ptr<EmphasisCurve, BlockFree> firstCurve_;
-    std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
     std::unique_ptr<EmphasisCurve, BlockFree> secondCurve_;
+    // The second curve's settings.
+    std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
 };

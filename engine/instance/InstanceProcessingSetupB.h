@@ -119,7 +119,10 @@ public:
     float leadValueS = 0.0f;
     NineBandBlock nineBandA;
     NineBandBlock nineBandB;
-    // Read per block by the mode flags; nothing writes them: they stay off.
+    // Read per block by the mode flags; nothing writes them: they stay off. With the heap table
+    // and the band link below they are all the record holds between the second nine-band block
+    // and the spare switch: no further stage parameters lie here, and the defaults routine
+    // leaves the heap table as construction built it.
     bool pendingSwitchA = false;
     bool pendingSwitchB = false;
     // A separately allocated table block of the emphasis kind, or null when it could not be
@@ -209,8 +212,10 @@ public:
         bool switchE = true;
         float valueC = 0.25f;
     } paramRecordE;
-    // The headered table block: a header, the state its reset sets (its mode and two switches)
-    // and an embedded table block with a 64-value history.
+    // The headered table block, a large stage record: a header that construction sets, the front
+    // group of stage parameters (its second field the mode), an embedded table block with a
+    // 64-value history, and the back group (its first two fields the trailing switches). Its
+    // reset, initPart03, writes both groups; nothing else reads them.
     struct HeaderedTableBlock {
         bool switchA = false;
         float valueA = 1.3f;
@@ -225,10 +230,85 @@ public:
         bool switchE = false;
         int32_t countC = 3;
         float valueH = 0.1f;
-        int32_t mode = 0;
-        bool trailingSwitchA = false;
-        bool trailingSwitchB = false;
+        // The front group, fields 1 to 90 in their order (arrays stand for runs of one type).
+        struct StageFront {
+            int32_t word1 = 6;
+            int32_t mode = 15;
+            float value3 = 0.1f;
+            bool flags4[2] = {false, true};
+            int32_t words6[3] = {0, 0, 0};
+            bool flags9[3] = {true, false, true};
+            float value12 = 0.71f;
+            bool flag13 = false;
+            int32_t word14 = 0;
+            float values15[2] = {55.0f, 0.08f};
+            int32_t word17 = 1;
+            bool flags18[2] = {true, false};
+            float values20[3] = {100.0f, 300.0f, 0.88f};
+            int32_t word23 = 1;
+            float values24[2] = {80.0f, 220.0f};
+            float values26[8] = {0.91f, 2.4f, 1.5f, 1.0f, 0.75f, 2.0f, 4.0f, 0.27863947f};
+            float values34[2] = {0.01f, 0.25f};
+            float values36[4] = {1.42f, 1.19f, 1.0f, 0.25f};
+            float value40 = 70.0f;
+            int32_t word41 = 0;
+            bool flag42 = true;
+            float values43[2] = {1.5f, 4.0f};
+            bool flags45[3] = {true, true, false};
+            float values48[4] = {0.033f, 1.0f, 20.0f, 0.5f};
+            int32_t word52 = 0;
+            float values53[3] = {160.0f, 1.0f, 0.05f};
+            float values56[4] = {0.2f, 0.2f, 2.0f, 0.0f};
+            float value60 = 0.5f;
+            bool flags61[4] = {};
+            int32_t word65 = 5;
+            bool flag66 = false;
+            int32_t words67[2] = {0, 2};
+            float values69[2] = {40.0f, 2.25f};
+            bool flag71 = true;
+            float values72[2] = {1.0f, 3500.0f};
+            // The middle one of these three is never written by the reset.
+            bool flags74[3] = {false, false, false};
+            float value77 = 1.0f;
+            int32_t word78 = 0;
+            float value79 = 60.0f;
+            int32_t words80[3] = {1, 3, 1};
+            float value83 = 1.0f;
+            bool flags84[2] = {true, false};
+            float values86[4] = {0.1f, 15.0f, 3.5f, 4000.0f};
+            float value90 = 0.4f;
+        } front;
         TableBlock table;
+        // The back group, fields 91 to 132.
+        struct StageBack {
+            // The trailing switches: only a full reset writes them.
+            bool switchA = false;
+            bool switchB = true;
+            bool flag93 = false;
+            int32_t word94 = 8;
+            float values95[3] = {1.0f, 0.95f, 1.0f};
+            bool flags98[4] = {};
+            int32_t word102 = 0;
+            float value103 = 0.5f;
+            bool flags104[3] = {true, false, true};
+            int32_t words107[2] = {8, 3};
+            bool flags109[4] = {};
+            float values113[4] = {2.0f, 1000.0f, 0.5f, 150.0f};
+            float values117[3] = {0.1f, 1.0f, 250.0f};
+            bool flags120[2] = {false, true};
+            int32_t word122 = 2;
+            float value123 = 1.27f;
+            int32_t word124 = 2;
+            float value125 = 0.7f;
+            bool flags126[2] = {false, true};
+            float values128[4] = {400.0f, 800.0f, 0.5f, 2.0f};
+            bool flag132 = true;
+        } back;
+
+        // The stage state to its defaults: with a full reset the mode 15 and the trailing
+        // switches off and on; without one those three, and the middle of the three flags
+        // from field 74, keep what they hold. The header and the table block are not touched.
+        void initPart03(bool fullReset);
     } tableUnit;
 
     // --- table unit's neighbours ---

@@ -1,5 +1,6 @@
 #include "engine/instance/InstanceProcessor.h"
 
+#include "core/GuiRequests.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
@@ -19,6 +20,7 @@
 #include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/CrtRandom.h"
 #include "platform/OperatorLines.h"
 #include "platform/RealFft.h"
 #include "settings/CpuPresets.h"
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <new>
 
@@ -135,6 +138,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
+    // The first instance's construction brings the process-wide window state back to shown; the
+    // window of a later instance keeps what the GUI left there.
+    if (instanceNumber == 0)
+        GuiRequests::process().guiShown.store(true);
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>();
     commitSettings();
@@ -146,6 +153,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     linkChainContext();
     if (frameworkAEnabled && !restrictedIo)
         createFrameworkA();
+    // The fixed seed of the noise tables gives way to the time: what this thread draws from its
+    // generator from here on differs from run to run.
+    crt_srand(static_cast<uint32_t>(std::time(nullptr)));
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -228,8 +238,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     struct PassBand {
         float lower, upper;
     };
@@ -250,7 +260,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.
@@ -266,8 +276,11 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
+    timerRecord_ = std::make_unique<BlockTimerRecord>();
+    // A tilt filter that could not be had is left null (after the allocation message): its path
+    // passes untilted.
     for (auto& filter : tiltFilters_)
-        filter.reset(newAlignedOrThrow<TiltFilter>());
+        filter.reset(new_aligned<TiltFilter>());
 }
 
 void InstanceProcessor::updateDataPaths()
@@ -331,6 +344,8 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
 
 void InstanceProcessor::linkChainContext()
 {
+    // The context takes the capture blocks its chain body writes, and no others: set slots 2,
+    // 16, 17, 20 and 21 and the three display pairs 24..29.
     ChainContext::FrameworkBLinks links;
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;
@@ -373,9 +388,12 @@ InstanceProcessor::~InstanceProcessor()
     blockGeometry_.reset();
     planGeometry_.reset();
     geometryA_.reset();
+    timerRecord_.reset();
     for (auto& filter : bandFilters_)
         filter.reset();
     fifthBandFilter_.reset();
+    resampleBuffer_.reset();
+    resampleBufferCapacity = 0;
     for (int i = 0; i < kFftPairs; ++i) {
         fftContext_[i] = FftContext{};
         fftWork_[i].reset();
@@ -594,6 +612,7 @@ void InstanceProcessor::tellPlacementsOutside()
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
+    settings.setupOptions = SetupOptions{};
     settings.inputTiltOn = false;
     settings.setupOptionGate = false;
     settings.bypass = false;
@@ -643,8 +662,12 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
                                int32_t channel, float secondSample)
 {
     FrameworkB& framework = processor.frameworkB();
-    if (setUp)
+    if (setUp) {
         framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
+        // This road has no post amplifier: the framework's output passes at unity (it delivers
+        // silence until a block set-up gives it its gain).
+        framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    }
     const int32_t channels = std::clamp(processor.inputChannels, 1, 2);
     if (channel < 0 || channel >= channels)
         return;

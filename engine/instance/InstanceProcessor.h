@@ -15,17 +15,21 @@
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
 // defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
-// capture, first settings commit, adapter list, data paths, chain context links). Every
-// allocation is checked and one that fails writes "Memory allocation of size %d failed.\n".
-// What the instance can go on without is then left null and the construction goes on, each later
-// step leaving out its work on it: the two scratch buffers, the drift resampler, the frame
-// exchange block, the FFT context's scratch area, the band filters and the subcarrier filters,
-// framework B's composite blocks, setup B's heap table, the chain context's stage low-passes and
-// RDS sender, and the frame block and low-passes of a chain slot's storage. Without anything else
-// (the processing state, the hub, setup B, framework B with its chain context, the tilt filters,
-// the display capture, the FFT work buffers) no instance can run: the constructor throws
-// std::bad_alloc, and whatever was built is torn down again, framework B's threads stopped and
-// joined, so a failed start leaves nothing running and nothing allocated.
+// capture, first settings commit, adapter list, data paths, chain context links, the seed of the
+// constructing thread's generator). The processor itself, the hub, framework B and its chain
+// context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
+// that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
+// is then left null and the construction goes on, each later step leaving out its work on it: the
+// two scratch buffers, the drift resampler, the frame exchange block, the FFT context's scratch
+// area, the band filters and the subcarrier filters, the tilt filters (the input and the FM output
+// then pass untilted), framework B's composite blocks, setup B's heap table, the chain context's
+// stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
+// Without anything else (the processing state, the hub, setup B, framework B with its chain
+// context, the display capture, the FFT work buffers) no instance can run: some of them are used
+// from the first block on, framework B's threads use the chain context from their first moment,
+// and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
+// and whatever was built is torn down again, framework B's threads stopped and joined, so a
+// failed start leaves nothing running and nothing allocated.
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
@@ -39,6 +43,7 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/AccessAccount.h"
+#include "engine/instance/BlockTimerRecord.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/FrameworkAFeed.h"
@@ -91,7 +96,8 @@ public:
 };
 
 // The per-sample step until the audio road's own is plugged in: with the block set-up request it
-// sets framework B's chain threads from the committed chain slots (0..7); it stages each sample
+// sets framework B's chain threads from the committed chain slots (0..7) and its output gain to
+// 1.0 (this road has no post amplifier); it stages each sample
 // (and its second-input sample) and submits the frame to framework B after its last channel (at
 // most two channels go to framework B; further ones pass unchanged), advancing the capture
 // progress and noting where the frame came from (blockFromDevice) once per frame; each sample's
@@ -214,12 +220,15 @@ public:
     MpxPowerMeter& powerMeter();
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
-    // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
-    TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
+    // Tilt filters 0 and 1 serve the input path, 2 framework B's output; null where one could not
+    // be had (its path then passes untilted).
+    TiltFilter* tiltFilter(int i) { return tiltFilters_[i].get(); }
     StftGeometry& blockGeometry() { return *blockGeometry_; }
     StftGeometry& planGeometry() { return *planGeometry_; }
     StftGeometry* geometryA() { return geometryA_.get(); }
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
+    // The per-block timer record (its start values; see BlockTimerRecord).
+    BlockTimerRecord& timerRecord() { return *timerRecord_; }
     // The automatic self-test (its switches, test type, threshold and report folder come with
     // the settings commit); framework B's chain step runs its check.
     SelfTest& selfTest() { return *selfTest_; }
@@ -238,6 +247,12 @@ public:
     // The per-block step's conversion buffer (kInputConversionFloats, made here; never grown).
     float* inputConversionBuffer() { return inputConversionBuffer_.get(); }
     int32_t inputConversionCapacity() const { return kInputConversionFloats; }
+    // The work buffer of an input drift step, its capacity in stereo frames and the frames it
+    // holds: none, 0 and 0. The block front end of this edition does not resample (the drift
+    // resampler is never run), so nothing grows it.
+    unsigned char* resampleBuffer() { return resampleBuffer_.get(); }
+    int32_t resampleBufferCapacity = 0;
+    int32_t resampleBufferFill = 0;
 
     // The processor's current sample rate (negative until the block set-up has set it); the
     // capture length derives from it.
@@ -272,8 +287,9 @@ public:
     bool commitSettings();
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
-    // Processing setup B's defaults again, the processing options, the hub's connections reset,
-    // and the FM and low-latency output buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
+    // Processing setup B's defaults again, the processing options (SetupOptions and the named
+    // settings among them), the hub's connections reset, and the FM and low-latency output
+    // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
     void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
@@ -388,6 +404,9 @@ public:
     float blockFactorA = 1.0f;
     float blockFactorB = 1.0f;
     float blockFactorC = 1.0f;
+    // Which output scope the settings pages show: the FM output's while set, the normal output's
+    // otherwise. The block set-up writes it every block (the FM output is wanted).
+    std::atomic<bool> fmScopeSelected{false};
     // The composite decoding of high-rate inputs: stays off (nothing switches it on).
     std::atomic<bool> mpxDecodeEnabled{false};
     bool mpxDecodeWritesBlock = true;
@@ -411,7 +430,10 @@ public:
     bool derivedModeFlags[18] = {};
     bool outputSourceEngaged = false;
     int32_t outputSourceChoice = 6;
-    // The schedule entry the scheduler thread applied last, and whether its file loaded.
+    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
+    // model hands them over from the thread). The schedule table itself, the polled settings
+    // file's settings and the higher level action mutex are the model's (Model): the model runs
+    // its actions, its schedule and its polling whether or not it holds a processing object.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
     bool levelOptionAEnabled = false;
@@ -479,6 +501,9 @@ private:
     // thread may use is declared before the thread's owner.
     AlignedBytes scratchA_;
     AlignedBytes scratchB_;
+    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
+    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
+    // each work buffer is not kept: nothing reads it.
     AlignedBytes fftScratchArea_;
     AlignedFloats fftWork_[kFftPairs];
     FftContext fftContext_[kFftPairs];
@@ -511,6 +536,8 @@ private:
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
+    std::unique_ptr<BlockTimerRecord> timerRecord_;
+    AlignedBytes resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
     // Framework A's chain context reads the placements from entry 14 on.

@@ -3,8 +3,10 @@
 #include "audio_io/DeviceInterface.h"
 #include "engine/instance/AccessAccount.h"
 #include "engine/instance/SecretText.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/NetworkAdapters.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -16,8 +18,11 @@ class UserPaths;
 // the access protection's storage), and the four operations every processing object offers the
 // model. InstanceProcessor builds the processing on top of it.
 //
+// The object lives on 64-byte aligned storage: a start that cannot have it writes the allocation
+// message with the object's size, and no processor is built.
+//
 // Threads: built and destroyed on the thread that starts and stops the instance.
-class InstanceProcessorBase {
+class InstanceProcessorBase : public AlignedStorage64 {
 public:
     static constexpr int kViewSlots = 31;
     static constexpr int kAccounts = 10;
@@ -44,6 +49,12 @@ public:
     char webServerWhitelist[1025] = {};
     // The instance's user folders (resolved by the processor for its instance).
     std::unique_ptr<UserPaths> userPaths;
+    // Set by the instance's start once it runs with its settings loaded; the model's stop clears
+    // it and saves the settings file only while it was set.
+    std::atomic<bool> saveSettingsOnStop{false};
+    // The settings refresh passes' hold on the application of pending changes. Nothing sets it in
+    // this edition: the settings tree's own lock holds a change back while a pass runs.
+    bool busy = false;
     // The access protection's storage: per display slot a user name and a password, two
     // switches and ten accounts. Nothing checks access in this edition; names and passwords are
     // never shown in the clear.

@@ -152,6 +152,9 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     title_ = title;
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
+    // A Windows program registers a numbered window class here, under a process-wide mutex. An
+    // X11 or Wayland window (made through SDL) has no window class to register or number, so
+    // there is neither the class name nor that mutex.
     if (!os_.create(title, placement, reason))
         return false;
     ownerThread_ = std::this_thread::get_id();

@@ -1,5 +1,6 @@
 #include "app/CrashHandler.h"
 #include "core/ExceptionsLog.h"
+#include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
@@ -155,6 +156,25 @@ TEST_F(CrashHandlerDeathTest, AccessViolation_IsLoggedWithItsStageAndEndsTheProc
     EXPECT_NE(log.find(", version 10.11 BETA003.\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
+}
+
+// A check that failed just before the fault is on record ahead of the fault's report, although
+// the outbox's writer never came to write it.
+TEST_F(CrashHandlerDeathTest, ACheckLineQueuedBeforeTheFault_PrecedesTheReport)
+{
+    auto child = [&] {
+        ExceptionsLog::process().setFolder(folder.path());
+        CrashHandlerSetup setup;
+        setup.programPath = "/usr/bin/zorvikrurez";
+        CrashHandler::install(setup);
+        assert_log(false, "claim_ss: result != NULL");
+        StageScope stage("Crash test stage");
+        os_crashWithAccessViolation();
+    };
+    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "Crash test stage");
+    const std::string log = logText();
+    EXPECT_EQ(log.rfind("Zorvik Rurez: ASSERT failed: claim_ss: result != NULL\n---\nCrash test stage\n(Exception 0xc0000005", 0), 0u)
+        << log;
 }
 
 // An abort (a failed assertion, a library that gives up, kill -ABRT) is a crash like a fault:

@@ -102,6 +102,28 @@ struct EngineFixture : ::testing::Test {
 
 } // namespace
 
+// Changed I/O settings hold every delivery back from the I/O-settings step until the next device
+// step has taken them over; the same settings again change nothing.
+TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesThemOver)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(card, card);
+    EXPECT_TRUE(processor.reconfigurePending);
+    engine.processingPass();
+    EXPECT_FALSE(processor.reconfigurePending) << "the device step took the settings over";
+    passes();
+    route(card, card);
+    EXPECT_FALSE(processor.reconfigurePending) << "nothing changed";
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(card);
+    settings.io[kKindNormalOutput] = stereo(card);
+    settings.io[kKindNormalOutput].framesPerBuffer = 512;
+    engine.applyIoSettings(settings);
+    EXPECT_TRUE(processor.reconfigurePending);
+    engine.processingPass();
+    EXPECT_FALSE(processor.reconfigurePending);
+}
+
 TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
 {
     const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);

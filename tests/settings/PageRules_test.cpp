@@ -275,7 +275,7 @@ TEST_F(PageRules, ThePostAmplifierLimitFollowsTheGain)
 TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
 {
     for (bool fm : {true, false}) {
-        live().processor.fmWaveActive = fm;
+        links.fmScope = fm;
         live().processor.meterFineSteps = fm;
         refresh();
         EXPECT_EQ(visible(OUTPUT_FM_WAVE), fm);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/chain/FftLowpass.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
@@ -169,6 +170,42 @@ TEST(ChainBodyB, EachRingTakesTheBlockOrTheTapItsOutputBlockIsGiven)
         EXPECT_LT(recorder.rms(1, n), 0.01 * tone) << "ring 1: the same frames";
         EXPECT_NEAR(recorder.rms(3, n), tone, 0.02 * tone) << "ring 3: the first tap";
         EXPECT_LT(recorder.rms(2, n), 0.01 * tone) << "ring 2: the block (no second tap)";
+    }
+    RealFft::releaseTables();
+}
+
+// The slot's five FFT-domain blocks work in the slot's transform pair, each with the low-pass
+// block it keeps its spectrum in: built with order -14 and one extra and one frame buffer.
+TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpass)
+{
+    RealFft::acquireTables();
+    {
+        ChainBodyB body;
+        FrameworkRig rig(&body);
+        rig.context->initFrameworkB({});
+        BlockConfiguration c = smallBlocks(256);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+        ASSERT_TRUE(rig.feedRamp(0, 2048));
+        rig.framework->stop();
+        const FftContext pair = rig.framework->slotTransform(0);
+        ASSERT_NE(pair.scratchArea, nullptr);
+        ASSERT_NE(pair.transformWork, nullptr);
+        for (int k = 0; k < 5; ++k) {
+            const DftBlock* block = body.slotConversion(0, k);
+            ASSERT_NE(block, nullptr) << k;
+            EXPECT_EQ(block->scratchArea, pair.scratchArea) << k;
+            EXPECT_EQ(block->transformWork, pair.transformWork) << k;
+            const FftLowpass* lowpass = block->lowpass();
+            ASSERT_NE(lowpass, nullptr) << k;
+            EXPECT_EQ(lowpass->extraBufferCount, 1) << k;
+            EXPECT_EQ(lowpass->frameBufferCount, 1) << k;
+            EXPECT_NE(lowpass->extraBuffer, nullptr) << k;
+            EXPECT_NE(lowpass->frameBuffers[0], nullptr) << k;
+            EXPECT_EQ(lowpass->frameBuffers[1], nullptr) << k;
+            EXPECT_EQ(lowpass->spectrum, nullptr) << "no buffers of its own step";
+            EXPECT_EQ(lowpass->inputHalf, nullptr);
+        }
     }
     RealFft::releaseTables();
 }

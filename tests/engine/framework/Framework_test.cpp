@@ -411,6 +411,30 @@ TEST(FrameworkB, StopWithoutAnyBlockReleasesTheWaitingCollectThread)
     rig.framework->stop();
 }
 
+// The fields a fresh framework starts with: silent until the block set-up gives it its gain, one
+// chain thread, placements anywhere, the settings values' defaults and nothing in flight.
+TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    FrameworkB framework(links);
+    EXPECT_EQ(framework.outputGain.load(), 0.0f);
+    EXPECT_EQ(framework.threadsInUse(), 1);
+    for (const CpuPlacement& p : {framework.collectPlacement(), framework.entryPlacement}) {
+        EXPECT_EQ(p.core, kCpuCoreAny);
+        EXPECT_EQ(p.mask, 0xFFFFFFFFu);
+        EXPECT_FALSE(p.forced);
+    }
+    EXPECT_STREQ(framework.settingsText, "");
+    EXPECT_EQ(framework.settingsValue, 0);
+    EXPECT_EQ(framework.settingsLevel, 0.005f);
+    EXPECT_FALSE(framework.settingsFlagA);
+    EXPECT_FALSE(framework.settingsFlagB);
+    EXPECT_EQ(framework.queuedFrames(), 0);
+    framework.stop();
+}
+
 TEST(FrameworkB, StartAndStopAHundredTimes)
 {
     RecordingDelivery delivery(1 << 12);

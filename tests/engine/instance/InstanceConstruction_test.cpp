@@ -12,6 +12,8 @@
 #include "engine/framework/SampleSetPool.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
+#include "core/GuiRequests.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -20,6 +22,7 @@
 #include "engine/instance/ResamplerControl.h"
 #include "engine/framework/MpxPowerMeter.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/CrtRandom.h"
 #include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +30,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -249,6 +255,208 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         ASSERT_EQ(p.frameExchange()[i], 0.0f);
 }
 
+// Whether the fields lie in memory in the order given.
+template <class... Fields>
+bool inOrder(const Fields&... fields)
+{
+    const std::uintptr_t at[] = {reinterpret_cast<std::uintptr_t>(&fields)...};
+    for (std::size_t i = 1; i < sizeof...(Fields); ++i)
+        if (at[i - 1] >= at[i])
+            return false;
+    return true;
+}
+
+// The records of the later members hold their start values, their fields in order: the base
+// part's save-on-stop and busy flags, the drift step's buffer, the timer record, the processing
+// options, the geometries, the display record's window state and the adapter list before its
+// first count.
+TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+
+    EXPECT_FALSE(p.saveSettingsOnStop.load()) << "the start sets it once the instance runs";
+    EXPECT_FALSE(p.busy);
+    EXPECT_TRUE(inOrder(p.webServerWhitelist, p.userPaths, p.saveSettingsOnStop, p.busy, p.viewUserNames));
+
+    EXPECT_EQ(p.resampleBuffer(), nullptr);
+    EXPECT_EQ(p.resampleBufferCapacity, 0);
+    EXPECT_EQ(p.resampleBufferFill, 0);
+    EXPECT_FALSE(p.fmScopeSelected.load()) << "the normal output's scope until a block says otherwise";
+
+    const BlockTimerRecord& timers = p.timerRecord();
+    for (float v : timers.values)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(timers.marker, -1);
+    EXPECT_EQ(timers.count, 128);
+    EXPECT_EQ(timers.spare[0], 0);
+    EXPECT_EQ(timers.spare[1], 0);
+
+    // The processing options: every value, in the order they lie in.
+    const SetupOptions& o = p.settings.setupOptions;
+    const std::vector<double> values = {
+        double(o.wordA), double(o.flagA), o.levelA, double(o.flagB), double(o.wordB), double(o.flagC),
+        double(o.flagD), o.gainA, o.gainB, o.gainC, double(o.flagE), double(o.flagF), double(o.wordC),
+        double(o.wordD), double(o.flagG), double(o.flagH), double(o.flagI), o.gainD, double(o.flagJ),
+        double(o.flagK), double(o.flagL), o.levelB, o.levelC, double(o.flagM), double(o.flagN),
+        double(o.wordE), double(o.flagO), double(o.wordF), double(o.flagP), o.gainE, double(o.flagQ),
+        double(o.flagR), double(o.flagS), double(o.flagT), double(o.flagU)};
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 15.0, 0, 0, 0, 0, 1.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 1, 1.0,
+                                           0, 1, 1, 3.5, 10.0, 1, 1, 0, 0, 1, 0, 1.0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(inOrder(o.wordA, o.flagA, o.levelA, o.flagB, o.wordB, o.flagC, o.flagD, o.gainA, o.gainC,
+                        o.flagE, o.flagF, o.wordC, o.wordD, o.flagG, o.flagH, o.flagI, o.gainD, o.flagJ,
+                        o.flagK, o.flagL, o.levelB, o.levelC, o.flagM, o.flagN, o.wordE, o.flagO, o.wordF,
+                        o.flagP, o.gainE, o.flagQ, o.flagR, o.flagS, o.flagT, o.flagU));
+
+    for (StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
+        EXPECT_EQ(g->frameLength, -1);
+        EXPECT_EQ(g->hopLength, -1);
+        EXPECT_EQ(g->outputHopLength, -1);
+        EXPECT_EQ(g->fftOrder, -1);
+        EXPECT_EQ(g->sampleRate, -1.0f);
+        EXPECT_FALSE(g->wideOverlap);
+        EXPECT_EQ(g->block, nullptr);
+        EXPECT_EQ(g->windowOption, 0);
+    }
+
+    const DisplayCapture& d = p.displayCapture();
+    EXPECT_FALSE(d.guiShown.load());
+    EXPECT_FALSE(d.inTray.load());
+    EXPECT_EQ(d.windowHandle.load(), nullptr);
+    EXPECT_TRUE(inOrder(d.frameRate, d.dialogAnswers, d.guiShown, d.inTray, d.clientWidth));
+    EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
+
+    // Before the first count the list is empty: every index lies outside it.
+    const NetworkAdapterAddress e = p.networkAdapterEntry(0);
+    EXPECT_EQ(e.name, "Invalid index");
+    EXPECT_EQ(e.index, -1);
+    EXPECT_FALSE(p.networkAdapters().listed()) << "an entry does not read the system's list";
+}
+
+// The end of the construction seeds the constructing thread's generator with the time, in
+// whole seconds: what the thread draws next follows that seed, not the noise tables' seed 0.
+TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
+{
+    TestStart start;
+    const auto before = static_cast<uint32_t>(std::time(nullptr));
+    int drawn[4];
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        for (int& v : drawn)
+            v = crt_rand();
+    }
+    const auto after = static_cast<uint32_t>(std::time(nullptr));
+    bool matched = false;
+    for (uint32_t t = before; t <= after && !matched; ++t) {
+        CrtRandom expected(t);
+        matched = true;
+        for (int v : drawn)
+            matched = matched && expected.next() == v;
+    }
+    EXPECT_TRUE(matched) << "the thread's next values come from a seed of the construction's time";
+    CrtRandom zero(0);
+    for (int i = 0; i < 4096; ++i)
+        zero.next();
+    EXPECT_NE(drawn[0] * 32768 + drawn[1], zero.next() * 32768 + zero.next()) << "not the noise tables' sequence";
+}
+
+// The first instance's construction counts the window as shown in the process-wide GUI state;
+// another instance leaves what the GUI put there.
+TEST(InstanceConstruction, TheFirstInstanceCountsItsWindowAsShown)
+{
+    for (int32_t instance : {1, 0}) {
+        TestStart start(instance);
+        GuiRequests::process().guiShown.store(false);
+        { InstanceProcessor p(nullptr, &start.start); }
+        EXPECT_EQ(GuiRequests::process().guiShown.load(), instance == 0) << instance;
+    }
+    GuiRequests::process().guiShown.store(true);
+}
+
+// The processor, its I/O hub, framework B and its chain context live on 64-byte aligned storage;
+// when that storage cannot be had, the allocation message names the object's size and nothing
+// is built.
+TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
+{
+    TestStart start;
+    auto p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    for (const void* object : {static_cast<const void*>(p.get()), static_cast<const void*>(&p->ioHub()),
+                               static_cast<const void*>(&p->frameworkB()), static_cast<const void*>(&p->chainContextB())})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object) % 64, 0u);
+    p.reset();
+
+    const struct {
+        const char* name;
+        std::size_t size;
+        std::function<void()> build;
+    } objects[] = {
+        {"processor", sizeof(InstanceProcessor), [&] { auto q = std::make_unique<InstanceProcessor>(nullptr, &start.start); }},
+        {"hub", sizeof(IoHub), [] { auto hub = std::make_unique<IoHub>(0); }},
+        {"chain context", sizeof(ChainContext), [] { auto context = ChainContext::forFrameworkB(nullptr); }},
+    };
+    for (const auto& o : objects) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(0);
+        bool threw = false;
+        try {
+            o.build();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(threw) << o.name;
+        EXPECT_EQ(err, "Memory allocation of size " + std::to_string(o.size) + " failed.\n") << o.name;
+    }
+}
+
+// Without a tilt filter (its storage could not be had) the construction goes on, the input
+// passes untilted while the correction is on, and the commit passes the filter by.
+TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
+{
+    TestStart start;
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
+    bool found = false;
+    for (long n = 0; n < total && !found; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        std::unique_ptr<InstanceProcessor> p;
+        try {
+            p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!p || p->tiltFilter(0) != nullptr)
+            continue;
+        found = true;
+        EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(TiltFilter)) + " failed.\n"),
+                  std::string::npos) << err;
+        EXPECT_NE(p->tiltFilter(1), nullptr) << "the others are built";
+        p->settings.inputTiltOn = true;
+        p->commitSettings();
+        BlockDriver driver;
+        p->setSampleStep(&driver);
+        DelayBank& bank = p->delayBank();
+        const int32_t start8 = bank.member(8)->writeIndex();
+        const int32_t start6 = bank.member(6)->writeIndex();
+        for (int f = 0; f < 300; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float s = 100.0f + static_cast<float>(f);
+                driver.runBlock(*p, &s, 48000.0f, f == 0, c, 0.0f);
+            }
+        bank.flushInputSamples();
+        p->setSampleStep(nullptr);
+        ASSERT_EQ(bank.member(6)->writeIndex() - start6, bank.member(8)->writeIndex() - start8);
+        for (int f : {0, 150, 299})
+            EXPECT_EQ(bank.member(6)->storage.load()->samples[start6 + f], bank.member(8)->storage.load()->samples[start8 + f])
+                << "untilted at frame " << f;
+    }
+    EXPECT_TRUE(found) << "one of the allocations is the first tilt filter's";
+}
+
 TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
 {
     TestStart start;
@@ -273,8 +481,8 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     EXPECT_EQ(p.powerMeter().sampleRate.load(), -1.0f);
     EXPECT_EQ(p.powerMeter().ringLength(), 0);
     EXPECT_EQ(&p.powerMeter(), &p.frameworkB().mpxPowerMeter);
-    EXPECT_EQ(p.tiltFilter(0).rc(), 5.0f);
-    EXPECT_EQ(p.tiltFilter(2).slope(), 5.0f);
+    EXPECT_EQ(p.tiltFilter(0)->rc(), 5.0f);
+    EXPECT_EQ(p.tiltFilter(2)->slope(), 5.0f);
 }
 
 TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
@@ -293,6 +501,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(b.bandShaper()->settings, &setup.bandShaper);
     EXPECT_EQ(b.bandShaper()->transformWork, p.fftContext(2).transformWork);
     EXPECT_EQ(b.bandShaper()->scratchArea, nullptr) << "the third pair has no scratch area";
+    EXPECT_EQ(b.bandShaper()->hopShift, 0);
     EXPECT_EQ(b.firstCurve()->settings, static_cast<const EmphasisSettings*>(&setup.emphasisTable));
     EXPECT_EQ(b.secondCurve()->settings, static_cast<const EmphasisSettings*>(b.equaliserRecord()));
     for (EmphasisCurve* curve : {b.firstCurve(), b.secondCurve()}) {
@@ -300,6 +509,8 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
         EXPECT_TRUE(curve->useFilterResponse);
         EXPECT_EQ(curve->timeConstant, 0.0f);
         EXPECT_EQ(curve->frameLength, 2048);
+        EXPECT_EQ(curve->hopShift, 0);
+        EXPECT_EQ(curve->hopLength, 1024);
     }
 
     ChainContext& context = p.chainContextB();
@@ -527,8 +738,8 @@ bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 // stage low-passes and the RDS sender), the frame block and the three low-passes of chain slot
 // 0's storage in that context, the two subcarrier band low-passes, the two scratch buffers, the
 // drift resampler, the frame exchange block, the FFT context's scratch area, the band and
-// subcarrier audio filters, and framework B's composite blocks. Each user leaves its work out
-// without it. The names of those missing.
+// subcarrier audio filters, the tilt filters, and framework B's composite blocks. Each user leaves
+// its work out without it. The names of those missing.
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -562,11 +773,13 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"fifth band filter", p.fifthBandFilter() == nullptr},
         {"first subcarrier audio filter", p.scaAudioFilter(0) == nullptr},
         {"second subcarrier audio filter", p.scaAudioFilter(1) == nullptr},
+        {"first tilt filter", p.tiltFilter(0) == nullptr},
+        {"second tilt filter", p.tiltFilter(1) == nullptr},
+        {"third tilt filter", p.tiltFilter(2) == nullptr},
         {"band shaper", p.frameworkB().bandShaper() == nullptr},
         {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
-        // Without its record the second curve is not made either.
         {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
-        {"second emphasis curve", p.frameworkB().equaliserRecord() != nullptr && p.frameworkB().secondCurve() == nullptr},
+        {"second emphasis curve", p.frameworkB().secondCurve() == nullptr},
     };
     std::vector<std::string> names;
     for (const auto& b : blocks) {
@@ -635,6 +848,11 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
             fail_aligned_allocation_after(-1);
             const std::vector<std::string> names = blocksBuiltWithout(p);
             EXPECT_LE(names.size(), 1u) << "allocation " << n;
+            // Without its record the second curve is built all the same, reading no settings.
+            if (p.frameworkB().equaliserRecord() == nullptr) {
+                ASSERT_NE(p.frameworkB().secondCurve(), nullptr) << "allocation " << n;
+                EXPECT_EQ(p.frameworkB().secondCurve()->settings, nullptr);
+            }
             seen.insert(names.begin(), names.end());
         } catch (const std::bad_alloc&) {
         }
@@ -650,7 +868,8 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
                                            "frame exchange block", "FFT scratch area", "first band filter",
                                            "second band filter", "third band filter", "fourth band filter",
                                            "fifth band filter", "first subcarrier audio filter",
-                                           "second subcarrier audio filter", "band shaper", "first emphasis curve",
+                                           "second subcarrier audio filter", "first tilt filter",
+                                           "second tilt filter", "third tilt filter", "band shaper", "first emphasis curve",
                                            "equaliser record", "second emphasis curve"}));
 }
 

@@ -39,7 +39,50 @@ TEST(SetupB, LeadingMembersAndTheirExactValues)
     EXPECT_EQ(rig.s.heapTable->curve.binCount, 256);
     EXPECT_EQ(rig.s.tableUnit.table.curve.binCount, 64);
     EXPECT_EQ(rig.s.tableUnit.table.curve.combineMode, -1);
-    EXPECT_EQ(rig.s.tableUnit.mode, 15);
+    EXPECT_EQ(rig.s.tableUnit.front.mode, 15);
+}
+
+// The table unit's stage state: its front group ahead of the table block and its back group
+// after it hold their defaults; a reset without the full start keeps the mode, the trailing
+// switches and the one flag the reset never writes, a full reset writes 15, off and on.
+TEST(SetupB, TheTableUnitsStageStateAndItsTwoResets)
+{
+    SetupRig rig;
+    auto& unit = rig.s.tableUnit;
+    EXPECT_EQ(unit.front.word1, 6);
+    EXPECT_EQ(unit.front.value3, 0.1f);
+    EXPECT_EQ(unit.front.values26[7], 0.27863947f);
+    EXPECT_EQ(unit.front.values86[3], 4000.0f);
+    EXPECT_EQ(unit.front.value90, 0.4f);
+    EXPECT_FALSE(unit.back.switchA);
+    EXPECT_TRUE(unit.back.switchB);
+    EXPECT_EQ(unit.back.word94, 8);
+    EXPECT_EQ(unit.back.values95[1], 0.95f);
+    EXPECT_EQ(unit.back.value123, 1.27f);
+    EXPECT_TRUE(unit.back.flag132);
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    EXPECT_LT(at(&unit.valueH), at(&unit.front));
+    EXPECT_LT(at(&unit.front.value90), at(&unit.table));
+    EXPECT_LT(at(&unit.table), at(&unit.back));
+
+    unit.front.mode = 3;
+    unit.back.switchA = true;
+    unit.back.switchB = false;
+    unit.front.flags74[1] = true;
+    unit.front.word1 = 99;
+    unit.back.word94 = 99;
+    unit.initPart03(false);
+    EXPECT_EQ(unit.front.mode, 3);
+    EXPECT_TRUE(unit.back.switchA);
+    EXPECT_FALSE(unit.back.switchB);
+    EXPECT_TRUE(unit.front.flags74[1]) << "never written by the reset";
+    EXPECT_EQ(unit.front.word1, 6);
+    EXPECT_EQ(unit.back.word94, 8);
+    unit.initPart03(true);
+    EXPECT_EQ(unit.front.mode, 15);
+    EXPECT_FALSE(unit.back.switchA);
+    EXPECT_TRUE(unit.back.switchB);
+    EXPECT_TRUE(unit.front.flags74[1]);
 }
 
 // The heap table block is the record's one allocation that construction can do without: its

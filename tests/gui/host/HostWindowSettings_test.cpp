@@ -252,10 +252,18 @@ std::string trayWalk(bool withTray)
     setup.title = "GUI host test";
     int refreshed = 0;
     setup.trayChanged = [&refreshed] { ++refreshed; };
+    // The window state the instance keeps: shown, in the tray, the window.
+    struct {
+        bool shown = false;
+        bool tray = false;
+        const void* window = nullptr;
+    } state;
+    setup.windowState = [&state](bool shown, bool tray, const void* window) { state = {shown, tray, window}; };
     GuiHost host(setup);
     std::string reason;
     if (!host.start(reason))
         return "no window: " + reason;
+    check(state.shown && !state.tray && state.window == host.window(), "an open window counts as shown");
     const int there = withTray ? 1 : 0;
     const int back = withTray ? 2 : 0;
     host.window()->modes().applyWindowMode(true);
@@ -263,17 +271,20 @@ std::string trayWalk(bool withTray)
     check(refreshed == 0, "changes between shown modes refreshed");
     host.window()->modes().minimiseFromSystem(true);
     check(host.inTray() == withTray, "in the tray exactly when there is one");
+    check(state.tray == withTray && !state.shown, "the state follows the window into the tray");
     check(refreshed == there, "one refresh on the way to the tray, none without one");
     host.window()->modes().minimiseFromSystem(true);
     check(refreshed == there, "a second minimise refreshed again");
     host.window()->modes().applyWindowMode(true);
     check(!host.inTray(), "the window is back");
+    check(state.shown && !state.tray, "the state follows the window back");
     check(refreshed == back, "one refresh on the way back from the tray, none from the task bar");
     host.window()->modes().applyWindowMode(true);
     check(refreshed == back, "a shown window refreshed again");
     if (withTray)
         check(tray->registered() == 1, "the icon went to the tray once");
     host.stop();
+    check(!state.shown && !state.tray && state.window == nullptr, "a closed window is neither shown nor kept");
     return wrong;
 }
 
