@@ -37,6 +37,8 @@ protected:
     void render() override;
 
 private:
+    // The draw context that lends the scratch buffers and the colour theme are the base
+    // renderers' (drawContext(), theme()): every plot of the window shares them.
     ScopeItem* scope_;
     // The next frame starts afresh (set at construction and by a size change).
     bool firstFrame_ = true;

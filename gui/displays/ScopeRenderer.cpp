@@ -272,12 +272,11 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // The reciprocal of the step count is taken once per sample and the steps are
-            // multiples of it, so that no step divides.
+            // Both steps are divided by the step count: a step made from its reciprocal rounds
+            // differently (102.1 x (1 / 102.1) is just below one row) and stamps other pixels.
             const auto steps = static_cast<int32_t>(s);
-            const float inv = 1.0f / s;
-            const float sx = inv * pps;
-            const float sy = dy * inv;
+            const float sx = pps / s;
+            const float sy = dy / s;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
@@ -345,6 +344,11 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
     }
 }
 
+// The main trace's column fill limits, sorts and writes, without the empty-entry rule of the
+// gated fill: every entry of a main column shares the column's common quarter columns, so entries
+// are empty together except at the edge of a run of non-numbers six quarter columns long, and
+// there the column grades from the empty rows as the graded fill does (its runs never leave the
+// picture).
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                                 int32_t startColumn, int32_t endColumn)
 {

@@ -252,6 +252,24 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
+TEST(ScopeTrace, LineStepsDivideByTheStepCount)
+{
+    // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
+    // exactly one row (102.1 / 102.1), so every step lands on a whole row and row 0 keeps dark.
+    // A step made from the reciprocal (102.1 x (1 / 102.1) = 0.99999994) would fall just above
+    // each row and light row 0.
+    FrameFixture f(10, 120, {0.0f, -102.1f});
+    f.frame.firstDrawnSample = 1;
+    Geometry g = unitRows();
+    g.pixelsPerSample = 1.0f;
+    ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
+    for (int column = 0; column < 10; ++column)
+        EXPECT_EQ(f.a.at(column, 0), 0) << column;
+    for (int row = 1; row <= 102; ++row)
+        EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
+    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step lands on row 1 at column 0";
+}
+
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
 {
     FrameFixture f(10, 10, std::vector<float>(4, 0.0f));
