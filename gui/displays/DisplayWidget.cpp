@@ -95,12 +95,11 @@ void DisplayWidget::colourChanged(bool redraw)
 
 void DisplayWidget::updateVisibility()
 {
-    const bool wasHidden = effectivelyHidden_;
     Widget::updateVisibility();
-    // The renderer hears of changes only: told its state again it would do nothing (a shown
-    // plot keeps its canvas, a hidden one holds none).
-    if (effectivelyHidden_ != wasHidden)
-        renderer_->setActive(!effectivelyHidden_);
+    // The renderer hears the state at every pass, so a shown plot that has lost its canvas (laid
+    // out while hidden, or its claim not granted) asks for one again; told a state it is in, it
+    // does nothing.
+    renderer_->setActive(!effectivelyHidden_);
 }
 
 void DisplayWidget::draw(ImageSurface& surface)
