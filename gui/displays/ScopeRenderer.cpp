@@ -346,9 +346,9 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
 
 // The main trace's column fill limits, sorts and writes, without the empty-entry rule of the
 // gated fill: every entry of a main column shares the column's common quarter columns, so entries
-// are empty together except at the edge of a run of non-numbers six quarter columns long, and
-// there the column grades from the empty rows as the graded fill does (its runs never leave the
-// picture).
+// are empty together except at the edge of a run of non-numbers six quarter columns long. There
+// an empty entry counts as a top on the last row and a bottom on row 0, and the column grades on
+// from its tops as writeRuns carries them (its runs never leave the picture).
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                                 int32_t startColumn, int32_t endColumn)
 {
