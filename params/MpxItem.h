@@ -17,8 +17,15 @@ class RealFft;
 // planes and the plotting record of its renderer. Whether the picture persists from pass to
 // pass is fixed when the item is built.
 //
-// GUI thread only. The ring is read without a lock: a window the producer overwrites while it
-// is read shows a torn spectrum for one frame, nothing worse.
+// It is an item of its own rather than a waveform scope item of another kind: its window length,
+// top frequency and persistence are fixed when it is built (nothing in the settings tree builds
+// one yet), so it has no window value, no followers and no clear request per slot. A frame is
+// therefore due whenever the producer has written since the last one (there is no window of new
+// samples to wait for), and the persistence answer is the flag alone.
+//
+// GUI thread only. The ring is read without a lock and without the scope capture's reader count
+// or frozen state (a plain ring of one producer has neither): a window the producer overwrites
+// while it is read shows a torn spectrum for one frame, nothing worse.
 class MpxItem : public SettingsItem {
 public:
     // Longest window the slot update hands on, and the longest the transform takes (order 16).
