@@ -6,6 +6,7 @@
 #include "params/MpxItem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,9 +23,11 @@ inline uint8_t bandGlow(uint8_t band)
     return static_cast<uint8_t>(m + (m >> 1));
 }
 
+// A value that is not a number or lies outside the 32-bit range takes the row -2^31 (the
+// processor's own conversion), so it lands on row 0; it is never converted as it stands.
 inline int32_t clampRow(float value, int32_t height)
 {
-    int32_t row = static_cast<int32_t>(value);
+    int32_t row = value >= -2147483648.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : INT32_MIN;
     if (row >= height - 1)
         row = height - 1;
     if (row < 0)

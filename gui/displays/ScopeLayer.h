@@ -26,7 +26,8 @@ public:
     // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
     // afresh.
     void resize(Size size) override;
-    // Sets firstDrawnSample from the plot source; true when there is a window to draw.
+    // Sets firstDrawnSample from the plot source; true when there is a window to draw and a
+    // canvas to draw it in (a plot without pixels has nothing to repaint).
     bool prepareFrame() override;
 
     int32_t firstDrawnSample() const { return firstDrawnSample_; }

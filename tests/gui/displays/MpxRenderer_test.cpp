@@ -152,6 +152,7 @@ TEST_F(MpxTest, EnvelopeOfNoColumnsOnlyEmptiesTheFirstEntries)
 
 TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
 {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         int32_t height;
@@ -181,6 +182,9 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"above the top", 12, {{-3, 0.9f}, {-0.5f, 0.2f}, {0, 0}, {-7, -1}}, fill({{0, 0, 207}})},
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
+        // Not numbers and rows past the 32-bit range land on row 0.
+        {"outside the integer range", 10, {{3e9f, 3e9f}, {kNan, kNan}, {-3e9f, 3e9f}, {kNan, 3e9f}},
+         fill({{0, 0, 207}})},
     };
     for (const Case& c : cases) {
         // Two columns: the same spans in column 1, in the reverse order (the order does not matter).
