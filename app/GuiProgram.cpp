@@ -203,14 +203,21 @@ bool GuiProgram::startConsole(CTcpConsole& console)
     instance_.attachConsole(&console);
     CTcpConsole::Options options;
     options.basePort = consolePort_;
-    if (console.start(options)) {
-        out_ << "TCP console port: " << console.port() << ".\n";
+    if (console.start(options))
         return true;
-    }
     instance_.attachConsole(nullptr);
-    out_ << "The TCP console could not start: no free port from " << consolePort_ << " to "
-         << consolePort_ + CTcpConsole::kPortSearchCount - 1 << ".\n";
     return false;
+}
+
+// Said with the window's running line: a window that cannot open hands over to the console
+// program, which serves and announces a console of its own.
+void GuiProgram::tellConsole(const CTcpConsole& console, bool running)
+{
+    if (running)
+        out_ << "TCP console port: " << console.port() << ".\n";
+    else
+        out_ << "The TCP console could not start: no free port from " << consolePort_ << " to "
+             << consolePort_ + CTcpConsole::kPortSearchCount - 1 << ".\n";
 }
 
 void GuiProgram::stopConsole(CTcpConsole& console)
@@ -421,6 +428,7 @@ int GuiProgram::run()
 
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";
+    tellConsole(console, consoleRunning);
     out_.flush();
 
     std::unique_ptr<CrashTestThread> crashTest;

@@ -41,8 +41,10 @@ private:
     static constexpr int kGuiIdleWaitMs = 100;
 
     int runConsole();
-    // Starts the TCP console and attaches it to the instance; says where it listens or why not.
+    // Starts the TCP console and attaches it to the instance; tellConsole says where it listens
+    // or why not, once the window is open.
     bool startConsole(CTcpConsole& console);
+    void tellConsole(const CTcpConsole& console, bool running);
     void stopConsole(CTcpConsole& console);
     // The instance's parts that the GUI host reads: the title text and the tray's meters.
     void connectInstance(GuiHostSetup& setup);

@@ -466,6 +466,8 @@ void HostWindow::hide()
 
 void HostWindow::raise()
 {
+    // SDL hands the request to the window manager and hears nothing back, so there is no failed
+    // raise to report here (a window manager may still keep the focus where it is).
     if (onOwnerThread(kWrongThreadRaise))
         os_.raise();
 }

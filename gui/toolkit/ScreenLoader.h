@@ -18,8 +18,9 @@ class WidgetMakers;
 // user data folder first, then the program's folder), else from the description built into the
 // program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
 // lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
-// parsing structure file:" with the key and its path) on standard error and in the screen's
-// notice, and the built-in description is used instead; so is an entry of that name that is no
+// parsing structure file:", or "Type error in structure file" for a value of the wrong type, with
+// the key and its path) on standard error and in the screen's notice, and the built-in
+// description is used instead, where a reader's error left uncaught would end the program; so is an entry of that name that is no
 // file to read (a folder, a pipe, a device, a link to nothing). Then it opens the start page (the page
 // stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown, or the home
 // page). GUI thread only.

@@ -41,7 +41,7 @@ std::string child(const std::string& path, size_t index)
 
 std::string typeFault(const std::string& path, const char* expected, const json& value)
 {
-    return "Error parsing structure file:\n" + path + ": type must be " + expected + ", but is " +
+    return "Type error in structure file\n" + path + ": type must be " + expected + ", but is " +
            std::string(value.type_name());
 }
 
@@ -49,13 +49,13 @@ std::string typeFault(const std::string& path, const char* expected, const json&
 // is no array: the JSON library's own words for them.
 std::string keyLookupFault(const std::string& path, const json& value)
 {
-    return "Error parsing structure file:\n" + path + ": cannot use operator[] with a string argument with " +
+    return "Type error in structure file\n" + path + ": cannot use operator[] with a string argument with " +
            std::string(value.type_name());
 }
 
 std::string indexFault(const std::string& path, const json& value)
 {
-    return "Error parsing structure file:\n" + path + ": cannot use operator[] with a numeric argument with " +
+    return "Type error in structure file\n" + path + ": cannot use operator[] with a numeric argument with " +
            std::string(value.type_name());
 }
 

@@ -371,6 +371,7 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
         // Said once; nothing crashed, so neither an exception nor the crash restart's advice.
         EXPECT_EQ(occurrences(program.output(), c.said), 1u) << program.output();
+        EXPECT_EQ(occurrences(program.output(), "TCP console port: "), 1u) << program.output();
         EXPECT_EQ(program.output().find("exception"), std::string::npos) << program.output();
         EXPECT_EQ(program.output().find("Restart on crashes"), std::string::npos) << program.output();
         fs::remove_all(home);

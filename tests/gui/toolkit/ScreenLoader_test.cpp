@@ -140,7 +140,13 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
         ASSERT_NE(screen, nullptr) << c.text;
         EXPECT_EQ(source, "") << c.text;
-        EXPECT_NE(problem.find("Error parsing structure file:"), std::string::npos) << c.text << "\n" << problem;
+        // A value of the wrong kind is the JSON library's type error, everything else a parse error.
+        const bool typeFault = std::string(c.expected).find("type must be") != std::string::npos ||
+                               std::string(c.expected).find("cannot use operator[]") != std::string::npos;
+        EXPECT_NE(problem.find(typeFault ? "Type error in structure file\n" : "Error parsing structure file:\n"),
+                  std::string::npos)
+            << c.text << "\n"
+            << problem;
         EXPECT_NE(problem.find(c.expected), std::string::npos) << c.text << "\n" << problem;
         EXPECT_NE(problem.find(user + "/layout.json"), std::string::npos) << "the report names the file";
         EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
