@@ -128,7 +128,9 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
         answer->button = std::make_unique<ItemButton>(context, answer->click.get());
         answer->button->setLook(context.style(kButtonStyle), context.style(GuiContext::kPanelTextStyle));
         answer->button->setCaption(action->text());
-        // The buttons stack in the body under the message (and the check box), in answer order.
+        // The buttons stack in the body under the message (and the check box), in answer order,
+        // each as wide as the body so that its caption shows whole.
+        answer->button->setSizePolicy(4, 3);
         body_.addChild(answer->button.get());
         answers_.push_back(std::move(answer));
     }
