@@ -465,19 +465,24 @@ void ScopeRenderer::colour(const Frame& f, bool fade)
         uint32_t* out = f.canvas + static_cast<std::ptrdiff_t>(r) * n;
         if (f.secondChannel) {
             uint8_t* b = f.bitmapB + static_cast<std::ptrdiff_t>(r) * stride;
-            for (int32_t c = 0; c < n; ++c) {
-                out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
-                if (fade) {
+            if (fade) {
+                for (int32_t c = 0; c < n; ++c) {
+                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
                     a[c] = faded[a[c]];
                     b[c] = faded[b[c]];
                 }
+            } else {
+                for (int32_t c = 0; c < n; ++c)
+                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
             }
-        } else {
+        } else if (fade) {
             for (int32_t c = 0; c < n; ++c) {
                 out[c] = t.paletteA[a[c]];
-                if (fade)
-                    a[c] = faded[a[c]];
+                a[c] = faded[a[c]];
             }
+        } else {
+            for (int32_t c = 0; c < n; ++c)
+                out[c] = t.paletteA[a[c]];
         }
     }
 }
