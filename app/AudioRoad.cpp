@@ -8,6 +8,7 @@
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/JackStreams.h"
+#include "audio_io/PortAudioApi.h"
 #include "audio_io/SoundCardEngine.h"
 #include "audio_io/StreamDevice.h"
 #include "core/MessageChannel.h"
@@ -133,6 +134,23 @@ void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
     ModeFlags::inputGainsFor(gain, balance, out);
 }
 
+float AudioRoad::safetyBufferFactor(int32_t hostApiType, const IoHubValues& io)
+{
+    // The override switches and factors are kept in the order MME, DirectSound, WASAPI, Kernel
+    // Streaming.
+    int which = -1;
+    switch (hostApiType) {
+    case PortAudioApi::kHostMme: which = 0; break;
+    case PortAudioApi::kHostDirectSound: which = 1; break;
+    case PortAudioApi::kHostWasapi: which = 2; break;
+    case PortAudioApi::kHostWdmKs: which = 3; break;
+    default: return 1.0f;
+    }
+    const float factor = io.latencyFactor[static_cast<std::size_t>(which)];
+    return io.latencyOverride[static_cast<std::size_t>(which)] && std::isfinite(factor) && factor > 0.0f ? factor
+                                                                                                         : 1.0f;
+}
+
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hub)
 {
     IoSettings s;
@@ -216,8 +234,10 @@ void AudioRoad::applySettings(PageLiveValues& live)
             IoConfig& config = settings.io[kind];
             const bool jack = onJackDevice(kind, config);
             jackChoice_[kind].store(jack && config.enabled, std::memory_order_release);
-            if (!jack)
+            if (!jack) {
+                config.latencyFactor = safetyBufferFactor(deviceHostApiType(config.device), live.io);
                 continue;
+            }
             config.latencyMode = kNoOverrule;
             config.framesPerBuffer = kDefaultFramesPerBuffer;
             config.latencyFactor = 1.0f;
@@ -751,8 +771,8 @@ void AudioRoad::blockDropped()
 
 // --- DeviceOptionSource ------------------------------------------------------------------------
 
-int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                           int32_t& pair1, int32_t& pair2)
+int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                           std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2)
 {
     DeviceOptionLists::Input lists = DeviceOptionLists::buildInputDeviceOptions(engine_.directory());
     {
@@ -760,6 +780,7 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
         listed_[0] = lists.input1Options;
         listed_[1] = lists.input2Options;
     }
+    all = std::move(lists.entries);
     input1 = std::move(lists.input1Options);
     input2 = std::move(lists.input2Options);
     pair1 = lists.pair1;
@@ -767,14 +788,15 @@ int32_t AudioRoad::buildInputDeviceOptions(std::vector<OptionEntry>& input1, std
     return DeviceOptionLists::systemDefaultDevice(engine_.directory(), true, lists.defaultDevice);
 }
 
-int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                            int32_t& output192)
+int32_t AudioRoad::buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output,
+                                            int32_t& pair1, int32_t& pair2, int32_t& output192)
 {
     DeviceOptionLists::Output lists = DeviceOptionLists::buildOutputDeviceOptions(engine_.directory());
     {
         std::lock_guard<std::mutex> lock(listsMutex_);
         listed_[2] = lists.options;
     }
+    all = std::move(lists.entries);
     output = std::move(lists.options);
     pair1 = lists.pair1;
     pair2 = lists.pair2;

@@ -21,6 +21,7 @@ struct ProcessorSettings;
 class InstanceRunner;
 class IoHub;
 class SoundCardEngine;
+struct IoHubValues;
 struct PageLiveValues;
 
 // The audio road of a running instance: the sound-card engine's input callbacks wake its
@@ -82,6 +83,11 @@ public:
     // latency output follow the hub's connection switches (none of them without a hub), on the
     // devices the settings chose for them; the streaming output stays off.
     static IoSettings ioSettingsFrom(const PageLiveValues& live, const IoHub* hub = nullptr);
+    // The factor of a device's default (high) latency that an I/O opens with: the safety-buffer
+    // factor of the I/O page while its override is on for the device's host API (MME,
+    // DirectSound, WASAPI or Kernel Streaming), 1.0 for every other host API. The sound-card
+    // library of Linux offers none of those four, so here every device opens with 1.0.
+    static float safetyBufferFactor(int32_t hostApiType, const IoHubValues& io);
     // The status text of an I/O as the user sees it: the engine's (its record's own text, else its
     // device's error, else the engine's note); for the FM and normal outputs without one, the
     // buffer watchdog's "Stream restarted after BUFFER OVERFLOW" / "... UNDERFLOW" after a restart
@@ -185,10 +191,10 @@ public:
 
     // --- DeviceOptionSource: the engine's devices; the default choice is the JACK device while a
     // JACK server runs, else ALSA's default device ---
-    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                    int32_t& pair1, int32_t& pair2) override;
-    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                     int32_t& output192) override;
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                    std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2) override;
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output, int32_t& pair1,
+                                     int32_t& pair2, int32_t& output192) override;
     void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver) override;
     int32_t deviceHostApiType(int32_t deviceValue) override;
 

@@ -8,6 +8,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
@@ -267,6 +268,10 @@ void Model::resetState()
         ticks_.clear();
     }
     changePassStarted_.store(false);
+    // The items that were bound went with the tree: the queue reserves for none.
+    bound_.store(0);
+    stateFlag_ = 0;
+    stateWords_ = {0, 0};
     notices_.clear();
     smallWarnings_.clear();
     saveBlocked_.store(false);
@@ -604,6 +609,13 @@ void Model::refreshWarnings()
         warnings_.dehummerLearning = learning;
         switchWarning(ID_MESSAGE_PNR_CONTIN, learning != 0);
     }
+    // The "Potential issues" topic of a low input follows the level watch of the processing.
+    const ProcessingState* state = processor_->processingState();
+    const bool lowInput = state != nullptr && state->monitor.lowInputWarning.load(std::memory_order_relaxed);
+    if (lowInput != warnings_.lowInput) {
+        warnings_.lowInput = lowInput;
+        switchWarning(PARAM_MESSAGE_LOWINPU, lowInput);
+    }
 }
 
 void Model::updateParset()
@@ -911,8 +923,12 @@ void Model::applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bo
 
 void Model::postLastMessage(const std::string& text, int32_t kind)
 {
-    (void)kind;
-    postWarning(text);
+    // A notice goes straight into the channel uncounted (the meters' report of a value that is
+    // not a number); every other kind is a counted message for the user.
+    if (kind == MessageChannel::KIND_NOTICE)
+        post_notice_message(text.c_str());
+    else
+        postWarning(text);
 }
 
 // --- SettingsTreeHost ---

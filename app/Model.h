@@ -90,6 +90,11 @@ struct InstanceSetup {
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
 // queue, autosave, modal file actions and the glue through which items, the tree, the preset
 // catalogue and the scheduler thread reach one another.
+// It keeps no pointer to the GUI or its window and no map of popups: the popups are notice items
+// of the tree (switched by setPopup), the window reaches the model through the hooks, and the
+// page in view is kept by its identifier. A model action runs at once under the action mutex
+// (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
+// pass has started (changePassStarted) the item bindings leave the change marks alone.
 class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
@@ -131,10 +136,14 @@ public:
     // (nothing may still process blocks with it), and resets the model. False when the last save
     // was tried and failed (reported on standard error and through the message channel).
     bool closeInstance();
-    // Puts the model's run state back to empty: no queued items or update request, no
-    // sub-level tree, the equaliser curve size 4096, every view value 0 and the three
-    // identifier fields "no identifier" (14639). The tree and the catalogue are gone by then
-    // (closeInstance deletes them first).
+    // Puts the model's run state back to empty: no queued items or update request, no bound
+    // items to reserve for, no sub-level tree, the equaliser curve size 4096, every view value 0
+    // and the three identifier fields "no identifier" (14639). The tree and the catalogue are
+    // gone by then (closeInstance deletes them first), so what points into them goes too: the
+    // shown and selected presets, the views' group selections, the page in view and the action
+    // scopes (the next instance writes its scope lists afresh); and what told of the last
+    // instance's settings file (its stamps, a refused save, a cut-short start) and its warnings
+    // goes with it, so that a new instance starts as the first did.
     void resetState();
 
     // The number of points of a parametric equaliser curve.
@@ -400,6 +409,10 @@ private:
     std::vector<SettingsItem*> pending_;
     std::vector<SettingsItem*> ticks_;
     std::atomic<int32_t> bound_{0};
+    // The run state's first flag and two state words: cleared by every reset (nothing else in
+    // the program uses them).
+    uint8_t stateFlag_ = 0;
+    std::array<int32_t, 2> stateWords_{};
     std::atomic<bool> changePassStarted_{false};
     std::atomic<bool> parsetUpdatePending_{false};
     // A change waits for the next frame's change pass; the window rests and wants a wake.
@@ -454,6 +467,7 @@ private:
         int32_t smoothSlope = 0;
         int dehummerMatch = -1;
         int dehummerLearning = 0;
+        bool lowInput = false;
     } warnings_;
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;

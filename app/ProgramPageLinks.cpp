@@ -9,6 +9,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/HistoryReadout.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
 #include "platform/OsProcess.h"
@@ -158,6 +159,24 @@ CaptureRing* ProgramPageLinks::capture(int slot)
 bool ProgramPageLinks::fmScopeSelected()
 {
     return processor_ != nullptr && processor_->fmScopeSelected.load(std::memory_order_relaxed);
+}
+
+bool ProgramPageLinks::meterFineSteps()
+{
+    return processor_ == nullptr || processor_->meterFineSteps.load(std::memory_order_relaxed);
+}
+
+int32_t ProgramPageLinks::processingBlockLength()
+{
+    return processor_ != nullptr ? processor_->plannedBlockLength.load(std::memory_order_relaxed)
+                                 : PageLinks::processingBlockLength();
+}
+
+float ProgramPageLinks::outputBufferSeconds()
+{
+    constexpr int kNormalOutputKind = 4;
+    return processor_ != nullptr ? processor_->ioHub().connectionBufferMs[kNormalOutputKind].load(std::memory_order_relaxed)
+                                 : 0.0f;
 }
 
 void ProgramPageLinks::requestPresetImport()

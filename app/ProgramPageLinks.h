@@ -126,6 +126,10 @@ public:
     MeterReadoutSource* mpxPower() override;
     CaptureRing* capture(int slot) override;
     bool fmScopeSelected() override;
+    bool meterFineSteps() override;
+    int32_t processingBlockLength() override;
+    // The HD output's buffer time as the last commit handed it to the I/O hub.
+    float outputBufferSeconds() override;
 
 private:
     std::atomic<Model*> model_{nullptr};

@@ -339,19 +339,26 @@ void SoundCardEngine::reportDeviceScan() const
 
 void SoundCardEngine::handoverMain()
 {
-    while (!stopping_.load(std::memory_order_acquire)) {
-        if (!locks_.workPending.load(std::memory_order_acquire)) {
-            applyPlacement(handoverPlacement_, handoverPlacementState_);
-            processingEvent_.wait(kHandoverWaitMs);
-        }
-        if (stopping_.load(std::memory_order_acquire))
-            break;
-        locks_.workPending.store(false, std::memory_order_release);
-        const uint64_t sets = processingEvent_.setCount();
-        run_stage("SCProcessingThread", [&] { processingPass(); });
-        processingSetsServed_.store(sets, std::memory_order_release);
+    while (!stopping_.load(std::memory_order_acquire) && handoverRound()) {
     }
     handoverExited_.store(true, std::memory_order_release);
+}
+
+bool SoundCardEngine::handoverRound()
+{
+    // The placement is taken at the top of every round, also of a round that finds work still
+    // pending: under steady audio no round waits, and a changed placement must not wait for a
+    // pause in the audio.
+    applyPlacement(handoverPlacement_, handoverPlacementState_);
+    if (!locks_.workPending.load(std::memory_order_acquire))
+        processingEvent_.wait(kHandoverWaitMs);
+    if (stopping_.load(std::memory_order_acquire))
+        return false;
+    locks_.workPending.store(false, std::memory_order_release);
+    const uint64_t sets = processingEvent_.setCount();
+    run_stage("SCProcessingThread", [&] { processingPass(); });
+    processingSetsServed_.store(sets, std::memory_order_release);
+    return true;
 }
 
 void SoundCardEngine::processingPass()

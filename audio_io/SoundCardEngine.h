@@ -82,6 +82,9 @@ public:
     // One pass of the hand-over thread: the instance's start and stop states, the device step,
     // the summaries and the service step.
     void processingPass();
+    // One round of the hand-over thread: its CPU placement, a wait for work unless some is
+    // still pending, then the pass. False when the engine stops.
+    bool handoverRound();
     // One cycle of the overseer's work, elapsedMs after the previous one: the instance's disable
     // states, opening and reopening of devices, the watchdog and the release of unused devices.
     void overseerPass(int elapsedMs);

@@ -269,6 +269,10 @@ bool StreamDevice::setupChannels(int rate)
         char text[DeviceText::kCapacity];
         std::snprintf(text, sizeof text, "Memory allocation of size %d failed.",
                       int(kCaptureRingFrames * sizeof(float)));
+        // The capture belongs to the input stream: its error text keeps the failure for the
+        // status text.
+        if (inputArea_ != nullptr)
+            inputArea_->errorText.set(text);
         setError(text);
         return false;
     }
@@ -364,9 +368,9 @@ std::string StreamDevice::streamErrorText() const
 
 bool StreamDevice::updateStatusText()
 {
-    const std::string text = streamErrorText();
-    if (!text.empty())
-        setError(text);
+    // The status text is what the streams say, nothing when they say nothing: a text of an
+    // earlier open never outlives it.
+    setError(streamErrorText());
     return !errorText.empty();
 }
 

@@ -148,6 +148,9 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
     const bool optionsNew = optionsChanged_.take(view.slot) != 0;
     if (!optionsNew && !view.forced())
         return;
+    // An item that takes values outside its list sends the unknown choice's row with every list,
+    // whether or not it holds such a value now: a view learns from the list alone that the item
+    // has that choice (the drop-down of the window shows the row only while it is held).
     const int32_t count = optionCount() > 0 ? optionCount() : 0;
     out.putWord(static_cast<uint32_t>(count + (unknownAllowed_ ? 1 : 0)));
     for (int32_t i = 0; i < count; ++i) {
@@ -155,7 +158,7 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
         out.putInt32(o.value);
         out.putWord(static_cast<uint32_t>(o.level));
         out.putByte(o.shown ? 1 : 0);
-        out.putText(o.text.c_str(), o.text.size());
+        out.putText(o.text.c_str());
     }
     if (unknownAllowed_) {
         out.putInt32(kNoValue);
@@ -251,4 +254,7 @@ void EnumItem::applyPendingValue()
         const int32_t v = current();
         setValue(v);
     }
+    // Choosing again after the list changed is no change by the user: the force mark, which
+    // the page passes read as one, is left clear.
+    valueMarks_.set(SlotFlags::kForce, 0);
 }

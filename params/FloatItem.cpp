@@ -155,6 +155,9 @@ bool FloatItem::parseTyped(const char* text, float& value) const
         return false;
     char* end = nullptr;
     const double typed = std::strtod(text, &end);
+    // A text without a number is refused, as with every numeric setting: read as 0 dB it would
+    // put the setting at its reference level, a value nobody typed (a mistyped "l0" on an
+    // output level would go on air at full level).
     if (end == text || !std::isfinite(typed))
         return false;
     const auto v = static_cast<float>(typed);

@@ -115,7 +115,9 @@ Int64Item* Int64Item::setBlank(bool accepted, bool shown, long long value)
 
 void Int64Item::updateTextExtent()
 {
-    const char* part = labelValuePart(0);
+    // The value part as shown (the label with the value filled in), less the value's own text,
+    // plus the widest value text.
+    const char* part = valuePart(0, 0);
     const std::size_t a = part != nullptr ? strnlen(part, kTextLimit) : 0;
     const std::size_t b = hidesSecondText() ? 0 : strnlen(valueText(0), kTextLimit);
     long long extent = static_cast<long long>(a) - static_cast<long long>(b) + maxDigits_;

@@ -6,11 +6,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 const char* ItemTextInterface::labelValuePart(int slot)
 {
-    return part_->valuePart(slot, 0);
+    // Label 0 as the item holds it, not filled in: what follows its first '|' is the value's
+    // format, and the value itself goes out beside it as the item's value text.
+    const char* t = part_ != nullptr ? part_->SettingsItem::labelText(slot, 0) : nullptr;
+    if (t == nullptr)
+        return nullptr;
+    const char* bar = std::strchr(t, '|');
+    return bar != nullptr ? bar + 1 : t + std::strlen(t);
 }
 
 std::string ItemTextInterface::messageCaption() const

@@ -20,9 +20,10 @@ public:
     ItemTextInterface(const ItemTextInterface&) = delete;
     ItemTextInterface& operator=(const ItemTextInterface&) = delete;
 
-    // The value part of label 0 as the item shows it in a display slot (the text after the
-    // first '|' of its label with the value filled in; empty without a '|'); null when the item
-    // has no label. The text lives in the slot's shared buffer.
+    // The value format of label 0: the label as the item holds it, copied into the display
+    // slot's buffer, from behind its first '|' on (empty without a '|'; the value is not filled
+    // in, a display that takes the state gets it as the value text); null when the item has no
+    // label. The text lives in the slot's shared buffer.
     virtual const char* labelValuePart(int slot);
     // The longest text of the item (-1 until measured).
     virtual int32_t maxTextLength() = 0;

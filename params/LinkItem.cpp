@@ -11,7 +11,8 @@ LinkItem::LinkItem(ItemHost* owner, ItemData* textSlots, int32_t id, const char*
 
 void LinkItem::exportInfo(StateWords& out)
 {
-    // A length word has 16 bits: a longer target is cut there (the system's have 32 characters).
+    // The whole target goes out, not cut to the texts' usual 8,192 characters; only a target
+    // beyond what the 16-bit length word holds is cut there (the system's have 32 characters).
     out.putText(target_.c_str(), 0xFFFF);
     out.putByte(upload_ ? 1 : 0);
 }

@@ -56,12 +56,13 @@ struct OptionEntry {
     {
     }
 
-    // Replaces all six fields at once (lists that are rebuilt at run time reuse their entries).
+    // Replaces all six fields at once (lists that are rebuilt at run time reuse their entries);
+    // an empty label takes the text, so the entry is still found and stored by a name.
     void set(int newValue, std::string_view newLabel, std::string_view newText, int newLevel = 0,
              bool newShown = true, int newReserved = 0)
     {
         value = newValue;
-        label.assign(newLabel);
+        label.assign(newLabel.empty() ? newText : newLabel);
         text.assign(newText);
         level = newLevel;
         shown = newShown;

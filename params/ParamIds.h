@@ -3941,6 +3941,8 @@ enum ParamId : int {
     PARAM_NCME_BASS_wavessquaredvalue_band9 = 5205,
     PARAM_ncme_bass_reset_dontshow = 5206,
     ID_OPEN_AUTOEQ_BASS_2 = 5207,
+    // The Bass EQ mode. Some notes call number 5208 PARAM_ncme_bass_mode_dovek or
+    // PARAM_ncme_bass_mode_hune; this table's name is the one the whole program uses.
     PARAM_ncme_bass_mode_tesk = 5208,
     PARAM_NCME_BASS_after_mb1 = 5209,
     PARAM_BASSTARDIZER_on = 5210,

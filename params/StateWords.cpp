@@ -25,9 +25,11 @@ void StateWords::putText(const char* text)
 
 void StateWords::putText(const char* text, std::size_t n)
 {
+    // The length word has 16 bits: no text goes out longer than it can say.
+    const std::size_t limit = n < 0xFFFF ? n : 0xFFFF;
     std::size_t len = 0;
     if (text != nullptr)
-        while (len < n && len < kMaxTextLength && text[len] != '\0')
+        while (len < limit && text[len] != '\0')
             ++len;
     putWord(static_cast<std::uint32_t>(len));
     for (std::size_t i = 0; i < len; i += 2) {

@@ -24,7 +24,8 @@ public:
     // Appends a 32-bit value as two words, the low half first.
     void putInt32(std::int32_t v);
     // Appends a text: a length word and the characters two to a word, the earlier in the high
-    // byte; cut to kMaxTextLength, or to n characters.
+    // byte; cut to kMaxTextLength, or to n characters (at most 65,535, what the length word
+    // holds).
     void putText(const char* text);
     void putText(const char* text, std::size_t n);
 

@@ -49,8 +49,8 @@ public:
 
     // --- ItemTextInterface ---
 
-    // Masked: as many asterisks as the mask length; otherwise the value part of label 0 with
-    // the current text filled in. Null when the item has no label.
+    // Masked: as many asterisks as the mask length; otherwise the value format of label 0 (the
+    // base version). Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused

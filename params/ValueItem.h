@@ -210,6 +210,13 @@ public:
     {
         return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
+    // A display's commands change the value only where its control may: the editable flag and
+    // the slot's editable flag (any slot when negative), and never while the GUI override file
+    // blocks the item.
+    bool isEditableInSlot(int slot) const override
+    {
+        return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+    }
     void setControlEnabled(bool on) override
     {
         if (on == controlEnabled_)
@@ -257,13 +264,15 @@ public:
 
     // Page builders: a preset value that differs from the stored one is stored, the item falls
     // back from it while disabled (resetWhenDisabled), and every slot is marked (forced).
-    void setValueIfChanged(const T& value)
+    // Returns the item.
+    ValueItem* setValueIfChanged(const T& value)
     {
         if (valuesEqual(valueByKind(KIND_PRESET), value))
-            return;
+            return this;
         resetWhenDisabled_ = true;
         storeValue(valueByKind(KIND_PRESET), value);
         markDirty(-1, true);
+        return this;
     }
 
     // Stores v into all four stored values (constructors of the derived classes).
@@ -302,6 +311,9 @@ protected:
 
     T stored_[4] = {};
     bool controlEnabled_ = true;
+    // Enabled in every slot from the start (the constructor): the first refresh recomputes the
+    // entries of every item it walks from the slot masks, and an item no pass walks (the shell
+    // page's) stays usable in every slot instead of being shut out of all of them.
     SlotFlags controlEnabledIn_;
     SlotFlags controlChanged_;
     int32_t groupMode_ = 3;

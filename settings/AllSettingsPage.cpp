@@ -72,7 +72,7 @@ void exportLanguage(PageEnvironment& env)
 PageRow colourRow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)
 {
     return {.id = id, .kind = ItemKind::Hex, .key = key, .name = name, .labels = {label},
-            .section = Section::SkinAndSizes, .digits = 6, .live = live, .after = kTakeForce, .level = 100,
+            .section = Section::SkinAndSizes, .digits = 6, .colour = true, .live = live, .after = kTakeForce, .level = 100,
             .mask = 0x400, .state = colourChanged};
 }
 

@@ -50,6 +50,16 @@ void noteForcedOn(PageContext& c)
         c.manualChange = true;
 }
 
+// The forced switches are built on: the value is set through the commit rule, not given as a
+// preset value. A preset value falls back to the factory default while its switch is disabled,
+// and a forced switch is disabled whenever its processor list says "Any" or "Use mask": a saved
+// "on" of such a switch would then be lost when the settings file is read back, though the
+// switch keeps its value while disabled (its mask applies meanwhile).
+void forcedOn(PageContext& c)
+{
+    c.item().setIntValue(1);
+}
+
 void noteForcedOff(PageContext& c)
 {
     if (c.takeItemForce() && c.item().currentValue() == 0)
@@ -146,7 +156,7 @@ void addThreadBlock(std::vector<PageRow>& rows)
              return T < threadCount(c) && pinnable(c.value(PARAM_CPU_AFFINITY_NORM_1_E_NEW_0 + T));
          },
          .build = [](PageContext& c) {
-             c.item().setIntValue(1);
+             forcedOn(c);
              c.takeItemForce();
              c.itemVisible(T < threadCount(c));
          },
@@ -186,7 +196,7 @@ void addThreadBlock(std::vector<PageRow>& rows)
              return T < threadCount(c) && multicore(c) && pinnable(c.value(PARAM_CPU_AFFINITY_NORM_2_E_NEW_0 + T));
          },
          .build = [](PageContext& c) {
-             c.item().setIntValue(1);
+             forcedOn(c);
              c.takeItemForce();
              c.itemVisible(T < threadCount(c) && multicore(c));
          },
@@ -376,7 +386,7 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .live = PAGE_LIVE(cpu.records[CpuValues::kInputRecord].forced), .level = 3, .mask = 0x200,
          .enabled = [](PageContext& c) { return pinnable(c.value(PARAM_CPU_AFFINITY_INPUT_E)); },
          .build = [](PageContext& c) {
-             c.item().setIntValue(1);
+             forcedOn(c);
              c.takeItemForce();
          },
          .state = noteForcedOn},
@@ -390,7 +400,7 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .live = PAGE_LIVE(cpu.records[CpuValues::kCollectRecord].forced), .level = 3, .mask = 0x200,
          .enabled = [](PageContext& c) { return pinnable(c.value(PARAM_CPU_AFFINITY_COLLECT_E)); },
          .build = [](PageContext& c) {
-             c.item().setIntValue(1);
+             forcedOn(c);
              c.takeItemForce();
          },
          .state = noteForcedOn},

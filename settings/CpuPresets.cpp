@@ -245,7 +245,8 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
     SettingsItem* presetItem = tree.itemById(PARAM_CPU_PRESETS);
 
     int32_t kind = 0;
-    switch (currentIntOf(tree.itemById(PARAM_CPU_PREFERENCES))) {
+    const int32_t preference = currentIntOf(tree.itemById(PARAM_CPU_PREFERENCES));
+    switch (preference) {
     case 0: kind = 1; break;
     case 1: kind = resolveThroughputPreset(tree, env); break;
     case 2: kind = resolveLatencyPreset(tree, env); break;
@@ -277,9 +278,19 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
     setItem(tree, PARAM_CPU_AFFINITY_GUI_E, cpu.records[CpuValues::kGuiRecord].core);
 
     if (kind == 1) {
-        for (auto [id, live] : {std::pair<int32_t, int32_t*>{PARAM_CPU_OPT_LATENCY, &cpu.latencyKind},
-                                std::pair<int32_t, int32_t*>{PARAM_CPU_OPT_THRGHPT, &cpu.throughputKind}}) {
-            if (currentIntOf(tree.itemById(id)) == 1) {
+        // The one-thread preset clears a count of 1 that it finds, so that a later Latency or
+        // Throughput choice starts from the machine's default count. It leaves the count of the
+        // preference in force alone: that 1 is the user's choice (or, on a machine of unknown
+        // counts, the list's only entry), and clearing it would leave the list showing an unlisted
+        // value beside its one entry, the next pass would take the default for it again, and the
+        // user's "1 core" would never hold.
+        const struct {
+            int32_t id;
+            int32_t* live;
+            int32_t listedUnder;
+        } counts[] = {{PARAM_CPU_OPT_LATENCY, &cpu.latencyKind, 2}, {PARAM_CPU_OPT_THRGHPT, &cpu.throughputKind, 1}};
+        for (auto [id, live, listedUnder] : counts) {
+            if (preference != listedUnder && currentIntOf(tree.itemById(id)) == 1) {
                 // The preset's own change: the next pass must not take it for the user's.
                 setItem(tree, id, 0);
                 takeForce(tree, id);
@@ -335,7 +346,7 @@ void applyCpuPresetPreference(SettingsTree& tree, PageEnvironment& env)
     CpuValues& cpu = env.live().cpu;
     const int32_t v = currentIntOf(preset);
     if (v == kNoOptionValue) {
-        std::fprintf(stderr, "Legacy CPU preset has an unknown value %d, defaulting preference to %d", v,
+        std::fprintf(stderr, "Legacy CPU preset has an unknown value %d, defaulting preference to %d\n", v,
                      currentIntOf(preference));
         return;
     }

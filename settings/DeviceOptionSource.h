@@ -23,15 +23,17 @@ public:
 
     virtual ~DeviceOptionSource() = default;
 
-    // Fills the input lists of input 1 and input 2 (each starting with the "ASIO" entry);
-    // returns the first usable input device (-1 when none). pair1 and pair2 receive the two
-    // ports of the preferred broadcast card when present (the caller sets them to -2).
-    virtual int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                            int32_t& pair1, int32_t& pair2);
-    // Fills the HD output list; returns the first usable output (-1 when none). pair1, pair2
-    // and output192 receive the preferred card's two outputs and a 192 kHz output.
-    virtual int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                             int32_t& output192);
+    // Fills the full list of input devices and the input lists of input 1 and input 2 (each the
+    // full list after the "ASIO" entry); returns the first usable input device (-1 when none).
+    // pair1 and pair2 receive the two ports of the preferred broadcast card when present (the
+    // caller sets them to -2).
+    virtual int32_t buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                            std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2);
+    // Fills the full list of output devices and the HD output's list; returns the first usable
+    // output (-1 when none). pair1, pair2 and output192 receive the preferred card's two outputs
+    // and a 192 kHz output.
+    virtual int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output,
+                                             int32_t& pair1, int32_t& pair2, int32_t& output192);
     // Fills the ASIO driver list (the entry -1 with empty texts first); knownDriver receives a
     // driver the program chooses by default.
     virtual void buildAsioDriverOptions(std::vector<OptionEntry>& drivers, int32_t& knownDriver);
@@ -39,7 +41,9 @@ public:
     // others as the sound-card library numbers them); 0 for special entries and unknown values.
     virtual int32_t deviceHostApiType(int32_t deviceValue) { (void)deviceValue; return 0; }
 
-    // The lists of a machine without devices.
+    // The lists of a machine without devices: a device choice's, and a full list (the "No sound
+    // cards found" entry alone).
     static void noDeviceList(std::vector<OptionEntry>& list);
+    static void noDeviceEntries(std::vector<OptionEntry>& list);
     static void noDriverList(std::vector<OptionEntry>& list);
 };

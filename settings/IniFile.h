@@ -115,6 +115,9 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 // then stay readable under name or, after a failed last step, under name + ".bak". A path longer
 // than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
 // receives why a save failed ("No space left on device"), and is empty after a save.
+// The ".bak" stays after a save that succeeded rather than being deleted: it is the last good copy
+// that the instance's start loads when the file is found damaged later (an editor, a disk fault),
+// and it keeps a hand-written file (with its comments) until the next save.
 // With over (a file that other programs edit too), the save replaces only the file over.expected
 // names: one that another program put under the name meanwhile stays, and the save sets
 // over.changedMeanwhile and answers false with nothing else changed.

@@ -207,9 +207,9 @@ void glitchCount(PageContext& c)
 
 void asioBufferInfo(PageContext& c)
 {
-    const PageLiveValues& v = c.live();
-    c.item().setRateInfo(v.processor.sampleRate, c.links().asioBufferSizeInUse(), v.processor.blockLength / 2,
-                         v.io.latencySeconds);
+    PageLinks& links = c.links();
+    c.item().setRateInfo(c.live().processor.sampleRate, links.asioBufferSizeInUse(), links.processingBlockLength() / 2,
+                         links.outputBufferSeconds());
 }
 
 // A changed ASIO driver is handed to every instance of the process (a request that the window's
@@ -669,6 +669,9 @@ std::vector<PageRow> IoPage::makeRows()
          .section = Section::SoundcardInput2, .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
+        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
+        // saved item is, beside the four switches it stands for, and a file that holds only the
+        // mode or only the switches gives the same input 2 use.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
          .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,

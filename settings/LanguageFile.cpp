@@ -183,8 +183,11 @@ std::vector<std::string> listLanguageNames(const std::string& folder, const Buil
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        // Only a file the loader can open is offered: its path is at most kLanguagePathChars long
+        // (the loader refuses a longer one rather than cutting it, and a search pattern cut to
+        // that length would look for other names, or in another folder).
         const std::string n = it->path().filename().string();
-        if (endsWithKpwAnyCase(n))
+        if (endsWithKpwAnyCase(n) && folder.size() + 1 + n.size() <= static_cast<std::size_t>(kLanguagePathChars))
             found.push_back(n.substr(0, n.size() - 4));
     }
     // A folder listing has no order of its own; the choices are numbered, so they are sorted.

@@ -65,6 +65,7 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
                        std::string* where = nullptr);
 
 // The language names offered for choice: the built-in names without ".kpw", then the names of
-// the ".kpw" files (extension in any letter case) in folder, sorted, repeats of built-in names
-// included. An empty folder lists the built-in names only.
+// the ".kpw" files (extension in any letter case) in folder whose path is at most
+// kLanguagePathChars long, sorted, repeats of built-in names included. An empty folder lists the
+// built-in names only.
 std::vector<std::string> listLanguageNames(const std::string& folder, const BuiltInTextTable& builtIns);

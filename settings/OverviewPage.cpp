@@ -10,7 +10,11 @@
 
 namespace {
 
-// Window placement items: whole pixels at 96 DPI, no reset to a stored value.
+// Window placement items: whole pixels at 96 DPI, no reset to a stored value. They, the start-up
+// pages, the input waveform's interval and the warnings' headings keep their texts translatable:
+// the window shows each as a caption, and a translated window must show none of them in English
+// (every text the window shows is in the language export). Only the texts no window shows (the
+// host window's fill switch, the don't-show flags) stay out of language files.
 constexpr uint32_t kWindowItem = kNoReset;
 // The don't-show flags: no options of their own (a warning or question lends its choices to
 // the flag it is linked to), stored, hidden.

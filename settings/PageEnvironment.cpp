@@ -18,14 +18,16 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
-    DeviceDefaults found;
-    found.input = devices_->buildInputDeviceOptions(input1Devices_, input2Devices_, found.cardInput1, found.cardInput2);
-    found.output = devices_->buildOutputDeviceOptions(outputDevices_, found.cardOutput1, found.cardOutput2,
-                                                      found.fastOutput);
-    devices_->buildAsioDriverOptions(asioDrivers_, found.asioDriver);
-    chooseDefaultDevices(live_, found);
+    // The CPU preset and processor lists, then the sound cards' and ASIO drivers' lists.
     CpuPresets::buildLists(processor_->cpuPresetTable, cpuPresets_, cpuLatency_, cpuThroughput_);
     CpuPresets::buildProcessorOptions(processor_->logicalProcessorCount, processors_);
+    DeviceDefaults found;
+    found.input = devices_->buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, found.cardInput1,
+                                                    found.cardInput2);
+    found.output = devices_->buildOutputDeviceOptions(allOutputDevices_, outputDevices_, found.cardOutput1,
+                                                      found.cardOutput2, found.fastOutput);
+    devices_->buildAsioDriverOptions(asioDrivers_, found.asioDriver);
+    chooseDefaultDevices(live_, found);
 }
 
 void PageEnvironment::forgetTree(const SettingsTree& tree)

@@ -51,6 +51,10 @@ public:
     void forgetTree(const SettingsTree& tree);
 
     // --- Lists of the tree (stable while it lives) ---
+    // The sound cards' full input and output lists, as the sound-card side listed them; the
+    // device items offer the per-I/O lists below.
+    const std::vector<OptionEntry>& inputDevices() const { return inputDevices_; }
+    const std::vector<OptionEntry>& allOutputDevices() const { return allOutputDevices_; }
     const std::vector<OptionEntry>& input1Devices() const { return input1Devices_; }
     const std::vector<OptionEntry>& input2Devices() const { return input2Devices_; }
     const std::vector<OptionEntry>& outputDevices() const { return outputDevices_; }
@@ -91,8 +95,10 @@ private:
     RurezPageLink rurez_;
     Scheduler* scheduler_ = nullptr;
     SettingsTree* tree_ = nullptr;
-    std::vector<OptionEntry> input1Devices_;
+    std::vector<OptionEntry> inputDevices_;
     std::vector<OptionEntry> input2Devices_;
+    std::vector<OptionEntry> input1Devices_;
+    std::vector<OptionEntry> allOutputDevices_;
     std::vector<OptionEntry> outputDevices_;
     std::vector<OptionEntry> asioDrivers_;
     std::vector<OptionEntry> cpuPresets_;

@@ -37,6 +37,14 @@ public:
     // The processing's choice of the output scope: the FM output's while set, the normal
     // output's otherwise (the block set-up writes it).
     virtual bool fmScopeSelected() { return false; }
+    // The output level meter's fine step (the block set-up writes it: set while the chain
+    // processes, clear while it is bypassed), as a processor has it after construction.
+    virtual bool meterFineSteps() { return true; }
+    // The processing's block length in frames, half of which is the processing latency of the
+    // ASIO buffer information (the plan's start length until a block ran), and the buffer time
+    // of the HD output in seconds that the I/O hub gives the sound card (0 without a hub).
+    virtual int32_t processingBlockLength() { return 4096; }
+    virtual float outputBufferSeconds() { return 0.0f; }
     // The sample rate (Hz) that the JACK server of the main input sets: the processing runs at it
     // whatever the page's choice, which is kept for devices that take it. 0 while the choice holds.
     virtual int32_t serverSampleRate() { return 0; }

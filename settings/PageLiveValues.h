@@ -82,8 +82,6 @@ struct ProcessorValues {
     // The host-player output override and its target.
     bool outputOverride = false;
     int32_t outputOverrideTarget = 0;
-    // Block length of the processing; half of it goes into the ASIO buffer information.
-    int32_t blockLength = 4096;
     bool autoStart = false;
     float autoStartDelay = 0.0f;
     bool watchdogSoundCard = false;
@@ -99,8 +97,6 @@ struct ProcessorValues {
     bool pollEnabled = false;
     std::string pollFile;
     bool pollLoadAll = false;
-    // What the processing hands the presets page: the fine meter factor.
-    bool meterFineSteps = false;
     // The two mirror values copied into processing setup B.
     float setupBSyncValueA = 1.0f;
     float setupBSyncValueB = 1.0f;
@@ -129,8 +125,6 @@ struct IoHubValues {
     int32_t normalOutputBlockMode = 0;
     int32_t normalOutputBlockSize = 1024;
     float normalOutputVolume = 1.0f;
-    // The output buffer's latency time in seconds (ASIO buffer information).
-    float latencySeconds = 0.0f;
     bool autoRestart = false;
     // The fill thresholds; 2.0 above means no upper test.
     float autoRestartBelow = 0.0f;
@@ -273,7 +267,11 @@ struct PageLiveValues {
     // The pages the window shows at start-up in its top and bottom areas.
     int32_t startupTopPage = 10707;
     int32_t startupBottomPage = 10340;
-    // Whether the user is told about newer versions.
+    // Whether the user is told about newer versions (the page-state pass keeps it in step with
+    // the "Display update notification" switch). No part of this edition looks for newer
+    // versions, so nothing reads it and the notice it would allow is never raised; the switch
+    // stays so that the setting, and the notice's close icon that switches it off, work as the
+    // window offers them.
     bool showNewVersion = true;
     // The CPU kernel permissions (SSE2, AVX2).
     bool sse2Target = true;

@@ -60,7 +60,9 @@ LabelPair sectionLabels(Section section);
 
 // A key, value name or label of one of a page's numbered rows ("GlPS%4d", "Thread %d|%%.1f %%%%"):
 // the format printed with the row's number. Pages build these texts once, into tables of their own
-// that outlive every row that points into them.
+// that outlive every row that points into them. The tree keeps no ring of scratch buffers for
+// them: a buffer handed out in turn is written over once the ring comes round again, while the
+// rows and items built from it keep pointing at it.
 std::string rowText(const char* format, int number);
 
 // Where an enumerated row's options come from when they are not a fixed list.
@@ -161,6 +163,7 @@ struct PageRow {
     double reference = 1.0;                  // decibel items
     double factor = 1.0;                     // display factor
     int32_t digits = 0;                      // hexadecimal and decimal items
+    bool colour = false;                     // hexadecimal items: a theme colour (its live value)
     int32_t maxLength = 0;                   // text items
     bool wrap = false;                       // read-out texts shown wrapped (the long messages)
     Options optionSource = Options::Fixed;

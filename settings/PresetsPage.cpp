@@ -238,6 +238,15 @@ void linkedFlagVisible(PageContext& c)
     c.visible(kNotices[c.row().index].linked, true);
 }
 
+// A notice that hands its choices to its linked flag also makes the flag visible; the page offers
+// only the two close questions' flags (linkedFlagVisible), the others stay out of view: the
+// warnings' "Don't warn me again" and the Extreme Tweaker question's answer are given in the
+// popups themselves.
+void linkedFlagHidden(PageContext& c)
+{
+    c.visible(kNotices[c.row().index].linked, false);
+}
+
 // A popup and the flag that remembers the user's answer are kept in step.
 void syncNotice(PageContext& c)
 {
@@ -278,7 +287,7 @@ SettingsItem* makeLevelMeter(PageContext& c)
 // The meter's step factor follows the processing's fine-meter flag.
 void meterFactor(PageContext& c)
 {
-    c.item().selectFactor(c.live().processor.meterFineSteps);
+    c.item().selectFactor(c.links().meterFineSteps());
 }
 
 // The meters' layout: height 0, the row's layout value and width, their limits and override.
@@ -380,7 +389,8 @@ PageRow warning(int32_t id, int32_t notice)
 {
     const NoticeSpec& n = kNotices[notice];
     return {.id = id, .kind = ItemKind::Custom, .after = n.basic ? kNotShown : 0u, .make = makeWarning,
-            .index = notice, .level = 0, .mask = 2, .pageState = syncNotice, .readout = syncNotice};
+            .index = notice, .level = 0, .mask = 2, .build = n.choices ? linkedFlagHidden : nullptr,
+            .pageState = syncNotice, .readout = syncNotice};
 }
 
 } // namespace
@@ -390,7 +400,10 @@ PresetsPage::PresetsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
 std::vector<PageRow> PresetsPage::makeRows()
 {
     return {
-        // The "BUTTONS" page: reset, load and save, the presets list and its panels.
+        // The "BUTTONS" page: reset, load and save, the presets list and its panels. Its name
+        // (here and on the web interface's page below) is translated like every other caption
+        // the window shows: left out of the translation, it was missing from the exported
+        // language file and stayed English in a translated window.
         {.id = ID_SUBLEVEL_BUTTONS, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"}, .section = Section::Common,
          .level = 0, .mask = 0x40},
         panelHeading(ID_OPEN_BUTTONS, "", 0, 0x40, 5),
@@ -400,6 +413,7 @@ std::vector<PageRow> PresetsPage::makeRows()
          .make = makeActionSelector, .index = 1, .level = 0, .mask = 0x40},
         {.id = ID_ENUMACTION_SAVE, .kind = ItemKind::Custom, .name = "Save", .labels = {"Save|%s"}, .width = 85,
          .make = makeActionSelector, .index = 2, .level = 0, .mask = 0x40},
+        // The presets list takes picks: its control stays enabled (a value item's start).
         {.id = ID_ENUMACTION_PRESETPELRO, .kind = ItemKind::Custom, .after = kNotStored, .make = makePresetList,
          .level = 100, .mask = 0x40},
         panelHeading(ID_OPEN_PRESETPELRO_RECENT, "Recently used presets", 100, 0x40),
@@ -427,7 +441,8 @@ std::vector<PageRow> PresetsPage::makeRows()
         button(ID_ENUMACTION_DOWNLOAD, {"Download|%s", "?|%s"},
                [](PageEnvironment& env) { env.links().openWebPage("download"); }, 0, 2, 0, kNotShown),
         panelHeading(ID_OPEN_BUTTONS3, "", 0, 0x40),
-        // The web interface's "BUTTONS" page: uploads load a preset, downloads save one.
+        // The web interface's "BUTTONS" page: uploads load a preset, downloads save one. Its
+        // name is translated, as the page's above.
         {.id = ID_SUBLEVEL_BUTTONS_WEBINTERFACE, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"},
          .section = Section::Common, .level = 0, .mask = 0x40},
         link(ID_LINK_LOAD_AUDIO, "LOAD AUDIO|%s", "upload/preset/10384/", true),
@@ -518,6 +533,7 @@ std::vector<PageRow> PresetsPage::makeRows()
              q.addAction("No", revertToExpertMode(c), 2);
              q.addAction("Yes", nullptr, 3);
              q.addValueAction("Yes, and don't ask again", "Always use Extreme Tweaker", nullptr, 1);
+             linkedFlagHidden(c);
          },
          .pageState = syncNotice, .readout = syncNotice},
         {.id = PARAM_WARNING_CLOSE, .kind = ItemKind::Custom, .make = makeQuestion, .index = 16, .level = 0, .mask = 2,

@@ -101,7 +101,13 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         const OptionList options(choice->options(), choice->optionCount());
         if (options.empty() || choice->unknownAllowed() || options.valueOfLabel(text) != kNoOptionValue)
             return verdict(SettingsTextVerdict::Accepted, text);
-        return verdict(SettingsTextVerdict::UnknownChoice, text);
+        // Read as the setting reads any stored name, such a name finds no choice, and the setting
+        // goes back to the value it was built with: the report names that choice.
+        const OptionEntry* start = options.findFirst(choice->valueByKind(KIND_FACTORY_DEFAULT));
+        return SettingsTextCheck{SettingsTextVerdict::UnknownChoice, text,
+                                 start != nullptr ? "not one of the setting's choices, its start value "
+                                                        + shownSettingsValue(start->label) + " is used"
+                                                  : std::string()};
     }
     if (auto* number = dynamic_cast<NumericItem*>(&item)) {
         double v = 0.0;
@@ -201,7 +207,7 @@ std::string describeVerdict(const SettingsTextCheck& check)
     case SettingsTextVerdict::WrongType:
         return "not a value of this setting, the setting is kept";
     case SettingsTextVerdict::UnknownChoice:
-        return "not one of the setting's choices, the setting is kept";
+        return "not one of the setting's choices, its start value is used";
     }
     return {};
 }

@@ -7,12 +7,15 @@ class SettingsItem;
 // How a value text read from a settings file fits the item it is meant for. A file written by
 // hand or by another program can hold a number where a choice belongs, a choice this program
 // does not offer, or a value outside the item's range; such an entry must not reach the item
-// as it stands, and the user is told once per file (SettingsTree::applySettingsMap).
+// as it stands, and the user is told once per file (SettingsTree::applySettingsMap). A choice
+// name the item does not offer is no fault of the file: the item reads it as it reads any stored
+// name, finds no choice and returns to its start value, as at a first start; the user is told
+// that value, as for every other entry that is not used as it stands.
 enum class SettingsTextVerdict {
     Accepted,       // the text is taken as it is
     Clamped,        // out of range: the nearest value in range is taken instead (text below)
     WrongType,      // not a value of the item's kind: the item keeps its value
-    UnknownChoice,  // a choice the item does not offer: the item keeps its value
+    UnknownChoice,  // a choice the item does not offer: applied as it is, it gives the item its start value
     Refused,        // a text the item refuses as a typed one (reason below): the item keeps its value
 };
 

@@ -862,12 +862,14 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             }
             problems.push_back(std::move(problem));
         }
-        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice
-            || check.verdict == SettingsTextVerdict::Refused) {
+        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
             item.loadFromSettingsText(j, current.c_str());
             continue;
         }
+        // A choice the item does not offer is applied as it stands too: it finds no choice, and the
+        // item goes back to its start value, at a start and in an edit of the file while the
+        // program runs alike (an edit does not leave the choice it meant to replace in force).
         item.loadFromSettingsText(j, check.text.c_str());
     }
 }
@@ -884,7 +886,8 @@ bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
         }
         SettingsItem& item = *problem.item;
         const SettingsTextCheck check = checkSettingsText(item, problem.index, problem.value);
-        if (check.verdict == SettingsTextVerdict::Accepted || check.verdict == SettingsTextVerdict::Clamped) {
+        if (check.verdict == SettingsTextVerdict::Accepted || check.verdict == SettingsTextVerdict::Clamped
+            || check.verdict == SettingsTextVerdict::UnknownChoice) {
             const std::string before = item.settingsText(problem.index);
             item.loadFromSettingsText(problem.index, check.text.c_str());
             changed = changed || item.settingsText(problem.index) != before;

@@ -233,8 +233,14 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
         return new Int64Item(model, data, row.id, TYPE_INT, static_cast<long long>(row.min),
                              static_cast<long long>(row.max), static_cast<long long>(row.scale), liveInteger(c, row), key,
                              section, name, labels);
-    case ItemKind::Hex:
-        return new HexItem(model, data, row.id, row.digits, liveInteger(c, row), key, section, name, labels);
+    case ItemKind::Hex: {
+        // A colour setting stands for its theme colour in the live values; given it, the screen
+        // shows the colour widget instead of the plain number field.
+        uint32_t* colour = row.colour && row.live.type == LiveType::Int && row.live.address != nullptr
+                               ? static_cast<uint32_t*>(row.live.address(c.live()))
+                               : nullptr;
+        return new HexItem(model, data, row.id, row.digits, liveInteger(c, row), key, section, name, labels, colour);
+    }
     case ItemKind::Decimal:
         return new DecItem(model, data, row.id, row.digits, static_cast<int32_t>(liveInteger(c, row)), key, section,
                            name, labels, static_cast<int32_t>(row.min));

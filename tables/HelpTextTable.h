@@ -2,24 +2,26 @@
 
 #include "params/ParamIds.h"
 
-#include <vector>
+#include <span>
 
 // One row of the help data: an identifier and the constant text that explains it.
 struct HelpTextRow {
     // The identifier the text belongs to, 1 .. ID_IDCOUNT - 1.
     int id;
-    // The help text: zero-terminated, plain ASCII with line feeds, never null and never freed.
+    // The help text: zero-terminated, plain ASCII with line feeds, never null; a constant of the
+    // program that lives as long as the process and is never copied, changed or freed.
     const char* text;
 };
 
-// The rows of the help data (tables/data/HelpTexts.txt, compiled into the program), in the
-// order the data enters them; no identifier appears twice, and identifiers that share a text
-// point at the very same characters. Read once, on first use; read-only afterwards.
-const std::vector<HelpTextRow>& helpTextRows();
+// The rows of the help data, in the order of tables/data/HelpTexts.txt, which the build turns into
+// constant data (cmake/HelpTextGenerator.cpp): no identifier appears twice, and identifiers that
+// share a text point at the very same characters. Constant before any code of the program runs.
+std::span<const HelpTextRow> helpTextRows();
 
 // The help text of every identifier, shown in the help box by "What is this?" of a control's
 // value context menu. Built once before main runs and read-only afterwards, so any thread may
-// read it without a lock.
+// read it without a lock. Building it stores the rows' pointers into its two arrays: it allocates
+// nothing, parses nothing and has nothing to undo at the end of the process.
 class HelpTextTable {
 public:
     // The process-wide table. The first call builds it; static initialisation makes that call,

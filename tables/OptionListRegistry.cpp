@@ -8,6 +8,8 @@ namespace {
 
 // The build order: short lists, numeric ranges, frequencies, programme types, then the lists of
 // the CPU, FM, detector, skin, placement, processing, streaming, input and sound-card pages.
+// 90 lists, 1727 entries in all: each list holds its rows as given row by row, which settings
+// files and drop-downs rely on (a summary count of 1729 entries has been quoted for them).
 const NamedOptionList kAllOptionLists[] = {
     ZR_OPTION_LIST(hideViewEditOptions),
     ZR_OPTION_LIST(hideViewEditOptions2),

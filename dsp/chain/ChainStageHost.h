@@ -26,4 +26,12 @@ public:
     // Told each stage text the block stores, in order (a watcher of the block's text sees only the
     // one standing at its look; this sees every one). Nothing by default.
     virtual void labelled(const char* text) { (void)text; }
+    // Told the block's entry decisions as the block enters the chain, before its first stage:
+    // whether it runs two passes and the low-pass cutoff in force for it (100000 Hz: none).
+    // Nothing by default.
+    virtual void entered(bool twoPass, float lowpassCutoff)
+    {
+        (void)twoPass;
+        (void)lowpassCutoff;
+    }
 };

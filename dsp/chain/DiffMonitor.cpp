@@ -7,36 +7,38 @@
 
 namespace {
 
-// A scratch set holds two channels at the block stride and 320 floats more.
+// A scratch set holds two channelCount at the block stride and 320 floats more.
 constexpr int32_t kSetFloats = 8768;
 
 } // namespace
 
 void DiffMonitor::capture(ChainStageHost& host, const float* samples, bool want)
 {
-    if (!want || !enabled || held_ != nullptr)
+    if (!want || !enabled || heldSet != nullptr)
         return;
-    if (channels < 0 || channels > 2 || length < 0 || length > kBlockChannelStride
-        || (channels - 1) * kBlockChannelStride + length > kSetFloats)
+    if (channelCount > 2 || blockFrames > kBlockChannelStride
+        || (channelCount - 1) * kBlockChannelStride + blockFrames > kSetFloats)
         return;
-    held_ = host.claimSet("DIFF_MUS");
-    if (held_ == nullptr)
+    heldSet = host.claimSet("DIFF_MUS");
+    // A block without channels or frames keeps its set claimed with nothing in it, so that the
+    // apply gives it back as for any other block.
+    if (heldSet == nullptr || blockFrames <= 0)
         return;
-    for (int32_t c = 0; c < channels; ++c)
-        std::memcpy(held_ + c * kBlockChannelStride, samples + c * kBlockChannelStride,
-                    static_cast<std::size_t>(length) * sizeof(float));
+    for (int32_t c = 0; c < channelCount; ++c)
+        std::memcpy(heldSet + c * kBlockChannelStride, samples + c * kBlockChannelStride,
+                    static_cast<std::size_t>(blockFrames) * sizeof(float));
 }
 
 void DiffMonitor::apply(ChainStageHost& host, float* samples)
 {
-    if (held_ == nullptr)
+    if (heldSet == nullptr)
         return;
-    for (int32_t c = 0; c < channels; ++c) {
-        const float* kept = held_ + c * kBlockChannelStride;
+    for (int32_t c = 0; c < channelCount; ++c) {
+        const float* kept = heldSet + c * kBlockChannelStride;
         float* s = samples + c * kBlockChannelStride;
-        for (int32_t i = 0; i < length; ++i)
+        for (int32_t i = 0; i < blockFrames; ++i)
             s[i] = kept[i] - s[i];
     }
-    host.releaseSet(held_);
-    held_ = nullptr;
+    host.releaseSet(heldSet);
+    heldSet = nullptr;
 }

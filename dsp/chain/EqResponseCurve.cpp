@@ -206,7 +206,10 @@ bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> ou
             ++revision;
             lastRevision_ = revision;
         }
-    } else if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
+    }
+    // A change that left the curve as it was (a set switched off) raises no generation, so a
+    // slot that has the curve is not written again.
+    if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
                && slotObject_[s] == this && slotOwnerStamp_[s] == ownerStamp) {
         return false;
     }

@@ -132,10 +132,12 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
         frameOrder = desc.order;
         return;
     }
-    applyFrameGeometry(desc.order, 0.0f, false);
+    applyFrameGeometry(desc.order, 0.0f, compactMode);
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
+    // A block with frame buffers of its own fades its frames over the new hop.
+    buildFadeWindow();
 }
 
 void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)

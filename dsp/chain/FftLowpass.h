@@ -50,9 +50,11 @@ public:
     void recordHistory() override;
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
-    // half size, hop (half size >> hopShift), the history lengths, positions 0 and run counters
-    // 0 and 8. An order outside 1..16 is kept but leaves the other fields as they were, and
-    // processFrames then does nothing. The fade window is not touched.
+    // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
+    // compactMode is set), positions 0 and run counters 0 and 8; a block with frame buffers of
+    // its own then rebuilds its fade ramp for the new hop (buildFadeWindow). An order outside
+    // 1..16 is kept but leaves the other fields as they were, and processFrames then does
+    // nothing.
     void prepareForBlock(const BlockDescriptor& desc);
 
     // Filters channelCount channels of frameLength samples in place; channel c starts
@@ -118,7 +120,8 @@ public:
     float* output = nullptr;
     // Never set by the system; freed when set.
     float* spareBuffer = nullptr;
-    // Never set by the system.
+    // The compact history layout (no padding of the spans, no spare ring entries); never set by
+    // the system.
     bool compactMode = false;
     // The constructor's counts, kept for the owner.
     int32_t extraBufferCount = 0;

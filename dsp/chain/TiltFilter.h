@@ -20,6 +20,9 @@
 // at once). updateCoefficients and processSample run on the one thread that drives the filter
 // (the processing thread for the inputs, the collect thread for the FM output), allocate nothing
 // and take no lock.
+//
+// Besides its frame-block base, the filter is a TiltFilterLink: the settings side's tilt items
+// reach it through that interface, which knows nothing of the chain's blocks.
 class TiltFilter : public FftFrameBlock, public TiltFilterLink {
 public:
     // The text placed in the message channel (as a notice) for a sample that cannot be filtered.
@@ -73,6 +76,15 @@ public:
     bool secondFollowsFirst() const override { return rc2SameAsRc(); }
     void setSlope(float value) override { slope_.store(value, std::memory_order_relaxed); }
 
+private:
+    // The filter's own settings come first in the record, ahead of its state.
+    std::atomic<float> rc_{5.0f};
+    std::atomic<float> slope_{5.0f};
+    std::atomic<float> rc2_{5.0f};
+    std::atomic<bool> rc2SameAsRc_{true};
+    std::atomic<float> fadeSpeed_{0.5f};
+
+public:
     // Coefficients and state, for the filter's thread (tests read them).
     double stageState[8] = {};  // index stage x 2 + channel; stages 0, 1 first section, 2, 3 second
     double feedback1 = 1.0;
@@ -87,10 +99,4 @@ public:
 private:
     // One section's coefficients from a time constant; false when the section is off.
     bool sectionCoefficients(float timeConstant, double& feedback, double& feed) const;
-
-    std::atomic<float> rc_{5.0f};
-    std::atomic<float> slope_{5.0f};
-    std::atomic<float> rc2_{5.0f};
-    std::atomic<bool> rc2SameAsRc_{true};
-    std::atomic<float> fadeSpeed_{0.5f};
 };

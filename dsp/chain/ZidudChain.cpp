@@ -161,14 +161,15 @@ void ZidudChain::entry()
     entry_ = ZidudEntry::decide(settings_, rate);
     results_.twoPass = entry_.twoPass;
     results_.lastLowpassCutoff = entry_.lowpassCutoff;
+    host_.entered(entry_.twoPass, entry_.lowpassCutoff);
     block_.tapBValid = false;
     block_.tapAValid = false;
     toggle_ = false;
     if (slot_.overallLowpass != nullptr)
         slot_.overallLowpass->settings.cutoffHz = entry_.overallCutoff;
     if (slot_.diffMonitor != nullptr) {
-        slot_.diffMonitor->length = frames_;
-        slot_.diffMonitor->channels = channels_;
+        slot_.diffMonitor->blockFrames = frames_;
+        slot_.diffMonitor->channelCount = channels_;
         slot_.diffMonitor->enabled = settings_.diffListening;
         slot_.diffMonitor->drop();
     }
@@ -326,7 +327,7 @@ void ZidudChain::lpEtcStage()
         if (e.inputCopyWanted && !e.differenceWanted) {
             s.highpassOn = false;
             bool ascending = false;
-            first->processFrames(slot_.fftContext, inputCopy_, 2, &ascending);
+            first->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);
         }
         if (slot_.diffMonitor != nullptr)
             slot_.diffMonitor->apply(host_, block_.samples);
@@ -348,7 +349,7 @@ void ZidudChain::lpEtcStage()
             second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
             if (e.inputCopyWanted) {
                 bool ascending = false;
-                second->processFrames(slot_.fftContext, inputCopy_, 2, &ascending);
+                second->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);
             }
         } else {
             secondPassPending_ = true;

@@ -9,6 +9,7 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
@@ -50,6 +51,13 @@ public:
     bool stageRuns(int32_t element) override
     {
         return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
+    }
+    // The cutoff and the pass count of the block that entered the chain last: the block set-up
+    // plans the next block's rate from it, the settings display shows the passes.
+    void entered(bool twoPass, float lowpassCutoff) override
+    {
+        context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
+        context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
     }
 
 private:
@@ -213,7 +221,7 @@ void ChainBodyB::process(ChainBlock& block)
     slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
     slot.passLowpass = storage.clLowpass1.get();
     slot.overallLowpass = storage.clLowpass2.get();
-    slot.diffMonitor = &s.diffMonitor;
+    slot.diffMonitor = storage.diffMonitor.get();
 
     ZidudBlock zb;
     zb.samples = s.samples.get();
@@ -238,8 +246,6 @@ void ChainBodyB::process(ChainBlock& block)
     s.tapAValid = zb.tapAValid;
     s.tapBValid = zb.tapBValid;
 
-    context.effectiveCutoff.store(results.lastLowpassCutoff, std::memory_order_relaxed);
-    context.twoPassActive.store(results.twoPass, std::memory_order_relaxed);
     context.multiPass.store(results.multiPass, std::memory_order_relaxed);
     if (results.outputShareSet)
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);

@@ -2,7 +2,6 @@
 
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainBlockSettings.h"
-#include "dsp/chain/DiffMonitor.h"
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
@@ -103,7 +102,6 @@ private:
         AlignedFloats window, captureWeights;
         int32_t windowFrames = -1;
         int32_t windowOverlap = -1;
-        DiffMonitor diffMonitor;
         ChainBlockSettings launchedSettings;
         ChainBlockSettings settings;
         // Some of the block's new frames were substitutes of an input without a device (taken at

@@ -2,6 +2,7 @@
 
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
@@ -28,6 +29,11 @@ void deleteLowpassBlock(FftLowpass* block)
 void deleteFrameBlock(ChainFrameBlock* block)
 {
     delete_aligned(block);
+}
+
+void deleteDiffMonitor(ChainDiffMonitor* monitor)
+{
+    delete_aligned(monitor);
 }
 
 } // namespace
@@ -202,6 +208,7 @@ void ChainContext::startSecondThread(int slot)
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
+    fresh.diffMonitor = std::shared_ptr<ChainDiffMonitor>(new_aligned<ChainDiffMonitor>(), deleteDiffMonitor);
     fresh.clLowpass1 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
     fresh.clLowpass2 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CaptureBlock;
+class ChainDiffMonitor;
 class ChainFrameBlock;
 class ChainStageControl;
 class FftLowpass;
@@ -70,6 +71,10 @@ public:
         // The slot's FFT-frame block of the chain body; the chain step gives it the slot's pool and
         // the block's shape before every block.
         std::shared_ptr<ChainFrameBlock> frameBlock;
+        // The slot's difference monitor (64-byte aligned; null when its storage could not be had,
+        // and the chain then plays the filtered block); the chain step gives it the slot's pool
+        // before every block.
+        std::shared_ptr<ChainDiffMonitor> diffMonitor;
         // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own)
         // and a third with two frame buffers of its own for frames up to 2^14 (no stage of this
         // edition runs it); each null when its storage could not be had, and the pass then runs
@@ -238,10 +243,12 @@ public:
 
     // Values the chain publishes for the rest of the instance (written by the chain step,
     // read without a lock by the block set-up, the I/O exchange and the settings pages).
-    // The last block's overall low-pass cutoff (100000: none).
+    // The low-pass cutoff of the block that entered the chain last (100000: none), stored as it
+    // enters.
     std::atomic<float> effectiveCutoff{100000.0f};
     std::atomic<bool> modeSixActive{false};
-    // The last block ran two passes; and more than one output pass.
+    // The block that entered the chain last runs two passes (stored as it enters); the last block
+    // ran more than one output pass.
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
     // The output share of the last block's first C/L pass.

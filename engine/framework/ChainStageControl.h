@@ -12,7 +12,7 @@
 // Threads: the settings side writes every field while chain threads resolve stages, so each
 // field is an atomic of its own (relaxed: a resolve may pair an old limit with a new variant for
 // one block, never a torn value).
-class ChainStageControl {
+class alignas(64) ChainStageControl {
 public:
     static constexpr int kElements = 64;
 

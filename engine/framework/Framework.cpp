@@ -10,6 +10,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
@@ -638,6 +639,9 @@ void Framework::runChainBlock(int slot, bool threaded)
 
     context.setBlockSlot(slot, cs.runningSequence);
     context.publishStage(slot, 1);
+    // The slot's stage label says which section the thread is in; the framework's own steps of
+    // the block, up to the input section, go under the framework's name.
+    cs.label = kFrameworkLabel;
     checkSelfTest(slot, config, w);
     cs.timing.start();
     CpuPlacement placement;
@@ -681,6 +685,12 @@ void Framework::runChainBlock(int slot, bool threaded)
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
         frameBlock->frameSize = w.geometry[0].frameSize;
+    }
+    // The pool's reset has given back whatever the monitor held; the chain body sets the block's
+    // frames, channels and switch as it starts.
+    if (ChainDiffMonitor* monitor = context.slotStorage(slot).diffMonitor.get()) {
+        monitor->pool = w.pool.get();
+        monitor->drop();
     }
     if (context.stageControl != nullptr)
         context.stageControl->setLimitActive(context.limitSwitch);

@@ -81,6 +81,8 @@ public:
     static constexpr int kDrainLimitMs = 3000;
 
     static constexpr const char* kChainThreadText = "ProcessingChain Thread";
+    // The stage label of a block from its start until its input section.
+    static constexpr const char* kFrameworkLabel = "Framework";
     static constexpr const char* kCollectThreadText = "Framework<LQLL>::Collect thread";
     // The stage a block publishes while the self-test checks it (the next one when done).
     static constexpr int kStageSelfTestCheck = 2;

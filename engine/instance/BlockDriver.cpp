@@ -126,6 +126,7 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
     in.order = settings.blockSizeSetting;
     in.highPathRate = plan_.raisedRate;
     in.compositeHighRate = plan_.compositeHighRate;
+    in.compositeAvailable = processor.fmModesEnabled;
     in.compositeEnabled = fm.fmMode;
     in.stereoEnabled = fm.stereoEncoder;
     in.polarStereo = fm.polarStereo;
@@ -146,6 +147,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const ProcessorSettings& settings = processor.blockSettings();
     // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
     processor.fmScopeSelected.store(settings.fmOutputEnabled, std::memory_order_relaxed);
+    processor.meterFineSteps.store(!settings.bypass, std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i) {
         if (TiltFilter* tilt = processor.tiltFilter(i)) {
             tilt->sampleRate = rate;
@@ -167,6 +169,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
+    // The delay-stage table would add its stage's delay in the same way while its switch is on;
+    // no stage of this edition's chain runs that table (its switch stays off), so it adds nothing.
+    in.delayStageDelay = 0;
     // The block's configuration tells the collect step and the display offsets the same: the
     // stage runs from block size 12 on, and whether its delay counts.
     processor.chainContextB().auxStageActive.store(highLatency.enabled && settings.blockSizeSetting >= 12,
@@ -210,6 +215,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;
     processor.blockFrames = plan_.baseBlock;
+    processor.plannedBlockLength.store(plan_.baseBlock, std::memory_order_relaxed);
     processor.hopFrames = plan_.baseHop;
     processor.planFrames = plan_.auxBlock;
     processor.planHopFrames = plan_.auxHop;

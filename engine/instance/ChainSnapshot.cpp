@@ -28,14 +28,20 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // setting of this edition turns that switch on, so the chain runs its single-pass mode 1
     // (the bypass still selects mode 6 in the chain).
     s.chainMode = 1;
+    // Two passes in modes 4 and 5 belong to the composite output's high-rate mode, which this
+    // edition does not run.
     s.allowTwoPassMode45 = false;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
-    // before the processing with it); the FM cutoff while the FM output is in use; there is no AM
-    // output. The chain's stages leave their filters out while bypassed.
+    // before the processing with it). The two alternative cutoffs are those of setup B's modes:
+    // the first while its FM mode holds, the second while its second mode holds and the FM mode
+    // does not, each only while the processor's enabling switch of the modes is on. Whether the
+    // FM output is connected plays no part: an FM output alone keeps the band limit of the
+    // user's low-pass.
+    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
     s.lowpassEnabled = settings.lowpassFilterEnabled;
     s.prEtcLowpassOn = s.lowpassEnabled && settings.lowpassBeforeProcessing;
-    s.fmCutoffActive = !settings.bypass && settings.fmOutputEnabled;
-    s.amCutoffActive = false;
+    s.fmCutoffActive = p.fmModesEnabled && fm.fmMode;
+    s.amCutoffActive = p.fmModesEnabled && fm.modeB && !fm.fmMode;
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
     // user listens to a difference).
     s.overallLowpassWithoutDifference = s.lowpassEnabled;
@@ -48,14 +54,27 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // set-up rewrites from these two while the filter is on.
     s.highpassActive = highpassActiveFor(settings, lowpass);
     s.fftHighpassOn = fftHighpassFor(settings);
+    // The LP ETC stage's second pass (its high-pass at the exact edge, in place or deferred to
+    // LP2 ETC) would follow a second-pass setting, and its deferral a switch of setup B; this
+    // edition has neither, so the band-limit filter runs its high-pass in the first pass only.
     s.secondPassOn = false;
     s.deferSecondPass = false;
     s.secondPassInLpEtc = false;
     s.highpassHalfBinEdge = lowpass.highpassHalfBin;
     s.highpassLowerEdgeBin = lowpass.highpassEdgeDown;
+    // Tap B is the extra output buffer of a second output; the output modes of this edition have
+    // one output (chainMode 1 above), so END never fills it.
     s.tapBEnabled = false;
+    // Setup B holds no BIYF record whose place could move the label: it stays at its first place.
     s.biyfPlace = 0;
-    // The input is captured where it enters the chain.
+    // The six input-copy requests are the on switches of setup B's stages that work on the
+    // incoming copy; no stage of this edition's chain does (the stages between ICN1 and ICN3 only
+    // hand on), so none asks, and the copy is made only for the band-limit filter's high-pass.
+    for (bool& request : s.inputCopyRequest)
+        request = false;
+    // The input display captures take the block where it enters the chain. The later points (the
+    // start of PR ETC, the end of LP2 ETC) would follow an input-capture choice of the displays,
+    // which this edition does not offer.
     s.capturePoint = InputCapturePoint::Input;
     // The pre-amplifier (a factor); the bypass plays the input untouched. The final gain of the
     // chain is setup B's, which only its own switch puts in force, and no setting of this edition

@@ -133,8 +133,8 @@ public:
 
     // --- low-pass settings and the first table blocks ---
     bool spareSwitch = false;
-    SourcedBlock sourcedBlock1;
-    NineBandBlock nineBandC;
+    alignas(64) SourcedBlock sourcedBlock1;
+    alignas(64) NineBandBlock nineBandC;
     struct alignas(64) AmountSwitch {
         bool enabled = false;
         float amount = 0.0f;
@@ -151,28 +151,28 @@ public:
     alignas(64) TableBlock spareTable;
 
     // --- band and parameter records ---
-    EightBandRecord bandRecordA;
-    EightBandRecord bandRecordB;
-    BandScaleSet bandScaleA;
-    BandScaleSet bandScaleB;
-    struct ParamRecordA {
+    alignas(64) EightBandRecord bandRecordA;
+    alignas(64) EightBandRecord bandRecordB;
+    alignas(64) BandScaleSet bandScaleA;
+    alignas(64) BandScaleSet bandScaleB;
+    struct alignas(64) ParamRecordA {
         bool enabled = false;
         bool flag = false;
         float values[6] = {140.0f, 0.0f, 0.000007f, 0.000241506f, 25000.0f, 1.5f};
     } paramRecordA;
-    struct ParamRecordB {
+    struct alignas(64) ParamRecordB {
         bool enabled = false;
         bool flag = false;
         float values[6] = {25.0f, 2.0f, 150.0f, 2.5f, 7.5f, 200000.0f};
     } paramRecordB;
-    struct ParamRecordC {
+    struct alignas(64) ParamRecordC {
         bool enabled = false;
         bool flag = false;
         float values[4] = {1.2f, 0.000050304f, 0.00214576f, 1.0f};
         int32_t countA = 32;
         int32_t countB = 128;
     } paramRecordC;
-    struct VirivuzedSettings {
+    struct alignas(64) VirivuzedSettings {
         bool enabled = false;
         bool switchA = false;
         bool switchB = false;
@@ -196,13 +196,13 @@ public:
         float valueR = 0.925f;
         int32_t countB = 1;
     } virivuzed;
-    struct ParamRecordD {
+    struct alignas(64) ParamRecordD {
         bool enabled = false;
         bool flag = false;
         float values[5] = {0.8f, 0.71f, 16.0f, 2.0f, 1.0f};
         int32_t count = 2;
     } paramRecordD;
-    struct ParamRecordE {
+    struct alignas(64) ParamRecordE {
         bool switchA = false;
         float valueA = 1.75f;
         bool switchB = false;
@@ -216,7 +216,7 @@ public:
     // group of stage parameters (its second field the mode), an embedded table block with a
     // 64-value history, and the back group (its first two fields the trailing switches). Its
     // reset, initPart03, writes both groups; nothing else reads them.
-    struct HeaderedTableBlock {
+    struct alignas(64) HeaderedTableBlock {
         bool switchA = false;
         float valueA = 1.3f;
         bool switchB = false;
@@ -278,7 +278,7 @@ public:
             float values86[4] = {0.1f, 15.0f, 3.5f, 4000.0f};
             float value90 = 0.4f;
         } front;
-        TableBlock table;
+        alignas(64) TableBlock table;
         // The back group, fields 91 to 132.
         struct StageBack {
             // The trailing switches: only a full reset writes them.
@@ -312,17 +312,17 @@ public:
     } tableUnit;
 
     // --- table unit's neighbours ---
-    KindParamBlock kindParamsA;
-    NineBandBlock nineBandD;
-    NineBandBlock nineBandE;
-    GainTable plainTableA;
+    alignas(64) KindParamBlock kindParamsA;
+    alignas(64) NineBandBlock nineBandD;
+    alignas(64) NineBandBlock nineBandE;
+    alignas(64) GainTable plainTableA;
 
     // --- delay stage, Dehummer, source tables ---
-    HistoryTable delayStageTable;
-    KindParamBlock kindParamsB;
-    NineBandBlock nineBandF;
+    alignas(64) HistoryTable delayStageTable;
+    alignas(64) KindParamBlock kindParamsB;
+    alignas(64) NineBandBlock nineBandF;
     // A stage whose delay counts only from latency level 12 on.
-    struct HighLatencyStage {
+    struct alignas(64) HighLatencyStage {
         bool enabled = false;
         bool delayCounted = true;
         bool switchB = false;
@@ -337,7 +337,7 @@ public:
         alignas(64) float statisticB[2][kBins] = {};
         alignas(64) float statisticC[2][kBins] = {};
     };
-    struct DehummerState {
+    struct alignas(64) DehummerState {
         bool enabled = false;
         bool switchA = false;
         bool switchB = false;
@@ -356,12 +356,12 @@ public:
         bool dataFlagB = false;
         bool dataFlagC = false;
     } dehummer;
-    SourcedBlock sourcedBlockA;
-    NineBandBand sourceTableB;
-    NineBandBand sourceTableA;
+    alignas(64) SourcedBlock sourcedBlockA;
+    alignas(64) NineBandBand sourceTableB;
+    alignas(64) NineBandBand sourceTableA;
 
     // --- switchable records, level blocks, composite-spectrum settings ---
-    SourcedBlock sourcedBlockB;
+    alignas(64) SourcedBlock sourcedBlockB;
     // One step of a level step set.
     struct LevelStep {
         float level = 0.0f;
@@ -393,8 +393,8 @@ public:
         bool flagC = false;
         float valueC = 0.0f;
     };
-    LevelStepSet levelSetA;
-    LevelStepSet levelSetB;
+    alignas(64) LevelStepSet levelSetA;
+    alignas(64) LevelStepSet levelSetB;
     struct alignas(64) NineStepSet {
         bool enabled = false;
         bool flagA = false;
@@ -449,7 +449,7 @@ public:
     alignas(64) PairedParamRecord pairParams;
     alignas(64) GainTable pairTable;
     alignas(64) NineBandBand sourceTableC;
-    SourcedBlock sourcedBlockC;
+    alignas(64) SourcedBlock sourcedBlockC;
     alignas(64) LevelParamBlock levelBlockA;
     struct alignas(64) LevelAuxRecord {
         bool enabled = false;
@@ -472,7 +472,7 @@ public:
     alignas(64) TableBlock emphasisTable;
 
     // --- FM settings, block buffers and the late sub-blocks ---
-    struct FmSettingsRecord {
+    struct alignas(64) FmSettingsRecord {
         bool fmMode = false;
         bool preEmphasis = true;
         bool fmOutput = false;
@@ -507,10 +507,10 @@ public:
         // sqrt(pilot^2 + rds^2) / 100, the pilot term 0 when excluded.
         float combinedLevel() const;
     } fmSettings;
-    TableBlock lateTableA;
-    NineBandBand sourceTableD;
-    SourcedBlock sourcedBlockD;
-    struct ParamRecordF {
+    alignas(64) TableBlock lateTableA;
+    alignas(64) NineBandBand sourceTableD;
+    alignas(64) SourcedBlock sourcedBlockD;
+    struct alignas(64) ParamRecordF {
         bool switchA = false;
         bool switchB = false;
         // Mirror of the setting PARAM_ALL_collect_immediately; nothing reads this copy.
@@ -521,15 +521,15 @@ public:
         float values[12] = {15.0f, 10.0f, 2.5f, 0.75f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.7f, 0.0001f, 1.0f};
         float valueB = 0.0f;
     } paramRecordF;
-    GainTable lateTableB;
-    FactorTable lateTableC;
+    alignas(64) GainTable lateTableB;
+    alignas(64) FactorTable lateTableC;
     struct BlockBufferSet {
         static constexpr int kBins = 4224;
         int32_t counters[4] = {};
         bool flag = false;
         alignas(64) float buffers[3][2][kBins] = {};
     };
-    struct BlockBufferRecord {
+    struct alignas(64) BlockBufferRecord {
         bool switchA = false;
         bool switchB = false;
         bool switchC = false;
@@ -546,18 +546,18 @@ public:
         bool switchH = false;
         bool switchI = false;
     } blockBuffers;
-    FactorTable lateTableD;
-    EightBandRecord bandRecordC;
-    BandScaleSet bandScaleC;
-    NineBandBand sourceTableE;
-    SourcedBlock sourcedBlockE;
-    NineBandBlock nineBandG;
-    SourcedBlock sourcedBlockF;
-    NineBandBand sourceTableF;
+    alignas(64) FactorTable lateTableD;
+    alignas(64) EightBandRecord bandRecordC;
+    alignas(64) BandScaleSet bandScaleC;
+    alignas(64) NineBandBand sourceTableE;
+    alignas(64) SourcedBlock sourcedBlockE;
+    alignas(64) NineBandBlock nineBandG;
+    alignas(64) SourcedBlock sourcedBlockF;
+    alignas(64) NineBandBand sourceTableF;
 
     // --- the Rurez settings and the stage selection ---
-    SharedRurezSettings rurez;
-    ChainStageControl stageControl;
+    alignas(64) SharedRurezSettings rurez;
+    alignas(64) ChainStageControl stageControl;
 
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.

@@ -407,6 +407,14 @@ public:
     // Which output scope the settings pages show: the FM output's while set, the normal output's
     // otherwise. The block set-up writes it every block (the FM output is wanted).
     std::atomic<bool> fmScopeSelected{false};
+    // The output level meter's step: fine (its over-range indication starts just above full scale)
+    // while set, coarse (from 2.5 % above) otherwise. The block set-up writes it every block: set
+    // while the chain processes, whose final limiter holds the output at full scale, clear while it
+    // is bypassed and the input reaches the output unlimited. Set after construction.
+    std::atomic<bool> meterFineSteps{true};
+    // The block length of the processing in frames as the last block set-up planned it (the plan's
+    // start length until a block ran), for the pages: half of it is the processing's latency.
+    std::atomic<int32_t> plannedBlockLength{4096};
     // The composite decoding of high-rate inputs: stays off (nothing switches it on).
     std::atomic<bool> mpxDecodeEnabled{false};
     bool mpxDecodeWritesBlock = true;
@@ -424,6 +432,11 @@ public:
     // --- options ---
 
     bool setupBGates[3] = {true, true, true};
+    // The enabling switch of setup B's FM and second modes (its fmMode and modeB): off from the
+    // construction, and nothing of this edition turns it on, since no composite signal is
+    // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
+    // the two modes only while it is on.
+    bool fmModesEnabled = false;
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;

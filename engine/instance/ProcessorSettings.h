@@ -65,6 +65,8 @@ struct ProcessorSettings {
     float input2Gain = 1.0f;
     int32_t blockSizeSetting = 12;
     float qualitySetting = 1.0f;
+    // The Bypass setting: every block plays the input untouched while it is on. No page of this
+    // edition builds its item (the configuration page holds only its heading), so it stays off.
     bool bypass = false;
     bool processAt38k = false;
     bool processAt38kAutoTarget = true;

@@ -284,33 +284,32 @@ void SourcedBlock::initPart05()
     fillAll(valuesH, 1.0f);
     if (kindRecord == nullptr)
         return;
+    // The header writes of the three variants, in this order: with more than one variant set, the
+    // later one's value stands for a field they share.
     NineBandBand& k = *kindRecord;
+    auto writeHeader = [&k](float coefB, float level, int32_t selector, float span, float tail) {
+        k.coefA = 0.0f;
+        k.coefB = coefB;
+        k.level = level;
+        k.selector = selector;
+        k.switchValue = 1.0f;
+        k.span = span;
+        k.blend = 1.0f;
+        k.rate = 2050000.0f;
+        k.tailValue = tail;
+        k.headerSwitchB = false;
+    };
     if (alternativeVariant) {
         k.range = 32768.0f;
-        k.coefA = 0.0f;
-        k.coefB = 4.0f;
-        k.level = 2.5f;
-        k.selector = 5;
-        k.switchValue = 1.0f;
-        k.tailValue = 0.0f;
-        k.headerSwitchB = false;
-        k.span = 1000.0f;
-        k.blend = 1.0f;
-        k.rate = 2050000.0f;
-    } else if (singleVariant || combinedVariant) {
-        if (singleVariant)
-            k.range = 21344.451171875f;
-        k.coefA = 0.0f;
-        k.coefB = 1680.0f;
-        k.level = 2625.0f;
-        k.selector = 9;
-        k.switchValue = 1.0f;
-        k.tailValue = singleVariant ? 512.0f : 32.0f;
-        k.headerSwitchB = false;
-        k.span = singleVariant ? 1000.0f : 2.0f;
-        k.blend = 1.0f;
-        k.rate = 2050000.0f;
+        writeHeader(4.0f, 2.5f, 5, 1000.0f, 0.0f);
     }
+    if (singleVariant) {
+        k.range = 21344.451171875f;
+        writeHeader(1680.0f, 2625.0f, 9, 1000.0f, 512.0f);
+    }
+    // The combined variant keeps the range.
+    if (combinedVariant)
+        writeHeader(1680.0f, 2625.0f, 9, 2.0f, 32.0f);
 }
 
 // --- NineBandBlock -------------------------------------------------------------------------

@@ -182,8 +182,8 @@ struct SourcedBlock {
     bool linkSwitches[5] = {};
     bool alternativeVariant = false;
     bool singleVariant = false;
-    bool combinedVariant = false;
     bool firstOption = false;
+    bool combinedVariant = false;
     bool secondOption = false;
     bool variantSwitches[9] = {};
     bool thirdOption = false;

@@ -273,7 +273,9 @@ void PresetDialog::build()
     name(cancel_.get(), "preset-dialog:cancel");
     name(delete_.get(), "preset-dialog:delete");
     name(confirmDelete_.get(), "preset-dialog:confirm-delete");
+    name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
     name(replace_.get(), "preset-dialog:replace");
+    name(replaceCancel_.get(), "preset-dialog:replace-cancel");
     name(export_.get(), "preset-dialog:export");
 
     // The information section: name and author side by side, the description, the time of

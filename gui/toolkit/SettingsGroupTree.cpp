@@ -202,9 +202,13 @@ bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
     if (value == node.id + kOtherOffset && node.other != nullptr) {
         node.other->row->toggleCheck(false);
         const int32_t state = node.other->row->checkState();
-        for (auto& child : node.children)
-            if (child.get() != node.other && child->row->isCheckActive())
+        // The group's remaining settings are the sub-levels that are no settings group of their
+        // own: a sub-group keeps its mark.
+        for (auto& child : node.children) {
+            const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
+            if (child.get() != node.other && (level == nullptr || !level->isGroup()) && child->row->isCheckActive())
                 child->row->setCheckState(state == 0 ? 0 : child->row->checkMarks()->tickState());
+        }
         return true;
     }
     for (auto& child : node.children)

@@ -185,6 +185,67 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
     EXPECT_FALSE(none.io[1].enabled);
 }
 
+// A device opens with its default latency times the I/O page's safety-buffer factor of its host
+// API while that override is on; a host API without such an override (ALSA) opens with 1.0.
+TEST(AudioRoad, TheSafetyBufferFactorFollowsTheDevicesHostApi)
+{
+    IoHubValues io;
+    io.latencyFactor = {0.5f, 0.7f, 0.3f, 0.9f};
+    io.latencyOverride = {true, false, true, true};
+    const struct {
+        int32_t hostApi;
+        float factor;
+    } cases[] = {
+        {PortAudioApi::kHostMme, 0.5f},   {PortAudioApi::kHostDirectSound, 1.0f}, {PortAudioApi::kHostWasapi, 0.3f},
+        {PortAudioApi::kHostWdmKs, 0.9f}, {PortAudioApi::kHostAlsa, 1.0f},        {PortAudioApi::kHostJack, 1.0f},
+        {0, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AudioRoad::safetyBufferFactor(c.hostApi, io), c.factor) << c.hostApi;
+    io.latencyFactor[0] = NAN;
+    EXPECT_EQ(AudioRoad::safetyBufferFactor(PortAudioApi::kHostMme, io), 1.0f) << "no factor to take";
+}
+
+TEST_F(AudioRoadOverCard, AnMmeCardOpensWithItsSafetyBuffer)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostMme, "MME", 2, 2);
+    const int alsa = api.addDevice("alsa", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    const struct {
+        int device;
+        double latency;
+    } cases[] = {{card, 0.5 * 0.05}, {alsa, 0.05}};
+    for (const auto& c : cases) {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.io.input1Device = c.device;
+        live.io.latencyOverride[0] = true;
+        live.io.latencyFactor[0] = 0.5f;
+        road.applySettings(live);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const FakePortAudio::Stream* in = nullptr;
+        while (std::chrono::steady_clock::now() < until) {
+            {
+                std::lock_guard<std::recursive_mutex> lock(api.mutex);
+                in = api.openStreamOf(true);
+                if (in != nullptr && in->request.device == c.device)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        in = api.openStreamOf(true);
+        ASSERT_NE(in, nullptr) << c.device;
+        ASSERT_EQ(in->request.device, c.device);
+        EXPECT_DOUBLE_EQ(in->request.suggestedLatency, c.latency) << c.device;
+    }
+    road.stop();
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that
@@ -520,10 +581,17 @@ TEST_F(AudioRoadOverCard, AnInputOnAJackServerThatWentSaysItWaitsForTheServerThr
         ASSERT_TRUE(road.prepareEngine(false));
         ASSERT_TRUE(road.start(processor));
         // The settings' device lists, as the pages build them.
-        std::vector<OptionEntry> input1, input2, outputs;
+        std::vector<OptionEntry> inputs, input1, input2, allOutputs, outputs;
         int32_t pair1 = 0, pair2 = 0, output192 = 0;
-        road.buildInputDeviceOptions(input1, input2, pair1, pair2);
-        road.buildOutputDeviceOptions(outputs, pair1, pair2, output192);
+        road.buildInputDeviceOptions(inputs, input1, input2, pair1, pair2);
+        road.buildOutputDeviceOptions(allOutputs, outputs, pair1, pair2, output192);
+        // The full lists are what the input choices offer after their "ASIO" entry.
+        ASSERT_FALSE(inputs.empty());
+        ASSERT_EQ(input1.size(), inputs.size() + 1);
+        EXPECT_EQ(input1.front().value, DeviceOptionSource::kAsioEntry);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            EXPECT_EQ(input1[i + 1].value, inputs[i].value) << i;
+        EXPECT_FALSE(allOutputs.empty());
         PageLiveValues live;
         live.processor.sampleRate = 48000;
         live.io.input1Device = jack;

@@ -21,6 +21,7 @@
 #include "audio_io/AsioIO.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
+#include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
 #include "params/DualMeterItem.h"
 #include "params/ErrorTextItem.h"
@@ -361,6 +362,41 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
     RealFft::releaseTables();
 }
 
+// The pages show what the running processing has: the output meter's step, the processing's
+// block length and the HD output's buffer time in the ASIO buffer information.
+TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        InstanceProcessor& processor = *instance.processor();
+        SettingsTree& tree = *instance.model()->tree();
+        auto& meter = dynamic_cast<DualMeterItem&>(*tree.itemById(OUTPUT_LEVEL_HARDLIMIT2));
+        auto& info = dynamic_cast<AsioBufferInfoItem&>(*tree.itemById(PARAM_AsioBufferInfoNormal));
+        EXPECT_FLOAT_EQ(meter.clipFactor(), 1.0005f) << "a processor starts with the fine step";
+        for (bool fine : {false, true}) {
+            processor.meterFineSteps.store(fine);
+            tree.refreshPageStates();
+            EXPECT_FLOAT_EQ(meter.clipFactor(), fine ? 1.0005f : 1.025f);
+        }
+        processor.plannedBlockLength.store(1024);
+        // The buffer size the user sets goes to the hub with the next commit; the pass after it
+        // shows it.
+        ASSERT_TRUE(tree.itemById(PARAM_NORMALOUTPUT_BufferSize)->loadFromSettingsText(-1, "0.5"));
+        tree.refreshPageStates();
+        tree.refreshPageStates();
+        ASSERT_EQ(processor.ioHub().connectionBufferMs[4].load(), 0.5f);
+        EXPECT_EQ(info.processingLatency(), 512) << "half the processing's block";
+        EXPECT_EQ(info.bufferingLatency(), float(int(0.5f * float(info.sampleRate()))) - 1.0f)
+            << "the hub's buffer time at the rate, no ASIO blocks";
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
 // The settings-tree passes copy the processor's two setup-B scales into their five places of
 // setup B, every run, and the items take the processor's bypass flag.
 TEST(ConsoleInstance, TheSettingsPassesReadTheProcessorsScalesAndBypass)
@@ -592,11 +628,13 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     SettingsItem& breakAway = *model.itemById(PARAM_WARNING_BREAKAW);
     SettingsItem& dehummer = *model.itemById(PARAM_WARNING_PNR);
     SettingsItem& learning = *model.itemById(ID_MESSAGE_PNR_CONTIN);
+    SettingsItem& lowInput = *model.itemById(PARAM_MESSAGE_LOWINPU);
     model.prepareParSet(0);
     EXPECT_FALSE(slope.visible());
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
+    EXPECT_FALSE(lowInput.visible());
 
     processor.displayCapture().dialogAnswers[3] = 1;
     processor.ioHub().breakAwayWarning.store(true);
@@ -605,11 +643,13 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     setup.dehummer.dataSets[0].settingsMatch = false;
     setup.dehummer.enabled = true;
     setup.dehummer.continuousLearning = true;
+    processor.processingState()->monitor.lowInputWarning.store(true);
     model.prepareParSet(0);
     EXPECT_TRUE(slope.visible());
     EXPECT_TRUE(breakAway.visible());
     EXPECT_TRUE(dehummer.visible()) << "the data's settings do not match";
     EXPECT_TRUE(learning.visible());
+    EXPECT_TRUE(lowInput.visible()) << "the level watch found the input low";
 
     // Changed only with what it follows: a popup closed meanwhile stays closed.
     slope.trigger(false);
@@ -619,10 +659,12 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     processor.ioHub().breakAwayWarning.store(false);
     setup.dehummer.dataSets[0].settingsMatch = true;
     setup.dehummer.continuousLearning = false;
+    processor.processingState()->monitor.lowInputWarning.store(false);
     model.prepareParSet(0);
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
+    EXPECT_FALSE(lowInput.visible());
 
     // The FM warnings' conditions hold, but no page builds them: nothing is said.
     setup.fmSettings.fmMode = true;

@@ -5,6 +5,8 @@
 #include "core/MessageChannel.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
+#include "params/MeterValueCheck.h"
+#include "params/ParamIds.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -488,6 +491,8 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
     EXPECT_EQ(load->options()[1].text, "All audio settings");
     EXPECT_EQ(load->options()[2].text, "All audio and FM settings");
     EXPECT_EQ(load->options()[3].text, "All settings");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(load->options()[i].label, load->options()[i].text) << "an option written without a label is named by its text";
 
     model->setPageInView(ID_SUBLEVEL_GLOBAL_CPU);
     model->updateActionScopeOptions(reset);
@@ -509,6 +514,26 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
     model->updateActionScopeOptions(load);
     EXPECT_EQ(load->optionCount(), 3);
     model->updateActionScopeOptions(item(PARAM_PreAmp));
+}
+
+TEST_F(ModelTest, AMeterThatSawNoNumberLeavesAnUncountedNotice)
+{
+    MessageChannel& channel = MessageChannel::process();
+    MessageSnapshot taken;
+    channel.take(taken);
+    const int count = channel.count();
+    MeterValueCheck check("1");
+    bool latch = false;
+    EXPECT_EQ(check.check(std::nanf(""), "a", OUTPUT_LEVEL_INPUT, model.get(), latch), 0.0f);
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(channel.count(), count) << "a notice is not counted";
+    EXPECT_EQ(channel.text().rfind("GUI: Saw NAN.\n\n", 0), 0u) << channel.text();
+    EXPECT_TRUE(warnings.empty()) << "no counted message for the user";
+    channel.take(taken);
+
+    model->postLastMessage("The language file was exported.", MessageChannel::KIND_MESSAGE);
+    ASSERT_EQ(warnings.size(), 1u) << "a message stays a counted one";
+    EXPECT_EQ(warnings[0], "The language file was exported.");
 }
 
 TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
@@ -583,6 +608,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_TRUE(model.pendingUpdates().empty());
         EXPECT_FALSE(model.changePassStarted());
         EXPECT_FALSE(model.parsetUpdatePending());
+        EXPECT_EQ(model.boundItemCount(), 0) << "the queue reserves for no bound item";
     };
     fresh();
 
@@ -592,6 +618,11 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     ASSERT_TRUE(model.startInstance(setup));
     model.prepareParSet(3);
     EXPECT_EQ(model.viewValue(3), 0.75f) << "the redraw preparation keeps the view's I/O value";
+    {
+        FakeWidget widget;
+        ItemBinding binding(model.itemById(PARAM_AUTOSTART_ENABLE), &widget);
+        EXPECT_EQ(model.boundItemCount(), 1);
+    }
     model.itemById(PARAM_AUTOSTART_ENABLE)->queueUpdate();
     model.processParameterChanges();
     model.setParsetUpdatePending();

@@ -13,6 +13,7 @@
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
 #include "platform/PerfCounter.h"
+#include "platform/ThreadPlacement.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,31 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
     EXPECT_TRUE(processor.reconfigurePending);
     engine.processingPass();
     EXPECT_FALSE(processor.reconfigurePending);
+}
+
+// The hand-over thread reads its placement at the top of every round, also of the rounds that
+// find work still pending and do not wait: steady audio never keeps a new placement waiting.
+TEST_F(EngineFixture, TheHandOverRoundTakesItsPlacementAlsoWhenWorkIsPending)
+{
+    struct CountingPlacements : PlacementSource {
+        mutable std::atomic<int> reads {0};
+        mutable std::atomic<int> lastRecord {-1};
+        bool placement(int record, CpuPlacement& out) const override
+        {
+            ++reads;
+            lastRecord = record;
+            out = CpuPlacement{};
+            return true;
+        }
+    } placements;
+    ASSERT_TRUE(engine.setThreadPlacements({}, {&placements, 3}));
+    for (int round = 1; round <= 3; ++round) {
+        engine.locks().workPending.store(true);
+        EXPECT_TRUE(engine.handoverRound());
+        EXPECT_EQ(placements.reads.load(), round) << "round " << round;
+    }
+    EXPECT_EQ(placements.lastRecord.load(), 3);
+    EXPECT_FALSE(engine.setThreadPlacements({}, {})) << "no table named any more";
 }
 
 TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)

@@ -1,5 +1,6 @@
 #include "FakePortAudio.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 #include "audio_io/AudioWakeEvent.h"
 #include "audio_io/StreamDevice.h"
 
@@ -233,6 +234,35 @@ TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
     std::vector<float> out(64, 1.0f);
     ASSERT_TRUE(api.runOutput(out.data(), 64));
     EXPECT_EQ(device.streamErrorText(), "Device in use"); // the output's error is gone once it plays
+}
+
+TEST_F(StreamFixture, TheStatusTextIsWhatTheStreamsSayAndNothingWhenTheySayNothing)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_TRUE(openStreams(device, 48000));
+    device.setError("Device timed out - reopen attempt 1");
+    EXPECT_FALSE(device.updateStatusText());
+    EXPECT_TRUE(device.errorText.empty()) << device.errorText.get();
+}
+
+TEST_F(StreamFixture, AFailedCaptureSetUpStaysInTheStatusText)
+{
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's here";
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    device.channelValues[0].setCommitted(1);
+    device.requestedRate = 48000;
+    ASSERT_TRUE(device.open());
+    bool set = true;
+    {
+        HeapExhaustion exhausted;
+        set = device.setupChannels(48000);
+    }
+    ASSERT_FALSE(set);
+    EXPECT_TRUE(device.updateStatusText());
+    EXPECT_EQ(device.errorText.get().rfind("Memory allocation of size ", 0), 0u) << device.errorText.get();
 }
 
 TEST_F(StreamFixture, TheStreamCallbacksAllocateNothing)

@@ -419,7 +419,10 @@ bool writeFirstSettings(RoadServer& road, TempFolder& home, const std::vector<En
         ProgramRun first({}, home.path(), road.env);
         if (!first.waitForOutput("Press Ctrl+C to stop."))
             return false;
-        first.waitForOutput("JACK client name: ", 5000);
+        // The first run's file names the JACK devices only once the program has joined the
+        // server; a loaded machine may take a while.
+        if (!first.waitForOutput("JACK client name: "))
+            return false;
         first.signal(SIGTERM);
         if (first.wait() == -1)
             return false;

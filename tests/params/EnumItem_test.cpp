@@ -224,6 +224,33 @@ TEST_F(EnumItemTest, OptionListReplacement)
     EXPECT_GE(w.count("options"), 1);
 }
 
+TEST_F(EnumItemTest, ChoosingAgainAfterANewListLeavesNoForceMark)
+{
+    const std::vector<OptionEntry> other{{7, "Seven", "seven"}, {3, "Three", "three again"}};
+    const struct {
+        const char* what;
+        bool unknownAllowed;
+        void (*change)(EnumItem&, const std::vector<OptionEntry>&);
+    } cases[] = {
+        {"fewer options", false, [](EnumItem& i, const std::vector<OptionEntry>&) { i.setOptionCount(2); }},
+        {"another list", false,
+         [](EnumItem& i, const std::vector<OptionEntry>& o) {
+             // As the builders of run-time lists hand one over: none first, then the new one.
+             i.setOptions(nullptr);
+             i.setOptionCount(0);
+             i.setOptions(o.data());
+             i.setOptionCount(static_cast<int32_t>(o.size()));
+         }},
+        {"outside values allowed", true, [](EnumItem& i, const std::vector<OptionEntry>&) { i.setOptionCount(2); }},
+    };
+    for (const auto& c : cases) {
+        auto item = make(fourOptions, c.unknownAllowed, 3);
+        item->valueMarks().set(30, 0);
+        c.change(*item, other);
+        EXPECT_EQ(item->valueMarks().get(30), 0) << c.what;
+    }
+}
+
 TEST_F(EnumItemTest, StateExportOfValueAndOptions)
 {
     const std::vector<OptionEntry> options{{0, "a", "abc", 2}, {-9999, "b", "", 0, false}};
@@ -236,7 +263,7 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     // No value change for slot 7, but its options are new: flag 0, then the option records.
     const std::vector<uint16_t> expected{
         0,                                  // value flag
-        3,                                  // two options and the unknown one
+        3,                                  // two options and the unknown one, though 0 is listed
         0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
         0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
         0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"

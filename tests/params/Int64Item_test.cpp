@@ -318,3 +318,12 @@ TEST_F(Int64ItemTest, TraitExportIsStepSizesAndTheTextSide)
               (std::vector<uint16_t>{1, 1, 10, 20, 0, 0, 0, 0xFFFF, 0xFFFF}));
     EXPECT_FLOAT_EQ(item->cachedStepSpan(), 100.0f);
 }
+
+TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)
+{
+    auto item = make(0, 100, 50, "Size|%d samples");
+    EXPECT_STREQ(item->labelText(0, 0), "Size|50 samples");
+    EXPECT_STREQ(item->labelValuePart(0), "%d samples");
+    auto bare = make(0, 100, 50, "Size");
+    EXPECT_STREQ(bare->labelValuePart(0), "");
+}

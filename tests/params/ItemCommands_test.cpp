@@ -2,6 +2,8 @@
 
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
+#include "params/SlotFlags.h"
+#include "params/StringItem.h"
 #include "params/StateWords.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -134,6 +137,44 @@ TEST_F(ItemCommandsTest, RefusedAndEmptyCommands)
     EXPECT_EQ(step(item, 0.0f / 0.0f, 0), 0) << "still not editable";
 }
 
+TEST_F(ItemCommandsTest, CommandsChangeNothingWhereTheControlIsNotEditable)
+{
+    // Slot 3 loses its editable flag through the slot masks; the other slots keep theirs.
+    std::array<int32_t, SlotFlags::kCount> active{};
+    active.fill(1);
+    active[3] = 0;
+    const struct {
+        const char* what;
+        bool editable;
+        int slot;
+        bool taken;
+    } cases[] = {
+        {"editable", true, 0, true},
+        {"not editable", false, 0, false},
+        {"not editable, any slot", false, -1, false},
+        {"the slot's editable flag clear", true, 3, false},
+        {"another slot", true, 4, true},
+    };
+    const int32_t stepWords[] = {0, 2, floatWord(1.0f), 0};
+    const int32_t textWords[] = {0, 2, 'h', 'i'};
+    for (const auto& c : cases) {
+        SteppedItem number(&host, data.get(), 50);
+        StringItem text(&host, data.get(), 5002, 16, "old", SettingsKey("T"), LabelPair("S"), LabelPair("N"),
+                        ItemLabels("Text|%s"));
+        for (SettingsItem* item : {static_cast<SettingsItem*>(&number), static_cast<SettingsItem*>(&text)}) {
+            item->applySlotFlags(0, 0, 1, active.data(), active.data());
+            item->setControlEnabled(c.editable);
+            EXPECT_EQ(item->isEditableInSlot(c.slot), c.taken) << c.what;
+        }
+        ViewContext requester;
+        requester.slot = c.slot;
+        EXPECT_EQ(number.handleCommand(requester, stepWords, 4, requester), c.taken ? 1 : 0) << c.what;
+        EXPECT_FLOAT_EQ(number.current(), c.taken ? 55.0f : 50.0f) << c.what;
+        EXPECT_EQ(text.handleCommand(requester, textWords, 4, requester), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(text.current(), c.taken ? "hi" : "old") << c.what;
+    }
+}
+
 TEST_F(ItemCommandsTest, StepCommandsDriveTheSixtyFourBitItemsToo)
 {
     Int64Item item(&host, data.get(), 6000, TYPE_INT, 0, 100, 100, 15, SettingsKey(), LabelPair(), LabelPair(),
@@ -173,19 +214,20 @@ TEST_F(ItemCommandsTest, ValueStateRecordLayout)
     EXPECT_FALSE(exportOf(item, 5).empty()) << "slot 5 has its own mark";
 }
 
-TEST_F(ItemCommandsTest, ValueStateCarriesTheFormattedValueAndTheEntryText)
+TEST_F(ItemCommandsTest, ValueStateCarriesTheValueFormatAndTheEntryText)
 {
     SteppedItem item(&host, data.get(), 7, "Pos|%.1f %%");
     const std::vector<uint16_t> words = exportOf(item, 3, true);
-    // "7.0 %" (5 characters) and "7.0" (3 characters).
-    ASSERT_EQ(words.size(), 6u + 1 + 3 + 1 + 2);
-    EXPECT_EQ(words[6], 5);
-    EXPECT_EQ(words[7], 0x372E);
-    EXPECT_EQ(words[8], 0x3020);
-    EXPECT_EQ(words[9], 0x2500);
-    EXPECT_EQ(words[10], 3);
-    EXPECT_EQ(words[11], 0x372E);
-    EXPECT_EQ(words[12], 0x3000);
+    // "%.1f %%" (7 characters), the format as the label holds it, and "7.0" (3 characters).
+    ASSERT_EQ(words.size(), 6u + 1 + 4 + 1 + 2);
+    EXPECT_EQ(words[6], 7);
+    EXPECT_EQ(words[7], 0x252E);
+    EXPECT_EQ(words[8], 0x3166);
+    EXPECT_EQ(words[9], 0x2025);
+    EXPECT_EQ(words[10], 0x2500);
+    EXPECT_EQ(words[11], 3);
+    EXPECT_EQ(words[12], 0x372E);
+    EXPECT_EQ(words[13], 0x3000);
 }
 
 TEST_F(ItemCommandsTest, FloatWordsCarryTheBitPattern)

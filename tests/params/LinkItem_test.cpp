@@ -41,3 +41,23 @@ TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
     LinkItem cut(&host, data.get(), 11727, withNul.c_str(), false, ItemLabels("SAVE AUDIO|%s"));
     EXPECT_EQ(cut.target(), "ab");
 }
+
+TEST(LinkItem, ALongTargetGoesOutWhole)
+{
+    FakeItemHost host;
+    auto data = makeItemData();
+    const struct {
+        std::size_t length;
+        uint16_t word;
+    } cases[] = {{9000, 9000}, {70000, 0xFFFF}};
+    for (const auto& c : cases) {
+        const std::string target(c.length, 'a');
+        LinkItem item(&host, data.get(), 11730, target.c_str(), true, ItemLabels("LOAD AUDIO|%s"));
+        std::vector<uint16_t> words(40000, 0xEEEE);
+        StateWords out(words.data(), words.size());
+        item.exportInfo(out);
+        EXPECT_EQ(words[0], c.word) << c.length;
+        EXPECT_EQ(out.index(), 1 + (c.word + 1) / 2 + 1) << c.length;
+        EXPECT_EQ(words[static_cast<std::size_t>((c.word + 1) / 2)], c.word % 2 == 1 ? 0x6100 : 0x6161) << c.length;
+    }
+}

@@ -100,11 +100,11 @@ TEST_F(StringItemTest, LabelAndValueTexts)
 {
     auto item = make(64, "abc");
     EXPECT_STREQ(item->labelText(0, 0), "Target server IP/name|abc");
-    EXPECT_STREQ(item->labelValuePart(0), "abc");
+    EXPECT_STREQ(item->labelValuePart(0), "%s") << "the value format, not filled in";
     EXPECT_STREQ(item->valueText(4), "abc");
     EXPECT_EQ(item->settingsText(0), "abc");
     EXPECT_EQ(item->labelText(0, 1), nullptr);
-    auto empty = make(31, "", "Title bar info|%s");
+    auto empty = make(31, "", "Title bar info|");
     EXPECT_STREQ(empty->labelValuePart(0), "");
     // A text with a conversion character is printed as text, never as a format.
     auto tricky = make(64, "%s%n%d");
@@ -121,7 +121,8 @@ TEST_F(StringItemTest, TextOnlyStateExport)
     item->setValue("xy");
     EXPECT_EQ(exportOf(*item), (std::vector<uint16_t>{0, 2, 0x7879}));
     auto formatted = make(64, "abc");
-    EXPECT_EQ(exportOf(*formatted, true), (std::vector<uint16_t>{3, 0x6162, 0x6300, 3, 0x6162, 0x6300}));
+    EXPECT_EQ(exportOf(*formatted, true), (std::vector<uint16_t>{2, 0x2573, 3, 0x6162, 0x6300}))
+        << "the value format and the text apart";
     auto noBar = make(64, "abc", "Label");
     EXPECT_EQ(exportOf(*noBar, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
     auto noLabel = std::make_unique<StringItem>(&host, data.get(), 1, 8, "abc", SettingsKey(), LabelPair(),

@@ -243,9 +243,9 @@ TEST_F(ValueItemTest, DisplaySaveHoldsTheItemsShownInItsSlotWhateverTheLevel)
 
 TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)
 {
-    item.setValueIfChanged(4); // equal to the stored preset value: nothing
+    EXPECT_EQ(item.setValueIfChanged(4), &item) << "equal to the stored preset value: nothing";
     EXPECT_FALSE(item.resetWhenDisabled());
-    item.setValueIfChanged(6);
+    EXPECT_EQ(item.setValueIfChanged(6), &item) << "the builders chain it";
     EXPECT_TRUE(item.resetWhenDisabled());
     EXPECT_EQ(item.valueByKind(KIND_PRESET), 6);
     EXPECT_EQ(item.valueMarks().get(30), 1);

@@ -126,17 +126,19 @@ TEST(CpuDetection, FallbackToNumberOfProcessors)
         const char* root;
         const char* variable;
         int count;
+        // Equal counts are a layout without second threads; unknown counts are no layout.
+        int smt;
         std::set<int> available;
     } cases[] = {
-        {"/nonexistent/zr_cpu", "4", 4, {0, 1, 6, 7, 10, 11, 12}},
-        {"/nonexistent/zr_cpu", nullptr, -1, {0, 1}},
-        {"/nonexistent/zr_cpu", "1", 1, {0, 1}},
+        {"/nonexistent/zr_cpu", "4", 4, 1, {0, 1, 6, 7, 10, 11, 12}},
+        {"/nonexistent/zr_cpu", nullptr, -1, 0, {0, 1}},
+        {"/nonexistent/zr_cpu", "1", 1, 1, {0, 1}},
     };
     for (const auto& c : cases) {
         const ProcessorInfo info = detectProcessorInfo(sourcesFor(c.root, c.variable));
         EXPECT_EQ(info.physicalCoreCount, c.count);
         EXPECT_EQ(info.logicalProcessorCount, c.count);
-        EXPECT_EQ(info.smtLayout, 0);
+        EXPECT_EQ(info.smtLayout, c.smt) << (c.variable ? c.variable : "unset");
         EXPECT_EQ(availableEntries(info), c.available) << (c.variable ? c.variable : "unset");
     }
 }

@@ -1,5 +1,6 @@
 #include "settings/CpuPresets.h"
 
+#include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "tests/settings/PagesFixture.h"
 
@@ -253,6 +254,36 @@ TEST_F(CpuPage, APreferenceOutlivesLaterPassesAndItsCountAloneReappliesIt)
     EXPECT_EQ(value(PARAM_cpu_nof_threads), 4);
 }
 
+// One core chosen under the preference that lists it stays the choice, on a machine of known and
+// of unknown counts: the list shows it as its one selected entry, with no unlisted entry beside it.
+TEST_F(CpuPage, OneCoreUnderTheLatencyOrThroughputPreferenceStaysChosen)
+{
+    const struct {
+        int32_t cores, logical, layout;
+        int32_t preference, countItem;
+    } cases[] = {
+        {-1, -1, 0, 2, PARAM_CPU_OPT_LATENCY},
+        {-1, -1, 0, 1, PARAM_CPU_OPT_THRGHPT},
+        {4, 8, 2, 2, PARAM_CPU_OPT_LATENCY},
+        {4, 8, 2, 1, PARAM_CPU_OPT_THRGHPT},
+    };
+    for (const auto& c : cases) {
+        processor = testProcessor(c.cores, c.logical, c.layout);
+        build();
+        refresh();
+        set(PARAM_CPU_PREFERENCES, c.preference);
+        set(c.countItem, 1);
+        for (int pass = 0; pass < 3; ++pass)
+            refresh();
+        const auto& count = dynamic_cast<const EnumItem&>(item(c.countItem));
+        EXPECT_EQ(value(c.countItem), 1) << c.cores << " cores, preference " << c.preference;
+        EXPECT_FALSE(count.isUnknownActive()) << c.cores << " cores, preference " << c.preference;
+        EXPECT_TRUE(count.visible()) << c.cores;
+        EXPECT_EQ(value(PARAM_CPU_PRESETS), 1) << c.cores;
+        EXPECT_EQ(live().cpu.threadCount, 1) << c.cores;
+    }
+}
+
 TEST_F(CpuPage, ManualPlacementsSurviveTheNextPasses)
 {
     set(PARAM_CPU_PREFERENCES, 3);
@@ -375,6 +406,19 @@ TEST_F(CpuPage, AnOlderConfigurationsPresetBecomesAPreference)
     EXPECT_EQ(value(PARAM_CPU_OPT_LATENCY), 5);
     EXPECT_EQ(live().cpu.latencyKind, 5);
     EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2);
+}
+
+// An older configuration's preset with no value leaves the preference alone and says so in one
+// line of its own.
+TEST_F(CpuPage, AnOlderConfigurationsPresetWithoutAValueIsOneLineOnStandardError)
+{
+    auto& preset = dynamic_cast<ValueItem<int32_t>&>(item(PARAM_CPU_PRESETS));
+    ASSERT_TRUE(preset.ValueItem<int32_t>::setValue(EnumItem::kNoValue));
+    testing::internal::CaptureStderr();
+    CpuPresets::applyCpuPresetPreference(*tree, pages->env());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Legacy CPU preset has an unknown value -9999, defaulting preference to 0\n");
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0);
 }
 
 TEST_F(CpuPage, TheFirstPassesKeepTheFactoryValuesOnEveryMachine)

@@ -1,6 +1,7 @@
 #include "settings/InstancePages.h"
 
 #include "params/ParamIdNames.h"
+#include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
 #include "settings/CpuLatencyPage.h"
@@ -232,10 +233,65 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_RUREZ_PI_0, true},
         {PARAM_MainWindowPos_X, true},
         {PARAM_RUNSELFTEST_DIRECTORY, true},
+        // The presets list takes the user's picks.
+        {ID_ENUMACTION_PRESETPELRO, true},
+        // No pass walks the shell page: its item is editable in every slot from the start.
+        {PARAM_WebServer_Whitelist, true},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
         EXPECT_EQ(item(r.id).isControlEnabledIn(0), r.editable) << IdNameTable(r.id);
+    }
+}
+
+// The tree keeps the sound cards' full lists beside the lists its device choices offer.
+TEST_F(Pages, TheTreeKeepsTheFullDeviceLists)
+{
+    const PageEnvironment& env = pages->env();
+    const auto values = [](const std::vector<OptionEntry>& list) {
+        std::vector<int32_t> out;
+        for (const OptionEntry& e : list)
+            out.push_back(e.value);
+        return out;
+    };
+    EXPECT_EQ(values(env.inputDevices()), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(values(env.input1Devices()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
+    EXPECT_EQ(values(env.allOutputDevices()), (std::vector<int32_t>{0, 1}));
+
+    // Without a sound-card side: the no-device entry alone.
+    PageEnvironment bare;
+    bare.prepare(*tree);
+    EXPECT_EQ(values(bare.inputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    EXPECT_EQ(values(bare.allOutputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    bare.forgetTree(*tree);
+}
+
+// The don't-show flags that the popups answer for themselves stay out of view; the page offers
+// only the two close questions' flags, each with its question's choices.
+TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
+{
+    refresh();
+    const struct {
+        int32_t id;
+        bool visible;
+        int32_t options;
+    } flags[] = {
+        {PARAM_close_dontshow, true, 2},
+        {PARAM_close_or_tray, true, 3},
+        {PARAM_warning_extreme_dontshow, false, 2},
+        {PARAM_low_latency_quality_warning_dontshow, false, 2},
+        {PARAM_breakaway_warning_dontshow, false, 2},
+        {PARAM_toohighcpu_warning_dontshow, false, 2},
+        {PARAM_scheduler_dontshow, false, 2},
+        {PARAM_controlkey_dontshow, false, 2},
+        {PARAM_buffer_normal_failed_warning_dontshow, false, 2},
+        {PARAM_autodep_dontshow, false, 2},
+    };
+    for (const auto& f : flags) {
+        const auto* flag = dynamic_cast<const EnumItem*>(&item(f.id));
+        ASSERT_NE(flag, nullptr) << IdNameTable(f.id);
+        EXPECT_EQ(flag->visible(), f.visible) << IdNameTable(f.id);
+        EXPECT_EQ(flag->optionCount(), f.options) << IdNameTable(f.id) << ": the popup's choices all the same";
     }
 }
 
@@ -328,7 +384,7 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
     EXPECT_EQ(text(PARAM_INPUT_SampleRate), "48000");
     EXPECT_EQ(text(PARAM_MainWindowPos_X), "-1000") << "a text where a number belongs changes nothing";
-    EXPECT_EQ(text(PARAM_OperatingMode), "Basic") << "a choice the item does not offer changes nothing";
+    EXPECT_EQ(text(PARAM_OperatingMode), "Basic") << "a choice the item does not offer gives its start value";
     EXPECT_EQ(value(PARAM_AUTOSTART_ENABLE), 1) << "a switch above 1 is on";
     EXPECT_EQ(text(PARAM_SKIN_MAIN_DARK), "8527490");
     EXPECT_GT(std::stof(text(PARAM_FONT_PT_TINY)), 6.0f) << "out of range: the nearest value in range";
@@ -352,6 +408,41 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("good.ini"), ID_SAVE_TOTALINI, false, -1));
     EXPECT_EQ(model.messages.size(), 1u);
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
+}
+
+// A choice name that a setting does not offer is read as any stored name: it finds no choice, and
+// the setting goes back to the value it was built with, at a start and in an edit while the
+// program runs alike. The operator is told which choice is in force.
+TEST_F(Pages, AChoiceTheSettingDoesNotOfferGivesItsStartValue)
+{
+    const std::string started = text(PARAM_OperatingMode);
+    const std::string startedAf = text(PARAM_RUREZ_AFMETHOD_0);
+    ASSERT_EQ(started, "Basic");
+    ASSERT_EQ(startedAf, "B");
+    // The user's choices of the run, or an earlier load's.
+    setText(PARAM_OperatingMode, "Expert");
+    setText(PARAM_RUREZ_AFMETHOD_0, "A");
+    ASSERT_EQ(text(PARAM_OperatingMode), "Expert");
+    dir.write("edit.ini", "[Quello Tone Configuration]\r\n"
+                          "Operating mode=Wizard\r\n"
+                          "[Rurez]\r\n"
+                          "Rurez OFF AF method=b\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("edit.ini"), ID_SAVE_TOTALINI, false, -1));
+    refresh();
+
+    EXPECT_EQ(text(PARAM_OperatingMode), started);
+    EXPECT_EQ(text(PARAM_RUREZ_AFMETHOD_0), startedAf);
+    EXPECT_EQ(item(PARAM_RUREZ_AFMETHOD_0).labelText(0, 0), std::string("Rurez OPEN AF method|") + "B")
+        << "the read-out is the start value's, not the name the file gave";
+    ASSERT_EQ(model.messages.size(), 1u);
+    EXPECT_NE(model.messages[0].find("[Quello Tone Configuration] Operating mode=\"Wizard\": not one of the "
+                                     "setting's choices, its start value \"Basic\" is used"),
+              std::string::npos)
+        << model.messages[0];
+    EXPECT_NE(model.messages[0].find("Rurez OFF AF method=\"b\": not one of the setting's choices, its start "
+                                     "value \"B\" is used"),
+              std::string::npos)
+        << model.messages[0];
 }
 
 TEST_F(Pages, ValueTextsAreCheckedAgainstTheirItem)

@@ -382,8 +382,8 @@ TEST_F(IoPageTree, LatencyReadOutShowsTheRunningFiguresWhileTheHdOutputIsOnAsio)
     set(PARAM_AsioNormOut2, 1);
     links.asioBuffer = 256;
     set(PARAM_INPUT_SampleRate, 48000);
-    live().processor.blockLength = 1024;
-    live().io.latencySeconds = 0.02f;
+    links.blockLength = 1024;
+    links.bufferSeconds = 0.02f;
     refresh();
     refresh();
     ASSERT_TRUE(enabled(PARAM_AsioNormOut2));

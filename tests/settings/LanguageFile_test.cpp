@@ -160,6 +160,37 @@ TEST(LanguageFile, LanguageNamesListBuiltInsThenSortedFiles)
     EXPECT_EQ(listLanguageNames(dir.file("none"), BuiltInTextTable{}), std::vector<std::string>{});
 }
 
+// Only the files the loader can open are offered: a name whose file path is longer than 254
+// characters is left out (the loader refuses such a path, never cutting it).
+TEST(LanguageFile, LanguageNamesLeaveOutFilesWithOverLongPaths)
+{
+    ScratchFolder dir;
+    const struct {
+        std::size_t folderLength;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {240, {"Dutch", "Esperanto", "x"}},  // "/Esperanto.kpw" ends at 254, "/Esperanto1.kpw" at 255
+        {248, {"x"}},                        // "/x.kpw" ends at 254, "/Dutch.kpw" at 258
+        {250, {}},                           // even "/x.kpw" ends beyond 254
+    };
+    for (const auto& c : cases) {
+        std::string folder = dir.path() + "/";
+        ASSERT_LT(folder.size(), c.folderLength);
+        folder.append(c.folderLength - folder.size(), 'f');
+        ASSERT_EQ(folder.size(), c.folderLength);
+        std::filesystem::create_directory(folder);
+        for (const char* name : {"x.kpw", "Dutch.kpw", "Esperanto.kpw", "Esperanto1.kpw"})
+            std::ofstream(folder + "/" + name) << "";
+        EXPECT_EQ(listLanguageNames(folder, BuiltInTextTable{}), c.listed) << c.folderLength;
+        for (const std::string& name : c.listed) {
+            LanguageTable table;
+            std::string problem;
+            loadLanguageTable(folder, name, BuiltInTextTable{}, table, &problem);
+            EXPECT_EQ(problem.find("longer than"), std::string::npos) << "offered, so the loader takes its path";
+        }
+    }
+}
+
 // A file far larger than a language file is refused without being read (a line of "=" holds as
 // many keys as it has characters: such a file took seconds to parse); one within the size is
 // read unless a stop is asked for meanwhile. The table stays as it was in both cases.

@@ -1,6 +1,7 @@
 // Rules of the overview, all-settings, scheduler, processing and presets pages in a whole tree.
 
 #include "params/DualMeterItem.h"
+#include "params/HexItem.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
 #include "settings/Scheduler.h"
@@ -77,6 +78,25 @@ TEST_F(PageRules, ColoursReapplyTheThemeOncePerPass)
     setText(PARAM_SKIN_BLOCKFADE, "0.5");
     tree->refreshPageStates();
     EXPECT_EQ(links.themeUpdates, before + 2) << "the block weight belongs to the theme";
+}
+
+TEST_F(PageRules, ColourSettingsStandForTheirThemeColours)
+{
+    const struct {
+        int32_t id;
+        int colour;
+    } colours[] = {{PARAM_SKIN_MAIN_DARK, 0}, {PARAM_SKIN_MAIN_LIGHT, 1}, {PARAM_SKIN_MAIN_ACCENT, 2},
+                   {PARAM_SKIN_BACKGROUND, 3}, {PARAM_SKIN_BLOCK, 4}};
+    for (const auto& c : colours) {
+        auto* hex = dynamic_cast<HexItem*>(&item(c.id));
+        ASSERT_NE(hex, nullptr) << c.id;
+        EXPECT_EQ(hex->colourTarget(), &live().theme.colours[static_cast<std::size_t>(c.colour)]) << c.id;
+    }
+    for (int32_t plain : {PARAM_CPU_AFFINITY_INPUT, PARAM_CPU_AFFINITY_NORM_1_NEW_0}) {
+        auto* hex = dynamic_cast<HexItem*>(&item(plain));
+        ASSERT_NE(hex, nullptr) << plain;
+        EXPECT_EQ(hex->colourTarget(), nullptr) << "a mask is a plain number: " << plain;
+    }
 }
 
 TEST_F(PageRules, SizesRecomputeTheLayoutOncePerPass)
@@ -276,7 +296,7 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
 {
     for (bool fm : {true, false}) {
         links.fmScope = fm;
-        live().processor.meterFineSteps = fm;
+        links.fineMeter = fm;
         refresh();
         EXPECT_EQ(visible(OUTPUT_FM_WAVE), fm);
         EXPECT_EQ(visible(OUTPUT_NORMAL_WAVE), !fm);

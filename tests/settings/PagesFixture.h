@@ -39,9 +39,15 @@ public:
     int controlPanelCalls = 0;
     int32_t asioBuffer = 0;
     int32_t serverRate = 0;
+    bool fineMeter = true;
+    int32_t blockLength = 4096;
+    float bufferSeconds = 0.0f;
 
     bool hostWindowAttached() override { return attached; }
     bool fmScopeSelected() override { return fmScope; }
+    bool meterFineSteps() override { return fineMeter; }
+    int32_t processingBlockLength() override { return blockLength; }
+    float outputBufferSeconds() override { return bufferSeconds; }
     int32_t serverSampleRate() override { return serverRate; }
     bool resamplerActive(int input) override { return resampler[input & 1]; }
     bool openAsioControlPanel() override
@@ -63,11 +69,14 @@ public:
 
     FakeDevices() { drivers.emplace_back(-1, "", ""); }
 
-    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& input1, std::vector<OptionEntry>& input2,
-                                    int32_t& pair1, int32_t& pair2) override
+    int32_t buildInputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& input1,
+                                    std::vector<OptionEntry>& input2, int32_t& pair1, int32_t& pair2) override
     {
         (void)pair1;
         (void)pair2;
+        all.clear();
+        all.emplace_back(0, "Line in", "MME|Line in");
+        all.emplace_back(1, "Studio in", "WASAPI|Studio in");
         for (auto* list : {&input1, &input2}) {
             list->clear();
             list->emplace_back(kAsioEntry, "ASIO", "ASIO");
@@ -76,12 +85,15 @@ public:
         }
         return 0;
     }
-    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& output, int32_t& pair1, int32_t& pair2,
-                                     int32_t& output192) override
+    int32_t buildOutputDeviceOptions(std::vector<OptionEntry>& all, std::vector<OptionEntry>& output, int32_t& pair1,
+                                     int32_t& pair2, int32_t& output192) override
     {
         (void)pair1;
         (void)pair2;
         (void)output192;
+        all.clear();
+        all.emplace_back(0, "Speakers", "MME|Speakers");
+        all.emplace_back(1, "Studio out", "WASAPI|Studio out");
         output.clear();
         output.emplace_back(kAsioEntry, "ASIO", "ASIO");
         output.emplace_back(0, "Speakers", "MME|Speakers");

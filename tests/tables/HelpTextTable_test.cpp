@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -27,6 +28,23 @@ std::uint64_t fnv1a(const char* data, std::size_t size, std::uint64_t hash = 0xc
     return hash;
 }
 
+// A help text read by the last exit handler of the process, after every static object of the
+// program has been destroyed: set by TextsOutliveEveryStaticObject in its own child process.
+const char* volatile textReadAtExit = nullptr;
+
+void readTextAfterStaticObjects()
+{
+    const char* text = textReadAtExit;
+    if (text == nullptr)
+        return;
+    if (std::strcmp(text, "Enables Low Level Boost.") != 0)
+        std::_Exit(3);
+}
+
+// Registered during static initialisation, before the table's library is initialised, so it runs
+// after the exit handlers and destructors of everything that library built.
+const int registeredAtStart = std::atexit(readTextAfterStaticObjects);
+
 } // namespace
 
 TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
@@ -41,6 +59,8 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
+    // Every page's list of help entries, added up; a summary count of 1391 identifiers and 1131
+    // texts has been quoted, but no page names the ten more identifiers it counts.
     EXPECT_EQ(withText, 1381);
     EXPECT_EQ(static_cast<int>(distinct.size()), 1121);
     EXPECT_EQ(static_cast<int>(helpTextRows().size()), 1381);
@@ -93,6 +113,21 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "Restarts if the output buffer is filled above this percentage for a longer period."},
         {ID_OPEN_FMSOUNDCARD_RESTART, "See Restart on buffer issues."},
         {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
+        // Names of other documents stand as the texts always had them.
+        {PARAM_UECP_Specific, "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_DSN, "UECP \"DSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_PSN, "UECP \"PSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_FM_PreemphasizeOutput,
+         "Outputs a pre-emphasized signal. If you leave this disabled and feed the signal to an FM transmitter, "
+         "the sound will lack highs. Make sure that this is enabled when using an FM transmitter.\n\nIf this "
+         "checkbox is disabled, processing (Advanced Clipper and Hard Limit output) is done with pre-emphasis, "
+         "but signal that's sent to the output is de-emphasized, as it would be in an FM receiver. This means "
+         "that you can hear the sound as it would be on a radio, but the signal is not suitable to send to a "
+         "transmitter.\n\nAn exception is when the transmnitter performs pre-emphasis, but chances are that "
+         "you'll get a pretty bad signal because in many cases the pre-emphasis circuit in a transmitter is "
+         "non-phase linear, and it might not perfectly match the FM specification.\n"},
         {PARAM_StereoLimitAzimuth,
          "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
          "disables this filter. Suggested value: 40 &mu;m.\n"},
@@ -144,6 +179,38 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
         EXPECT_STREQ(table().text(c.id), c.text) << IdNameTable(c.id);
 }
 
+TEST(HelpTextTable, LongTextsHoldTheirPieces)
+{
+    // Pieces of longer texts that read oddly but are the program's own, and the names that two
+    // examples give.
+    const struct {
+        int id;
+        const char* piece;
+    } cases[] = {
+        {PARAM_StereoAzimuthChangeSpeed, "A very low value ( 0.1 m) is enough to correct a constant azimuth error"},
+        {PARAM_StereoAzimuthChangeSpeed, "A higher value (~ 0.4 m) also follows rapid changes"},
+        {PARAM_DSO_WinampOutput,
+         "Options are:  Input without processing  Plays the original input. Can be useful for monitoring. "
+         "De-emphasized version of FM outputWhat listeners will hear on an FM receiver. Separately processed "
+         "streaming inputSeparate clipping and limiting for the stream. Separately processed pre-emphasized "
+         "left/right FM outputPre-emphasized stereo FM output, without composite clipper. Separately processed "
+         "de-emphasized left/right FM outputDe-emphasized stereo FM output, without composite clipper."},
+        {PARAM_StereoDelay_Maximum_Zero,
+         "with 100% channel separation such as old Beatles tracks where voices are often recorded on one "
+         "channel, and the instruments on the other."},
+        {PARAM_agc_reduce_loud_freqs,
+         "In some tracks with really loud female voices (for example many songs of Celine Dion), the AGC will "
+         "lower the volume for loud notes, causing pumping."},
+        // The Bass EQ mode under the identifier table's name of number 5208.
+        {PARAM_ncme_bass_mode_tesk,
+         "Selects how the Bass EQ works. Either way, the high part of the band is never adjusted.\n\n"
+         "\"Adjust relative to each other\" means that"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(std::string(table().text(c.id)).find(c.piece), std::string::npos) << IdNameTable(c.id);
+    EXPECT_EQ(static_cast<int>(PARAM_ncme_bass_mode_tesk), 5208);
+}
+
 TEST(HelpTextTable, LongestTextIsKeptWhole)
 {
     const char* ps = table().text(NOSAVEPARAM_RdsPS);
@@ -187,6 +254,39 @@ TEST(HelpTextTable, LongestTextIsKeptWhole)
             others = std::max(others, std::strlen(helpTextRows()[row].text));
     EXPECT_EQ(others, 4076u);
     EXPECT_EQ(std::strlen(table().text(PARAM_Singleband1_up_travel_factor)), others);
+}
+
+TEST(HelpTextTable, LongerTextsHaveTheirLengths)
+{
+    // Characters of the longer texts, a line break counted as one.
+    const struct {
+        int id;
+        std::size_t length;
+    } cases[] = {
+        {NOSAVEPARAM_EXPORT_LANGUAGE, 1692},
+        {ID_OPEN_AFFINITY, 1300},
+        {ID_OPEN_SCHEDULE, 893},
+        {PARAM_WebserverPort, 246},
+        {PARAM_DSO_WinampOutput, 1093},
+        {ID_OPEN_SCFMTILT, 1138},
+        {PARAM_KSTR_PasswordProtectStream, 149},
+        {ID_SUBLEVEL_FM_BS412, 1932},
+        {NOSAVEPARAM_RdsRadioText, 1559},
+        {ID_SUBLEVEL_NCME, 2314},
+        {PARAM_Multiband5_max_release_speedup_band0, 631},
+        {PARAM_hiyf_shape_width, 160},
+        {PARAM_HighpassFilterPhaseLinearMode, 1048},
+        {PARAM_Singleband3_attackSpeedThreshold, 163},
+        {ID_SUBLEVEL_BASSEFFECTS, 369},
+        {ID_SUBLEVEL_BASSKELVUND, 900},
+        {PARAM_biyf1_lpf_pre_filter, 413},
+        {PARAM_BASSCLIPPER_reduce_valleys, 213},
+        {ID_OPEN_COMPOSITE2, 1800},
+        {PARAM_small_filter_minimum_spread, 262},
+        {PARAM_ControlledDistortion_controlled_distortion_sand_filter_width, 316},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::strlen(table().text(c.id)), c.length) << IdNameTable(c.id);
 }
 
 TEST(HelpTextTable, IdentifiersWithoutTextGetTheSharedEmptyText)
@@ -328,7 +428,22 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xf2e9ce9625a7c47cULL);
+    EXPECT_EQ(hash, 0x95d69f47d8ae898cULL);
+}
+
+// The texts are constants of the program: the table refers to them and nothing copies, changes or
+// frees them, so a text is whole even for code that runs when the process ends (an exit handler,
+// a static object's destructor).
+TEST(HelpTextTable, TextsOutliveEveryStaticObject)
+{
+    ASSERT_EQ(registeredAtStart, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            textReadAtExit = table().text(PARAM_Llb_on);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)

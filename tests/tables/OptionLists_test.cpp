@@ -197,6 +197,8 @@ TEST(OptionLists, TotalsOverAllLists)
         largest = std::max(largest, named.list().size());
     }
     EXPECT_EQ(allOptionLists().size(), 90u);
+    // The lists' own rows, added up. A summary count of 1729 entries has been quoted for them; the
+    // lists, given row by row, are what settings files and drop-downs rely on, so they hold.
     EXPECT_EQ(entries, 1727);
     EXPECT_EQ(largest, 351);
 }

@@ -133,9 +133,10 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
     EXPECT_EQ(std::vector<float>(std::begin(curve->curveDb), std::end(curve->curveDb)), before);
     EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "every slot remaps after a recomputation";
 
-    // While the set is off its values may change freely.
+    // While the set is off its values may change freely; switching it off keeps the curve, which
+    // the slot already has.
     b.on = 0;
-    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
     b.gainDb[0] = -8.0f;
     EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
     b.on = 1;
@@ -145,6 +146,28 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
     // A NaN rate never matches its own key.
     EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
     EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
+}
+
+// A change of the band set that leaves the curve as it is (the set switched off) raises no
+// generation: a slot that has the curve is not written again, one that has not is.
+TEST(EqResponseCurve, ASetSwitchedOffWritesOnlySlotsThatLackTheCurve)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    EqBandSet& b = curve->ownBands;
+    b.on = 1;
+    b.gainDb[3] = 6.0f;
+    b.frequencyHz[3] = 2000.0f;
+    std::vector<float> served = output(4096);
+    std::vector<float> fresh = output(4096);
+    ASSERT_TRUE(curve->update(48000.0f, 4096, served, false, 5));
+    const int32_t revision = curve->revision;
+    b.on = 0;
+    served.assign(served.size(), -99.0f);
+    EXPECT_FALSE(curve->update(48000.0f, 4096, served, false, 5));
+    EXPECT_EQ(served[0], -99.0f) << "the served slot is left alone";
+    EXPECT_EQ(curve->revision, revision);
+    EXPECT_TRUE(curve->update(48000.0f, 4096, fresh, false, 6));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, fresh, false, 6));
 }
 
 TEST(EqResponseCurve, OutputStepsAreLimitedAndTheLastPointRepeats)

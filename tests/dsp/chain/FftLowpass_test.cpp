@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ChainBlockSupport.h"
@@ -164,6 +165,43 @@ TEST(FftLowpassConstruction, FadeRampOfEightValuesForBothShapes)
         for (int i = 0; i < 8; ++i)
             EXPECT_NEAR(block.fadeWindow[i], c.values[i], 1e-6f) << "shape " << c.shape << " element " << i;
     }
+}
+
+// The block set-up lays a block with frame buffers of its own out for the block's frames: its fade
+// ramp follows the new hop (at the plain or the narrow shape), and the compact layout leaves the
+// spans without their padding.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeForTheNewHopAndKeepsTheCompactLayout)
+{
+    const struct {
+        int32_t order;
+        uint8_t narrow;
+        bool compact;
+        int32_t hop, span, ring, mark;
+        float quarter, half, last;
+    } cases[] = {
+        {12, 0, false, 2048, 8192, 4098, 4097, 0.0843f, 0.5f, 1.0f},
+        {12, 1, false, 2048, 8192, 4098, 4097, 0.0f, 0.5f, 1.0f},
+        {11, 0, true, 1024, 4032, 2048, 0, 0.0843f, 0.5f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        FftLowpass block(14, 0, 0);
+        block.hopShift = 0;
+        block.fadeShapeFlag = c.narrow;
+        block.compactMode = c.compact;
+        block.prepareForBlock(descriptor(c.order, 48000.0f));
+        const std::string what = "order " + std::to_string(c.order) + (c.narrow ? " narrow" : "") + (c.compact ? " compact" : "");
+        ASSERT_EQ(block.hopLength, c.hop) << what;
+        EXPECT_EQ(block.spanLength, c.span) << what;
+        EXPECT_EQ(block.historyRingLength, c.ring) << what;
+        EXPECT_EQ(block.historyMark, c.mark) << what;
+        EXPECT_NEAR(block.fadeWindow[c.hop / 4], c.quarter, 1e-3f) << what;
+        EXPECT_NEAR(block.fadeWindow[c.hop / 2], c.half, 1e-6f) << what;
+        EXPECT_NEAR(block.fadeWindow[c.hop - 1], c.last, 1e-6f) << what;
+    }
+    // A block without frame buffers has no ramp to rebuild.
+    FftLowpass plain(0, 0, 0);
+    plain.prepareForBlock(descriptor(12, 48000.0f));
+    EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
 TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)

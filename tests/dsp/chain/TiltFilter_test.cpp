@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/MessageChannel.h"
@@ -263,4 +264,17 @@ TEST(TiltFilter, BlockFormGivesTheSampleStepsResultsAndGuardsEveryPath)
         EXPECT_EQ(block.simpleState[0], reference.simpleState[0]);
         EXPECT_EQ(block.simpleState[1], reference.simpleState[1]);
     }
+}
+
+// The filter's own settings (the two time constants, the slope, the link and the fade speed) lie
+// in the record ahead of its state, right after the bases.
+TEST(TiltFilter, TheSettingsLieAheadOfTheState)
+{
+    const auto filter = std::make_unique<TiltFilter>();
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    // The second base ends where the filter's own fields begin (they may share the first base's
+    // tail padding).
+    const std::uintptr_t basesEnd = at(static_cast<const TiltFilterLink*>(filter.get())) + sizeof(TiltFilterLink);
+    EXPECT_GE(at(&filter->stageState), basesEnd + 4 * sizeof(float) + sizeof(bool));
+    EXPECT_LT(at(&filter->stageState), at(&filter->simpleMode));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChainBlockSupport.h"
@@ -31,9 +32,11 @@ public:
         for (size_t i = 0; i < used_.size(); ++i) {
             if (!used_[i]) {
                 used_[i] = true;
-                return storage_.data() + i * 8768;
+                claimed.push_back(storage_.data() + i * 8768);
+                return claimed.back();
             }
         }
+        claimed.push_back(nullptr);
         return nullptr;
     }
     void releaseSet(float* set) override
@@ -44,6 +47,10 @@ public:
         used_[static_cast<size_t>(set - storage_.data()) / 8768] = false;
     }
     bool stageRuns(int32_t element) override { return element <= limit; }
+    void entered(bool twoPass, float lowpassCutoff) override
+    {
+        entries.push_back({twoPass, lowpassCutoff, stages.size()});
+    }
     int setsInUse() const
     {
         int n = 0;
@@ -53,7 +60,16 @@ public:
     }
 
     std::vector<int32_t> stages;
+    // The entry decisions the chain told, with the number of hand-offs made before.
+    struct Entry {
+        bool twoPass;
+        float lowpassCutoff;
+        size_t handOffsBefore;
+    };
+    std::vector<Entry> entries;
     std::vector<std::string> claims;
+    // The set each claim got (null when none was free), in claim order.
+    std::vector<float*> claimed;
     int releases = 0;
     int32_t limit = 99;
 
@@ -271,6 +287,32 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
     }
 }
 
+// The chain tells its host the block's pass count and cutoff as the block enters, before its
+// first hand-off, so that they are published while the block is still on its way.
+TEST_F(ZidudChainTest, TheEntryDecisionsAreToldBeforeTheFirstHandOff)
+{
+    const struct {
+        int32_t mode;
+        bool lowpass;
+        float cutoff;
+        bool twoPass;
+        float told;
+    } cases[] = {{6, true, 12000.0f, true, 12000.0f}, {1, false, 12000.0f, false, ZidudChain::kNoCutoff},
+                 {1, true, 15000.0f, false, 15000.0f}};
+    for (const auto& c : cases) {
+        host.entries.clear();
+        host.stages.clear();
+        settings.chainMode = c.mode;
+        settings.lowpassEnabled = c.lowpass;
+        settings.lowpass.cutoffHz = c.cutoff;
+        run();
+        ASSERT_EQ(host.entries.size(), 1u) << c.mode;
+        EXPECT_EQ(host.entries[0].twoPass, c.twoPass) << c.mode;
+        EXPECT_EQ(host.entries[0].lowpassCutoff, c.told) << c.mode;
+        EXPECT_EQ(host.entries[0].handOffsBefore, 0u) << c.mode;
+    }
+}
+
 TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
 {
     // The low-latency framework's body: the block's end is published by its caller (99), so END
@@ -466,6 +508,52 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     EXPECT_EQ(host.setsInUse(), 1);
 }
 
+// The LP ETC low-pass filters as many channels of the input copy as the block has: a mono
+// block's copy keeps its second channel as ICN1 made it (the mono channel, times 1.125).
+TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.lpEtcLowpass = &lowpass;
+    slot.fftContext = fft.context();
+    settings.chainMode = 1;
+    settings.inputCopyRequest[0] = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.cutoffHz = 1000.0f;
+    // The copy stays claimed past ICN3, so that it can be read after the block.
+    host.limit = 60;
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        // Signals at 24 and 12 kHz, far above the cutoff.
+        for (int i = 0; i < 256; ++i) {
+            samples[static_cast<size_t>(i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+        }
+        block.channelCount = channels;
+        host.claims.clear();
+        host.claimed.clear();
+        run();
+        ASSERT_TRUE(entry.inputCopyWanted);
+        const auto named = std::find(host.claims.begin(), host.claims.end(), "incoming_copy");
+        ASSERT_NE(named, host.claims.end());
+        const float* copy = host.claimed[static_cast<size_t>(named - host.claims.begin())];
+        ASSERT_NE(copy, nullptr);
+        double energy[2] = {};
+        double fromMono = 0.0;
+        for (int i = 64; i < 192; ++i) {
+            energy[0] += copy[i] * copy[i];
+            energy[1] += copy[kStride + i] * copy[kStride + i];
+            const float mono = (i % 2 == 0) ? 1.0f : -1.0f;
+            fromMono = std::max(fromMono, std::abs(static_cast<double>(copy[kStride + i]) - 1.125 * mono));
+        }
+        EXPECT_LT(energy[0], 0.1 * 128) << "the copy's first channel is low-passed";
+        if (channels == 1)
+            EXPECT_LT(fromMono, 1e-3) << "a mono block's copy keeps its second channel";
+        else
+            EXPECT_LT(energy[1], 0.1 * 128) << "both channels of a stereo copy are low-passed";
+    }
+}
+
 TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
 {
     // More frames than a channel holds and more channels than the buffers have: the stages,
@@ -488,8 +576,8 @@ TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
     RecordingHost host;
     DiffMonitor m;
     std::vector<float> block(2 * kStride, 5.0f);
-    m.length = 8;
-    m.channels = 2;
+    m.blockFrames = 8;
+    m.channelCount = 2;
     m.capture(host, block.data(), true);
     ASSERT_TRUE(m.holding());
     for (float& v : block)
@@ -507,9 +595,25 @@ TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
     m.enabled = true;
     m.capture(host, block.data(), false);
     EXPECT_FALSE(m.holding());
-    m.channels = 3;
+    m.channelCount = 3;
     m.capture(host, block.data(), true);
     EXPECT_FALSE(m.holding());
+
+    // No channels or frames (counts of 0 or less): a set is claimed with nothing copied, the
+    // apply changes nothing and gives it back.
+    for (const auto& counts : {std::pair<int32_t, int32_t>{0, 8}, {-1, 8}, {2, 0}, {2, -3}}) {
+        m.channelCount = counts.first;
+        m.blockFrames = counts.second;
+        for (float& v : block)
+            v = 2.0f;
+        m.capture(host, block.data(), true);
+        EXPECT_TRUE(m.holding()) << counts.first << " " << counts.second;
+        EXPECT_EQ(host.setsInUse(), 1);
+        m.apply(host, block.data());
+        EXPECT_FALSE(m.holding());
+        EXPECT_EQ(host.setsInUse(), 0);
+        EXPECT_EQ(std::count(block.begin(), block.end(), 2.0f), static_cast<long>(block.size()));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dsp/chain/ZidudChain.h"
 #include "dsp/chain/FftLowpass.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
@@ -176,6 +177,8 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
             names.emplace_back("first C/L low-pass");
         if (s.frameBlock == nullptr)
             names.emplace_back("frame block");
+        if (s.diffMonitor == nullptr)
+            names.emplace_back("difference monitor");
         if (s.clLowpass2 == nullptr)
             names.emplace_back("second C/L low-pass");
         // The framed low-pass keeps its place without a frame buffer it could not have.
@@ -228,7 +231,7 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                               "LP2 ETC low-pass", "RDS sender", "frame block",
-                                              "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                              "difference monitor", "first C/L low-pass", "second C/L low-pass", "framed low-pass",
                                               "framed low-pass buffer", "framed low-pass buffer"}));
 }
 
@@ -259,6 +262,19 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
     EXPECT_EQ(f.pool, nullptr);
     EXPECT_EQ(f.channelCount, 0);
     EXPECT_TRUE(f.modeFlag);
+
+    // The difference monitor: a frame block with the base's defaults, holding nothing, without a
+    // pool, enabled.
+    ASSERT_NE(s.diffMonitor, nullptr);
+    const ChainDiffMonitor& m = *s.diffMonitor;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&m) % 64, 0u);
+    EXPECT_EQ(m.frameOrder, 13);
+    EXPECT_EQ(m.frameLength, 8192);
+    EXPECT_EQ(m.hopLength, 1024);
+    EXPECT_EQ(m.heldSet, nullptr);
+    EXPECT_EQ(m.pool, nullptr);
+    EXPECT_EQ(m.blockFrames, 0);
+    EXPECT_TRUE(m.enabled);
 
     for (const FftLowpass* plain : {s.clLowpass1.get(), s.clLowpass2.get()}) {
         ASSERT_NE(plain, nullptr);
@@ -375,6 +391,29 @@ TEST(ChainContextBlocks, TheFrameBlockGivesBackTheSetsItHolds)
     EXPECT_TRUE(pool->inUse(2));
     release_ss(pool.get(), kept);
     delete_aligned(new_aligned<ChainFrameBlock>());
+}
+
+// The difference monitor gives back to its pool a set it still holds when it goes (a block that
+// failed between capture and apply); one holding nothing gives back nothing.
+TEST(ChainContextBlocks, TheDiffMonitorGivesBackTheSetItHolds)
+{
+    SampleSetPoolPtr pool(SampleSetPool::create());
+    ASSERT_NE(pool, nullptr);
+    ChainDiffMonitor* monitor = new_aligned<ChainDiffMonitor>();
+    ASSERT_NE(monitor, nullptr);
+    monitor->pool = pool.get();
+    monitor->heldSet = claim_ss(pool.get(), "DIFF_MUS");
+    float* kept = claim_ss(pool.get(), "kept");
+    ASSERT_TRUE(pool->inUse(0) && pool->inUse(1));
+    delete_aligned(monitor);
+    EXPECT_FALSE(pool->inUse(0));
+    EXPECT_TRUE(pool->inUse(1));
+    release_ss(pool.get(), kept);
+    ChainDiffMonitor* idle = new_aligned<ChainDiffMonitor>();
+    ASSERT_NE(idle, nullptr);
+    idle->pool = pool.get();
+    delete_aligned(idle);
+    EXPECT_EQ(pool->lastFreedIndex(), 1) << "nothing more went back";
 }
 
 struct ResolveCase {

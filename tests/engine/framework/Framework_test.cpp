@@ -2,6 +2,7 @@
 #include "core/TextOutbox.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,6 +116,10 @@ TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
     EXPECT_EQ(block->channelCount, 1);
     EXPECT_EQ(block->frameSize, 256);
     EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
+    const ChainDiffMonitor* monitor = rig.context->slotStorage(0).diffMonitor.get();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->pool, rig.context->threadPool(0)) << "the monitor takes the slot's pool too";
+    EXPECT_EQ(monitor->heldSet, nullptr);
 }
 
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)
@@ -326,6 +332,57 @@ TEST(FrameworkB, TenFailuresOfASlotWithinTenMinutesAreAnError)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(rig.framework->crashCount(0), 10);
     MessageChannel::process().clearPending();
+}
+
+// A body that notes the stage label each block carries when the framework hands it its input and
+// when its processing starts, then leaves a label of its own behind.
+class LabelNotingBody : public PassThroughBody {
+public:
+    std::mutex mutex;
+    std::vector<std::string> atInput;
+    std::vector<std::string> atProcess;
+    void takeInput(ChainBlock& block) override
+    {
+        note(atInput, block);
+        PassThroughBody::takeInput(block);
+    }
+    void process(ChainBlock& block) override
+    {
+        note(atProcess, block);
+        *block.label = "last stage";
+        PassThroughBody::process(block);
+    }
+
+private:
+    void note(std::vector<std::string>& into, const ChainBlock& block)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        into.emplace_back(*block.label != nullptr ? *block.label : "(none)");
+    }
+};
+
+// Every block starts under the framework's own label, whatever the block before left, and comes
+// to its processing under the input section's.
+TEST(FrameworkB, EveryBlockStartsUnderTheFrameworksLabel)
+{
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        LabelNotingBody body;
+        FrameworkRig rig(&body);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        if (threads > 0) {
+            ASSERT_TRUE(rig.framework->prepareSlots(threads));
+            rig.framework->setThreadsInUse(threads);
+        }
+        ASSERT_TRUE(rig.feedRamp(0, 128 * 8));
+        rig.framework->stop();
+        std::lock_guard<std::mutex> guard(body.mutex);
+        ASSERT_GE(body.atInput.size(), 4u);
+        for (const std::string& label : body.atInput)
+            EXPECT_EQ(label, "Framework");
+        for (const std::string& label : body.atProcess)
+            EXPECT_EQ(label, "Zidud_OZ PC IN");
+    }
 }
 
 // A body whose blocks take varying time in a section that carries state: the blocks must still

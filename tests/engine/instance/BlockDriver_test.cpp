@@ -117,6 +117,34 @@ TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)
     }
 }
 
+// The block set-up tells the pages the output meter's step (fine while the chain processes, coarse
+// while bypassed) and the block length it planned.
+TEST(BlockDriver, TheBlockSetUpGivesThePagesTheMeterStepAndTheBlockLength)
+{
+    InstanceProcessor fresh;
+    EXPECT_TRUE(fresh.meterFineSteps.load()) << "fine after construction";
+    EXPECT_EQ(fresh.plannedBlockLength.load(), 4096);
+    const struct {
+        bool bypass;
+        int32_t blockSize;
+        bool fine;
+        int32_t length;
+    } cases[] = {{false, 12, true, 4096}, {true, 12, false, 4096}, {false, 10, true, 1024}, {true, 9, false, 512}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.bypass = c.bypass;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        EXPECT_EQ(p.meterFineSteps.load(), c.fine) << "bypass " << c.bypass;
+        EXPECT_EQ(p.plannedBlockLength.load(), c.length) << "block size " << c.blockSize;
+        EXPECT_EQ(p.plannedBlockLength.load(), p.blockFrames);
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
@@ -177,6 +205,43 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
     EXPECT_FALSE(bypassed.lowpassEnabled);
     p.setSampleStep(nullptr);
+}
+
+// The alternative cutoffs of the chain's low-pass are those of setup B's FM and second modes,
+// each only while the processor's enabling switch of the modes is on; the FM output's connection
+// (and the bypass) play no part, so a connected FM output keeps the band unlimited while the
+// band-limit filter is off.
+TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
+{
+    const struct {
+        bool fmOutput, enabling, fmMode, modeB, bypass;
+        bool fmCutoff, amCutoff;
+    } cases[] = {
+        {true, false, false, false, false, false, false}, {true, false, true, true, false, false, false},
+        {false, true, true, false, false, true, false},   {false, true, true, true, true, true, false},
+        {true, true, false, true, false, false, true},    {false, true, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.fmOutputEnabled = c.fmOutput;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        p.fmModesEnabled = c.enabling;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.modeB = c.modeB;
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        ChainContext::ChainSettings s;
+        ASSERT_TRUE(p.chainContextB().readSettings(s));
+        const char* what = c.fmOutput ? "FM output" : "no FM output";
+        EXPECT_EQ(s.fmCutoffActive, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.amCutoffActive, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
+            EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).lowpassCutoff, ZidudChain::kNoCutoff) << what;
+        }
+        p.setSampleStep(nullptr);
+    }
 }
 
 // "Enable Hear and Difference buttons" alone says whether the chain's difference monitor and stage

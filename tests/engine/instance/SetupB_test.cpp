@@ -661,6 +661,28 @@ TEST(SetupB, EverySubBlockStartsOnA64ByteBoundary)
         {"levelBlockA", &s.levelBlockA},     {"levelAux", &s.levelAux},
         {"levelBlockB", &s.levelBlockB},     {"levelBlockC", &s.levelBlockC},
         {"bandShaper", &s.bandShaper},       {"emphasisTable", &s.emphasisTable},
+        {"sourcedBlock1", &s.sourcedBlock1}, {"bandRecordA", &s.bandRecordA},
+        {"bandRecordB", &s.bandRecordB},     {"bandScaleA", &s.bandScaleA},
+        {"bandScaleB", &s.bandScaleB},       {"paramRecordA", &s.paramRecordA},
+        {"paramRecordB", &s.paramRecordB},   {"paramRecordC", &s.paramRecordC},
+        {"virivuzed", &s.virivuzed},         {"paramRecordD", &s.paramRecordD},
+        {"paramRecordE", &s.paramRecordE},   {"tableUnit", &s.tableUnit},
+        {"tableUnit.table", &s.tableUnit.table}, {"kindParamsA", &s.kindParamsA},
+        {"plainTableA", &s.plainTableA},     {"delayStageTable", &s.delayStageTable},
+        {"kindParamsB", &s.kindParamsB},     {"highLatencyStage", &s.highLatencyStage},
+        {"dehummer", &s.dehummer},           {"dehummer.dataSets[0]", &s.dehummer.dataSets[0]},
+        {"dehummer.dataSets[1]", &s.dehummer.dataSets[1]}, {"sourcedBlockA", &s.sourcedBlockA},
+        {"sourceTableB", &s.sourceTableB},   {"sourceTableA", &s.sourceTableA},
+        {"sourcedBlockB", &s.sourcedBlockB}, {"sourcedBlockC", &s.sourcedBlockC},
+        {"fmSettings", &s.fmSettings},       {"lateTableA", &s.lateTableA},
+        {"sourceTableD", &s.sourceTableD},   {"sourcedBlockD", &s.sourcedBlockD},
+        {"paramRecordF", &s.paramRecordF},   {"lateTableB", &s.lateTableB},
+        {"lateTableC", &s.lateTableC},       {"blockBuffers", &s.blockBuffers},
+        {"lateTableD", &s.lateTableD},       {"bandRecordC", &s.bandRecordC},
+        {"bandScaleC", &s.bandScaleC},       {"sourceTableE", &s.sourceTableE},
+        {"sourcedBlockE", &s.sourcedBlockE}, {"sourcedBlockF", &s.sourcedBlockF},
+        {"sourceTableF", &s.sourceTableF},   {"rurez", &s.rurez},
+        {"stageControl", &s.stageControl},
     };
     for (const auto& m : members)
         EXPECT_EQ(offset(m.member), 0u) << m.name;
@@ -711,6 +733,55 @@ TEST(SetupB, RurezDefaults)
     EXPECT_EQ(r.port, 4001);
     EXPECT_EQ(r.repeatInterval, 60.0f);
     EXPECT_STREQ(r.radioText[0], "");
+}
+
+} // namespace
+
+namespace {
+
+// The five variant bytes of a sourced block lie in their numbered order: the alternative, the
+// single, the first option, the combined and the second option.
+TEST(SetupB, TheVariantBytesOfASourcedBlockLieInTheirNumberedOrder)
+{
+    const std::size_t first = offsetof(SourcedBlock, alternativeVariant);
+    EXPECT_EQ(offsetof(SourcedBlock, singleVariant), first + 1);
+    EXPECT_EQ(offsetof(SourcedBlock, firstOption), first + 2);
+    EXPECT_EQ(offsetof(SourcedBlock, combinedVariant), first + 3);
+    EXPECT_EQ(offsetof(SourcedBlock, secondOption), first + 4);
+}
+
+// With more than one variant set, the header writes run alternative, single, combined in turn,
+// and the later one's value stands for a field they share.
+TEST(SetupB, TheLaterVariantsHeaderValuesStand)
+{
+    const struct {
+        bool alternative, single, combined;
+        float range, coefB, span, tail;
+        int32_t selector;
+    } cases[] = {
+        {true, false, false, 32768.0f, 4.0f, 1000.0f, 0.0f, 5},
+        {false, true, false, 21344.451171875f, 1680.0f, 1000.0f, 512.0f, 9},
+        {false, false, true, 7.0f, 1680.0f, 2.0f, 32.0f, 9},
+        {true, true, false, 21344.451171875f, 1680.0f, 1000.0f, 512.0f, 9},
+        {false, true, true, 21344.451171875f, 1680.0f, 2.0f, 32.0f, 9},
+        {true, false, true, 32768.0f, 1680.0f, 2.0f, 32.0f, 9},
+    };
+    for (const auto& c : cases) {
+        NineBandBand band;
+        band.range = 7.0f;
+        SourcedBlock block;
+        block.kindRecord = &band;
+        block.alternativeVariant = c.alternative;
+        block.singleVariant = c.single;
+        block.combinedVariant = c.combined;
+        block.initPart05();
+        const std::string what = std::to_string(c.alternative) + std::to_string(c.single) + std::to_string(c.combined);
+        EXPECT_EQ(band.range, c.range) << what;
+        EXPECT_EQ(band.coefB, c.coefB) << what;
+        EXPECT_EQ(band.span, c.span) << what;
+        EXPECT_EQ(band.tailValue, c.tail) << what;
+        EXPECT_EQ(band.selector, c.selector) << what;
+    }
 }
 
 } // namespace

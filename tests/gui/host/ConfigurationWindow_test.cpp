@@ -168,7 +168,8 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
     EXPECT_EQ(pixelsOf(capture(window), 0x203040u), 0u);
-    click(window, entry.left + entry.width - 20, entry.top + entry.height / 2);
+    // The hex field stands left of the colour's swatch, which ends the entry.
+    click(window, entry.left + entry.width - entry.height - 40, entry.top + entry.height / 2);
     sleepMs(300);
     typeText("203040");
     pressKey(XK_Return);

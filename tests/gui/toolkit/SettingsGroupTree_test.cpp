@@ -4,6 +4,7 @@
 
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "params/ParamIds.h"
+#include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
 
@@ -131,12 +132,23 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
     tree->activateRow(withOther->row);
     walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
 
-    // The remaining-settings row hands its new mark to the group's sub-groups.
+    // The remaining-settings row hands its new mark to the group's sub-levels that are no
+    // settings group of their own; a sub-group keeps its mark.
     tree->activateRow(withOther->other->row);
     EXPECT_EQ(withOther->other->row->checkState(), 0);
-    for (const auto& child : withOther->children)
-        EXPECT_EQ(child->row->checkState(), 0) << child->id;
-    EXPECT_EQ(withOther->row->checkState(), 0);
+    int groups = 0;
+    int plain = 0;
+    for (const auto& child : withOther->children) {
+        if (child.get() == withOther->other)
+            continue;
+        const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
+        const bool group = level != nullptr && level->isGroup();
+        (group ? groups : plain) += 1;
+        EXPECT_EQ(child->row->checkState(), group ? 2 : 0) << child->id;
+    }
+    EXPECT_GT(groups, 0) << "the program's group has sub-groups beside its other settings";
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(withOther->row->checkState(), 1) << "the group is partly ticked";
 }
 
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
