@@ -5,7 +5,7 @@
 // a full redraw of a long window (after a zoom or a size change).
 
 #include "gui/displays/ScopeRenderer.h"
-#include "gui/host/DrawingTables.h"
+#include "gui/host/ImageSurface.h"
 #include "params/PlotSource.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +26,6 @@ struct ScopeFrames {
           samples(static_cast<size_t>(windowSamples)), gates(static_cast<size_t>(windowSamples) + 1),
           canvas(static_cast<size_t>(kWidth * kHeight))
     {
-        tables.init();
         for (int32_t i = 0; i < count; ++i)
             samples[static_cast<size_t>(i)] = sampleAt(i);
     }
@@ -68,8 +67,8 @@ struct ScopeFrames {
         f.background = 0xFF202020u;
         f.traceColour = 0xFF00D2FFu;
         f.canvas = canvas.data();
-        f.tables = &tables;
-        renderer.render(f);
+        f.scratch = &surface;
+        ScopeRenderer::render(f);
     }
 
     int32_t count;
@@ -82,8 +81,8 @@ struct ScopeFrames {
     std::vector<float> samples;
     std::vector<float> gates;
     std::vector<uint32_t> canvas;
-    DrawingTables tables {};
-    ScopeRenderer renderer;
+    // The window's draw context: its drawing tables and span arrays.
+    ImageSurface surface;
 };
 
 void runFrames(benchmark::State& state, ScopeFrames& scope)

@@ -71,15 +71,17 @@ void MpxItem::ensureCapacity(int slot, int32_t n)
         std::memset(b.get(), 0, bytes);
         planeA_[s] = std::move(a);
         planeB_[s] = std::move(b);
+        // The recorded length and a pending clear stay: the next call of the same size clears
+        // once more.
         capacity_[s] = n;
-        length_[s] = n;
         return;
     }
-    if (n != length_[s]) {
+    if (n != length_[s] || clearPending_) {
         length_[s] = n;
         std::memset(planeA_[s].get(), 0, static_cast<size_t>(n));
         std::memset(planeB_[s].get(), 0, static_cast<size_t>(n));
     }
+    clearPending_ = false;
 }
 
 bool MpxItem::prepareOrder(int order)
@@ -95,12 +97,17 @@ bool MpxItem::prepareOrder(int order)
     const int size = fft_->size();
     const int half = size / 2;
     taper_.assign(static_cast<size_t>(half), 0.0f);
-    constexpr double kPi = 3.14159265358979323846;
+    // Position, angles and cosines in single precision, the sum in double.
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    constexpr float kFourPi = 12.5663706143591729538f;
+    constexpr float kSixPi = 18.8495559215387594307f;
+    const float step = 0.5f / static_cast<float>(half);
     for (int i = 0; i < half; ++i) {
-        const double x = 2.0 * kPi * i * 0.5 / half;
-        taper_[static_cast<size_t>(i)] = static_cast<float>(0.3635819 - 0.4891775 * std::cos(x)
-                                                            + 0.1365995 * std::cos(2.0 * x)
-                                                            - 0.0106411 * std::cos(3.0 * x));
+        const float u = static_cast<float>(i) * step;
+        const double c1 = std::cos(kTwoPi * u);
+        const double c2 = std::cos(kFourPi * u);
+        const double c3 = std::cos(kSixPi * u);
+        taper_[static_cast<size_t>(i)] = static_cast<float>(0.3635819 - 0.4891775 * c1 + 0.1365995 * c2 - 0.0106411 * c3);
     }
     work_.assign(static_cast<size_t>(fft_->packedSize()), 0.0f);
     scratch_.assign(static_cast<size_t>(fft_->workFloats()), 0.0f);
@@ -174,13 +181,14 @@ void MpxItem::tick(float displayDelay)
 {
     if (ring_ == nullptr)
         return;
+    // The display reads at the model's delay of this frame, moved on or not.
+    PlotSource& source = sources_[0];
+    source.timeOffset = displayDelay;
     const int32_t position = *writePosition_;
     if (position == lastPosition_)
         return;
     lastPosition_ = position;
-    PlotSource& source = sources_[0];
     source.updateDue = true;
-    source.timeOffset = displayDelay;
     source.sampleCount = windowSamples_;
     markDirty(0, true);
 }

@@ -17,8 +17,15 @@ class RealFft;
 // planes and the plotting record of its renderer. Whether the picture persists from pass to
 // pass is fixed when the item is built.
 //
-// GUI thread only. The ring is read without a lock: a window the producer overwrites while it
-// is read shows a torn spectrum for one frame, nothing worse.
+// It is an item of its own rather than a waveform scope item of another kind: its window length,
+// top frequency and persistence are fixed when it is built (nothing in the settings tree builds
+// one yet), so it has no window value, no followers and no clear request per slot. A frame is
+// therefore due whenever the producer has written since the last one (there is no window of new
+// samples to wait for), and the persistence answer is the flag alone.
+//
+// GUI thread only. The ring is read without a lock and without the scope capture's reader count
+// or frozen state (a plain ring of one producer has neither): a window the producer overwrites
+// while it is read shows a torn spectrum for one frame, nothing worse.
 class MpxItem : public SettingsItem {
 public:
     // Longest window the slot update hands on, and the longest the transform takes (order 16).
@@ -42,9 +49,10 @@ public:
     uint8_t* bufferA(int slot) const;
     uint8_t* bufferB(int slot) const;
     int32_t capacity(int slot) const;
-    // Makes slot s's planes hold n bytes: replaced by zeroed ones when too small, zeroed when the
-    // length differs from the last one. A plane that cannot be had leaves the capacity 0 and a
-    // line on standard error.
+    // Makes slot s's planes hold n bytes: replaced by zeroed ones when too small (the length last
+    // cleared stays as it was); otherwise zeroed when n differs from that length or a clear is
+    // pending (as from construction), which n then becomes. A plane that cannot be had leaves
+    // the capacity 0 and a line on standard error.
     void ensureCapacity(int slot, int32_t n);
 
     // The display keeps its picture from pass to pass, faded.
@@ -63,8 +71,9 @@ public:
     // trunc(0.5 + n x min(0.5, upper / effective rate)), 0 for an upper frequency of 0 or below.
     int32_t binCount(int32_t n) const;
 
-    // Ticked once per frame while a display shows the item: when the producer wrote since the
-    // last tick, slot 0's record takes the window length and the display is told to draw.
+    // Ticked once per frame while a display shows the item: slot 0's record takes the display
+    // delay of the frame; when the producer wrote since the last tick, it takes the window length
+    // too and the display is told to draw.
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override;
 
@@ -98,5 +107,6 @@ private:
     Plane planeB_[kSlotCount];
     int32_t capacity_[kSlotCount] = {};
     int32_t length_[kSlotCount] = {};
+    bool clearPending_ = true;
     PlotSource sources_[kSlotCount];
 };

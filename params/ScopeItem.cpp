@@ -373,15 +373,17 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     r.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay) : displayDelay;
     r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
     // A window the rings cannot hold yet is not read: a read could reach the entries a writer is
-    // filling. The rings grow to the requested length at a later frame.
-    if (widgetKind() != TYPE_MPX && r.sampleCount >= 1 && reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
+    // filling. The rings grow to the requested length at a later frame. The composite-signal
+    // kind keeps the window length: its display reads its own window when it draws.
+    const bool composite = widgetKind() == TYPE_MPX;
+    if (!composite && r.sampleCount >= 1 && reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
         r.secondChannel = hasSecondBuffers_ && ratesCompatible();
         r.gateShift = 0;
         advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
         r.newSampleCount = takeNewSampleCount(r.slotIndex);
         if (r.newSampleCount < 0)
             r.resetPending = true;
-    } else {
+    } else if (!composite) {
         r.sampleCount = 0;
     }
     for (int f = 0; f < followerCount_; ++f)
@@ -551,7 +553,8 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
         else if (q == 8)
             *decimationCode = 3;
     }
-    const int32_t h = decimationCode != nullptr ? std::clamp(*decimationCode, 0, 30) : 0;
+    // The low five bits of the code, as the renderer takes them.
+    const int32_t h = decimationCode != nullptr ? (*decimationCode & 31) : 0;
     const int32_t k2 = second.decimation.load(std::memory_order_relaxed);
     const int32_t view2 = second.viewPosition[s].load(std::memory_order_relaxed);
     second.copyWindow(s, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),

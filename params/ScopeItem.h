@@ -1,7 +1,9 @@
 #pragma once
 
+#include "params/PairFeed.h"
 #include "params/PlotSource.h"
 #include "params/ValueItem.h"
+#include "platform/CSimpleMutex.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +15,9 @@ class CaptureRing;
 // The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
 // its value is the window length in seconds. It links the display to the capture block whose
 // new samples it counts, can follow another scope item so that several displays share one
-// window, and changes its window by the zoom steps of the mouse wheel.
-class ScopeItem : public ValueItem<float> {
+// window, and changes its window by the zoom steps of the mouse wheel. It feeds a goniometer
+// display the pairs of its two rings.
+class ScopeItem : public ValueItem<float>, public PairFeed {
 public:
     // Shortest and longest window a zoom step leaves (seconds).
     static constexpr float kMinWindow = 0.0025f;
@@ -76,7 +79,7 @@ public:
     bool rootMode() const;
     // Whether the window is short enough to be redrawn whole each frame over a fading picture
     // (at most 0.1 s of capture and a value of at most 0.06); a follower asks the item it follows.
-    virtual bool isShortWindow() const;
+    bool isShortWindow() const override;
     void setShortWindowAllowed(bool on) { shortWindowAllowed_ = on; }
 
     // --- Per-frame step ---
@@ -91,6 +94,10 @@ public:
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
+    PlotSource& pairSource(int slot) override { return plotSource(slot); }
+    // The mutex of display slot s, one per slot for the life of the item; nothing of the item
+    // takes them.
+    CSimpleMutex& slotMutex(int slot) const { return slotMutexes_[slot >= 0 && slot < kDisplaySlots ? slot : 0]; }
     // The per-frame step of display slot d: decides whether enough new samples arrived or the
     // window changed, then sets the slot's plot source (window length, offset, second channel,
     // new-sample count), moves the slot's window on, tells the followers and marks the slot for
@@ -105,7 +112,7 @@ public:
     // Copies the count newest entries of the slot's window from the ring and from the second ring
     // into first and second (oldest first), each times the ring's decimation; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
-    void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn);
+    void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
     void setFixedSpan(bool on) { fixedSpan_ = on; }
     // Seconds by which display slot s's window ends before the slot's view position.
@@ -187,30 +194,33 @@ private:
     // Copies one ring's window for readSamplePairs.
     void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
 
-    CaptureCounters* capture_;
-    CaptureRing* ring_ = nullptr;
-    CaptureRing* secondRing_ = nullptr;
-    ScopeItem* followed_;
-    bool fixedSpan_ = false;
-    int32_t seenPosition_[kDisplaySlots] = {};
-    float timeOffset_[kDisplaySlots] = {};
-    int32_t slotBase_ = 0;
-    bool restartMark_ = true;
-    bool bypassSensitive_ = false;
-    bool hasSettingsText_ = false;
-    float zoomSettle_ = 0.0f;
-
-    bool hasSecondBuffers_ = false;
-    bool shortWindowAllowed_ = true;
-    bool detailedMode_ = false;
-    bool resetPending_ = true;
-    int followerCount_ = 0;
-    ScopeItem* followers_[kMaxFollowers] = {};
     std::unique_ptr<uint8_t[]> bitmapA_[kDisplaySlots];
     std::unique_ptr<uint8_t[]> bitmapB_[kDisplaySlots];
     int32_t bitmapCapacity_[kDisplaySlots] = {};
     int32_t bitmapLength_[kDisplaySlots] = {};
+    bool hasSecondBuffers_ = false;
+    // The capture whose counters the item takes, and the ring it reads.
+    CaptureCounters* capture_;
+    CaptureRing* ring_ = nullptr;
+    CaptureRing* secondRing_ = nullptr;
+    bool shortWindowAllowed_ = true;
+    // Per display slot, the ring position at which the slot last found new samples.
     int32_t refreshPosition_[kDisplaySlots];
+    ScopeItem* followed_;
+    int followerCount_ = 0;
+    ScopeItem* followers_[kMaxFollowers] = {};
+    float timeOffset_[kDisplaySlots] = {};
+    float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
+    bool restartMark_ = true;
+    bool resetPending_ = true;
+    bool detailedMode_ = false;
+    std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
+    int32_t slotBase_ = 0;
+    // Beside the fields above: the slot's view position at the last read, and three switches.
+    int32_t seenPosition_[kDisplaySlots] = {};
+    bool fixedSpan_ = false;
+    bool bypassSensitive_ = false;
+    bool hasSettingsText_ = false;
 };

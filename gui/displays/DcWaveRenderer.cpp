@@ -162,9 +162,12 @@ void DcWaveRenderer::render()
     }
     ImageSurface* context = drawContext();
     DrawingTables* tables = context != nullptr ? context->tables() : nullptr;
-    const int32_t requested = std::min(samples_->sampleCount, static_cast<int32_t>(DcWaveItem::kMaxWindow));
+    // An empty window still clears the planes, colours the canvas from the empty planes and
+    // lifts the guide rows.
+    const int32_t requested =
+        std::max(std::min(samples_->sampleCount, static_cast<int32_t>(DcWaveItem::kMaxWindow)), 0);
     bool reserved = false;
-    if (tables != nullptr && requested > 0) {
+    if (tables != nullptr) {
         reserved = context->reserveFloats(requested, true);
         const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
         // A canvas without rows, or planes that could not be had, draw nothing.
@@ -216,7 +219,7 @@ void DcWaveRenderer::render()
             liftGuideRows(margin);
         }
     }
-    if (requested > 0 && tables != nullptr)
+    if (tables != nullptr)
         context->releaseFloats();
     startIndex_ = 0;
     samples_->resetPending = false;

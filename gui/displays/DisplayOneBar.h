@@ -4,7 +4,9 @@
 #include "gui/displays/LevelBarLayer.h"
 
 // The bar of a one-value meter panel: a display widget over a LevelBarLayer, in the read-out
-// region. barMode 0 draws a horizontal bar, 1 a vertical one.
+// region. barMode 0 draws a horizontal bar, 1 a vertical one. Unlike the two-value bar it does
+// not hand its region's size unit to its layer: the level bar's marker keeps the half size its
+// layer fixes at construction.
 class DisplayOneBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).

@@ -95,10 +95,11 @@ void DisplayWidget::colourChanged(bool redraw)
 
 void DisplayWidget::updateVisibility()
 {
-    const bool wasHidden = effectivelyHidden_;
     Widget::updateVisibility();
-    if (effectivelyHidden_ != wasHidden)
-        renderer_->setActive(!effectivelyHidden_);
+    // The renderer hears the state at every pass, so a shown plot that has lost its canvas (laid
+    // out while hidden, or its claim not granted) asks for one again; told a state it is in, it
+    // does nothing.
+    renderer_->setActive(!effectivelyHidden_);
 }
 
 void DisplayWidget::draw(ImageSurface& surface)

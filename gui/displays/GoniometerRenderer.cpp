@@ -3,6 +3,7 @@
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
 #include "params/PairFeed.h"
+#include "params/ScopeItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,15 +72,33 @@ bool GoniometerRenderer::prepareFrame()
 
 bool GoniometerRenderer::claimBuffers(Size size)
 {
+    if (auto* scope = dynamic_cast<ScopeItem*>(item())) {
+        const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
+        if (bytes <= INT32_MAX)
+            scope->ensureCapacity(0, static_cast<int32_t>(bytes));
+    }
     coverageZero_ = false;
     return PaletteLayer::claimBuffers(size);
 }
 
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
 {
-    // Dots laid from outside a render leave cells the next render must clear.
-    coverageZero_ = false;
+    const bool fullRedraw = source_ != nullptr && source_->resetPending;
+    if (coverageZero_)
+        openZeroedCoverage();
+    else
+        clearCoverage();
+    dirtyFirst_ = height();
+    dirtyLast_ = -1;
     addDots(a, b, start, count);
+    // A longer window shows the pairs new since the last frame: the picture starts from the
+    // background, so the trace is not lost to a reset after it.
+    if (!fullRedraw && !shortWindow_)
+        clearToBackground();
+    compositeTrace();
+    if (!fullRedraw && shortWindow_)
+        fadeTowardBackground();
+    drawGraticule();
 }
 
 void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, int32_t count)
@@ -106,6 +125,8 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
         const float span = x1 - x0;
         if (!(span != 0.0f))
             continue;
+        // hw with the sign of the span, by the exact reciprocal: a square-root estimate refined
+        // once gives the same up to rounding, but its bits differ from processor to processor.
         const float s = hw * span * (1.0f / std::fabs(span));
         const float k = 1.0f / s;
         dirtyFirst_ = std::min(dirtyFirst_, std::max(0, floorOf(y - s)));
@@ -226,29 +247,16 @@ void GoniometerRenderer::render()
         clearToBackground();
     }
     ImageSurface* context = drawContext();
-    const int32_t count = source_->sampleCount;
-    if (context != nullptr && count > 0) {
+    // A window without pairs still runs the pass: the picture gets its graticule.
+    const int32_t count = std::max(source_->sampleCount, 0);
+    if (context != nullptr) {
         if (context->reserveFloats(count, true)) {
             float* a = context->floatsA();
             float* b = context->floatsB();
             const int32_t start = std::max(startIndex_, 0);
             feed_->readSamplePairs(0, a, b, count, start);
-            const bool shortWindow = feed_->isShortWindow();
-            if (coverageZero_)
-                openZeroedCoverage();
-            else
-                clearCoverage();
-            dirtyFirst_ = height();
-            dirtyLast_ = -1;
-            addDots(a, b, start, count);
-            // A longer window shows the pairs new since the last frame: the picture starts from
-            // the background, so the trace is not lost to a reset after it.
-            if (!fullRedraw && !shortWindow)
-                clearToBackground();
-            compositeTrace();
-            if (!fullRedraw && shortWindow)
-                fadeTowardBackground();
-            drawGraticule();
+            shortWindow_ = feed_->isShortWindow();
+            plotPairs(a, b, start, count);
         }
         context->releaseFloats();
     }

@@ -32,9 +32,13 @@ public:
     bool prepareFrame() override;
     int32_t startIndex() const { return startIndex_; }
 
-    // Adds the dots of pairs start .. count - 1 (a: first channel, b: second) to the open
-    // coverage accumulation.
+    // The drawing pass over pairs start .. count - 1 (a: first channel, b: second): opens the
+    // coverage, adds their dots, lays the trace over the picture, lets the picture persist as
+    // the window asks (the answer of the last render; a full redraw keeps it at full strength)
+    // and draws the graticule.
     void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
+    // Adds the dots of pairs start .. count - 1 to the open coverage accumulation.
+    void addDots(const float* a, const float* b, int32_t start, int32_t count);
     // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
     // and leaves every cell 0 again; the accumulation closes.
     void compositeTrace();
@@ -44,15 +48,17 @@ public:
     void drawGraticule();
 
 protected:
+    // A scope item's planes of display slot 0 first (the goniometer does not draw into them),
+    // then the coverage buffer and the canvas.
     bool claimBuffers(Size size) override;
     void render() override;
 
 private:
-    void addDots(const float* a, const float* b, int32_t start, int32_t count);
-
     PairFeed* feed_;
     PlotSource* source_;
     int32_t startIndex_ = -1;
+    // The window's short-window answer, asked once by each render.
+    bool shortWindow_ = false;
     // The coverage cells are all 0 (kept so by compositeTrace), so a render need not clear them.
     bool coverageZero_ = false;
     // Rows the dots of the open accumulation reached (first > last: none).

@@ -6,6 +6,7 @@
 #include "params/MpxItem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,9 +23,11 @@ inline uint8_t bandGlow(uint8_t band)
     return static_cast<uint8_t>(m + (m >> 1));
 }
 
+// A value that is not a number or lies outside the 32-bit range takes the row -2^31 (the
+// processor's own conversion), so it lands on row 0; it is never converted as it stands.
 inline int32_t clampRow(float value, int32_t height)
 {
-    int32_t row = static_cast<int32_t>(value);
+    int32_t row = value >= -2147483648.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : INT32_MIN;
     if (row >= height - 1)
         row = height - 1;
     if (row < 0)
@@ -58,13 +61,6 @@ bool MpxRenderer::claimBuffers(Size size)
 {
     const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
     mpxItem_->ensureCapacity(0, bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0);
-    try {
-        spans_.resize(4 * static_cast<size_t>(size.width) + 8);
-    } catch (const std::bad_alloc&) {
-        // Without spans the passes draw nothing; the canvas is still claimed.
-        spans_.clear();
-        spans_.shrink_to_fit();
-    }
     return PlotRenderer::claimBuffers(size);
 }
 
@@ -125,8 +121,8 @@ int32_t MpxRenderer::buildEnvelope(const float* spectrum, int32_t points, float 
             hi = std::max(hi, y);
         }
         for (int32_t k = j; k < j + 3; ++k) {
-            spans[k].top = std::min(spans[k].top, lo);
-            spans[k].bottom = std::max(spans[k].bottom, hi);
+            spans[k].low = std::min(spans[k].low, lo);
+            spans[k].high = std::max(spans[k].high, hi);
         }
         spans[j + 3] = RowSpan {lo, hi};
     }
@@ -143,8 +139,8 @@ void MpxRenderer::paintBands(const RowSpan* spans, int32_t columns, int32_t widt
         int32_t tops[4];
         int32_t bottoms[4];
         for (int k = 0; k < 4; ++k) {
-            tops[k] = clampRow(spans[4 * c + k].top, height);
-            bottoms[k] = clampRow(spans[4 * c + k].bottom, height);
+            tops[k] = clampRow(spans[4 * c + k].low, height);
+            bottoms[k] = clampRow(spans[4 * c + k].high, height);
         }
         sort4(tops);
         sort4(bottoms);
@@ -270,9 +266,19 @@ void MpxRenderer::render()
             std::memset(band + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(w));
         }
     }
-    const int32_t columns = buildEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans_.data(),
-                                          static_cast<int32_t>(spans_.size()));
-    paintBands(spans_.data(), columns, w, h, band);
+    const auto columnCount = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
+    try {
+        context->reserveSpans(0, columnCount, false);
+    } catch (const std::bad_alloc&) {
+        // The span array could not grow (the allocator has said so): this pass is skipped, the
+        // canvas keeps its picture and a later pass tries again.
+        context->releaseFloats();
+        return;
+    }
+    RowSpan* spans = context->spansA();
+    const int32_t columns =
+        buildEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans, context->spanCapacity());
+    paintBands(spans, columns, w, h, band);
     compose(*tables, *mpxItem_, w, h, glow, band, canvas());
     drawGrid(canvas(), w, h);
     context->releaseFloats();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/displays/PlotRenderer.h"
+#include "gui/host/DrawingTables.h"
 
 #include <cstdint>
-#include <vector>
 
 class MpxItem;
 struct DrawingTables;
@@ -22,16 +22,14 @@ struct PlotSource;
 //    keeps its picture, fades from pass to pass, tints the band rows, and lifts eight grid rows
 //    at ninths of the height.
 // The two planes are the item's (rows of width + 5 bytes, height + 1 rows), sized with the
-// canvas; the span array is the renderer's own, sized with the canvas too, so nothing is
-// allocated in a frame. GUI thread only.
+// canvas; the span array is the draw context's first (ImageSurface::reserveSpans), which grows
+// only for a wider display than any before. A pass whose span array cannot grow is skipped and
+// the picture stays. GUI thread only.
 class MpxRenderer : public PlotRenderer {
 public:
     // The rows that the points of a quarter-column window reach (fractional; may lie outside the
-    // canvas). Empty: top 1e7, bottom -1e7.
-    struct RowSpan {
-        float top;
-        float bottom;
-    };
+    // canvas): low the topmost, high the lowest. Empty: low 1e7, high -1e7.
+    using RowSpan = SpanEntry;
 
     MpxRenderer(const ColourTheme* theme, MpxItem* item, PlotBufferPool* pool = nullptr);
     ~MpxRenderer() override;
@@ -62,12 +60,11 @@ public:
     static void drawGrid(uint32_t* pixels, int32_t width, int32_t height);
 
 protected:
-    // The item's planes and the span array first, then the canvas.
+    // The item's planes first, then the canvas.
     bool claimBuffers(Size size) override;
     void render() override;
 
 private:
     MpxItem* mpxItem_;
     PlotSource* samples_;
-    std::vector<RowSpan> spans_;
 };

@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 ScopeLayer::ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool)
-    : PlotRenderer(theme, item, pool), scope_(item)
+    : PlotRenderer(theme, item, pool), scope_(item), plotSource_(&item->plotSource(0))
 {
 }
 
@@ -28,7 +29,7 @@ void ScopeLayer::resize(Size size)
 bool ScopeLayer::prepareFrame()
 {
     const bool hasPixels = PlotRenderer::prepareFrame();
-    PlotSource& source = scope_->plotSource(0);
+    PlotSource& source = *plotSource_;
     firstDrawnSample_ = source.firstVisibleIndex(width());
     if (firstFrame_) {
         firstFrame_ = false;
@@ -44,9 +45,11 @@ bool ScopeLayer::prepareFrame()
 
 void ScopeLayer::render()
 {
-    PlotSource& source = scope_->plotSource(0);
+    PlotSource& source = *plotSource_;
     ImageSurface* context = drawContext();
-    if (context == nullptr || source.sampleCount < 1 || width() <= 0 || height() <= 0) {
+    if (context == nullptr) {
+        // Never so from a paint, which always comes with its draw context.
+        source.resetPending = false;
         firstDrawnSample_ = 0;
         return;
     }
@@ -58,6 +61,8 @@ void ScopeLayer::render()
     }
     const int32_t count = source.sampleCount;
     const bool second = source.secondChannel;
+    // A window without samples or a plot without pixels still runs the frame: the colour tables
+    // follow the theme and the reset request is consumed; the renderer draws nothing then.
     if (context->reserveFloats(count, second) && context->tables() != nullptr) {
         // Not even one whole column would survive: the whole window is drawn.
         const float kept = static_cast<float>(firstDrawnSample_) / static_cast<float>(count - 1)
@@ -82,15 +87,21 @@ void ScopeLayer::render()
         frame.samples = context->floatsA();
         frame.gates = second ? context->floatsB() : nullptr;
         frame.sampleCount = count;
-        frame.gateShift = std::clamp(source.gateShift, 0, 30);
+        frame.gateShift = source.gateShift;
         frame.shortWindow = scope_->isShortWindow();
         frame.firstDrawnSample = firstDrawnSample_;
         frame.marginArgument = static_cast<float>(height()) / divisor;
         frame.background = themeColour(ScopeRenderer::kBackgroundEntry);
         frame.traceColour = themeColour(ScopeRenderer::kTraceEntry);
         frame.canvas = canvas();
-        frame.tables = context->tables();
-        renderer_.render(frame);
+        frame.scratch = context;
+        try {
+            ScopeRenderer::render(frame);
+        } catch (const std::bad_alloc&) {
+            // The span arrays could not grow: this frame is lost (the allocator has said so) and
+            // its bitmaps are half drawn, so the next frame draws the whole window afresh.
+            firstFrame_ = true;
+        }
     }
     context->releaseFloats();
     source.resetPending = false;

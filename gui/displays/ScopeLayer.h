@@ -4,13 +4,16 @@
 #include "gui/displays/ScopeRenderer.h"
 
 class ScopeItem;
+struct PlotSource;
 
 // The plot of the waveform scope (TYPE_WAVE): each frame in which the scope item found its
 // display slot due, prepareFrame works out from the slot's plot source how much of the previous
 // picture still stands, and the next paint reads the window's new samples from the capture into
 // the draw context's scratch buffers and lets the ScopeRenderer draw them into the item's
 // bitmaps and the canvas. A size change or a reset request of the item redraws the whole window
-// on a background-filled canvas. GUI thread only.
+// on a background-filled canvas. A frame for which the draw context cannot get the memory of its
+// span arrays is skipped (the canvas keeps its picture) and the next frame starts over. GUI
+// thread only.
 class ScopeLayer : public PlotRenderer {
 public:
     // Margin divisors: a finer layout keeps an eighth of the height free above and below the
@@ -23,19 +26,24 @@ public:
     // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
     // afresh.
     void resize(Size size) override;
-    // Sets firstDrawnSample from the plot source; true when there is a window to draw.
+    // Sets firstDrawnSample from the plot source; true when there is a window to draw and a
+    // canvas to draw it in (a plot without pixels has nothing to repaint).
     bool prepareFrame() override;
 
     int32_t firstDrawnSample() const { return firstDrawnSample_; }
     ScopeItem& scope() const { return *scope_; }
-    ScopeRenderer& renderer() { return renderer_; }
+    PlotSource& plotSource() const { return *plotSource_; }
 
 protected:
     void render() override;
 
 private:
+    // The draw context that lends the scratch buffers and the colour theme are the base
+    // renderers' (drawContext(), theme()): every plot of the window shares them.
     ScopeItem* scope_;
-    ScopeRenderer renderer_;
-    int32_t firstDrawnSample_ = -1;
+    // The next frame starts afresh (set at construction and by a size change).
     bool firstFrame_ = true;
+    // The plot source of the item's display slot 0, which the layer draws from.
+    PlotSource* plotSource_;
+    int32_t firstDrawnSample_ = -1;
 };

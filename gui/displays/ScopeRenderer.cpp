@@ -2,13 +2,12 @@
 
 #include "gui/displays/PersistenceDecay.h"
 #include "gui/host/DrawingTables.h"
-#include "platform/AlignedAlloc.h"
+#include "gui/host/ImageSurface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -47,23 +46,30 @@ inline void sort4(int32_t (&v)[4])
     cx(1, 2);
 }
 
-inline void fillRun(uint8_t* column, int32_t stride, int32_t from, int32_t to, uint8_t value)
+// The seven graded bands of one column, top down, from the sorted tops t and bottoms b (all
+// within 0 .. height - 1): 52 x the number of quarter spans that cover a row, full coverage 207.
+// Each band begins where the band before it ended. The full-coverage band is empty when its
+// boundaries are out of order (t[3] > b[0], which the main trace gives only where samples that
+// are not finite numbers meet finite ones); the lower bands then follow on from t[3], and
+// nothing is written below row height - 1.
+inline void writeRuns(uint8_t* column, int32_t stride, int32_t height, const int32_t (&t)[4], const int32_t (&b)[4])
 {
-    for (int32_t r = from; r < to; ++r)
-        column[static_cast<std::ptrdiff_t>(r) * stride] = value;
-}
-
-// The seven runs of one column from the sorted top and bottom ends: 52 x the number of covering
-// quarter spans, full coverage 207. Every row is within 0 .. height - 1.
-inline void writeRuns(uint8_t* column, int32_t stride, const int32_t (&t)[4], const int32_t (&b)[4])
-{
-    fillRun(column, stride, t[0], t[1], ScopeRenderer::kCoverage[0]);
-    fillRun(column, stride, t[1], t[2], ScopeRenderer::kCoverage[1]);
-    fillRun(column, stride, t[2], t[3], ScopeRenderer::kCoverage[2]);
-    fillRun(column, stride, t[3], b[0] + 1, ScopeRenderer::kCoverage[3]);
-    fillRun(column, stride, b[0] + 1, b[1] + 1, ScopeRenderer::kCoverage[2]);
-    fillRun(column, stride, b[1] + 1, b[2] + 1, ScopeRenderer::kCoverage[1]);
-    fillRun(column, stride, b[2] + 1, b[3] + 1, ScopeRenderer::kCoverage[0]);
+    int32_t row = t[0];
+    auto band = [&](bool written, int32_t length, uint8_t value) {
+        if (!written)
+            return;
+        const int32_t end = std::min(row + length, height);
+        for (int32_t r = row; r < end; ++r)
+            column[static_cast<std::ptrdiff_t>(r) * stride] = value;
+        row += length;
+    };
+    band(t[0] < t[1], t[1] - t[0], ScopeRenderer::kCoverage[0]);
+    band(t[1] < t[2], t[2] - t[1], ScopeRenderer::kCoverage[1]);
+    band(t[2] < t[3], t[3] - t[2], ScopeRenderer::kCoverage[2]);
+    band(t[3] <= b[0], b[0] - t[3] + 1, ScopeRenderer::kCoverage[3]);
+    band(b[0] < b[1], b[1] - b[0], ScopeRenderer::kCoverage[2]);
+    band(b[1] < b[2], b[2] - b[1], ScopeRenderer::kCoverage[1]);
+    band(b[2] < b[3], b[3] - b[2], ScopeRenderer::kCoverage[0]);
 }
 
 inline uint32_t blend(uint32_t a, uint32_t b, uint32_t t)
@@ -112,8 +118,8 @@ inline void extremes(const float* s, int32_t first, int32_t last, float& mn, flo
 inline void merge(ScopeRenderer::Span* spans, int32_t q, float mn, float mx)
 {
     for (int32_t e = q; e < q + 5; ++e) {
-        spans[e].min = std::min(spans[e].min, mn);
-        spans[e].max = std::max(spans[e].max, mx);
+        spans[e].low = std::min(spans[e].low, mn);
+        spans[e].high = std::max(spans[e].high, mx);
     }
     spans[q + 5] = {mn, mx};
 }
@@ -139,13 +145,16 @@ void ScopeRenderer::render(Frame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    if (f.tables != nullptr)
-        buildPalettes(*f.tables, f.background, f.traceColour);
-    if (n <= 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || f.tables == nullptr
-        || f.sampleCount < 1) {
+    DrawingTables* tables = f.scratch != nullptr ? f.scratch->tables() : nullptr;
+    if (tables != nullptr)
+        buildPalettes(*tables, f.background, f.traceColour);
+    // A plot without columns still runs the envelope's set-up, which primes its span entries; one
+    // without rows has nothing to draw.
+    if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || tables == nullptr || f.sampleCount < 1) {
         f.firstDrawnSample = 0;
         return;
     }
+    f.gateShift &= 31;
     f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gates != nullptr;
     if (f.firstDrawnSample < 0 || f.firstDrawnSample >= f.sampleCount)
         f.firstDrawnSample = 0;
@@ -178,10 +187,10 @@ void ScopeRenderer::render(Frame& f)
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
         extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
-        fillColumns(f.bitmapA, spansA_.get(), n, h, g, startColumn, endColumn);
+        fillColumns(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
         if (f.secondChannel) {
-            fillGatedColumns(f.bitmapB, spansB_.get(), n, h, g, startColumn, endColumn);
-            fillGatedColumns(f.bitmapB, spansC_.get(), n, h, g, startColumn, endColumn);
+            fillGatedColumns(f.bitmapB, f.scratch->spansB(), n, h, g, startColumn, endColumn);
+            fillGatedColumns(f.bitmapB, f.scratch->spansC(), n, h, g, startColumn, endColumn);
         }
     }
 
@@ -245,9 +254,10 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    if (f.firstDrawnSample >= f.sampleCount || f.tables == nullptr)
+    DrawingTables* tables = f.scratch != nullptr ? f.scratch->tables() : nullptr;
+    if (f.firstDrawnSample >= f.sampleCount || tables == nullptr)
         return;
-    const uint8_t* kernel = &f.tables->dotWeights[0][0][0];
+    const uint8_t* kernel = &tables->dotWeights[0][0][0];
     const float pps = g.pixelsPerSample;
     const float middle = static_cast<float>(h - 1) * 0.5f;
     const float bottom = static_cast<float>(h - 1);
@@ -262,10 +272,11 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
+            // Both steps are divided by the step count: a step made from its reciprocal rounds
+            // differently (102.1 x (1 / 102.1) is just below one row) and stamps other pixels.
             const auto steps = static_cast<int32_t>(s);
-            const float inv = 1.0f / s;
-            const float sx = inv * pps;
-            const float sy = dy * inv;
+            const float sx = pps / s;
+            const float sy = dy / s;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
@@ -290,49 +301,17 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
     }
 }
 
-void ScopeRenderer::FreeAligned::operator()(Span* p) const
-{
-    free_aligned(p);
-}
-
-void ScopeRenderer::reserveSpans(int32_t startColumn, int32_t endColumn, bool all)
-{
-    const int64_t need = 4 * static_cast<int64_t>(std::max(endColumn, 0)) + 8;
-    if (spanCapacity_ < need) {
-        // All three or none: a growth that stops half way must not leave a capacity on record
-        // that one of the arrays does not have.
-        const auto bytes = static_cast<std::size_t>(need) * sizeof(Span);
-        SpanArray a(static_cast<Span*>(malloc_aligned(bytes)));
-        SpanArray b(a != nullptr ? static_cast<Span*>(malloc_aligned(bytes)) : nullptr);
-        SpanArray c(b != nullptr ? static_cast<Span*>(malloc_aligned(bytes)) : nullptr);
-        if (c == nullptr)
-            throw std::bad_alloc();
-        spansA_ = std::move(a);
-        spansB_ = std::move(b);
-        spansC_ = std::move(c);
-        spanCapacity_ = need;
-    }
-    const Span empty {kEmptyMin, kEmptyMax};
-    const int64_t first = 4 * static_cast<int64_t>(std::max(startColumn, 0));
-    for (int64_t e = first; e < first + 5 && e < spanCapacity_; ++e) {
-        spansA_[e] = empty;
-        if (all) {
-            spansB_[e] = empty;
-            spansC_[e] = empty;
-        }
-    }
-}
-
 void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t endColumn, float pixelsPerSample)
 {
-    reserveSpans(startColumn, endColumn, f.secondChannel);
+    f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
     if (startColumn >= endColumn || startColumn < 0)
         return;
     const float perQuarter = 1.0f / (4.0f * pixelsPerSample);
     const float* s = f.samples;
-    Span* a = spansA_.get();
-    Span* b = spansB_.get();
-    Span* c = spansC_.get();
+    // Fetched after the reservation, which may have replaced the arrays.
+    Span* a = f.scratch->spansA();
+    Span* b = f.scratch->spansB();
+    Span* c = f.scratch->spansC();
     const int32_t last = f.sampleCount - 1;
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
         const auto first = static_cast<int32_t>(static_cast<float>(q) * perQuarter + 0.5f);
@@ -351,6 +330,7 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
             if (f.gates[i >> f.gateShift] == 0.0f)
                 continue;
             const float v = s[i];
+            // A gated sample that is not a number widens neither part.
             if (v < 0.0f) {
                 negMin = std::min(negMin, v);
                 negMax = std::max(negMax, v);
@@ -364,6 +344,11 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
     }
 }
 
+// The main trace's column fill limits, sorts and writes, without the empty-entry rule of the
+// gated fill: every entry of a main column shares the column's common quarter columns, so entries
+// are empty together except at the edge of a run of non-numbers six quarter columns long. There
+// an empty entry counts as a top on the last row and a bottom on row 0, and the column grades on
+// from its tops as writeRuns carries them (its runs never leave the picture).
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                                 int32_t startColumn, int32_t endColumn)
 {
@@ -373,12 +358,12 @@ void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t widt
         int32_t b[4];
         for (int k = 0; k < 4; ++k) {
             const Span& e = spans[4 * x + k];
-            t[k] = limitedRow(g.centreRow, g.rowScale, e.max, height);
-            b[k] = limitedRow(g.centreRow, g.rowScale, e.min, height);
+            t[k] = limitedRow(g.centreRow, g.rowScale, e.high, height);
+            b[k] = limitedRow(g.centreRow, g.rowScale, e.low, height);
         }
         sort4(t);
         sort4(b);
-        writeRuns(bitmap + x, stride, t, b);
+        writeRuns(bitmap + x, stride, height, t, b);
     }
 }
 
@@ -393,8 +378,8 @@ void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t
         int32_t b[4];
         for (int k = 0; k < 4; ++k) {
             const Span& e = spans[4 * x + k];
-            t[k] = rawRow(g.centreRow, g.rowScale, e.max);
-            b[k] = rawRow(g.centreRow, g.rowScale, e.min);
+            t[k] = rawRow(g.centreRow, g.rowScale, e.high);
+            b[k] = rawRow(g.centreRow, g.rowScale, e.low);
         }
         sort4(t);
         sort4(b);
@@ -421,7 +406,7 @@ void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t
             t[k] = std::max(std::min(t[k], height - 1), 0);
             b[k] = std::max(std::min(b[k], height - 1), 0);
         }
-        writeRuns(bitmap + x, stride, t, b);
+        writeRuns(bitmap + x, stride, height, t, b);
     }
 }
 
@@ -473,26 +458,31 @@ void ScopeRenderer::colour(const Frame& f, bool fade)
     const int32_t n = f.width;
     const int32_t h = f.height;
     const int32_t stride = n + 5;
-    const DrawingTables& t = *f.tables;
+    const DrawingTables& t = *f.scratch->tables();
     const uint8_t* faded = kPersistenceDecay;
     for (int32_t r = 0; r < h; ++r) {
         uint8_t* a = f.bitmapA + static_cast<std::ptrdiff_t>(r) * stride;
         uint32_t* out = f.canvas + static_cast<std::ptrdiff_t>(r) * n;
         if (f.secondChannel) {
             uint8_t* b = f.bitmapB + static_cast<std::ptrdiff_t>(r) * stride;
-            for (int32_t c = 0; c < n; ++c) {
-                out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
-                if (fade) {
+            if (fade) {
+                for (int32_t c = 0; c < n; ++c) {
+                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
                     a[c] = faded[a[c]];
                     b[c] = faded[b[c]];
                 }
+            } else {
+                for (int32_t c = 0; c < n; ++c)
+                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
             }
-        } else {
+        } else if (fade) {
             for (int32_t c = 0; c < n; ++c) {
                 out[c] = t.paletteA[a[c]];
-                if (fade)
-                    a[c] = faded[a[c]];
+                a[c] = faded[a[c]];
             }
+        } else {
+            for (int32_t c = 0; c < n; ++c)
+                out[c] = t.paletteA[a[c]];
         }
     }
 }

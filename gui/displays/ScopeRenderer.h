@@ -1,10 +1,11 @@
 #pragma once
 
+#include "gui/host/DrawingTables.h"
+
 #include <array>
 #include <cstdint>
-#include <memory>
 
-struct DrawingTables;
+class ImageSurface;
 
 // The picture-making of the waveform scope. The picture lives from frame to frame in one or two
 // 8-bit intensity bitmaps of the scope item's display slot ((width + 5) x (height + 1) bytes: one
@@ -17,8 +18,10 @@ struct DrawingTables;
 // drawn only when the slot carries a gated second channel, shows the gated samples; the brighter
 // of the two bitmaps wins at every pixel.
 //
-// Single precision throughout, float-to-integer conversions truncate toward zero. GUI thread
-// only; no locks; nothing is allocated once the span arrays have grown to the widest scope.
+// The envelope's span arrays are the draw context's (ImageSurface::reserveSpans), shared by every
+// display drawn through it. Single precision throughout, float-to-integer conversions truncate
+// toward zero. GUI thread only; no locks; nothing is allocated once the span arrays have grown to
+// the widest display of the window. The renderer keeps no state of its own.
 class ScopeRenderer {
 public:
     // Intensities of one to four quarter spans covering a row; the trace kernel caps at 207 too.
@@ -45,6 +48,7 @@ public:
         // One gate value per 2^gateShift samples; a sample is gated when its value is not 0.
         const float* gates = nullptr;
         int32_t sampleCount = 0;
+        // Taken modulo 32 by the frame.
         int32_t gateShift = 0;
         bool secondChannel = false;
         bool shortWindow = false;
@@ -56,8 +60,9 @@ public:
         uint32_t traceColour = 0xFF00D2FFu;
         // width x height colour words.
         uint32_t* canvas = nullptr;
-        // The window's drawing tables: the kernel is read, four colour tables are rewritten.
-        DrawingTables* tables = nullptr;
+        // The draw context: its span arrays take the envelope; of its drawing tables the kernel
+        // is read and four colour tables are rewritten.
+        ImageSurface* scratch = nullptr;
     };
 
     // The scales of one frame.
@@ -70,17 +75,16 @@ public:
         int32_t keptColumns = 0;
     };
 
-    // One quarter column's extremes.
-    struct Span {
-        float min;
-        float max;
-    };
+    // One quarter column's extremes: low the smallest sample, high the largest.
+    using Span = SpanEntry;
 
     static Geometry geometry(int32_t width, int32_t height, int32_t sampleCount, int32_t firstDrawnSample,
                              float marginArgument);
 
-    // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item.
-    void render(Frame& frame);
+    // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item. A
+    // growth of the span arrays that fails throws std::bad_alloc out of the frame, which then
+    // has drawn no envelope.
+    static void render(Frame& frame);
 
     // --- The steps of a frame, in their order ---
 
@@ -94,10 +98,12 @@ public:
     static void drawTrace(const Frame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
     static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
-    // Fills the span arrays with the extremes of every quarter column from startColumn on, each
-    // widened over the five quarters before it.
-    void extractEnvelope(const Frame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample);
-    // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs.
+    // Reserves the draw context's span arrays and fills them with the extremes of every quarter
+    // column from startColumn on, each widened over the five quarters before it.
+    static void extractEnvelope(const Frame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample);
+    // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs:
+    // each row limited to the bitmap as it is computed, with no test for empty entries (those
+    // can meet other entries only beside samples that are not finite numbers).
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                             int32_t startColumn, int32_t endColumn);
     // The same for the gated spans of one sign: empty entries take the rows of the others.
@@ -115,24 +121,4 @@ public:
     static void drawReferenceLines(uint32_t* canvas, int32_t width, int32_t height, float marginArgument);
     // The three reference rows (top, bottom, middle) for a height and margin argument.
     static std::array<int32_t, 3> referenceRows(int32_t height, float marginArgument);
-
-    const Span* spansA() const { return spansA_.get(); }
-    const Span* spansB() const { return spansB_.get(); }
-    const Span* spansC() const { return spansC_.get(); }
-
-private:
-    struct FreeAligned {
-        void operator()(Span* p) const;
-    };
-    using SpanArray = std::unique_ptr<Span[], FreeAligned>;
-
-    // Grows the span arrays to 4 x endColumn + 8 entries and empties the five entries from
-    // 4 x startColumn (of all three with all). When one of the three new arrays cannot be had
-    // it throws std::bad_alloc and keeps the arrays it had, so a later frame tries again.
-    void reserveSpans(int32_t startColumn, int32_t endColumn, bool all);
-
-    SpanArray spansA_;
-    SpanArray spansB_;
-    SpanArray spansC_;
-    int64_t spanCapacity_ = 0;
 };

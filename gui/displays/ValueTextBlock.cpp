@@ -1,12 +1,11 @@
 #include "gui/displays/ValueTextBlock.h"
 
-
 ValueTextBlock::ValueTextBlock(const GuiContext& context, const std::string& title)
     : titleLabel_(context, 1, std::string(), LABEL_ELIDED, true, 0, static_cast<int32_t>(kTitleRoom)),
       valueLabel_(context, 1, std::string(), LABEL_PLAIN, true, -1, static_cast<int32_t>(kValueRoom)), textRow_(0)
 {
-    titleLabel_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    valueLabel_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    titleLabel_.setStyle(context.style(kMeterTextStyle));
+    valueLabel_.setStyle(context.style(kMeterTextStyle));
     textRow_.attachToRegion(context.region(RegionId::sliderRow));
     textRow_.setStyle(context.style(GuiContext::kPlainStyle));
     textRow_.setPacking(3);

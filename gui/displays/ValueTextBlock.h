@@ -6,10 +6,13 @@
 #include <string>
 
 // The line of two texts of a meter panel, laid over its bar: a title (a status text, or the
-// read-out's caption) on the left and a value on the right, in the panel's text look. Both
-// labels take no room while empty.
+// read-out's caption) on the left and a value on the right, in the meter text look, whose
+// highlight state shows a bright status. Both labels take no room while empty.
 class ValueTextBlock {
 public:
+    // Style of the two labels: the meter text look.
+    static constexpr int kMeterTextStyle = 7;
+
     // Room of the two texts: 127 and 31 characters.
     static constexpr size_t kTitleRoom = 127;
     static constexpr size_t kValueRoom = 31;

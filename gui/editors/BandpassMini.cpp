@@ -20,10 +20,10 @@ constexpr int kColumnRegion = 55;
 } // namespace
 
 BandpassMini::BandpassMini(const GuiContext& context, SettingsItem* item, int orientation)
-    : box_(orientation == 0 ? 0 : 1), low_(context, 2, std::string(), LABEL_PLAIN, false, 0, 10),
+    : box_(orientation == 0 ? 0 : 1), low_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10),
       direction_(*context.regions, kIconFace, orientation == 0 ? kLeftRight : kUpDown),
-      high_(context, 2, std::string(), LABEL_PLAIN, false, 0, 10),
-      hint_(context, 2, std::string(), LABEL_WRAPPED, false, 0, 16)
+      high_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10),
+      hint_(context, 2, std::string(), LABEL_WRAPPED, true, 0, 16)
 {
     attachToRegion(context.region(orientation == 0 ? kRowRegion : kColumnRegion));
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);

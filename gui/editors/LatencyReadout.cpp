@@ -27,12 +27,13 @@ std::string LatencyReadout::latencyText(float secondsPerSample, int32_t processi
 }
 
 LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
-    : BoxContainer(0), granularityTitle_(context, 2, std::string("ASIO Granularity"), LABEL_ELIDED, false, 0, -1),
-      granularityValue_(context, 2, std::string(), LABEL_PLAIN, false, 0, 10), granularityRow_(0),
-      latencyTitle_(context, 2, std::string("Latency"), LABEL_ELIDED, false, 0, -1),
-      latencyValue_(context, 2, std::string(), LABEL_PLAIN, false, 0, 255), latencyRow_(0)
+    : BoxContainer(0), granularityTitle_(context, 2, std::string("ASIO Granularity"), LABEL_ELIDED, true, 0, -1),
+      granularityValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10), granularityRow_(0),
+      latencyTitle_(context, 2, std::string("Latency"), LABEL_ELIDED, true, 0, -1),
+      latencyValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 255), latencyRow_(0)
 {
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
+    WidgetStyle* value = context.style(kValueStyle);
     attachToRegion(context.region(RegionId::gapSpaced));
     setPacking(2);
     for (TextLabel* title : {&granularityTitle_, &latencyTitle_}) {
@@ -40,15 +41,17 @@ LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
         title->setStyle(text);
         title->setSizePolicy(4, 3);
     }
-    for (TextLabel* value : {&granularityValue_, &latencyValue_}) {
-        value->attachToRegion(context.region(RegionId::controlInset));
-        value->setStyle(text);
-        value->setSizePolicy(4, 3);
+    for (TextLabel* label : {&granularityValue_, &latencyValue_}) {
+        label->attachToRegion(context.region(RegionId::controlInset));
+        label->setStyle(value);
+        label->setSizePolicy(4, 3);
     }
     granularityCell_.addChild(&granularityValue_, true);
     latencyCell_.addChild(&latencyValue_, true);
-    for (BoxContainer* row : {&granularityRow_, &latencyRow_})
+    for (BoxContainer* row : {&granularityRow_, &latencyRow_}) {
         row->attachToRegion(context.region(RegionId::entryControl));
+        row->setStyle(context.style(kRowStyle));
+    }
     granularityRow_.addChild(&granularityTitle_);
     granularityRow_.addChild(&granularityCell_);
     latencyRow_.addChild(&latencyTitle_);

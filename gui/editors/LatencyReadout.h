@@ -17,6 +17,10 @@ class SettingsItem;
 // buffering)"). The inactive look follows the item's enabled state. GUI thread only.
 class LatencyReadout : public BoxContainer {
 public:
+    // Looks of the two rows (the meter panel's) and of their values.
+    static constexpr int kRowStyle = 15;
+    static constexpr int kValueStyle = 43;
+
     // The two value texts of the item's figures (single precision, as the item keeps them).
     static std::string granularityText(int32_t granularity);
     static std::string latencyText(float secondsPerSample, int32_t processingSamples, float bufferingSamples);
@@ -26,6 +30,8 @@ public:
 
     TextLabel& granularityValue() { return granularityValue_; }
     TextLabel& latencyValue() { return latencyValue_; }
+    BoxContainer& granularityRow() { return granularityRow_; }
+    BoxContainer& latencyRow() { return latencyRow_; }
 
     void update() override;
     void childrenChanged() override;

@@ -101,6 +101,8 @@ PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 bool PeqCurveEditor::onPress(HostWindow* window)
 {
     PeqCurveItem* item = curveItem();
+    // An item without points has none to set and one without a range no value to give: such a
+    // press is not taken (it would set a point outside the item, or a value off its scale).
     if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.visible()
         || !item->effectiveEnabled() || !item->isControlEnabledIn(0) || !tryCapturePointer(window))
         return false;

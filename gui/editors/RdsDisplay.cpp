@@ -21,23 +21,22 @@ const char* orBlank(const char* text, const char* blank)
 
 RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode)
     : BoxContainer(0), context_(context), linkMode_(linkMode),
-      header_(context, linkMode != 0 ? kLinkHeaderFace : kHeaderFace, std::string(" "), LABEL_PLAIN, false, -1, 8),
-      body_(context, 2, std::string(" "), LABEL_ELIDED, false, 0, 128),
-      footer_(context, 1, std::string(" "), LABEL_ELIDED, false, 0, 128), textColumn_(1)
+      header_(context, linkMode != 0 ? kLinkHeaderFace : kHeaderFace, std::string(" "), LABEL_PLAIN, true, -1, 8),
+      body_(context, 2, std::string(" "), LABEL_ELIDED, true, 0, 128),
+      footer_(context, 1, std::string(" "), LABEL_ELIDED, true, 0, 128), textColumn_(1)
 {
-    WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
     header_.attachToRegion(context.region(linkMode_ != 0 ? RegionId::rdsDigitsLarge : RegionId::rdsDigits));
     header_.setSizePolicy(3, 3);
-    header_.setStyle(text);
     headerCell_.setSizePolicy(0, 4);
     headerCell_.addChild(&header_, true);
     addChild(&headerCell_);
     if (linkMode_ == 0) {
         attachToRegion(context.region(RegionId::rdsPanel));
-        setStyle(context.style(GuiContext::kPanelStyle));
+        setStyle(context.style(kPanelStyle));
         headerCell_.attachToRegion(context.region(RegionId::rdsTextLeft));
-        body_.setStyle(text);
-        footer_.setStyle(text);
+        header_.setStyle(context.style(kHeaderStyle));
+        body_.setStyle(context.style(kLineStyle));
+        footer_.setStyle(context.style(kLineStyle));
         textColumn_.setSizePolicy(4, 3);
         textColumn_.attachToRegion(context.region(RegionId::rdsTextRight));
         textColumn_.setPacking(1);
@@ -46,8 +45,9 @@ RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t li
         addChild(&textColumn_);
     } else {
         attachToRegion(context.region(RegionId::gapSpaced));
-        setStyle(context.style(GuiContext::kClickableStyle));
+        setStyle(context.style(kLinkStyle));
         headerCell_.attachToRegion(context.region(RegionId::rdsText));
+        header_.setStyle(context.style(kLinkHeaderStyle));
         press_.bind(this, &RdsDisplay::onPress);
         move_.bind(this, &RdsDisplay::onMove);
         subscribeMessage(EVENT_LEFT_PRESS, &press_);
@@ -106,9 +106,14 @@ void RdsDisplay::childrenChanged()
 void RdsDisplay::onRegionChanged()
 {
     BoxContainer::onRegionChanged();
-    if (linkMode_ != 0 || region_ == nullptr || !region_->sizeSet())
+    regionWidthChanged();
+}
+
+void RdsDisplay::regionWidthChanged()
+{
+    if (linkMode_ != 0 || region_ == nullptr)
         return;
-    textColumn_.setFixedSize(Size {region_->size().width, textColumn_.fixedSize().height});
+    textColumn_.setFixedSize(Size {region_->layoutParam(), textColumn_.fixedSize().height});
 }
 
 bool RdsDisplay::onPress(HostWindow* window)

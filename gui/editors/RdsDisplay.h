@@ -18,6 +18,13 @@ class SettingsItem;
 // GUI thread only.
 class RdsDisplay : public BoxContainer {
 public:
+    // Looks: the three-line display's panel, header and lines; the link's panel and header.
+    static constexpr int kPanelStyle = 15;
+    static constexpr int kHeaderStyle = 40;
+    static constexpr int kLineStyle = 41;
+    static constexpr int kLinkStyle = 25;
+    static constexpr int kLinkHeaderStyle = 42;
+
     // The page the link opens: the Rurez page of the built-in screen description, which holds
     // the RDS encoder's address and both RDS data sets (the description has no FM transmitter
     // page of its own).
@@ -30,6 +37,7 @@ public:
     TextLabel& headerLabel() { return header_; }
     TextLabel& bodyLabel() { return body_; }
     TextLabel& footerLabel() { return footer_; }
+    BoxContainer& textColumn() { return textColumn_; }
     bool linkMode() const { return linkMode_ != 0; }
 
     void update() override;
@@ -37,6 +45,7 @@ public:
     void setEnabled(bool enabled) override { (void)enabled; }
     // Outside link mode the text column is one size unit of the widget's region wide.
     void onRegionChanged() override;
+    void regionWidthChanged() override;
     // Only the hide flags count: the widget never collapses for drawing nothing.
     bool isInvisible() override { return forcedHidden_ || hiddenApplied_; }
 

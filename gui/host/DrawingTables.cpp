@@ -39,6 +39,9 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 
 void DrawingTables::init()
 {
+    spanCapacity = 0;
+    spansA = spansB = spansC = nullptr;
+
     for (int i = 0; i < 130; ++i) {
         float amplitude = static_cast<float>(i) * 0.0078125f;
         float power = std::max(amplitude * amplitude, 1e-8f);

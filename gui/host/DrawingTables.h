@@ -2,12 +2,30 @@
 
 #include <cstdint>
 
+// One entry of the renderers' span arrays: the lowest and the highest value (or row) that one
+// quarter of a pixel column reaches. Empty: low 1e7, high -1e7.
+struct SpanEntry {
+    float low;
+    float high;
+};
+
 // The window's look-up tables for the display renderers: a decibel level curve, six colour
-// ramps indexed by an 8-bit intensity and a sub-pixel dot kernel. Owned by the window's
-// ImageSurface; shared by every renderer of the window, which use it only while the widget tree
-// draws. The wave display rewrites paletteA, paletteAFade, paletteBFade and paletteAComplement
-// when it draws.
+// ramps indexed by an 8-bit intensity and a sub-pixel dot kernel, after the descriptor of three
+// scratch span arrays that the surface grows on demand (ImageSurface::reserveSpans). Owned by
+// the window's ImageSurface; shared by every renderer of the window, which use it only while the
+// widget tree draws.
+//
+// The wave display rewrites paletteA, paletteAFade, paletteBFade and paletteAComplement from the
+// theme whenever it draws, and the other renderers of the window read them as it left them: the
+// scope's colouring is what these four tables are for, and a composite-signal display drawn in
+// the same window after a wave scope shows the scope's ramps.
 struct alignas(64) DrawingTables {
+    // Capacity of each span array in entries; the arrays (null until the first growth) belong
+    // to the surface, which frees them.
+    int32_t spanCapacity;
+    SpanEntry* spansA;
+    SpanEntry* spansB;
+    SpanEntry* spansC;
     // 10 log10(max((i/128)^2, 1e-8)) / 45 for i = 0..129 (two past 128 so readers interpolate).
     alignas(64) float amplitudeLevels[130];
     alignas(64) uint32_t paletteA[256];
@@ -20,6 +38,6 @@ struct alignas(64) DrawingTables {
     // top-right, bottom-left and bottom-right pixels; cells stored row by row.
     alignas(64) uint8_t dotWeights[8][8][4];
 
-    // Fills every table. Cannot fail.
+    // Fills every table; the span descriptor becomes empty (it owns nothing yet). Cannot fail.
     void init();
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -39,7 +40,12 @@ ImageSurface::~ImageSurface()
     free_aligned(rowFlags_);
     free_aligned(rowSpanStart_);
     free_aligned(rowSpanEnd_);
-    free_aligned(tables_);
+    if (tables_ != nullptr) {
+        free_aligned(tables_->spansA);
+        free_aligned(tables_->spansB);
+        free_aligned(tables_->spansC);
+        free_aligned(tables_);
+    }
 }
 
 bool ImageSurface::resize(Size size)
@@ -231,3 +237,43 @@ void ImageSurface::releaseFloats()
         --scratchUsers_;
 }
 
+SpanEntry* ImageSurface::reserveSpans(int32_t firstColumn, int32_t endColumn, bool gated)
+{
+    if (tables_ == nullptr)
+        throw std::bad_alloc();
+    DrawingTables& t = *tables_;
+    const int64_t need = 4 * static_cast<int64_t>(endColumn) + 8;
+    if (need > t.spanCapacity) {
+        // All three or none: a growth that stops half way must not leave a capacity on record
+        // that one of the arrays does not have. The new arrays are had before the old go.
+        if (need > INT32_MAX)
+            throw std::bad_alloc();
+        SpanEntry* a = allocArray<SpanEntry>(static_cast<uint64_t>(need));
+        SpanEntry* b = a != nullptr ? allocArray<SpanEntry>(static_cast<uint64_t>(need)) : nullptr;
+        SpanEntry* c = b != nullptr ? allocArray<SpanEntry>(static_cast<uint64_t>(need)) : nullptr;
+        if (c == nullptr) {
+            free_aligned(a);
+            free_aligned(b);
+            throw std::bad_alloc();
+        }
+        free_aligned(t.spansA);
+        free_aligned(t.spansB);
+        free_aligned(t.spansC);
+        t.spansA = a;
+        t.spansB = b;
+        t.spansC = c;
+        t.spanCapacity = static_cast<int32_t>(need);
+    }
+    const SpanEntry empty {10'000'000.0f, -10'000'000.0f};
+    const int64_t first = 4 * static_cast<int64_t>(std::max(firstColumn, 0));
+    // The caller keeps the first column at or below the end column; entries past the arrays are
+    // never written all the same.
+    for (int64_t e = first; e < first + 5 && e < t.spanCapacity; ++e) {
+        t.spansA[e] = empty;
+        if (gated) {
+            t.spansB[e] = empty;
+            t.spansC[e] = empty;
+        }
+    }
+    return gated ? t.spansB : t.spansA;
+}

@@ -8,7 +8,8 @@
 // The window's rendered image and the draw context of every widget: a 64-byte aligned buffer of
 // 32-bit pixels (width is also the row stride), the clip through which all drawing goes, and per
 // row damage records that tell the paint side which rows changed since they were last shown.
-// It owns the window's DrawingTables and a float scratch record that the display renderers use.
+// It owns the window's DrawingTables with the span arrays they describe, and a float scratch
+// record; the display renderers borrow both while they draw.
 //
 // Threads: resized, drawn into and damaged on the GUI thread in the frame step; read by the
 // paint side only while the frame step waits for it. No locks of its own.
@@ -88,6 +89,18 @@ public:
     void releaseFloats();
     float* floatsA() { return scratchA_; }
     float* floatsB() { return scratchB_; }
+    // Makes the three span arrays of the drawing tables hold 4 x endColumn + 8 entries each (a
+    // growth replaces all three by new arrays of exactly that many entries, their contents
+    // undefined; the capacity never shrinks), then empties the five entries from 4 x firstColumn
+    // of the first array, and of the other two when gated. Returns the second array when gated,
+    // else the first. When an array cannot be had it throws std::bad_alloc and keeps the arrays
+    // and the capacity it had; without drawing tables it throws as well.
+    SpanEntry* reserveSpans(int32_t firstColumn, int32_t endColumn, bool gated);
+    // The span arrays as the last reserveSpans left them (null before the first).
+    SpanEntry* spansA() { return tables_ != nullptr ? tables_->spansA : nullptr; }
+    SpanEntry* spansB() { return tables_ != nullptr ? tables_->spansB : nullptr; }
+    SpanEntry* spansC() { return tables_ != nullptr ? tables_->spansC : nullptr; }
+    int32_t spanCapacity() const { return tables_ != nullptr ? tables_->spanCapacity : 0; }
     // The drawing tables; null when their block could not be had.
     DrawingTables* tables() { return tables_; }
 

@@ -20,14 +20,15 @@ inline constexpr float kInv255 = 0.003921569f;
 // transparent colours give 0. Never divides by zero. For colour arithmetic, not per pixel.
 uint32_t blendArgb(uint32_t bottom, uint32_t top);
 
-// The colour's red, green and blue scaled by coverage (0..255) with alpha = coverage: a
-// premultiplied colour. The colour's own alpha is ignored.
+// The colour's red, green and blue scaled by a coverage with alpha = coverage: a premultiplied
+// colour. Only the low 8 bits of the coverage count; the colour's own alpha is ignored.
 inline uint32_t scaleArgbAlpha(uint32_t colour, uint32_t coverage)
 {
-    uint32_t m = coverage + 1;
+    const uint32_t c = coverage & 0xFFu;
+    uint32_t m = c + 1;
     uint32_t rb = (((colour & 0x00FF00FFu) * m) >> 8) & 0x00FF00FFu;
     uint32_t g = (((colour & 0x0000FF00u) * m) >> 8) & 0x0000FF00u;
-    return (coverage << 24) | rb | g;
+    return (c << 24) | rb | g;
 }
 
 // Composites the premultiplied colour s over *pixel: each channel becomes s + (d * (256 - a)) >> 8.

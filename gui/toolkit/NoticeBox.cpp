@@ -65,7 +65,7 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
       title_(context, 4, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, titleReserve(item)),
       closeIcon_(*context.regions, kCloseFace, kCrossGlyph), body_(1),
       message_(context, 2, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, messageReserve(item)),
-      messageScroll_(context, &message_, false), buttonRow_(1, false)
+      messageScroll_(context, &message_, false)
 {
     attachToRegion(context.region(RegionId::popupBody));
     setStyle(context.style(kNoticeStyle) != nullptr ? context.style(kNoticeStyle)
@@ -100,17 +100,14 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
     body_.setStyle(context.style(GuiContext::kPlainStyle));
     body_.setSizePolicy(4, 0);
     body_.addChild(&messageScroll_);
-    buttonRow_.attachToRegion(context.region(RegionId::controlSpaced));
-    buttonRow_.setStyle(context.style(GuiContext::kPlainStyle));
-    buttonRow_.setPacking(1);
-    buttonRow_.setSizePolicy(3, 0);
     addChild(&header_);
     addChild(&body_);
     if (auto* warning = dynamic_cast<WarningItem*>(item); warning != nullptr && warning->withChoices()) {
         optOut_ = std::make_unique<WarningOptOutBox>(context, warning);
+        optOut_->setStyle(context.style(kOptOutStyle));
+        optOut_->setSizePolicy(4, 3);
         body_.addChild(optOut_.get());
     }
-    body_.addChild(&buttonRow_);
 
     std::vector<NoticeAction*> actions;
     if (auto* question = dynamic_cast<QuestionItem*>(item)) {
@@ -129,9 +126,12 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* p
             return true;
         });
         answer->button = std::make_unique<ItemButton>(context, answer->click.get());
-        answer->button->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
+        answer->button->setLook(context.style(kButtonStyle), context.style(GuiContext::kPanelTextStyle));
         answer->button->setCaption(action->text());
-        buttonRow_.addChild(answer->button.get());
+        // The buttons stack in the body under the message (and the check box), in answer order,
+        // each as wide as the body so that its caption shows whole.
+        answer->button->setSizePolicy(4, 3);
+        body_.addChild(answer->button.get());
         answers_.push_back(std::move(answer));
     }
     update();
@@ -154,8 +154,7 @@ NoticeBox::~NoticeBox()
     if (panel != nullptr)
         panel->unbindNotice();
     for (auto& answer : answers_)
-        buttonRow_.removeChild(answer->button.get());
-    body_.removeChild(&buttonRow_);
+        body_.removeChild(answer->button.get());
     if (optOut_)
         body_.removeChild(optOut_.get());
     body_.removeChild(&messageScroll_);

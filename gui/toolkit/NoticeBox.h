@@ -2,7 +2,6 @@
 
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
-#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/ItemButton.h"
@@ -21,13 +20,17 @@ class NoticePanel;
 // A pop-up notice of a question or warning item in a notice panel: a header with the item's
 // title and a close cross, then a body with its message (wrapped, and scrolled inside the box
 // when it is taller than its region allows), for a warning that offers it the "Don't show this
-// warning again" check box, and one button per answer (a question's answers in their order, a
-// warning's "Close"; answers that do not fit one line whole go on in the next). The box is three times as wide as its region. It is shown while the item
+// warning again" check box, and one button per answer under it (a question's answers in their
+// order, a warning's "Close"). The box is three times as wide as its region. It is shown while the item
 // is shown and shows the texts the item holds at each change; a click on a button runs that
 // answer (which closes the notice and does what the answer says, such as ending the program).
 // The cross and Escape switch the item off without answering.
 class NoticeBox : public BoxContainer {
 public:
+    // Looks of the answer buttons and of the opt-out check box.
+    static constexpr int kButtonStyle = 130;
+    static constexpr int kOptOutStyle = 131;
+
     // Builds the box for a question (TYPE_QUESTION) or warning (TYPE_WARNING) item and adds it to
     // the panel; the caller keeps it (the screen owns the widgets it makes).
     NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel);
@@ -90,8 +93,6 @@ private:
     TextLabel message_;
     MessageScroll messageScroll_;
     std::unique_ptr<WarningOptOutBox> optOut_;
-    // The answers, in lines that wrap: a line holds the buttons that fit the box whole.
-    GridContainer buttonRow_;
     std::vector<std::unique_ptr<Answer>> answers_;
     std::unique_ptr<ItemBinding> binding_;
 };

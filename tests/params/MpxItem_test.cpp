@@ -121,8 +121,10 @@ TEST_F(MpxItemTest, TickHandsOnTheWindowWhenTheProducerWrote)
     EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
     EXPECT_EQ(item.plotSource(0).timeOffset, 0.25f);
     item.plotSource(0).sampleCount = 5;
-    item.tick(0.25f);
+    // Nothing new, but the display reads at the delay of this frame.
+    item.tick(0.5f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 5);
+    EXPECT_EQ(item.plotSource(0).timeOffset, 0.5f);
     written = 11;
     item.tick(0.25f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
@@ -133,6 +135,13 @@ TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
     item.ensureCapacity(0, 64);
     ASSERT_NE(item.bufferB(0), nullptr);
+    // A growth leaves the length last cleared (none yet) and the pending clear of a new item:
+    // the next call of the same size clears once more, the one after keeps the planes.
+    item.bufferA(0)[3] = 4;
+    item.bufferB(0)[5] = 6;
+    item.ensureCapacity(0, 64);
+    EXPECT_EQ(item.bufferA(0)[3], 0);
+    EXPECT_EQ(item.bufferB(0)[5], 0);
     item.bufferA(0)[3] = 4;
     item.ensureCapacity(0, 64);
     EXPECT_EQ(item.bufferA(0)[3], 4);

@@ -225,6 +225,32 @@ TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFo
     EXPECT_FLOAT_EQ(huge->plotSource(0).timeOffset, 0.5f);
 }
 
+TEST_F(ScopeSlotTest, TheCompositeSignalKindKeepsItsWindowLengthWithoutReading)
+{
+    CaptureRing ring {200000};
+    ring.setRingRate(192000.0f);
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_MPX, 0.05f, nullptr, nullptr,
+                                            SettingsKey(), LabelPair(), LabelPair());
+    item->setCaptureRings(&ring, nullptr);
+    ring.viewPosition[0].store(20000);
+    item->refreshSlot(0, 0.0f);
+    EXPECT_EQ(item->plotSource(0).sampleCount, 9600);
+    EXPECT_EQ(item->plotSource(0).newSampleCount, -1) << "the window is not read here";
+}
+
+TEST_F(ScopeSlotTest, EachDisplaySlotHasAMutexOfItsOwn)
+{
+    auto item = make(0.2f, nullptr);
+    std::vector<CSimpleMutex*> seen;
+    for (int slot = 0; slot < ScopeItem::kDisplaySlots; ++slot) {
+        CSimpleMutex& m = item->slotMutex(slot);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), &m), 0) << slot;
+        seen.push_back(&m);
+        ASSERT_TRUE(m.tryLock());
+        m.unlock();
+    }
+}
+
 TEST_F(ScopeSlotTest, FirstVisibleIndexBacksOffThreeColumnsFromTheFirstNewSample)
 {
     CaptureRing ring {1000};

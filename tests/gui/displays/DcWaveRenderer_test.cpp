@@ -265,6 +265,27 @@ TEST_F(DcWaveRenderTest, GeometryMarginsAndGuideRows)
     }
 }
 
+TEST_F(DcWaveRenderTest, AnEmptyWindowStillShowsTheGuideRows)
+{
+    // The window's floats as an earlier display left them; the item has no series yet.
+    ASSERT_TRUE(surface.reserveFloats(16, true));
+    surface.releaseFloats();
+    DcWaveItem item(&host, data.get(), 1, false, false);
+    DcWaveRenderer plot(&theme, &item, &pool);
+    plot.resize(Size {8, 100});
+    ASSERT_EQ(item.plotSource(0).sampleCount, 0);
+    // The first paint after the size change renders, with nothing to plot.
+    plot.drawAt(surface, Point {0, 0}, 0);
+    for (int32_t y = 0; y < 100; ++y) {
+        uint32_t expected = 0xFF000000u;
+        if (y == 4 || y == 95)
+            expected = 0xFF202020u;
+        if (y == 49)
+            expected = 0xFF404040u;
+        EXPECT_EQ(plot.canvas()[static_cast<size_t>(y) * 8 + 5], expected) << " row " << y;
+    }
+}
+
 TEST_F(DcWaveRenderTest, MarkerPixelsTakeTheRampAndFlagRed)
 {
     const DrawingTables& t = tables();

@@ -155,14 +155,18 @@ TEST_F(DisplayWidgetTest, TheItemsEnabledStateSwitchesTheInactiveLookOnChangesOn
     }
 }
 
-TEST_F(DisplayWidgetTest, HidingAndShowingTellTheRendererOnce)
+TEST_F(DisplayWidgetTest, EveryVisibilityPassTellsTheRendererItsState)
 {
     DisplayWidget w(context, &renderer);
     place(w);
     ASSERT_FALSE(w.effectivelyHidden());
-    renderer.shown.clear();
     w.setHidden(true);
-    EXPECT_EQ(renderer.shown, std::vector<bool> {false});
+    ASSERT_FALSE(renderer.shown.empty());
+    EXPECT_FALSE(renderer.shown.back());
     w.setHidden(false);
-    EXPECT_EQ(renderer.shown, (std::vector<bool> {false, true}));
+    EXPECT_TRUE(renderer.shown.back());
+    // A pass that changes nothing still tells it: a shown plot without its canvas asks again.
+    renderer.shown.clear();
+    w.updateVisibility();
+    EXPECT_EQ(renderer.shown, std::vector<bool> {true});
 }

@@ -3,6 +3,7 @@
 
 #include "gui/displays/GoniometerRenderer.h"
 #include "params/PairFeed.h"
+#include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
 #include "platform/AlignedAlloc.h"
 #include "tests/gui/displays/GoniometerGolden.h"
@@ -79,7 +80,7 @@ protected:
             b.push_back(r);
         }
         plot.clearCoverage();
-        plot.plotPairs(a.data(), b.data(), start, static_cast<int32_t>(pairs.size()));
+        plot.addDots(a.data(), b.data(), start, static_cast<int32_t>(pairs.size()));
         const float* c = plot.coverage();
         return std::vector<float>(c, c + static_cast<size_t>(plot.width()) * static_cast<size_t>(plot.height()));
     }
@@ -280,6 +281,45 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     EXPECT_EQ(plot.startIndex(), 3928);
     plot.drawAt(surface, Point {0, 0}, 0);
     EXPECT_NE(plot.canvas()[57 * 200 + 161], background());
+}
+
+TEST_F(GoniometerTest, AnIdleDisplayStillGetsItsGraticuleAfterASizeChange)
+{
+    // The window's floats as an earlier display left them; the item holds no pairs.
+    ASSERT_TRUE(surface.reserveFloats(16, true));
+    surface.releaseFloats();
+    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    plot.resize(Size {40, 40});
+    // The first paint after the size change renders: no dots, but the centre row on black.
+    plot.drawAt(surface, Point {0, 0}, 0);
+    EXPECT_EQ(argbOf(plot.canvas()[20 * 40 + 5]), (Argb {255, 85, 85, 85}));
+    EXPECT_EQ(plot.canvas()[3 * 40 + 30], background());
+}
+
+TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
+{
+    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    plot.resize(Size {40, 40});
+    const auto [a, b] = at(10.5f, 5.5f, 40);
+    item.source.resetPending = true;
+    plot.plotPairs(&a, &b, 0, 1);
+    // The dot lands in the trace colour itself, and the graticule is drawn over the picture.
+    EXPECT_EQ(plot.canvas()[5 * 40 + 10], 0xFF00D2FFu);
+    EXPECT_EQ(argbOf(plot.canvas()[20 * 40 + 5]), (Argb {255, 85, 85, 85}));
+    // It neither ends the full redraw nor leaves coverage behind.
+    EXPECT_TRUE(item.source.resetPending);
+    EXPECT_EQ(plot.coverage()[5 * 40 + 10], 0.0f);
+}
+
+TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
+{
+    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, 0.2f, nullptr, nullptr, SettingsKey(), LabelPair(),
+                    LabelPair());
+    GoniometerRenderer plot(&theme, nullptr, &scope, dynamic_cast<PairFeed*>(&scope), &pool);
+    plot.resize(Size {200, 100});
+    EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);
+    scope.plotSource(0).sampleCount = 10;
+    EXPECT_TRUE(plot.prepareFrame()) << "the item's window holds pairs";
 }
 
 TEST_F(GoniometerTest, FailedReservationDuringAFullRedrawLeavesTheBackground)

@@ -89,11 +89,18 @@ TEST_F(MeterPanelsTest, AStatusMetersTextsLightUpOnBrightStatusColours)
         float code;
         bool bright;
     } cases[] = {{0.0f, false}, {-1.0f, true}, {-2.0f, false}, {-3.0f, false}, {-4.0f, true}, {-7.0f, true}};
+    // The texts take the meter text look, whose highlight shows in another colour.
+    EXPECT_EQ(title.style(), context.style(7));
+    EXPECT_EQ(meter.textBlock()->valueLabel().style(), context.style(7));
+    readout.setValues(0, 1.0f, 0.0f, -1.0f, -1.0f, -1.0f, 0);
+    meter.update();
+    const uint32_t plain = title.textColour();
     for (const auto& c : cases) {
         readout.setValues(0, 1.0f, c.code, -1.0f, -1.0f, -1.0f, 0);
         meter.update();
         EXPECT_EQ(title.hasState(8), c.bright) << c.code;
         EXPECT_EQ(meter.textBlock()->valueLabel().hasState(8), c.bright) << c.code;
+        EXPECT_EQ(title.textColour() != plain, c.bright) << c.code;
     }
 }
 

@@ -132,8 +132,8 @@ TEST_F(MpxTest, EnvelopeQuarterColumnsReadTheirPositionRanges)
                     lo = std::min(lo, rowAt(w));
                     hi = std::max(hi, rowAt(w));
                 }
-            EXPECT_EQ(spans[static_cast<size_t>(e)].top, lo) << c.width << "x" << c.points << " entry " << e;
-            EXPECT_EQ(spans[static_cast<size_t>(e)].bottom, hi) << c.width << "x" << c.points << " entry " << e;
+            EXPECT_EQ(spans[static_cast<size_t>(e)].low, lo) << c.width << "x" << c.points << " entry " << e;
+            EXPECT_EQ(spans[static_cast<size_t>(e)].high, hi) << c.width << "x" << c.points << " entry " << e;
         }
     }
 }
@@ -144,14 +144,15 @@ TEST_F(MpxTest, EnvelopeOfNoColumnsOnlyEmptiesTheFirstEntries)
     std::vector<RowSpan> spans(8, RowSpan {1.0f, 2.0f});
     EXPECT_EQ(MpxRenderer::buildEnvelope(spectrum.data(), 4, 0.0f, 10, levels(), spans.data(), 8), 0);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(spans[static_cast<size_t>(k)].top, 1e7f);
-    EXPECT_EQ(spans[5].top, 1.0f);
+        EXPECT_EQ(spans[static_cast<size_t>(k)].low, 1e7f);
+    EXPECT_EQ(spans[5].low, 1.0f);
     // Too short a span array builds nothing rather than writing past it.
     EXPECT_EQ(MpxRenderer::buildEnvelope(spectrum.data(), 4, 1.0f, 10, levels(), spans.data(), 8), 0);
 }
 
 TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
 {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         int32_t height;
@@ -181,6 +182,9 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"above the top", 12, {{-3, 0.9f}, {-0.5f, 0.2f}, {0, 0}, {-7, -1}}, fill({{0, 0, 207}})},
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
+        // Not numbers and rows past the 32-bit range land on row 0.
+        {"outside the integer range", 10, {{3e9f, 3e9f}, {kNan, kNan}, {-3e9f, 3e9f}, {kNan, 3e9f}},
+         fill({{0, 0, 207}})},
     };
     for (const Case& c : cases) {
         // Two columns: the same spans in column 1, in the reverse order (the order does not matter).
@@ -455,6 +459,34 @@ TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
     plot.drawAt(fresh, Point {0, 0}, 0);
     EXPECT_EQ(item.plotSource(0).sampleCount, 512);
     EXPECT_NE(plot.canvas()[5 * 12], background());
+}
+
+TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    attach(item);
+    MpxRenderer plot(&theme, &item, &pool);
+    plot.resize(Size {24, 16});
+    EXPECT_TRUE(frame(item, plot));
+    EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
+
+    // Twice as wide: the window's span arrays must grow, and cannot. The pass is skipped.
+    plot.resize(Size {48, 16});
+    ++written;
+    item.tick(0.0f);
+    ASSERT_TRUE(plot.prepareFrame());
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    EXPECT_NO_THROW(plot.drawAt(surface, Point {0, 0}, 0));
+    fail_aligned_allocation_after(-1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
+    for (int32_t i = 0; i < 48 * 16; ++i)
+        ASSERT_EQ(plot.canvas()[i], background()) << i;
+    // A later pass grows them and draws.
+    EXPECT_TRUE(frame(item, plot));
+    EXPECT_EQ(surface.spanCapacity(), 4 * 48 + 8);
+    EXPECT_NE(plot.canvas()[15 * 48], background());
 }
 
 TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)

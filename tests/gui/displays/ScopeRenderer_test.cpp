@@ -5,6 +5,7 @@
 #include "gui/displays/PersistenceDecay.h"
 #include "gui/displays/ScopeRenderer.h"
 #include "gui/host/DrawingTables.h"
+#include "gui/host/ImageSurface.h"
 #include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ struct FrameFixture {
         frame.sampleCount = static_cast<int32_t>(samples.size());
         frame.marginArgument = margin;
         frame.canvas = canvas.data();
-        frame.tables = &tables;
+        frame.scratch = &surface;
     }
     Geometry geometry() const
     {
@@ -211,7 +212,9 @@ struct FrameFixture {
     std::vector<float> samples;
     std::vector<float> gates;
     std::vector<uint32_t> canvas;
-    DrawingTables tables = makeTables();
+    // The draw context: its drawing tables and span arrays.
+    ImageSurface surface;
+    DrawingTables& tables = *surface.tables();
     ScopeRenderer::Frame frame;
 };
 
@@ -249,6 +252,24 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
+TEST(ScopeTrace, LineStepsDivideByTheStepCount)
+{
+    // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
+    // exactly one row (102.1 / 102.1), so every step lands on a whole row and row 0 keeps dark.
+    // A step made from the reciprocal (102.1 x (1 / 102.1) = 0.99999994) would fall just above
+    // each row and light row 0.
+    FrameFixture f(10, 120, {0.0f, -102.1f});
+    f.frame.firstDrawnSample = 1;
+    Geometry g = unitRows();
+    g.pixelsPerSample = 1.0f;
+    ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
+    for (int column = 0; column < 10; ++column)
+        EXPECT_EQ(f.a.at(column, 0), 0) << column;
+    for (int row = 1; row <= 102; ++row)
+        EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
+    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step lands on row 1 at column 0";
+}
+
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
 {
     FrameFixture f(10, 10, std::vector<float>(4, 0.0f));
@@ -263,8 +284,7 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     std::vector<float> s(1000);
     std::iota(s.begin(), s.end(), 0.0f);
     FrameFixture f(100, 100, s);
-    ScopeRenderer r;
-    r.extractEnvelope(f.frame, 0, 100, 0.1f);
+    ScopeRenderer::extractEnvelope(f.frame, 0, 100, 0.1f);
     struct Entry {
         int e;
         float min, max;
@@ -272,52 +292,56 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
         {0, 0, 3}, {1, 0, 5}, {2, 0, 8}, {3, 0, 10}, {5, 0, 15}, {6, 3, 18}, {399, 985, 999},
     };
     for (const Entry& e : entries) {
-        EXPECT_EQ(r.spansA()[e.e].min, e.min) << e.e;
-        EXPECT_EQ(r.spansA()[e.e].max, e.max) << e.e;
+        EXPECT_EQ(f.surface.spansA()[e.e].low, e.min) << e.e;
+        EXPECT_EQ(f.surface.spansA()[e.e].high, e.max) << e.e;
     }
     // 1.25 samples per quarter: quarters 0 .. 4 end on samples 1, 3, 4, 5 and 6.
     FrameFixture fine(10, 100, std::vector<float>(s.begin(), s.begin() + 50));
-    ScopeRenderer quarters;
-    quarters.extractEnvelope(fine.frame, 0, 10, 0.2f);
+    ScopeRenderer::extractEnvelope(fine.frame, 0, 10, 0.2f);
     const float ends[] = {1, 3, 4, 5, 6};
     for (int e = 0; e < 5; ++e) {
-        EXPECT_EQ(quarters.spansA()[e].min, 0.0f) << e;
-        EXPECT_EQ(quarters.spansA()[e].max, ends[e]) << e;
+        EXPECT_EQ(fine.surface.spansA()[e].low, 0.0f) << e;
+        EXPECT_EQ(fine.surface.spansA()[e].high, ends[e]) << e;
     }
     // The five entries from the start column are emptied before the quarters widen them.
-    r.extractEnvelope(f.frame, 50, 50, 0.1f);
-    EXPECT_EQ(r.spansA()[200].min, ScopeRenderer::kEmptyMin);
-    EXPECT_EQ(r.spansA()[204].max, ScopeRenderer::kEmptyMax);
+    ScopeRenderer::extractEnvelope(f.frame, 50, 50, 0.1f);
+    EXPECT_EQ(f.surface.spansA()[200].low, ScopeRenderer::kEmptyMin);
+    EXPECT_EQ(f.surface.spansA()[204].high, ScopeRenderer::kEmptyMax);
 }
 
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
 {
     std::vector<float> s(1000);
     std::iota(s.begin(), s.end(), 0.0f);
+    // Two scopes of one window: the span arrays are the window's.
     FrameFixture narrow(10, 100, std::vector<float>(s.begin(), s.begin() + 100));
     FrameFixture wide(100, 100, s);
-    ScopeRenderer r;
-    r.extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    wide.frame.scratch = &narrow.surface;
+    ImageSurface& r = narrow.surface;
+    ScopeRenderer::extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    EXPECT_EQ(r.spanCapacity(), 48);
     const ScopeRenderer::Span* kept[] = {r.spansA(), r.spansB(), r.spansC()};
 
     // Growing for a wider frame: the first array is had, the second is not.
     for (long failing : {0L, 1L, 2L}) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(failing);
-        EXPECT_THROW(r.extractEnvelope(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
+        EXPECT_THROW(ScopeRenderer::extractEnvelope(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
         fail_aligned_allocation_after(-1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Memory allocation of size 3264 failed.\n"),
                   std::string::npos);
         EXPECT_EQ(r.spansA(), kept[0]) << "the arrays and their size stay on record together";
         EXPECT_EQ(r.spansB(), kept[1]);
         EXPECT_EQ(r.spansC(), kept[2]);
+        EXPECT_EQ(r.spanCapacity(), 48);
     }
     // The narrow frame still draws from the arrays it had; a later wide frame grows them all.
-    r.extractEnvelope(narrow.frame, 0, 10, 0.1f);
-    EXPECT_EQ(r.spansA()[39].max, 99);
-    r.extractEnvelope(wide.frame, 0, 100, 0.1f);
+    ScopeRenderer::extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    EXPECT_EQ(r.spansA()[39].high, 99);
+    ScopeRenderer::extractEnvelope(wide.frame, 0, 100, 0.1f);
+    EXPECT_EQ(r.spanCapacity(), 408);
     ASSERT_NE(r.spansC(), nullptr);
-    EXPECT_EQ(r.spansA()[399].max, 999);
+    EXPECT_EQ(r.spansA()[399].high, 999);
 }
 
 TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
@@ -329,16 +353,16 @@ TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
     f.gates = {1, std::numeric_limits<float>::quiet_NaN(), 0, 1, 0};
     f.frame.gates = f.gates.data();
     f.frame.secondChannel = true;
-    ScopeRenderer r;
+    ImageSurface& r = f.surface;
     // One column of ten samples: quarters of 2.5 samples.
-    r.extractEnvelope(f.frame, 0, 1, 0.1f);
+    ScopeRenderer::extractEnvelope(f.frame, 0, 1, 0.1f);
     // Entry 3 spans quarters 0..3: samples 0..9.
-    EXPECT_EQ(r.spansA()[3].min, -9);
-    EXPECT_EQ(r.spansA()[3].max, 7);
-    EXPECT_EQ(r.spansB()[3].min, -5) << "negative gated: -5 only (-9 is in an ungated pair)";
-    EXPECT_EQ(r.spansB()[3].max, -5);
-    EXPECT_EQ(r.spansC()[3].min, -0.0f) << "zero, also negative zero, is non-negative";
-    EXPECT_EQ(r.spansC()[3].max, 3);
+    EXPECT_EQ(r.spansA()[3].low, -9);
+    EXPECT_EQ(r.spansA()[3].high, 7);
+    EXPECT_EQ(r.spansB()[3].low, -5) << "negative gated: -5 only (-9 is in an ungated pair)";
+    EXPECT_EQ(r.spansB()[3].high, -5);
+    EXPECT_EQ(r.spansC()[3].low, -0.0f) << "zero, also negative zero, is non-negative";
+    EXPECT_EQ(r.spansC()[3].high, 3);
 }
 
 TEST(ScopeEnvelope, CoverageRunsCountTheQuarterSpansOfEachRow)
@@ -458,6 +482,11 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
          {{10, 11, 52}, {12, 14, 156}, {15, 20, 207}, {21, 22, 156}, {23, 25, 104}}},
         {"one row each", false, {{10, 18}, {12, 19}, {13, 21}, {15, 22}},
          {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
+        // Tops past the bottoms (entries of samples that are not finite numbers beside finite
+        // ones): no full-coverage band, and the lower bands follow on from the last top, kept
+        // inside the picture.
+        {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 19, 156}, {20, 29, 104}}},
+        {"pushed past the last row", false, {{0, 0}, {0, 10}, {0, 20}, {60, 63}}, {{0, 59, 156}, {60, 63, 156}}},
         {"empty middle bands", false, {{4, 9}, {6, 12}, {6, 12}, {9, 14}},
          {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
         {"single rows", false, {{5, 6}, {6, 6}, {6, 6}, {6, 6}}, {{5, 5, 52}, {6, 6, 207}}},
@@ -651,8 +680,7 @@ TEST(ScopeFrames, AConstantSignalDrawsOneFullRowPerColumnOnEitherPath)
 {
     for (const int32_t count : {400, 1000}) {
         FrameFixture f(100, 100, std::vector<float>(static_cast<size_t>(count), 0.0f));
-        ScopeRenderer r;
-        r.render(f.frame);
+        ScopeRenderer::render(f.frame);
         for (int col = 0; col < 100; ++col) {
             EXPECT_EQ(f.a.at(col, 49), 207) << count << " col " << col;
             EXPECT_EQ(f.a.at(col, 40), 0);
@@ -669,13 +697,12 @@ TEST(ScopeFrames, AScrollKeepsThePictureAndDrawsOnlyTheNewColumns)
     // 1000 samples on 100 columns: a first frame of 0, then 100 new samples of +16384.
     std::vector<float> s(1000, 0.0f);
     FrameFixture f(100, 100, s);
-    ScopeRenderer r;
-    r.render(f.frame);
+    ScopeRenderer::render(f.frame);
     for (size_t i = 900; i < 1000; ++i)
         f.samples[i] = 16384.0f;
     // The item would count 100 new samples: 900 pending, less three columns' worth (30).
     f.frame.firstDrawnSample = 870;
-    r.render(f.frame);
+    ScopeRenderer::render(f.frame);
     const Geometry g = f.geometry();
     EXPECT_EQ(g.keptColumns, 87);
     const int highRow = static_cast<int>(49.0f - 16384.0f * g.rowScale);
@@ -707,9 +734,8 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
         f.frame.firstDrawnSample = c.first;
         f.frame.shortWindow = c.shortWindow;
         f.frame.secondChannel = c.second;
-        ScopeRenderer r;
-        r.render(f.frame);
-        r.render(f.frame);
+        ScopeRenderer::render(f.frame);
+        ScopeRenderer::render(f.frame);
         // The unused last byte of each row stays as it was; anything past the buffers the
         // address checker of the sanitizer build catches.
         for (int32_t row = 0; row <= c.height; ++row)
@@ -717,13 +743,46 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
     }
     // No samples, no tables or no bitmap: nothing is drawn.
     FrameFixture f(10, 10, {});
-    ScopeRenderer r;
-    r.render(f.frame);
+    ScopeRenderer::render(f.frame);
     f.frame.samples = nullptr;
     f.frame.sampleCount = 5;
-    r.render(f.frame);
+    ScopeRenderer::render(f.frame);
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
     EXPECT_EQ(f.frame.firstDrawnSample, 0);
+}
+
+TEST(ScopeFrames, TheGateShiftCountsItsLowFiveBits)
+{
+    // 40 samples on 10 columns (the trace): the first 20 samples gated, one gate per two.
+    struct Case {
+        int32_t shift, taken;
+    } cases[] = {{1, 1}, {33, 1}, {-31, 1}, {32, 0}};
+    for (const Case& c : cases) {
+        FrameFixture f(10, 100, std::vector<float>(40, 0.0f));
+        for (size_t g = 0; g < f.gates.size(); ++g)
+            f.gates[g] = g < 10 ? 1.0f : 0.0f;
+        f.frame.secondChannel = true;
+        f.frame.gateShift = c.shift;
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.gateShift, c.taken) << c.shift;
+        // Samples 0 .. 19 lie on columns 0 .. 4 (four a column): with one gate per two samples
+        // those are gated; with one gate per sample samples 0 .. 9 (columns 0 .. 2) only.
+        EXPECT_NE(f.b.at(c.taken == 1 ? 4 : 2, 49), 0) << c.shift;
+        EXPECT_EQ(f.b.at(c.taken == 1 ? 7 : 4, 49), 0) << c.shift;
+    }
+}
+
+TEST(ScopeFrames, APlotWithoutColumnsStillPrimesItsSpans)
+{
+    // Width 0: no pixel per sample, so the envelope's set-up runs and empties entries 0 .. 4.
+    FrameFixture f(0, 10, std::vector<float>(10, 1.0f));
+    ScopeRenderer::render(f.frame);
+    ASSERT_NE(f.surface.spansA(), nullptr);
+    EXPECT_EQ(f.surface.spanCapacity(), 8);
+    for (int e = 0; e < 5; ++e) {
+        EXPECT_EQ(f.surface.spansA()[e].low, ScopeRenderer::kEmptyMin) << e;
+        EXPECT_EQ(f.surface.spansA()[e].high, ScopeRenderer::kEmptyMax) << e;
+    }
 }
 
 } // namespace

@@ -133,6 +133,49 @@ TEST_F(StatusReadoutTest, RdsTextsOnlyInModeTwoWithPlaceholders)
     EXPECT_EQ(rds.footerLabel().text(), "Now: News");
 }
 
+TEST_F(StatusReadoutTest, ReadoutsTakeTheirLooksAndTheirLabelsNoRoomWhileEmpty)
+{
+    FakeBandpass band(&host, data.get());
+    AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
+    FakeRds rdsItem(&host, data.get());
+    BandpassMini mini(context, &band, 0);
+    LatencyReadout latency(context, &asio);
+    RdsDisplay lines(context, &rdsItem, 0);
+    RdsDisplay link(context, &rdsItem, 1);
+    for (TextLabel* label : {&mini.lowLabel(), &mini.highLabel(), &mini.hintLabel(), &latency.granularityValue(),
+                             &latency.latencyValue(), &lines.headerLabel(), &lines.bodyLabel(), &lines.footerLabel(),
+                             &link.headerLabel()})
+        EXPECT_TRUE(label->hideWhenEmpty());
+
+    // The latency rows take the meter panel's look and their values the value look.
+    EXPECT_EQ(latency.granularityRow().style(), context.style(15));
+    EXPECT_EQ(latency.latencyRow().style(), context.style(15));
+    EXPECT_EQ(latency.granularityValue().style(), context.style(43));
+    EXPECT_EQ(latency.latencyValue().style(), context.style(43));
+
+    // The three-line display and the link each in their own looks.
+    EXPECT_EQ(lines.style(), context.style(15));
+    EXPECT_EQ(lines.headerLabel().style(), context.style(40));
+    EXPECT_EQ(lines.bodyLabel().style(), context.style(41));
+    EXPECT_EQ(lines.footerLabel().style(), context.style(41));
+    EXPECT_EQ(link.style(), context.style(25));
+    EXPECT_EQ(link.headerLabel().style(), context.style(42));
+}
+
+TEST_F(StatusReadoutTest, TheRdsTextColumnIsOneSizeUnitOfItsRegionWide)
+{
+    FakeRds rdsItem(&host, data.get());
+    LayoutRegion& panel = regions.region(RegionId::rdsPanel);
+    panel.setLayoutParam(321);
+    RdsDisplay lines(context, &rdsItem, 0);
+    EXPECT_EQ(lines.textColumn().fixedSize().width, 321);
+    // A new size unit of the region moves it along.
+    panel.setLayoutParam(400);
+    EXPECT_EQ(lines.textColumn().fixedSize().width, 400);
+    RdsDisplay link(context, &rdsItem, 1);
+    EXPECT_EQ(link.textColumn().fixedSize(), BoxContainer(1).fixedSize()) << "the link has no text column";
+}
+
 TEST_F(StatusReadoutTest, DisabledItemsGiveTheInactiveLookAndHideTheLinksHeader)
 {
     FakeBandpass band(&host, data.get());

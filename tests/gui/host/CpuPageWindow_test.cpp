@@ -4,6 +4,8 @@
 
 #include "WindowDriver.h"
 
+#include <map>
+
 namespace {
 
 using namespace windowtest;
@@ -53,11 +55,25 @@ protected:
         }
         return last;
     }
-    // Pixels bright in every channel: the caption's letters.
+    // Pixels well brighter in every channel than the most common one (the bar behind the
+    // caption): the caption's letters, which the meter text look lays over the bar half opaque.
     static size_t letterPixels(const std::vector<uint32_t>& pixels)
     {
-        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
-            return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+        std::map<uint32_t, size_t> counts;
+        for (uint32_t p : pixels)
+            ++counts[p & 0xFFFFFFu];
+        uint32_t ground = 0;
+        size_t most = 0;
+        for (const auto& [p, n] : counts)
+            if (n > most) {
+                most = n;
+                ground = p;
+            }
+        const auto lighter = [](uint32_t p, uint32_t q, int shift) {
+            return static_cast<int>((p >> shift) & 0xFF) >= static_cast<int>((q >> shift) & 0xFF) + 48;
+        };
+        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+            return lighter(p, ground, 16) && lighter(p, ground, 8) && lighter(p, ground, 0);
         }));
     }
 };

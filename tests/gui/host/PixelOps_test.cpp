@@ -47,6 +47,9 @@ TEST(PixelBlend, ScaleAndBlendPixelOverMatchWorkedColours)
     EXPECT_EQ(scaleArgbAlpha(0x12804020, 127), 0x7F402010u);
     EXPECT_EQ(scaleArgbAlpha(0x00804020, 255), 0xFF804020u);
     EXPECT_EQ(scaleArgbAlpha(0xFF804020, 0), 0u);
+    // Only the low 8 bits of the coverage count: 383 is taken as 127, 256 as 0.
+    EXPECT_EQ(scaleArgbAlpha(0xFF804020, 383), 0x7F402010u);
+    EXPECT_EQ(scaleArgbAlpha(0xFF804020, 256), 0u);
 
     uint32_t white = 0xFFFFFFFF;
     blendPixelOver(&white, 0x7F402010);

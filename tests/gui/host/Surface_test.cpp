@@ -140,10 +140,43 @@ TEST(ImageSurface, ScratchFloatsGrowByAnEighthOrAtLeastAWholeBlock)
     EXPECT_EQ(s.floatsB(), b);
 }
 
+TEST(ImageSurface, SpanArraysGrowTogetherAndPrimeFiveEntries)
+{
+    ImageSurface s;
+    EXPECT_EQ(s.spansA(), nullptr);
+    EXPECT_EQ(s.spanCapacity(), 0);
+    // 4 x 10 + 8 entries each; five entries from 4 x 3 emptied in the first array only.
+    SpanEntry* first = s.reserveSpans(3, 10, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, s.spansA());
+    ASSERT_NE(s.spansB(), nullptr);
+    ASSERT_NE(s.spansC(), nullptr);
+    EXPECT_EQ(s.spanCapacity(), 48);
+    for (int e = 12; e < 17; ++e) {
+        EXPECT_EQ(s.spansA()[e].low, 1e7f) << e;
+        EXPECT_EQ(s.spansA()[e].high, -1e7f) << e;
+    }
+    s.spansA()[17] = {1.0f, 2.0f};
+    s.spansB()[12] = {1.0f, 2.0f};
+    // A smaller end keeps the arrays (the capacity never shrinks); gated primes all three and
+    // answers the second array.
+    SpanEntry* kept = s.spansA();
+    EXPECT_EQ(s.reserveSpans(3, 4, true), s.spansB());
+    EXPECT_EQ(s.spansA(), kept);
+    EXPECT_EQ(s.spanCapacity(), 48);
+    EXPECT_EQ(s.spansB()[12].low, 1e7f);
+    EXPECT_EQ(s.spansC()[16].high, -1e7f);
+    EXPECT_EQ(s.spansA()[17].low, 1.0f) << "only five entries are emptied";
+}
+
 TEST(DrawingTables, MatchReferenceValues)
 {
     DrawingTables t;
     t.init();
+    EXPECT_EQ(t.spanCapacity, 0);
+    EXPECT_EQ(t.spansA, nullptr);
+    EXPECT_EQ(t.spansB, nullptr);
+    EXPECT_EQ(t.spansC, nullptr);
     struct Level {
         int i;
         float v;

@@ -53,9 +53,14 @@ TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
         EXPECT_EQ(box.optOutBox() != nullptr, offered);
         if (offered) {
             EXPECT_EQ(body[1], box.optOutBox()) << "between the message and the Close button";
+            EXPECT_EQ(box.optOutBox()->style(), context().style(131));
+            EXPECT_EQ(box.optOutBox()->sizePolicyX(), 4);
+            EXPECT_EQ(box.optOutBox()->sizePolicyY(), 3);
         }
         ASSERT_EQ(box.answerCount(), 1u);
         EXPECT_EQ(box.answer(0), &warning->closeAction());
+        EXPECT_EQ(body.back(), &box.answerButton(0)) << "the Close button ends the body";
+        EXPECT_EQ(box.answerButton(0).style(), context().style(130));
     }
 }
 
@@ -65,8 +70,14 @@ TEST_F(NoticeBoxTest, QuestionShowsItsAnswersInOrder)
     ASSERT_NE(question, nullptr);
     NoticeBox box(context(), question, nullptr);
     ASSERT_EQ(box.answerCount(), question->answers().size());
-    for (size_t i = 0; i < box.answerCount(); ++i)
+    // The buttons stack in the body under the message, one per answer.
+    const auto& body = box.body().children();
+    ASSERT_EQ(body.size(), 1 + box.answerCount());
+    for (size_t i = 0; i < box.answerCount(); ++i) {
         EXPECT_EQ(box.answer(i), question->answers()[i].get());
+        EXPECT_EQ(body[1 + i], &box.answerButton(i));
+        EXPECT_EQ(box.answerButton(i).style(), context().style(130));
+    }
     EXPECT_EQ(box.optOutBox(), nullptr);
 }
 

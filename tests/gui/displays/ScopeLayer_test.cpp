@@ -1,0 +1,103 @@
+// The waveform scope's plot layer over a scope item and the window's draw context: the frame's
+// ending in every case (the reset request consumed, the colour tables following the theme), and a
+// frame whose span arrays cannot grow, which is skipped without ending the program.
+
+#include "gui/displays/ScopeLayer.h"
+#include "gui/host/ColourTheme.h"
+#include "gui/host/DrawingTables.h"
+#include "gui/host/ImageSurface.h"
+#include "gui/toolkit/PlotBufferPool.h"
+#include "params/ScopeItem.h"
+#include "params/WidgetKind.h"
+#include "platform/AlignedAlloc.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class ScopeLayerTest : public ::testing::Test {
+protected:
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    // No capture: the layer draws the samples the draw context's floats hold.
+    ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(), LabelPair(),
+                    LabelPair()};
+    ColourTheme theme;
+    PlotBufferPool pool;
+    ImageSurface surface;
+
+    ScopeLayerTest()
+    {
+        surface.resize(Size {128, 64});
+        // The window's floats, as an earlier display left them: a flat trace at 0.
+        EXPECT_TRUE(surface.reserveFloats(1000, false));
+        std::fill(surface.floatsA(), surface.floatsA() + 1000, 0.0f);
+        surface.releaseFloats();
+    }
+    uint32_t background() const { return theme.colour(ScopeRenderer::kBackgroundEntry - 116) | 0xFF000000u; }
+    void frame(ScopeLayer& layer)
+    {
+        layer.prepareFrame();
+        layer.drawAt(surface, Point {0, 0}, 0);
+    }
+};
+
+TEST_F(ScopeLayerTest, TheLayerDrawsFromItsItemsFirstPlotSource)
+{
+    ScopeLayer layer(&theme, &item);
+    EXPECT_EQ(&layer.plotSource(), &item.plotSource(0));
+    EXPECT_EQ(layer.firstDrawnSample(), -1);
+}
+
+TEST_F(ScopeLayerTest, AFrameWithoutSamplesStillConsumesTheResetAndFollowsTheTheme)
+{
+    ScopeLayer layer(&theme, &item, &pool);
+    layer.resize(Size {40, 30});
+    PlotSource& source = item.plotSource(0);
+    source.sampleCount = 0;
+    source.resetPending = true;
+    DrawingTables& tables = *surface.tables();
+    tables.paletteA[0] = 0x12345678u;
+    // The first paint after a size change renders without a prepare.
+    layer.drawAt(surface, Point {0, 0}, 0);
+    EXPECT_FALSE(source.resetPending);
+    EXPECT_EQ(layer.firstDrawnSample(), 0);
+    EXPECT_EQ(tables.paletteA[0], background()) << "the colour tables are rebuilt from the theme";
+    EXPECT_EQ(layer.canvas()[0], background()) << "the reset cleared the canvas";
+}
+
+TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
+{
+    ScopeLayer layer(&theme, &item, &pool);
+    PlotSource& source = item.plotSource(0);
+    source.sampleCount = 1000;
+    layer.resize(Size {10, 30});
+    frame(layer);
+    EXPECT_EQ(surface.spanCapacity(), 48);
+
+    // Ten times as wide: the window's span arrays must grow, and cannot.
+    layer.resize(Size {100, 30});
+    layer.prepareFrame();
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    EXPECT_NO_THROW(layer.drawAt(surface, Point {0, 0}, 0));
+    fail_aligned_allocation_after(-1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Memory allocation of size 3264 failed."),
+              std::string::npos);
+    EXPECT_EQ(surface.spanCapacity(), 48);
+    EXPECT_FALSE(source.resetPending);
+
+    // The next frame starts over and draws the trace on the centre row (14 of 30).
+    layer.prepareFrame();
+    EXPECT_TRUE(source.resetPending);
+    layer.drawAt(surface, Point {0, 0}, 0);
+    EXPECT_EQ(surface.spanCapacity(), 408);
+    const uint8_t* bitmap = item.bufferA(0);
+    for (int col = 0; col < 100; ++col)
+        ASSERT_EQ(bitmap[14 * 105 + col], 207) << col;
+}
+
+} // namespace
