@@ -796,6 +796,10 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
         return;
     const int32_t count = item.valueCount();
     for (int32_t j = 0; j < count; ++j) {
+        // A value without a settings text (a scope window) has no line: the loader would not take
+        // one back, and "key=" would read as an empty value to any other reader.
+        if (!item.hasSettingsText(j))
+            continue;
         std::string value = item.settingsText(j);
         if (j == 0) {
             if (item.widgetKind() == TYPE_STRING)
@@ -1180,8 +1184,11 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
             excluded = recordSubLevelContents(*item, list, slot);
         if (!item->isSaved() || !(excluded || !item->isSavedIn(slot)))
             continue;
+        // Only values the item writes are taken out; the preset's line of a value without a
+        // settings text is none of the slot's and passes as it stands.
         for (int32_t j = 0; j < item->valueCount(); ++j)
-            list.removeKey(item->sectionName(), item->itemName(j));
+            if (item->hasSettingsText(j))
+                list.removeKey(item->sectionName(), item->itemName(j));
     }
     std::string text;
     writeIniSection(list, text);
