@@ -1051,10 +1051,6 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " is not a settings or preset file (" + imported.reason
                 + "); no preset was imported.";
         break;
-    case PresetImport::Outcome::AlreadyListed:
-        refusal = "The preset \"" + imported.record->name() + "\" by " + imported.record->author() + " in " + path
-                + " is in the preset list already; it was not imported again.";
-        break;
     case PresetImport::Outcome::NotWritten:
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
@@ -1063,9 +1059,8 @@ bool Model::importPresetFile(const std::string& path)
     // window, and the log keeps it.
     if (!refusal.empty())
         postWarning(refusal);
-    // The preset dialog shows the new preset, or the listed one the file holds (the window
-    // program hands it to the window's next frame); marking the list again wakes a resting
-    // window for that frame.
+    // The preset dialog shows the new preset (the window program hands it to the window's next
+    // frame); marking the list again wakes a resting window for that frame.
     if (imported.record != nullptr) {
         if (hooks_.showPresetInDialog)
             hooks_.showPresetInDialog(imported.record, 6);

@@ -390,21 +390,6 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     return true;
 }
 
-PresetRecord* PresetCatalog::findSamePreset(const PresetRecord& record)
-{
-    if (!lock())
-        return nullptr;
-    PresetRecord* found = nullptr;
-    for (PresetRecord* r : shown_) {
-        if (r->name() == record.name() && r->author() == record.author() && r->creationTime() == record.creationTime()) {
-            found = r;
-            break;
-        }
-    }
-    unlock();
-    return found;
-}
-
 PresetImport PresetCatalog::importPresetFile(const std::string& path, const SectionNames& readSections)
 {
     PresetImport result;
@@ -419,12 +404,7 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
     // the preset's file name with its separator.
     if (record.author().empty())
         record.setAuthor("Unknown author");
-    // Another copy of a listed preset would show twice under one name.
-    if (PresetRecord* listed = findSamePreset(record)) {
-        result.outcome = PresetImport::Outcome::AlreadyListed;
-        result.record = listed;
-        return result;
-    }
+    // A file imported again is a preset of its own: it takes a file name of its own below.
     result.outcome = PresetImport::Outcome::NotWritten;
     if (!record.makeUniqueFileName(presetsFolder_)) {
         std::fprintf(stderr, "Could not export new preset\n");
