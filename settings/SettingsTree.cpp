@@ -749,12 +749,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 if (SettingsItem* item = itemById(count))
                     item->takeSlotFlag(SlotFlags::kForce);
         } else {
-            // Told once per run, when the instance's own file is read; a preset is no start.
-            if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
-                legacyCpuNoticeGiven_ = true;
-                OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
-                std::fflush(stdout);
-            }
+            // Told at every load that converts: whichever file it is, its CPU settings are taken
+            // by the older rules below.
+            OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
+            std::fflush(stdout);
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
                 const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
