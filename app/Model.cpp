@@ -674,6 +674,8 @@ bool Model::savePreset(int32_t index)
     return true;
 }
 
+// The save says itself why it failed, and the callers (the preset dialog, the presets list's
+// command) say nothing more: only the save knows the file and the reason.
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
     tellOperator("The preset \"" + record.name() + "\" could not be saved to " + record.fileName() + ": " + reason

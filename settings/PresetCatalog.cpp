@@ -278,6 +278,8 @@ void PresetCatalog::markMostRecent(PresetRecord* record)
 {
     if (record == nullptr)
         return;
+    // Under the list mutex: the rank's text is read by the state exports of the list, which
+    // hold the mutex, and a text is not written safely beside a reader.
     if (lock()) {
         record->setRecentRank(lastRecentRank_.fetch_add(1, std::memory_order_relaxed) + 1);
         unlock();
