@@ -647,6 +647,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             for (int n = 1; n <= 1024; ++n) {
                 char key[32];
                 std::snprintf(key, sizeof key, "%05d_Name", n);
+                // Written escaped (see writePresetHeader).
                 const std::string name = unescapedCopy(map.value("Recent presets", key, empty));
                 if (name.empty())
                     break;
@@ -1097,6 +1098,8 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             ++n;
             char key[32];
             std::snprintf(key, sizeof key, "%05d_Name", n);
+            // Escaped as text values are: a file name may hold a line break, which written
+            // as it is would end the line and start an entry of its own.
             map.set("Recent presets", key, escapedCopy(r.fileName()));
             std::snprintf(key, sizeof key, "%05d_Internal", n);
             map.set("Recent presets", key, r.isBuiltIn() ? "Yes" : "No");
