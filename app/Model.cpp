@@ -682,6 +682,8 @@ bool Model::savePreset(int32_t index)
     return true;
 }
 
+// The save says itself why it failed, and the callers (the preset dialog, the presets list's
+// command) say nothing more: only the save knows the file and the reason.
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
     tellOperator("The preset \"" + record.name() + "\" could not be saved to " + record.fileName() + ": " + reason
@@ -1059,10 +1061,6 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " is not a settings or preset file (" + imported.reason
                 + "); no preset was imported.";
         break;
-    case PresetImport::Outcome::AlreadyListed:
-        refusal = "The preset \"" + imported.record->name() + "\" by " + imported.record->author() + " in " + path
-                + " is in the preset list already; it was not imported again.";
-        break;
     case PresetImport::Outcome::NotWritten:
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
@@ -1071,9 +1069,8 @@ bool Model::importPresetFile(const std::string& path)
     // window, and the log keeps it.
     if (!refusal.empty())
         postWarning(refusal);
-    // The preset dialog shows the new preset, or the listed one the file holds (the window
-    // program hands it to the window's next frame); marking the list again wakes a resting
-    // window for that frame.
+    // The preset dialog shows the new preset (the window program hands it to the window's next
+    // frame); marking the list again wakes a resting window for that frame.
     if (imported.record != nullptr) {
         if (hooks_.showPresetInDialog)
             hooks_.showPresetInDialog(imported.record, 6);

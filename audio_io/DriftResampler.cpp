@@ -96,8 +96,11 @@ void DriftResampler::appendPlanar(const float* left, const float* right, int cou
 
 int DriftResampler::backlog() const
 {
+    // A reader never falls further behind than one appended block and its taps, so a larger
+    // distance is a reader that passed the writer. Splitting the ring at its half instead would
+    // take a block of more than 16384 frames for a reader ahead and deliver none of it.
     int distance = (writeIndex - int(readPosition)) & kRingMask;
-    if (distance > kRingFrames / 2)
+    if (distance > kLargestBacklog)
         distance -= kRingFrames;
     return distance;
 }
@@ -105,7 +108,7 @@ int DriftResampler::backlog() const
 int DriftResampler::deliverable() const
 {
     // A frame needs halfTaps frames after its read position; the signed backlog keeps a reader
-    // that overtook the writer at 0 instead of wrapping into a full ring of stale frames.
+    // that passed the writer at 0 instead of wrapping into a full ring of stale frames.
     const int ahead = backlog() - halfTaps;
     if (ahead <= 0)
         return 0;

@@ -15,6 +15,10 @@ public:
     static constexpr int kRingFrames = 32768;
     static constexpr int kRingMask = kRingFrames - 1;
     static constexpr int kMaxHalfTaps = 511;
+    // The most frames one append hands over (a delivered block), and the largest distance a
+    // reader can lag behind the writer: one such block and the taps of its first frame.
+    static constexpr int kMaxAppendFrames = 25088;
+    static constexpr int kLargestBacklog = kMaxAppendFrames + 2 * kMaxHalfTaps + 2;
     // Table layout: the window first (one entry per tap), the kernel from kKernelStart on,
     // kEntriesPerUnit entries per unit of its argument, argument 0 at kKernelStart + kKernelCentre.
     static constexpr int kWindowEntries = 1024;
@@ -60,7 +64,7 @@ public:
     void appendPlanar(const float* left, const float* right, int count);
 
     // Frames between the read position and the write index, negative when the read position is
-    // ahead (a reader that overtook the writer).
+    // ahead (a reader that overtook the writer: a distance above kLargestBacklog).
     int backlog() const;
     // Output frames that the ring can deliver now with its taps fully fed, never below 0.
     int deliverable() const;

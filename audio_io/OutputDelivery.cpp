@@ -1,6 +1,7 @@
 #include "audio_io/OutputDelivery.h"
 
 #include "audio_io/CaptureReader.h"
+#include "audio_io/DriftResampler.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/SoundCardDevice.h"
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+// A resampler tells a reader that passed its writer from one that lags by a whole block.
+static_assert(OutputDelivery::kChannelStride <= DriftResampler::kMaxAppendFrames);
 
 namespace {
 

@@ -223,7 +223,8 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
 {
     key.clear();
     text.clear();
-    if (!translatable_ || variant < 0 || variant >= std::max(displayLabelCount_, sourceLabelCount_))
+    // Only the captions of items on their page are given to a translator.
+    if (!translatable_ || !shown_ || variant < 0 || variant >= std::max(displayLabelCount_, sourceLabelCount_))
         return false;
     std::string literal;
     buildKey(sourceLabelCount_ > 0 ? sourceLabels_[0] : "", true, key, literal);
@@ -250,6 +251,9 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
         if (bar != std::string::npos)
             text.resize(bar);
     }
+    // A key that starts with '%' is a label that is its value format alone, and one that starts
+    // with '-' a section marker ("---AUDIO START---"): neither is a caption anyone reads, so a
+    // translator is not given them.
     return !key.empty() && key[0] != '%' && key[0] != '-';
 }
 

@@ -90,14 +90,12 @@ int32_t TextItem::labelPartLength(int slot)
     if (displayLabelCount() <= 0)
         return 0;
     const char* label = displayLabel(0);
-    const char* bar = std::strchr(label, '|');
-    if (bar != nullptr && bar[1] != '\0')
+    if (std::strchr(label, '|') != nullptr)
         return SettingsItem::labelPartLength(0);
-    // No value format: the text itself will follow the caption.
+    // No '|': the caption is the whole label with the text in it, so it is measured with room
+    // for the longest text (the widgets reserve their glyphs from this and must not grow).
     const std::string formatted = LabelFormat::format(label, {LabelArg::text("")});
-    const std::size_t cut = formatted.find('|');
-    const std::size_t caption = cut != std::string::npos ? cut + 1 : formatted.size();
-    return static_cast<int32_t>(caption) + maxLength_;
+    return static_cast<int32_t>(formatted.size()) + maxLength_;
 }
 
 void TextItem::labelsChanged()

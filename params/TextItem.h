@@ -66,8 +66,8 @@ public:
     void exportInfo(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
-    // The caption's length up to and including its '|'; a label with no text after its '|' (or
-    // without one) counts the formatted label's caption plus the maximum text length.
+    // The caption's length up to and including its '|'; a label without one counts the label
+    // formatted with the empty text plus the maximum text length.
     int32_t labelPartLength(int slot) override;
 
 protected:

@@ -278,6 +278,8 @@ void PresetCatalog::markMostRecent(PresetRecord* record)
 {
     if (record == nullptr)
         return;
+    // Under the list mutex: the rank's text is read by the state exports of the list, which
+    // hold the mutex, and a text is not written safely beside a reader.
     if (lock()) {
         record->setRecentRank(lastRecentRank_.fetch_add(1, std::memory_order_relaxed) + 1);
         unlock();
@@ -390,21 +392,6 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     return true;
 }
 
-PresetRecord* PresetCatalog::findSamePreset(const PresetRecord& record)
-{
-    if (!lock())
-        return nullptr;
-    PresetRecord* found = nullptr;
-    for (PresetRecord* r : shown_) {
-        if (r->name() == record.name() && r->author() == record.author() && r->creationTime() == record.creationTime()) {
-            found = r;
-            break;
-        }
-    }
-    unlock();
-    return found;
-}
-
 PresetImport PresetCatalog::importPresetFile(const std::string& path, const SectionNames& readSections)
 {
     PresetImport result;
@@ -419,12 +406,7 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
     // the preset's file name with its separator.
     if (record.author().empty())
         record.setAuthor("Unknown author");
-    // Another copy of a listed preset would show twice under one name.
-    if (PresetRecord* listed = findSamePreset(record)) {
-        result.outcome = PresetImport::Outcome::AlreadyListed;
-        result.record = listed;
-        return result;
-    }
+    // A file imported again is a preset of its own: it takes a file name of its own below.
     result.outcome = PresetImport::Outcome::NotWritten;
     if (!record.makeUniqueFileName(presetsFolder_)) {
         std::fprintf(stderr, "Could not export new preset\n");

@@ -23,7 +23,6 @@ struct PresetImport {
     enum class Outcome {
         Imported,       // the file is a new preset (record)
         Refused,        // the file is no settings or preset file (reason); nothing was written
-        AlreadyListed,  // its preset is listed already (record); nothing was written
         NotWritten,     // the new preset file could not be written or listed (reason)
     };
     Outcome outcome = Outcome::Refused;
@@ -146,8 +145,8 @@ public:
     // lists it as the most recently used preset. The file must be complete settings text that
     // holds the preset header or one of readSections (the sections the settings tree reads); a
     // header with an empty author takes "Unknown author" (an empty name takes the file's, as
-    // readPresetMetadata reads it). A file whose preset is listed already (the same name, author
-    // and creation time) is not copied again. Failures are also written to the error stream.
+    // readPresetMetadata reads it). A file imported again is copied again, as a preset of its
+    // own under another file name. Failures are also written to the error stream.
     PresetImport importPresetFile(const std::string& path, const SectionNames& readSections);
 
     // Visits every shown record in list order under the list mutex (for a display's state
@@ -165,7 +164,6 @@ private:
     // Puts the shown list into display order.
     void sortShown();
     const std::vector<ContentGroupNode>* contentGroups();
-    PresetRecord* findSamePreset(const PresetRecord& record);
 
     PresetCatalogHost* host_;
     std::string presetsFolder_;

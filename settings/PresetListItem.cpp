@@ -91,6 +91,9 @@ PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHo
     : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
       host_(host)
 {
+    // Unlike a text read-out the list takes commands slot by slot, so a change of a slot's
+    // permission marks it for that slot.
+    controlEnabled_ = true;
 }
 
 bool PresetListItem::kindMatches() const

@@ -76,7 +76,9 @@ const std::array<RowTexts, SchedulerSettings::kRows>& rowTexts()
 
 // The four items of schedule row R. A change of its time, file or test switch counts the row
 // on the list once and marks the schedule changed; switching a test on switches every other
-// row's test off; the active read-out shows the row in force.
+// row's test off; the active read-out shows the row in force. The passes walk every row slot of
+// the list (its row count is its capacity, not the rows it shows): a hidden row keeps the
+// schedule's condition and hands its values to the schedule like any other.
 template <int R>
 void addScheduleRow(std::vector<PageRow>& rows)
 {

@@ -647,6 +647,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             for (int n = 1; n <= 1024; ++n) {
                 char key[32];
                 std::snprintf(key, sizeof key, "%05d_Name", n);
+                // Written escaped (see writePresetHeader).
                 const std::string name = unescapedCopy(map.value("Recent presets", key, empty));
                 if (name.empty())
                     break;
@@ -749,12 +750,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 if (SettingsItem* item = itemById(count))
                     item->takeSlotFlag(SlotFlags::kForce);
         } else {
-            // Told once per run, when the instance's own file is read; a preset is no start.
-            if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
-                legacyCpuNoticeGiven_ = true;
-                OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
-                std::fflush(stdout);
-            }
+            // Told at every load that converts: whichever file it is, its CPU settings are taken
+            // by the older rules below.
+            OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
+            std::fflush(stdout);
             if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
                 const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
@@ -796,6 +795,10 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
         return;
     const int32_t count = item.valueCount();
     for (int32_t j = 0; j < count; ++j) {
+        // A value without a settings text (a scope window) has no line: the loader would not take
+        // one back, and "key=" would read as an empty value to any other reader.
+        if (!item.hasSettingsText(j))
+            continue;
         std::string value = item.settingsText(j);
         if (j == 0) {
             if (item.widgetKind() == TYPE_STRING)
@@ -1095,6 +1098,8 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             ++n;
             char key[32];
             std::snprintf(key, sizeof key, "%05d_Name", n);
+            // Escaped as text values are: a file name may hold a line break, which written
+            // as it is would end the line and start an entry of its own.
             map.set("Recent presets", key, escapedCopy(r.fileName()));
             std::snprintf(key, sizeof key, "%05d_Internal", n);
             map.set("Recent presets", key, r.isBuiltIn() ? "Yes" : "No");
@@ -1180,8 +1185,11 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
             excluded = recordSubLevelContents(*item, list, slot);
         if (!item->isSaved() || !(excluded || !item->isSavedIn(slot)))
             continue;
+        // Only values the item writes are taken out; the preset's line of a value without a
+        // settings text is none of the slot's and passes as it stands.
         for (int32_t j = 0; j < item->valueCount(); ++j)
-            list.removeKey(item->sectionName(), item->itemName(j));
+            if (item->hasSettingsText(j))
+                list.removeKey(item->sectionName(), item->itemName(j));
     }
     std::string text;
     writeIniSection(list, text);

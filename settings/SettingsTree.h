@@ -474,8 +474,6 @@ private:
     // The report of the settings file being applied (applySettingsMap), which the passes of the
     // load add to; null otherwise. Held under the tree lock.
     std::vector<LoadProblem>* loadProblems_ = nullptr;
-    // The conversion of older CPU settings was told (once per run).
-    bool legacyCpuNoticeGiven_ = false;
     std::atomic<bool> afterValuesRunning_{false};
     std::atomic<bool> scheduleChanged_{false};
     ItemLabels labelScratch_;

@@ -1,4 +1,5 @@
 #include "app/Model.h"
+#include "params/SlotFlags.h"
 #include "params/StateWords.h"
 #include "params/ViewContext.h"
 #include "settings/IniFile.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -107,6 +110,25 @@ TEST_F(PresetListTest, ListChangedMarksFollowTheSlotRule)
     list->markOptionsChanged(-1);
     EXPECT_TRUE(list->optionsChanged(29));
     EXPECT_FALSE(list->optionsChanged(30));
+}
+
+// The list takes commands slot by slot, so a display whose permission changes is told again.
+TEST_F(PresetListTest, APermissionChangeOfASlotMarksTheList)
+{
+    int32_t viewMasks[SlotFlags::kCount];
+    int32_t activeMasks[SlotFlags::kCount];
+    std::fill(std::begin(viewMasks), std::end(viewMasks), -1);
+    std::fill(std::begin(activeMasks), std::end(activeMasks), -1);
+    list->applySlotFlags(0, 100, 1, viewMasks, activeMasks);
+    for (int s = 0; s < SlotFlags::kCount; ++s)
+        list->takeControlChanged(s);
+    activeMasks[5] = 0;
+    list->applySlotFlags(0, 100, 1, viewMasks, activeMasks);
+    EXPECT_TRUE(list->takeControlChanged(5));
+    EXPECT_TRUE(list->takeControlChanged(6)) << "the slot's partner";
+    EXPECT_FALSE(list->takeControlChanged(3));
+    list->applySlotFlags(0, 100, 1, viewMasks, activeMasks);
+    EXPECT_FALSE(list->takeControlChanged(5)) << "nothing changed";
 }
 
 TEST_F(PresetListTest, ExportSendsWhatChangedForTheSlot)

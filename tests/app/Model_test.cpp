@@ -427,8 +427,8 @@ TEST_F(ModelTest, ModalImportAndExports)
     EXPECT_EQ(model->catalog()->shownCount(), 1);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 
-    // The same file again, and a file that is no settings file: the window is told why nothing
-    // was added; the listed preset is shown again.
+    // The same file again is a second preset; a file that is no settings file adds none, and
+    // the window is told why.
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kImportPreset);
     dir.write("empty.rurez", "");
@@ -436,14 +436,13 @@ TEST_F(ModelTest, ModalImportAndExports)
     model->modalActions().runAction(ModalActionThread::kImportPreset);
     const std::string refusals = testing::internal::GetCapturedStderr();
     const std::vector<std::string> told = {
-        "The preset \"Outside\" by Unknown author in " + dir.file("outside.rurez")
-            + " is in the preset list already; it was not imported again.",
         "The file " + dir.file("empty.rurez") + " is not a settings or preset file (it is empty); no preset was imported."};
     EXPECT_EQ(warnings, told);
-    EXPECT_EQ(refusals, "Did not create preset\nCould not parse preset file\nDid not create preset\n")
-        << "the refusals go through the message channel, not on the error stream a second time";
-    EXPECT_EQ(model->catalog()->shownCount(), 1);
-    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(refusals, "Could not parse preset file\nDid not create preset\n")
+        << "the refusal goes through the message channel, not on the error stream a second time";
+    EXPECT_EQ(model->catalog()->shownCount(), 2);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (std::pair<std::string, int>("Outside", 6)));
     warnings.clear();
 
     chooser.path = dir.file("current.rurez");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -141,6 +142,30 @@ TEST(DriftResampler, NeverProducesFramesThatWereNotWritten)
     EXPECT_EQ(r->deliverable(), 23);
     EXPECT_EQ(r->produce(out.data(), 64), 24);
     EXPECT_EQ(r->backlog(), 16);
+}
+
+// Whatever a delivery's block length (up to 25088 frames), a fresh resampler gives all but the
+// taps' frames at once, and every later block of the same length gives as many frames as it holds.
+TEST(DriftResampler, EveryBlockLengthAfterAFreshStartIsDeliveredWhole)
+{
+    std::vector<float> left(25088, 0.25f);
+    std::vector<float> out(2 * 128);
+    for (int frames : {1000, 16000, 16400, 20000, 25088}) {
+        ResamplerPtr r = makeResampler();
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+        const int h = r->halfTaps;
+        for (int call = 0; call < 4; ++call) {
+            r->appendPlanar(left.data(), nullptr, frames);
+            const int count = r->deliverable();
+            EXPECT_EQ(count, call == 0 ? frames - h - 1 : frames) << frames << " frames, call " << call;
+            int produced = 0;
+            while (produced < count) {
+                const int n = std::min(128, count - produced);
+                ASSERT_EQ(r->produce(out.data(), n), n) << frames << " frames, call " << call;
+                produced += n;
+            }
+        }
+    }
 }
 
 TEST(DriftResampler, ConvertsAToneWithoutChangingItsLevel)

@@ -566,6 +566,18 @@ TEST_F(SettingsItemTest, UntranslatableItemIsNeitherTranslatedNorExported)
     EXPECT_FALSE(item.labelForExport(0, key, text));
 }
 
+// A language file holds the captions the pages show: an item off its page gives none.
+TEST_F(SettingsItemTest, AnItemThatIsNotShownExportsNoLabel)
+{
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("Hidden label|%s"));
+    std::string key, text;
+    item.setShown(false);
+    EXPECT_FALSE(item.labelForExport(0, key, text));
+    item.setShown(true);
+    EXPECT_TRUE(item.labelForExport(0, key, text));
+    EXPECT_EQ(key, "Hidden label");
+}
+
 TEST_F(SettingsItemTest, LabelExportKeysAndTexts)
 {
     std::string key, text;

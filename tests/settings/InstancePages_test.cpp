@@ -4,6 +4,7 @@
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
+#include "params/SlotFlags.h"
 #include "settings/CpuLatencyPage.h"
 #include "settings/IniFile.h"
 #include "settings/PresetCatalog.h"
@@ -202,6 +203,8 @@ TEST_F(Pages, WhatTheFilesLeaveOut)
         {"Common", "Display update notification", false, false},
         {"Rurez", "Port", true, true},
         {"Quello Tone Configuration", "TCP console whitelist", true, false},
+        // The scope windows give no settings text, so no file holds a line of theirs.
+        {"Quello Tone Configuration", "Main waveform displays interval time", false, false},
     };
     for (const auto& k : keys) {
         EXPECT_EQ(total.hasKey(k.section, k.name), k.inTotal) << k.name;
@@ -559,6 +562,30 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
         }
         EXPECT_FLOAT_EQ(dynamic_cast<ScopeItem&>(item(PARAM_INPUT_WAVE)).current(), 0.0125f) << file;
     }
+}
+
+// An export for a display slot drops what the slot does not hold, but only values the items
+// give a settings text for: a line the preset holds for a scope window stays.
+TEST_F(Pages, ExportKeepsTheLinesOfValuesWithoutASettingsText)
+{
+    dir.write("source.kps", "[Quello Tone Configuration]\r\nMain waveform displays interval time=0.02\r\n"
+                            "Auto-start with Windows=1\r\n[Preset info]\r\nName=S\r\n");
+    PresetRecord record;
+    record.setFileName(dir.file("source.kps"));
+    int32_t viewMasks[SlotFlags::kCount];
+    int32_t activeMasks[SlotFlags::kCount];
+    std::fill(std::begin(viewMasks), std::end(viewMasks), 0);
+    std::fill(std::begin(activeMasks), std::end(activeMasks), -1);
+    for (int32_t id : {PARAM_INPUT_WAVE, PARAM_AUTOSTART_ENABLE}) {
+        item(id).applySlotFlags(0, -1, 1, viewMasks, activeMasks);
+        ASSERT_TRUE(item(id).isSaved()) << IdNameTable(id);
+        ASSERT_FALSE(item(id).isSavedIn(0)) << IdNameTable(id);
+    }
+    ASSERT_TRUE(tree->exportPresetFile(&record, ID_SAVE_TOTALINI, dir.file("out.rurez"), 0));
+    IniSectionMap out;
+    ASSERT_TRUE(readIniFile(false, dir.file("out.rurez"), out, nullptr));
+    EXPECT_EQ(out.value("Quello Tone Configuration", "Main waveform displays interval time", ""), "0.02");
+    EXPECT_FALSE(out.hasKey("Quello Tone Configuration", "Auto-start with Windows"));
 }
 
 TEST_F(Pages, TheShellReadsItsSettingsFromThePages)

@@ -377,7 +377,7 @@ TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
 // The sections a settings tree reads, as far as these files go.
 const SectionNames kReadSections = {"Common"};
 
-TEST_F(PresetCatalogTest, ImportCopiesAFileOnceUnderAUniqueName)
+TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
 {
     ScratchFolder outside;
     outside.write("Evening show.rurez", "[Common]\r\nPre amplifier=1.5\r\nContains X=1\r\n[Odd]\r\nkeep=me\r\n");
@@ -395,28 +395,30 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileOnceUnderAUniqueName)
     EXPECT_EQ(written.value("Preset info", "Author", "?"), "Unknown author");
     EXPECT_EQ(written.value("Odd", "keep", "?"), "me");
     EXPECT_EQ(written.value("Common", "Contains X", "?"), "1");
+    const std::string firstFile = first.record->fileName();
 
-    // The same preset again is found in the list, not copied.
+    // The same file again is a second preset, under a file name of its own, and the most recent.
     const PresetImport again = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
-    EXPECT_EQ(again.outcome, PresetImport::Outcome::AlreadyListed);
-    EXPECT_EQ(again.record, first.record);
-    EXPECT_EQ(catalog->shownCount(), 1);
+    ASSERT_EQ(again.outcome, PresetImport::Outcome::Imported) << again.reason;
+    ASSERT_NE(again.record, nullptr);
+    EXPECT_NE(again.record->fileName(), firstFile);
+    EXPECT_EQ(again.record->name(), "Evening show");
+    EXPECT_GT(again.record->recentRank(), catalog->findByFileName(firstFile)->recentRank());
+    EXPECT_EQ(catalog->shownCount(), 2);
 
     // Settings exported before any preset was loaded carry an empty name and author: the preset
-    // takes the file's name, so the list can show it, and it too is copied once.
+    // takes the file's name, so the list can show it.
     outside.write("Studio B.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
     const PresetImport exported = catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections);
     ASSERT_EQ(exported.outcome, PresetImport::Outcome::Imported) << exported.reason;
     EXPECT_EQ(exported.record->name(), "Studio B");
     EXPECT_EQ(exported.record->author(), "Unknown author");
     EXPECT_EQ(exported.record->fileName(), dir.file("Unknown_author_-_Studio_B_-_1970-01-01_00-00-00.kps"));
-    EXPECT_EQ(catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections).outcome,
-              PresetImport::Outcome::AlreadyListed);
-    EXPECT_EQ(catalog->shownCount(), 2);
+    EXPECT_EQ(catalog->shownCount(), 3);
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         files += e.path().extension() == ".kps";
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(files, 3u);
 }
 
 TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)

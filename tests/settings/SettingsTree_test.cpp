@@ -1056,9 +1056,9 @@ TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
     }
 }
 
-// A file of an older version has no CPU preferences: the conversion is told once per run, when
-// the instance's own file is read, and not for a preset.
-TEST_F(StandardTree, OlderCpuSettingsAreToldOnceAndNotForAPreset)
+// A file of an older version has no CPU preferences: each load of one tells the conversion once,
+// whichever file it is.
+TEST_F(StandardTree, OlderCpuSettingsAreToldAtEachLoad)
 {
     const std::string path = dir.file("instance.ini");
     ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
@@ -1073,17 +1073,24 @@ TEST_F(StandardTree, OlderCpuSettingsAreToldOnceAndNotForAPreset)
         return n;
     };
 
-    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1)); }), 0)
-        << "a preset load is no start";
     InstanceSettingsRead read;
-    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read)); }), 1);
-    EXPECT_EQ(told([&] {
-                  ASSERT_TRUE(tree->loadChangedSettingsFile(path, false, read));
-                  ASSERT_TRUE(tree->loadInstanceSettingsFile(path, read));
-                  ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
-              }),
-              0)
-        << "reloads and preset loads say nothing more";
+    const struct {
+        const char* what;
+        std::function<bool()> load;
+    } loads[] = {
+        {"a preset list load", [&] { return tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1); }},
+        {"the instance's file", [&] { return tree->loadInstanceSettingsFile(path, read); }},
+        {"the instance's file again", [&] { return tree->loadInstanceSettingsFile(path, read); }},
+        {"a reload", [&] { return tree->loadChangedSettingsFile(path, false, read); }},
+        {"the same preset again", [&] { return tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1); }},
+    };
+    for (const auto& l : loads) {
+        bool loaded = false;
+        EXPECT_EQ(told([&] { loaded = l.load(); }), 1) << l.what;
+        EXPECT_TRUE(loaded) << l.what;
+    }
+    EXPECT_EQ(told([&] { ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_PROCESSING, false, -1)); }), 0)
+        << "a load without the configuration converts nothing";
 }
 
 // A settings file's language that cannot be used stays the choice: the texts stay as they were,

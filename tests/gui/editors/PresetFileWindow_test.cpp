@@ -4,7 +4,7 @@
 // through the open dialog, and so are a text file, a binary file and an empty file named as
 // settings files. Each action says in the window (which the window program also writes to its
 // output) what became of its file: where an export went, which file could not be written and
-// why, why a file is no preset, and that a preset is listed already. Each dialog is cancelled
+// why, and why a file is no preset; a file imported twice is two presets. Each dialog is cancelled
 // once first, which writes nothing. A picture of the save dialog is kept under the build folder
 // (gui-test/).
 
@@ -158,17 +158,16 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     }
 
     // The exported settings come back as a preset that the list shows under the file's name
-    // (they hold no name: no preset was loaded); a second import finds it there.
+    // (they hold no name: no preset was loaded); a second import is a second preset.
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, current));
     EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the imported preset is not shown in its dialog\n" << widgetMap();
     EXPECT_EQ(presetFilesNamed("studio_b").size(), 1u) << program->output();
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:load", 30000));
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, current));
-    const std::string already = "The preset \"studio_b\" by Unknown author in " + current.string()
-                              + " is in the preset list already; it was not imported again.";
-    EXPECT_TRUE(said(*program, already, 1)) << program->output();
-    EXPECT_EQ(presetFiles(), 2u);
+    EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the second import is not shown in its dialog\n" << widgetMap();
+    EXPECT_EQ(presetFilesNamed("studio_b").size(), 2u) << program->output();
+    EXPECT_EQ(presetFiles(), 3u);
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:load", 30000));
 
@@ -191,7 +190,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
                          1))
             << program->output();
     }
-    EXPECT_EQ(presetFiles(), 2u) << "a file that is no preset was copied";
+    EXPECT_EQ(presetFiles(), 3u) << "a file that is no preset was copied";
 
     // The imported preset is in the list under its file's name.
     ASSERT_NO_FATAL_FAILURE(openPresetsPopup(window));
@@ -224,7 +223,7 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
         EXPECT_TRUE(said(*program, "Did not export preset\n", 1)) << program->output();
     }
 
-    // The exported preset is the listed one: its import adds no second "Morning Show".
+    // The exported preset comes back as a second "Morning Show".
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:export", 30000)) << "Escape did not close the preset dialog";
     ASSERT_TRUE(shown("presets:import", 30000)) << "the presets popup is not in view\n" << widgetMap();
@@ -234,13 +233,9 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("file-dialog:name", 30000)) << "Escape did not close the dialog";
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, "presets:import", exported));
-    EXPECT_TRUE(said(*program,
-                     "The preset \"Morning Show\" by Anna in " + exported.string()
-                         + " is in the preset list already; it was not imported again.",
-                     1))
-        << program->output();
-    EXPECT_EQ(presetFilesNamed("Morning Show").size(), 1u) << "the import added a copy";
-    EXPECT_EQ(presetFiles(), 2u);
+    EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the import is not shown in its dialog\n" << widgetMap();
+    EXPECT_EQ(presetFilesNamed("Morning Show").size(), 2u) << program->output();
+    EXPECT_EQ(presetFiles(), 4u);
 
     // The preset dialog closes first: it stands above the close question.
     pressKey(XK_Escape);
