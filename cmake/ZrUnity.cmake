@@ -8,7 +8,7 @@
 # the same outside names: the same "using namespace" lines and, if it includes the X11 headers
 # (directly or through a test header), their macros. A clash the scan misses fails the build.
 
-set(ZR_UNITY_GROUP_BYTES 150000 CACHE STRING
+set(ZR_UNITY_GROUP_BYTES 300000 CACHE STRING
     "With ZR_UNITY: the largest size of the sources of one unity group, in bytes")
 
 # The names a source declares at its top level, and the key of the outside names it sees.
