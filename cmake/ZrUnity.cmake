@@ -3,8 +3,8 @@
 # inline code of the headers it shares with its neighbours; a group compiles that code once.
 #
 # Files of one group share one scope, so the groups are formed from what each file declares at
-# its top level (in the house style: at the start of a line), its anonymous namespace included: a
-# file joins the first group that declares none of its names. A file joins only files that see
+# its top level (in the house style: at the start of a line), its anonymous namespace and its
+# macros included: a file joins the first group that declares none of its names. A file joins only files that see
 # the same outside names: the same "using namespace" lines and, if it includes the X11 headers
 # (directly or through a test header), their macros. A clash the scan misses fails the build.
 
@@ -36,6 +36,8 @@ function(zr_unity_scan source names_var key_var)
           list(APPEND key X11)
         endif()
       endif()
+    elseif(line MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^#")
     elseif(line MATCHES "^using namespace ([A-Za-z0-9_:]+)")
       list(APPEND key "ns:${CMAKE_MATCH_1}")
