@@ -54,7 +54,7 @@ int Application::run(int argc, char** argv)
 {
     MessageChannel::process().clearPending();
     connect_thread_reports();
-    os_ignoreBrokenPipes();
+    os_ignoreStraySignals();
 
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)
@@ -92,26 +92,11 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
 {
     bool serviceMode = options.mode == CommandMode::ServiceRun;
     os_installTerminationSignals();
-    // After a crash with "Restart on crashes" on, the crashed run executed this program again in
-    // its own process; the restart delay is this run's first step, and a stop sent to the process
-    // during it ends it before anything starts.
-    if (!CrashHandler::waitBeforeRestart(std::cout)) {
-        os_removeTerminationSignals();
-        return 0;
-    }
-
-    if (options.delaySeconds > 0.0) {
-        std::printf("Waiting %.1f seconds before starting.\n", options.delaySeconds);
-        std::fflush(stdout);
-        int ms = static_cast<int>(std::lround(options.delaySeconds * 1000.0));
-        if (os_waitTerminationSignal(ms) != 0) {
-            os_removeTerminationSignals();
-            return 0;
-        }
-    }
 
     UserPaths paths;
     paths.resolve(0, 0);
+    // The folder's path is outside input, named in many reports: shown escaped in all of them.
+    quotePathInTerminalText(paths.userFolder());
     // A cut path would put the lock, the presets and the plans into a sibling folder while the
     // settings could never be saved: the program says so and does not start.
     std::string overlong = paths.overlongPath();
@@ -130,13 +115,9 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::fprintf(stderr, "Could not create the user data folder %s.\n",
                      terminalText(paths.userFolder()).c_str());
     ExceptionsLog::process().setFolder(paths.userFolder());
-    // The texts the audio threads report (failed checks, console notes) are written from here on
-    // by the outbox's own thread; whatever is still queued at the end is written then.
-    struct OutboxWriter {
-        OutboxWriter() { TextOutbox::process().start(); }
-        ~OutboxWriter() { TextOutbox::process().stop(); }
-    } outboxWriter;
 
+    // The crash handler is in place before either wait: a crash during the restart's wait is
+    // reported and restarted from as the first one was.
     CrashHandlerSetup crash;
     crash.programPath = os_executablePath();
     for (int i = 0; i < argc; ++i)
@@ -144,6 +125,31 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     crash.serviceMode = serviceMode;
     crash.restartDelayMs = static_cast<unsigned>(ServiceDescription::forThisProgram().restartDelayMs);
     CrashHandler::install(crash);
+
+    // After a crash with "Restart on crashes" on, the crashed run executed this program again in
+    // its own process; the restart delay is this run's first step, and a stop sent to the process
+    // during it ends it before anything starts.
+    if (!CrashHandler::waitBeforeRestart(std::cout)) {
+        os_removeTerminationSignals();
+        return 0;
+    }
+
+    if (options.delaySeconds > 0.0) {
+        std::printf("Waiting %.1f seconds before starting.\n", options.delaySeconds);
+        std::fflush(stdout);
+        int ms = static_cast<int>(std::lround(options.delaySeconds * 1000.0));
+        if (os_waitTerminationSignal(ms) != 0) {
+            os_removeTerminationSignals();
+            return 0;
+        }
+    }
+
+    // The texts the audio threads report (failed checks, console notes) are written from here on
+    // by the outbox's own thread; whatever is still queued at the end is written then.
+    struct OutboxWriter {
+        OutboxWriter() { TextOutbox::process().start(); }
+        ~OutboxWriter() { TextOutbox::process().stop(); }
+    } outboxWriter;
 
     DuplicateApplicationDetector detector;
     std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(),
@@ -153,8 +159,10 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     case DuplicateApplicationDetector::Result::FirstInstance: {
         std::string reason;
         if (!detector.startListening(wakePath, reason))
-            std::fprintf(stderr, "A second copy could not bring this one to the front (%s: %s).\n",
-                         terminalText(wakePath).c_str(), reason.c_str());
+            std::fprintf(stderr,
+                         "The wake-up socket %s cannot be made (%s): a copy started later with the same data cannot "
+                         "bring this one to the front.\n",
+                         quotedWord(wakePath).c_str(), reason.c_str());
         break;
     }
     case DuplicateApplicationDetector::Result::AlreadyRunning:

@@ -651,6 +651,18 @@ void AudioRoad::outputRingRenewed(int kind)
         restartOutput(kind);
 }
 
+void AudioRoad::ioReconfigurationPushed()
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->ioHub().reconfigurePending.store(true, std::memory_order_release);
+}
+
+void AudioRoad::ioReconfigurationTaken()
+{
+    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
+        p->ioHub().reconfigurePending.store(false, std::memory_order_release);
+}
+
 bool AudioRoad::takeRestartRequest()
 {
     return restartRequest_.exchange(false, std::memory_order_acq_rel);

@@ -160,6 +160,8 @@ public:
     void restartOutput(int kind) override;
     void holdOutput(int kind) override;
     void outputRingRenewed(int kind) override;
+    void ioReconfigurationPushed() override;
+    void ioReconfigurationTaken() override;
     bool takeRestartRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;

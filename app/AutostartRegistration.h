@@ -8,9 +8,12 @@
 // Keeps the program's entry in the desktop's autostart folder in line with the auto-start
 // switch and its delay: while the switch is on, the entry starts the program (its module file)
 // with "-DELAY" and the delay when the user's desktop session starts; switched off, the entry
-// goes. The settings commits tell what they want (any thread that commits, under the tree lock:
-// no file work there); the main loop brings the entry in line. Before the first commit the
-// switch counts as off with no delay, so a program whose settings leave it off touches no entry.
+// goes when it is the program's own (one that starts this program: an entry of that name that
+// the user made for another command is left alone). The settings commits tell what they want
+// (any thread that commits, under the tree lock: no file work there); the main loop brings the
+// entry in line: at the first apply after the first commit whatever the entry is (the switch may
+// have been changed in the settings file while the program was stopped), then at each change.
+// Nothing is done before the first commit.
 class AutostartRegistration {
 public:
     // entry: the folder the entry is kept in; dataName names it, programPath is what it starts.
@@ -20,8 +23,8 @@ public:
     // What the settings want (the committing thread).
     void want(bool on, float delaySeconds);
     // Writes or removes the entry when the settings want another one than the last brought in
-    // line (the main loop). Empty when nothing failed, else what could not be done; a failed
-    // change is tried again at the next change of the settings.
+    // line, or for the first time (the main loop). Empty when nothing failed, else what could not
+    // be done; a failed change is tried again at the next change of the settings.
     std::string apply();
 
 private:
@@ -29,8 +32,14 @@ private:
     std::string dataName_;
     std::string programPath_;
     std::mutex mutex_;
+    bool wanted_ = false;
     bool wantedOn_ = false;
     float wantedDelay_ = 0.0f;
-    // The state the entry was last brought to, as its command ("" for none).
+    // The state the entry was last brought to, as its command ("" for none); none yet before the
+    // first apply.
+    bool appliedOnce_ = false;
     std::string applied_;
+
+    // Whether the entry of the data name starts this program (whatever its delay).
+    bool entryStartsThisProgram() const;
 };

@@ -91,11 +91,20 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
         if (isMode)
             continue;
 
+        // A word given twice is refused as a second command is: which of two delays was meant?
         if (u == "ERROR") {
+            if (options.crashTest) {
+                options.error = "\"ERROR\" may be given only once.";
+                return options;
+            }
             options.crashTest = true;
             continue;
         }
         if (u.compare(0, 6, "-DELAY") == 0) {
+            if (delayGiven) {
+                options.error = "\"-DELAY\" may be given only once.";
+                return options;
+            }
             std::string number = word.substr(6);
             if (number.empty()) {
                 if (i + 1 >= words.size()) {

@@ -36,8 +36,8 @@ inline constexpr double kMaxDelaySeconds = 30.0;
 
 // Reads the command line words (without the program name). Words are compared without
 // regard to letter case. "-DELAY" takes its number directly ("-DELAY5.0") or as the next word
-// ("-DELAY 5"). A word that is not known, a second mode word, a bad delay or "ERROR" /
-// "-DELAY" with a service-manager command or the help make the result invalid.
+// ("-DELAY 5"). A word that is not known, a second mode word, a second "ERROR" or "-DELAY", a bad
+// delay or "ERROR" / "-DELAY" with a service-manager command or the help make the result invalid.
 CommandLineOptions parseCommandLine(const std::vector<std::string>& words);
 
 // The console help: the command summary, the run and GUI lines of the service description

@@ -12,6 +12,7 @@
 #include "core/UserPaths.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -117,6 +118,15 @@ bool ConsoleInstance::start()
         if (InstanceProcessor* p = processor())
             p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
     };
+    // The language choice is the display record's field, which the Language item reads and writes.
+    modelHooks.languageIndex = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr ? p->displayCapture().language : 0;
+    };
+    modelHooks.setLanguageIndex = [this](int32_t index) {
+        if (InstanceProcessor* p = processor())
+            p->displayCapture().language = index;
+    };
     // The meters look back by the delay of the I/O the display is synchronised with.
     modelHooks.viewIoValue = [this](int) {
         InstanceProcessor* p = processor();
@@ -159,6 +169,7 @@ bool ConsoleInstance::start()
         model->processor()->ioHub().slowFadePending.store(true, std::memory_order_release);
     model->setSettingsSaveEnabled(true);
     InstanceProcessor& processor = *model->processor();
+    processor.saveSettingsOnStop.store(true);
     settingsFile_ = processor.userPaths->userFile();
     // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
     // polling and schedule settings.
@@ -170,6 +181,9 @@ bool ConsoleInstance::start()
     stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
+    // The runner's processing thread is made here, after the instance it runs exists, and is given
+    // it as it starts: a thread made first would only wait for it, and no block reaches the runner
+    // before the start either way.
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");

@@ -79,6 +79,8 @@ int ConsoleProgram::runInstance()
         loopHooks.idleWait = [](int ms) { return os_waitTerminationSignal(ms); };
     bool saveFailed = false;
     loopHooks.stopInstance = [this, &crashTest, &saveFailed] {
+        // A crash from here on is reported and ends the program: a restart would undo the stop.
+        CrashHandler::noteStop();
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)

@@ -3,6 +3,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/ProductInfo.h"
 #include "core/StageGuard.h"
+#include "core/TextOutbox.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
@@ -32,6 +33,8 @@ const char* signalLine(int signalNumber)
     case SIGFPE: return "Signal: SIGFPE (arithmetic error)\n";
     case SIGILL: return "Signal: SIGILL (illegal instruction)\n";
     case SIGABRT: return "Signal: SIGABRT (abort)\n";
+    case SIGTRAP: return "Signal: SIGTRAP (trace or breakpoint trap)\n";
+    case SIGSYS: return "Signal: SIGSYS (bad system call)\n";
     default: return "";
     }
 }
@@ -113,14 +116,20 @@ struct State {
     std::size_t moduleCount = 0;
     char report[kReportSize] = {};
     char entry[kReportSize + 8] = {};
+    char notice[ExceptionsLog::kMaxPath * 4 + 128] = {};
 };
 
 State g_state;
 std::atomic<bool> g_restartOnCrashes {false};
 std::atomic<bool> g_installed {false};
 std::atomic<bool> g_crashing {false};
+// A stop was asked for (the program's stop has begun): a crash from then on ends the program.
+std::atomic<bool> g_stopAsked {false};
 bool g_restartedAfterCrash = false;
 bool g_restartNoted = false;
+
+// Said instead of the restart when a stop was asked for before the crash.
+constexpr const char* kNoRestartText = "A stop was asked for before the crash: the program ends without a restart.\n";
 
 void copyBounded(char* out, std::size_t capacity, const std::string& text)
 {
@@ -154,8 +163,16 @@ void appendReportEntry(const char* text)
     bool separator = log.takeSeparator();
     SafeText entry(g_state.entry, sizeof(g_state.entry));
     entry.text(separator ? "---\n" : "").text(text).text("\n");
-    if (!os_appendToFile(path, g_state.entry, entry.length()) && separator)
+    if (os_appendToFile(path, g_state.entry, entry.length()))
+        return;
+    if (separator)
         log.restoreSeparator();
+    // Said once, as the log says its own failures: the report is on standard error only.
+    if (log.takeFailureNotice()) {
+        SafeText notice(g_state.notice, sizeof(g_state.notice));
+        notice.text("The exceptions log ").text(log.shownPath()).text(" could not be written; this report is not logged.\n");
+        writeStderr(g_state.notice, notice.length());
+    }
 }
 
 // The restart notes of the exceptions log: the program path, three blanks, the command line and
@@ -176,9 +193,33 @@ void restartIfConfigured()
 {
     if (!g_restartOnCrashes.load() || g_state.serviceMode || g_state.programPath[0] == '\0')
         return;
+    // A crash while the program stops (or with a stop still waiting to be taken) must not undo
+    // the operator's stop.
+    if (g_stopAsked.load() || os_terminationPending()) {
+        writeStderr(kNoRestartText, std::strlen(kNoRestartText));
+        appendReportEntry(kNoRestartText);
+        return;
+    }
     os_restartInPlace(g_state.programPath, g_state.argv.data(), g_state.restartStdout, g_state.restartStderr,
                       g_state.restartMarker);
     appendRestartNotes(" -> Restart failed\n");
+}
+
+// A crash before the restarted run started (during its wait): that restart never ran.
+void noteCrashDuringRestartWait()
+{
+    if (g_restartedAfterCrash && !g_restartNoted) {
+        g_restartNoted = true;
+        appendRestartNotes(" -> Restart failed\n");
+    }
+}
+
+// The check lines still queued for the log go in ahead of the crash's report: a check that
+// failed right before the fault (a claim that found no set, whose null the caller then used) is
+// the record of why, and the process may not get to its writer's next pass.
+void logQueuedCheckLines()
+{
+    TextOutbox::process().writeOutForCrash();
 }
 
 void onFault(const OsFaultInfo& info)
@@ -212,7 +253,9 @@ void onTerminate()
             report.text(detail.c_str()).text("\n");
         writeStderr(g_state.report, report.length());
         writeStderr("\n", 1);
+        logQueuedCheckLines();
         appendReportEntry(g_state.report);
+        noteCrashDuringRestartWait();
         restartIfConfigured();
     }
     // The abort that follows is no second crash to report.
@@ -237,6 +280,9 @@ unsigned CrashHandler::faultCode(const OsFaultInfo& info)
     case OsFaultKind::FloatInvalid: return 0xC0000090u;
     // An abort ends a Windows program with a fail-fast exception; its code stands for it.
     case OsFaultKind::Abort: return 0xC0000409u;
+    case OsFaultKind::Breakpoint: return 0x80000003u;
+    // The nearest Windows code: a system service the system does not know.
+    case OsFaultKind::BadSystemCall: return 0xC000001Cu;
     }
     return 0xC0000090u;
 }
@@ -278,7 +324,9 @@ void CrashHandler::handleFault(const OsFaultInfo& info)
                                       sizeof(g_state.report));
     writeStderr(g_state.report, n);
     writeStderr("\n", 1);
+    logQueuedCheckLines();
     appendReportEntry(g_state.report);
+    noteCrashDuringRestartWait();
     restartIfConfigured();
 }
 
@@ -322,6 +370,7 @@ void CrashHandler::install(const CrashHandlerSetup& setup)
     g_state.restartStderr = os_duplicateDescriptor(2);
     refreshModules();
 
+    g_stopAsked.store(false);
     os_installFaultHandlers(onFault);
     std::set_terminate(onTerminate);
     g_installed.store(true);
@@ -343,6 +392,9 @@ bool CrashHandler::waitBeforeRestart(std::ostream& out)
     // Programs this one starts are no restarts.
     os_unsetEnvironment(kRestartVariable);
     g_restartedAfterCrash = true;
+    // Only a run with "Restart on crashes" on restarts; until this run reads its settings, a
+    // crash (one during the wait among them) is restarted from as the crashed run's would be.
+    g_restartOnCrashes.store(true);
     // The crashed run wrote the wait; anything else waits not at all rather than too long.
     unsigned waitMs = 0;
     bool number = !value.empty() && value.size() <= 9;
@@ -364,6 +416,11 @@ bool CrashHandler::waitBeforeRestart(std::ostream& out)
     return false;
 }
 
+void CrashHandler::noteStop()
+{
+    g_stopAsked.store(true);
+}
+
 bool CrashHandler::restartedAfterCrash()
 {
     return g_restartedAfterCrash;
@@ -379,10 +436,10 @@ void CrashHandler::noteRestart(bool started)
 
 std::string CrashHandler::restartNotice()
 {
-    const char* log = ExceptionsLog::process().path();
+    const ExceptionsLog& log = ExceptionsLog::process();
     std::string text = std::string(kProductName) + " was restarted after a crash";
-    if (log[0] != '\0')
-        text += "; the crash is reported in " + std::string(log);
+    if (log.path()[0] != '\0')
+        text += "; the crash is reported in " + std::string(log.shownPath());
     return text + ".";
 }
 

@@ -22,14 +22,17 @@ struct CrashHandlerSetup {
 };
 
 // The process's last line of defence. A hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), an
-// abort (SIGABRT) or an exception that nothing caught cannot be resumed: the handler formats a
-// report headed by the stage the thread was in, appends it to the exceptions log and to standard
-// error, and - when "Restart on crashes" is on and the program does not run as the service -
-// executes the program again with its command line in the same process, so that it keeps its
-// process number and a stop sent to it still reaches it. The new program's first step is the
-// restart delay (waitBeforeRestart); a stop during it ends the process and nothing starts. The
-// restarted program writes to the standard output and error the first one was started with, and
-// knows it was restarted after a crash.
+// abort (SIGABRT), a trap (SIGTRAP), a refused system call (SIGSYS) or an exception that nothing
+// caught cannot be resumed: the handler formats a report headed by the stage the thread was in,
+// appends it to the exceptions log and to standard error, and - when "Restart on crashes" is on
+// and the program does not run as the service - executes the program again with its command line
+// in the same process, so that it keeps its process number and a stop sent to it still reaches
+// it. A crash after a stop was asked for (the stop has begun, or a stop signal waits to be taken)
+// is reported and ends the process: a restart must not undo the operator's stop. The new
+// program's first step is the restart delay (waitBeforeRestart), with the handler installed: a
+// stop during it ends the process and nothing starts, a crash during it is reported and
+// restarted from like the first. The restarted program writes to the standard output and error
+// the first one was started with, and knows it was restarted after a crash.
 class CrashHandler {
 public:
     // The variable of the restarted program's environment that says it was restarted; its value
@@ -41,8 +44,9 @@ public:
     // The first step of a run. When this process is a restart after a crash (its environment
     // holds the marker, which is taken out: programs it starts are no restarts), it says on out
     // when the new run starts and waits as long as the marker says. False when a stop signal came
-    // during the wait (said on out as well): the run must end without starting. Call it before
-    // any other thread runs, with the termination signals installed.
+    // during the wait (said on out as well): the run must end without starting. Until the run
+    // reads its settings, "Restart on crashes" counts as on (only such a run restarts). Call it
+    // before any other thread runs, with the termination signals and the handler installed.
     static bool waitBeforeRestart(std::ostream& out);
 
     // Prepares the handler and installs it for the fault signals and for exceptions that
@@ -51,6 +55,10 @@ public:
     static void install(const CrashHandlerSetup& setup);
     // Removes the fault handlers again.
     static void uninstall();
+
+    // Notes that the program's stop has begun: a crash from now on is reported and ends the
+    // process without a restart. Any thread; install clears it.
+    static void noteStop();
 
     // Whether this process is a restart after a crash (waitBeforeRestart found the marker).
     static bool restartedAfterCrash();

@@ -30,7 +30,7 @@ void FmAnalyserState::setup(std::size_t workBytes)
 
 FftBandFilter* FmAnalyserState::makeFilter(float lowEdge, float highEdge) const
 {
-    FftBandFilter* filter = new_aligned<FftBandFilter>(fmFftContext);
+    FftBandFilter* filter = new_aligned<FftBandFilter>(fmFftContext, FftBandFilter::kOrder);
     if (filter != nullptr) {
         filter->highEdge = highEdge;
         filter->lowEdge = lowEdge;

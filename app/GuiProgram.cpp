@@ -148,11 +148,11 @@ void GuiProgram::takePageRequests(Screen& screen)
         if (links.takeSocialPageRequest(which))
             screen.openSocialPage(which);
     if (const char* notice = links.takeAddressNotice())
-        screen.showNotice(notice);
+        screen.showNotice(notice, NoticeLine::Kind::Answer);
     // An opener that failed is said where the press was made, once it has ended.
     for (const std::string& problem : addressOpener_.collect()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
-        screen.showNotice(problem);
+        screen.showNotice(problem, NoticeLine::Kind::Answer);
     }
     int mode = 0;
     if (PresetRecord* record = links.takePresetToShow(mode))
@@ -182,8 +182,8 @@ void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& scre
     if (!screen || model == nullptr || model->tree() == nullptr || model->tree()->languageLoads() == screenLanguage_)
         return;
     // Every widget took its caption from its item's labels when it was made: the texts of a new
-    // language show only on a new screen. The notice the old one showed stays on.
-    const std::string notice = screen->notice().text();
+    // language show only on a new screen. What the old one's notice line held stays on.
+    const std::vector<NoticeLine::Line> notices = screen->noticeLine().lines();
     host.setRoot(nullptr);
     about_ = nullptr;
     // The file dialog lives on the old screen's overlay: it goes first (one still open answers
@@ -191,8 +191,9 @@ void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& scre
     fileDialog_.reset();
     screen.reset();
     screen = buildScreen(host, paths);
-    if (screen && !notice.empty())
-        screen->showNotice(notice);
+    if (screen)
+        for (const NoticeLine::Line& line : notices)
+            screen->showNotice(line.text, line.kind);
 }
 
 bool GuiProgram::startConsole(CTcpConsole& console)
@@ -287,6 +288,16 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         model->updateParset();
         if (model->isStarted())
             model->saveSettings();
+    };
+    // The display record follows the window: shown, in the tray, and the window itself.
+    setup.windowState = [this](bool shown, bool inTray, const void* window) {
+        InstanceProcessor* processor = instance_.processor();
+        if (processor == nullptr)
+            return;
+        DisplayCapture& display = processor->displayCapture();
+        display.guiShown.store(shown, std::memory_order_relaxed);
+        display.inTray.store(inTray, std::memory_order_relaxed);
+        display.windowHandle.store(window, std::memory_order_relaxed);
     };
     // Hidden to the tray and back, the settings' read-outs are brought up to date.
     setup.trayChanged = [this] {
@@ -433,13 +444,14 @@ int GuiProgram::run()
         out_.flush();
         host->showMessage(text);
         if (screen)
-            screen->showNotice(text);
+            screen->showNotice(text, NoticeLine::Kind::Report);
     };
-    // What the console has had already shows on the window's message line too.
+    // What the console has had already shows on the window's message line too, behind the
+    // program's reports.
     loop.showToldLine = [&host, &screen](const std::string& text) {
         host->showMessage(text);
         if (screen)
-            screen->showNotice(text);
+            screen->showNotice(text, NoticeLine::Kind::Told);
     };
     // Said once, where the window's messages are said.
     if (CrashHandler::restartedAfterCrash())
@@ -456,6 +468,8 @@ int GuiProgram::run()
     };
     bool saveFailed = false;
     loop.stopInstance = [this, &host, &crashTest, &screen, &saveFailed] {
+        // A crash from here on is reported and ends the program: a restart would undo the stop.
+        CrashHandler::noteStop();
         out_ << "Stopping.\n";
         out_.flush();
         if (crashTest)

@@ -7,6 +7,7 @@
 #include "core/UserPaths.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "params/EnumItem.h"
@@ -124,6 +125,8 @@ bool Model::startInstance(InstanceSetup setup)
     }
     resetState();
     languageIndex_.store(0);
+    startValue_ = 0;
+    dataPath_.clear();
     setup_ = std::move(setup);
     if (setup_.pagesFor) {
         // The processing object comes first: the tree's items take their factory values from it.
@@ -136,9 +139,12 @@ bool Model::startInstance(InstanceSetup setup)
             std::fprintf(stderr, "The processing instance could not be built: %s.\n", e.what());
             return false;
         }
+        // The processor's start word comes over before the tree exists.
+        startValue_ = processor_->modelStartValue;
         setup_.pages = setup_.pagesFor(*processor_);
         if (setup_.settingsFilePath.empty())
             setup_.settingsFilePath = processor_->userPaths->userFile();
+        dataPath_ = processor_->dataPath;
     }
     std::error_code ec;
     if (!setup_.presetsFolder.empty()) {
@@ -202,11 +208,26 @@ bool Model::loadInstanceSettings()
     }
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
+    if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
+        keepSenderOff(read.unusable);
     // The override file applies over the loaded settings: it hides or locks items for good.
     applyGuiOverrideFile();
     if (!loaded)
         tree_->refreshReadouts();
     return loaded;
+}
+
+void Model::keepSenderOff(const std::string& unusable)
+{
+    // The defaults switch the RDS sender on; the lost file may have said off, and an encoder
+    // that gets the default data set puts it on air. Off it stays until the operator says so
+    // (and the next save keeps it off).
+    if (SettingsItem* sender = tree_->itemById(PARAM_Rurez_on); sender != nullptr && tree_->lockTree()) {
+        sender->setIntValue(0);
+        tree_->unlockTree();
+        tree_->refreshPageStates();
+    }
+    tellOperator(unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
 }
 
 bool Model::closeInstance()
@@ -215,7 +236,10 @@ bool Model::closeInstance()
     closing_.store(true);
     autosave_->stop();
     updateParset();
-    saveSettings();
+    // With a processing object the stop saves only while its save-on-stop switch is set (the
+    // start sets it once the instance runs), and clears it.
+    if (processor_ == nullptr || processor_->saveSettingsOnStop.exchange(false))
+        saveSettings();
     bool saveFailed = false;
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
@@ -267,6 +291,7 @@ void Model::resetState()
     selectedPresets_.fill(nullptr);
     pageInView_ = -1;
     actionScopeGroup_ = {-1, -1, -1};
+    warnings_ = WarningMemory{};
 }
 
 bool Model::saveSettings()
@@ -279,15 +304,29 @@ bool Model::saveSettings()
     if (!takeOutsideChange(true))
         return false;
     const bool wasLink = file_isLink(path);
+    const bool hadFile = wasLink || file_existsNotFolder(path);
     std::string reason;
-    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason);
+    // An edit renamed over the file while the save is written (a slow disk) is no less an outside
+    // edit than one made before: it is kept, not moved to the backup under the saved file.
+    SaveOver over{settingsStamp_};
+    const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason, &over);
+    if (over.changedMeanwhile) {
+        lastSaveFailed_ = false;
+        // At the stop the file stays the edit, which the next start reads; while the program
+        // runs, the file's check loads it.
+        tellOperator("The settings file " + path + " was changed by another program while the settings were being "
+                     "saved: the change is kept as the file, and the settings in use were not saved over it"
+                     + (closing_.load() ? std::string(" (the next start reads it).") : std::string("; it is loaded next.")));
+        return false;
+    }
     lastSaveFailed_ = !saved;
     if (!saved) {
         // Said again only when the reason changes: the autosave tries after every change.
         if (reason != reportedSaveFailure_) {
             reportedSaveFailure_ = reason;
             tellOperator("The settings could not be saved to " + path + ": " + reason
-                         + ". The previous settings file is kept.");
+                         + (hadFile ? ". The previous settings file is kept."
+                                    : ". There was no earlier settings file to keep."));
         }
         return false;
     }
@@ -366,8 +405,9 @@ void Model::applyGuiOverrideFile()
     if (refused.empty() || overrideRefusalTold_)
         return;
     overrideRefusalTold_ = true;
-    printTerminalLine(stderr, "The GUI override file " + std::string(kGuiOverrideFileName) + " in the current folder "
-                                  + refused + "; it is not used.");
+    // Told wherever the operator reads: the terminal, the TCP console, the window and the log.
+    OperatorLines::process().tell(terminalText("The GUI override file " + std::string(kGuiOverrideFileName)
+                                               + " in the current folder " + refused + "; it is not used."));
 }
 
 namespace {
@@ -490,9 +530,80 @@ void Model::prepareParSet(int view)
             hooks_.prepareRedraw(view);
         if (view >= 0 && view < SlotFlags::kCount)
             viewValues_[static_cast<std::size_t>(view)] = hooks_.viewIoValue ? hooks_.viewIoValue(view) : 0.0f;
+        // The warning items follow the processing side's state. What they read is written by the
+        // settings passes under the tree's lock; a frame that finds it taken looks next time.
+        if (processor_ != nullptr && tree_->lockTree(0)) {
+            checkWarnings();
+            refreshWarnings();
+            const int32_t slopeAnswer = processor_->displayCapture().dialogAnswers[3];
+            if (slopeAnswer != warnings_.smoothSlope) {
+                warnings_.smoothSlope = slopeAnswer;
+                switchWarning(PARAM_WARNING_ADBP_SMOOTH_SLOPE, slopeAnswer != 0);
+            }
+            tree_->unlockTree();
+        }
         tree_->refreshEnabled();
         tree_->endUpdate();
     });
+}
+
+void Model::switchWarning(int32_t id, bool on)
+{
+    // A warning the pages of this edition do not build is left alone, without a word.
+    if (tree_ != nullptr && tree_->itemById(id) != nullptr)
+        setPopup(id, on);
+}
+
+void Model::checkWarnings()
+{
+    const InstanceProcessingSetupB& setup = processor_->setupB();
+    const InstanceProcessingSetupB::FmSettingsRecord& fm = setup.fmSettings;
+    const int32_t* answers = processor_->displayCapture().dialogAnswers;
+    // The FM warnings only while the FM processing runs (its mode and the processor's FM
+    // switch), each while its don't-show answer is clear; a warning pops up when its condition
+    // begins to hold (the user closes it).
+    const bool fmOn = fm.fmMode && processor_->settings.fmRfOutputOn;
+    const bool raised[3] = {
+        fmOn && setup.preEmphasisInForce() && !fm.fmOutput && !fm.stereoEncoder && !fm.rdsEncoder
+            && answers[kFmQualityAnswer] == 0,
+        fmOn && fm.bs412Control && answers[kBs412Answer] == 0,
+        fmOn && fm.stereoEncoder && fm.polarStereo && answers[kPolarStereoAnswer] == 0,
+    };
+    const int32_t ids[3] = {PARAM_WARNING_FM_QUAL, PARAM_WARNING_BS412, PARAM_WARNING_POLARST};
+    for (int i = 0; i < 3; ++i) {
+        if (raised[i] && !warnings_.fm[i])
+            switchWarning(ids[i], true);
+        warnings_.fm[i] = raised[i];
+    }
+    // The hub's two warning bytes: both items follow them whenever either changes.
+    const IoHub& hub = processor_->ioHub();
+    const bool stereoRds = hub.stereoRdsWarning.load(std::memory_order_relaxed);
+    const bool breakAway = hub.breakAwayWarning.load(std::memory_order_relaxed);
+    if (stereoRds != warnings_.stereoRds || breakAway != warnings_.breakAway) {
+        warnings_.stereoRds = stereoRds;
+        warnings_.breakAway = breakAway;
+        switchWarning(PARAM_WARNING_STRDS, stereoRds);
+        switchWarning(PARAM_WARNING_BREAKAW, breakAway);
+    }
+}
+
+void Model::refreshWarnings()
+{
+    const InstanceProcessingSetupB::DehummerState& dehummer = processor_->setupB().dehummer;
+    if (!dehummer.dataPresent) {
+        // No data: no popup, and the next data's match is news again.
+        if (warnings_.dehummerMatch != -1)
+            switchWarning(PARAM_WARNING_PNR, false);
+        warnings_.dehummerMatch = -1;
+    } else if (const int match = dehummer.dataSets[0].settingsMatch ? 1 : 0; match != warnings_.dehummerMatch) {
+        warnings_.dehummerMatch = match;
+        switchWarning(PARAM_WARNING_PNR, match == 0);
+    }
+    const int learning = dehummer.enabled && dehummer.continuousLearning ? 1 : 0;
+    if (learning != warnings_.dehummerLearning) {
+        warnings_.dehummerLearning = learning;
+        switchWarning(ID_MESSAGE_PNR_CONTIN, learning != 0);
+    }
 }
 
 void Model::updateParset()
@@ -1026,7 +1137,25 @@ std::string Model::pollFilePath()
     return pollPath_;
 }
 
+void Model::noteScheduledLoad(int32_t row, bool loaded)
+{
+    // The scheduler thread runs only while the instance does, with its processing object.
+    if (InstanceProcessor* p = processor_.get()) {
+        p->lastScheduledEntry.store(row, std::memory_order_relaxed);
+        p->lastScheduledLoadOk.store(loaded, std::memory_order_relaxed);
+    }
+}
+
 bool Model::loadSettingsFile(const std::string& path, int32_t group)
 {
     return tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
+}
+
+bool Model::loadScheduledFile(const std::string& path, int32_t group, std::string& failure)
+{
+    if (!tree_) {
+        failure = "there are no settings to load it into";
+        return false;
+    }
+    return tree_->loadCompleteSettingsFile(path, group, failure);
 }

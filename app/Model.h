@@ -115,6 +115,10 @@ public:
     bool startInstance(InstanceSetup setup);
     // The processing object of the running instance (null: none).
     InstanceProcessor* processor() const { return processor_.get(); }
+    // What the start took over from the processing object: its start word (before the tree was
+    // built) and the instance's data folder (0 and empty without one).
+    int32_t startValue() const { return startValue_; }
+    const std::string& dataPath() const { return dataPath_; }
     // The start-up load: resets the audio and FM settings to their preset values, restores the
     // settings version, loads the instance's settings file over them and applies the GUI
     // override file (".kp.gui_override" in the current directory); false when the settings file
@@ -150,7 +154,9 @@ public:
     bool settingsSaveEnabled() const { return settingsSaveEnabled_.load(); }
     // Saves the instance's settings file now; false when saving is disabled or fails. A file
     // that another program changed since this one last read or wrote it is loaded first (see
-    // checkSettingsFile), never saved over unread. A failed save keeps the previous file and is
+    // checkSettingsFile), never saved over unread; one that another program puts in place while
+    // the save is written stays as the file (the operator is told, and the check loads it while
+    // the program runs), and false is answered. A failed save keeps the previous file and is
     // reported with the file's name and the reason on standard error and through the message
     // channel (once while the reason stays the same); a settings file that was a symbolic link
     // is replaced by a regular file, said once.
@@ -174,8 +180,20 @@ public:
     // --- Per-frame and per-change updates ---
 
     // Once per GUI frame: the update bracket, the uptime text, the redraw preparation of the
-    // view and the enabled-state pass.
+    // view, the warning items (checkWarnings, refreshWarnings, and the smooth-slope warning that
+    // follows entry 3 of the display record's dialog answers, changed only when the entry
+    // changed) and the enabled-state pass.
     void prepareParSet(int view);
+    // The processing side's warnings: the FM popups (quality, BS.412, polar stereo) while the FM
+    // processing runs, each raised when its condition begins to hold and its don't-show answer
+    // is clear; the stereo-RDS and break-away items follow the I/O hub's warning bytes whenever
+    // either changes. Nothing without a processing object; the caller holds the tree lock.
+    void checkWarnings();
+    // The Dehummer's popup (off without analysis data; on when the data's settings stop matching
+    // the current ones, off when they match again) and its continuous-learning message (on while
+    // the Dehummer and its continuous learning are both on), each switched when what it follows
+    // changes. Nothing without a processing object; the caller holds the tree lock.
+    void refreshWarnings();
     // After an action or a settings change: the pending changes or the after-value and
     // page-state passes, then the enabled-state pass and the GUI refresh.
     void updateParset() override;
@@ -295,6 +313,8 @@ public:
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
     void syncSetupB() override;
+    // The start's stop question (InstanceSetup::stopRequested); false without one.
+    bool stopRequested() override { return setup_.stopRequested && setup_.stopRequested(); }
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;
@@ -340,14 +360,23 @@ public:
     bool pollIncludesConfiguration() override { return pollAll_.load(); }
     Scheduler& schedule() override { return schedule_; }
     bool loadSettingsFile(const std::string& path, int32_t group) override;
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) override;
+    // Into the processing object's record of the last scheduled file (nothing without one).
+    void noteScheduledLoad(int32_t row, bool loaded) override;
 
 private:
     void buildContentGroups();
+    // Switches a warning item on or off (one the pages do not build is left alone).
+    void switchWarning(int32_t id, bool on);
     // Tells the operator a message that must not wait for the message channel, whose one slot a
     // later message may take first (a failed save, a report of the stop): once, on standard error,
     // the TCP console, the window's message line and the exceptions log (OperatorLines). A model
     // with a postWarning hook hands it there instead.
     void tellOperator(const std::string& text);
+    // After a start whose settings file (or its backup, the file missing) was there but could not
+    // be used, nor a backup: switches the RDS sender off and tells the operator so in one line,
+    // after unusable (what could not be used).
+    void keepSenderOff(const std::string& unusable);
     // Tells the user that a preset save failed, with the file's name and the reason.
     void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 
@@ -401,6 +430,8 @@ private:
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<InstanceProcessor> processor_;
+    int32_t startValue_ = 0;
+    std::string dataPath_;
     std::unique_ptr<PresetCatalog> catalog_;
     std::unique_ptr<SettingsTree> tree_;
     std::vector<ContentGroupNode> contentGroups_;
@@ -411,6 +442,19 @@ private:
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
+    // The display record's don't-show answers of the three FM warnings.
+    static constexpr int kFmQualityAnswer = 14;
+    static constexpr int kBs412Answer = 15;
+    static constexpr int kPolarStereoAnswer = 20;
+    // What the warning checks saw last (-1: nothing yet).
+    struct WarningMemory {
+        bool fm[3] = {};
+        bool stereoRds = false;
+        bool breakAway = false;
+        int32_t smoothSlope = 0;
+        int dehummerMatch = -1;
+        int dehummerLearning = 0;
+    } warnings_;
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;
     std::array<float, SlotFlags::kCount> viewValues_{};

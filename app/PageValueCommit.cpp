@@ -4,8 +4,10 @@
 #include "dsp/spectral/SelfTest.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ResamplerControl.h"
 #include "settings/PageLiveValues.h"
+#include "settings/TreeQueries.h"
 
 #include <algorithm>
 
@@ -46,6 +48,36 @@ void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
     capture.safeDrawingLockToAsio = d.lockToAsio;
     capture.drawingSpeed = d.drawingSpeed;
     capture.postAmpLimit = d.postAmpLimit;
+}
+
+// The I/O page's choices go into the hub as what each connection should be: the devices of the
+// input, input 2 and HD output with their classes, their ASIO channel pairs, the block-size
+// overrules and sizes of the input and the HD output, the latency overrides of the four host
+// APIs and the ASIO driver. (The HD output's volume and watchdog values go in with the
+// processor's commit.)
+void commitIo(const IoHubValues& io, IoHub& hub)
+{
+    constexpr int kInput = 2;
+    constexpr int kInput2 = 3;
+    constexpr int kNormal = 4;
+    const int32_t devices[3] = {io.input1Device, io.input2Device, io.normalOutputDevice};
+    const int positions[3] = {kInput, kInput2, kNormal};
+    for (int i = 0; i < 3; ++i) {
+        const int k = positions[i];
+        hub.deviceId[k] = devices[i];
+        hub.deviceClass[k] = deviceKindOfCode(devices[i]);
+        hub.asioChannels[k][0] = io.asioChannels[static_cast<std::size_t>(2 * i)];
+        hub.asioChannels[k][1] = io.asioChannels[static_cast<std::size_t>(2 * i + 1)];
+    }
+    hub.blockSizeOverrule[kInput] = io.input1BlockMode;
+    hub.blockSize[kInput] = io.input1BlockSize;
+    hub.blockSizeOverrule[kNormal] = io.normalOutputBlockMode;
+    hub.blockSize[kNormal] = io.normalOutputBlockSize;
+    for (int h = 0; h < IoHub::kHostApis; ++h) {
+        hub.latencyOverrideOn[h] = io.latencyOverride[static_cast<std::size_t>(h)];
+        hub.latencyOverride[h] = io.latencyFactor[static_cast<std::size_t>(h)];
+    }
+    hub.asioDevice = io.asioDevice;
 }
 
 // The values go into the settings record, which commitSettings publishes as one snapshot.
@@ -130,12 +162,15 @@ void commitSync(const ResamplerValues& v, ResamplerControl& control)
 
 // The input tilt correction of the main input (its switch is the processor's inputTiltOn); the
 // filter takes the values at its next coefficient update, once per block.
-void commitTilt(const TiltValues& v, TiltFilter& filter)
+void commitTilt(const TiltValues& v, TiltFilter* filter)
 {
-    filter.setRc(v.rc);
-    filter.setRc2(v.rc2);
-    filter.setRc2SameAsRc(v.rc2Linked);
-    filter.setFadeSpeed(v.fadeSpeed);
+    // Without the filter (its storage could not be had) the input passes untilted.
+    if (filter == nullptr)
+        return;
+    filter->setRc(v.rc);
+    filter->setRc2(v.rc2);
+    filter->setRc2SameAsRc(v.rc2Linked);
+    filter->setFadeSpeed(v.fadeSpeed);
 }
 
 void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
@@ -161,6 +196,7 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
 {
     commitDisplay(values.display, processor.displayCapture());
     commitProcessor(values, processor, followedRate);
+    commitIo(values.io, processor.ioHub());
     commitSync(values.resampler[0], processor.resamplerControl());
     commitSync(values.resampler[1], processor.input2ResamplerControl());
     commitTilt(values.tilt, processor.tiltFilter(0));

@@ -150,26 +150,14 @@ MeterReadoutSource* ProgramPageLinks::mpxPower()
     return mpxPower_.get();
 }
 
-CaptureRing* ProgramPageLinks::capture(int which)
+CaptureRing* ProgramPageLinks::capture(int slot)
 {
-    if (processor_ == nullptr)
-        return nullptr;
-    DelayBank& bank = processor_->delayBank();
-    switch (which) {
-    case 0: return &bank.inputBuffers(0);  // the input as it arrives
-    case 1: return &bank.inputBuffers(2);  // after the input tilt correction
-    case 2: return &bank.normalOutput(0);
-    case 3: return &bank.fmOutput();
-    default: return nullptr;
-    }
+    return processor_ != nullptr ? processor_->delayBank().member(slot) : nullptr;
 }
 
-CaptureRing* ProgramPageLinks::secondCapture(int which)
+bool ProgramPageLinks::fmScopeSelected()
 {
-    // No scope of this edition has a gated second trace: a second ring would be read as gate
-    // values, and the input's other channel is audio, not gates.
-    (void)which;
-    return nullptr;
+    return processor_ != nullptr && processor_->fmScopeSelected.load(std::memory_order_relaxed);
 }
 
 void ProgramPageLinks::requestPresetImport()

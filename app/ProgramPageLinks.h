@@ -124,8 +124,8 @@ public:
     MeterTextSource* ioTexts() override;
     MeterHistory* levels(int which) override;
     MeterReadoutSource* mpxPower() override;
-    CaptureRing* capture(int which) override;
-    CaptureRing* secondCapture(int which) override;
+    CaptureRing* capture(int slot) override;
+    bool fmScopeSelected() override;
 
 private:
     std::atomic<Model*> model_{nullptr};

@@ -34,6 +34,8 @@ struct DriftControlBlock {
     float reported[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // Resampling is active for the current block.
     bool active = false;
+    // The block's last value; nothing exchanges or reads it.
+    float trailingValue = 0.0f;
 
     // Copies the eight settings values of another block.
     void copySettingsFrom(const DriftControlBlock& other)

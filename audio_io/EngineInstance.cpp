@@ -24,6 +24,8 @@ constexpr const char* kAttachStage = "Attaching the instance to the sound card e
 // Drain of the runner's ring after a flush: waits of 250 ms, at most 20 that time out.
 constexpr int kDrainWaitMs = 250;
 constexpr int kDrainTimeouts = 20;
+// How long an output's release waits for its fade-out at most (a device that stalls meanwhile).
+constexpr int64_t kReleaseFadeWaitMs = 1000;
 
 } // namespace
 
@@ -173,7 +175,12 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
     DeviceSlot& slot = record.deviceSlot;
     EngineInputRecord* inputRecord = isInput ? static_cast<EngineInputRecord*>(&record) : nullptr;
 
-    if (slot.requestChanged() || record.releasePending) {
+    EngineTargetRecord* target = isInput ? nullptr : static_cast<EngineTargetRecord*>(&record);
+    // A release that began its fade-out ends it, whatever the request says meanwhile.
+    const bool releasing = target != nullptr && target->releaseFadeSinceMs >= 0;
+    if (slot.requestChanged() || record.releasePending || releasing) {
+        if (target != nullptr && fadesOutBeforeRelease(*target))
+            return;
         SoundCardDevice* previous = slot.deviceNow();
         record.releaseChannels(instanceNumber);
         slot.open.store(false, std::memory_order_release);
@@ -252,6 +259,32 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
     }
     const bool served = recordServed(record, isInput);
     slot.open.store(served, std::memory_order_release);
+}
+
+bool EngineInstance::fadesOutBeforeRelease(EngineTargetRecord& target)
+{
+    SoundCardDevice* device = target.deviceSlot.deviceNow();
+    OutputChannelBank* bank = device != nullptr && device->asStreamDevice() != nullptr ? device->streamTable() : nullptr;
+    const auto playing = [&](int32_t channel) {
+        return channel >= 0 && channel < kDeviceChannels && bank->rings[channel].load(std::memory_order_acquire) != nullptr
+               && !bank->channelFadedOut(channel);
+    };
+    const bool plays = target.claimed && bank != nullptr && device->runs() && !bank->fadedOut()
+                       && bank->callbackActive.load(std::memory_order_acquire)
+                       && (playing(target.claimedChannels[0]) || playing(target.claimedChannels[1]));
+    const int64_t now = processClockMs();
+    if (plays && target.releaseFadeSinceMs < 0) {
+        const int32_t rate = device->sampleRate.load(std::memory_order_acquire);
+        const auto frames = int32_t(float(rate > 0 ? rate : 48000) * OutputChannelBank::kFadeOutSeconds);
+        for (const int32_t channel : target.claimedChannels)
+            bank->beginChannelFadeOut(channel, frames);
+        target.releaseFadeSinceMs = now;
+        return true;
+    }
+    if (plays && now - target.releaseFadeSinceMs < kReleaseFadeWaitMs)
+        return true;
+    target.releaseFadeSinceMs = -1;
+    return false;
 }
 
 void EngineInstance::applyInput2Routing()
@@ -335,6 +368,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         if (asio->blockSizeChoice.committed() != asioBlockSizeChoice.committed())
             asio->blockSizeChoice.setCommitted(asioBlockSizeChoice.committed());
     }
+    // The configuration the I/O-settings step pushed is taken over: the blocks go out again.
+    if (processor != nullptr)
+        processor->ioReconfigurationTaken();
 }
 
 void EngineInstance::refreshSlotSummaries()

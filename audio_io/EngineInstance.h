@@ -11,6 +11,7 @@
 
 class EngineInputList;
 class EngineTargetList;
+class EngineTargetRecord;
 class InputBlockSink;
 class ProcessorLink;
 class RouteRecord;
@@ -130,6 +131,10 @@ public:
 
 private:
     void serviceRecord(SoundCardEngine& engine, RouteRecord& record, bool isInput);
+    // An output whose channels are to be released while its device plays them fades them out
+    // first: true while the fade-out still plays (the release waits), false once it has (or
+    // nothing plays, or the wait is over).
+    bool fadesOutBeforeRelease(EngineTargetRecord& target);
     // The parts of the service step: the flush of the runner's ring and the resynchronisation
     // after it, the drift settings in and reports out, the output restarts, the frames each reader
     // takes for a block of n frames, and the readers moved on after it.

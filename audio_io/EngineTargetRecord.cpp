@@ -102,6 +102,7 @@ bool EngineTargetRecord::checkChannels()
 void EngineTargetRecord::resetRecord(bool clearCurrent, bool clearCommitted)
 {
     RouteRecord::resetRecord(clearCurrent, clearCommitted);
+    releaseFadeSinceMs = -1;
     if (clearCurrent)
         activeFlag = true;
 }

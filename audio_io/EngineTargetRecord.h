@@ -30,6 +30,9 @@ public:
     bool applyPending = false;
     // The delivering side waits for room in this target's ring (bounded) instead of overwriting.
     bool waitForDevice = false;
+    // The target's channels fade out before they are released (its output switched off, or moved
+    // while it played): since when, on the process clock in ms; -1 while no fade-out runs.
+    int64_t releaseFadeSinceMs = -1;
 
     // The ring in use, or null.
     OutputRing* ringInUse()
@@ -48,7 +51,7 @@ public:
     // "Invalid output channel(s) selected: %i" (", %i" for each further one) and ". Device supports
     // %i output channels." when a selected channel lies beyond the device's outputs.
     bool checkChannels() override;
-    // Also sets activeFlag, and clears the buffer time of the side it resets.
+    // Also sets activeFlag, and ends a fade-out before the release.
     void resetRecord(bool clearCurrent, bool clearCommitted) override;
     // Sets up the spare ring when the record is claimed, open, without status text, its device
     // open and its bank called back: prepares and fills it, binds it to the record's channels and

@@ -159,6 +159,7 @@ int JackStreams::openStream(const StreamRequest& request, Callback callback, voi
         return kUnanticipatedHostError;
     }
     side.channels = request.channels;
+    side.rate.store(client_.sampleRate(), std::memory_order_release);
     side.callback = callback;
     side.user = user;
     side.running.store(false, std::memory_order_release);
@@ -298,6 +299,10 @@ void JackStreams::run(const float* const* inputs, int inputCount, float* const* 
     Side& out = sides_[kOutputSide];
     const bool capturing = in.running.load();
     const bool playing = out.running.load();
+    // A server whose rate is changed while it runs tells the client the new rate before its
+    // first cycle at it: the output stream hears that it no longer runs at its own.
+    const int rate = client_.sampleRate();
+    const unsigned outFlags = rate > 0 && out.rate.load(std::memory_order_acquire) != rate ? unsigned(kRateMoved) : 0u;
     float* buffer = interleaved_.get();
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, kChunkFrames);
@@ -310,7 +315,7 @@ void JackStreams::run(const float* const* inputs, int inputCount, float* const* 
         }
         if (playing) {
             std::memset(buffer, 0, sizeof(float) * std::size_t(n) * std::size_t(out.channels));
-            out.callback(nullptr, buffer, n, 0, out.user);
+            out.callback(nullptr, buffer, n, outFlags, out.user);
             const int channels = std::min(out.channels, outputCount);
             for (int c = 0; c < channels; ++c)
                 for (int f = 0; f < n; ++f)

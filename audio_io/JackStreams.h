@@ -85,6 +85,8 @@ private:
         std::atomic<bool> running {false};
         bool open = false;
         int channels = 0;
+        // The server's rate when the stream was opened.
+        std::atomic<int> rate {0};
         Callback callback = nullptr;
         void* user = nullptr;
     };

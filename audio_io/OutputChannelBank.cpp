@@ -150,6 +150,10 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         if (source == nullptr) {
             for (int i = 0; i < frames; ++i)
                 output[i * channelCount + c] = 0.0f;
+            // A fade-out over silence (a ring that has nothing yet) takes its time all the same.
+            if (c < kDeviceChannels && channelFadeLength_[c].load(std::memory_order_acquire) > 0)
+                channelFadeLeft_[c].store(std::max(channelFadeLeft_[c].load(std::memory_order_relaxed) - frames, 0),
+                                          std::memory_order_release);
             continue;
         }
         OutputRing* ring = rings[c].load(std::memory_order_acquire);
@@ -164,6 +168,15 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
                 k = 0;
         }
         ring->updateFill();
+        if (const int32_t length = channelFadeLength_[c].load(std::memory_order_acquire); length > 0) {
+            int32_t left = channelFadeLeft_[c].load(std::memory_order_relaxed);
+            const float step = 1.0f / float(length);
+            for (int i = 0; i < frames; ++i) {
+                output[i * channelCount + c] *= float(left) * step;
+                left = left > 0 ? left - 1 : 0;
+            }
+            channelFadeLeft_[c].store(left, std::memory_order_release);
+        }
     }
     if (const int32_t length = fadeOutLength_.load(std::memory_order_acquire); length > 0 && frames > 0) {
         // The gain falls by 1 / length per frame, from where the last period left it.
@@ -187,6 +200,15 @@ void OutputChannelBank::beginFadeOut(int32_t frames)
     const int32_t length = std::max(frames, int32_t(1));
     fadeOutLeft_.store(length, std::memory_order_relaxed);
     fadeOutLength_.store(length, std::memory_order_release);
+}
+
+void OutputChannelBank::beginChannelFadeOut(int channel, int32_t frames)
+{
+    if (channel < 0 || channel >= kDeviceChannels)
+        return;
+    const int32_t length = std::max(frames, int32_t(1));
+    channelFadeLeft_[channel].store(length, std::memory_order_relaxed);
+    channelFadeLength_[channel].store(length, std::memory_order_release);
 }
 
 void OutputChannelBank::resetOutputChannelRecords()
@@ -214,6 +236,9 @@ void OutputChannelBank::bindRing(int channel, OutputRing* ring, int ringChannelI
 {
     ringChannel[channel].store(ring != nullptr ? ringChannelIndex : -1, std::memory_order_release);
     rings[channel].store(ring, std::memory_order_release);
+    // What the channel plays from now on starts as its ring does (a new ring fades in from
+    // silence, no ring is silence): the fade-out of what it played before is over.
+    channelFadeLength_[channel].store(0, std::memory_order_release);
 }
 
 void OutputChannelBank::unbindRings()

@@ -14,6 +14,10 @@
 // engine's device mutex.
 class OutputChannelBank : public virtual SoundCardDevice {
 public:
+    // How long an output that stops while it plays fades out (the device's stop or restart, an
+    // output switched off or moved), in seconds.
+    static constexpr float kFadeOutSeconds = 0.1f;
+
     // Channels whose committed assignment names an instance (committed: what the stream opens).
     DeviceInterface<int32_t> channelCount;
     // Highest channel index usable on the device; -1 until the device is opened.
@@ -62,8 +66,8 @@ public:
     void completePeriod(int frames);
     // The output callback's work for one period of an interleaved float buffer of channelCount
     // channels: channel c plays the bank's channel c; silence where nothing is bound; every
-    // played ring sample is cleared; a fade-out that was begun lowers the period's frames; then
-    // the period is completed (not for 0 frames). Real-time safe.
+    // played ring sample is cleared; a channel's fade-out and the device's lower the period's
+    // frames; then the period is completed (not for 0 frames). Real-time safe.
     void renderPeriod(float* output, int frames, int channelCount);
     // A stop that the operator asked for fades the device's outputs out first: from the next
     // period on the callback lowers everything it plays to silence over `frames` frames (at
@@ -74,6 +78,26 @@ public:
     bool fadedOut() const { return fadingOut() && fadeOutLeft_.load(std::memory_order_acquire) == 0; }
     // The device plays as before again (its streams stopped). Any thread.
     void endFadeOut() { fadeOutLength_.store(0, std::memory_order_release); }
+    // The device's outputs play silence from the next period on, as if a fade-out had ended
+    // (until endFadeOut): what their rings hold no longer fits the stream (a JACK server that
+    // changed its rate). Any thread.
+    void silenceAtOnce()
+    {
+        fadeOutLeft_.store(0, std::memory_order_relaxed);
+        fadeOutLength_.store(1, std::memory_order_release);
+    }
+    // One output that stops while the device plays on (switched off, or moved to other channels
+    // or another device) fades out alone: from the next period on the callback lowers that channel
+    // to silence over `frames` frames (at least 1) and plays silence after that, until a ring is
+    // bound to the channel again or unbound. Any thread.
+    void beginChannelFadeOut(int channel, int32_t frames);
+    // The channel's fade-out has reached silence (false when none was begun). Any thread.
+    bool channelFadedOut(int channel) const
+    {
+        return channel >= 0 && channel < kDeviceChannels
+               && channelFadeLength_[channel].load(std::memory_order_acquire) > 0
+               && channelFadeLeft_[channel].load(std::memory_order_acquire) == 0;
+    }
     // The output side's channel reset: every assignment (-1, -1, -1) in both copies, every
     // stream flag clear.
     void resetOutputChannelRecords();
@@ -93,6 +117,9 @@ private:
     // both, then only the callback counts the frames down.
     std::atomic<int32_t> fadeOutLength_ {0};
     std::atomic<int32_t> fadeOutLeft_ {0};
+    // The same for each channel alone (bindRing ends it).
+    std::atomic<int32_t> channelFadeLength_[kDeviceChannels] = {};
+    std::atomic<int32_t> channelFadeLeft_[kDeviceChannels] = {};
 
 protected:
     OutputChannelBank();

@@ -43,6 +43,9 @@ public:
         kInputOverflow = 0x2,
         kOutputUnderflow = 0x4,
         kOutputOverflow = 0x8,
+        // The host runs at another rate than the stream was opened at (a JACK server whose rate
+        // was changed while it ran): what the stream had queued for its old rate must not play.
+        kRateMoved = 0x100,
     };
 
     // One device as the library describes it.

@@ -49,6 +49,11 @@ public:
     // which every delivery holds): its fade-in starts again from silence, so that the ring's first
     // frame is the fade's first; a held fade-in stays held.
     virtual void outputRingRenewed(int kind) { (void)kind; }
+    // The engine's I/O-settings step has pushed changed I/O settings (set under the device mutex):
+    // no block is delivered until the next device step has taken them over and says so with
+    // ioReconfigurationTaken (also under the device mutex).
+    virtual void ioReconfigurationPushed() {}
+    virtual void ioReconfigurationTaken() {}
     // The hub asked for a restart of every device (cleared by taking it).
     virtual bool takeRestartRequest() = 0;
 

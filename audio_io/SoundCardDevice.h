@@ -95,6 +95,10 @@ public:
     // An open stream of the device lost its host (which may come back): the device has to be
     // closed and found again. Overseer thread.
     virtual bool streamsLost() const { return false; }
+    // The outputs went silent when the host's rate moved, and the rate has come back to the one
+    // the streams opened at before the processing followed the move: nothing but a restart of
+    // the device brings them back. Overseer thread.
+    virtual bool silentAtItsOwnRate() const { return false; }
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 

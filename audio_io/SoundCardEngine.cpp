@@ -31,7 +31,7 @@ constexpr int kShutdownStepMs = 50;
 // A restart the settings ask for ("Restart sound cards", a new rate) fades the outputs out over
 // this time before the streams stop, rather than cutting the sound between two samples; a device
 // that does not play the fade out within the wait is stopped all the same.
-constexpr float kRestartFadeOutSeconds = 0.1f;
+constexpr float kRestartFadeOutSeconds = OutputChannelBank::kFadeOutSeconds;
 constexpr int kRestartFadeOutWaitMs = 1000;
 
 bool isInputKind(int kind)
@@ -441,8 +441,10 @@ void SoundCardEngine::devicePass(int elapsedMs)
         if (d == nullptr)
             continue;
         // A stream whose host went away (a JACK server that stopped) is closed at once rather
-        // than after the watchdog's time-out, so that the device recovery starts looking for it.
-        if (d->watchdogTick(elapsedMs) || (d->openFlag.current() && d->streamsLost()))
+        // than after the watchdog's time-out, so that the device recovery starts looking for it;
+        // outputs silenced by a rate that moved and came back are opened again to be heard.
+        const bool reopen = d->openFlag.current() && (d->streamsLost() || d->silentAtItsOwnRate());
+        if (d->watchdogTick(elapsedMs) || reopen)
             d->restartFlag.setCommitted(true);
         if (d->restartFlag.committed() && fadesOutBeforeStop(*d, elapsedMs))
             continue;
@@ -848,6 +850,16 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     record->asioBlockSizeChoice.setCommitted(settings.asioBlockSize);
 
     ProcessorLink* processor = record->processor;
+    // Settings that differ from those in effect wait for the next device step; until it has taken
+    // them over the hub delivers no block.
+    bool changed = false;
+    for (const IoSlotRecord& io : record->slots)
+        changed = changed || (io.list != nullptr && io.list->recordAt(0).deviceSlot.requestChanged());
+    if (const AsioDevice* asio = asioDevice(); asio != nullptr)
+        changed = changed || asio->driverSelection.committed() != record->asioDriverChoice.committed()
+                  || asio->blockSizeChoice.committed() != record->asioBlockSizeChoice.committed();
+    if (changed && processor != nullptr)
+        processor->ioReconfigurationPushed();
     if (processor != nullptr && processor->takeRestartRequest()) {
         for (const IoSlotRecord& io : record->slots) {
             if (io.list == nullptr)

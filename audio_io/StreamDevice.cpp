@@ -329,6 +329,8 @@ bool StreamDevice::stop()
     unbindRings();
     endCapture();
     endFadeOut();
+    rateMoved_.store(false, std::memory_order_release);
+    silencedForRate_.store(false, std::memory_order_release);
     startedFlag.set(false);
     callbackActive.store(false, std::memory_order_release);
     sampleRate.store(0, std::memory_order_release);
@@ -421,6 +423,15 @@ void StreamDevice::outputCallback(const float*, float* output, int frames, unsig
         area->overflows.fetch_add(1, std::memory_order_relaxed);
     if (area->sampleRate > 1 && frames > 0)
         area->rateWindow.recordPeriod(double(frames) / double(area->sampleRate), perfCounter());
+    // What the rings hold was made for the old rate: played at the new one it is a burst at the
+    // wrong pitch that the restart's fade-out would cut. The outputs go silent at once and stay
+    // so until the streams stop; they fade in from silence at the new rate.
+    const bool moved = (flags & PortAudioApi::kRateMoved) != 0;
+    device.rateMoved_.store(moved, std::memory_order_release);
+    if (moved) {
+        device.silenceAtOnce();
+        device.silencedForRate_.store(true, std::memory_order_release);
+    }
     device.renderPeriod(output, frames, area->channelCount);
     area->busy.store(false, std::memory_order_release);
 }

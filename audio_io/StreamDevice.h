@@ -138,6 +138,13 @@ public:
     void timedOut() override;
     bool hostLost() const override { return hostLost_.load(std::memory_order_acquire); }
     bool streamsLost() const override;
+    // The output callback silences the outputs at once while the host runs at another rate than
+    // the streams opened at (kRateMoved); the streams stop without a fade-out then, and the
+    // outputs fade in from silence once they run at the new rate.
+    bool silentAtItsOwnRate() const override
+    {
+        return silencedForRate_.load(std::memory_order_acquire) && !rateMoved_.load(std::memory_order_acquire);
+    }
     // Points the device at another index of the same device after the library re-read its devices.
     void moveToIndex(int32_t deviceIndex);
 
@@ -157,6 +164,9 @@ private:
     OpenParameters inputParameters_;
     OpenParameters outputParameters_;
     std::atomic<bool> hostLost_ {false};
+    // The last output period came with kRateMoved / one did since the streams were opened.
+    std::atomic<bool> rateMoved_ {false};
+    std::atomic<bool> silencedForRate_ {false};
     // The device is the JACK server's (as the library last described it): one that cannot be
     // opened any more has lost its server.
     bool jackDevice_ = false;

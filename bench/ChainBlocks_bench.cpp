@@ -172,7 +172,7 @@ BENCHMARK(BM_TiltFilterSamples)->Arg(0)->Arg(1);
 void BM_FftBandFilterSamples(benchmark::State& state)
 {
     Slot slot;
-    auto filter = std::make_unique<FftBandFilter>(slot.context);
+    auto filter = std::make_unique<FftBandFilter>(slot.context, FftBandFilter::kOrder);
     filter->bandSampleRate = 192000.0f;
     filter->lowEdge = 18000.0f;
     filter->highEdge = 20000.0f;

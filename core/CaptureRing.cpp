@@ -27,6 +27,8 @@ CaptureRing::CaptureRing(int32_t capacity) : CaptureRing()
     if (s == nullptr)
         return;
     storage.store(s, std::memory_order_release);
+    // The first ring's length is the one pending from the start, taken at once.
+    pendingLength.store(capacity, std::memory_order_relaxed);
     ringLength.store(capacity, std::memory_order_relaxed);
 }
 

@@ -120,7 +120,9 @@ public:
     int32_t readOrigin[kSlotCount];
     // Largest length the scope items asked for.
     std::atomic<int32_t> requestedLength{0};
-    // A larger storage is installed and pendingLength is not yet in effect.
+    // A larger storage is installed and pendingLength is not yet in effect. The pending length
+    // is the ring length that applies once a retired storage is released; the constructor's
+    // first storage sets it and takes it at once.
     std::atomic<bool> pendingResize{false};
     std::atomic<int32_t> pendingLength{0};
     std::atomic<CaptureStorage*> retiredStorage{nullptr};

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+class OperatorLines;
+
 // The program's persistent trouble record, a plain text file that is only ever appended to.
 // Each entry is opened, written with one write and closed again, so the log is complete even
 // when the process ends right after. It lives in the user data folder (never in a shared
@@ -15,6 +17,10 @@
 //  - report entries (crash reports, the main loop's message reports, restart notes):
 //    "<sep><text>\n", where <sep> is "---\n" for the first report entry of the process and
 //    empty afterwards. Check lines take no part in that rule.
+//
+// When an entry cannot be written (a link or a folder in the log's place, a full disk, the
+// file-size limit), the operator is told once per process where the log could not be written and
+// why; the later failures are silent.
 class ExceptionsLog {
 public:
     // File name of the log inside its folder.
@@ -22,9 +28,10 @@ public:
     // Longest path the log accepts.
     static constexpr std::size_t kMaxPath = 4096;
 
-    ExceptionsLog() = default;
+    // A log whose write failure is told to told (null: to nobody).
+    explicit ExceptionsLog(OperatorLines* told = nullptr) : told_(told) {}
 
-    // The log of the process.
+    // The log of the process; its write failure is told to the process's operator lines.
     static ExceptionsLog& process();
 
     // Places the log in folder (the file name is added); an empty folder turns the log off.
@@ -33,8 +40,20 @@ public:
     // Full path of the log file; empty while the log is off. The text is stored in a fixed
     // buffer, so a signal handler may read it.
     const char* path() const { return path_; }
+    // The path as a report shows it (control characters, line feeds and tabs escaped); a fixed
+    // buffer as well.
+    const char* shownPath() const { return shownPath_; }
 
-    // Appends a check line; false (and nothing written) only when the log cannot be opened.
+    // Longest text a check line keeps (a longer one is cut), and the bytes its line needs.
+    static constexpr std::size_t kCheckTextChars = 1023;
+    static constexpr std::size_t kCheckLineBytes = 1088;
+    // Writes "Zorvik Rurez: ASSERT failed: <text>\n" into out (kCheckLineBytes bytes), the text
+    // taken as data (never as a format) and cut at kCheckTextChars; returns the line's length.
+    // Copies bytes only: safe inside a signal handler.
+    static std::size_t formatCheckLine(const char* text, char* out);
+
+    // Appends a check line; false (and nothing written) only when the log cannot be opened. Takes
+    // no heap (but for the one notice of a failed write), so an audio thread may write one.
     bool appendCheckLine(const char* text);
     // Appends a report entry, with the separator before the first one of the process; false
     // when the log cannot be opened (the separator then stays pending).
@@ -46,7 +65,19 @@ public:
     // Puts the separator back when the entry that took it could not be written.
     void restoreSeparator() { separatorPending_.store(true); }
 
+    // Takes the one notice of a failed write: true exactly once per process, for the first
+    // writer that could not write (the crash handler's own writes among them). Safe inside a
+    // signal handler.
+    bool takeFailureNotice() { return !failureTold_.exchange(true); }
+
 private:
+    // Tells the operator, the first time, that the log could not be written; error is errno of
+    // the failed step.
+    void noteFailure(int error);
+
+    OperatorLines* told_ = nullptr;
     char path_[kMaxPath] = {};
+    char shownPath_[kMaxPath * 4] = {};
     std::atomic<bool> separatorPending_ {true};
+    std::atomic<bool> failureTold_ {false};
 };

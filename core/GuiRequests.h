@@ -4,14 +4,21 @@
 #include <cstdint>
 
 // Values that code off the GUI thread asks the GUI to show: the ASIO choices the settings tree
-// makes while it sets up the I/O configuration. The writers store a request; the main loop's
-// GUI pass (on the thread that owns the window) carries it into the settings items the GUI
-// shows. A request is cleared only while it still holds the value that was applied, so a newer
-// request written during the pass survives for the next one. Lock-free; any thread may write.
+// makes while it sets up the I/O configuration, and whether the instance's window is shown. The
+// writers store a request; the main loop's GUI pass (on the thread that owns the window) carries
+// it into the settings items the GUI shows. A request is cleared only while it still holds the
+// value that was applied, so a newer request written during the pass survives for the next one.
+// Lock-free; any thread may write.
 class GuiRequests {
 public:
     // The none value of the three value requests.
     static constexpr int32_t kNone = -9999;
+
+    // The instance's window is shown: the window sets it when it is shown in a window mode and
+    // clears it when it is hidden; the first instance's construction sets it (a window opens
+    // shown unless it is told otherwise). Requests to show or minimise the window, or to pop up
+    // a named popup, are not among these values: no part of this program makes them.
+    std::atomic<bool> guiShown{true};
 
     // ASIO device value to show (kNone: none).
     std::atomic<int32_t> asioDevice{kNone};

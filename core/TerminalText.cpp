@@ -1,6 +1,13 @@
 #include "core/TerminalText.h"
 
+#include <atomic>
+
 namespace {
+
+// The path part terminalText escapes as a quoted word, and that form of it.
+std::string g_quotedPath;
+std::string g_quotedPathShown;
+std::atomic<bool> g_quotedPathSet {false};
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -68,7 +75,28 @@ std::string escaped(std::string_view text, bool keepLayout)
 
 std::string terminalText(std::string_view text)
 {
-    return escaped(text, true);
+    if (!g_quotedPathSet.load(std::memory_order_acquire))
+        return escaped(text, true);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(g_quotedPath); at != std::string_view::npos;
+         at = text.find(g_quotedPath, from)) {
+        out += escaped(text.substr(from, at - from), true);
+        out += g_quotedPathShown;
+        from = at + g_quotedPath.size();
+    }
+    return out + escaped(text.substr(from), true);
+}
+
+void quotePathInTerminalText(std::string_view path)
+{
+    const std::size_t last = path.find_last_of("\n\t");
+    if (last == std::string_view::npos)
+        return;
+    const std::size_t end = path.find('/', last);
+    g_quotedPath = std::string(path.substr(0, end));
+    g_quotedPathShown = escaped(g_quotedPath, false);
+    g_quotedPathSet.store(true, std::memory_order_release);
 }
 
 std::string quotedWord(std::string_view text)

@@ -17,8 +17,18 @@
 // Everything else, other UTF-8 and 8-bit text among it, is kept byte for byte. The result
 // holds no control character, so a second pass changes nothing.
 
-// The text with its control characters escaped.
+// The text with its control characters escaped. A part of it that is the path given to
+// quotePathInTerminalText is escaped as quotedWord escapes it.
 std::string terminalText(std::string_view text);
+
+// The user data folder comes from the environment and is named in many reports (the settings
+// file, the plans file, the log), each of which keeps its own line feeds. A line feed or tab in
+// the folder's path would break such a report's lines and could fake a line of its own: from this
+// call on, terminalText shows the path (up to the end of its last name that holds such a
+// character, so that the paths beside the folder are caught too) escaped wherever it stands.
+// Nothing to do for a path without line feeds or tabs. Call it once at the start, before other
+// threads write.
+void quotePathInTerminalText(std::string_view path);
 
 // A word from outside quoted in a report (a command-line word, a name): as terminalText, and
 // line feeds and tabs escaped as well ("\x0A", "\x09"), so that the word shows as one piece

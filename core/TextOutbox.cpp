@@ -2,6 +2,10 @@
 
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
+#include "platform/OsFiles.h"
+
+#include <chrono>
+#include <thread>
 
 static_assert((TextOutbox::kSlots & (TextOutbox::kSlots - 1)) == 0, "the ring wraps by masking");
 
@@ -30,6 +34,7 @@ bool TextOutbox::post(Kind kind, const char* text)
     // position order and hands each back for the position one round later.
     uint64_t position = head_.load(std::memory_order_relaxed);
     Slot* slot = nullptr;
+    std::chrono::steady_clock::time_point giveUp {};
     for (;;) {
         slot = &slots_[position & (kSlots - 1)];
         const uint64_t sequence = slot->sequence.load(std::memory_order_acquire);
@@ -37,9 +42,27 @@ bool TextOutbox::post(Kind kind, const char* text)
             if (head_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed))
                 break;
         } else if (sequence < position) {
-            // The slot still holds the text of the round before: the ring is full.
-            dropped_.fetch_add(1, std::memory_order_relaxed);
-            return false;
+            // The slot still holds the text of the round before: the ring is full. A console note
+            // goes; a check line is the log's record, so this thread makes room itself.
+            if (kind != Kind::CheckLine) {
+                dropped_.fetch_add(1, std::memory_order_relaxed);
+                return false;
+            }
+            if (tryTakeWriting()) {
+                writeOut(false);
+                releaseWriting();
+            } else {
+                // Another thread writes the ring out now and frees slot by slot.
+                const auto now = std::chrono::steady_clock::now();
+                if (giveUp == std::chrono::steady_clock::time_point {})
+                    giveUp = now + std::chrono::milliseconds(kFullRingWaitMs);
+                else if (now >= giveUp) {
+                    dropped_.fetch_add(1, std::memory_order_relaxed);
+                    return false;
+                }
+                std::this_thread::yield();
+            }
+            position = head_.load(std::memory_order_relaxed);
         } else {
             position = head_.load(std::memory_order_relaxed);
         }
@@ -57,18 +80,49 @@ bool TextOutbox::post(Kind kind, const char* text)
 
 int TextOutbox::flush()
 {
-    std::lock_guard<std::mutex> lock(flushMutex_);
+    // The right is held only while texts are written out (a poster that found the ring full, the
+    // crash path): short, so the wait for it is a poll.
+    while (!tryTakeWriting())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int written = writeOut(false);
+    releaseWriting();
+    return written;
+}
+
+int TextOutbox::writeOut(bool crash)
+{
     int written = 0;
     for (;;) {
         Slot& slot = slots_[tail_ & (kSlots - 1)];
         // A slot claimed but not yet filled holds the texts after it back: the order stays.
         if (slot.sequence.load(std::memory_order_acquire) != tail_ + 1)
             return written;
-        write(slot.kind, slot.text);
+        if (!crash) {
+            write(slot.kind, slot.text);
+            ++written;
+        } else if (slot.kind == Kind::CheckLine && log_.path()[0] != '\0') {
+            const std::size_t length = ExceptionsLog::formatCheckLine(slot.text, crashLine_);
+            if (os_appendToFile(log_.path(), crashLine_, length))
+                ++written;
+        }
         slot.sequence.store(tail_ + kSlots, std::memory_order_release);
         ++tail_;
-        ++written;
     }
+}
+
+int TextOutbox::writeOutForCrash()
+{
+    // A write-out under way (the writer thread's) ends within milliseconds; one that does not
+    // (the crash came inside it) keeps its texts.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFullRingWaitMs);
+    while (!tryTakeWriting()) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int written = writeOut(true);
+    releaseWriting();
+    return written;
 }
 
 void TextOutbox::write(Kind kind, const char* text)

@@ -15,7 +15,7 @@ bool FloatArrayItem::setPoint(int32_t index, float value, bool notify, bool requ
 {
     if (index < 0 || index >= FloatTable::kSize)
         return false;
-    const bool wasShown = effectiveShown();
+    const bool wasShown = isShownInSlot(-1);
     const bool wasVisible = effectiveVisible();
     FloatTable* t = current();
     if (t->values[index] == value)

@@ -68,6 +68,8 @@ public:
     void tick(float displayDelay) override { updateView(0, displayDelay); }
     // The status text when its source is active and it is not empty.
     bool hasStatusText() const;
+    // Whether the read-out has a source of status texts at all.
+    bool hasTextSource() const { return textSource_ != nullptr; }
     // Copies the status text (at most 127 characters) into out (128 bytes); false and an empty
     // text when there is none.
     bool copyStatusText(char* out) const;

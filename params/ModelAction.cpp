@@ -23,7 +23,8 @@ void ModelAction::runOperation(int32_t argument)
     if (model_ != nullptr) {
         taken = model_->lockActionMutex(std::chrono::milliseconds(1000));
         if (!taken) {
-            std::fputs("Did not wait for higher level action mutex\n", stderr);
+            // The text stands as it is, without a line break of its own.
+            std::fputs("Did not wait for higher level action mutex", stderr);
             std::fflush(stderr);
         }
     }

@@ -23,9 +23,9 @@ public:
     virtual void run(int32_t argument);
 
     // Runs the bound operation: waits up to 1000 ms for the action mutex (on a time-out the
-    // line "Did not wait for higher level action mutex" goes to standard error and the
-    // operation runs anyway), calls it, updates the parameter set and releases the mutex if it
-    // was taken.
+    // text "Did not wait for higher level action mutex", without a line break, goes to standard
+    // error and the operation runs anyway), calls it, updates the parameter set and releases the
+    // mutex if it was taken.
     void runOperation(int32_t argument);
 
     // Whether an operation is bound, the model and the action's text.

@@ -261,9 +261,15 @@ bool SettingsItem::withdrawn() const
     return hideAtDefault_ && !keepShown_ && (!enabled_ || isAtDefault());
 }
 
-bool SettingsItem::effectiveShown() const
+bool SettingsItem::isShownInSlot(int slot) const
 {
-    return shown_ && !withdrawn();
+    if (!shown_)
+        return false;
+    if (slot >= 0 && slotEnabled_.get(slot) == 0)
+        return false;
+    if (!hideAtDefault_ || keepShown_)
+        return true;
+    return enabled_ && !isAtDefault();
 }
 
 bool SettingsItem::effectiveVisible() const
@@ -315,7 +321,7 @@ SettingsItem* SettingsItem::setEnabled(bool on)
     bypassActive_ = model_ != nullptr && model_->bypassProcessing();
     if (on != enabled_) {
         noteChange();
-        const bool wasShown = effectiveShown();
+        const bool wasShown = isShownInSlot(-1);
         const bool wasVisible = effectiveVisible();
         enabled_ = on;
         updateEffectiveState(wasShown, wasVisible);
@@ -342,7 +348,7 @@ SettingsItem* SettingsItem::refreshEnabled()
 
 SettingsItem* SettingsItem::setAvailability(bool hideAtDefault, bool keepShown)
 {
-    const bool wasShown = effectiveShown();
+    const bool wasShown = isShownInSlot(-1);
     const bool wasVisible = effectiveVisible();
     if (hideAtDefault != hideAtDefault_ || keepShown != keepShown_)
         noteChange();
@@ -354,7 +360,7 @@ SettingsItem* SettingsItem::setAvailability(bool hideAtDefault, bool keepShown)
 
 void SettingsItem::updateEffectiveState(bool wasShown, bool wasVisible)
 {
-    if (effectiveShown() != wasShown) {
+    if (isShownInSlot(-1) != wasShown) {
         noteChange();
         if (model_ != nullptr && model_->isRunning())
             model_->markSlotsChanged(-1);

@@ -134,13 +134,16 @@ public:
 
     // hideAtDefault and not keepShown and (not enabled or at default).
     bool withdrawn() const;
-    // shown and not withdrawn.
-    bool effectiveShown() const;
+    // The item takes its place on a page: shown, in display slot `slot` when that is 0 or more
+    // (the slot's category flag, slotEnabled), and not withdrawn while it hides at its default.
+    // A slot of -1 asks without regard to a display slot.
+    bool isShownInSlot(int slot) const;
     // visible and not withdrawn and overrideVisible.
     bool effectiveVisible() const;
     // enabled and not (disabledByBypass and bypassActive).
     bool effectiveEnabled() const;
-    // The local screen shows the item: effective visible and slotEnabled of slot 0.
+    // The local screen shows the item's widgets: effective visible and slotEnabled of slot 0
+    // (the widgets' visibility, where isShownInSlot is the item's place on a page).
     bool isShownInSlot0() const;
 
     // Stores shown (nothing while shownFollowsEnabled); a change tells the tree when running.

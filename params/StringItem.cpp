@@ -96,9 +96,11 @@ bool StringItem::setFromText(const char* text, int32_t flag)
 
 std::string StringItem::textRefusal(const char* text)
 {
-    if (!refusesLongerTexts_ || text == nullptr || std::strlen(text) <= static_cast<std::size_t>(maxLength_))
-        return {};
-    return messageCaption() + " takes at most " + std::to_string(maxLength_) + " characters.";
+    if (refusesLongerTexts_ && text != nullptr && std::strlen(text) > static_cast<std::size_t>(maxLength_))
+        return messageCaption() + " takes at most " + std::to_string(maxLength_) + " characters.";
+    if (textRule_ != nullptr && text != nullptr)
+        return textRule_(messageCaption(), text);
+    return {};
 }
 
 const char* StringItem::valueText(int slot)

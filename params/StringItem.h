@@ -37,6 +37,11 @@ public:
     // a cut would turn into another one (a host name). Off as the item is made.
     void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
+    // A rule for typed and received texts (a schedule time that must read as one): given the
+    // item's caption and the text, the reason the text is refused, "" when it is taken. Texts
+    // loaded from files are taken as they are. None as the item is made.
+    using TextRule = std::string (*)(const std::string& caption, const char* text);
+    void setTextRule(TextRule rule) { textRule_ = rule; }
 
     // Shows the text as asterisks (the export then never carries the text).
     void setMasked(bool on);
@@ -55,7 +60,7 @@ public:
     // refusesLongerTexts); true when it changed, followed by the after-change popup.
     bool setFromText(const char* text, int32_t flag = 0) override;
     // "<caption> takes at most <maxLength> characters." for too long a text with
-    // refusesLongerTexts; otherwise every text is taken.
+    // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
     std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return true; }
@@ -95,6 +100,7 @@ private:
 
     int32_t maxLength_;
     bool refusesLongerTexts_ = false;
+    TextRule textRule_ = nullptr;
     bool masked_ = false;
     int32_t maskLength_ = 0;
     bool textChanged_ = false;

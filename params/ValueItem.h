@@ -56,7 +56,7 @@ public:
     {
         if (valuesEqual(current(), value) || !overrideEditable_)
             return false;
-        const bool wasShown = effectiveShown();
+        const bool wasShown = isShownInSlot(-1);
         const bool wasVisible = effectiveVisible();
         storeValue(valueByKind(KIND_CURRENT), value);
         markDirty(-1, true);
@@ -132,7 +132,7 @@ public:
         if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
             const T& reference = valueByKind(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
             if (!valuesEqual(lastLoaded, reference)) {
-                const bool wasShown = effectiveShown();
+                const bool wasShown = isShownInSlot(-1);
                 const bool wasVisible = effectiveVisible();
                 storeValue(lastLoaded, reference);
                 markDirty(-1, true);
@@ -154,7 +154,7 @@ public:
         const bool changed = setValue(valueForText(slot, text));
         T& lastLoaded = valueByKind(KIND_LAST_LOADED);
         if (!valuesEqual(lastLoaded, current())) {
-            const bool wasShown = effectiveShown();
+            const bool wasShown = isShownInSlot(-1);
             const bool wasVisible = effectiveVisible();
             storeValue(lastLoaded, current());
             if (!changed)

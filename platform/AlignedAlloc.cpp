@@ -51,3 +51,30 @@ void free_aligned(void* p)
 {
     std::free(p);
 }
+
+void* AlignedStorage64::operator new(std::size_t size)
+{
+    void* p = malloc_aligned(size, kAlign64);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* AlignedStorage64::operator new(std::size_t size, std::align_val_t alignment)
+{
+    const auto wanted = static_cast<std::size_t>(alignment);
+    void* p = malloc_aligned(size, wanted > kAlign64 ? wanted : kAlign64);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void AlignedStorage64::operator delete(void* p) noexcept
+{
+    free_aligned(p);
+}
+
+void AlignedStorage64::operator delete(void* p, std::align_val_t) noexcept
+{
+    free_aligned(p);
+}

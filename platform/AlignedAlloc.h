@@ -42,6 +42,17 @@ T* new_aligned(Args&&... args)
     }
 }
 
+// A base for the large objects of an instance that are built with new (or make_unique) on 64-byte
+// aligned storage from malloc_aligned: a request that cannot be met writes the allocation message
+// with the object's size, then throws std::bad_alloc, so that the object is not built. A class
+// aligned beyond 64 bytes gets its own alignment.
+struct AlignedStorage64 {
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::align_val_t alignment) noexcept;
+};
+
 // Destroys a T made by new_aligned and releases its storage; null does nothing.
 template <class T>
 void delete_aligned(T* object)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,7 +120,66 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data)
     return file_saveWithBackup(path, data, reason);
 }
 
-BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason)
+namespace {
+
+// The same file with the same content as far as a stamp tells: the link a save makes of it
+// changes its change time, never these.
+bool sameFile(const FileStamp& a, const FileStamp& b)
+{
+    return a.exists == b.exists
+        && (!a.exists
+            || (a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs));
+}
+
+// The test hook of file_saveWithBackup: a slow disk's wait after the new file is written.
+void pauseForTests()
+{
+    const char* value = std::getenv("ZORVIKRUREZ_TEST_SAVE_PAUSE_MS");
+    const long ms = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
+    if (ms > 0) {
+        const struct timespec pause {ms / 1000, (ms % 1000) * 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Puts fresh in path's place when path still holds the expected file (or, expected none, when
+// nothing took the name), in one step that cannot replace another writer's file unseen: the two
+// names are exchanged and the file that came out is looked at; another writer's goes back. Where
+// the file system cannot exchange names, or a folder is in the way (the rename then fails and
+// says so), a plain rename follows a last look. The displaced previous file (kept as ".bak"
+// before) is removed. -1 when another writer's file is in place, else whether fresh took the name
+// (errno set when not).
+int replaceIfUnchanged(const std::string& fresh, const std::string& path, const FileStamp& expected)
+{
+    struct stat entry {};
+    const bool present = ::lstat(path.c_str(), &entry) == 0;
+    if (!present || !S_ISDIR(entry.st_mode)) {
+        if (present && ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+            if (sameFile(file_stamp(fresh), expected)) {
+                ::unlink(fresh.c_str());
+                return 1;
+            }
+            ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+            return -1;
+        }
+        // Nothing under the name (or it went meanwhile): nobody's file is replaced.
+        if ((!present || errno == ENOENT)
+            && ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            return 1;
+        if (errno == EEXIST)
+            return -1;
+        if (errno != EINVAL && errno != ENOSYS)
+            return 0;
+    }
+    if (!sameFile(file_stamp(path), expected))
+        return -1;
+    return file_rename(fresh, path) ? 1 : 0;
+}
+
+} // namespace
+
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason,
+                               const FileStamp* expected)
 {
     reason.clear();
     // A folder under one of the names a save uses stays in the way of every later save: the
@@ -136,13 +197,28 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
     const std::string backup = path + ".bak";
 
     struct stat previous {};
-    const bool hasPrevious = ::lstat(path.c_str(), &previous) == 0 && !S_ISDIR(previous.st_mode);
+    bool hasPrevious = ::lstat(path.c_str(), &previous) == 0 && !S_ISDIR(previous.st_mode);
     // The new file keeps the permissions the user gave the old one.
     const int mode = hasPrevious && S_ISREG(previous.st_mode) ? static_cast<int>(previous.st_mode & 07777)
                                                               : kFileModeFromUmask;
     int error = 0;
     if (!writeSynced(fresh, data, mode, error))
         return failedAt(BackupSave::WriteFailed, error, fresh);
+    // Another writer's file under the name (found now, or met at the backup or the last step)
+    // stays where it is: the new file goes.
+    auto changedMeanwhile = [&fresh] {
+        ::unlink(fresh.c_str());
+        return BackupSave::ChangedMeanwhile;
+    };
+    if (expected != nullptr) {
+        pauseForTests();
+        const FileStamp now = file_stamp(path);
+        if (now.exists && !sameFile(now, *expected))
+            return changedMeanwhile();
+        // A file removed meanwhile leaves nothing to keep (a save after a removal overwrites
+        // nothing).
+        hasPrevious = ::lstat(path.c_str(), &previous) == 0 && !S_ISDIR(previous.st_mode);
+    }
 
     if (hasPrevious && !(S_ISREG(previous.st_mode) && previous.st_size == 0)) {
         // The backup is replaced in one step, never removed first: the previous file gets a
@@ -152,6 +228,10 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
         if (!removeStaleEntry(link))
             return failedAt(BackupSave::BackupFailed, errno, link);
         if (linkEntry(path, link)) {
+            if (expected != nullptr && !sameFile(file_stamp(link), *expected)) {
+                ::unlink(link.c_str());
+                return changedMeanwhile();
+            }
             const bool renamed = file_rename(link, backup);
             error = errno;
             // After a save cut short ".bak" may be the previous file itself; the rename then
@@ -168,8 +248,15 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
             return failedAt(BackupSave::BackupFailed, errno, backup);
         }
     }
-    if (!file_rename(fresh, path))
+    if (expected != nullptr) {
+        const int replaced = replaceIfUnchanged(fresh, path, *expected);
+        if (replaced < 0)
+            return changedMeanwhile();
+        if (replaced == 0)
+            return failedAt(BackupSave::ReplaceFailed, errno, path);
+    } else if (!file_rename(fresh, path)) {
         return failedAt(BackupSave::ReplaceFailed, errno, path);
+    }
     file_syncFolderOf(path);
     return BackupSave::Saved;
 }
@@ -206,6 +293,22 @@ int file_openForAppend(const char* path, unsigned mode)
         return -1;
     }
     return fd;
+}
+
+std::string file_writeFailure(const std::string& path, int error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return "it is a symbolic link, which is never written through";
+        if (S_ISDIR(st.st_mode))
+            return "it is a folder";
+        if (S_ISFIFO(st.st_mode))
+            return "it is a named pipe (FIFO)";
+        if (!S_ISREG(st.st_mode))
+            return "it is not a regular file";
+    }
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content)

@@ -37,7 +37,10 @@ enum class BackupSave {
     WriteFailed,    // ".NEW" could not be written; nothing changed
     BackupFailed,   // the previous file could not be kept as ".bak"; path unchanged, ".NEW" left
     ReplaceFailed,  // ".NEW" could not take path's place; ".bak" and ".NEW" left
+    ChangedMeanwhile,  // another writer's file took path while the save ran; it stays there, no ".NEW" is left
 };
+
+struct FileStamp;
 
 // Saves data under path and keeps what path held before as path + ".bak": path + ".NEW" is
 // written by file_writeSynced, the previous file is linked as path + ".bak.NEW" and that link
@@ -46,8 +49,17 @@ enum class BackupSave {
 // over path. An empty previous file is not kept: the ".bak" there may be the last good copy.
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data);
 // As above; reason receives the system's text of what made the failing step fail ("No space
-// left on device", "Read-only file system"), and is empty after a save.
-BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason);
+// left on device", "Read-only file system"), and is empty after a save. With expected (the file
+// as the caller last read or wrote it; exists false for none), a file that another writer put
+// under path while the save ran (an editor renames its file over the name) is never saved over
+// nor moved to ".bak": the save stops as ChangedMeanwhile, that file stays under path. The
+// previous file is checked before it is kept as ".bak" and once more in the step that puts the
+// new file in place (an exchange of the two names that is undone when it met another file).
+// Test hook: while ZORVIKRUREZ_TEST_SAVE_PAUSE_MS is set (tests only), such a save pauses that many
+// milliseconds once ".NEW" is written, as a slow disk makes it wait, so that a test can bring its
+// edit in meanwhile.
+BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason,
+                               const FileStamp* expected = nullptr);
 
 // Removes what a save of path that was cut short left behind (path + ".NEW", path +
 // ".bak.NEW"; a folder of either name stays). Only while nothing saves path: at the start.
@@ -64,6 +76,11 @@ ExclusiveCreate file_createExclusive(const std::string& path);
 // anything but a regular file is refused. Returns the descriptor (closed on exec) or -1. Only
 // async-signal-safe calls: usable inside a signal handler.
 int file_openForAppend(const char* path, unsigned mode);
+
+// Why a file at path could not be written or appended to, for a report: what stands in its place
+// when that is no regular file ("it is a symbolic link, which is never written through"), else
+// the system's text for error, the errno of the step that failed ("File too large").
+std::string file_writeFailure(const std::string& path, int error);
 
 // Result of file_readAll.
 enum class FileRead { Read, Missing, TooLarge, Failed };

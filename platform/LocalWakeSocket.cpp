@@ -39,7 +39,9 @@ bool LocalWakeSocket::listen(const std::string& path, std::string& error)
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
-            error = "another kind of file is in the way";
+            error = S_ISLNK(st.st_mode)   ? "a symbolic link is in its place, and is left as it is"
+                    : S_ISDIR(st.st_mode) ? "a folder is in its place"
+                                          : "a file that is no socket is in its place, and is left as it is";
             return false;
         }
         ::unlink(path.c_str());

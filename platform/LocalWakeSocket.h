@@ -15,7 +15,8 @@ public:
 
     // Binds the socket at path. A socket file left there by an ended process is replaced; any
     // other kind of file (a link, a regular file) is left alone and the bind fails. False, with
-    // the reason, when the path is too long or the socket cannot be bound.
+    // the reason (what is in the socket's place, the path too long, the system's reason), when
+    // the socket cannot be bound.
     bool listen(const std::string& path, std::string& error);
     // Waits at most timeoutMs for wake-ups; true when at least one came (all pending ones are
     // taken). False on a time-out or while not listening.

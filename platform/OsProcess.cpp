@@ -1,4 +1,5 @@
 #include "platform/OsProcess.h"
+#include "platform/OsSignals.h"
 
 #include <cerrno>
 #include <climits>
@@ -147,12 +148,14 @@ int os_runProgram(const std::vector<std::string>& argv, int timeoutMs)
         return -1;
     if (pid == 0) {
         // The program it starts gets the signals as a program expects them: none blocked (this
-        // process takes its stop requests on one thread and blocks them elsewhere), SIGPIPE not
-        // ignored.
+        // process takes its stop requests on one thread and blocks them elsewhere), none of the
+        // ones this process ignores ignored.
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
+        for (int signo = 1; signo < NSIG; ++signo)
+            if (os_ignoresStraySignal(signo))
+                ::signal(signo, SIG_DFL);
         // A group of its own, so that a program that hangs goes with whatever it started.
         if (timeoutMs >= 0)
             ::setpgid(0, 0);
@@ -192,7 +195,8 @@ int os_startProgram(const std::vector<std::string>& argv)
     if (argv.empty())
         return -1;
     std::vector<char*> args = argumentPointers(argv);
-    // As in os_runProgram: the program gets no blocked signals and SIGPIPE at its default.
+    // As in os_runProgram: the program gets no blocked signals and the ignored ones at their
+    // default.
     posix_spawnattr_t attributes;
     if (::posix_spawnattr_init(&attributes) != 0)
         return -1;
@@ -201,6 +205,9 @@ int os_startProgram(const std::vector<std::string>& argv)
     ::sigemptyset(&none);
     ::sigemptyset(&defaults);
     ::sigaddset(&defaults, SIGPIPE);
+    for (int signo = 1; signo < NSIG; ++signo)
+        if (os_ignoresStraySignal(signo))
+            ::sigaddset(&defaults, signo);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -384,8 +391,8 @@ void os_restartInPlace(const char* path, char* const* argv, int stdoutFd, int st
     sigset_t kept;
     ::sigemptyset(&kept);
     if (::pthread_sigmask(SIG_SETMASK, nullptr, &current) == 0) {
-        for (int signo : {SIGINT, SIGTERM, SIGHUP})
-            if (::sigismember(&current, signo) == 1)
+        for (int signo = 1; signo < NSIG; ++signo)
+            if (os_isStopSignal(signo) && ::sigismember(&current, signo) == 1)
                 ::sigaddset(&kept, signo);
     }
     ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);

@@ -17,8 +17,10 @@
 namespace {
 
 // An abort ends the program as a hardware fault does: a failed assertion, a library that gives up
-// (a stack smashing check among them) or a kill -ABRT is a crash to report and restart from.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// (a stack smashing check among them) or a kill -ABRT is a crash to report and restart from. So
+// are a breakpoint trap and a refused system call: outside a debugger (which takes SIGTRAP before
+// any handler) both mean that the program went wrong.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 std::atomic<OsFaultHandler> g_faultHandler {nullptr};
 std::atomic<bool> g_faultInProgress {false};
@@ -41,6 +43,8 @@ OsFaultKind faultKind(int signo, int code)
     case SIGBUS: return OsFaultKind::BusError;
     case SIGILL: return OsFaultKind::IllegalInstruction;
     case SIGABRT: return OsFaultKind::Abort;
+    case SIGTRAP: return OsFaultKind::Breakpoint;
+    case SIGSYS: return OsFaultKind::BadSystemCall;
     default: break;
     }
     switch (code) {
@@ -93,9 +97,11 @@ void onFault(int signo, siginfo_t* si, void* context)
 }
 
 int g_pipe[2] = {-1, -1};
-// The termination requests: Ctrl+C, the service manager's stop, and a closing terminal.
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_oldTermination[3] {};
+// The stop requests: Ctrl+C, the service manager's stop, a closing terminal, the terminal's quit
+// key (Ctrl+\), a power failure, and the CPU time limit (the kernel kills at the hard limit,
+// and the time used stays with the process, so a restart would not help).
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU};
+struct sigaction g_oldTermination[std::size(kTerminationSignals)] {};
 bool g_terminationInstalled = false;
 // The termination signals are blocked in the installing thread (and so in every thread it
 // starts afterwards) and read from this descriptor by the thread that waits for them. A signal
@@ -104,6 +110,14 @@ bool g_terminationInstalled = false;
 // run-time checker holds back) while the waiting thread polls in vain.
 int g_signalFd = -1;
 sigset_t g_oldMask;
+
+// The signals of no meaning to this program whose default action would end it: a failed write
+// (a closed pipe, the file-size limit) is handled where it fails, and a stray user or timer signal
+// is nobody's request. The real-time signals join them at run time (SIGRTMIN is not constant).
+constexpr int kStraySignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT};
+constexpr int kSignalSlots = 65;
+// Which signals os_ignoreStraySignals ignored (set at the start, read when starting programs).
+std::atomic<bool> g_ignored[kSignalSlots] {};
 
 sigset_t terminationSet()
 {
@@ -159,19 +173,44 @@ void os_removeFaultHandlers()
 int os_signalInterrupt() { return SIGINT; }
 int os_signalTerminate() { return SIGTERM; }
 
-void os_ignoreBrokenPipes()
+void os_ignoreStraySignals()
 {
     struct sigaction sa {};
     sa.sa_handler = SIG_IGN;
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGPIPE, &sa, nullptr);
+    for (int s : kStraySignals) {
+        if (::sigaction(s, &sa, nullptr) == 0)
+            g_ignored[s].store(true);
+    }
+    // A real-time signal a library took (a handler of its own) stays the library's.
+    for (int s = SIGRTMIN; s <= SIGRTMAX && s < kSignalSlots; ++s) {
+        struct sigaction current {};
+        if (::sigaction(s, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0
+            || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN))
+            continue;
+        if (::sigaction(s, &sa, nullptr) == 0)
+            g_ignored[s].store(true);
+    }
+}
+
+bool os_ignoresStraySignal(int signo)
+{
+    return signo > 0 && signo < kSignalSlots && g_ignored[signo].load();
+}
+
+bool os_isStopSignal(int signo)
+{
+    for (int s : kTerminationSignals)
+        if (s == signo)
+            return true;
+    return false;
 }
 
 bool os_installTerminationSignals()
 {
     if (g_terminationInstalled)
         return true;
-    os_ignoreBrokenPipes();
+    os_ignoreStraySignals();
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return false;

@@ -179,6 +179,9 @@ bool OsWindow::startVideo(std::string& reason)
 void OsWindow::stopVideo()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video system was all the program asked of the library: what the library keeps besides
+    // (its hints, its event queue, its connections to the session's message bus) goes with it.
+    SDL_Quit();
 }
 
 bool OsWindow::create(const std::string& title, OsRect placement, std::string& reason)

@@ -61,7 +61,8 @@ public:
 
     // Starts the video system; false with the reason when no display can be used.
     static bool startVideo(std::string& reason);
-    // Ends the video system (after every window is gone).
+    // Ends the video system (after every window is gone) and frees what the library holds; a
+    // later startVideo starts it afresh.
     static void stopVideo();
 
     // Creates the window hidden, with the title, at the placement (fields kUnset: the system

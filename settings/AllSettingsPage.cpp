@@ -111,7 +111,7 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         // A switch of old versions, kept off and out of files.
         {.id = PARAM_HACK_LowLatencyDualProcessingHack, .kind = ItemKind::Switch, .key = "HACK_Dua",
          .name = "HACK: LowLatencyDualProcessingHack", .labels = {"LowLatencyDualProcessingHack|%s"},
-         .section = Section::Configuration, .after = kNotTranslated | kNotStored, .level = 100, .mask = 1,
+         .section = Section::Configuration, .after = kNotStored, .level = 100, .mask = 1,
          .readout = [](PageContext& c) { c.item().setIntValue(0); }},
         {.id = ID_SUBLEVEL_GLOBAL, .kind = ItemKind::SubLevel, .labels = {"Configuration", "Config"},
          .section = Section::Configuration, .depth = 0, .group = "Configuration", .level = 0, .mask = 1},

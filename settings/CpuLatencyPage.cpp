@@ -263,7 +263,12 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .labels = {"CPU usage|%s"}, .section = Section::Configuration, .optionSource = Options::CpuPresets,
          .limit = 256, .live = PAGE_LIVE(cpu.presetKind), .after = kNoReset | kNotStored | kTakeForce, .level = 100,
          .mask = 0x200, .state = legacyPreset},
-        // A changed preference applies the preset at the set-affinities switch below.
+        // A changed preference applies the preset at the set-affinities switch below. The passes
+        // keep the preference the user (or an older configuration's preset) chose: putting it
+        // back to "None" in every pass would undo a Throughput or Latency choice in the same pass
+        // (the one-thread preset applied, the core-count lists disabled) and would let "Manual"
+        // last only until the next pass, which would lay the one-thread preset over the user's
+        // placements. Only a new tree starts at "None" (the latency row's builder rule).
         {.id = PARAM_CPU_PREFERENCES, .kind = ItemKind::Enum, .key = "GlobCPUP", .name = "CPU preferences",
          .labels = {"Processing thread distribution|%s", "Prefer|%s"}, .section = Section::Configuration,
          .options = cpuPreferenceOptions, .limit = 256, .live = PAGE_LIVE(cpu.preference), .level = 1, .mask = 0x200,

@@ -23,8 +23,9 @@ std::string_view withoutBlanks(std::string_view text)
 
 // What a line (without its line end) is to the reader. A file written by hand may hold lines of
 // blanks, comment lines (";" or "#" as their first text) and section lines between blanks; the
-// program's own files hold none of them.
-enum class LineKind { Skipped, Section, Setting, Unreadable };
+// program's own files hold none of them. A line "=value" names no setting: it is no entry (no
+// cut leaves one, though: a line cut short loses its end, not its key).
+enum class LineKind { Skipped, Section, Setting, NoKey, Unreadable };
 
 LineKind lineKind(std::string_view line)
 {
@@ -33,7 +34,10 @@ LineKind lineKind(std::string_view line)
         return LineKind::Skipped;
     if (text.front() == '[')
         return text.find(']') != std::string_view::npos ? LineKind::Section : LineKind::Unreadable;
-    return line.find('=') != std::string_view::npos ? LineKind::Setting : LineKind::Unreadable;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return LineKind::Unreadable;
+    return withoutBlanks(line.substr(0, eq)).empty() ? LineKind::NoKey : LineKind::Setting;
 }
 
 // Parses one line into the map, tracking the section; false for a line that is neither a
@@ -56,6 +60,8 @@ bool parseLine(std::string_view line, std::string& section, IniSectionMap& map)
         map.set(section, line.substr(0, eq), line.substr(eq + 1));
         return true;
     }
+    case LineKind::NoKey:
+        return false;
     case LineKind::Unreadable:
         if (!text.empty() && text.front() == '[')
             section.clear();
@@ -233,7 +239,8 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
         const bool crLf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
         pos = end + (crLf ? 2 : 1);
         ++lineNumber;
-        switch (lineKind(line)) {
+        const LineKind kind = lineKind(line);
+        switch (kind) {
         case LineKind::Skipped:
         case LineKind::Setting:
             break;
@@ -243,8 +250,9 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
             knownSection = knownSection || name == kPresetInfoSection || readSections.count(name) != 0;
             break;
         }
+        case LineKind::NoKey:
         case LineKind::Unreadable: {
-            const bool cut = end == bytes.size();
+            const bool cut = end == bytes.size() && kind == LineKind::Unreadable;
             const bool binary = std::any_of(line.begin(), line.end(), [](char c) {
                 const auto u = static_cast<unsigned char>(c);
                 return (u < 0x20 && c != '\t') || u == 0x7F;
@@ -278,11 +286,14 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     }
 
     std::string& report = result.report;
+    std::string unusable;
     if (got == FileRead::Missing) {
         report = "The settings file " + name + " is missing.";
+        unusable = report.substr(0, report.size() - 1);
     } else if (got == FileRead::Failed) {
         // It may well be intact; a save would rotate it over the backup, so saving stays off.
         report = "The settings file " + name + " could not be read; settings will not be saved until it can.";
+        unusable = "The settings file " + name + " could not be read";
         result.saveAllowed = false;
     } else {
         report = "The settings file " + name + " is damaged (" + fault + ").";
@@ -290,9 +301,11 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
             file_syncFolderOf(name);
             report += " It was kept as " + keptAs + ".";
+            unusable = "The settings file " + name + " was set aside as " + keptAs;
         } else {
             report += " It could not be set aside and stays in place; settings will not be saved until it is "
                       "repaired or removed.";
+            unusable = "The settings file " + name + " is damaged";
             result.saveAllowed = false;
         }
     }
@@ -308,6 +321,7 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     } else if (got == FileRead::Missing && backupGot == FileRead::Missing) {
         report.clear();  // a first start: nothing to say
     } else {
+        result.unusable = unusable;
         if (backupGot == FileRead::Missing)
             report += " There is no backup " + backup;
         else if (backupGot == FileRead::Failed)
@@ -371,7 +385,7 @@ void writeIniSection(const IniSectionMap& map, std::string& text)
     }
 }
 
-bool saveFileSafely(const std::string& name, std::string_view text, std::string* reasonOut)
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reasonOut, SaveOver* over)
 {
     std::string ignored;
     std::string& reason = reasonOut != nullptr ? *reasonOut : ignored;
@@ -392,5 +406,8 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
             bytes += '\r';
         bytes += c;
     }
-    return file_saveWithBackup(name, bytes, reason) == BackupSave::Saved;
+    const BackupSave saved = file_saveWithBackup(name, bytes, reason, over != nullptr ? &over->expected : nullptr);
+    if (over != nullptr)
+        over->changedMeanwhile = saved == BackupSave::ChangedMeanwhile;
+    return saved == BackupSave::Saved;
 }

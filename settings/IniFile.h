@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
 #include "settings/PresetFiles.h"
 
@@ -16,7 +17,8 @@ class BuiltInTextTable;
 // with CR LF line ends (LF or a lone CR, as other editors write them, read the same): "[" section "]" opens a section, key "=" value stores an entry (the first
 // "=" separates). A file written by hand may also hold lines of blanks, comment lines (";" or
 // "#" first, after any blanks) and section lines between blanks; the reader skips the first two,
-// and every other line, which the instance's file reads report. The program writes none of them. Files are read and written byte for byte; a byte
+// and every other line (a line "=value" without a key among them), which the instance's file
+// reads report. The program writes none of them. Files are read and written byte for byte; a byte
 // 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
 // is dropped when the file is read.
 
@@ -66,6 +68,10 @@ struct InstanceSettingsRead {
     // The report went out as the start of the load's own message (the file's entries that could
     // not be used); it is not to be posted again.
     bool reportTold = false;
+    // When the settings came from neither the file nor its backup though there was one of them
+    // (no first start), what could not be used, as a sentence starts ("The settings file X was
+    // set aside as X.damaged"); empty otherwise.
+    std::string unusable;
     // The lines of the file read that were neither a section, a setting, a comment nor blank, as
     // the load's message names them ("line 3", or "line 3 of <backup>" for the backup's); the
     // rest of the file was loaded.
@@ -109,4 +115,12 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 // then stay readable under name or, after a failed last step, under name + ".bak". A path longer
 // than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
 // receives why a save failed ("No space left on device"), and is empty after a save.
-bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr);
+// With over (a file that other programs edit too), the save replaces only the file over.expected
+// names: one that another program put under the name meanwhile stays, and the save sets
+// over.changedMeanwhile and answers false with nothing else changed.
+struct SaveOver {
+    FileStamp expected;             // the file as the saver last read or wrote it (exists false: none)
+    bool changedMeanwhile = false;  // another program's file took the name while the save ran
+};
+bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr,
+                    SaveOver* over = nullptr);

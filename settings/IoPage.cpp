@@ -307,6 +307,7 @@ SettingsItem* makeScope(PageContext& c)
 {
     const PageRow& r = c.row();
     auto* followed = r.id == INPUT_WAVE_DETILTED ? dynamic_cast<ScopeItem*>(c.find(INPUT_WAVE2)) : nullptr;
+    // The row's index is its capture slot: 8 the input before the tilt correction, 6 after it.
     CaptureRing* ring = c.links().capture(r.index);
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, followed, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
@@ -625,10 +626,10 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_INPUTSOUNDCARDTILT2, "Input & detilted input", 0),
         {.id = INPUT_WAVE2, .kind = ItemKind::Custom, .key = "ScInTilt", .name = "Tilt correction - waveform display",
          .section = Section::SoundcardInput, .initial = 0.2, .after = kVisibleFollowsEnabled | kNotStored,
-         .width = 50, .height = 300, .make = makeScope, .index = 0, .level = 0, .mask = 0x20,
+         .width = 50, .height = 300, .make = makeScope, .index = 8, .level = 0, .mask = 0x20,
          .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }},
         {.id = INPUT_WAVE_DETILTED, .kind = ItemKind::Custom, .name = "", .section = Section::SoundcardInput,
-         .initial = 0.2, .after = kVisibleFollowsEnabled, .width = 50, .height = 300, .make = makeScope, .index = 1,
+         .initial = 0.2, .after = kVisibleFollowsEnabled, .width = 50, .height = 300, .make = makeScope, .index = 6,
          .level = 0, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); }},
         // Input 2 and what it is used for.
         {.id = ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, .kind = ItemKind::SubLevel, .labels = {"Input #2"},

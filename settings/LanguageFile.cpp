@@ -62,7 +62,8 @@ void parseLanguageText(std::string_view text, LanguageTable& table)
     }
 }
 
-bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why)
+bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why,
+                      const std::function<bool()>& stopRequested)
 {
     auto fail = [&](const std::string& reason) {
         if (why != nullptr)
@@ -70,10 +71,10 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
         return false;
     };
     std::string bytes;
-    switch (file_readAll(path, kMaxSettingsFileBytes, bytes)) {
+    switch (file_readAll(path, kMaxLanguageFileBytes, bytes)) {
     case FileRead::Read: break;
     case FileRead::Missing: return fail("there is no such file");
-    case FileRead::TooLarge: return fail("it is larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes");
+    case FileRead::TooLarge: return fail("it is larger than " + std::to_string(kMaxLanguageFileBytes >> 20) + " MiB");
     case FileRead::Failed:
         return fail(file_isFolder(path) ? "it is a folder" : "it cannot be opened or read");
     }
@@ -81,11 +82,21 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
     if (bytes.find('\0') != std::string::npos)
         return fail("it is not a text file");
     LanguageTable read;
+    // A stop need not wait for the rest of the file.
+    constexpr int kPiecesPerLook = 256;
+    int pieces = 0;
+    bool stopped = false;
     forEachTextPiece(bytes, static_cast<std::size_t>(kLanguageLineChars), [&](std::string_view piece) {
+        if (stopped || (++pieces % kPiecesPerLook == 0 && stopRequested && stopRequested())) {
+            stopped = true;
+            return;
+        }
         while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n'))
             piece.remove_suffix(1);
         parseLanguageLine(piece, read);
     });
+    if (stopped)
+        return fail("the program is stopping");
     if (read.empty())
         return fail("it holds no line of the form text=translation");
     table = std::move(read);
@@ -93,7 +104,8 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
 }
 
 bool loadLanguageTable(const std::string& folder, const std::string& name,
-                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem)
+                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem,
+                       const std::function<bool()>& stopRequested)
 {
     if (name.empty()) {
         table.clear();
@@ -114,7 +126,7 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
     if (fileName.size() > static_cast<std::size_t>(kLanguagePathChars)
         || path.size() > static_cast<std::size_t>(kLanguagePathChars))
         why = "its path is longer than " + std::to_string(kLanguagePathChars) + " characters";
-    else if (readLanguageFile(path, table, &why))
+    else if (readLanguageFile(path, table, &why, stopRequested))
         return true;
     if (problem != nullptr)
         *problem = "The language file " + path + " cannot be read as a language file: " + why + ".";

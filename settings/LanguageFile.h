@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +20,10 @@ using LanguageTable = std::unordered_map<std::string, std::string>;
 
 // Longest line piece the reader takes; a longer line is read as several lines.
 constexpr int kLanguageLineChars = 511;
+// Largest language file read: the program's own export of every label is some 20 KB, so a larger
+// file is refused unread rather than parsed for seconds (a line of "=" holds as many keys as it
+// has characters).
+constexpr std::size_t kMaxLanguageFileBytes = std::size_t{1} << 20;
 // Longest language file path; longer paths are refused, never cut.
 constexpr int kLanguagePathChars = 254;
 // The language file extension.
@@ -32,9 +38,11 @@ void parseLanguageText(std::string_view text, LanguageTable& table);
 
 // Reads a language file into the table (replacing what it held). False, with the table as it was
 // and the reason in why (when given), when the file cannot be read as a language file: it is
-// missing, a folder, unreadable or too large, it is no text (it holds a zero byte), or no line of
-// it has the form text=translation.
-bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr);
+// missing, a folder, unreadable or larger than kMaxLanguageFileBytes (refused unread), it is no
+// text (it holds a zero byte), or no line of it has the form text=translation; or when
+// stopRequested (asked as the lines are read) says the program is stopping.
+bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr,
+                      const std::function<bool()>& stopRequested = {});
 
 // The language of a name: none (an empty table) for an empty name, else the built-in text whose
 // file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that cannot be
@@ -42,7 +50,8 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
 // the table as it was: false, with a sentence naming the file and the reason in problem (when
 // given).
 bool loadLanguageTable(const std::string& folder, const std::string& name,
-                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr);
+                       const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr,
+                       const std::function<bool()>& stopRequested = {});
 
 // Writes the lines (key, text) as folder + "/" + name + ".kpw", trying firstFolder and then
 // secondFolder; an empty folder is skipped (it never stands for the root). A key already written

@@ -11,7 +11,7 @@
 namespace {
 
 // Window placement items: whole pixels at 96 DPI, no reset to a stored value.
-constexpr uint32_t kWindowItem = kNotTranslated | kNoReset;
+constexpr uint32_t kWindowItem = kNoReset;
 // The don't-show flags: no options of their own (a warning or question lends its choices to
 // the flag it is linked to), stored, hidden.
 constexpr uint32_t kDontShow = kNotTranslated | kHidden;
@@ -25,11 +25,12 @@ void clientVisibility(PageContext& c)
 SettingsItem* makeInputWave(PageContext& c)
 {
     const PageRow& r = c.row();
-    CaptureRing* ring = c.links().capture(0);
+    // The input after the tilt correction (capture slot 4); its second block is slot 19, which
+    // never holds a ring, so the scope draws one trace.
+    CaptureRing* ring = c.links().capture(4);
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
-    // The main waveform shows the input's two capture blocks.
-    scope->setCaptureRings(ring, c.links().secondCapture(0));
+    scope->setCaptureRings(ring, c.links().capture(19));
     return scope;
 }
 
@@ -75,11 +76,11 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The client size belongs to the host's window: never written or read.
         {.id = PARAM_ClientWidth, .kind = ItemKind::Number, .key = "GlobClWi", .name = "Client width",
          .labels = {"Window width|%.0f px"}, .section = Section::Configuration, .min = 320, .max = 7680,
-         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientWidth), .after = kNotTranslated | kNotStored,
+         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientWidth), .after = kNotStored,
          .level = 100, .mask = 0x400, .build = clientVisibility, .state = clientVisibility},
         {.id = PARAM_ClientHeight, .kind = ItemKind::Number, .key = "GlobClHi", .name = "Client height",
          .labels = {"Window height|%.0f px"}, .section = Section::Configuration, .min = 256, .max = 4320,
-         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientHeight), .after = kNotTranslated | kNotStored,
+         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientHeight), .after = kNotStored,
          .level = 100, .mask = 0x400, .build = clientVisibility, .state = clientVisibility},
         {.id = PARAM_TryToFillHost, .kind = ItemKind::Switch, .key = "GlobFill", .name = "Try to fill host window",
          .labels = {"Try to fill the plugin window|%s"}, .section = Section::Configuration,
@@ -93,7 +94,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The main waveform displays' interval; an interval at the off level disables it.
         {.id = PARAM_INPUT_WAVE, .kind = ItemKind::Custom, .key = "ScWvIn",
          .name = "Main waveform displays interval time", .section = Section::Configuration, .initial = 0.0125,
-         .after = kNotTranslated, .make = makeInputWave, .level = 0, .mask = 0x400,
+         .make = makeInputWave, .level = 0, .mask = 0x400,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); }},
         // The start-up pages.
         {.id = PARAM_DISPLAY_DI_0, .kind = ItemKind::Integer, .key = "WindTop", .name = "Startup window top",
@@ -123,8 +124,8 @@ std::vector<PageRow> OverviewPage::makeRows()
         // Headings of the warnings and questions.
         {.id = ID_Hide_WarningsQuestions, .kind = ItemKind::Rule, .labels = {"Warnings, questions and confirmations"},
          .level = 100, .mask = 1},
-        {.id = ID_Hide_Warnings, .kind = ItemKind::Rule, .labels = {"Show or hide warnings"},
-         .after = kNotTranslated, .level = 100, .mask = 1},
+        {.id = ID_Hide_Warnings, .kind = ItemKind::Rule, .labels = {"Show or hide warnings"}, .level = 100,
+         .mask = 1},
         {.id = ID_Hide_Warnings_QUALITYLATENCY, .kind = ItemKind::Rule, .labels = {"Quality, latency and CPU"},
          .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_SOUNDCARD, .kind = ItemKind::Rule, .labels = {"I/O"}, .level = 100, .mask = 1},
@@ -133,7 +134,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         {.id = ID_Hide_Warnings_FM, .kind = ItemKind::Rule, .labels = {"FM"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_OTHER, .kind = ItemKind::Rule, .labels = {"Other"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Questions, .kind = ItemKind::Rule, .labels = {"Show or hide questions and confirmations"},
-         .after = kNotTranslated, .level = 100, .mask = 1},
+         .level = 100, .mask = 1},
         {.id = ID_Hide_Questions_CLOSE, .kind = ItemKind::Rule, .labels = {"Closing"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Questions_BANDS, .kind = ItemKind::Rule, .labels = {"Changing the number of bands"},
          .level = 100, .mask = 1},

@@ -34,6 +34,9 @@ public:
     virtual bool resamplerActive(int input) { (void)input; return false; }
     // Separate processing paths run for FM and non-FM outputs.
     virtual bool separateProcessingActive() { return false; }
+    // The processing's choice of the output scope: the FM output's while set, the normal
+    // output's otherwise (the block set-up writes it).
+    virtual bool fmScopeSelected() { return false; }
     // The sample rate (Hz) that the JACK server of the main input sets: the processing runs at it
     // whatever the page's choice, which is kept for devices that take it. 0 while the choice holds.
     virtual int32_t serverSampleRate() { return 0; }
@@ -57,11 +60,9 @@ public:
     virtual MeterHistory* levels(int which) { (void)which; return nullptr; }
     // The composite power read-out of the presets page.
     virtual MeterReadoutSource* mpxPower() { return nullptr; }
-    // Capture rings of the scopes: input (0), detilted input (1), normal output (2), FM
-    // output (3); the scope item counts the new samples of the first and reads both. The second
-    // ring is the second trace (null: none).
-    virtual CaptureRing* capture(int which) { (void)which; return nullptr; }
-    virtual CaptureRing* secondCapture(int which) { (void)which; return nullptr; }
+    // The capture ring of a display capture slot (0..29; slot 19 and any other number: none),
+    // which a scope item shows: the item counts the new samples of its first ring and reads both.
+    virtual CaptureRing* capture(int slot) { (void)slot; return nullptr; }
 
     // --- Actions (run under the model's action mutex by the buttons and answers) ---
 

@@ -99,9 +99,8 @@ struct ProcessorValues {
     bool pollEnabled = false;
     std::string pollFile;
     bool pollLoadAll = false;
-    // What the processing hands the presets page: the fine meter factor and which output scope.
+    // What the processing hands the presets page: the fine meter factor.
     bool meterFineSteps = false;
-    bool fmWaveActive = false;
     // The two mirror values copied into processing setup B.
     float setupBSyncValueA = 1.0f;
     float setupBSyncValueB = 1.0f;
@@ -115,10 +114,11 @@ struct IoHubValues {
     // Safety-buffer overrides in the order MME, DirectSound, WASAPI, Kernel Streaming.
     std::array<bool, 4> latencyOverride{};
     std::array<float, 4> latencyFactor{{0.5f, 0.5f, 0.3f, 0.5f}};
-    // Device choices (values of the device lists, below 0 while unset) and their kinds.
-    int32_t input1Device = -2;
-    int32_t input2Device = -2;
-    int32_t normalOutputDevice = -2;
+    // Device choices (values of the device lists, below 0 while unset: the pages fill them from
+    // the machine's devices) and their kinds; they start where the hub's selections start.
+    int32_t input1Device = -1;
+    int32_t input2Device = -1;
+    int32_t normalOutputDevice = -1;
     int32_t fmOutputDevice = -2;
     int32_t lowLatencyOutputDevice = -2;
     int32_t input1DeviceKind = 0;

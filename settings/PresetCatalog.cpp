@@ -291,6 +291,10 @@ void PresetCatalog::markMostRecent(PresetRecord* record)
 
 void PresetCatalog::noteActivationRank(int32_t rank)
 {
+    if (rank == -1) {
+        lastRecentRank_.store(-1, std::memory_order_relaxed);
+        return;
+    }
     int32_t seen = lastRecentRank_.load(std::memory_order_relaxed);
     while (rank > seen && !lastRecentRank_.compare_exchange_weak(seen, rank, std::memory_order_relaxed)) {
     }

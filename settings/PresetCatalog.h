@@ -118,7 +118,7 @@ public:
 
     // Makes the record the most recently loaded preset (null is ignored).
     void markMostRecent(PresetRecord* record);
-    // Raises the highest rank handed out to at least rank.
+    // Raises the highest rank handed out to at least rank; -1 sets it back to -1 (no rank).
     void noteActivationRank(int32_t rank);
     // The highest rank handed out so far.
     int32_t lastRecentRank() const { return lastRecentRank_.load(std::memory_order_relaxed); }

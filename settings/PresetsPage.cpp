@@ -392,7 +392,7 @@ std::vector<PageRow> PresetsPage::makeRows()
     return {
         // The "BUTTONS" page: reset, load and save, the presets list and its panels.
         {.id = ID_SUBLEVEL_BUTTONS, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"}, .section = Section::Common,
-         .after = kNotTranslated, .level = 0, .mask = 0x40},
+         .level = 0, .mask = 0x40},
         panelHeading(ID_OPEN_BUTTONS, "", 0, 0x40, 5),
         {.id = ID_ENUMACTION_RESET, .kind = ItemKind::Custom, .name = "Reset", .labels = {"Reset|%s"}, .width = 85,
          .make = makeActionSelector, .index = 0, .level = 0, .mask = 0x40},
@@ -429,7 +429,7 @@ std::vector<PageRow> PresetsPage::makeRows()
         panelHeading(ID_OPEN_BUTTONS3, "", 0, 0x40),
         // The web interface's "BUTTONS" page: uploads load a preset, downloads save one.
         {.id = ID_SUBLEVEL_BUTTONS_WEBINTERFACE, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"},
-         .section = Section::Common, .after = kNotTranslated, .level = 0, .mask = 0x40},
+         .section = Section::Common, .level = 0, .mask = 0x40},
         link(ID_LINK_LOAD_AUDIO, "LOAD AUDIO|%s", "upload/preset/10384/", true),
         link(ID_LINK_LOAD_AUDIO_FM, "LOAD AUDIO+FM|%s", "upload/preset/10385/", true),
         link(ID_LINK_LOAD_ALL, "LOAD ALL|%s", "upload/preset/10386/", true),
@@ -452,15 +452,15 @@ std::vector<PageRow> PresetsPage::makeRows()
         shownHeading(ID_OPEN_WAVE_OUTPUT_OBKFP, "Output"),
         // Exactly one output scope shows: the FM output's while the processing runs FM.
         {.id = OUTPUT_NORMAL_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
-         .make = makeOutputScope, .index = 2, .level = 0, .mask = 2,
+         .make = makeOutputScope, .index = 10, .level = 0, .mask = 2,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
          .build = [](PageContext& c) { c.itemVisible(true); },
-         .state = [](PageContext& c) { c.itemVisible(!c.live().processor.fmWaveActive); }},
+         .state = [](PageContext& c) { c.itemVisible(!c.links().fmScopeSelected()); }},
         {.id = OUTPUT_FM_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
-         .make = makeOutputScope, .index = 3, .level = 0, .mask = 2,
+         .make = makeOutputScope, .index = 16, .level = 0, .mask = 2,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
          .build = [](PageContext& c) { c.itemVisible(false); },
-         .state = [](PageContext& c) { c.itemVisible(c.live().processor.fmWaveActive); }},
+         .state = [](PageContext& c) { c.itemVisible(c.links().fmScopeSelected()); }},
         panelHeading(ID_OPEN_IO_IN, "IN", 100, 2),
         panelHeading(ID_OPEN_IO_IN_METERBAR, "IN", 100, 2),
         shownHeading(ID_OPEN_IO_IN_OBKFP, "IN"),

@@ -51,7 +51,7 @@ void ProcessingPagePasses::syncSetupB(SettingsTree& tree)
 
 void ProcessingPagePasses::updatePlaceholder(SettingsTree& tree, const SettingsItem& levels)
 {
-    const bool levelsShown = levels.effectiveShown();
+    const bool levelsShown = levels.isShownInSlot(-1);
     CopyItem& placeholder = tree.placeholderItem();
     for (int i = 0; i < 3; ++i) {
         placeholder.setShown(levelsShown);

@@ -78,21 +78,33 @@ public:
 
     // The events one time text gives for a row, appended to out; returns how many.
     static int parseTimeText(std::string_view text, int32_t row, Event* out);
+    // Whether a typed time text reads as the operator means it: one time of day (an hour 0 to 23,
+    // or an hour and two-digit minutes 00 to 59 after a ":") and any number of week-day words
+    // (each the start of a day's name that reads as that day: "mo", "mon", "monday", "th", "w"),
+    // none meaning every day; blanks and commas between them. An empty text is readable (the row
+    // has no time yet). The reading of parseTimeText goes further ("25:99", "daily 12:00" and
+    // "1 0:3 0" give events or none without a word of warning).
+    static bool readableTimeText(std::string_view text);
+    // Why a typed time text is refused ("" when it is readable), in the words of a caption: the
+    // form the schedule reads.
+    static std::string timeRefusal(const std::string& caption, const char* text);
 
 private:
+    // The table's fields in their order: switches, the rows, the test and current row, the
+    // events; then the last load, and the lock of the rows and events.
     std::atomic<bool> enabled_{false};
     std::atomic<bool> loadAll_{false};
     std::atomic<int32_t> rowsShown_{1};
-    mutable std::mutex mutex_;
     std::array<std::string, kRows> times_;
     std::array<std::string, kRows> files_;
     std::array<bool, kRows> tests_{};
-    std::array<Event, kEvents> events_{};
-    int32_t eventCount_ = 0;
     int32_t testRow_ = -1;
     std::atomic<int32_t> currentRow_{-1};
+    std::array<Event, kEvents> events_{};
+    int32_t eventCount_ = 0;
     std::atomic<int32_t> lastLoadedRow_{-1};
     std::atomic<bool> lastLoadResult_{false};
+    mutable std::mutex mutex_;
 };
 
 // Seconds since Monday 00:00:00 of a local calendar time: weekday 0 is Sunday as in struct tm.

@@ -4,6 +4,7 @@
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/SettingsKey.h"
+#include "params/StringItem.h"
 #include "params/ValueItem.h"
 #include "settings/PageContext.h"
 #include "settings/Scheduler.h"
@@ -84,7 +85,13 @@ void addScheduleRow(std::vector<PageRow>& rows)
         {.id = SchedulerSettings::kTimeBase + R, .kind = ItemKind::Text, .key = x.timeKey.c_str(),
          .name = x.timeName.c_str(), .labels = {"Time|%s"}, .section = Section::Polling, .maxLength = 31,
          .live = PAGE_LIVE(schedule.time[R]), .after = kTakeForce, .index = R, .level = 3, .mask = 1,
-         .enabled = scheduleOn, .state = [](PageContext& c) { c.rowChanged = c.takeItemForce(); },
+         .enabled = scheduleOn,
+         // A typed time the schedule would read otherwise than meant is refused, with the form it takes.
+         .build = [](PageContext& c) {
+             if (auto* time = dynamic_cast<StringItem*>(&c.item()))
+                 time->setTextRule(&Scheduler::timeRefusal);
+         },
+         .state = [](PageContext& c) { c.rowChanged = c.takeItemForce(); },
          .pageState = [](PageContext& c) {
              if (Scheduler* s = c.env().scheduler())
                  s->setRowTime(R, c.live().schedule.time[R]);

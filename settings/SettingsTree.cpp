@@ -2,6 +2,7 @@
 
 #include "core/TerminalText.h"
 #include "params/BeginItem.h"
+#include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
@@ -170,6 +171,8 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
     }
     try {
         placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
+        lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
+        plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         if (pages_.prepare)
             pages_.prepare(*this);
@@ -357,23 +360,43 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     if (host_->languageIndex() == notedIndex)
         return;
     const int32_t value = currentIntOf(&languageItem);
+    const auto* choices = dynamic_cast<const EnumItem*>(&languageItem);
+    // A language is one of the folder's (or the standard texts), chosen by its name; a settings
+    // file's text that names none of them ("../x") is no language.
+    bool listed = value == 0;
     std::string name;
-    if (value > 0) {
-        if (const auto* choices = dynamic_cast<const EnumItem*>(&languageItem)) {
-            const int32_t index = choices->optionIndexOf(value);
-            if (index >= 0 && index < choices->optionCount())
-                name = choices->options()[index].text;
+    if (value > 0 && choices != nullptr) {
+        const int32_t index = choices->optionIndexOf(value);
+        if (index >= 0 && index < choices->optionCount()) {
+            name = choices->options()[index].text;
+            listed = true;
         }
     }
-    if (!loadLanguageFile(host_->programFolder(), name)) {
-        const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
-        languageItem.setIntValue(inForce);
-        host_->setLanguageIndex(inForce);
+    std::string problem;
+    const bool fromFile = loadProblems_ != nullptr;
+    if (listed && loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr)) {
+        if (value != 0 && lastLanguage_ == 0)
+            host_->setPopup(PARAM_WARNING_TRANSLA, true);
+        lastLanguage_ = value;
         return;
     }
-    if (value != 0 && lastLanguage_ == 0)
-        host_->setPopup(PARAM_WARNING_TRANSLA, true);
-    lastLanguage_ = value;
+    if (fromFile) {
+        // The operator's choice stays the choice, and so in the file, whatever its file says at
+        // this start: the texts stay as they were, and the index keeps the choice so that no pass
+        // reads the file again.
+        if (!listed)
+            problem = "not a language of the program's language folder " + host_->programFolder();
+        if (!problem.empty()) {
+            const std::string chosen = listed ? name : choices != nullptr ? choices->unknownLabel() : std::string();
+            loadProblems_->push_back({"[" + std::string(languageItem.sectionName()) + "] " + languageItem.itemName(0),
+                                      "=" + shownSettingsValue(chosen) + ": " + problem
+                                          + "; the texts stay as they were, and the choice stays in the settings file"});
+        }
+        return;
+    }
+    const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
+    languageItem.setIntValue(inForce);
+    host_->setLanguageIndex(inForce);
 }
 
 // --- Settings groups ---
@@ -474,6 +497,19 @@ bool SettingsTree::loadSettingsFile(bool builtIn, const std::string& path, int32
     });
 }
 
+bool SettingsTree::loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure)
+{
+    failure.clear();
+    bool read = false;
+    const bool loaded = loadWith(path, group, false, -1, false, [&](IniSectionMap& map) {
+        read = true;
+        return readCompleteSettingsFile(path, map, sectionsRead(), failure);
+    });
+    if (!loaded && failure.empty())
+        failure = read ? "its settings could not be applied" : "the settings were busy";
+    return loaded;
+}
+
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
@@ -571,6 +607,12 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     if (ownRead_ != nullptr)
         for (const std::string& line : ownRead_->unreadableLines)
             problems.push_back({line, ": neither a section nor a setting, skipped"});
+    // The passes of the load (its language) add to the report until it is told.
+    struct ReportOpen {
+        std::vector<LoadProblem>*& open;
+        ~ReportOpen() { open = nullptr; }
+    } reportOpen{loadProblems_};
+    loadProblems_ = &problems;
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -701,6 +743,11 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             static const std::string zero = "0";
             setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
+            // The file's core counts are no choice the user just made: a changed count would set
+            // "Assign threads to preferred CPU cores" over the file's own value of it.
+            for (int32_t count : {PARAM_CPU_OPT_THRGHPT, PARAM_CPU_OPT_LATENCY})
+                if (SettingsItem* item = itemById(count))
+                    item->takeSlotFlag(SlotFlags::kForce);
         } else {
             // Told once per run, when the instance's own file is read; a preset is no start.
             if (ownRead_ != nullptr && !legacyCpuNoticeGiven_) {
@@ -727,9 +774,14 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     refreshPageStates();
     refreshAfterValues(true);
+    if (retryValuesOutOfRange(problems)) {
+        refreshPageStates();
+        refreshAfterValues(true);
+    }
     pendingChangeCounter_.store(1);
     if (model_ != nullptr)
         model_->updateParset();
+    loadProblems_ = nullptr;
     reportProblems(path, problems);
     return true;
 }
@@ -801,8 +853,15 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         if (item.widgetKind() == TYPE_STRING && escapedTexts)
             unescapeValue(value);
         const SettingsTextCheck check = checkSettingsText(item, j, value);
-        if (check.verdict != SettingsTextVerdict::Accepted)
-            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)});
+        if (check.verdict != SettingsTextVerdict::Accepted) {
+            LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
+            if (check.verdict == SettingsTextVerdict::Clamped || check.verdict == SettingsTextVerdict::UnknownChoice) {
+                problem.item = &item;
+                problem.index = j;
+                problem.value = value;
+            }
+            problems.push_back(std::move(problem));
+        }
         if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::UnknownChoice
             || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
@@ -811,6 +870,32 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         }
         item.loadFromSettingsText(j, check.text.c_str());
     }
+}
+
+bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
+{
+    bool changed = false;
+    std::vector<LoadProblem> left;
+    left.reserve(problems.size());
+    for (LoadProblem& problem : problems) {
+        if (problem.item == nullptr) {
+            left.push_back(std::move(problem));
+            continue;
+        }
+        SettingsItem& item = *problem.item;
+        const SettingsTextCheck check = checkSettingsText(item, problem.index, problem.value);
+        if (check.verdict == SettingsTextVerdict::Accepted || check.verdict == SettingsTextVerdict::Clamped) {
+            const std::string before = item.settingsText(problem.index);
+            item.loadFromSettingsText(problem.index, check.text.c_str());
+            changed = changed || item.settingsText(problem.index) != before;
+        }
+        if (check.verdict == SettingsTextVerdict::Accepted)
+            continue;
+        problem.detail = "=" + shownSettingsValue(problem.value) + ": " + describeVerdict(check);
+        left.push_back(std::move(problem));
+    }
+    problems.swap(left);
+    return changed;
 }
 
 void SettingsTree::noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map,
@@ -1036,7 +1121,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
 }
 
 bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
-                                    std::string* reason)
+                                    std::string* reason, SaveOver* over)
 {
     host_->signalGui(false);
     TreeLockGuard lock(*this);
@@ -1050,7 +1135,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
     writePresetHeader(text, group, excludeMarked, slot);
     if (text.empty() && reason != nullptr)
         *reason = "there was nothing to write";
-    const bool saved = !text.empty() && saveFileSafely(path, text, reason);
+    const bool saved = !text.empty() && saveFileSafely(path, text, reason, over);
     if (saved && !noRescan) {
         if (PresetCatalog* catalog = host_->presetCatalog())
             catalog->rescan();
@@ -1272,7 +1357,7 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
@@ -1282,7 +1367,20 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     std::string problem;
-    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem)) {
+    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem,
+                           [this] { return host_->stopRequested(); })) {
+        // A read that a stop cut short is no fault of the file.
+        if (host_->stopRequested())
+            return false;
+        if (problemOut != nullptr) {
+            // "The language file ... cannot be read ...: why." as a part of a report.
+            *problemOut = problem;
+            if (!problemOut->empty() && problemOut->back() == '.')
+                problemOut->pop_back();
+            if (!problemOut->empty() && (*problemOut)[0] == 'T')
+                (*problemOut)[0] = 't';
+            return false;
+        }
         // The texts stay as they are: a broken file must not take the current language away.
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class BreakItem;
 class CopyItem;
 struct InstanceSettingsRead;
 class ItemHost;
@@ -137,6 +138,9 @@ public:
     virtual void setLanguageIndex(int32_t index) { (void)index; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
+    // Whether the program is stopping: a long read (a language file) gives up rather than hold the
+    // stop up.
+    virtual bool stopRequested() { return false; }
 
     // The start of the running time: the time of the first call, kept for the host's lifetime
     // (a model outlives its instances, so the uptime counts from the first frame on).
@@ -257,9 +261,12 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language that does not load leaves the item and the index at the language in force
-    // (the standard texts before any loaded), so a refused file is never shown or saved as
-    // the choice.
+    // A language is one of the folder's, by name. One chosen in the program that does not load
+    // leaves the item and the index at the language in force (the standard texts before any
+    // loaded), so a refused file is never shown or saved as the choice. One that a settings file
+    // gives (a start) and that does not load, or that names no language of the folder, leaves the
+    // texts as they were but stays the choice, so that the file keeps it; the load's report says
+    // so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -288,6 +295,11 @@ public:
     // it to the items of a group. False when it cannot be read, the tree stays busy for 10 s, or
     // applying it fails (reported as the stage "LoadKps").
     bool loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot);
+    // Loads a settings file that must be whole settings text (a scheduled one) as a group, with
+    // no display slot. False when it was not applied, with why in failure: "it does not exist",
+    // "it cannot be read", what damages it ("it holds NUL bytes", "it has none of the sections the
+    // program reads", ...) or "the settings were busy".
+    bool loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure);
     // Loads the instance's own settings file as the whole configuration: a damaged file is set
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.
@@ -301,9 +313,10 @@ public:
     // Makes the items of a group take their stored value of a kind.
     void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
     // Writes the settings of a group with the preset header through the safe save; true when the
-    // file was written and moved into place. reason (when given) receives why a save failed.
+    // file was written and moved into place. reason (when given) receives why a save failed; over
+    // (when given) keeps a file that another program put in place meanwhile (saveFileSafely).
     bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
-                          std::string* reason = nullptr);
+                          std::string* reason = nullptr, SaveOver* over = nullptr);
     // The complete settings text of a group: header, recent presets (whole configuration) and
     // item entries.
     void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
@@ -356,8 +369,9 @@ public:
     // Fills the translation table for a language (none for an empty name) and lets every item
     // rebuild its display labels. A file that cannot be read as a language file changes nothing:
     // the file and the reason go to standard error and to the model's message line, once while
-    // the same file fails for the same reason. True when the language is loaded.
-    bool loadLanguageFile(const std::string& folder, const std::string& name);
+    // the same file fails for the same reason, or into problem when given (nothing is said then).
+    // A read cut short by a stop is said nowhere. True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
@@ -380,6 +394,10 @@ public:
     CopyItem& placeholderItem() { return *placeholder_; }
     // The shown state the passes finally give the placeholder (never set).
     bool placeholderShown() const { return false; }
+    // The tree's own line break (no flags, no linked item) and plain item (TYPE_EMPTY, label
+    // "|"), built with the tree and never registered.
+    const BreakItem& lineBreakItem() const { return *lineBreak_; }
+    const SettingsItem& plainItem() const { return *plainItem_; }
 
 private:
     using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
@@ -398,11 +416,22 @@ private:
     struct LoadProblem {
         std::string setting;  // "[section] key", or "line 3" for a line that was no entry at all
         std::string detail;   // what was wrong and what was done, the value cut to a few dozen characters
+        // A value outside its item's range or choices, tried again once the whole file is in:
+        // the item and value index (null: nothing to try again) and the file's text.
+        SettingsItem* item = nullptr;
+        int32_t index = 0;
+        std::string value{};
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.
     static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
                                 std::vector<LoadProblem>& problems);
+    // Gives the values of the file that were outside their item's range or choices a second
+    // try, once the file's other values and the passes after them are in: a range or a list of
+    // choices may follow another setting that comes later in the tree (the post amplifier's
+    // range follows its limit switch). A value that fits now is taken and its problem goes; one
+    // that is cut to the range it has now is cut anew and told so. True when a value changed.
+    static bool retryValuesOutOfRange(std::vector<LoadProblem>& problems);
     // Describes the map's entries for a number the program sets itself and takes from no file
     // (the detected DPI) that are no value of their item at all.
     static void noteValuesNotTaken(SettingsItem& item, const IniSectionMap& map, std::vector<LoadProblem>& problems);
@@ -442,6 +471,9 @@ private:
     // What reading the instance's own settings file did, while a load of it (not of a preset)
     // is under way; null otherwise. Held under the tree lock.
     InstanceSettingsRead* ownRead_ = nullptr;
+    // The report of the settings file being applied (applySettingsMap), which the passes of the
+    // load add to; null otherwise. Held under the tree lock.
+    std::vector<LoadProblem>* loadProblems_ = nullptr;
     // The conversion of older CPU settings was told (once per run).
     bool legacyCpuNoticeGiven_ = false;
     std::atomic<bool> afterValuesRunning_{false};
@@ -449,6 +481,8 @@ private:
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     std::unique_ptr<CopyItem> placeholder_;
+    std::unique_ptr<BreakItem> lineBreak_;
+    std::unique_ptr<SettingsItem> plainItem_;
     std::vector<OptionEntry> actionScopeOptions_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount)};

@@ -33,8 +33,9 @@ struct BlockDescriptor {
     SampleSetPool* samplePool = nullptr;
     // New frames the block brings: frames - overlap.
     int32_t hop = 2048;
-    // None of the block's new frames came from a device: no input delivers audio (a sound server
-    // that stopped, a sound card that went away) and the failed input's substitute runs the
-    // chain. The tone detector holds its decision over such a block.
+    // Some of the block's new frames did not come from a device: no input delivers audio (a sound
+    // server that stopped, a sound card that went away) and the failed input's substitute runs
+    // the chain. The tone detector holds its decision over such a block, the one the outage cut
+    // in two among them.
     bool substituteInput = false;
 };

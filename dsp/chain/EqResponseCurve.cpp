@@ -38,16 +38,21 @@ void EqResponseCurve::reset()
     binCount = kCurveBins;
     floorDb = 0.0f;
     combineMode = -1;
-    bands = &ownBands;
-    ownBands = EqBandSet{};
     // The change-test copy starts "on" with everything else 0, so the first update sees a change.
-    lastBands_ = EqBandSet{};
-    lastBands_.on = 1;
-    std::fill(std::begin(lastBands_.frequencyHz), std::end(lastBands_.frequencyHz), 0.0f);
-    std::fill(std::begin(lastBands_.q), std::end(lastBands_.q), 0.0f);
-    lastBands_.lfSlope = 6.0f;
+    lastOn_ = 1;
     lastRevision_ = 0;
-    std::fill(std::begin(slots_), std::end(slots_), SlotKey{});
+    std::fill(std::begin(lastGainDb_), std::end(lastGainDb_), 0.0f);
+    std::fill(std::begin(lastFrequencyHz_), std::end(lastFrequencyHz_), 0.0f);
+    std::fill(std::begin(lastQ_), std::end(lastQ_), 0.0f);
+    lastLfSlope_ = 6.0f;
+    lastLegacy_ = false;
+    std::fill(std::begin(slotSize_), std::end(slotSize_), -1);
+    std::fill(std::begin(slotSampleRate_), std::end(slotSampleRate_), -1.0f);
+    std::fill(std::begin(slotRevision_), std::end(slotRevision_), -1);
+    std::fill(std::begin(slotObject_), std::end(slotObject_), nullptr);
+    std::fill(std::begin(slotOwnerStamp_), std::end(slotOwnerStamp_), 0);
+    ownBands = EqBandSet{};
+    bands = &ownBands;
 }
 
 float EqResponseCurve::filterShapeDb(float g, float x)
@@ -64,18 +69,27 @@ float EqResponseCurve::filterShapeDb(float g, float x)
 
 bool EqResponseCurve::bandsChanged(const EqBandSet& b) const
 {
-    if (b.on != lastBands_.on)
+    if (b.on != lastOn_)
         return true;
     if (b.on == 0)
         return false;
-    if (revision != lastRevision_ || b.legacy != lastBands_.legacy || b.lfSlope != lastBands_.lfSlope)
+    if (revision != lastRevision_ || b.legacy != lastLegacy_ || b.lfSlope != lastLfSlope_)
         return true;
     for (int i = 0; i < EqBandSet::kBands; ++i) {
-        if (b.gainDb[i] != lastBands_.gainDb[i] || b.frequencyHz[i] != lastBands_.frequencyHz[i]
-            || b.q[i] != lastBands_.q[i])
+        if (b.gainDb[i] != lastGainDb_[i] || b.frequencyHz[i] != lastFrequencyHz_[i] || b.q[i] != lastQ_[i])
             return true;
     }
     return false;
+}
+
+void EqResponseCurve::keepBands(const EqBandSet& b)
+{
+    lastOn_ = b.on;
+    std::copy(std::begin(b.gainDb), std::end(b.gainDb), lastGainDb_);
+    std::copy(std::begin(b.frequencyHz), std::end(b.frequencyHz), lastFrequencyHz_);
+    std::copy(std::begin(b.q), std::end(b.q), lastQ_);
+    lastLfSlope_ = b.lfSlope;
+    lastLegacy_ = b.legacy;
 }
 
 void EqResponseCurve::computeCurve(const EqBandSet& b)
@@ -183,20 +197,24 @@ bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> ou
         return false;
 
     const EqBandSet& b = *bands;
-    SlotKey& key = slots_[callerSlot];
+    const auto s = static_cast<std::size_t>(callerSlot);
     if (bandsChanged(b)) {
-        lastBands_ = b;
+        keepBands(b);
         lastRevision_ = revision;
         if (b.on != 0) {
             computeCurve(b);
             ++revision;
             lastRevision_ = revision;
         }
-    } else if (key.size == size && key.sampleRate == sampleRate && key.revision == revision
-               && key.object == this && key.ownerStamp == ownerStamp) {
+    } else if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
+               && slotObject_[s] == this && slotOwnerStamp_[s] == ownerStamp) {
         return false;
     }
-    key = {size, sampleRate, revision, this, ownerStamp};
+    slotSize_[s] = size;
+    slotSampleRate_[s] = sampleRate;
+    slotRevision_[s] = revision;
+    slotObject_[s] = this;
+    slotOwnerStamp_[s] = ownerStamp;
     mapToSlot(sampleRate, size, out.data(), clampToFloor);
     return true;
 }

@@ -67,30 +67,40 @@ public:
     bool ownerFlag = false;
     // Curve bins the mapping interpolates over; held to 2..256 at use.
     int32_t binCount = kCurveBins;
-    // Lower limit of output values with clampToFloor, dB.
+    // Lower limit of output values with clampToFloor, dB: the word after the length is this
+    // level, which the mapping reads, not a word of the owner's.
     float floorDb = 0.0f;
     // How a point combines its centre value with its local average: -1 the smaller, 1 the larger,
     // otherwise the average.
     int32_t combineMode = -1;
-    // The bands in use; ownBands after construction.
-    EqBandSet* bands = &ownBands;
-    EqBandSet ownBands;
 
 private:
-    struct SlotKey {
-        int32_t size = -1;
-        float sampleRate = -1.0f;
-        int32_t revision = -1;
-        const EqResponseCurve* object = nullptr;
-        int32_t ownerStamp = 0;
-    };
+    // The band record as seen at the last change test, field by field, and the revision that
+    // test produced: the mode first, then the revision, the bands, the LF slope and the shape.
+    // They start "on" with everything else 0, so the first update sees a change.
+    int32_t lastOn_ = 1;
+    int32_t lastRevision_ = 0;
+    float lastGainDb_[EqBandSet::kBands] = {};
+    float lastFrequencyHz_[EqBandSet::kBands] = {};
+    float lastQ_[EqBandSet::kBands] = {};
+    float lastLfSlope_ = 6.0f;
+    bool lastLegacy_ = false;
+    // Per caller slot, what its last mapping was made for: size, sample rate, revision, object
+    // and owner stamp, five tables side by side. The start values match no request.
+    int32_t slotSize_[kCallerSlots];
+    float slotSampleRate_[kCallerSlots];
+    int32_t slotRevision_[kCallerSlots];
+    const EqResponseCurve* slotObject_[kCallerSlots];
+    int32_t slotOwnerStamp_[kCallerSlots];
 
+public:
+    // The equaliser's own bands, and the bands in use (ownBands after construction).
+    EqBandSet ownBands;
+    EqBandSet* bands = &ownBands;
+
+private:
     bool bandsChanged(const EqBandSet& b) const;
+    void keepBands(const EqBandSet& b);
     void computeCurve(const EqBandSet& b);
     void mapToSlot(float sampleRate, int32_t size, float* out, bool clampToFloor);
-
-    // The band record and revision as seen at the last change test.
-    EqBandSet lastBands_;
-    int32_t lastRevision_ = 0;
-    SlotKey slots_[kCallerSlots];
 };

@@ -7,13 +7,14 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
-FftBandFilter::FftBandFilter(const FftContext& context)
+FftBandFilter::FftBandFilter(const FftContext& context, int32_t /*order*/)
 {
-    // The square root of a Hann window at half-sample offsets: applied twice with a hop of N/2
-    // the frames add up to unit gain.
+    // The square root of a Hann window at half-sample offsets, in single precision: applied
+    // twice with a hop of N/2 the frames add up to unit gain.
+    constexpr float kTwoPi = 6.2831855f;
     for (int32_t i = 0; i < kFrameLength; ++i) {
-        const double phase = 2.0 * 3.14159265358979323846 * (i + 0.5) / kFrameLength;
-        window_[i] = static_cast<float>(std::sqrt(0.5 - 0.5 * std::cos(phase)));
+        const float phase = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kFrameLength);
+        window_[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
     }
     attachContext(context);
 }

@@ -21,8 +21,9 @@ public:
 
     // A filter with zero buffers, its window built, no band (edges 0, bandSampleRate -1: everything
     // is cleared until the caller sets them) and bound to context, whose transform work buffer the
-    // transforms use (the scratch base may be null).
-    explicit FftBandFilter(const FftContext& context);
+    // transforms use (the scratch base may be null). Every caller asks for order kOrder, the only
+    // order the filter has: the argument is not read.
+    FftBandFilter(const FftContext& context, int32_t order);
 
     // Hands out the sample that the last completed frame produced for this position, then stores x.
     // A bandSampleRate or edge that places a band limit outside the spectrum clears at most the
@@ -37,15 +38,23 @@ public:
         int32_t high;
     };
     static BandBins keptBins(float sampleRate, float lowEdge, float highEdge);
+    // The window, kFrameLength values.
+    const float* window() const { return window_; }
 
     // Upper and lower edge of the pass band, Hz; a change applies from the next frame.
     float highEdge = 0.0f;
     float lowEdge = 0.0f;
     // Sample rate of the pushed samples, Hz; -1 until the caller sets it.
     float bandSampleRate = -1.0f;
+    // The filter's own frame configuration beside the base's: its transform order and frame
+    // length (the fixed kOrder and kFrameLength).
+    int32_t bandOrder = kOrder;
+    int32_t bandFrameLength = kFrameLength;
     // Position of the next sample in the half being filled (0..kHop - 1) and that half (0 or 1).
     int32_t writePos = 0;
     int32_t currentHalf = 0;
+    // The filter's hop, half a frame (not the base's hop length).
+    int32_t bandHop = kHop;
 
 private:
     void completeFrame();

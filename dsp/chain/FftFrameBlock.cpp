@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+std::atomic<uint8_t> FftFrameBlock::familyBuilt{0};
+
 void FftFrameBlock::reset()
 {
     runFlag = 0;

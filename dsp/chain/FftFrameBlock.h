@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/chain/FftContext.h"
@@ -16,8 +17,13 @@ public:
     static constexpr uint32_t kWorkAreaAOffset = 528384;
     static constexpr uint32_t kWorkAreaBOffset = 790592;
 
-    // The defaults of an order-13 block with hop 1024, unbound, run state cleared.
-    FftFrameBlock() = default;
+    // Set to 1 by every construction of a block of the family: a process-wide mark kept for
+    // whoever asks whether any was built (no part of this program asks).
+    static std::atomic<uint8_t> familyBuilt;
+
+    // The defaults of an order-13 block with hop 1024, unbound, run state cleared; the family's
+    // mark set.
+    FftFrameBlock() { familyBuilt.store(1, std::memory_order_relaxed); }
     virtual ~FftFrameBlock() = default;
     FftFrameBlock(const FftFrameBlock&) = delete;
     FftFrameBlock& operator=(const FftFrameBlock&) = delete;

@@ -25,12 +25,21 @@ constexpr float kToneAmplitude = 32767.0f;
 // A host that failed to resolve is asked for again after this many seconds of audio.
 constexpr double kLookupRetrySeconds = 1.0;
 // How often a block tries for the sender step while an idle step holds it (a few microseconds
-// of spinning at most).
+// of spinning at most); a block that still finds it held leaves its step to the idle step.
 constexpr int kBlockStepAttempts = 4096;
 
 bool isValidPort(int32_t port)
 {
     return port >= 1 && port <= 65535;
+}
+
+// A host of nothing but blanks names no host: it is as empty as the empty one.
+bool isBlankHost(const char* host)
+{
+    for (; *host != '\0'; ++host)
+        if (*host != ' ' && *host != '\t')
+            return false;
+    return true;
 }
 
 // A band edge as a bin index: trunc(c x offsetFrequency + bias), 0 for a negative offset
@@ -104,6 +113,9 @@ void VazurAzeRovede::reset()
     status_.store(statusScratch_);
     phase_ = 0.0f;
     secondsSinceSend_ = 0.0;
+    // A step a block of the run before left with the idle step is that run's.
+    stepPending_.store(false, std::memory_order_relaxed);
+    pendingFrames_.store(0, std::memory_order_relaxed);
 }
 
 std::string VazurAzeRovede::statusText() const
@@ -207,8 +219,9 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
                                   float* block)
 {
     // The sender's state, the settings copy among it, is this block's once it holds the step.
-    // An idle step holds it for microseconds at most; should it still hold it after the spins,
-    // this block detects with last block's copy and leaves its sender step to the next block
+    // An idle step holds it for microseconds, unless its thread is put aside meanwhile (one core,
+    // a loaded machine): should it still hold it after the spins, this block detects with last
+    // block's copy and hands its sender step to the idle step, which takes it before it lets go,
     // rather than wait.
     const bool stepping = takeStep(kBlockStepAttempts);
     // One consistent copy of the settings per block; a read that keeps colliding with the
@@ -223,9 +236,10 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     float* channel0 = block;
     float* channel1 = block + kBlockChannelStride;
 
-    // A block that no input delivered (the substitute of a failed input, while a sound server is
-    // away) says nothing about the tone: the level, the state and the data set on air stay as
-    // the last captured audio left them, and no repeat goes out, until audio flows again.
+    // A block that no input delivered in full (the substitute of a failed input, while a sound
+    // server is away, makes up some or all of its new frames) says nothing about the tone: the
+    // level, the state and the data set on air stay as the last captured audio left them, and no
+    // repeat goes out, until audio flows again.
     const bool held = desc.substituteInput;
 
     // Band-pass channel 0 around the tone and take the peak of what is left.
@@ -282,31 +296,65 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 
     if (held) {
-        // A report that could not be taken on an earlier block still goes out.
-        offerReport();
-        if (stepping)
-            stepping_.store(false, std::memory_order_release);
+        if (stepping) {
+            // A report that could not be taken on an earlier block still goes out.
+            offerReport();
+            releaseStep();
+        }
         return;
     }
     // A level that is not a number fails the comparison and counts as closed.
     const int state = newLevel < snapshot_.threshold ? 0 : 1;
-    if (!stepping)
+    if (stepping) {
+        blockStep(state, fs, hop);
+        releaseStep();
         return;
+    }
+    // The idle step holds the sender: this block's step is left with it. Blocks that come while it
+    // still holds it add their audio to the step left (the repeat clock counts every block) and
+    // leave their state, the newest.
+    pendingState_.store(state, std::memory_order_relaxed);
+    pendingRate_.store(fs, std::memory_order_relaxed);
+    pendingFrames_.fetch_add(hop, std::memory_order_relaxed);
+    stepPending_.store(true, std::memory_order_seq_cst);
+    // The idle step may have let go since: then the step is this block's again.
+    if (takeStep(1))
+        releaseStep();
+}
+
+void VazurAzeRovede::blockStep(int state, float sampleRate, int64_t frames)
+{
     lastState_ = state;
-    lastRate_ = fs;
+    lastRate_ = sampleRate;
     stepped_ = true;
-    senderStep(state, fs, hop);
-    stepping_.store(false, std::memory_order_release);
+    senderStep(state, sampleRate, frames);
 }
 
 bool VazurAzeRovede::takeStep(int attempts)
 {
     for (int i = 0; i < attempts; ++i) {
         bool expected = false;
-        if (stepping_.compare_exchange_weak(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
+        if (stepping_.compare_exchange_weak(expected, true, std::memory_order_seq_cst, std::memory_order_seq_cst))
             return true;
     }
     return false;
+}
+
+void VazurAzeRovede::releaseStep()
+{
+    // A block that found the step held leaves its step first and then tries for the step once;
+    // whoever holds it takes a step left before letting go, and looks again after: one of the two
+    // sees the other (all four accesses in one order), so no block's step is ever lost.
+    for (;;) {
+        if (stepPending_.exchange(false, std::memory_order_seq_cst)) {
+            const int64_t frames = pendingFrames_.exchange(0, std::memory_order_relaxed);
+            blockStep(pendingState_.load(std::memory_order_relaxed), pendingRate_.load(std::memory_order_relaxed),
+                      frames);
+        }
+        stepping_.store(false, std::memory_order_seq_cst);
+        if (!stepPending_.load(std::memory_order_seq_cst) || !takeStep(1))
+            return;
+    }
 }
 
 void VazurAzeRovede::serviceIdle(double seconds)
@@ -315,7 +363,7 @@ void VazurAzeRovede::serviceIdle(double seconds)
         return;
     if (stepped_)
         senderStep(lastState_, lastRate_, 0, true, seconds > 0.0 ? seconds : 0.0);
-    stepping_.store(false, std::memory_order_release);
+    releaseStep();
 }
 
 void VazurAzeRovede::closeSocket()
@@ -334,7 +382,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         sendForTarget_ = false;
         return;
     }
-    if (currentHost_[0] == '\0') {
+    if (isBlankHost(currentHost_)) {
         // No name to look up: a look-up of nothing fails, and its report would name no host.
         if (targetChanged) {
             setStatus("No encoder host is set (\"Target server IP/name\" is empty)");
@@ -400,7 +448,7 @@ bool VazurAzeRovede::dataSetDiffers(int state) const
     return std::strncmp(s.radioText[state], lastRadioText_, RurezSettings::kMaxListLength) != 0;
 }
 
-void VazurAzeRovede::senderStep(int state, float sampleRate, int hop, bool idle, double idleSeconds)
+void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, bool idle, double idleSeconds)
 {
     RurezSettings& s = snapshot_;
     // The copy is ours: make sure every text ends inside its field.
@@ -413,7 +461,7 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int hop, bool idle,
     }
     terminate(s.host);
 
-    const double elapsed = static_cast<double>(hop) / std::max(1.0, static_cast<double>(sampleRate));
+    const double elapsed = static_cast<double>(frames) / std::max(1.0, static_cast<double>(sampleRate));
     // A report that could not be taken on an earlier block.
     offerReport();
 

@@ -22,9 +22,9 @@ class SharedRurezSettings;
 // with a smoothed level, replaces channels 0 and 1 by a clean synthesised tone that runs on
 // from block to block, decides the rurez state (open below the threshold, closed at or above it)
 // and sends the data set of that state to the RDS encoder over UDP when it changed, when the
-// target changed or when the repeat interval has passed. A block that no input delivered (the
-// descriptor's substituteInput) only carries the tone: the detector and the sender hold, so the
-// data set on air stays and its repeat clock stands still until captured audio comes again.
+// target changed or when the repeat interval has passed. A block that no input delivered in full
+// (the descriptor's substituteInput) only carries the tone: the detector and the sender hold, so
+// the data set on air stays and its repeat clock stands still until captured audio comes again.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
@@ -70,8 +70,8 @@ public:
     ~VazurAzeRovede() override;
 
     // Back to the start of a run: level, tone phase and repeat clock 0, no data set remembered as
-    // sent (PI 0xFFFF, method 0, empty texts), empty status. The socket, the target it was
-    // opened for and the sent count stay. Not while processBlock runs.
+    // sent (PI 0xFFFF, method 0, empty texts), empty status, no block's step left waiting. The
+    // socket, the target it was opened for and the sent count stay. Not while processBlock runs.
     void reset() override;
 
     // One block: detector, tone synthesis, state decision and sender step. block is the slot's
@@ -99,8 +99,10 @@ public:
     // look-up that has come back is taken up, its failure told (and the look-up asked for again
     // once seconds add up to a second) or the data set that waited for the address sent. seconds
     // is the time since the last call; it counts for the look-up's retry only, so that no repeat
-    // and no other datagram goes out without audio. Any thread but the chain's; nothing before
-    // the first block, or while a block's step runs. Allocates nothing, never blocks.
+    // and no other datagram goes out without audio. A block that comes while this step runs
+    // leaves its own sender step here, which this call takes before it returns: the idle step
+    // never keeps a block from sending. Any thread but the chain's; nothing before the first
+    // block, or while a block's step runs. Allocates nothing, never blocks.
     void serviceIdle(double seconds);
 
     // Whether status changes are also reported (on by default). The frameworks run a sender each;
@@ -115,11 +117,15 @@ private:
     };
 
     void bandPass(float* channel, int n, float sampleRate, float tone) const;
-    // idleSeconds > 0 or idle: a step of serviceIdle (no audio time, only the look-up's retry
-    // clock moves, no repeat is due).
-    void senderStep(int state, float sampleRate, int hop, bool idle = false, double idleSeconds = 0.0);
+    // frames: the new frames of the audio the step covers. idleSeconds > 0 or idle: a step of
+    // serviceIdle (no audio time, only the look-up's retry clock moves, no repeat is due).
+    void senderStep(int state, float sampleRate, int64_t frames, bool idle = false, double idleSeconds = 0.0);
+    // The sender step of a block (its own, or the one it left while the idle step held the step).
+    void blockStep(int state, float sampleRate, int64_t frames);
     // Takes the sender step for the calling thread; false when the other party holds it.
     bool takeStep(int attempts);
+    // Lets go of the step, after taking the step a block left meanwhile.
+    void releaseStep();
     void openSocket(bool targetChanged);
     void closeSocket();
     bool dataSetDiffers(int state) const;
@@ -186,9 +192,15 @@ private:
 
     // The sender step is the chain thread's, or for a moment serviceIdle's: whoever holds it
     // owns every sender field above and writes the settings copy (the detector of a block that
-    // could not take it only reads the copy's tone and threshold, which no step writes). The state and rate of the last block's step, for the idle
-    // step (valid once stepped_).
+    // could not take it only reads the copy's tone and threshold, which no step writes).
     std::atomic<bool> stepping_{false};
+    // A step a block left while the idle step held the sender: its state and rate (the newest
+    // block's) and the new frames of every block that left it since it was last taken.
+    std::atomic<bool> stepPending_{false};
+    std::atomic<int32_t> pendingState_{0};
+    std::atomic<float> pendingRate_{0.0f};
+    std::atomic<int64_t> pendingFrames_{0};
+    // The state and rate of the last block's step, for the idle step (valid once stepped_).
     bool stepped_ = false;
     int lastState_ = 0;
     float lastRate_ = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/RunTimeCheckLogger.h"
+#include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftSetupCache.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
@@ -64,8 +65,9 @@ DftBlock::DftBlock() = default;
 
 DftBlock::~DftBlock()
 {
-    free_aligned(scratch_);
-    free_aligned(spectrum_);
+    delete_aligned(lowpass_);
+    lowpass_ = nullptr;
+    spectrum_ = nullptr;
 }
 
 bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
@@ -84,16 +86,39 @@ bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
 
 bool DftBlock::makeAreas()
 {
-    if (scratch_ == nullptr)
-        scratch_ = static_cast<float*>(malloc_aligned(sizeof(float) * kScratchFloats));
-    if (spectrum_ == nullptr) {
-        spectrum_ = static_cast<float*>(malloc_aligned(sizeof(float) * kSpectrumFloats));
-        if (spectrum_ != nullptr)
-            std::memset(spectrum_, 0, sizeof(float) * kSpectrumFloats);
-        firstCleared_ = 0;
-        lastCleared_ = 0;
+    if (lowpass_ == nullptr) {
+        // Frame buffers of 2^14 pairs without the transform buffers of its own step: one extra
+        // buffer and one frame buffer, zero-filled.
+        lowpass_ = new_aligned<FftLowpass>(-14, 1, 1, 0, 0);
+        spectrum_ = lowpass_ != nullptr && lowpass_->extraBufferCount > 0 ? lowpass_->extraBuffer : nullptr;
     }
-    return scratch_ != nullptr && spectrum_ != nullptr;
+    static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the extra buffer holds the spectrum scratch");
+    return spectrum_ != nullptr && paddedFrame() != nullptr;
+}
+
+float* DftBlock::paddedFrame() const
+{
+    static_assert(FftFrameBlock::kWorkAreaBOffset - FftFrameBlock::kWorkAreaAOffset >= sizeof(float) * kScratchFloats,
+                  "the first work area holds the padded frame");
+    if (workAreaA != nullptr)
+        return reinterpret_cast<float*>(workAreaA);
+    return lowpass_ != nullptr ? lowpass_->frameBuffers[0] : nullptr;
+}
+
+int32_t DftBlock::firstClearedBin() const
+{
+    return lowpass_ != nullptr ? lowpass_->ownerWords[kFirstClearedWord] : 0;
+}
+
+int32_t DftBlock::lastClearedBin() const
+{
+    return lowpass_ != nullptr ? lowpass_->ownerWords[kLastClearedWord] : 0;
+}
+
+void DftBlock::setCleared(int32_t first, int32_t last)
+{
+    lowpass_->ownerWords[kFirstClearedWord] = first;
+    lowpass_->ownerWords[kLastClearedWord] = last;
 }
 
 DftSetupCache& DftBlock::setups()
@@ -157,7 +182,7 @@ bool DftBlock::transformFits(const StftGeometry& source, int32_t L, int32_t M, i
         if (c < c2 || lengthOfOrder(c) == 0 || spectrum_ == nullptr)
             return false;
         const bool padded = n != (1 << c);
-        if (padded && (c + 1 > 15 || n > (1 << (c + 1)) || (1 << (c2 + 1)) > kFrameStride || scratch_ == nullptr))
+        if (padded && (c + 1 > 15 || n > (1 << (c + 1)) || (1 << (c2 + 1)) > kFrameStride || paddedFrame() == nullptr))
             return false;
     }
     if (L != M && (L < M || L + 2 > kFrameStride))
@@ -197,17 +222,17 @@ void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& m
         const RealFft* inverse = RealFft::forOrder(direct ? c2 : c2 + 1);
         silent = forward == nullptr || inverse == nullptr;
         // The spectrum scratch no longer holds what the output conversion cleared.
-        firstCleared_ = 0;
-        lastCleared_ = 0;
+        setCleared(0, 0);
+        float* scratch = paddedFrame();
         for (int32_t k = 0; k < K && !silent; ++k) {
             float* frame = frames + static_cast<size_t>(k) * kFrameStride;
             if (direct) {
                 forward->forward(frame, spectrum_, work);
             } else {
                 const int32_t padded = 1 << (c + 1);
-                std::memcpy(scratch_, frame, sizeof(float) * static_cast<size_t>(n));
-                std::memset(scratch_ + n, 0, sizeof(float) * static_cast<size_t>(padded - n));
-                forward->forward(scratch_, spectrum_, work);
+                std::memcpy(scratch, frame, sizeof(float) * static_cast<size_t>(n));
+                std::memset(scratch + n, 0, sizeof(float) * static_cast<size_t>(padded - n));
+                forward->forward(scratch, spectrum_, work);
             }
             // The shorter inverse reads the lower bins only: what lies above the destination's
             // Nyquist frequency is dropped.
@@ -349,11 +374,10 @@ float* DftBlock::convertOutputFrames(const OutputConversion& job)
             forward->forward(source(ch), spectrum_, work);
             // The bins above the input's Nyquist stay clear between calls: only the two highest
             // input bins need clearing while the pair of orders stays the same.
-            if (lo == firstCleared_ && hi == lastCleared_) {
+            if (lo == firstClearedBin() && hi == lastClearedBin()) {
                 std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 4);
             } else {
-                firstCleared_ = lo;
-                lastCleared_ = hi;
+                setCleared(lo, hi);
                 std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
             }
             inverse->inverse(spectrum_, workFrame(ch), work);

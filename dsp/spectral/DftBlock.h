@@ -8,6 +8,7 @@
 class Dft;
 class DftSetupCache;
 class EmphasisCurve;
+class FftLowpass;
 class MpxBandShaper;
 struct StftGeometry;
 
@@ -61,6 +62,13 @@ struct OutputConversion {
 // transform, a geometry beyond its areas) come out silent, never as a spectrum, and are reported
 // once through the run-time check logger.
 //
+// The block's own memory is a low-pass block built with (-14, 1, 1, 0, 0) when the block is bound
+// (or its areas are made): its extra buffer is the block's spectrum scratch, and its owner words 6
+// and 7 keep the bins the output conversion last cleared there. The zero-padded frame of the input
+// conversion goes into the first work area of the bound context's scratch area (into the low-pass
+// block's frame buffer when the context has none): a chain slot binds its blocks to its transform
+// pair, the slot's scratch area and transform work buffer.
+//
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
 // slot's thread only. The per-block calls allocate nothing for a length the cache holds. With the
 // block's own cache a length it does not hold is set up in the call (planning and allocating);
@@ -82,15 +90,19 @@ public:
     DftBlock();
     ~DftBlock() override;
 
-    // Binds the block to the slot's context and makes its scratch areas when it has none. False
-    // when they could not be had; the block then converts nothing but silence. shared: the
-    // chain's set-up cache, which must outlive the block (null: the block's own). Not on the
+    // Binds the block to the slot's context (keeping it) and makes its low-pass block when it has
+    // none. False when that could not be had (after "Memory allocation of size %d failed."); the
+    // block then converts nothing but silence. shared: the chain's set-up cache, which must
+    // outlive the block (null: the block's own). Allocates only what the block lacks: not on the
     // audio path.
     bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
 
-    // Makes the scratch areas when the block has none, so that a later bind to a shared cache
-    // allocates nothing. False when they could not be had. Not on the audio path.
+    // Makes the low-pass block when the block has none, so that a later bind allocates nothing.
+    // False when it (or its buffers) could not be had. Not on the audio path.
     bool makeAreas();
+
+    // The block's low-pass block (null before the areas are made, or when it could not be had).
+    const FftLowpass* lowpass() const { return lowpass_; }
 
     // Converts K channels of input frames (frames: channel k at k x kFrameStride, windowed and
     // transformed in place) into the chain's format (out: channel k at k x kChainStride, M
@@ -111,8 +123,8 @@ public:
     // True when a DFT set-up exists for dftLength().
     bool hasDft() const { return dft_ != nullptr; }
     // The bins the output conversion last cleared in its spectrum scratch.
-    int32_t firstClearedBin() const { return firstCleared_; }
-    int32_t lastClearedBin() const { return lastCleared_; }
+    int32_t firstClearedBin() const;
+    int32_t lastClearedBin() const;
 
 private:
     struct ConversionPlan;
@@ -129,8 +141,16 @@ private:
     void runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
                      const float* source, int32_t sourceStride);
 
+    // The zero-padded frame of the input conversion (see the class comment); null without one.
+    float* paddedFrame() const;
+    // Owner words of the low-pass block that keep the cleared bins.
+    static constexpr int kFirstClearedWord = 6;
+    static constexpr int kLastClearedWord = 7;
+    void setCleared(int32_t first, int32_t last);
+
     FftContext context_;
-    float* scratch_ = nullptr;
+    FftLowpass* lowpass_ = nullptr;
+    // The low-pass block's extra buffer: the spectrum scratch.
     float* spectrum_ = nullptr;
     std::unique_ptr<DftSetupCache> ownSetups_;
     DftSetupCache* setups_ = nullptr;
@@ -138,7 +158,5 @@ private:
     int32_t dftLength_ = 0;
     // Set while dft_ is missing because the shared cache lacked the length: looked up again.
     bool awaitingSetup_ = false;
-    int32_t firstCleared_ = 0;
-    int32_t lastCleared_ = 0;
     bool refusing_ = false;
 };

@@ -64,6 +64,7 @@ EmphasisCurve::EmphasisCurve(const EmphasisSettings* emphasisSettings) : setting
     frameMask = 2047;
     halfLength = 1024;
     halfMask = 1023;
+    hopShift = 0;
     const size_t floats = 2 * static_cast<size_t>(kGainTableFloats) + kResponseFloats;
     storage_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
     if (storage_ == nullptr)

@@ -20,6 +20,7 @@ float MpxBandShaper::pointFrequency(int32_t i)
 MpxBandShaper::MpxBandShaper(const FftContext& context, const MpxBandSettings* shaperSettings)
     : settings(shaperSettings)
 {
+    hopShift = 0;
     attachContext(context);
 }
 

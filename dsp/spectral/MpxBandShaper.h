@@ -22,6 +22,11 @@ struct MpxBandSettings {
     // 0 no test; 3 pilot-phase shape; 4 and 5 lower / upper sideband only; every non-zero mode
     // but -1 also asks the output conversion for the test tone.
     int32_t testMode = 0;
+    // Stored with the record; nothing in this edition reads them.
+    int32_t wordA = 0;
+    bool switchA = false;
+    float valueA = 30.0f;
+    float spare = 0.0f;
 };
 
 // The composite band shaper: transforms one frame, multiplies every bin below Nyquist by a gain

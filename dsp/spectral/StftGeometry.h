@@ -34,8 +34,12 @@ struct StftGeometry {
     StftTableSet* tableSet = nullptr;
     // Where the window set-ups borrow their scratch; the slot's own pool.
     BigFloatSource* pool = nullptr;
-    // frameLength - overlapLength; set by apply.
-    int32_t hopLength = 0;
+    // frameLength - overlapLength; set by apply (-1 until then).
+    int32_t hopLength = -1;
+    // The hop handed on to the block descriptor; -1 until the block set-up fills the record.
+    int32_t outputHopLength = -1;
+    // Passed on to the window set-up with the record (0: the standard windows).
+    int32_t windowOption = 0;
 
     // Completes the derived fields (hop, wide-overlap flag) and rebuilds the window tables of
     // block and tableSet when their geometry changed. The slot's thread, before the block's

@@ -15,3 +15,6 @@ using AlignedBytes = std::unique_ptr<unsigned char[], AlignedFree>;
 // that lacks a buffer is never built, so nothing later writes through a missing one.
 AlignedFloats allocateFloats(std::size_t count, bool clear);
 AlignedBytes allocateBytes(std::size_t count, bool clear);
+// The same for storage its owner can go without: null after the message instead of throwing.
+AlignedBytes allocateBytesOrNull(std::size_t count, bool clear);
+AlignedFloats allocateFloatsOrNull(std::size_t count, bool clear);

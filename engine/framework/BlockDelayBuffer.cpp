@@ -20,15 +20,16 @@ struct CompletionTables {
     float fadeIn[BlockDelayBuffer::kFadeSamples];
     float fadeOut[BlockDelayBuffer::kFadeSamples];
 
+    // All in single precision, as the interpolation multiplies by them.
     CompletionTables()
     {
-        const double pi = std::numbers::pi;
+        const float pi = std::numbers::pi_v<float>;
         for (int k = 0; k < kEdge; ++k)
-            edge[k] = static_cast<float>(std::sqrt(0.5 - 0.5 * std::cos((k + 0.5) * pi / 32.0)));
+            edge[k] = std::sqrt(0.5f - 0.5f * std::cos((static_cast<float>(k) + 0.5f) * pi / 32.0f));
         for (int k = 0; k < BlockDelayBuffer::kFadeSamples; ++k) {
-            const double rise = 0.5 - 0.5 * std::cos((k + 0.5) * pi / 128.0);
-            fadeIn[k] = static_cast<float>(std::sqrt(rise));
-            fadeOut[k] = static_cast<float>(std::sqrt(1.0 - rise));
+            const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
+            fadeIn[k] = std::sqrt(0.5f - 0.5f * c);
+            fadeOut[k] = std::sqrt(0.5f + 0.5f * c);
         }
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/chain/FftContext.h"
+
 #include <cstdint>
 
 class ChainContext;
@@ -31,6 +33,9 @@ struct ChainBlock {
     float* scratch[4] = {};
     // The slot's sample-set pool, reset at the start of the block.
     SampleSetPool* pool = nullptr;
+    // The slot's transform pair: its scratch area and transform work buffer, which the slot's
+    // FFT-domain blocks work in.
+    FftContext transform;
     // Whether the collect step takes the FM rings (0 and 1) of this block.
     bool fmRingsWanted = false;
     // The composite call's treatments of this block (with the FM rings, when the block keeps its

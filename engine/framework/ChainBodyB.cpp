@@ -61,21 +61,6 @@ private:
 
 } // namespace
 
-struct ChainBodyB::Spectral {
-    explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
-
-    // The input conversion, then one output conversion per collect ring.
-    DftBlock input;
-    DftBlock output[Framework::kRings];
-    SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
-    // The weight tables of the chain geometry; without their memory (after the allocation
-    // message) the slot runs without them.
-    StftTableSet tables;
-    AlignedFloats work;
-    AlignedFloats frames;
-    bool attached = false;
-};
-
 ChainBodyB::ChainBodyB(int32_t tableCapacity) : tableCapacity_(tableCapacity) {}
 ChainBodyB::~ChainBodyB() = default;
 
@@ -106,11 +91,6 @@ void ChainBodyB::prepareSlot(int slot)
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
     auto spectral = std::make_unique<Spectral>(tableCapacity_);
-    // The work buffer serves the power-of-two transforms (up to order 16) and the real DFTs of
-    // any frame length the frame areas hold.
-    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes() / sizeof(float),
-                                                         static_cast<std::size_t>(DftBlock::kFrameStride) + 2);
-    spectral->work = allocateFloats(workFloats, true);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -123,12 +103,12 @@ void ChainBodyB::prepareSlot(int slot)
 void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
 {
     Spectral& sp = *s.spectral;
-    FftContext context;
-    context.transformWork = sp.work.get();
+    // The five blocks work in the slot's transform pair (its scratch area and transform work
+    // buffer); their low-pass blocks were made with the slot, so the bind allocates nothing.
     DftSetupCache* setups = block.framework != nullptr ? &block.framework->transformSetups() : nullptr;
-    sp.input.bind(context, setups);
+    sp.input.bind(block.transform, setups);
     for (DftBlock& b : sp.output)
-        b.bind(context, setups);
+        b.bind(block.transform, setups);
     // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
     // lock), and the chain geometry's weight tables with them; this block's records were written
     // before the windows hung on them.
@@ -145,14 +125,14 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 {
     // A read that keeps losing its race to the publisher leaves the slot's last copy.
     context.readSettings(slots_[slot].launchedSettings);
-    slots_[slot].launchedSubstituteOnly = context.takeSubstituteOnly();
+    slots_[slot].launchedSubstitute = context.takeAnySubstitute();
 }
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
-    s.substituteOnly = s.launchedSubstituteOnly;
+    s.substitute = s.launchedSubstitute;
     Spectral& sp = *s.spectral;
     if (!sp.attached)
         attachSpectral(s, block);
@@ -178,7 +158,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.hop = d.frames - d.overlap;
-    d.substituteInput = s.substituteOnly;
+    d.substituteInput = s.substitute;
     d.outputWindow = s.window.get();
     d.captureWindow = s.captureWeights.get();
     // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so
@@ -270,34 +250,32 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     Slot& s = slots_[block.slot];
     Spectral& sp = *s.spectral;
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
-    // The composite treatments use framework B's band shaper and emphasis curves, which every
-    // chain slot shares: they run only before the block is marked done, so blocks use them one at
-    // a time and in order.
-    auto* framework = dynamic_cast<FrameworkB*>(block.framework);
-    MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
-    EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
-                                framework != nullptr ? framework->secondCurve() : nullptr};
-    const bool bandShape = block.bandShape && shaper != nullptr;
-    const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
-    for (int k = block.fmRingsWanted ? 0 : 2; k < Framework::kRings; ++k) {
-        const bool firstTap = k % 2 == 0;
-        // With a treatment on, the composite call of ring 0 writes ring 1 (the alternate output).
-        if (k == 1 && (bandShape || emphasis)) {
-            block.publishDone();
-            continue;
-        }
+    auto conversion = [&](int ring, const float* input) {
         OutputConversion job;
         job.chain = &sp.windows[0].format();
         job.middle = &sp.windows[1].format();
         job.scaledChain = &sp.windows[3].format();
-        job.output = &sp.windows[k < 2 ? 4 : 2].format();
-        job.input = firstTap ? (s.tapAValid ? s.tapA.get() : s.samples.get())
-                             : (s.tapBValid ? s.tapB.get() : s.samples.get());
-        job.work = block.outputs[k];
+        job.output = &sp.windows[ring < 2 ? 4 : 2].format();
+        job.input = input;
+        job.work = block.outputs[ring];
         job.channels = channels;
-        if (k == 0 && (bandShape || emphasis)) {
-            // The composite call: the composite high-rate path (single-channel frames at four
-            // times the rate) is not part of this edition, so the frames keep both channels.
+        return job;
+    };
+    if (block.fmRingsWanted) {
+        // The composite call: the block itself into the FM rings. The composite treatments use
+        // framework B's band shaper and emphasis curves, which every chain slot shares: they run
+        // only before the block is marked done, so blocks use them one at a time and in order.
+        auto* framework = dynamic_cast<FrameworkB*>(block.framework);
+        MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
+        EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
+                                    framework != nullptr ? framework->secondCurve() : nullptr};
+        const bool bandShape = block.bandShape && shaper != nullptr;
+        const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
+        OutputConversion job = conversion(0, s.samples.get());
+        if (bandShape || emphasis) {
+            // With a treatment on, ring 1 takes the treated frames (the alternate output). The
+            // composite high-rate path (single-channel frames at four times the rate) is not part
+            // of this edition, so the frames keep both channels.
             job.filtered = block.outputs[1];
             job.bandShape = bandShape;
             job.bandShaper = shaper;
@@ -309,8 +287,18 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
                 curves[1]->timeConstant = block.timeConstants[1];
             }
         }
-        sp.output[k].convertOutputFrames(job);
-        if (k == 1)
-            block.publishDone();
+        sp.output[0].convertOutputFrames(job);
+        if (!(bandShape || emphasis)) {
+            // Without one, ring 1 carries the plain frames of ring 0.
+            const auto frames = static_cast<std::size_t>(std::clamp(block.geometry[4].frameSize, 0,
+                                                                    static_cast<int32_t>(kPlane)));
+            for (int c = 0; c < channels; ++c)
+                std::memcpy(block.outputs[1] + c * kPlane, block.outputs[0] + c * kPlane, frames * sizeof(float));
+        }
     }
+    // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
+    // the first tap when the stages marked it valid, ring 2 the second, each else the block.
+    block.publishDone();
+    sp.output[3].convertOutputFrames(conversion(3, s.tapAValid ? s.tapA.get() : s.samples.get()));
+    sp.output[2].convertOutputFrames(conversion(2, s.tapBValid ? s.tapB.get() : s.samples.get()));
 }

@@ -3,17 +3,19 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainBlockSettings.h"
 #include "dsp/chain/DiffMonitor.h"
+#include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/Framework.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 
 #include <atomic>
 #include <memory>
 
 class ChainContext;
 class ChainStageControl;
-class SpectralGeometryWindows;
 
 // Framework B's chain body: every block runs the Zidud_OZ stages (ZidudChain) on the slot's
 // chain thread, from the tail of "Zidud_OZ PC IN" to "END", handing stages on through the
@@ -22,13 +24,15 @@ class SpectralGeometryWindows;
 // Around the stages the body's FFT-domain blocks bring the slot's input block (geometry 2, at the
 // input rate) into the chain's frame (geometry 0: 2^order frames at the chain rate, through the
 // span of geometry 1), and the finished block, or the tap the stages marked valid, into the slot's
-// four output buffers (rings 0 and 2 take the first tap, rings 1 and 3 the second; rings 0 and 1
-// at geometry 4, rings 2 and 3 at geometry 2). The input is weighted by its geometry's analysis
-// window and every output by its geometry's synthesis window, so the collect step's overlap-add
-// of consecutive blocks gives the signal back. Five blocks per slot: one input conversion, one
-// output conversion per ring. The window objects of the slot's five geometry records are the
-// body's, hung on the records at the slot's first block. Transform set-ups come from the
-// framework's set-up cache, which is filled off the audio path; a length it lacks gives silence.
+// four output buffers: the block itself into the FM rings 0 and 1 at geometry 4 (ring 1 takes
+// its composite treatment, or the same frames), then, once the block is marked done, the first
+// tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
+// geometry's analysis window and every output by its geometry's synthesis window, so the collect
+// step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
+// conversion and four output conversions, of which those of rings 0, 3 and 2 run. The window
+// objects of the slot's five geometry records are the body's, hung on the records at the slot's
+// first block. Transform set-ups come from the framework's set-up cache, which is filled off the
+// audio path; a length it lacks gives silence.
 //
 // Each slot also keeps the weight-table set of its chain geometry (geometry 0), rebuilt with that
 // record's windows: the capture points weight the overlapping head and tail of every frame they
@@ -61,6 +65,13 @@ public:
     // The window object the body hangs on the slot's geometry record g (0..4); null before the
     // slot is prepared.
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
+    // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
+    // rings 0 to 3; null before the slot is prepared.
+    const DftBlock* slotConversion(int slot, int k) const
+    {
+        const Spectral* sp = slots_[slot].spectral.get();
+        return sp == nullptr ? nullptr : k == 0 ? &sp->input : &sp->output[k - 1];
+    }
 
     // tableCapacity: the longest chain frame the slots' weight tables hold (framework B's
     // capacity; framework A's body passes the small one).
@@ -68,9 +79,21 @@ public:
     ~ChainBodyB() override;
 
 private:
-    // The slot's FFT-domain blocks and window objects, with their transform work buffer and a
-    // copy of the input frames (the conversion weights them in place).
-    struct Spectral;
+    // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
+    // conversion weights them in place). The blocks work in the slot's transform pair.
+    struct Spectral {
+        explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
+
+        // The input conversion, then one output conversion per collect ring.
+        DftBlock input;
+        DftBlock output[Framework::kRings];
+        SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
+        // The weight tables of the chain geometry; without their memory (after the allocation
+        // message) the slot runs without them.
+        StftTableSet tables;
+        AlignedFloats frames;
+        bool attached = false;
+    };
 
     struct Slot {
         std::unique_ptr<Spectral> spectral;
@@ -83,10 +106,10 @@ private:
         DiffMonitor diffMonitor;
         ChainBlockSettings launchedSettings;
         ChainBlockSettings settings;
-        // The block's new frames were all substitutes of an input without a device (taken at the
-        // launch, in effect from the block's input on, as the settings are).
-        bool launchedSubstituteOnly = false;
-        bool substituteOnly = false;
+        // Some of the block's new frames were substitutes of an input without a device (taken at
+        // the launch, in effect from the block's input on, as the settings are).
+        bool launchedSubstitute = false;
+        bool substitute = false;
         BlockDescriptor descriptor;
         bool tapAValid = false;
         bool tapBValid = false;

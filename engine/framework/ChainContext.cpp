@@ -2,11 +2,13 @@
 
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -19,6 +21,11 @@ FftLowpass* newLowpassBlock()
 }
 
 void deleteLowpassBlock(FftLowpass* block)
+{
+    delete_aligned(block);
+}
+
+void deleteFrameBlock(ChainFrameBlock* block)
 {
     delete_aligned(block);
 }
@@ -111,10 +118,12 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     own.stageControl = links.stageControl;
     initFrameworkB(own);
     zidudShared_.endWithHandOff = false;
-    // Framework A's settings never switch the second LP ETC low-pass on, in either place: it
-    // keeps no blocks for it.
+    // Framework A's PR ETC stage only applies its gain, and its settings never switch the second
+    // LP ETC low-pass on, in either place: it keeps no blocks for them.
+    prEtcLowpass_.reset();
     lpEtcLowpass2_.reset();
     lp2EtcLowpass_.reset();
+    zidudShared_.prEtcLowpass = nullptr;
     zidudShared_.lpEtcSecondLowpass = nullptr;
     zidudShared_.lp2EtcLowpass = nullptr;
     // Framework B's sender is the one the Rurez page shows and the one that reports its status
@@ -192,8 +201,11 @@ void ChainContext::startSecondThread(int slot)
     fresh.small[SlotStorage::kSmallFloats - 1] = SlotStorage::kSmallMark;
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
+    fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
     fresh.clLowpass1 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
     fresh.clLowpass2 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
+    std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
+    fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
 
     second.wake.reset();
     second.running.store(true, std::memory_order_release);

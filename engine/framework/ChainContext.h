@@ -4,6 +4,7 @@
 #include "core/SeqlockValue.h"
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/AlignedBuffer.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
 #include "platform/ThreadPlacement.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 class CaptureBlock;
+class ChainFrameBlock;
 class ChainStageControl;
 class FftLowpass;
 class SampleSetPool;
@@ -42,8 +44,9 @@ class ChainStopped {};
 // previous one when it publishes 99) and reads only the previous slot's; the per-slot storage
 // belongs to the slot's chain thread. Construction, startSecondThread for slot 0 and destruction
 // run on the thread that builds or tears down the instance; startSecondThread for the other slots
-// on the framework's slot set-up side, before the slot takes a block.
-class ChainContext {
+// on the framework's slot set-up side, before the slot takes a block. A context lives on 64-byte
+// aligned storage (AlignedStorage64).
+class ChainContext : public AlignedStorage64 {
 public:
     static constexpr int kMaxSlots = 7;
     static constexpr int kMaxRing = 8;
@@ -64,10 +67,16 @@ public:
         AlignedBytes workC, workD;    // the work buffers of the two further records
         AlignedFloats small;          // cleared, its last float 9029.0
         AlignedFloats largeA, largeB; // cleared
-        int32_t values[6] = {};
-        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own);
-        // null when its storage could not be had, and the pass then runs without it.
+        // The slot's FFT-frame block of the chain body; the chain step gives it the slot's pool and
+        // the block's shape before every block.
+        std::shared_ptr<ChainFrameBlock> frameBlock;
+        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own)
+        // and a third with two frame buffers of its own for frames up to 2^14 (no stage of this
+        // edition runs it); each null when its storage could not be had, and the pass then runs
+        // without it.
         std::shared_ptr<FftLowpass> clLowpass1, clLowpass2;
+        std::shared_ptr<FftLowpass> framedLowpass;
+        int32_t values[6] = {};
     };
 
     // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
@@ -142,7 +151,7 @@ public:
     // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
     // the slot. Throws std::bad_alloc (after the allocation message) when its work storage cannot
     // be had, or std::system_error when a thread cannot be had; the slot is then left as it was.
-    // Its two low-pass blocks are left null when they cannot be had.
+    // Its frame block and three low-pass blocks are left null when they cannot be had.
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
@@ -182,9 +191,10 @@ public:
     // before any block. A block whose storage cannot be had is left null after the allocation
     // message, and the stage that would run it leaves its work out; the set-up goes on.
     void initFrameworkB(const FrameworkBLinks& links);
-    // Framework A's counterpart: its own stage low-passes and RDS sender on the same settings, no
-    // display captures (they show framework B's blocks), and a chain body whose last stage only
-    // publishes the block's end. A block that cannot be had is left null as in initFrameworkB.
+    // Framework A's counterpart: its own LP ETC low-pass and RDS sender on the same settings, no
+    // PR ETC low-pass (the stage only applies its gain there), no display captures (they show
+    // framework B's blocks), and a chain body whose last stage only publishes the block's end. A
+    // block that cannot be had is left null as in initFrameworkB.
     void initFrameworkA(const FrameworkBLinks& links);
 
     // The user's low-pass settings the chain reads every block (null before initFrameworkB).
@@ -215,13 +225,15 @@ public:
     // frame (captured by a device, or the substitute of an input without a working device), and
     // the launcher takes the result for the block it hands over. Both on the submitting thread.
     // A context nobody notes frames for has only captured blocks.
-    void noteFrameSource(bool fromDevice) { (fromDevice ? capturedNoted_ : substituteNoted_) = true; }
-    // True when the frames noted since the last call were all substitutes; clears the notes.
-    bool takeSubstituteOnly()
+    void noteFrameSource(bool fromDevice) { substituteNoted_ = substituteNoted_ || !fromDevice; }
+    // True when any frame noted since the last call was a substitute; clears the notes. The
+    // block that an outage cuts in two completes with the substitute's frames only after the
+    // outage was noticed: it must not decide on the captured frames before them.
+    bool takeAnySubstitute()
     {
-        const bool only = substituteNoted_ && !capturedNoted_;
-        substituteNoted_ = capturedNoted_ = false;
-        return only;
+        const bool any = substituteNoted_;
+        substituteNoted_ = false;
+        return any;
     }
 
     // Values the chain publishes for the rest of the instance (written by the chain step,
@@ -269,7 +281,6 @@ private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
     std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
     SeqlockValue<ChainSettings> settings_;
-    bool capturedNoted_ = false;
     bool substituteNoted_ = false;
     ZidudShared zidudShared_;
 

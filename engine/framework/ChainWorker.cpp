@@ -24,5 +24,7 @@ ChainWorker::ChainWorker()
         geometry[i].pool = pool.get();
     }
     fftScratch = allocateBytes(kFftScratchBytes, true);
-    fftWork = allocateBytes(std::max<std::size_t>(RealFft::largestWorkBytes(), 64), true);
+    // The work buffer serves the process-wide transforms (up to order 16) and the real DFTs of any
+    // frame length a plane holds.
+    fftWork = allocateBytes(std::max<std::size_t>(RealFft::largestWorkBytes(), sizeof(float) * (kPlaneFloats + 2)), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/chain/FftContext.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/GeometryBufferSet.h"
@@ -8,7 +9,8 @@
 #include <cstddef>
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
-// once so that no block allocates. About 8 MB; a framework makes workers only for the slots its
+// once so that no block allocates. The slot's five FFT-domain blocks are the chain body's
+// (ChainBodyB keeps them with the windows they convert by), bound to this worker's transform pair. About 8 MB; a framework makes workers only for the slots its
 // thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
@@ -34,6 +36,12 @@ public:
     SampleSetPoolPtr pool;
     GeometryBufferSet bufferSets[FrameGeometry::kPerSlot];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
+    // The transform pair of the slot's FFT-domain blocks: a cleared scratch area and the work
+    // buffer of the process-wide transforms.
     AlignedBytes fftScratch;
     AlignedBytes fftWork;
+    FftContext transform() const
+    {
+        return FftContext{fftScratch.get(), reinterpret_cast<float*>(fftWork.get())};
+    }
 };

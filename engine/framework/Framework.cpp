@@ -10,6 +10,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/NormalOutputCollect.h"
@@ -662,6 +663,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     for (int k = 0; k < 4; ++k)
         block.scratch[k] = w.scratch[k].get();
     block.pool = w.pool.get();
+    block.transform = w.transform();
     block.fmRingsWanted = links_.outputs->collectsFmRings(*this);
     block.label = &cs.label;
     block.doneFlag = &cs.donePublished;
@@ -675,6 +677,11 @@ void Framework::runChainBlock(int slot, bool threaded)
 
     context.setThreadPool(slot, w.pool.get());
     w.pool->reset();
+    if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
+        frameBlock->pool = w.pool.get();
+        frameBlock->channelCount = config.samplesPerFrame;
+        frameBlock->frameSize = w.geometry[0].frameSize;
+    }
     if (context.stageControl != nullptr)
         context.stageControl->setLimitActive(context.limitSwitch);
     context.runInputSection(slot, cs.label);

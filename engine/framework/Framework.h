@@ -7,6 +7,7 @@
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/TimingRing.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/BinarySemaphore.h"
 #include "platform/CSimpleMutex.h"
 #include "platform/CSimpleThread.h"
@@ -52,7 +53,9 @@ class SelfTest;
 // sound-card engine side uses takeCollected and consumeFrames; the slot set-up thread (or a
 // set-up caller of prepareSlots) builds the slots not in use yet and hands each over ready; the
 // teardown runs stop().
-class Framework {
+//
+// Built with new, a framework lives on 64-byte aligned storage (AlignedStorage64).
+class Framework : public AlignedStorage64 {
 public:
     // Static shape of a framework.
     struct Shape {
@@ -154,6 +157,11 @@ public:
     int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
     const BlockConfiguration& slotConfig(int slot) const { return slot_[slot].config; }
     const FrameGeometry* slotGeometry(int slot) const;
+    // The slot's transform pair (empty before the slot is prepared).
+    FftContext slotTransform(int slot) const
+    {
+        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
+    }
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
     int nextSlot() const { return nextSlot_; }
     int slotsInUse() const { return slotsInUse_; }
@@ -198,12 +206,12 @@ public:
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
-    // bypassed).
-    std::atomic<float> outputGain{1.0f};
+    // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
+    std::atomic<float> outputGain{0.0f};
     // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
     // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
     // produced and the block keeps its length through the chain, the chain step's composite call
-    // shapes the first tap's FM frames with them into ring 1, the alternate composite output.
+    // shapes the block's FM frames with them into ring 1, the alternate composite output.
     // Written once per block by the block set-up.
     std::atomic<bool> spectralOptions[2] = {};
     // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
@@ -432,6 +440,9 @@ private:
     int64_t readLaunch_ = -1;
     bool outputReady_ = false;
 
+    // The rings and the delivery block are the framework's own 64-byte aligned buffers, made with
+    // it (never on the audio path) rather than arrays inside the object: the two frameworks share
+    // one class whose ring length is a construction value.
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
     AlignedFloats outputRing_[kRings];

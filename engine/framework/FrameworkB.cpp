@@ -8,20 +8,6 @@
 
 #include <new>
 
-namespace {
-
-// T on 64-byte aligned storage; throws after the allocation message when none can be had.
-template <class T, class... Args>
-T* newBlock(Args&&... args)
-{
-    T* block = new_aligned<T>(std::forward<Args>(args)...);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-
-} // namespace
-
 void FrameworkB::BlockFree::operator()(MpxBandShaper* block) const
 {
     delete_aligned(block);
@@ -52,18 +38,29 @@ FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*th
 FrameworkB::~FrameworkB()
 {
     stop();
+    // The composite blocks go band shaper first, then the two curves, then the record the
+    // second one reads.
+    bandShaper_.reset();
+    firstCurve_.reset();
+    secondCurve_.reset();
+    equaliserRecord_.reset();
 }
 
 void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
                               const EmphasisSettings* firstCurveSettings, int32_t value)
 {
-    bandShaper_.reset(newBlock<MpxBandShaper>(pair, bandShaperSettings));
-    firstCurve_.reset(newBlock<EmphasisCurve>(firstCurveSettings));
-    equaliserRecord_.reset(newBlock<TableBlock>());
-    secondCurve_.reset(newBlock<EmphasisCurve>(equaliserRecord_.get()));
-    // A curve whose tables could not be had reported it; it must not reach the chain.
-    if (firstCurve_->gainTable() == nullptr || secondCurve_->gainTable() == nullptr)
-        throw std::bad_alloc();
+    // A block that cannot be had is left null after the allocation message: the composite call
+    // runs without the treatment it serves. So is a curve whose tables could not be had. Without
+    // its record the second curve is built all the same, with no settings to read (a curve
+    // without settings gives the plain emphasis).
+    bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
+    firstCurve_.reset(new_aligned<EmphasisCurve>(firstCurveSettings));
+    if (firstCurve_ && firstCurve_->gainTable() == nullptr)
+        firstCurve_.reset();
+    equaliserRecord_.reset(new_aligned<TableBlock>());
+    secondCurve_.reset(new_aligned<EmphasisCurve>(equaliserRecord_.get()));
+    if (secondCurve_ && secondCurve_->gainTable() == nullptr)
+        secondCurve_.reset();
     blocksOption = value;
     blocksFlag = false;
 }

@@ -116,8 +116,10 @@ public:
     // the first emphasis curve (order 11, reading firstCurveSettings), an equaliser record of
     // its own (a table block of the emphasis kind) and the second emphasis curve reading that
     // record. Both curves start with their custom time constant 0 and their filter response on.
-    // value is kept in blocksOption. Once, while the instance is built (it allocates); throws
-    // std::bad_alloc after the allocation message when a block cannot be had.
+    // value is kept in blocksOption. Once, while the instance is built (it allocates). A block
+    // that cannot be had (or a curve without its tables, or the second curve without its record)
+    // is left null after the allocation message, and the chain step's composite call leaves out
+    // the treatment it serves.
     void createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
                       const EmphasisSettings* firstCurveSettings, int32_t value);
     MpxBandShaper* bandShaper() const { return bandShaper_.get(); }
@@ -162,6 +164,7 @@ private:
     };
     std::unique_ptr<MpxBandShaper, BlockFree> bandShaper_;
     std::unique_ptr<EmphasisCurve, BlockFree> firstCurve_;
-    std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
     std::unique_ptr<EmphasisCurve, BlockFree> secondCurve_;
+    // The second curve's settings.
+    std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
 };

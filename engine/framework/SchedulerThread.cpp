@@ -63,6 +63,8 @@ void SchedulerThread::update()
     }
     running_.store(true, std::memory_order_release);
     ended_.store(false, std::memory_order_release);
+    // A stop signal the previous thread left unread must not cut the new thread's first wait.
+    wake_.reset();
     if (!start(THREAD_PRIORITY_LOWEST)) {
         running_.store(false, std::memory_order_release);
         ended_.store(true, std::memory_order_release);
@@ -91,12 +93,12 @@ void SchedulerThread::run()
         std::atomic<bool>& ended;
         ~EndMark() { ended.store(true, std::memory_order_release); }
     } endMark{ended_};
-    while (running_.load(std::memory_order_acquire) && !stopRequested()) {
+    // Every cycle that began runs to its end: a stop ends the cycle's wait early, and the polled
+    // file and the schedule are still looked at (and loaded) before the thread ends.
+    do {
         wake_.wait(kCycleMs);
-        if (!running_.load(std::memory_order_acquire))
-            break;
         runCycle();
-    }
+    } while (running_.load(std::memory_order_acquire) && !stopRequested());
 }
 
 void SchedulerThread::runCycle()
@@ -138,13 +140,17 @@ void SchedulerThread::runCycle()
             return;
         lastScheduledFile_ = file;
     }
-    const bool result = host_.loadSettingsFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm);
+    std::string failure;
+    const bool result =
+        host_.loadScheduledFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm, failure);
     schedule.setLastLoad(row, result);
+    host_.noteScheduledLoad(row, result);
     if (!result) {
         // Said once (the file is not tried again while the rows in force name it), through the
         // message channel: the console, the window and the exceptions log.
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row)
-                               + "\" could not be loaded: \"" + file + "\"";
+                               + "\" could not be loaded because " + (failure.empty() ? "of a fault" : failure)
+                               + ": \"" + file + "\".";
         post_warning_message(text.c_str());
         failedRow_ = row;
     } else if (row == failedRow_) {
@@ -152,7 +158,7 @@ void SchedulerThread::runCycle()
         // the window's notice line is no longer true.
         failedRow_ = -1;
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row) + "\" was loaded: \""
-                               + file + "\"";
+                               + file + "\".";
         post_notice_message(text.c_str());
     }
 }

@@ -23,6 +23,12 @@ public:
     // Loads a settings file on top of the current settings (built-in 0, spare 0, no display
     // slot); true when it was read and applied.
     virtual bool loadSettingsFile(const std::string& path, int32_t group) = 0;
+    // Loads a scheduled settings file, which must be whole settings text; false when it was not
+    // applied, with why in failure ("it does not exist", "it cannot be read", what damages it).
+    virtual bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) = 0;
+    // The schedule row whose file the thread has just loaded, and whether it loaded: the
+    // instance keeps them beside its schedule (the model hands them to its processing object).
+    virtual void noteScheduledLoad(int32_t row, bool loaded) = 0;
 };
 
 // The time sources of the scheduler thread; tests replace them.
@@ -65,9 +71,9 @@ public:
     // runs a start waits for a later call, and a call that finds another start or stop under way
     // does nothing this time. Cheap when nothing changes.
     void update();
-    // Stops the thread: ends its wait, lets the cycle under way finish (with any load it
-    // started) and waits for its end, also for a thread that update() only asked to end. Not on
-    // the audio path. Nothing happens when no thread is held.
+    // Stops the thread: ends its wait, lets the cycle under way (or the one whose wait it ended)
+    // finish with any load it starts, and waits for its end, also for a thread that update() only
+    // asked to end. Not on the audio path. Nothing happens when no thread is held.
     void stop();
     // Whether a thread is held that has not yet ended (one asked to end may still finish a load).
     bool threadAlive() const { return hasHandle() && !ended_.load(std::memory_order_acquire); }

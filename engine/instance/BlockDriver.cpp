@@ -29,6 +29,9 @@ namespace {
 constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
 constexpr float kFullScale = 32768.0f;
+// Where a frame's side values and outputs lie in the frame exchange block.
+constexpr int kSideValues = 32;
+constexpr int kOutputValues = 16;
 // I/O kinds of the hub.
 constexpr int kInputKind = 2;
 constexpr int kInput2Kind = 3;
@@ -141,10 +144,13 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // same commit.
     processor.takeBlockSettings();
     const ProcessorSettings& settings = processor.blockSettings();
+    // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
+    processor.fmScopeSelected.store(settings.fmOutputEnabled, std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i) {
-        TiltFilter& tilt = processor.tiltFilter(i);
-        tilt.sampleRate = rate;
-        tilt.updateCoefficients();
+        if (TiltFilter* tilt = processor.tiltFilter(i)) {
+            tilt->sampleRate = rate;
+            tilt->updateCoefficients();
+        }
     }
     updateModes(processor);
     BlockPlan::Inputs in;
@@ -245,6 +251,7 @@ void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap,
     g.fftOrder = plan_.order;
     g.sampleRate = rate;
     g.apply();
+    g.outputHopLength = g.hopLength;
 }
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
@@ -310,30 +317,34 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     const float x = frameNoise_ + *sample;
     float y = x;
     DelayBank& bank = processor.delayBank();
-    if (channel < 2 && processor.blockSettings().inputTiltOn) {
-        y = processor.tiltFilter(0).processSample(x, channel);
-        if (channel == 0)
-            bank.addTiltSample(x, y);
-    }
+    TiltFilter* tilt = processor.tiltFilter(0);
+    if (channel < 2 && tilt != nullptr && processor.blockSettings().inputTiltOn)
+        y = tilt->processSample(x, channel);
+    // The displays of the input before and after the tilt correction follow the first channel
+    // whether the correction is on or not (both show the same samples while it is off).
+    if (channel == 0)
+        bank.addTiltSample(x, y);
     bank.addInputSample(channel, x, y);
-    values_[channel] = y;
-    sideValues_[channel] = tag;
-    *sample = outputValues_[channel];
+    float* frame = exchange(processor);
+    frame[channel] = y;
+    frame[kSideValues + channel] = tag;
+    *sample = frame[kOutputValues + channel];
     if (channel == channels - 1)
-        completeFrame(processor, channels);
+        completeFrame(processor);
 }
 
-void BlockDriver::completeFrame(InstanceProcessor& processor, int32_t channels)
+void BlockDriver::completeFrame(InstanceProcessor& processor)
 {
     FrameworkB& framework = processor.frameworkB();
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
-    if (framework.submitFrames(values_, sideValues_))
+    float* frame = exchange(processor);
+    if (framework.submitFrames(frame, frame + kSideValues))
         return;
     processor.advanceCaptureProgress();
-    outputValues_[0] = values_[0];
-    if (channels > 1)
-        outputValues_[1] = values_[1];
+    // The processed frame came back in place of the input; its two channels become the outputs.
+    frame[kOutputValues] = frame[0];
+    frame[kOutputValues + 1] = frame[1];
     ++framesSinceRecording_;
     framesSubmitted_.store(framesSubmitted_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 
@@ -511,8 +522,15 @@ void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames
     const float inB = stereo ? ringPeak(rings[1], frames, rate) / kFullScale / refB : 0.0f;
 
     // The low-input watch follows the slow average of the summed raw level; silence changes
-    // nothing (a pause is not a low level).
+    // nothing (a pause is not a low level). Silence has a watch of its own: its time adds up
+    // while the input stays silent, and more than a minute of it is a long silence.
     const float sum = rawA + rawB;
+    if (sum > 0.0f) {
+        m.silenceTime = 0.0f;
+    } else if (period > 0.0f) {
+        m.silenceTime += period;
+    }
+    m.longSilence = m.silenceTime > kLongSilenceSeconds;
     if (sum > 0.0f) {
         m.inputPeak = std::max(m.inputPeak * std::pow(0.9f, period), sum);
         const float w = 1.0f - std::pow(0.9995f, period);

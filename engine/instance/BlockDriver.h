@@ -14,7 +14,8 @@ struct StftGeometry;
 // The processor's per-sample driver on framework B's road (InstanceProcessor::runBlock): the
 // processing thread hands it every sample of every block, channel after channel within a frame,
 // frame after frame. Each sample gets the frame's denormal noise and, on the first two channels,
-// the input tilt filter when it is on; it is parked in the frame and the caller gets back the
+// the input tilt filter when it is on (the first channel's sample before and after it goes to the
+// two tilt displays either way); it is parked in the frame and the caller gets back the
 // sample of the frame before (one frame late). The frame's last channel submits the frame to
 // framework B. The first channel of a frame runs the block set-up when one is pending or asked
 // for: one copy of the committed settings for the block (InstanceProcessor::takeBlockSettings), the
@@ -40,6 +41,8 @@ public:
     static constexpr const char* kHighCpuText = "CPU load warning";
     // Histories are recorded at most once per this many processing frames.
     static constexpr int32_t kRecordPeriodFrames = 512;
+    // Seconds of unbroken input silence beyond which the monitor counts a long silence.
+    static constexpr float kLongSilenceSeconds = 60.0f;
     // The history indices the recording writes.
     static constexpr int kIoStatusHistory = 0;
     static constexpr int kInputLevelHistory = 6;
@@ -128,15 +131,21 @@ private:
     void recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period, bool stereo);
     static void raiseWarning(std::atomic<bool>& flag, bool on, const char* text);
 
-    void completeFrame(InstanceProcessor& processor, int32_t channels);
+    void completeFrame(InstanceProcessor& processor);
     // Whether a chain slot finished a block since the last look (its timing ring moved on).
     bool blockCompleted(const FrameworkB& framework);
 
     BlockPlan plan_;
     ModeFlags modes_;
-    float values_[kMaxChannels] = {};
-    float outputValues_[kMaxChannels] = {};
-    float sideValues_[kMaxChannels] = {};
+    // The frame goes through the processor's frame exchange block (channel c: value c in, value
+    // 32 + c its side value, value 16 + c out), or through this one of the driver's own when the
+    // processor could not have its block.
+    float ownExchange_[InstanceProcessor::kFrameExchangeValues] = {};
+    float* exchange(InstanceProcessor& processor)
+    {
+        float* block = processor.frameExchange();
+        return block != nullptr ? block : ownExchange_;
+    }
     float frameNoise_ = 0.0f;
     int32_t framesSinceRecording_ = 0;
     int32_t completionMarks_[7] = {};

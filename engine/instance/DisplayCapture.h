@@ -55,8 +55,11 @@ public:
     // GUI frames per second: the frame ticker's rate.
     std::atomic<float> frameRate{60.0f};
     int32_t dialogAnswers[kDialogAnswers] = {};
-    // Whether the window is shown or in the tray is the window's own state (WindowModes); the
-    // processing has nothing that depends on it.
+    // The GUI window is shown (the window sets it when it opens, is shown or maximised, and
+    // clears it when it is hidden or closed), and it is hidden in the system tray. No per-block
+    // step of this edition depends on whether the GUI is visible; the window keeps them here.
+    std::atomic<bool> guiShown{false};
+    std::atomic<bool> inTray{false};
     float clientWidth = 1440.0f;
     float clientHeight = 768.0f;
     // -1000: no position stored.
@@ -84,7 +87,6 @@ public:
     bool postAmpLimit = true;
     // At most 31 characters (the tray tooltip's extra text).
     char titleExtraText[32] = {};
-    bool sliderPartsShown = false;
     // The pacing of the draw thread that the settings commit reads.
     bool pacedDraw() const { return safeDrawing; }
     bool waitForProcessing() const { return safeDrawingLockToAsio; }
@@ -93,5 +95,13 @@ public:
     void setTitleExtraText(const char* text);
 
 private:
+    // The capture slots and the set of the chain (the bank's members and chain bank).
     std::unique_ptr<DelayBank> bank_;
+
+public:
+    // The GUI's main window while it is open (null otherwise): its identity as the window code
+    // keeps it. The window stores it when it opens and clears it when it closes; the system's
+    // dialogs of this program need no owner window, so nothing else reads it.
+    std::atomic<const void*> windowHandle{nullptr};
+    bool sliderPartsShown = false;
 };

@@ -113,11 +113,9 @@ void InstanceProcessingSetupB::setSectionDefaults()
     bandScaleB = BandScaleSet{};
 
     // The table unit's embedded table block: the emphasis kind with a 64-value history, then
-    // the unit's reset with its mode.
+    // the unit's full reset (its mode and trailing switches with the stage state).
     tableUnit.table.curve.binCount = 64;
-    tableUnit.mode = 15;
-    tableUnit.trailingSwitchA = false;
-    tableUnit.trailingSwitchB = true;
+    tableUnit.initPart03(true);
 
     plainTableA.initPart08();
 
@@ -279,6 +277,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     paramRecordD = ParamRecordD{};
     paramRecordE = ParamRecordE{};
     // The table unit's reset without its full start leaves its mode and trailing switches.
+    tableUnit.initPart03(false);
 
     kindParamsA.reapplyKind();
     kindParamsB.reapplyKind();
@@ -340,4 +339,24 @@ float InstanceProcessingSetupB::FmSettingsRecord::combinedLevel() const
 {
     const float pilot = pilotExcluded ? 0.0f : pilotLevelPercent;
     return std::sqrt(pilot * pilot + rdsLevelPercent * rdsLevelPercent) / 100.0f;
+}
+
+void InstanceProcessingSetupB::HeaderedTableBlock::initPart03(bool fullReset)
+{
+    const int32_t mode = front.mode;
+    const bool unwritten = front.flags74[1];
+    const bool switchA = back.switchA;
+    const bool switchB = back.switchB;
+    front = StageFront{};
+    back = StageBack{};
+    front.flags74[1] = unwritten;
+    if (fullReset) {
+        back.switchA = false;
+        back.switchB = true;
+        front.mode = 15;
+    } else {
+        back.switchA = switchA;
+        back.switchB = switchB;
+        front.mode = mode;
+    }
 }

@@ -26,6 +26,8 @@
 // - the on switches the per-block snapshots and mode flags copy once per block.
 // Everything else is stored defaults.
 //
+// The record and every sub-block in it start on a 64-byte boundary, a cache line each.
+//
 // Threads: built and defaulted on the thread that builds the instance, before any chain thread
 // reads it. Afterwards the settings side writes rurez (through its publish), the stage
 // selection, a few scale fields and mirrored switches; the processing threads read without a
@@ -117,7 +119,10 @@ public:
     float leadValueS = 0.0f;
     NineBandBlock nineBandA;
     NineBandBlock nineBandB;
-    // Read per block by the mode flags; nothing writes them: they stay off.
+    // Read per block by the mode flags; nothing writes them: they stay off. With the heap table
+    // and the band link below they are all the record holds between the second nine-band block
+    // and the spare switch: no further stage parameters lie here, and the defaults routine
+    // leaves the heap table as construction built it.
     bool pendingSwitchA = false;
     bool pendingSwitchB = false;
     // A separately allocated table block of the emphasis kind, or null when it could not be
@@ -130,20 +135,20 @@ public:
     bool spareSwitch = false;
     SourcedBlock sourcedBlock1;
     NineBandBlock nineBandC;
-    struct AmountSwitch {
+    struct alignas(64) AmountSwitch {
         bool enabled = false;
         float amount = 0.0f;
         // Active when enabled and |amount| > 0.00005.
         bool active() const { return enabled && (amount > 0.00005f || amount < -0.00005f); }
     } amountSwitch;
-    struct CountRecord {
+    struct alignas(64) CountRecord {
         int32_t count = 6;
     } countRecord;
-    LowpassSettings lowpassSettings;
-    LowpassSettings spareLowpassSettings;
+    alignas(64) LowpassSettings lowpassSettings;
+    alignas(64) LowpassSettings spareLowpassSettings;
     // Its emphasis standard is the pre-emphasis choice the per-block steps test.
-    TableBlock modeTable;
-    TableBlock spareTable;
+    alignas(64) TableBlock modeTable;
+    alignas(64) TableBlock spareTable;
 
     // --- band and parameter records ---
     EightBandRecord bandRecordA;
@@ -207,8 +212,10 @@ public:
         bool switchE = true;
         float valueC = 0.25f;
     } paramRecordE;
-    // The headered table block: a header, the state its reset sets (its mode and two switches)
-    // and an embedded table block with a 64-value history.
+    // The headered table block, a large stage record: a header that construction sets, the front
+    // group of stage parameters (its second field the mode), an embedded table block with a
+    // 64-value history, and the back group (its first two fields the trailing switches). Its
+    // reset, initPart03, writes both groups; nothing else reads them.
     struct HeaderedTableBlock {
         bool switchA = false;
         float valueA = 1.3f;
@@ -223,10 +230,85 @@ public:
         bool switchE = false;
         int32_t countC = 3;
         float valueH = 0.1f;
-        int32_t mode = 0;
-        bool trailingSwitchA = false;
-        bool trailingSwitchB = false;
+        // The front group, fields 1 to 90 in their order (arrays stand for runs of one type).
+        struct StageFront {
+            int32_t word1 = 6;
+            int32_t mode = 15;
+            float value3 = 0.1f;
+            bool flags4[2] = {false, true};
+            int32_t words6[3] = {0, 0, 0};
+            bool flags9[3] = {true, false, true};
+            float value12 = 0.71f;
+            bool flag13 = false;
+            int32_t word14 = 0;
+            float values15[2] = {55.0f, 0.08f};
+            int32_t word17 = 1;
+            bool flags18[2] = {true, false};
+            float values20[3] = {100.0f, 300.0f, 0.88f};
+            int32_t word23 = 1;
+            float values24[2] = {80.0f, 220.0f};
+            float values26[8] = {0.91f, 2.4f, 1.5f, 1.0f, 0.75f, 2.0f, 4.0f, 0.27863947f};
+            float values34[2] = {0.01f, 0.25f};
+            float values36[4] = {1.42f, 1.19f, 1.0f, 0.25f};
+            float value40 = 70.0f;
+            int32_t word41 = 0;
+            bool flag42 = true;
+            float values43[2] = {1.5f, 4.0f};
+            bool flags45[3] = {true, true, false};
+            float values48[4] = {0.033f, 1.0f, 20.0f, 0.5f};
+            int32_t word52 = 0;
+            float values53[3] = {160.0f, 1.0f, 0.05f};
+            float values56[4] = {0.2f, 0.2f, 2.0f, 0.0f};
+            float value60 = 0.5f;
+            bool flags61[4] = {};
+            int32_t word65 = 5;
+            bool flag66 = false;
+            int32_t words67[2] = {0, 2};
+            float values69[2] = {40.0f, 2.25f};
+            bool flag71 = true;
+            float values72[2] = {1.0f, 3500.0f};
+            // The middle one of these three is never written by the reset.
+            bool flags74[3] = {false, false, false};
+            float value77 = 1.0f;
+            int32_t word78 = 0;
+            float value79 = 60.0f;
+            int32_t words80[3] = {1, 3, 1};
+            float value83 = 1.0f;
+            bool flags84[2] = {true, false};
+            float values86[4] = {0.1f, 15.0f, 3.5f, 4000.0f};
+            float value90 = 0.4f;
+        } front;
         TableBlock table;
+        // The back group, fields 91 to 132.
+        struct StageBack {
+            // The trailing switches: only a full reset writes them.
+            bool switchA = false;
+            bool switchB = true;
+            bool flag93 = false;
+            int32_t word94 = 8;
+            float values95[3] = {1.0f, 0.95f, 1.0f};
+            bool flags98[4] = {};
+            int32_t word102 = 0;
+            float value103 = 0.5f;
+            bool flags104[3] = {true, false, true};
+            int32_t words107[2] = {8, 3};
+            bool flags109[4] = {};
+            float values113[4] = {2.0f, 1000.0f, 0.5f, 150.0f};
+            float values117[3] = {0.1f, 1.0f, 250.0f};
+            bool flags120[2] = {false, true};
+            int32_t word122 = 2;
+            float value123 = 1.27f;
+            int32_t word124 = 2;
+            float value125 = 0.7f;
+            bool flags126[2] = {false, true};
+            float values128[4] = {400.0f, 800.0f, 0.5f, 2.0f};
+            bool flag132 = true;
+        } back;
+
+        // The stage state to its defaults: with a full reset the mode 15 and the trailing
+        // switches off and on; without one those three, and the middle of the three flags
+        // from field 74, keep what they hold. The header and the table block are not touched.
+        void initPart03(bool fullReset);
     } tableUnit;
 
     // --- table unit's neighbours ---
@@ -280,7 +362,12 @@ public:
 
     // --- switchable records, level blocks, composite-spectrum settings ---
     SourcedBlock sourcedBlockB;
-    struct StepSetHead {
+    // One step of a level step set.
+    struct LevelStep {
+        float level = 0.0f;
+        float value = 0.0f;
+    };
+    struct alignas(64) StepSetHead {
         bool enabled = false;
         float values[7] = {1.0f, 0.5f, 0.0f, 120.0f, 120.0f, 250.0f, 1.5f};  // valueA .. valueG
         bool switchA = true;
@@ -289,22 +376,26 @@ public:
         float scale = 1.0f;
         int32_t count = 1;
     } stepSetHead;
-    struct LevelStepSet {
+    struct alignas(64) LevelStepSet {
         bool enabled = false;
         float params[12] = {10.0f, 1.0f, 60.0f, 12.0f, 30.0f, 18.0f, 80.0f, 12.0f, 0.3548f, 0.5f, 4.0f, 1.0f};
         bool flagA = false;
         bool flagB = false;
         int32_t count = 1;
         float valueA = 0.0f;
+        // Stored beside the values; nothing gives them a value of their own.
+        float unsetA[2] = {};
         float valueB = 0.0f;
-        float stepLevels[8] = {-25.0f, -35.0f, -45.0f, -55.0f, -65.0f, -75.0f, -80.0f, -80.0f};
-        float stepValues[8] = {};
+        float unsetB = 0.0f;
+        // Eight steps: a level in dB and a second value each (the second values stay 0).
+        LevelStep steps[8] = {{-25.0f, 0.0f}, {-35.0f, 0.0f}, {-45.0f, 0.0f}, {-55.0f, 0.0f},
+                              {-65.0f, 0.0f}, {-75.0f, 0.0f}, {-80.0f, 0.0f}, {-80.0f, 0.0f}};
         bool flagC = false;
         float valueC = 0.0f;
     };
     LevelStepSet levelSetA;
     LevelStepSet levelSetB;
-    struct NineStepSet {
+    struct alignas(64) NineStepSet {
         bool enabled = false;
         bool flagA = false;
         float params[4] = {0.71f, 70.0f, 12.0f, 125.0f};
@@ -320,24 +411,26 @@ public:
         float valueF = 1.13f;
         float valueG = 0.0f;
         int32_t countB = 1;
+        float unsetA = 0.0f;
         float valueH = 0.0f;
+        float unsetB = 0.0f;
         // Not sorted: -54.0 comes before -50.0.
-        float stepLevels[8] = {-19.0f, -40.0f, -42.0f, -54.0f, -50.0f, -62.0f, -66.0f, -73.0f};
-        float stepValues[8] = {};
+        LevelStep steps[8] = {{-19.0f, 0.0f}, {-40.0f, 0.0f}, {-42.0f, 0.0f}, {-54.0f, 0.0f},
+                              {-50.0f, 0.0f}, {-62.0f, 0.0f}, {-66.0f, 0.0f}, {-73.0f, 0.0f}};
         float lastLevel = -80.0f;
         bool switchC = false;
         float valueI = 0.0f;
         bool switchD = false;
     } nineStepSet;
-    struct SwitchRecordP {
+    struct alignas(64) SwitchRecordP {
         bool enabled = false;
         bool flag = false;
         float value = 50.0f;
     } switchRecordP;
-    struct SwitchRecordQ {
+    struct alignas(64) SwitchRecordQ {
         bool enabled = false;
     } switchRecordQ;
-    struct CurveParamRecord {
+    struct alignas(64) CurveParamRecord {
         bool enabled = false;
         bool flag = false;
         float params[4] = {10.0f, 1.0f, 0.33f, 0.66f};
@@ -353,12 +446,12 @@ public:
         float valueF = 2.5f;
         float valueG = 0.00004f;
     } curveParams;
-    PairedParamRecord pairParams;
-    GainTable pairTable;
-    NineBandBand sourceTableC;
+    alignas(64) PairedParamRecord pairParams;
+    alignas(64) GainTable pairTable;
+    alignas(64) NineBandBand sourceTableC;
     SourcedBlock sourcedBlockC;
-    LevelParamBlock levelBlockA;
-    struct LevelAuxRecord {
+    alignas(64) LevelParamBlock levelBlockA;
+    struct alignas(64) LevelAuxRecord {
         bool enabled = false;
         bool flag = false;
         int32_t value = 0;
@@ -372,11 +465,11 @@ public:
         bool switchC = false;
         int32_t count = 2;
     } levelAux;
-    LevelParamBlock levelBlockB;
-    LevelParamBlock levelBlockC;
+    alignas(64) LevelParamBlock levelBlockB;
+    alignas(64) LevelParamBlock levelBlockC;
     // The composite band shaper's settings: gains 1.0, rotations 0.0, mode and band select 0.
-    MpxBandSettings bandShaper;
-    TableBlock emphasisTable;
+    alignas(64) MpxBandSettings bandShaper;
+    alignas(64) TableBlock emphasisTable;
 
     // --- FM settings, block buffers and the late sub-blocks ---
     struct FmSettingsRecord {

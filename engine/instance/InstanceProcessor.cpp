@@ -1,5 +1,6 @@
 #include "engine/instance/InstanceProcessor.h"
 
+#include "core/GuiRequests.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandFilter.h"
@@ -19,6 +20,7 @@
 #include "engine/instance/RecordHelpers.h"
 #include "engine/instance/ResamplerControl.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/CrtRandom.h"
 #include "platform/OperatorLines.h"
 #include "platform/RealFft.h"
 #include "settings/CpuPresets.h"
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <new>
 
@@ -58,10 +61,10 @@ void InstanceProcessor::AlignedDelete<T>::operator()(T* object) const
 
 InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo* start, ChainBody* body,
                                      CollectOutputs* outputs)
-    : owner(ownerModel)
+    : InstanceProcessorBase(ownerModel)
 {
-    // Base part and first members.
-    buildBasePart(start);
+    // The first members, after the base part.
+    buildFirstMembers(start);
 
     // Processing state, I/O hub, placements, framework B with its first threads.
     processingState_.reset(ProcessingState::create());
@@ -90,11 +93,11 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     input2ResamplerControl_ = std::make_unique<ResamplerControl>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_.reset(newAlignedOrThrow<DriftResampler>());
+    driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = std::make_unique<ResamplerControl>();
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
-    frameExchange_ = allocateFloats(kFrameExchangeValues, true);
+    frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
     frameTiming_ = std::make_unique<TimingRing>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
@@ -135,6 +138,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
+    // The first instance's construction brings the process-wide window state back to shown; the
+    // window of a later instance keeps what the GUI left there.
+    if (instanceNumber == 0)
+        GuiRequests::process().guiShown.store(true);
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>();
     commitSettings();
@@ -146,6 +153,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     linkChainContext();
     if (frameworkAEnabled && !restrictedIo)
         createFrameworkA();
+    // The fixed seed of the noise tables gives way to the time: what this thread draws from its
+    // generator from here on differs from run to run.
+    crt_srand(static_cast<uint32_t>(std::time(nullptr)));
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -158,20 +168,14 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     drawWaitTimedOut.store(false, std::memory_order_relaxed);
 }
 
-void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
+void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 {
-    userPaths = std::make_unique<UserPaths>();
-    std::memset(webServerWhitelist, 0, sizeof webServerWhitelist);
-    webserverEnable = false;
-    webserverPort = 8080;
-    std::strncpy(webServerWhitelist, "127.0.0.1/32", sizeof webServerWhitelist - 1);
-
     init_denormal_noise(denormalNoiseA);
     init_denormal_noise(denormalNoiseB);
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
-    scratchA_ = allocateBytes(kScratchBytes, false);
-    scratchB_ = allocateBytes(kScratchBytes, false);
+    scratchA_ = allocateBytesOrNull(kScratchBytes, false);
+    scratchB_ = allocateBytesOrNull(kScratchBytes, false);
     if (start != nullptr && start->pathSources != nullptr)
         userPaths->setSources(*start->pathSources);
     userPaths->resolve(0, instanceNumber);
@@ -179,7 +183,7 @@ void InstanceProcessor::buildBasePart(const InstanceStartInfo* start)
 
 void InstanceProcessor::createFftContext()
 {
-    fftScratchArea_ = allocateBytes(FftContext::kScratchBytes, true);
+    fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
     const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes(), 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
         fftWork_[i] = allocateFloats(workFloats, true);
@@ -234,8 +238,8 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
-    fifthBandFilter_.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     struct PassBand {
         float lower, upper;
     };
@@ -244,6 +248,8 @@ void InstanceProcessor::buildBandFilters()
     FftBandFilter* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
                                  bandFilters_[3].get(), fifthBandFilter_.get()};
     for (int i = 0; i < 5; ++i) {
+        if (filters[i] == nullptr)
+            continue;
         filters[i]->lowEdge = kPassBands[i].lower;
         filters[i]->highEdge = kPassBands[i].upper;
     }
@@ -254,7 +260,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(newAlignedOrThrow<FftBandFilter>(fftContext_[0]));
+        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.
@@ -270,8 +276,11 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
+    timerRecord_ = std::make_unique<BlockTimerRecord>();
+    // A tilt filter that could not be had is left null (after the allocation message): its path
+    // passes untilted.
     for (auto& filter : tiltFilters_)
-        filter.reset(newAlignedOrThrow<TiltFilter>());
+        filter.reset(new_aligned<TiltFilter>());
 }
 
 void InstanceProcessor::updateDataPaths()
@@ -335,6 +344,8 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
 
 void InstanceProcessor::linkChainContext()
 {
+    // The context takes the capture blocks its chain body writes, and no others: set slots 2,
+    // 16, 17, 20 and 21 and the three display pairs 24..29.
     ChainContext::FrameworkBLinks links;
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;
@@ -360,17 +371,16 @@ InstanceProcessor::~InstanceProcessor()
     frameworkB_->stop();
     if (frameworkA_)
         frameworkA_->stop();
+    inputConversionBuffer_.reset();
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
     scaAudioFilters_[1].reset();
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
-    // The chain context's second threads end with it; framework B no longer runs a block.
-    frameworkB_.reset();
+    // The chain contexts go before the frameworks: their slots' storage may hold sample sets of
+    // the frameworks' pools, which it gives back as it goes. Their second threads end with them.
     chainContextB_.reset();
-    frameworkA_.reset();
-    bodyA_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
@@ -378,9 +388,12 @@ InstanceProcessor::~InstanceProcessor()
     blockGeometry_.reset();
     planGeometry_.reset();
     geometryA_.reset();
+    timerRecord_.reset();
     for (auto& filter : bandFilters_)
         filter.reset();
     fifthBandFilter_.reset();
+    resampleBuffer_.reset();
+    resampleBufferCapacity = 0;
     for (int i = 0; i < kFftPairs; ++i) {
         fftContext_[i] = FftContext{};
         fftWork_[i].reset();
@@ -393,6 +406,9 @@ InstanceProcessor::~InstanceProcessor()
     input2ResamplerControl_.reset();
     resamplerControl_.reset();
     driftResampler_.reset();
+    frameworkA_.reset();
+    bodyA_.reset();
+    frameworkB_.reset();
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
     processingState_.reset();
@@ -596,6 +612,7 @@ void InstanceProcessor::tellPlacementsOutside()
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
+    settings.setupOptions = SetupOptions{};
     settings.inputTiltOn = false;
     settings.setupOptionGate = false;
     settings.bypass = false;
@@ -645,8 +662,12 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
                                int32_t channel, float secondSample)
 {
     FrameworkB& framework = processor.frameworkB();
-    if (setUp)
+    if (setUp) {
         framework.setThreadsInUse(std::clamp(processor.activeChainSlotsB.load(std::memory_order_relaxed), 0, 7));
+        // This road has no post amplifier: the framework's output passes at unity (it delivers
+        // silence until a block set-up gives it its gain).
+        framework.outputGain.store(1.0f, std::memory_order_relaxed);
+    }
     const int32_t channels = std::clamp(processor.inputChannels, 1, 2);
     if (channel < 0 || channel >= channels)
         return;

@@ -15,13 +15,21 @@
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
 // defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
-// capture, first settings commit, adapter list, data paths, chain context links). Every
-// allocation is checked: one that fails writes "Memory allocation of size %d failed.\n" and the
-// constructor throws std::bad_alloc; whatever was built is torn down again, framework B's
-// threads stopped and joined, so a failed start leaves nothing running and nothing allocated.
-// The blocks whose users do without them are the exception: setup B's heap table, the chain
-// context's stage low-passes and RDS sender, the C/L low-passes of a chain slot and the two
-// subcarrier band low-passes are left null, and the instance is built without them.
+// capture, first settings commit, adapter list, data paths, chain context links, the seed of the
+// constructing thread's generator). The processor itself, the hub, framework B and its chain
+// context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
+// that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
+// is then left null and the construction goes on, each later step leaving out its work on it: the
+// two scratch buffers, the drift resampler, the frame exchange block, the FFT context's scratch
+// area, the band filters and the subcarrier filters, the tilt filters (the input and the FM output
+// then pass untilted), framework B's composite blocks, setup B's heap table, the chain context's
+// stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
+// Without anything else (the processing state, the hub, setup B, framework B with its chain
+// context, the display capture, the FFT work buffers) no instance can run: some of them are used
+// from the first block on, framework B's threads use the chain context from their first moment,
+// and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
+// and whatever was built is torn down again, framework B's threads stopped and joined, so a
+// failed start leaves nothing running and nothing allocated.
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
@@ -35,10 +43,12 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/AccessAccount.h"
+#include "engine/instance/BlockTimerRecord.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/InstanceProcessorBase.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
 #include "engine/instance/TargetSlots.h"
@@ -86,7 +96,8 @@ public:
 };
 
 // The per-sample step until the audio road's own is plugged in: with the block set-up request it
-// sets framework B's chain threads from the committed chain slots (0..7); it stages each sample
+// sets framework B's chain threads from the committed chain slots (0..7) and its output gain to
+// 1.0 (this road has no post amplifier); it stages each sample
 // (and its second-input sample) and submits the frame to framework B after its last channel (at
 // most two channels go to framework B; further ones pass unchanged), advancing the capture
 // progress and noting where the frame came from (blockFromDevice) once per frame; each sample's
@@ -107,7 +118,7 @@ private:
 // own tests do).
 inline constexpr bool frameworkAEnabled = false;
 
-class InstanceProcessor : public PlacementSource {
+class InstanceProcessor : public InstanceProcessorBase, public PlacementSource {
 public:
     // Floats of the per-block step's conversion buffer: two 32,768-sample blocks, the largest
     // block the processing thread takes, so the step never grows it on the audio path.
@@ -118,8 +129,6 @@ public:
     static constexpr int32_t kCaptureLocked = 1920001;
     // The FFT context: seven pairs; pair 0 has the scratch area.
     static constexpr int kFftPairs = 7;
-    static constexpr int kViewSlots = 31;
-    static constexpr int kAccounts = 10;
     static constexpr const char* kDefaultDataFolder = "ZorvikRurez";
     // Longest path text of dataPath, uploadFolder and tlsFolder.
     static constexpr std::size_t kPathChars = 255;
@@ -131,10 +140,11 @@ public:
     // left running or allocated then.
     explicit InstanceProcessor(Model* owner = nullptr, const InstanceStartInfo* start = nullptr,
                                ChainBody* body = nullptr, CollectOutputs* outputs = nullptr);
-    // Stops framework B (its threads joined) before anything is released, then releases in the
-    // fixed order: conversion buffer and hub connections reset, display capture, filter blocks,
-    // chain context, adapter list, tilt filters, geometries, band filters, FFT context, user
-    // paths, timing, frame exchange, setup B, drift resampler, framework B, hub, state, scratch.
+    // Stops framework B, then framework A (their threads joined) before anything is released,
+    // then releases in the fixed order: conversion buffer and hub connections reset, display
+    // capture, filter blocks, the chain contexts, adapter list, tilt filters, geometries, band
+    // filters, FFT context, user paths, timing, frame exchange, setup B, drift resampler, the
+    // frameworks, hub, state, scratch; the base part last.
     ~InstanceProcessor() override;
     InstanceProcessor(const InstanceProcessor&) = delete;
     InstanceProcessor& operator=(const InstanceProcessor&) = delete;
@@ -142,11 +152,11 @@ public:
     // --- the processor's own operations ---
 
     // The number of network adapters (the first call reads them from the system).
-    int32_t networkAdapterCount();
+    int32_t networkAdapterCount() override;
     // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    NetworkAdapterAddress networkAdapterEntry(int32_t index);
+    NetworkAdapterAddress networkAdapterEntry(int32_t index) override;
     // A view's redraw preparation: the display capture frees idle rings for the view.
-    void prepareRedraw(int view);
+    void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements
     // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
     // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
@@ -156,31 +166,15 @@ public:
     // without framework A. True when framework A is stopping. The engine's attach thread only.
     bool feedFrameworkA(float inputRate, float rate, bool first);
     // Does nothing.
-    void emptyHook() {}
+    void emptyHook() override {}
 
-    // --- base part ---
-
-    Model* const owner;
-    // The web interface's settings (no web server is part of this system: held, saved, shown).
-    bool webserverEnable = false;
-    int32_t webserverPort = 8080;
-    char webServerWhitelist[1025] = {};
-    // The instance's user folders, resolved for the instance at construction.
-    std::unique_ptr<UserPaths> userPaths;
-    // The access protection's storage: per display slot a user name and a password, two
-    // switches and ten accounts. Nothing checks access in this edition; names and passwords are
-    // never shown in the clear.
-    SecretText<32> viewUserNames[kViewSlots];
-    SecretText<64> viewPasswords[kViewSlots];
-    DeviceInterface<bool> protectionSwitches[2];
-    AccessAccount accessAccounts[kAccounts];
-
-    // --- first members ---
+    // --- first members (the base part, with the user paths resolved for the instance at
+    // construction, is InstanceProcessorBase) ---
 
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     int32_t instanceNumber = 0;
-    // Two raw 262,144-byte buffers (contents not set).
+    // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
     static constexpr std::size_t kScratchBytes = 262144;
     unsigned char* scratchBufferA() { return scratchA_.get(); }
     unsigned char* scratchBufferB() { return scratchB_.get(); }
@@ -196,22 +190,26 @@ public:
     ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
-    DriftResampler& driftResampler() { return *driftResampler_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
-    // does not resample; the sound-card engine corrects drift on its own side) and the
+    // does not resample; the sound-card engine corrects drift on its own side; null when its
+    // storage could not be had) and the
     // synchronisation records of the first and second input: the settings commit writes their
     // settings, the engine takes them and reports its ratio and active flag back into them.
+    DriftResampler* driftResampler() { return driftResampler_.get(); }
     ResamplerControl& resamplerControl() { return *resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
-    // framework B (channel c: value c in, 32 + c second value, 16 + c out).
+    // framework B (channel c: value c in, 32 + c second value, 16 + c out); null when its
+    // storage could not be had.
     static constexpr int kFrameExchangeValues = 80;
     float* frameExchange() { return frameExchange_.get(); }
-    // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared), pairs 1..6 without
-    // one; every pair with its own transform work buffer.
+    // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared; none when it could
+    // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
     // The GUI frame step's timing (frames measure from the processor's construction on).
     TimingRing& frameTiming() { return *frameTiming_; }
+    // The five band filters and the two subcarrier audio filters (no stage runs them); null where
+    // one could not be had.
     FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
     FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
     FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
@@ -222,12 +220,15 @@ public:
     MpxPowerMeter& powerMeter();
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
-    // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
-    TiltFilter& tiltFilter(int i) { return *tiltFilters_[i]; }
+    // Tilt filters 0 and 1 serve the input path, 2 framework B's output; null where one could not
+    // be had (its path then passes untilted).
+    TiltFilter* tiltFilter(int i) { return tiltFilters_[i].get(); }
     StftGeometry& blockGeometry() { return *blockGeometry_; }
     StftGeometry& planGeometry() { return *planGeometry_; }
     StftGeometry* geometryA() { return geometryA_.get(); }
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
+    // The per-block timer record (its start values; see BlockTimerRecord).
+    BlockTimerRecord& timerRecord() { return *timerRecord_; }
     // The automatic self-test (its switches, test type, threshold and report folder come with
     // the settings commit); framework B's chain step runs its check.
     SelfTest& selfTest() { return *selfTest_; }
@@ -246,6 +247,12 @@ public:
     // The per-block step's conversion buffer (kInputConversionFloats, made here; never grown).
     float* inputConversionBuffer() { return inputConversionBuffer_.get(); }
     int32_t inputConversionCapacity() const { return kInputConversionFloats; }
+    // The work buffer of an input drift step, its capacity in stereo frames and the frames it
+    // holds: none, 0 and 0. The block front end of this edition does not resample (the drift
+    // resampler is never run), so nothing grows it.
+    unsigned char* resampleBuffer() { return resampleBuffer_.get(); }
+    int32_t resampleBufferCapacity = 0;
+    int32_t resampleBufferFill = 0;
 
     // The processor's current sample rate (negative until the block set-up has set it); the
     // capture length derives from it.
@@ -280,8 +287,9 @@ public:
     bool commitSettings();
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
-    // Processing setup B's defaults again, the processing options, the hub's connections reset,
-    // and the FM and low-latency output buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
+    // Processing setup B's defaults again, the processing options (SetupOptions and the named
+    // settings among them), the hub's connections reset, and the FM and low-latency output
+    // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
     void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
@@ -396,6 +404,9 @@ public:
     float blockFactorA = 1.0f;
     float blockFactorB = 1.0f;
     float blockFactorC = 1.0f;
+    // Which output scope the settings pages show: the FM output's while set, the normal output's
+    // otherwise. The block set-up writes it every block (the FM output is wanted).
+    std::atomic<bool> fmScopeSelected{false};
     // The composite decoding of high-rate inputs: stays off (nothing switches it on).
     std::atomic<bool> mpxDecodeEnabled{false};
     bool mpxDecodeWritesBlock = true;
@@ -419,7 +430,10 @@ public:
     bool derivedModeFlags[18] = {};
     bool outputSourceEngaged = false;
     int32_t outputSourceChoice = 6;
-    // The schedule entry the scheduler thread applied last, and whether its file loaded.
+    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
+    // model hands them over from the thread). The schedule table itself, the polled settings
+    // file's settings and the higher level action mutex are the model's (Model): the model runs
+    // its actions, its schedule and its polling whether or not it holds a processing object.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
     bool levelOptionAEnabled = false;
@@ -474,7 +488,7 @@ private:
     template <class T>
     using AlignedPtr = std::unique_ptr<T, AlignedDelete<T>>;
 
-    void buildBasePart(const InstanceStartInfo* start);
+    void buildFirstMembers(const InstanceStartInfo* start);
     void createFftContext();
     void setDefaults();
     void setPlacementDefaults();
@@ -487,6 +501,9 @@ private:
     // thread may use is declared before the thread's owner.
     AlignedBytes scratchA_;
     AlignedBytes scratchB_;
+    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
+    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
+    // each work buffer is not kept: nothing reads it.
     AlignedBytes fftScratchArea_;
     AlignedFloats fftWork_[kFftPairs];
     FftContext fftContext_[kFftPairs];
@@ -519,6 +536,8 @@ private:
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
+    std::unique_ptr<BlockTimerRecord> timerRecord_;
+    AlignedBytes resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
     // Framework A's chain context reads the placements from entry 14 on.

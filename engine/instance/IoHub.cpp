@@ -41,6 +41,7 @@ void IoHub::init(int32_t number)
     breakAwayWarning.store(false, std::memory_order_relaxed);
     slowFadePending.store(false, std::memory_order_relaxed);
     reconfigurePending.store(false, std::memory_order_relaxed);
+    initState = InitState{};
     instanceNumber = number;
     engineInstanceIndex = 0;
     inputPlacement = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/OutputHubState.h"
 #include "audio_io/DriftResampler.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/ThreadPlacement.h"
 
 #include <atomic>
@@ -17,12 +18,15 @@ class IoTargetRecord;
 // sound-card engine numbers the same connections by slot (position 0..5 is engine slot 4, 3, 0,
 // 1, 2, 5).
 //
-// Three sides meet here. The settings write what each connection should be (the wanted values:
-// device, ASIO channels, block size, volume, buffer size, latency overrides, auto-restart
-// limits); the sound-card engine compares them with the applied copies it keeps here, reopens the
-// connections that differ and records what it applied; the processing hands processed blocks to
-// deliverBlock and asks bufferFill for the fill of a device's buffer. The hub also embeds the
-// normal output's drift resampler and the FM output's delay line.
+// Three sides meet here. The settings commit writes what each connection should be (the wanted
+// values: device and its class, ASIO channels, block size, volume, buffer size, latency
+// overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
+// the devices to open from the settings side's own copy of the same choices (the audio road
+// hands them over) and reads here the switches, buffer sizes and watchdog values that the output
+// stage shares; the applied copies keep their reset values (unknown) and the device refresh
+// request stays set. The processing hands processed blocks to deliverBlock and asks bufferFill
+// for the fill of a device's buffer. The hub also embeds the normal output's drift resampler and
+// the FM output's delay line.
 //
 // The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
 // tilt display scale are the OutputHubState part, which framework B's output stage reads.
@@ -30,8 +34,9 @@ class IoTargetRecord;
 // Threads: fields that change while the instance runs and are read by another thread than their
 // writer are atomics (commit -> engine, engine -> processing and collect, collect -> GUI); the
 // other wanted values are written by the settings side between the engine's comparison passes.
-// Construction and the resets run on the thread that builds the instance.
-class IoHub : public BlockDelivery, public OutputHubState {
+// Construction and the resets run on the thread that builds the instance. The hub lives on 64-byte
+// aligned storage (AlignedStorage64).
+class IoHub : public BlockDelivery, public OutputHubState, public AlignedStorage64 {
 public:
     static constexpr int kKinds = 6;
     static constexpr int kEngineSlotOfKind[kKinds] = {4, 3, 0, 1, 2, 5};
@@ -229,10 +234,28 @@ public:
     std::atomic<bool> lowLatencyAllowed{false};
     // Raises the warning PARAM_WARNING_BREAKAW while set.
     std::atomic<bool> breakAwayWarning{false};
+    // The state fields init resets that no part of this program reads (the status block's spare
+    // byte, the spare bytes after the active flags, and the run-time state's words), at their
+    // reset values; and the output-target records the engine side would link (none here).
+    struct InitState {
+        uint8_t statusSpare = 0;
+        uint8_t activeSpare[4] = {};
+        uint8_t byteA = 0;
+        float valueA = 0.0f;
+        uint8_t byteB = 1;
+        const IoTargetRecord* outputTargets = nullptr;
+        int32_t wordA = -1;
+        int64_t counterA = 0;
+        uint8_t byteC = 0;
+        int32_t wordB = 0;
+        uint8_t bytesD[2] = {};
+    } initState;
 
     // --- delivery ---
 
-    // Set by the engine's I/O-settings step, cleared by its device service: no block goes out.
+    // Set by the engine's I/O-settings step when it pushed changed I/O settings, cleared by its
+    // next device step once that has taken them over (both under the engine's device mutex, through
+    // the audio road): meanwhile no block goes out.
     std::atomic<bool> reconfigurePending{false};
     // Per kind: the fade-in gain (1.0 or more: no fade running) and its step per frame.
     std::atomic<float> fadeGain[kKinds];

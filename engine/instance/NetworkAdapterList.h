@@ -9,17 +9,19 @@
 // first count request (not at construction). The settings thread only.
 class NetworkAdapterList {
 public:
-    // The socket library needs no start-up on this system: always true.
-    bool winsockStarted = true;
-
     // The number of entries; the first call reads the system's list.
     int32_t count();
-    // A copy of entry index; outside the list "Invalid index", "0.0.0.0", "::0" with index -1.
-    NetworkAdapterAddress entry(int32_t index);
+    // A copy of entry index of the list as the last count read it; outside it (before the first
+    // count every index is) "Invalid index", "0.0.0.0", "::0" with index -1.
+    NetworkAdapterAddress entry(int32_t index) const;
 
     bool listed() const { return listed_; }
 
 private:
     bool listed_ = false;
     std::vector<NetworkAdapterAddress> adapters_;
+
+public:
+    // The socket library needs no start-up on this system: always true.
+    bool winsockStarted = true;
 };

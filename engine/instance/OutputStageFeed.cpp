@@ -33,7 +33,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
     processor.ioHub().fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
 
-    framework.tiltFilter.store(&processor.tiltFilter(2), std::memory_order_release);
+    framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);
 
     MpxMeterGates& gates = framework.meterGates;

@@ -33,55 +33,86 @@ public:
     static void reset(MeterHistory (&histories)[kHistories]);
 
     // What the block driver and the block preparation store before the monitor runs (these
-    // values hold until the first block).
+    // values hold until the first block). Their start values are set by create, after the rings
+    // are reset.
     struct Inputs {
-        // Processing sample rate in Hz; not positive: the monitor takes an update's time as -1.
-        float sampleRate = -1.0f;
+        // Processing sample rate in Hz (start -1.0); not positive: the monitor takes an update's
+        // time as -1.
+        float sampleRate;
         // Mode flags of the block driver; the first two switch on the aux level meters (rings 7, 8
-        // and 13).
-        bool blockModeFlags[5] = {};
-        // RMS level of the running power meter (the history records a quarter of it) and its fill.
-        float powerLevel = 0.0f;
-        float powerFill = -1.0f;
-        // The processor's I/O hub and frame-timing record, stored by the block driver.
-        IoHub* ioHubRef = nullptr;
-        TimingRing* timingStats = nullptr;
-        // Set by the monitor each time it appends to its histories.
-        bool historyUpdated = false;
+        // and 13). All start off.
+        bool blockModeFlags[5];
+        // RMS level of the running power meter (the history records a quarter of it; start 0.0)
+        // and its fill (start -1.0).
+        float powerLevel;
+        float powerFill;
+        // Two counts of the header that nothing in this edition reads (start 0).
+        int32_t spareCounts[2];
+        // The processor's I/O hub and frame-timing record, stored by the block driver (start null).
+        IoHub* ioHubRef;
+        TimingRing* timingStats;
+        // Set by the monitor each time it appends to its histories (start off).
+        bool historyUpdated;
+        // A count of the header that nothing in this edition reads (start 0).
+        int32_t spareCount;
         // The sample rings the monitor measures, numbered 1..13 at index 0..12: the buffers of
         // captureBuffers as the block set-up took them (1, 2 the input before the input tilt
         // filter, 3, 4 after it, 7, 8 the main output, 9, 10 the normal output, 13 the FM output,
-        // whose peak picks the output meters' range). Null: level 0.
-        CaptureRing* ringRefs[kRingRefs] = {};
+        // whose peak picks the output meters' range). Null (the start): level 0.
+        CaptureRing* ringRefs[kRingRefs];
     };
 
-    // The monitor's state from one update to the next. The three warnings are read by the
-    // settings side without a lock.
+    // The monitor's state from one update to the next, in the order of its fields; the start
+    // values (after the rings' reset, set by create) are given with each. The warnings are read
+    // by the settings side without a lock.
     struct Monitor {
-        // Raised when the slow input level falls below 0.45, cleared when it is above 0.5.
-        std::atomic<bool> lowInputWarning{false};
-        bool cpuOverload = false;
-        // Seconds of overload, 0..5; highCpuWarning rises at 5 s and clears at 0.
-        float cpuOverloadTime = 0.0f;
-        std::atomic<bool> highCpuWarning{false};
-        // Raised while normalOutputBufferTime exceeds 10 s.
-        std::atomic<bool> normalOutputBufferWarning{false};
-        // Frames gathered toward the next update (one every 512).
-        int32_t pendingFrames = 0;
-        // Peak hold of the summed raw input level (falls by 0.9 per second).
-        float inputPeak = 0.0f;
+        // The five detector flags (all start off). The low-level flag: raised when the slow input
+        // level falls below 0.45, cleared when it is above 0.5.
+        std::atomic<bool> lowInputWarning;
+        // The high-load state.
+        bool cpuOverload;
+        // Three more detector flags that nothing in this edition raises.
+        bool spareFlags[3];
+        // Seconds of overload, 0..5 (start 0.0); highCpuWarning rises at 5 s and clears at 0.
+        float cpuOverloadTime;
+        std::atomic<bool> highCpuWarning;
+        // Raised while silenceTime exceeds 60 s (start off).
+        bool longSilence;
+        // Seconds the input has been silent without a break (start 0.0): a recording period in
+        // which the summed raw input level is 0 adds its time, any other clears it.
+        float silenceTime;
+        // Raised while normalOutputBufferTime exceeds 10 s (start off).
+        std::atomic<bool> normalOutputBufferWarning;
+        bool spareFlag;
+        // Frames gathered toward the next update, one every 512 (start 0).
+        int32_t pendingFrames;
+        // The control-key warning shows while this exceeds 3; nothing counts it in this edition
+        // (start 0).
+        int32_t controlKeyCount;
+        // Three levels of the detector that nothing in this edition keeps, then the peak hold of
+        // the summed raw input level (falls by 0.9 per second); all start 0.0.
+        float spareLevels[3];
+        float inputPeak;
         // The slow average of inputPeak that the low-input watch compares (both entries carry the
-        // same value); from 2.0 it must fall below 0.45 before lowInputWarning can rise.
-        float slowInputLevels[2] = {2.0f, 2.0f};
-        // Held input levels (histories 6 and 7, series A and B: gained A, raw A, gained B, raw B)
-        // and held output levels (histories 8 and 9: output A, aux A, output B, aux B).
-        float levelPeaksA[4] = {};
-        float levelPeaksB[4] = {};
-        // Held input gain references of the first and second input channel.
-        float gainPeaks[2] = {1.0f, 1.0f};
-        float normalOutputBufferTime = 0.0f;
-        // The control-key warning shows while this exceeds 3; nothing counts it in this edition.
-        int32_t controlKeyCount = 0;
+        // same value); from their start of 2.0 it must fall below 0.45 before lowInputWarning can
+        // rise.
+        float slowInputLevels[2];
+        float spareLevelPair[2];
+        // Held input levels (histories 6 and 7, series A and B: gained A, raw A, gained B, raw B),
+        // held output levels (histories 8 and 9: output A, aux A, output B, aux B) and eight more
+        // values of the monitor that nothing in this edition keeps: sixteen values, all start 0.
+        float levelPeaksA[4];
+        float levelPeaksB[4];
+        int32_t spareWords[8];
+        // Held input gain references of the first and second input channel (start 1.0).
+        float gainPeaks[2];
+        // Seconds the normal output's buffer has been out of its range, then nine more values
+        // that nothing in this edition keeps: all start 0.0.
+        float normalOutputBufferTime;
+        float spareValues[9];
+        // Two more pairs nothing in this edition keeps: 1.0 and 1.0, 0.0 and 0.0.
+        float spareGains[2];
+        float spareTail[2];
     };
 
     Inputs inputs;
@@ -97,4 +128,6 @@ public:
 
 private:
     ProcessingState() = default;
+    // The start values of the inputs and the monitor, given once the rings are reset.
+    void setStartValues();
 };

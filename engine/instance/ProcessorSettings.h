@@ -16,6 +16,48 @@
 // CPU preset's.
 inline constexpr int32_t kManualCpuPreferences = 3;
 
+// The processing options that InstanceProcessor::setupProcessingA sets besides the named settings,
+// in their order: words, switches, gains and levels that no setting item edits. The named
+// settings it sets between them (the input tilt switch, the option gate, the bypass, the optional
+// block percentages, the subcarrier bands and the input-2 choices) are fields of their own below.
+struct SetupOptions {
+    int32_t wordA = 0;
+    bool flagA = false;
+    float levelA = 15.0f;
+    bool flagB = false;
+    int32_t wordB = 0;
+    bool flagC = false;
+    bool flagD = false;
+    float gainA = 1.0f;
+    float gainB = 1.0f;
+    float gainC = 1.0f;
+    bool flagE = false;
+    bool flagF = false;
+    int32_t wordC = 0;
+    int32_t wordD = 0;
+    bool flagG = false;
+    bool flagH = false;
+    bool flagI = true;
+    float gainD = 1.0f;
+    bool flagJ = false;
+    bool flagK = true;
+    bool flagL = true;
+    float levelB = 3.5f;
+    float levelC = 10.0f;
+    bool flagM = true;
+    bool flagN = true;
+    int32_t wordE = 0;
+    bool flagO = false;
+    int32_t wordF = 1;
+    bool flagP = false;
+    float gainE = 1.0f;
+    bool flagQ = false;
+    bool flagR = false;
+    bool flagS = false;
+    bool flagT = false;
+    bool flagU = true;
+};
+
 struct ProcessorSettings {
     int32_t inputSampleRate = 44100;
     float screenUpdate = 1.0f;
@@ -53,6 +95,8 @@ struct ProcessorSettings {
     // Pre- and post-amplifier gains (linear).
     float preAmpGain = 1.0f;
     float postAmpGain = 1.0f;
+    // The processing options of setupProcessingA (see SetupOptions).
+    SetupOptions setupOptions;
     bool inputTiltOn = false;
     bool setupOptionGate = false;
     float optionalBlockPercentA = 10.0f;

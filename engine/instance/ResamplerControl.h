@@ -11,7 +11,10 @@
 // the active flag; every field is one atomic value, read and written whole without a lock. The
 // fields are the engine's control block's, in the same order.
 struct ResamplerControl {
-    // DriftControlBlock::kModeAutomatic (0), kModeOn (1) or kModeOff (2).
+    // DriftControlBlock::kModeAutomatic (0), kModeOn (1) or kModeOff (2): the modes of the
+    // sound-card engine's drift correction, which is the one that runs (the processor's own
+    // resampler is never run, see InstanceProcessor::driftResampler), so 0 corrects between
+    // different clocks rather than meaning off.
     std::atomic<int32_t> mode{0};
     // Largest correction of the ratio, as a fraction.
     std::atomic<float> correctionGain{0.005f};

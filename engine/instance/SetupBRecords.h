@@ -21,8 +21,9 @@ void beginCurveReset(EqResponseCurve& curve);
 // A table block's history clear: the first binCount curve values 0.0, the generation plus one.
 void clearCurveHistory(EqResponseCurve& curve);
 
-// A two-channel matrix, set by mode (0 to 3).
-struct ChannelMatrix {
+// A two-channel matrix, set by mode (0 to 3). Each one starts a cache line of its own, as every
+// sub-block of setup B does.
+struct alignas(64) ChannelMatrix {
     bool modeFlag = false;
     bool flags[4] = {};
     float weightA = 0.0f;
@@ -223,8 +224,9 @@ struct SourcedBlock {
 };
 
 // A nine-band block: up to nine bands, each with a band object (owned) and, by flags, a
-// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned).
-struct NineBandBlock {
+// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned). Each one starts a cache line of its
+// own, as every sub-block of setup B does.
+struct alignas(64) NineBandBlock {
     static constexpr int kBands = 9;
 
     bool enabled = false;

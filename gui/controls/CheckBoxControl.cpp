@@ -148,7 +148,7 @@ void CheckBoxControl::update()
 bool CheckBoxControl::onClick(HostWindow* window)
 {
     (void)window;
-    if (!enabled_)
+    if (!takesInput())
         return true;
     if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
         // A switch the page's rule would turn off again stays as it is and says why.
@@ -205,7 +205,14 @@ void CheckBoxControl::setEnabled(bool enabled)
     iconSwitch_->setState(16, 0, !enabled_);
     if (caption_)
         caption_->setState(16, 0, !enabled_);
-    setCursor(enabled_ ? CURSOR_HAND : CURSOR_ARROW);
+    setCursor(takesInput() ? CURSOR_HAND : CURSOR_ARROW);
+    // A control that takes no input shows no hover look either.
+    if (!takesInput()) {
+        setState(1, 0, false);
+        if (caption_)
+            caption_->setState(1, 0, false);
+        iconSwitch_->setState(1, 0, false);
+    }
 }
 
 void CheckBoxControl::setDimmed(bool controlDimmed, bool captionDimmed)
@@ -232,7 +239,7 @@ void CheckBoxControl::childrenChanged()
 void CheckBoxControl::updateHoverState()
 {
     Widget::updateHoverState();
-    const bool hover = enabled_ && pointerOver_;
+    const bool hover = takesInput() && pointerOver_;
     setState(1, 0, hover);
     if (caption_)
         caption_->setState(1, 0, hover);

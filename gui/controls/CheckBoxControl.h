@@ -19,9 +19,11 @@ struct WidgetPlacement;
 // box whose caption the widget beside it carries (placement.captionPartner) shows its own while
 // that widget is hidden. A left press inside the control switches the stored value (not the
 // shown one: an item shown inverted still flips its stored value); the new value comes back
-// through the binding on the next change pass. A switch-on that the page's rule would undo (the
-// post amplifier's limit while it stands above 0 dB) is not made: the screen's hint says why,
-// above the control, until the pointer leaves it or its time is up.
+// through the binding on the next change pass. A control drawn dimmed (its item is not enabled)
+// takes no input, as a disabled one does: no click, no key, no hover look, the arrow cursor. A
+// switch-on that the page's rule would undo (the post amplifier's limit while it stands above
+// 0 dB) is not made: the screen's hint says why, above the control, until the pointer leaves it
+// or its time is up.
 class CheckBoxControl : public BoxContainer {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
@@ -36,6 +38,8 @@ public:
     bool plain() const { return plain_; }
     bool isEnabled() const { return enabled_; }
     bool dimmed() const { return dimmed_; }
+    // Whether the control takes clicks and keys: enabled and not dimmed.
+    bool takesInput() const { return enabled_ && !dimmed_; }
     // The value the control shows (after inversion).
     bool shownValue() const;
 
@@ -44,10 +48,10 @@ public:
     void setEnabled(bool enabled) override;
     void updateHoverState() override;
     bool applyCursor(HostWindow* window) override;
-    // The click: switches the item when enabled; handled in every case.
+    // The click: switches the item when it takes input; handled in every case.
     bool onClick(HostWindow* window);
-    // Tab stops at an enabled check box; Space or Return switches it as a click does.
-    bool takesKeyFocus() const override { return enabled_; }
+    // Tab stops at a check box that takes input; Space or Return switches it as a click does.
+    bool takesKeyFocus() const override { return takesInput(); }
     bool onFocusKey(int kind, HostWindow* window) override;
 
 private:

@@ -87,11 +87,14 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     // The value context menu: the resets with the values they restore, and the marker.
     TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
     const int32_t level = text_ != nullptr ? text_->maxTextLength() : 0;
+    // A slider that takes no input (drawn dimmed or disabled) offers none of the entries that set
+    // its value.
+    const auto takesInput = [this] { return track_.takesKeyInput(); };
     if (hasFactory_)
-        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, nullptr,
+        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, takesInput,
                                  [this] { return storedValueText(1); }, level);
     if (hasLastLoaded_) {
-        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, nullptr,
+        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, takesInput,
                                  [this] { return storedValueText(2); }, level);
         marker_ = std::make_unique<IconWidget>(*context.regions, 13, 0xF0D8);
         marker_->setStyle(context.style(kMarkerStyle));
@@ -134,7 +137,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     addChild(&editView_);
 
     binding_ = std::make_unique<KindItemBinding>(kinds, item, this, secondItem);
-    textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, nullptr, nullptr, 0);
+    textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, takesInput, nullptr, 0);
     subscribeMessage(EVENT_RIGHT_PRESS, &fineDelegate_);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, &textPanel_);
@@ -206,6 +209,8 @@ bool SliderControl::onFocusKey(int kind, HostWindow* window)
 
 bool SliderControl::beginTyping(HostWindow* window)
 {
+    if (!track_.takesKeyInput())
+        return false;
     if (s_editing != nullptr && s_editing != this) {
         SliderControl* other = s_editing;
         other->entry_.leaveEditMode();
@@ -369,7 +374,7 @@ void SliderControl::childrenChanged()
     const bool inactive = !item_->effectiveEnabled();
     if (label_)
         label_->setState(2, 0, !second->effectiveEnabled());
-    entry_.setState(2, 0, inactive);
+    entry_.setInactive(inactive);
     valueText_.setState(2, 0, inactive);
     Widget::setState(2, 0, inactive);
     track_.childrenChanged();

@@ -54,8 +54,9 @@ void SliderTrack::setActiveTrack(SliderTrack* track)
 
 bool SliderTrack::takesInput() const
 {
+    // A bar drawn dimmed (its item is not enabled) takes no input, as a disabled one does.
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
-    return enabled_ && item != nullptr && item->isEditableInSlot(0);
+    return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
 }
 
 int32_t SliderTrack::pointerMode()
@@ -229,6 +230,7 @@ void SliderTrack::childrenChanged()
 {
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     setState(2, 0, item != nullptr && !item->effectiveEnabled());
+    setState(1, 0, takesInput() && pointerOver_);
 }
 
 void SliderTrack::regionWidthChanged()
@@ -247,7 +249,7 @@ void SliderTrack::commitGeometry(bool notifyParent)
 void SliderTrack::updateHoverState()
 {
     pointerOver_ = isHoveredIn(hostWindow());
-    setState(1, 0, enabled_ && pointerOver_);
+    setState(1, 0, takesInput() && pointerOver_);
 }
 
 void SliderTrack::layoutChildren(bool force)

@@ -15,7 +15,8 @@ class SliderControl;
 // value by single index units, slowly. The wheel (while the bar owns the cursor and was the last
 // one pointed at) and the arrow keys (while the pointer is over the bar) step the value: Left
 // and Right by the small step (Ctrl: one index unit), Up and Down by the large one. A disabled
-// bar, or an item that cannot be edited, takes none of these. GUI thread only.
+// bar, an item that cannot be edited or one that is not enabled (the bar is drawn dimmed) takes
+// none of these. GUI thread only.
 class SliderTrack : public Widget, public Scroller {
 public:
     SliderTrack(ItemValueScale* value, SliderControl* owner);
@@ -69,7 +70,8 @@ public:
     bool takesCrossAxisWheel() override { return true; }
 
 private:
-    // Whether the value may be changed from here: the bar is enabled and the item editable.
+    // Whether the value may be changed from here: the bar is enabled and the item editable and
+    // enabled.
     bool takesInput() const;
     // The mode of drags, jumps and the wheel: fine while the cursor is hidden, coarse with Shift.
     static int32_t pointerMode();

@@ -77,7 +77,7 @@ void TextEntryControl::childrenChanged()
     SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
     const bool inactive = !item->effectiveEnabled();
     setState(2, 0, inactive);
-    entry_.setState(2, 0, inactive);
+    entry_.setInactive(inactive);
     if (label_)
         label_->setState(2, 0, !second->effectiveEnabled());
 }

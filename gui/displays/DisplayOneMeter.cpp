@@ -4,6 +4,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
@@ -58,9 +59,17 @@ void DisplayOneMeter::update()
     if (readout == nullptr)
         return;
     char status[MeterReadout::kTextSize] = {};
-    const bool hasText = readout->copyStatusText(status);
-    if (hasText)
+    bool hasText = readout->copyStatusText(status);
+    if (hasText) {
         textBlock_->setTitle(status);
+    } else if (!readout->hasTextSource()) {
+        // A read-out that never has a status text is captioned with its short label: meters that
+        // stand together (the processing threads' usage) are told apart so.
+        const std::string caption = shortLabel(readout);
+        hasText = !caption.empty();
+        if (hasText)
+            textBlock_->setTitle(caption);
+    }
     textBlock_->titleLabel().setForcedShown(hasText);
     if (readout->showValue()) {
         const char* value = readout->valuePart(0, 0);
@@ -83,7 +92,7 @@ void DisplayOneMeter::update()
 void DisplayOneMeter::childrenChanged()
 {
     display_.childrenChanged();
-    const bool active = display_.renderer()->active();
+    const bool active = display_.renderer()->visible();
     setState(2, 0, !active);
     if (textBlock_)
         textBlock_->textRow().setForcedShown(active);

@@ -37,7 +37,7 @@ DisplayTwoMeter::~DisplayTwoMeter()
 void DisplayTwoMeter::childrenChanged()
 {
     display_.childrenChanged();
-    setState(2, 0, !display_.renderer()->active());
+    setState(2, 0, !display_.renderer()->visible());
 }
 
 bool DisplayTwoMeter::onRightPress(HostWindow* window)

@@ -32,10 +32,10 @@ void DisplayWidget::update()
 
 void DisplayWidget::childrenChanged()
 {
-    if (!renderer_->setActive(isItemActive()))
+    if (!renderer_->setVisible(isItemActive()))
         return;
     invalidateRect(paintedRect(), 3);
-    setState(2, 0, !renderer_->active());
+    setState(2, 0, !renderer_->visible());
 }
 
 bool DisplayWidget::isItemActive() const
@@ -72,7 +72,7 @@ void DisplayWidget::layoutChildren(bool force)
     renderer_->resize(contentSize_);
     // A widget laid out while hidden (on a page not in view) keeps no pixel memory.
     if (effectivelyHidden_)
-        renderer_->setShown(false);
+        renderer_->setActive(false);
 }
 
 void DisplayWidget::resolveChildColours()
@@ -98,7 +98,7 @@ void DisplayWidget::updateVisibility()
     const bool wasHidden = effectivelyHidden_;
     Widget::updateVisibility();
     if (effectivelyHidden_ != wasHidden)
-        renderer_->setShown(!effectivelyHidden_);
+        renderer_->setActive(!effectivelyHidden_);
 }
 
 void DisplayWidget::draw(ImageSurface& surface)

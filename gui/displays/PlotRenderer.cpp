@@ -64,13 +64,13 @@ bool PlotRenderer::prepareFrame()
     return canvas_ != nullptr && width() > 0 && height() > 0;
 }
 
-void PlotRenderer::setShown(bool shown)
+void PlotRenderer::setActive(bool active)
 {
-    if (shown && canvas_ == nullptr) {
+    if (active && canvas_ == nullptr) {
         const Size kept = size();
         Drawable::resize(Size {0, 0});
         resize(kept);
-    } else if (!shown && (poolSlot_ != -1 || claimPending_)) {
+    } else if (!active && (poolSlot_ != -1 || claimPending_)) {
         releaseBuffer();
     }
 }

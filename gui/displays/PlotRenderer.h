@@ -30,12 +30,12 @@ public:
     // Claims a canvas of the new size (cleared to the background) and marks the size changed;
     // a negative dimension or the current size changes nothing.
     void resize(Size size) override;
-    // The active flag: an inactive plot is not painted.
-    bool isVisible() const override { return active(); }
+    // The visible field: a disabled plot is not painted.
+    bool isVisible() const override { return visible(); }
     // Starts a frame: the next paint renders again. True when the canvas has pixels.
     bool prepareFrame() override;
     // Shown without a canvas: claims one of the kept size; hidden with one: gives it back.
-    void setShown(bool shown) override;
+    void setActive(bool active) override;
     // Gives the canvas back; the size stays for a later claim.
     virtual void releaseBuffer();
 

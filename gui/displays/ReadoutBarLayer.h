@@ -16,7 +16,7 @@ public:
     // scale: the fixed scale whose divisions are marked (not owned).
     ReadoutBarLayer(const ColourTheme* theme, SettingsItem* item, const LevelScale* scale);
 
-    bool isVisible() const override { return active(); }
+    bool isVisible() const override { return visible(); }
     bool growsForward() const { return growsForward_; }
 
 protected:

@@ -69,7 +69,7 @@ void ResamplerReadout::update()
 void ResamplerReadout::childrenChanged()
 {
     display_.childrenChanged();
-    const bool active = display_.renderer()->active();
+    const bool active = display_.renderer()->visible();
     setState(2, 0, !active);
     if (textBlock_)
         textBlock_->textRow().setForcedShown(active);

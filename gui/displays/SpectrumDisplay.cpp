@@ -26,7 +26,7 @@ SpectrumDisplay::~SpectrumDisplay()
 void SpectrumDisplay::childrenChanged()
 {
     spectrumView_.childrenChanged();
-    setState(2, 0, !spectrumView_.renderer()->active());
+    setState(2, 0, !spectrumView_.renderer()->visible());
 }
 
 void SpectrumDisplay::regionWidthChanged()

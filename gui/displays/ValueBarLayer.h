@@ -21,7 +21,7 @@ public:
     // orientation: 0 bars along the width, 1 along the height; mono: one bar for both channels.
     ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono);
 
-    bool isVisible() const override { return active(); }
+    bool isVisible() const override { return visible(); }
     // The thickness unit of the marker (the readout region's size unit), at least 1.
     void setLineWidth(int32_t width) { lineWidth_ = width > 0 ? width : 1; }
     int32_t lineWidth() const { return lineWidth_; }

@@ -48,7 +48,7 @@ void WaveScope::update()
 void WaveScope::childrenChanged()
 {
     scopeView_.childrenChanged();
-    const bool active = scopeView_.renderer()->active();
+    const bool active = scopeView_.renderer()->visible();
     Widget::setState(2, 0, !active);
     auto* scope = dynamic_cast<ScopeItem*>(binding_->item());
     const SettingsItem* item = binding_->item();

@@ -14,10 +14,10 @@ void WidgetRenderer::drawAt(ImageSurface& context, Point position, uint32_t colo
         paint(position);
 }
 
-bool WidgetRenderer::setActive(bool active)
+bool WidgetRenderer::setVisible(bool visible)
 {
-    if (active == active_)
+    if (visible == visible_)
         return false;
-    active_ = active;
+    visible_ = visible;
     return true;
 }

@@ -11,9 +11,9 @@ class SettingsItem;
 // The drawing object of a display widget, bound for life to the settings item whose data it
 // shows. The widget drives it once per frame: prepareFrame asks whether there is something new
 // to show, isVisible whether it may paint, drawAt stores the frame's draw context and colour and
-// then paints; resize gives it the widget's content size, setShown tells it whether the widget is
-// shown (plot renderers keep a pixel canvas only while it is), setActive whether the item is
-// active (an inactive plot or bar is not painted).
+// then paints; resize gives it the widget's content size, setActive tells it whether the widget is
+// shown (plot renderers keep a pixel canvas only while it is), setVisible whether the display is
+// enabled (a disabled plot or bar is not painted).
 //
 // Two families build on it: small renderers that paint straight into the draw context (level and
 // value bars, scale labels) and PlotRenderer, which renders into a pooled canvas of its own and
@@ -32,10 +32,11 @@ public:
     // True when the renderer has something new to show this frame; the base always has.
     virtual bool prepareFrame() { return true; }
     // The widget became shown (true) or hidden (false); the base ignores it.
-    virtual void setShown(bool shown) { (void)shown; }
-    // Stores the active flag; true when it changed.
-    bool setActive(bool active);
-    bool active() const { return active_; }
+    virtual void setActive(bool active) { (void)active; }
+    // Stores whether the widget wants the display shown (its item's display is enabled); true
+    // when it changed.
+    bool setVisible(bool visible);
+    bool visible() const { return visible_; }
 
     SettingsItem* item() const { return item_; }
     ItemHost* model() const { return model_; }
@@ -52,5 +53,5 @@ private:
     ItemHost* model_;
     ImageSurface* drawContext_ = nullptr;
     uint32_t colour_ = 0;
-    bool active_ = true;
+    bool visible_ = true;
 };

@@ -28,7 +28,7 @@ MultibandCurve::~MultibandCurve()
 
 void MultibandCurve::refreshReadout()
 {
-    const bool shown = hasCursor_ && isPointerInside() && renderer_.active();
+    const bool shown = hasCursor_ && isPointerInside() && renderer_.visible();
     const Point origin = contentOrigin();
     const Size s = contentSize();
     const int32_t x = std::clamp(InputState::process().pointerForWidgets().x, origin.x, origin.x + s.width);

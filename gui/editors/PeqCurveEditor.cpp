@@ -101,7 +101,7 @@ PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 bool PeqCurveEditor::onPress(HostWindow* window)
 {
     PeqCurveItem* item = curveItem();
-    if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.active()
+    if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.visible()
         || !item->effectiveEnabled() || !item->isControlEnabledIn(0) || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
@@ -168,7 +168,7 @@ void PeqCurveEditor::refreshReadout()
     bool shown = false;
     // The read-out is offered once the item has a response to show.
     if (item != nullptr && item->responseCount() > 0)
-        shown = dragging() || (hasCursor_ && renderer_.active() && isPointerInside());
+        shown = dragging() || (hasCursor_ && renderer_.visible() && isPointerInside());
     const Point origin = contentOrigin();
     const Size s = contentSize();
     const int32_t x = std::clamp(pointer().x, origin.x, origin.x + s.width);

@@ -5,12 +5,12 @@
 
 int FrameTicker::intervalMs(float rate)
 {
-    if (!(rate > 0.0f))
-        return 30;
+    if (std::isnan(rate))
+        rate = 0.5f;
     return static_cast<int>(1000.0f / std::clamp(rate, 0.5f, 250.0f));
 }
 
-FrameTicker::FrameTicker(float rate, Clock::time_point start) : intervalMs_(intervalMs(rate)), due_(start), last_(start) {}
+FrameTicker::FrameTicker(Clock::time_point start) : intervalMs_(kNoInstanceIntervalMs), due_(start), last_(start) {}
 
 int FrameTicker::msUntilDue(Clock::time_point now) const
 {

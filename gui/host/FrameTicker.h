@@ -16,14 +16,19 @@ class FrameTicker {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The interval for a screen update rate in frames per second: 1000 / clamp(rate, 0.5, 250)
-    // ms, truncated; 30 ms without a rate (rate <= 0 or not a number).
+    // The interval while no instance is there to give a screen update rate.
+    static constexpr int kNoInstanceIntervalMs = 30;
+    // The interval for an instance's screen update rate in frames per second:
+    // 1000 / clamp(rate, 0.5, 250) ms, truncated (0 or less gives 2000, 250 or more 4). A rate that
+    // is not a number counts as the lowest, 0.5: it must not reach the truncation.
     static int intervalMs(float rate);
 
-    // The first frame is due at start.
-    explicit FrameTicker(float rate = 0.0f, Clock::time_point start = Clock::now());
+    // Without a rate (no instance): kNoInstanceIntervalMs. The first frame is due at start.
+    explicit FrameTicker(Clock::time_point start = Clock::now());
 
     void setRate(float rate) { intervalMs_ = intervalMs(rate); }
+    // No instance gives a rate any more.
+    void clearRate() { intervalMs_ = kNoInstanceIntervalMs; }
     int interval() const { return intervalMs_; }
     // Whole milliseconds until the next frame is due, rounded up; 0 when it is due.
     int msUntilDue(Clock::time_point now) const;

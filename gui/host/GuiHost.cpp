@@ -52,12 +52,13 @@ bool GuiHost::start(std::string& reason)
     HostWindowHooks hooks;
     hooks.requestClose = [this] { return onCloseRequest(); };
     hooks.shownChanged = [this](bool shown) {
-        shown_ = shown;
+        GuiRequests::process().guiShown.store(shown);
+        reportWindowState(shown);
         if (!shown && setup_.guiHidden)
             setup_.guiHidden();
     };
     hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
-    hooks.restoreFromTray = [this] { onRestoreFromTray(); };
+    hooks.restoreFromTray = [this] { return onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
     hooks.paintPolicy = setup_.paintPolicy;
     window_->setHooks(std::move(hooks));
@@ -70,7 +71,15 @@ bool GuiHost::start(std::string& reason)
         return false;
     }
     ticker_ = std::make_unique<FrameTicker>();
+    // The window is open: it counts as shown from here (it may go to the tray at once).
+    reportWindowState(true);
     return true;
+}
+
+void GuiHost::reportWindowState(bool shown)
+{
+    if (setup_.windowState)
+        setup_.windowState(shown, inTray_, window_ != nullptr && window_->isOpen() ? window_.get() : nullptr);
 }
 
 void GuiHost::stop()
@@ -82,6 +91,7 @@ void GuiHost::stop()
     if (window_) {
         window_->close();
         window_->setRoot(nullptr);
+        reportWindowState(false);
     }
     // The view's text layouts are users of the window's font faces: they go first.
     statusView_.reset();
@@ -182,7 +192,7 @@ void GuiHost::waitForEvents(int timeoutMs)
 void GuiHost::applyGuiRequests()
 {
     // A window without its OS window is not shown, whatever it last said.
-    const bool shown = shown_ && window_ != nullptr && window_->isOpen();
+    const bool shown = GuiRequests::process().guiShown.load() && window_ != nullptr && window_->isOpen();
     if (shown != lastAppliedShown_) {
         lastAppliedShown_ = shown;
         settings_.writeInt(kInstanceVisible, shown ? 1 : 0);
@@ -262,6 +272,7 @@ bool GuiHost::onHideToTray(bool force)
     const bool bypassOffered = settings_.readInt(kBypass, bypass);
     if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0)) {
         inTray_ = true;
+        reportWindowState(GuiRequests::process().guiShown.load());
         if (setup_.trayChanged)
             setup_.trayChanged();
         return true;
@@ -274,16 +285,18 @@ bool GuiHost::onHideToTray(bool force)
     return false;
 }
 
-void GuiHost::onRestoreFromTray()
+bool GuiHost::onRestoreFromTray()
 {
     if (tray_)
         tray_->remove();
     // Every change of the window's mode passes here; only a way back from the tray refreshes.
     if (!inTray_)
-        return;
+        return false;
     inTray_ = false;
+    reportWindowState(GuiRequests::process().guiShown.load());
     if (setup_.trayChanged)
         setup_.trayChanged();
+    return true;
 }
 
 void GuiHost::onTrayCommand(int32_t command)
@@ -318,8 +331,9 @@ void GuiHost::onTrayCommand(int32_t command)
             window_->bringBack();
             break;
         }
-        if (tray_)
-            tray_->remove();
+        // The window leaves the tray as the program ends (it stays hidden: only a shown
+        // window comes to the front).
+        window_->restoreFromTray();
         quit_.store(true);
         break;
     }
@@ -334,10 +348,13 @@ void GuiHost::processParameterChanges()
 {
     if (setup_.frameChanges)
         setup_.frameChanges();
-    // The ticker follows the frame rate setting (an unreadable one keeps the ticker's rate).
+    // The ticker follows the instance's frame rate setting; without an instance (the setting
+    // cannot be read) it keeps the pace of a window with no instance.
     GuiSettings::FloatSetting rate;
     if (ticker_ && settings_.readFloat(kFrameRate, rate))
         ticker_->setRate(rate.current);
+    else if (ticker_)
+        ticker_->clearRate();
     // The theme and the metrics follow their settings when the settings passes ask for it (a
     // colour, font or size setting changed), each at most once a frame.
     // The window's timer thread is one of the GUI threads: it runs where their placement says.

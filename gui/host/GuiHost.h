@@ -70,6 +70,11 @@ struct GuiHostSetup {
     // The window went to the tray or came back from it: the instance refreshes the read-outs of
     // its settings (the pages show what is left of the window's state). May be empty.
     std::function<void()> trayChanged;
+    // The window's state as the instance keeps it: whether it is shown (set when the window opens
+    // and whenever it is shown or maximised, cleared when it is hidden or closed), whether it is
+    // in the tray, and the window itself (null once it is closed). Called on every change, on
+    // the GUI thread. May be empty.
+    std::function<void(bool shown, bool inTray, const void* window)> windowState;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -129,8 +134,10 @@ public:
 private:
     bool onCloseRequest();
     bool onHideToTray(bool force);
-    void onRestoreFromTray();
+    bool onRestoreFromTray();
     void onTrayCommand(int32_t command);
+    // Hands the window's shown and tray state and the window to windowState.
+    void reportWindowState(bool shown);
     void processParameterChanges();
     void applyTitleText();
     // After a frame: the window rests once its frames have shown nothing new for a while.
@@ -147,7 +154,6 @@ private:
     std::unique_ptr<FrameTicker> ticker_;
     std::atomic<bool> quit_ {false};
     bool videoStarted_ = false;
-    bool shown_ = true;
     bool lastAppliedShown_ = false;
     // The title text last carried into the instance name; the tray tooltip shows it too.
     std::string titleInfo_;

@@ -152,6 +152,9 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     title_ = title;
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
+    // A Windows program registers a numbered window class here, under a process-wide mutex. An
+    // X11 or Wayland window (made through SDL) has no window class to register or number, so
+    // there is neither the class name nor that mutex.
     if (!os_.create(title, placement, reason))
         return false;
     ownerThread_ = std::this_thread::get_id();
@@ -512,8 +515,13 @@ void HostWindow::hideToTray(bool force)
 
 void HostWindow::restoreFromTray()
 {
-    if (hooks_.restoreFromTray)
-        hooks_.restoreFromTray();
+    if (!hooks_.restoreFromTray || !hooks_.restoreFromTray() || !os_.valid())
+        return;
+    raise();
+    triggerRedraw();
+    // The copy to the screen runs on this thread: when it returns, the window shows its whole
+    // last frame instead of what it showed before it went to the tray.
+    present();
 }
 
 void HostWindow::bringBack()

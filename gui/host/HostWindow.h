@@ -38,7 +38,9 @@ struct HostWindowHooks {
     // Hide to the tray (force: also when the setting is off); false when there is no tray, and
     // the window is then only minimised.
     std::function<bool(bool force)> hideToTray;
-    std::function<void()> restoreFromTray;
+    // Every change of the window's mode asks to leave the tray (the icon goes); true when the
+    // window was in the tray and comes back from it.
+    std::function<bool()> restoreFromTray;
     // Work of the frame before layout (parameter changes to the widgets).
     std::function<void()> processParameterChanges;
     // How the copy to the screen goes, as the instance's last settings commit left it ("Avoid
@@ -143,6 +145,10 @@ public:
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
+    // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to
+    // the front with its whole frame on the screen before this returns. Every mode change and
+    // the tray's Exit pass here.
+    void restoreFromTray() override;
     // Places the window's timer thread by the CPU placement of the GUI threads (once a frame).
     void applyTimerPlacement(const CpuPlacement& placement) { timers_.applyPlacement(placement); }
 
@@ -181,7 +187,6 @@ private:
     void markShown() override;
     void onGuiHidden() override;
     void hideToTray(bool force) override;
-    void restoreFromTray() override;
     void requestPaint() override { fullRepaint_ = true; }
 
     void loadPlacement();

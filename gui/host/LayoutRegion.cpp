@@ -1,8 +1,5 @@
 #include "gui/host/LayoutRegion.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 int32_t& component(Size& s, int axis)
@@ -149,15 +146,6 @@ LayoutRegion& LayoutRegion::mergeFrom(const LayoutRegion& source)
     if (source.spacingSet_)
         storeSpacing(source.spacing_);
     return *this;
-}
-
-void LayoutRegion::removeWidget(RegionMember* widget)
-{
-    // From the back: widgets tend to go in the reverse order they came, thousands of list rows
-    // among them, and each would otherwise search and move the whole list.
-    auto it = std::find(members_.rbegin(), members_.rend(), widget);
-    if (it != members_.rend())
-        members_.erase(std::next(it).base());
 }
 
 Insets LayoutRegion::insets() const

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "gui/host/MemberList.h"
 #include "gui/host/Rect.h"
 
 #include <cstdint>
 #include <vector>
 
 // What a layout region tells the widgets that joined it when one of its groups changes; the
-// widget base implements it (base versions may do nothing).
-class RegionMember {
+// widget base implements it (base versions may do nothing). A member keeps its place in two
+// regions at once (a widget's own region and the region a viewport follows) without a search.
+class RegionMember : public MemberList<RegionMember, 2>::Places {
 public:
     virtual ~RegionMember() = default;
     // The minimum size changed.
@@ -64,11 +66,13 @@ public:
     // size hint, spacing, each by the setter rule. Returns this region so merges chain.
     LayoutRegion& mergeFrom(const LayoutRegion& source);
 
-    // Members join through the widget (attachToRegion appends); removeWidget erases the first
-    // occurrence and keeps the order of the others.
-    void addWidget(RegionMember* widget) { members_.push_back(widget); }
-    void removeWidget(RegionMember* widget);
-    const std::vector<RegionMember*>& members() const { return members_; }
+    // Members join through the widget (attachToRegion appends); removeWidget takes the first
+    // place of the widget and keeps the order of the others. Both take constant time: a big
+    // screen's pages all join the same few regions.
+    void addWidget(RegionMember* widget) { members_.add(widget); }
+    void removeWidget(RegionMember* widget) { members_.remove(widget); }
+    // The members in the order they joined.
+    std::vector<RegionMember*> members() const { return members_.members(); }
 
     bool sizeSet() const { return sizeSet_; }
     Size size() const { return size_; }
@@ -90,7 +94,7 @@ private:
     template <class Fn>
     void tell(Fn fn)
     {
-        std::vector<RegionMember*> told = members_;
+        const std::vector<RegionMember*> told = members_.members();
         for (RegionMember* m : told)
             fn(*m);
     }
@@ -112,5 +116,5 @@ private:
     Size spacing_ {0, 0};
     bool layoutParamSet_ = false;
     int32_t layoutParam_ = 0;
-    std::vector<RegionMember*> members_;
+    MemberList<RegionMember, 2> members_;
 };

@@ -54,7 +54,7 @@ bool readTrayAlert(ItemHost* model)
     for (int32_t id : {PARAM_WARNING_HIGHCPU, PARAM_WARNING_LOWINPU, PARAM_WARNING_NORBUFF, PARAM_ERROR_SOUNDCARD,
                        PARAM_WARNING_EXCEPTION}) {
         const SettingsItem* notice = model->itemById(id);
-        if (notice != nullptr && notice->effectiveShown() && notice->effectiveVisible())
+        if (notice != nullptr && notice->isShownInSlot(-1) && notice->effectiveVisible())
             return true;
     }
     return false;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -97,13 +96,4 @@ WidgetStyle& WidgetStyle::mergeFrom(const WidgetStyle& source)
     if (text_.merge(source.text_))
         tell([](StyleMember& m) { m.colourChanged(true); });
     return *this;
-}
-
-void WidgetStyle::removeWidget(StyleMember* widget)
-{
-    // From the back: widgets tend to go in the reverse order they came, thousands of list rows
-    // among them, and each would otherwise search and move the whole list.
-    auto it = std::find(members_.rbegin(), members_.rend(), widget);
-    if (it != members_.rend())
-        members_.erase(std::next(it).base());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "gui/host/MemberList.h"
 #include "gui/host/StateColour.h"
 
 #include <cstdint>
 #include <vector>
 
 // What a style tells the widgets that joined it when it changes; the widget base implements it.
-class StyleMember {
+class StyleMember : public MemberList<StyleMember, 1>::Places {
 public:
     virtual ~StyleMember() = default;
     // Recompute the fill colour; zeroCrossing: an alpha went to or from 0, so re-evaluate
@@ -33,9 +34,11 @@ public:
     // (a source base colour of 0 is never taken). Returns this style.
     WidgetStyle& mergeFrom(const WidgetStyle& source);
 
-    void addWidget(StyleMember* widget) { members_.push_back(widget); }
-    void removeWidget(StyleMember* widget);
-    const std::vector<StyleMember*>& members() const { return members_; }
+    // Members are told in the order they joined; joining and leaving take constant time (a big
+    // screen's widgets share a few styles).
+    void addWidget(StyleMember* widget) { members_.add(widget); }
+    void removeWidget(StyleMember* widget) { members_.remove(widget); }
+    std::vector<StyleMember*> members() const { return members_.members(); }
 
     uint8_t fillAlpha() const { return fillAlpha_; }
     uint8_t contentAlpha() const { return contentAlpha_; }
@@ -50,7 +53,7 @@ private:
     template <class Fn>
     void tell(Fn fn)
     {
-        std::vector<StyleMember*> told = members_;
+        const std::vector<StyleMember*> told = members_.members();
         for (StyleMember* m : told)
             fn(*m);
     }
@@ -60,7 +63,7 @@ private:
     StateColour fill_;
     StateColour content_;
     StateColour text_;
-    std::vector<StyleMember*> members_;
+    MemberList<StyleMember, 1> members_;
 };
 
 // Whether a colour is light: sRGB relative luminance above 0.179 (alpha ignored).

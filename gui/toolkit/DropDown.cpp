@@ -114,7 +114,7 @@ void DropDown::setOpen(bool open)
 
 void DropDown::applyOpen()
 {
-    setState(1, 0, hovered_ || open_);
+    setState(1, 0, (hovered_ && !inactive_) || open_);
     panel_.setForcedShown(open_);
     if (source_ == nullptr)
         return;
@@ -190,10 +190,15 @@ void DropDown::placeList()
 void DropDown::setInactive(bool inactive, bool second)
 {
     (void)second;
+    inactive_ = inactive;
     setState(2, 0, inactive);
+    setState(1, 0, (hovered_ && !inactive_) || open_);
+    setCursor(inactive_ ? CURSOR_ARROW : CURSOR_HAND);
     panel_.setState(2, 0, inactive);
     if (scroll_)
         scroll_->setState(2, 0, inactive);
+    if (inactive_)
+        setOpen(false);
 }
 
 void DropDown::fitListWidth()
@@ -205,6 +210,9 @@ bool DropDown::onPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
+    // A dimmed box takes the press and does nothing with it.
+    if (inactive_ && !open_)
+        return true;
     open_ = !open_;
     applyOpen();
     if (!open_)
@@ -230,7 +238,7 @@ bool DropDown::onFocusKey(int kind, HostWindow* window)
             source_->setKeyboardFocusFlag(true, false, true);
         return source_->focusKey(kind, window);
     }
-    if (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN)
+    if (inactive_ || (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN))
         return false;
     open_ = true;
     applyOpen();
@@ -311,7 +319,7 @@ void DropDown::updateHoverState()
 {
     hovered_ = isHoveredIn(s_window);
     pointerOver_ = hovered_;
-    setState(1, 0, hovered_ || open_);
+    setState(1, 0, (hovered_ && !inactive_) || open_);
 }
 
 void DropDown::recomputeChildColours()

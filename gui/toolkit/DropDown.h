@@ -102,7 +102,9 @@ private:
 // of view (its start more than 5 pixels before the visible area, or less than a quarter of it
 // visible) closes the list. A press on the box toggles it; a press that leaves it closed (the
 // list is empty, or the press closed it) sends the box's event 4 (activate). A press elsewhere
-// closes it and goes on to its target; Escape (event 32) closes it. GUI thread only.
+// closes it and goes on to its target; Escape (event 32) closes it. An inactive box (drawn dimmed:
+// its item is not enabled) does not open, by the pointer or the keys, and an open list closes
+// when its box becomes inactive. GUI thread only.
 class DropDown : public BoxContainer {
 public:
     static constexpr int kActivate = 4;
@@ -160,7 +162,7 @@ public:
     // Escape closes and Tab closes and moves on. A press that opens the list, or leaves it open,
     // gives the drop-down the keyboard focus, so an open list takes these keys however it was
     // opened.
-    bool takesKeyFocus() const override { return open_ || !hasState(2); }
+    bool takesKeyFocus() const override { return open_ || !inactive_; }
     bool onFocusKey(int kind, HostWindow* window) override;
     void onKeyFocusMovesOn() override;
 
@@ -184,6 +186,7 @@ protected:
     Widget* container_;
     std::unique_ptr<DropDownSource> source_;
     bool open_ = false;
+    bool inactive_ = false;
     bool hovered_ = false;
     MemberDelegate<DropDown> press_;
     MemberDelegate<DropDown> move_;

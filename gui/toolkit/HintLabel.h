@@ -29,6 +29,8 @@ public:
     // Shows the UTF-8 text in the face above the owner's box, for the time given (0: until the
     // owner takes it back).
     void showAbove(Widget& owner, FontFace* face, const std::string& utf8, std::chrono::milliseconds shownFor);
+    // Whether the hint goes by itself after a time (a refusal's), rather than when its owner says.
+    bool timed() const { return hideAt_.has_value(); }
     // The frame's look at the time: hides a hint whose time is up; true when it did.
     bool expire(Clock::time_point now);
     // Puts the hint's top-left corner at a point of its overlay. The point is kept and taken

@@ -41,7 +41,8 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     addChild(scroller_.get());
     buttonBar_.setSizePolicy(4, 4);
     addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    addButton_.setIcon(14, 0xF0FE);
+    // Icon and caption in one look, which dims both while the button cannot act.
+    addButton_.setIcon(14, 0xF0FE)->setStyle(context.style(117));
     addButton_.setCaption("Add item");
     addButton_.caption()->setStyle(context.style(117));
     buttonBar_.attachToRegion(context.region(2));

@@ -1,5 +1,7 @@
 #include "gui/toolkit/NoticeLine.h"
 
+#include <algorithm>
+
 namespace {
 
 // Looks of the mini warning line (screen numbering): the light bar and the dark text on it.
@@ -20,7 +22,8 @@ NoticeLine::Text::Text(const GuiContext& context)
 }
 
 NoticeLine::NoticeLine(const GuiContext& context)
-    : BoxContainer(0), label_(context), closeIcon_(*context.regions, kCloseFace, kCrossGlyph)
+    : BoxContainer(0), label_(context), count_(context, kTextFace, std::string(), LABEL_PLAIN, true, -1, -1),
+      closeIcon_(*context.regions, kCloseFace, kCrossGlyph)
 {
     attachToRegion(context.region(3));
     setStyle(context.style(kLineStyle));
@@ -29,6 +32,11 @@ NoticeLine::NoticeLine(const GuiContext& context)
     label_.setStyle(context.style(kTextStyle));
     label_.setSizePolicy(4, 3);
     addChild(&label_);
+    // How many more lines wait, between the text and the cross.
+    count_.attachToRegion(context.region(3));
+    count_.setStyle(context.style(kTextStyle));
+    count_.setSizePolicy(2, 3);
+    addChild(&count_);
     closeIcon_.setStyle(context.style(kTextStyle));
     closeIcon_.setSizePolicy(2, 3);
     closeIcon_.setCursor(CURSOR_HAND);
@@ -46,16 +54,59 @@ NoticeLine::~NoticeLine()
     removeAllChildren();
 }
 
-void NoticeLine::setText(const std::string& utf8)
+void NoticeLine::add(const std::string& utf8, Kind kind)
 {
-    label_.setText(utf8);
-    closeIcon_.setHidden(utf8.empty());
+    if (utf8.empty())
+        return;
+    // The user has seen the answer to an earlier press: the new one takes its place.
+    if (kind == Kind::Answer)
+        std::erase_if(lines_, [&](const Line& l) { return l.kind == Kind::Answer && l.text != utf8; });
+    const auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == utf8; });
+    if (same != lines_.end()) {
+        same->kind = std::max(same->kind, kind);
+    } else {
+        lines_.push_back(Line {utf8, kind});
+        if (lines_.size() > kKept) {
+            const std::size_t shown = shownIndex();
+            std::size_t drop = lines_.size();
+            for (std::size_t i = 0; i < lines_.size(); ++i)
+                if (i != shown && (drop == lines_.size() || lines_[i].kind < lines_[drop].kind))
+                    drop = i;
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+        }
+    }
+    showCurrent();
+}
+
+std::size_t NoticeLine::shownIndex() const
+{
+    std::size_t shown = lines_.size();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (shown == lines_.size() || lines_[i].kind > lines_[shown].kind)
+            shown = i;
+    return shown;
+}
+
+void NoticeLine::showCurrent()
+{
+    const std::size_t shown = shownIndex();
+    const std::string text = shown < lines_.size() ? lines_[shown].text : std::string();
+    const std::string more = lines_.size() > 1 ? "(" + std::to_string(lines_.size() - 1) + " more)" : std::string();
+    if (text == label_.text() && more == count_.text())
+        return;
+    label_.setText(text);
+    count_.setText(more);
+    closeIcon_.setHidden(text.empty());
+    // The widget map lists what the line shows.
+    descendantsMoved();
 }
 
 bool NoticeLine::onCloseIconPressed(HostWindow* window)
 {
-    if (label_.text().empty() || !closeIcon_.tryCapturePointer(window))
+    const std::size_t shown = shownIndex();
+    if (shown >= lines_.size() || !closeIcon_.tryCapturePointer(window))
         return false;
-    setText(std::string());
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(shown));
+    showCurrent();
     return true;
 }

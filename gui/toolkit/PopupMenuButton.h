@@ -12,7 +12,8 @@ class SettingsItem;
 // label followed by "...", a click asks the popup's layer to show it, and the button is hidden
 // while its popup has nothing to show (and while its item is). The popup belongs to its layer.
 // With a second item (the check box a toggle page follows) the caption dims while that item is
-// disabled, the button and icon while its own item is.
+// disabled, the button and icon while its own item is; a button dimmed so does not open its
+// popup.
 class PopupMenuButton : public ItemButton {
 public:
     static constexpr int32_t kMenuGlyph = 0xF0AE;
@@ -29,6 +30,8 @@ public:
     static std::string captionOf(SettingsItem* item);
 
     bool onClick(HostWindow* window);
+    // Takes clicks while it is not dimmed either.
+    bool isEnabled() const override { return ItemButton::isEnabled() && !dimmed(); }
     bool isHideRequested() override;
     void childrenChanged() override;
     void setEnabled(bool enabled) override { (void)enabled; }

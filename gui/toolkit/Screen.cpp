@@ -400,6 +400,8 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
         keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
+    if (item != nullptr)
+        nameWidget(button, "toggle:" + std::to_string(item->id()));
     return p;
 }
 
@@ -410,9 +412,9 @@ uint32_t Screen::selectionColour() const
     return context_.theme != nullptr ? context_.theme->colour(0) : 0x4C808080u;
 }
 
-void Screen::showNotice(const std::string& text)
+void Screen::showNotice(const std::string& text, NoticeLine::Kind kind)
 {
-    notice_.setText(text);
+    notice_.add(text, kind);
 }
 
 void Screen::setHomePage(std::string address, Opener opener)
@@ -449,7 +451,7 @@ bool Screen::openAddress(const std::string& address, const char* missing)
     else if (openAddress_(address, problem))
         return true;
     std::fprintf(stderr, "%s\n", problem.c_str());
-    showNotice(problem);
+    showNotice(problem, NoticeLine::Kind::Answer);
     return false;
 }
 
@@ -474,9 +476,15 @@ Size Screen::layout(Size client)
 
 void Screen::updateLayout()
 {
-    // A hint shown for a while goes once its time is up, wherever the pointer is.
+    // A hint shown for a while goes once its time is up, wherever the pointer is; any hint goes
+    // once a notice opens over the widget it serves.
     if (hintLabel_.expire(HintLabel::Clock::now()))
         widgetMapDirty_ = true;
+    if (!hintLabel_.forcedHidden() && hintUnderNotice()) {
+        hintLabel_.setOwner(nullptr);
+        hintLabel_.forceHide();
+        widgetMapDirty_ = true;
+    }
     if (layoutLevel_ != 0) {
         resize(client_, false);
         refreshCoveredAreas();
@@ -490,6 +498,20 @@ void Screen::updateLayout()
         drawnHint_ = hint;
         hintLabel_.invalidateRect(hint, 3);
     }
+}
+
+bool Screen::hintUnderNotice() const
+{
+    // The child of the screen the hint's widget stands in: the notice panels cover the children
+    // before them.
+    const Widget* top = hintLabel_.owner();
+    while (top != nullptr && top->parent() != this)
+        top = top->parent();
+    const auto place = [this](const Widget* w) { return std::find(children_.begin(), children_.end(), w); };
+    for (const NoticePanel* panel : {&noticePanel_, &questionPanel_})
+        if (!panel->effectivelyHidden() && panel != top && (top == nullptr || place(top) < place(panel)))
+            return true;
+    return false;
 }
 
 Size Screen::minimumSize() const
@@ -822,11 +844,22 @@ void Screen::writeWidgetMap() const
                 pending.push_back(child);
         }
     }
-    // The notice line while it shows a text, as "notice-line:<text>".
+    // The notice line while it shows a text, as "notice-line:<text>", the count of the lines
+    // waiting behind it while there are any, as "notice-line-count:<text>", and its cross, as
+    // "notice-line-close".
     if (!notice_.label().text().empty()) {
         const Rect r = notice_.outerRect();
         out << "notice-line:" << mapText(notice_.label().text()) << ' ' << r.left << ' ' << r.top << ' ' << r.width()
             << ' ' << r.height() << ' ' << widgetKindName(notice_) << '\n';
+        const TextLabel& count = notice_.countLabel();
+        if (!count.text().empty() && !count.effectivelyHidden()) {
+            const Rect c = count.outerRect();
+            out << "notice-line-count:" << mapText(count.text()) << ' ' << c.left << ' ' << c.top << ' ' << c.width()
+                << ' ' << c.height() << ' ' << widgetKindName(count) << '\n';
+        }
+        const Rect x = notice_.closeIcon().outerRect();
+        out << "notice-line-close " << x.left << ' ' << x.top << ' ' << x.width() << ' ' << x.height() << ' '
+            << widgetKindName(notice_.closeIcon()) << '\n';
     }
     // The hover hint while it shows, as "hint:<text>".
     if (!hintLabel_.forcedHidden() && !hintLabel_.effectivelyHidden()) {

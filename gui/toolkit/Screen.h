@@ -123,8 +123,9 @@ public:
     // a page without an address says so in the notice line.
     void setSocialPages(std::string profile, std::string hashtag);
     bool openSocialPage(int which);
-    // Shows a notice line under the top bar (a problem the program reports); "" hides it.
-    void showNotice(const std::string& text);
+    // Tells the user something on the notice line under the top bar, beside what it holds
+    // already (NoticeLine).
+    void showNotice(const std::string& text, NoticeLine::Kind kind);
     const TextLabel& notice() const { return notice_.label(); }
     NoticeLine& noticeLine() { return notice_; }
     // Writes where each item's widget sits after every layout and every scroll, for automated
@@ -172,6 +173,9 @@ public:
     bool moveKeyFocus(bool forward);
 
 private:
+    // Whether a notice shown over the screen (a modal question or warning) stands over the widget
+    // the hint serves: the hint, drawn above everything, would stand over the notice.
+    bool hintUnderNotice() const;
     // Opens an address with the opener; without an address (or opener), or when the opener
     // cannot start, the problem goes to standard error and the notice line.
     bool openAddress(const std::string& address, const char* missing);

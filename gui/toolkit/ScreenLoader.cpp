@@ -210,7 +210,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
             notice += (notice.empty() ? "" : "\n") + fonts;
     }
     if (!notice.empty())
-        screen->showNotice(notice);
+        screen->showNotice(notice, NoticeLine::Kind::Report);
     openStartPage(*screen, setup_.model);
     return screen;
 }

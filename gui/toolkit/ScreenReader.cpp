@@ -222,6 +222,7 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     screen_->applyOptions(options);
     readFixedWidgets(options);
     readDocument(document);
+    stopWhenAsked();
     buildNotices(options);
     screen_->unforceHide();
 }
@@ -296,10 +297,18 @@ void ScreenReader::buildNotices(const ScreenOptions& options)
         const bool listed = std::find(ids->begin(), ids->end(), notice->id()) != ids->end();
         if (listed == (includes == 0))
             continue;
+        // Each notice closes the open popups: it looks at every drop-down list of the screen.
+        stopWhenAsked();
         WidgetPlacement placement;
         placement.popupLayer = screen_->popupOverlay();
         screen_->createWidget(notice, placement);
     }
+}
+
+void ScreenReader::stopWhenAsked() const
+{
+    if (stopRequested_ && stopRequested_())
+        throw ScreenBuildStopped();
 }
 
 // --- Document ---
@@ -346,8 +355,7 @@ void ScreenReader::readDocument(const json& document)
 
 void ScreenReader::readPage(const json& entry, Page* parent, const std::string& path)
 {
-    if (stopRequested_ && stopRequested_())
-        throw ScreenBuildStopped();
+    stopWhenAsked();
     enter(path);
     const int32_t id = identifier(required(entry, "page", path), child(path, "page"));
     SettingsItem* pageItem = item(id);
@@ -403,8 +411,7 @@ void ScreenReader::readMeterBar(const json& entry, ListGroup* bar, const std::st
 
 void ScreenReader::readMenu(const json& entry, ListGroup* host, bool inControlGroup, const std::string& path)
 {
-    if (!entry.is_object())
-        return;
+    // An entry that is no object fails at its "menu" key, as a document's author should hear.
     const int32_t id = identifier(required(entry, "menu", path), child(path, "menu"));
     SettingsItem* menuItem = item(id);
     if (menuItem == nullptr)

@@ -58,8 +58,9 @@ public:
     ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices = {});
 
     void read(const nlohmann::json& document, const ScreenOptions& options);
-    // Asked before each page is read; true ends the reading with ScreenBuildStopped, so that a
-    // description of thousands of pages does not hold up a stop.
+    // Asked before each page is read, and before each step of the build after the last page;
+    // true ends the reading with ScreenBuildStopped, so that a description of thousands of pages
+    // does not hold up a stop.
     void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
     // The option records of an entry (exposed for tests).
@@ -82,6 +83,8 @@ private:
     void forEach(const nlohmann::json& list, const std::string& path, Fn fn) const;
     void enter(const std::string& path);
     void leave() { --depth_; }
+    // Throws ScreenBuildStopped when the stop check says so.
+    void stopWhenAsked() const;
 
     void readFixedWidgets(const ScreenOptions& options);
     void readDocument(const nlohmann::json& document);

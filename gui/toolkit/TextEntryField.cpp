@@ -93,7 +93,7 @@ TextEntryField::TextEntryField(const GuiContext& context, bool dropLastWhenFull,
     setCursor(CURSOR_IBEAM);
     if (context.screen != nullptr) {
         TooltipPopup* menu = &context.screen->tooltipPopup();
-        attachTooltip(menu, 1, &pasteAllDelegate_, [this] { return enabled_; }, nullptr, 0);
+        attachTooltip(menu, 1, &pasteAllDelegate_, [this] { return enabled_ && !inactive_; }, nullptr, 0);
         attachTooltip(menu, 2, &copyDelegate_, [this] { return hasSelection(); }, nullptr, 0);
     }
     reserveLayout();
@@ -179,10 +179,20 @@ void TextEntryField::setEnabled(bool on)
     setState(16, 0, !on);
 }
 
+void TextEntryField::setInactive(bool inactive)
+{
+    inactive_ = inactive;
+    setState(2, 0, inactive);
+    setCursor(inactive ? CURSOR_ARROW : CURSOR_IBEAM);
+    setState(1, 0, enabled_ && !inactive_ && pointerOver_);
+    if (inactive)
+        leaveEditMode();
+}
+
 void TextEntryField::updateHoverState()
 {
     pointerOver_ = isHoveredIn(hostWindow());
-    setState(1, 0, enabled_ && pointerOver_);
+    setState(1, 0, enabled_ && !inactive_ && pointerOver_);
 }
 
 void TextEntryField::refreshText()
@@ -312,6 +322,8 @@ void TextEntryField::collapseSelection()
 
 bool TextEntryField::beginEdit(HostWindow* window)
 {
+    if (inactive_)
+        return false;
     if (window != nullptr && !tryCapturePointer(window))
         return false;
     clickLevel_ = 0;
@@ -709,6 +721,8 @@ bool TextEntryField::pasteReplacingAll(HostWindow* window)
 
 bool TextEntryField::onLeftPress(HostWindow* window)
 {
+    if (inactive_ && caret_ < 0)
+        return false;
     if (tryCapturePointer(window)) {
         const Point p = pointer();
         if (caret_ >= 0) {

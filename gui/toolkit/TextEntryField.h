@@ -14,7 +14,9 @@
 // clipboard, and leaves edit mode by applying (Enter, or a press elsewhere after a change) or by
 // cancelling (Escape, or a press elsewhere without one). What applying stores is the owner's
 // (apply, loadEditText and restoreText are virtual). maxLength limits the text (0 refuses all
-// typing); dropLastWhenFull makes typing into a full entry push the last character out.
+// typing); dropLastWhenFull makes typing into a full entry push the last character out. An
+// inactive entry (drawn dimmed: its item is not enabled) does not enter edit mode, by the pointer
+// or the keys, and one that becomes inactive while it edits leaves edit mode without applying.
 // Positions are indexes 0 .. n between the n characters. GUI thread only.
 class NumericKeypad;
 
@@ -60,6 +62,8 @@ public:
     bool setMaxLength(int32_t reserve, int32_t maximum);
     void setAlternateStyle(bool on);
     void setMasked(bool masked);
+    // The dimmed look (state bit 2), and no editing while it is on.
+    void setInactive(bool inactive);
     void setCaret(int32_t index, bool moveGoal = true);
     void setSelection(int32_t a, int32_t b);
     void addSelectionRange(CharRange range);
@@ -74,9 +78,9 @@ public:
 
     // --- Keyboard focus ---
 
-    // Tab stops at an enabled entry; Return or Space begins editing, then the keys go to the
-    // entry as while the pointer is over it.
-    bool takesKeyFocus() const override { return enabled_; }
+    // Tab stops at an enabled entry that is not inactive; Return or Space begins editing, then
+    // the keys go to the entry as while the pointer is over it.
+    bool takesKeyFocus() const override { return enabled_ && !inactive_; }
     bool onFocusKey(int kind, HostWindow* window) override;
 
     // --- Keys, pointer and clipboard ---
@@ -170,6 +174,7 @@ private:
     Point textScroll_ {0, 0};
     int32_t maxLength_ = 0;
     bool enabled_ = true;
+    bool inactive_ = false;
     bool editModeActive_ = false;
     bool modified_ = false;
     int32_t caret_ = kNone;

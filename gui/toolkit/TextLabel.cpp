@@ -414,13 +414,18 @@ void TextLabel::updateOverflowPopup()
     const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && rectContains(outerRect_, in.pointerForWidgets());
     bool overflows = false;
     if (over) {
-        popup->setOwner(this);
         const Size drawn = layout_->size();
         const bool shownWhole = contentOrigin_.x >= outerRect_.left && contentOrigin_.y >= outerRect_.top
                                 && outerRect_.width() >= preferredSize_.width
                                 && outerRect_.height() >= preferredSize_.height && drawn.width >= preferredSize_.width
                                 && drawn.height >= preferredSize_.height;
         overflows = !shownWhole;
+        // Another widget's hint stays: a label shown whole has nothing to add, and a refusal that
+        // says why a click was not taken (the control this label captions) outweighs the whole
+        // text for its time.
+        if (popup->owner() != this && (!overflows || popup->timed()))
+            return;
+        popup->setOwner(this);
     } else if (popup->owner() != this) {
         return;
     }

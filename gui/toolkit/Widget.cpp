@@ -328,11 +328,16 @@ bool Widget::deliverDown(int kind, HostWindow* window)
     const bool pointerKind = isPointerKind(kind);
     InputTranslator* in = input(window);
     bool handled = false;
-    // A handler may change the tree: walk a copy.
+    // A handler may change the tree: walk a copy, and pass over a child that has left meanwhile.
+    // The walk goes from the back, so a child that left or came behind the one told moves none
+    // of those still to be told: each is found in its place at once, and only a change in front
+    // of it makes the walk look for it (a big popup layer holds a drop-down list for every entry
+    // of the top bar's navigators).
     const std::vector<Widget*> kids = children_;
     for (size_t i = kids.size(); i > 0; --i) {
         Widget* x = kids[i - 1];
-        if (std::find(children_.begin(), children_.end(), x) == children_.end() || x->hidden_)
+        const bool inPlace = i - 1 < children_.size() && children_[i - 1] == x;
+        if ((!inPlace && std::find(children_.begin(), children_.end(), x) == children_.end()) || x->hidden_)
             continue;
         const bool own = x->subscribes(kind);
         const bool below = (x->descendantMask_ & bit) != 0;

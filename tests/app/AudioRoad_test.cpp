@@ -339,6 +339,22 @@ TEST_F(AudioRoadOverCard, ANewRingRestartsTheOutputsFadeUnlessTheOutputIsHeld)
     engine.shutdown();
 }
 
+// The engine's pushed I/O settings reach the hub: it delivers nothing until the device step has
+// taken them over.
+TEST_F(AudioRoadOverCard, PushedIoSettingsHoldTheHubsDeliveriesUntilTaken)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    IoHub& hub = processor.ioHub();
+    road.ioReconfigurationPushed();
+    EXPECT_TRUE(hub.reconfigurePending.load());
+    road.ioReconfigurationTaken();
+    EXPECT_FALSE(hub.reconfigurePending.load());
+    road.stop();
+    engine.shutdown();
+}
+
 // A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
 // frame balance; a balance that turns negative restarts the framework's gathering, the frames
 // gathered toward the next block leaving it too.

@@ -105,3 +105,53 @@ TEST(AutostartRegistration, WithoutANameOrProgramNothingIsRegisteredAndAFailureI
                                    + " could not be written: the program does not start with the desktop session.");
     EXPECT_EQ(blocked.apply(), "") << "told once per change";
 }
+
+// The switch may have been changed in the settings file while the program was stopped: the
+// first apply after the first commit brings the entry in line whatever was applied before.
+// Switched off, the program's own entry goes (one that starts this program, its delay and its
+// path's spelling aside); an entry of that name for another command is the user's and stays.
+TEST(AutostartRegistration, TheFirstApplyBringsTheEntryOfAnEarlierRunInLine)
+{
+    TempFolder folder;
+    const fs::path dir = fs::path(folder.path()) / "autostart";
+    const fs::path file = dir / "zorvikrurez.desktop";
+    const fs::path program = fs::path(folder.path()) / "zorvikrurez";
+    std::ofstream(program.string()) << "the program\n";
+    const fs::path linked = fs::path(folder.path()) / "zr-link";
+    fs::create_symlink(program, linked);
+    const std::string other = "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/other\" -DELAY1.0\n";
+    const std::string script = "[Desktop Entry]\nType=Application\nExec=sh -c \"sleep 9; zorvikrurez\"\n";
+    const struct {
+        const char* what;
+        std::string entry;  // the entry an earlier run or the user left
+        bool gone;          // removed by a start with the switch off
+    } cases[] = {
+        {"the program's own", AutostartEntry::entryText(program.string(), 5.0), true},
+        {"the program's own through a link", AutostartEntry::entryText(linked.string(), 0.0), true},
+        {"another program's", other, false},
+        {"a command of the user's", script, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dir);
+        writeWholeFile(file.string(), c.entry);
+        AutostartRegistration registration(AutostartEntry(dir.string()), "ZorvikRurez", program.string());
+        EXPECT_EQ(registration.apply(), "");
+        EXPECT_TRUE(fs::exists(file)) << "nothing is done before the first commit";
+        registration.want(false, 5.0f);
+        EXPECT_EQ(registration.apply(), "");
+        EXPECT_EQ(fs::exists(file), !c.gone);
+        if (!c.gone) {
+            EXPECT_EQ(readWholeFile(file.string()), c.entry);
+        }
+    }
+
+    // Switched on, the entry starts the program, whoever's it was; off again, it goes.
+    AutostartRegistration registration(AutostartEntry(dir.string()), "ZorvikRurez", program.string());
+    registration.want(true, 2.0f);
+    EXPECT_EQ(registration.apply(), "");
+    EXPECT_EQ(execLine(file), "Exec=\"" + program.string() + "\" -DELAY2.0");
+    registration.want(false, 2.0f);
+    EXPECT_EQ(registration.apply(), "");
+    EXPECT_FALSE(fs::exists(file));
+}

@@ -103,6 +103,9 @@ TEST(CommandLine, BadCommandLines_AreRefusedWithAReason)
         {{"-I", "ERROR"}, "cannot be combined"},
         {{"-U", "-DELAY5"}, "cannot be combined"},
         {{"-H", "ERROR"}, "cannot be combined"},
+        // A word given twice: which of two delays would be meant?
+        {{"-DELAY1", "-delay", "2"}, "\"-DELAY\" may be given only once."},
+        {{"RUN", "ERROR", "error"}, "\"ERROR\" may be given only once."},
     };
     for (const Case& c : cases) {
         CommandLineOptions o = parseCommandLine(c.words);

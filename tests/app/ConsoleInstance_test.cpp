@@ -13,6 +13,8 @@
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/SchedulerThread.h"
+#include "core/UserPaths.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -25,6 +27,7 @@
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
+#include "params/SettingsItem.h"
 #include "params/StringItem.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CpuInfo.h"
@@ -160,13 +163,15 @@ TEST(ConsoleInstance, TheCpuKernelSwitchesChooseTheStereoKernels)
     RealFft::releaseTables();
 }
 
+// The processing object lives on aligned storage of its own: when that cannot be had, the
+// allocation message names the object's size, no processor is kept and the start ends.
 TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
 {
     ScratchHome home;
     InstanceRunner runner;
     ConsoleInstance instance(&runner);
     testing::internal::CaptureStderr();
-    fail_aligned_allocation_after(20);
+    fail_aligned_allocation_after(0);
     const bool started = instance.start();
     fail_aligned_allocation_after(-1);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -174,6 +179,9 @@ TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
     EXPECT_EQ(instance.model(), nullptr);
     EXPECT_EQ(instance.processor(), nullptr);
     EXPECT_FALSE(runner.processingThreadRunning());
+    EXPECT_EQ(err.find("Memory allocation of size "), err.find("Memory allocation of size " + std::to_string(sizeof(InstanceProcessor))
+                                                             + " failed.\n"))
+        << err;
     EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << err;
     EXPECT_NE(err.find("The processing instance could not be built: out of memory.\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Could not start the processing instance.\n"), std::string::npos) << err;
@@ -538,4 +546,129 @@ TEST(ConsoleInstance, AStartWithoutASettingsFileAsksForTheSlowFadeIn)
     ASSERT_TRUE(instance.start());
     EXPECT_FALSE(instance.processor()->ioHub().slowFadePending.load()) << "the first run saved its settings";
     instance.close();
+}
+
+// The stop saves the settings only while the processor's save-on-stop switch is set, which the
+// start sets once the instance runs, and clears it. The start takes the processor's start word
+// and data folder over into the model.
+TEST(ConsoleInstance, TheStopSavesOnlyWhileTheSaveOnStopSwitchIsSet)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    InstanceProcessor& processor = *instance.processor();
+    EXPECT_TRUE(processor.saveSettingsOnStop.load()) << "the start set it";
+    EXPECT_EQ(instance.model()->startValue(), processor.modelStartValue);
+    EXPECT_EQ(instance.model()->dataPath(), processor.dataPath);
+    EXPECT_FALSE(instance.model()->dataPath().empty());
+    const std::string file = processor.userPaths->userFile();
+    // Without the switch the stop leaves the file alone (a first start has none).
+    processor.saveSettingsOnStop.store(false);
+    instance.close();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing saved at a stop without the switch";
+
+    ASSERT_TRUE(instance.start());
+    instance.close();
+    EXPECT_TRUE(std::filesystem::exists(file)) << "saved at the stop";
+    RealFft::releaseTables();
+}
+
+// Every frame the model's warning items follow the processing side: the smooth-slope warning
+// the display record's dialog answer 3, the break-away warning the I/O hub's byte, and the
+// Dehummer's popup and continuous-learning message its analysis data and switches. A warning
+// that no page builds (the FM warnings) is left without a word.
+TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    InstanceProcessor& processor = *instance.processor();
+    Model& model = *instance.model();
+    SettingsItem& slope = *model.itemById(PARAM_WARNING_ADBP_SMOOTH_SLOPE);
+    SettingsItem& breakAway = *model.itemById(PARAM_WARNING_BREAKAW);
+    SettingsItem& dehummer = *model.itemById(PARAM_WARNING_PNR);
+    SettingsItem& learning = *model.itemById(ID_MESSAGE_PNR_CONTIN);
+    model.prepareParSet(0);
+    EXPECT_FALSE(slope.visible());
+    EXPECT_FALSE(breakAway.visible());
+    EXPECT_FALSE(dehummer.visible());
+    EXPECT_FALSE(learning.visible());
+
+    processor.displayCapture().dialogAnswers[3] = 1;
+    processor.ioHub().breakAwayWarning.store(true);
+    InstanceProcessingSetupB& setup = processor.setupB();
+    setup.dehummer.dataPresent = true;
+    setup.dehummer.dataSets[0].settingsMatch = false;
+    setup.dehummer.enabled = true;
+    setup.dehummer.continuousLearning = true;
+    model.prepareParSet(0);
+    EXPECT_TRUE(slope.visible());
+    EXPECT_TRUE(breakAway.visible());
+    EXPECT_TRUE(dehummer.visible()) << "the data's settings do not match";
+    EXPECT_TRUE(learning.visible());
+
+    // Changed only with what it follows: a popup closed meanwhile stays closed.
+    slope.trigger(false);
+    model.prepareParSet(0);
+    EXPECT_FALSE(slope.visible());
+    processor.displayCapture().dialogAnswers[3] = 0;
+    processor.ioHub().breakAwayWarning.store(false);
+    setup.dehummer.dataSets[0].settingsMatch = true;
+    setup.dehummer.continuousLearning = false;
+    model.prepareParSet(0);
+    EXPECT_FALSE(breakAway.visible());
+    EXPECT_FALSE(dehummer.visible());
+    EXPECT_FALSE(learning.visible());
+
+    // The FM warnings' conditions hold, but no page builds them: nothing is said.
+    setup.fmSettings.fmMode = true;
+    setup.fmSettings.bs412Control = true;
+    testing::internal::CaptureStderr();
+    model.prepareParSet(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// The scheduler thread's loads reach the processor's record of the last scheduled file.
+TEST(ConsoleInstance, AScheduledLoadIsNotedInTheProcessor)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    InstanceProcessor& processor = *instance.processor();
+    EXPECT_EQ(processor.lastScheduledEntry.load(), -1);
+    SchedulerHost& host = *instance.model();
+    for (const auto& [row, loaded] : {std::pair{3, true}, std::pair{5, false}}) {
+        host.noteScheduledLoad(row, loaded);
+        EXPECT_EQ(processor.lastScheduledEntry.load(), row);
+        EXPECT_EQ(processor.lastScheduledLoadOk.load(), loaded);
+    }
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// The language choice lives in the display record: the model's language index is its field.
+TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    DisplayCapture& display = instance.processor()->displayCapture();
+    SettingsTreeHost& host = *instance.model();
+    host.setLanguageIndex(2);
+    EXPECT_EQ(display.language, 2);
+    display.language = 3;
+    EXPECT_EQ(host.languageIndex(), 3);
+    display.language = 0;
+    instance.close();
+    RealFft::releaseTables();
 }

@@ -1,5 +1,6 @@
 #include "app/CrashHandler.h"
 #include "core/ExceptionsLog.h"
+#include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
@@ -15,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -45,6 +46,8 @@ TEST(CrashHandler, FaultCodes_AreTheCodesReportsHaveAlwaysUsed)
         {OsFaultKind::FloatDivideByZero, 0xC000008Eu},
         {OsFaultKind::FloatInvalid, 0xC0000090u},
         {OsFaultKind::Abort, 0xC0000409u},
+        {OsFaultKind::Breakpoint, 0x80000003u},
+        {OsFaultKind::BadSystemCall, 0xC000001Cu},
     };
     for (const Case& c : cases) {
         OsFaultInfo info;
@@ -104,6 +107,8 @@ TEST(CrashHandler, FaultReport_NamesTheSignal)
         {OsFaultKind::IntegerDivideByZero, SIGFPE, "Signal: SIGFPE (arithmetic error)\n"},
         {OsFaultKind::IllegalInstruction, SIGILL, "Signal: SIGILL (illegal instruction)\n"},
         {OsFaultKind::Abort, SIGABRT, "Signal: SIGABRT (abort)\n"},
+        {OsFaultKind::Breakpoint, SIGTRAP, "Signal: SIGTRAP (trace or breakpoint trap)\n"},
+        {OsFaultKind::BadSystemCall, SIGSYS, "Signal: SIGSYS (bad system call)\n"},
         {OsFaultKind::AccessViolation, 0, ""},
     };
     for (const auto& c : cases) {
@@ -151,6 +156,25 @@ TEST_F(CrashHandlerDeathTest, AccessViolation_IsLoggedWithItsStageAndEndsTheProc
     EXPECT_NE(log.find(", version 10.11 BETA003.\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
+}
+
+// A check that failed just before the fault is on record ahead of the fault's report, although
+// the outbox's writer never came to write it.
+TEST_F(CrashHandlerDeathTest, ACheckLineQueuedBeforeTheFault_PrecedesTheReport)
+{
+    auto child = [&] {
+        ExceptionsLog::process().setFolder(folder.path());
+        CrashHandlerSetup setup;
+        setup.programPath = "/usr/bin/zorvikrurez";
+        CrashHandler::install(setup);
+        assert_log(false, "claim_ss: result != NULL");
+        StageScope stage("Crash test stage");
+        os_crashWithAccessViolation();
+    };
+    EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "Crash test stage");
+    const std::string log = logText();
+    EXPECT_EQ(log.rfind("Zorvik Rurez: ASSERT failed: claim_ss: result != NULL\n---\nCrash test stage\n(Exception 0xc0000005", 0), 0u)
+        << log;
 }
 
 // An abort (a failed assertion, a library that gives up, kill -ABRT) is a crash like a fault:
@@ -253,20 +277,19 @@ TEST_F(CrashHandlerDeathTest, Restart_WritesWhereTheProgramWasStarted)
     EXPECT_EQ(readWholeFile(err), "oops\n");
 }
 
-// A stop that comes while the crash is handled is not lost with the crashed program: the new run
-// starts with it pending, and can take a fault of its own.
-TEST_F(CrashHandlerDeathTest, Restart_KeepsAStopPendingForTheNewRun)
+// The restarted program can take a fault of its own, and a stop sent while the crash is handled
+// stays blocked for the new run to take from its descriptor.
+TEST_F(CrashHandlerDeathTest, Restart_GivesTheNewRunItsFaultsAndKeepsTheStopsBlocked)
 {
     const std::string status = folder / "status";
     CrashHandlerSetup setup;
     // A program that leaves its signal mask as it finds it (a shell clears it).
     setup.programPath = "/bin/grep";
-    setup.arguments = {"grep", "-E", "^(SigBlk|ShdPnd):", "/proc/self/status"};
+    setup.arguments = {"grep", "-E", "^SigBlk:", "/proc/self/status"};
     auto child = [&] {
         ::dup2(::open(status.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 1);
         if (!os_installTerminationSignals())
             std::_Exit(3);
-        ::kill(::getpid(), SIGTERM);
         crashInChild(setup, true);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
@@ -274,13 +297,47 @@ TEST_F(CrashHandlerDeathTest, Restart_KeepsAStopPendingForTheNewRun)
     std::istringstream lines(readWholeFile(status));
     std::string name;
     std::string hex;
-    std::map<std::string, unsigned long long> masks;
-    while (lines >> name >> hex)
-        masks[name] = std::stoull(hex, nullptr, 16);
-    ASSERT_EQ(masks.size(), 2u) << readWholeFile(status);
-    const auto bit = [](int signo) { return 1ull << (signo - 1); };
-    EXPECT_NE(masks["ShdPnd:"] & bit(SIGTERM), 0u) << "the stop waits for the new run";
-    EXPECT_EQ(masks["SigBlk:"] & (bit(SIGSEGV) | bit(SIGABRT)), 0u) << "faults reach the new run's handler";
+    ASSERT_TRUE(lines >> name >> hex) << readWholeFile(status);
+    const unsigned long long blocked = std::stoull(hex, nullptr, 16);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU})
+        EXPECT_NE(blocked & (1ull << (signo - 1)), 0u) << strsignal(signo) << " waits for the new run";
+    for (int signo : {SIGSEGV, SIGABRT, SIGTRAP, SIGSYS})
+        EXPECT_EQ(blocked & (1ull << (signo - 1)), 0u) << strsignal(signo) << " reaches the new run's handler";
+}
+
+// A crash after a stop was asked for (a stop signal waits to be taken, or the stop has begun) is
+// reported and ends the process: a restart would undo the operator's stop.
+TEST_F(CrashHandlerDeathTest, StopAskedForBeforeTheCrash_EndsTheProcessWithoutARestart)
+{
+    const std::string restarted = folder / "restarted";
+    CrashHandlerSetup setup;
+    setup.programPath = "/bin/sh";
+    setup.arguments = {"sh", "-c", "echo again > '" + restarted + "'"};
+    const char* const noRestart = "A stop was asked for before the crash: the program ends without a restart.\n";
+    for (const bool signalPending : {true, false}) {
+        SCOPED_TRACE(signalPending ? "a stop signal waits" : "the stop has begun");
+        TempFolder caseFolder;
+        auto child = [&] {
+            if (!os_installTerminationSignals())
+                std::_Exit(3);
+            ExceptionsLog::process().setFolder(caseFolder.path());
+            CrashHandler::install(setup);
+            CrashHandler::setRestartOnCrashes(true);
+            if (signalPending)
+                ::kill(::getpid(), SIGTERM);
+            else
+                CrashHandler::noteStop();
+            os_crashWithAccessViolation();
+        };
+        EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV),
+                    "Signal: SIGSEGV \\(invalid memory access\\)\n\nA stop was asked for before the crash: the "
+                    "program ends without a restart.\n");
+        EXPECT_FALSE(std::filesystem::exists(restarted));
+        const std::string log = readWholeFile(caseFolder / ExceptionsLog::kFileName);
+        const std::string end = "Signal: SIGSEGV (invalid memory access)\n\n" + std::string(noRestart) + "\n";
+        ASSERT_GE(log.size(), end.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - end.size()), end) << log;
+    }
 }
 
 // The new run's first step: it says when it starts and waits; a stop during the wait ends it

@@ -324,6 +324,8 @@ public:
     bool pollIncludesConfiguration() override { return false; }
     Scheduler& schedule() override { return table; }
     bool loadSettingsFile(const std::string&, int32_t) override { return true; }
+    bool loadScheduledFile(const std::string&, int32_t, std::string&) override { return true; }
+    void noteScheduledLoad(int32_t, bool) override {}
     Scheduler table;
 };
 

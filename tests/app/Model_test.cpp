@@ -518,6 +518,30 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 100) << "the audio/FM group holds no configuration items here";
     EXPECT_TRUE(model->loadSettingsFile(dir.file("polled.kps"), SchedulerThread::kGroupWholeConfiguration));
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 11);
+
+    // A scheduled file must be whole settings text; one that is not applied says why.
+    dir.write("scheduled.kps", "[Common]\r\nPre amplifier=12\r\n");
+    dir.write("damaged.kps", std::string("[Common]\r\nPre amp\0lifier=13\r\n", 29));
+    std::filesystem::create_directories(dir.file("folder.kps"));
+    const struct {
+        const char* file;
+        bool loaded;
+        const char* failure;
+    } scheduled[] = {
+        {"scheduled.kps", true, ""},
+        {"missing.kps", false, "it does not exist"},
+        {"folder.kps", false, "it cannot be read"},
+        {"damaged.kps", false, "it holds NUL bytes"},
+    };
+    for (const auto& c : scheduled) {
+        SCOPED_TRACE(c.file);
+        std::string failure = "left over";
+        EXPECT_EQ(model->loadScheduledFile(dir.file(c.file), SchedulerThread::kGroupWholeConfiguration, failure),
+                  c.loaded);
+        EXPECT_EQ(failure, c.failure);
+    }
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "the damaged file was applied";
+
     model->setPolling(true, "/p/x.kps", true);
     EXPECT_TRUE(model->pollEnabled());
     EXPECT_EQ(model->pollFilePath(), "/p/x.kps");

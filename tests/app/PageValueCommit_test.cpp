@@ -9,6 +9,58 @@
 
 #include <gtest/gtest.h>
 
+// The I/O page's choices reach the hub as what each connection should be: devices with their
+// classes, ASIO channel pairs, block sizes, the host APIs' latency overrides and the ASIO driver.
+TEST(PageValueCommit, TheIoPagesChoicesReachTheHub)
+{
+    InstanceProcessor processor;
+    PageLiveValues v;
+    v.io.input1Device = 3;
+    v.io.input2Device = -200000;
+    v.io.normalOutputDevice = -250000;
+    v.io.asioChannels = {4, 5, 6, 7, 8, 9};
+    v.io.input1BlockMode = 1;
+    v.io.input1BlockSize = 256;
+    v.io.normalOutputBlockMode = 1;
+    v.io.normalOutputBlockSize = 512;
+    v.io.latencyOverride = {true, false, true, false};
+    v.io.latencyFactor = {0.1f, 0.2f, 0.3f, 0.4f};
+    v.io.asioDevice = 2;
+    commitPageValues(v, processor);
+    const IoHub& hub = processor.ioHub();
+    const struct {
+        int position;
+        int32_t device, deviceClass, channel0, channel1;
+    } cases[] = {{2, 3, 0, 4, 5}, {3, -200000, 1, 6, 7}, {4, -250000, 3, 8, 9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(hub.deviceId[c.position], c.device) << c.position;
+        EXPECT_EQ(hub.deviceClass[c.position], c.deviceClass) << c.position;
+        EXPECT_EQ(hub.asioChannels[c.position][0], c.channel0) << c.position;
+        EXPECT_EQ(hub.asioChannels[c.position][1], c.channel1) << c.position;
+    }
+    EXPECT_EQ(hub.blockSizeOverrule[2], 1);
+    EXPECT_EQ(hub.blockSize[2], 256);
+    EXPECT_EQ(hub.blockSizeOverrule[4], 1);
+    EXPECT_EQ(hub.blockSize[4], 512);
+    EXPECT_TRUE(hub.latencyOverrideOn[0]);
+    EXPECT_FALSE(hub.latencyOverrideOn[1]);
+    EXPECT_EQ(hub.latencyOverride[2], 0.3f);
+    EXPECT_EQ(hub.asioDevice, 2);
+
+    // The items start from what the hub holds before the first commit.
+    const IoHub fresh(0);
+    const IoHubValues start;
+    EXPECT_EQ(start.input1Device, fresh.deviceId[2]);
+    EXPECT_EQ(start.input2Device, fresh.deviceId[3]);
+    EXPECT_EQ(start.normalOutputDevice, fresh.deviceId[4]);
+    EXPECT_EQ(start.fmOutputDevice, fresh.deviceId[0]);
+    EXPECT_EQ(start.lowLatencyOutputDevice, fresh.deviceId[1]);
+    EXPECT_EQ(start.asioDevice, fresh.asioDevice);
+    EXPECT_EQ(start.input1BlockSize, fresh.blockSize[2]);
+    for (int h = 0; h < IoHub::kHostApis; ++h)
+        EXPECT_EQ(start.latencyFactor[static_cast<std::size_t>(h)], fresh.latencyOverride[h]) << h;
+}
+
 // The commit puts the pages' values in force where the processing reads them: the HD output's
 // volume and buffer watchdog in the I/O hub, the input tilt correction in the main input's tilt
 // filter, and the synchronisation settings in the two inputs' records that the sound-card engine
@@ -36,7 +88,7 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     EXPECT_EQ(hub.restartAbove[4].load(), 1.5f);
     EXPECT_FALSE(hub.autoRestart[0].load()) << "the FM output has no watchdog settings";
 
-    const TiltFilter& tilt = processor.tiltFilter(0);
+    const TiltFilter& tilt = *processor.tiltFilter(0);
     EXPECT_EQ(tilt.rc(), 0.5f);
     EXPECT_EQ(tilt.rc2(), 0.75f);
     EXPECT_FALSE(tilt.rc2SameAsRc());
@@ -107,10 +159,10 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"HD output volume", [](InstanceProcessor& p) { return double(p.ioHub().volume[4].load()); }},
         {"restart below", [](InstanceProcessor& p) { return double(p.ioHub().restartBelow[4].load()); }},
         {"restart above", [](InstanceProcessor& p) { return double(p.ioHub().restartAbove[4].load()); }},
-        {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc()); }},
-        {"second tilt stage", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2()); }},
-        {"second stage follows the first", [](InstanceProcessor& p) { return double(p.tiltFilter(0).rc2SameAsRc()); }},
-        {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0).fadeSpeed()); }},
+        {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc()); }},
+        {"second tilt stage", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc2()); }},
+        {"second stage follows the first", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc2SameAsRc()); }},
+        {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->fadeSpeed()); }},
         {"Minimize to system tray", [](InstanceProcessor& p) { return double(p.displayCapture().minimizeToTray); }},
         {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
         {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},

@@ -21,9 +21,11 @@ inline constexpr int kGenerousMs = 30000;
 class ProgramRun {
 public:
     // extraEnv: further "NAME=value" entries of the program's environment; workingFolder: the
-    // program's current folder (empty: the test's).
+    // program's current folder (empty: the test's); program: the program file (a copy of the
+    // built one in a folder of the test's, whose language files it reads).
     ProgramRun(const std::vector<std::string>& args, const std::string& home,
-               const std::vector<std::string>& extraEnv = {}, const std::string& workingFolder = {})
+               const std::vector<std::string>& extraEnv = {}, const std::string& workingFolder = {},
+               const std::string& program = kProgram)
     {
         int out[2];
         int err[2];
@@ -44,7 +46,7 @@ public:
         env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + home + "/etc");
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
-        std::vector<std::string> argv = {kProgram};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> a;
         for (std::string& s : argv)
@@ -63,7 +65,7 @@ public:
             ::setrlimit(RLIMIT_CORE, &noCore);
             if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
                 ::_exit(126);
-            ::execve(kProgram.c_str(), a.data(), e.data());
+            ::execve(program.c_str(), a.data(), e.data());
             ::_exit(126);
         }
         ::close(out[1]);

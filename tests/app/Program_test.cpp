@@ -606,6 +606,8 @@ TEST_F(ProgramTest, HelpAndUnknownWords)
         // A line end or a tab would break the refusal's line: they are escaped as well.
         {{"RUN", "a\nb\tc"}, 2, false, "Unknown command line word \"a\\x0Ab\\x09c\"."},
         {{"-DELAY5\n"}, 2, false, "\"5\\x0A\" is not a delay"},
+        // A word given twice: which delay would be meant?
+        {{"-DELAY1", "-DELAY", "2"}, 2, false, "\"-DELAY\" may be given only once."},
     };
     for (const Case& c : cases) {
         ProgramRun run(c.args, home.path());
@@ -704,6 +706,7 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
     } cases[] = {
         {"the crash test", {"RUN", "ERROR"}, 0, "\nSignal: SIGSEGV (invalid memory access)\n"},
         {"kill -ABRT", {"RUN", "ERROR"}, SIGABRT, "\nSignal: SIGABRT (abort)\n"},
+        {"kill -TRAP", {"RUN", "ERROR"}, SIGTRAP, "\nSignal: SIGTRAP (trace or breakpoint trap)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,7 +730,9 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_EQ(occurrences(run.errors(), c.signalLine), 1) << run.errors();
         const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
         EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
-        EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc"), std::string::npos) << log;
+        // A signal sent to the process lands on any thread that does not block it: the report
+        // is headed by that thread's stage.
+        EXPECT_NE(log.find("\n(Exception 0x"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
     }
@@ -755,7 +760,8 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
 
     const std::string log = readWholeFile(logPath);
     EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
-    EXPECT_NE(log.find("\nUnhandled exception\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
+    // The report is headed by the stage of the thread the sent signal landed on.
+    EXPECT_NE(log.find("\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
     const std::string program = std::filesystem::canonical(kProgram).string();
     const std::string notes = "\nSignal: SIGABRT (abort)\n\n---\n" + program + "\n   \n" + kProgram
                             + " ERROR\n -> Restart succeeded\n\n";
@@ -1061,4 +1067,326 @@ TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
     EXPECT_EQ(run.output().find(kRunning), std::string::npos);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
         EXPECT_FALSE(entry.is_regular_file()) << "nothing is written: " << entry.path();
+}
+
+namespace {
+
+// The signals a thread blocks, from its status in /proc (0 when it cannot be read).
+unsigned long long blockedSignals(const std::filesystem::path& task)
+{
+    std::ifstream status(task / "status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+// The bit of a signal in a /proc signal mask.
+unsigned long long signalBit(int signo)
+{
+    return 1ull << (signo - 1);
+}
+
+// Reads the program's output until text stands in it count times; false when the time runs out.
+bool waitForOccurrences(ProgramRun& run, const std::string& text, int count, int timeoutMs = kGenerousMs)
+{
+    const int64_t deadline = processClockMs() + timeoutMs;
+    while (occurrences(run.output(), text) < count) {
+        if (processClockMs() > deadline || !run.alive())
+            return occurrences(run.output(), text) >= count;
+        run.waitForOutput("\x01 never printed", 50);
+    }
+    return true;
+}
+
+const char* const kNoRestart = "A stop was asked for before the crash: the program ends without a restart.\n";
+
+} // namespace
+
+// The terminal's quit key, a power failure and the CPU time limit stop the program as SIGTERM
+// does: "Stopping.", the save, "Stopped.", status 0. Every thread of the program has the stop
+// signals blocked, so none lands on a thread that does not act on it (an audio thread's).
+TEST_F(ProgramTest, QuitPowerFailureAndCpuLimit_StopAsSigtermDoes)
+{
+    const int stops[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU};
+    unsigned long long stopMask = 0;
+    for (int s : stops)
+        stopMask |= signalBit(s);
+    bool threadsChecked = false;
+    for (int sent : {SIGQUIT, SIGPWR, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(sent));
+        TempFolder caseHome;
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        if (!threadsChecked) {
+            threadsChecked = true;
+            // The instance's threads run once the instance is built and attached.
+            waitForThread(run.pid(), "Processing");
+            int threads = 0;
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(run.pid()) + "/task", ec)) {
+                ++threads;
+                EXPECT_EQ(blockedSignals(task.path()) & stopMask, stopMask)
+                    << readWholeFile(task.path() / "comm");
+            }
+            EXPECT_GT(threads, 3);
+        }
+        run.signal(sent);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+        EXPECT_NE(run.output().find("Stopping.\n"), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find("Stopped.\n"), std::string::npos) << run.output();
+        EXPECT_TRUE(std::filesystem::exists(caseHome / ".config/zorvikrurez/ZorvikRurez.ini")) << "saved";
+    }
+}
+
+// The signals a program like this one is not meant to die of are ignored: the user signals, the
+// timers, a write above the file-size limit or to a closed pipe, I/O possible, a stack fault and
+// the real-time signals. The program runs on and stops as usual.
+TEST_F(ProgramTest, StraySignals_AreIgnored)
+{
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    for (int sent : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGRTMIN,
+                     SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+        run.signal(sent);
+    }
+    // A signal whose default action ends the process would have begun its end when kill returned:
+    // the stop could not make it end otherwise.
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.errors();
+    EXPECT_NE(run.output().find("Stopped.\n"), std::string::npos) << run.output();
+}
+
+// A breakpoint trap and a refused system call mean that the program went wrong: each is a crash,
+// reported on standard error and in the exceptions log with its signal, and without the restart
+// the process ends by it.
+TEST_F(ProgramTest, TrapAndBadSystemCall_AreReportedCrashes)
+{
+    const struct {
+        int sent;
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {SIGTRAP, "(Exception 0x80000003 at address 0x", "\nSignal: SIGTRAP (trace or breakpoint trap)\n"},
+        {SIGSYS, "(Exception 0xc000001c at address 0x", "\nSignal: SIGSYS (bad system call)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempFolder caseHome;
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(c.sent);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end";
+        ASSERT_TRUE(WIFSIGNALED(status)) << status << run.errors();
+        EXPECT_EQ(WTERMSIG(status), c.sent);
+        EXPECT_EQ(occurrences(run.errors(), c.line), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), c.code), 1) << run.errors();
+        const std::string log = readWholeFile(caseHome / ".config/zorvikrurez/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(occurrences(log, c.line), 1) << log;
+    }
+}
+
+// A write the file-size limit refuses is a failed save as a full disk's is: no death by SIGXFSZ,
+// the failure said once, the previous file kept (or said not to exist), no temporary left, and
+// the status of a stop that could not save.
+TEST_F(ProgramTest, FileSizeLimit_MakesTheSaveFailNotTheProgram)
+{
+    const std::string kept = "[Preset info]\r\nName=kept\r\n[Rurez]\r\nPort=4555\r\n";
+    for (const bool previous : {true, false}) {
+        SCOPED_TRACE(previous ? "a settings file before" : "no settings file before");
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        const std::string settingsFile = data + "/ZorvikRurez.ini";
+        std::filesystem::create_directories(data);
+        if (previous)
+            std::ofstream(settingsFile, std::ios::binary) << kept;
+        // The program inherits the limit, as under prlimit --fsize=4096.
+        struct rlimit mine {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &mine), 0);
+        struct rlimit small = mine;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &mine), 0);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << "the program did not end after SIGTERM";
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.errors();
+        const std::string report = "The settings could not be saved to " + settingsFile + ": File too large. "
+                                 + (previous ? "The previous settings file is kept." : "There was no earlier settings file to keep.");
+        EXPECT_EQ(occurrences(run.errors(), report), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), "The settings could not be saved"), 1) << run.errors();
+        EXPECT_NE(run.output().find("Stopped. The settings were not saved.\n"), std::string::npos) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".NEW"));
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + ".bak.NEW"));
+        if (previous) {
+            EXPECT_EQ(readWholeFile(settingsFile), kept);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(settingsFile));
+        }
+    }
+}
+
+// A crash after a stop was asked for - with the stop signal, or while the program stops - is
+// reported and logged, and the program ends by it: the restart would undo the operator's stop.
+TEST_F(ProgramTest, CrashWhileStopping_IsReportedAndEndsWithoutARestart)
+{
+    for (const bool whileStopping : {false, true}) {
+        SCOPED_TRACE(whileStopping ? "abort while the program stops" : "abort with the stop signal");
+        // The stop takes a tenth of a second; should it be done before the abort comes, the abort
+        // came too late and the case is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            TempFolder caseHome;
+            const std::string data = caseHome / ".config/zorvikrurez";
+            writeRestartOnCrashes(data);
+            ProgramRun run({"RUN", "ERROR"}, caseHome.path());
+            ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+            run.signal(SIGTERM);
+            if (whileStopping) {
+                ASSERT_TRUE(run.waitForOutput("Stopping.\n")) << run.output() << run.errors();
+            }
+            run.signal(SIGABRT);
+            const int status = run.wait();
+            ASSERT_NE(status, -1) << "the program did not end: " << run.output();
+            if (whileStopping && WIFEXITED(status) && WEXITSTATUS(status) == 0 && attempt < 2)
+                continue;
+            ASSERT_TRUE(WIFSIGNALED(status)) << status << run.output() << run.errors();
+            EXPECT_EQ(WTERMSIG(status), SIGABRT);
+            EXPECT_EQ(run.output().find(kRestartWait), std::string::npos) << run.output();
+            EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 1) << run.errors();
+            EXPECT_EQ(occurrences(run.errors(), kNoRestart), 1) << run.errors();
+            const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
+            EXPECT_NE(log.find("\nSignal: SIGABRT (abort)\n\n" + std::string(kNoRestart)), std::string::npos) << log;
+            break;
+        }
+    }
+}
+
+// A crash during the restart's announced wait is reported and logged like the first, and is
+// restarted from again (the setting the crashed run had); the restart it cut short is noted as
+// failed, and a stop during the new wait still ends the program.
+TEST_F(ProgramTest, CrashDuringTheRestartWait_IsReportedAndRestartedFrom)
+{
+    const std::string data = dataFolder();
+    writeRestartOnCrashes(data);
+    ProgramRun run({"RUN", "ERROR"}, home.path());
+    ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
+    run.signal(SIGABRT);
+    ASSERT_TRUE(run.waitForOutput(kRestartWait)) << run.output() << run.errors();
+    run.signal(SIGABRT);
+    ASSERT_TRUE(waitForOccurrences(run, kRestartWait, 2)) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(occurrences(run.output(), "A stop signal cancelled the restart after the crash"), 1) << run.output();
+    EXPECT_EQ(occurrences(run.output(), kRunning), 1) << run.output();
+    EXPECT_EQ(occurrences(run.errors(), "\nSignal: SIGABRT (abort)\n"), 2) << run.errors();
+    const std::string log = readWholeFile(data + "/Quellotone_Exceptions_Log.txt");
+    EXPECT_EQ(occurrences(log, "\nSignal: SIGABRT (abort)\n"), 2) << log;
+    EXPECT_EQ(occurrences(log, " -> Restart failed\n"), 1) << log;
+    EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
+}
+
+// Something else under the wake-up socket's name is named for what it is; the only copy does not
+// speak of a second one that failed.
+TEST_F(ProgramTest, WakeSocketNameTakenByAnotherFile_IsNamedForWhatItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* said;
+    } cases[] = {
+        {"a link", [](const std::string& f) { std::filesystem::create_symlink(f + ".elsewhere", f); },
+         "a symbolic link is in its place, and is left as it is"},
+        {"a file", [](const std::string& f) { std::ofstream(f) << "mine"; },
+         "a file that is no socket is in its place, and is left as it is"},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f); }, "a folder is in its place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseHome;
+        const std::string data = caseHome / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        const std::string wake = data + "/ZorvikRurez.raise";
+        c.make(wake);
+        ProgramRun run({"RUN"}, caseHome.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string said = "The wake-up socket " + wake + " cannot be made (" + c.said
+                               + "): a copy started later with the same data cannot bring this one to the front.\n";
+        EXPECT_EQ(occurrences(run.errors(), said), 1) << run.errors();
+        EXPECT_EQ(run.errors().find("A second copy"), std::string::npos) << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(wake + ".elsewhere"));
+    }
+}
+
+// An exceptions log that is a link is not written through; the operator is told once where the
+// log could not be written, however many entries follow.
+TEST_F(ProgramTest, ExceptionsLogThatIsALink_IsSaidOnce)
+{
+    std::filesystem::create_directories(dataFolder());
+    const std::string logPath = dataFolder() + "/Quellotone_Exceptions_Log.txt";
+    const std::string target = home / "elsewhere.txt";
+    std::filesystem::create_symlink(target, logPath);
+    // An entry that cannot be used is reported through the main loop, which logs it.
+    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nPort=abc\r\nEnabled=x\r\n";
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1);
+    const std::string said = "The exceptions log " + logPath + " could not be written (it is a symbolic link, which is "
+                             "never written through); crash reports and messages are not logged until it can be.\n";
+    EXPECT_EQ(occurrences(run.errors(), said), 1) << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), "The exceptions log "), 1) << run.errors();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(logPath));
+}
+
+// An encoder host of blanks names no host: it is said as the empty host is, never as a host that
+// could not be resolved.
+TEST_F(ProgramTest, EncoderHostOfBlanks_IsSaidAsEmpty)
+{
+    std::filesystem::create_directories(dataFolder());
+    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nEnabled=1\r\nIP address=   \r\n";
+    ProgramRun run({"RUN"}, home.path());
+    ASSERT_TRUE(run.waitForOutput("No encoder host is set (\"Target server IP/name\" is empty)"))
+        << run.output() << run.errors();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1);
+    EXPECT_EQ((run.output() + run.errors()).find("Could not resolve host"), std::string::npos)
+        << run.output() << run.errors();
+}
+
+// A line feed in the data folder's path is shown escaped in every report that names the folder,
+// as a line feed in any other outside value is.
+TEST_F(ProgramTest, LineFeedInTheDataFolderPath_IsShownEscaped)
+{
+    const std::string config = home / "a\nb";
+    const std::string data = config + "/zorvikrurez";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nPort=abc\r\n";
+    ProgramRun run({"RUN"}, home.path(), {"XDG_CONFIG_HOME=" + config});
+    ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    const std::string text = run.output() + run.errors();
+    EXPECT_EQ(text.find("a\nb"), std::string::npos) << text;
+    const std::string shown = home.path() + "/a\\x0Ab/zorvikrurez/";
+    EXPECT_NE(text.find("Some entries of the settings file " + shown + "ZorvikRurez.ini could not be used"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(shown + "ZorvikRurez_FftPlans.wisdom"), std::string::npos) << text;
 }

@@ -152,7 +152,8 @@ protected:
 } // namespace
 
 // What the HD output plays for its volume, its switch and the post amplifier (the chain's output
-// gain, after the Rurez stage): the regenerated tone at their level, or nothing at all.
+// gain, after the Rurez stage): the regenerated tone at their level, or (switched off, after its
+// fade-out) nothing at all.
 TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
 {
     const struct {
@@ -177,9 +178,10 @@ TEST_F(RoadWithSettings, TheHdOutputsVolumeAndSwitchShapeWhatItPlays)
         const std::string which =
             std::string("volume ") + c.volume + " enabled " + c.enabled + " post amplifier " + c.postAmp;
         if (c.level == 0.0) {
+            // Switched off, the output fades out over 0.1 s and then plays nothing at all.
             double peak = 0.0;
-            for (float v : played.left)
-                peak = std::max(peak, double(std::fabs(v)));
+            for (std::size_t k = std::size_t(kRate); k < played.left.size(); ++k)
+                peak = std::max(peak, double(std::fabs(played.left[k])));
             EXPECT_EQ(peak, 0.0) << which;
             continue;
         }
@@ -362,16 +364,20 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
         EXPECT_NE(links.bufferUsage(io), nullptr) << io;
     EXPECT_NE(links.ioTexts(), nullptr);
     EXPECT_NE(links.mpxPower(), nullptr);
-    for (int which = 0; which < 4; ++which) {
+    for (int which = 0; which < 4; ++which)
         EXPECT_NE(links.levels(which), nullptr) << which;
-        EXPECT_NE(links.capture(which), nullptr) << which;
-    }
-    EXPECT_EQ(links.secondCapture(0), nullptr) << "no scope has a gated second trace";
+    // The scopes' capture slots: the input after the tilt correction (4), the input before and
+    // after it at the display rate (8, 6), the HD output (10) and the FM output (16); slot 19,
+    // the main scope's second block, holds none.
+    const int slots[5] = {4, 8, 6, 10, 16};
+    for (int slot : slots)
+        EXPECT_NE(links.capture(slot), nullptr) << slot;
+    EXPECT_EQ(links.capture(19), nullptr) << "the main scope has no second trace";
 
     ProcessingState& state = *processor->processingState();
-    int32_t rings[4];
-    for (int which = 0; which < 4; ++which)
-        rings[which] = links.capture(which)->writePosition.load();
+    int32_t rings[5];
+    for (int i = 0; i < 5; ++i)
+        rings[i] = links.capture(slots[i])->writePosition.load();
     const int32_t levelsBefore = state.histories[BlockDriver::kInputLevelHistory].writePosition();
     play(2.0, 1000.0, 0.5f);
 
@@ -381,10 +387,10 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
                   BlockDriver::kThreadHistory, BlockDriver::kGuiHistory})
         EXPECT_GT(state.histories[h].writePosition(), 0) << "history " << h;
     EXPECT_NE(state.histories[BlockDriver::kInputLevelHistory].writePosition(), levelsBefore);
-    // The scopes' rings: input, detilted input and HD output took samples (the FM output runs
-    // only with the FM rings).
-    for (int which = 0; which < 3; ++which)
-        EXPECT_NE(links.capture(which)->writePosition.load(), rings[which]) << which;
+    // The scopes' rings: the input's three (with the tilt correction off as well) and the HD
+    // output's took samples (the FM output runs only with the FM rings).
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(links.capture(slots[i])->writePosition.load(), rings[i]) << slots[i];
 
     // The input level meter shows the half-scale tone; the HD output's buffer history a fill of
     // a device that answers (status -1) near the middle.

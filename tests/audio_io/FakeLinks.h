@@ -97,6 +97,8 @@ public:
     std::vector<int> restartedKinds;
     std::vector<int> heldKinds;
     std::vector<int> renewedKinds;
+    // The engine pushed changed I/O settings that no device step has taken over yet.
+    bool reconfigurePending = false;
     bool restartRequest = false;
     int queuedB = 0;
     int queuedA = 0;
@@ -133,6 +135,8 @@ public:
     void restartOutput(int kind) override { restartedKinds.push_back(kind); }
     void holdOutput(int kind) override { heldKinds.push_back(kind); }
     void outputRingRenewed(int kind) override { renewedKinds.push_back(kind); }
+    void ioReconfigurationPushed() override { reconfigurePending = true; }
+    void ioReconfigurationTaken() override { reconfigurePending = false; }
     bool takeRestartRequest() override
     {
         const bool was = restartRequest;

@@ -238,40 +238,61 @@ TEST(OutputChannelBank, WhatWasWrittenBeforeTheFirstReadIsPlayedAfterTheFillInOr
     }
 }
 
-// "Restart sound cards" fades the device out before its streams stop: the gain falls by the
-// same step on every frame across the periods, to silence, which it keeps, and the callback
-// takes nothing from the heap for it.
+// "Restart sound cards" fades the device out before its streams stop, an output switched off
+// fades its channel out alone, and a stream whose rate moved goes silent at once: the gain falls
+// by the same step on every frame across the periods, to silence, which it keeps, on the channels
+// it is for only, and the callback takes nothing from the heap for it.
 TEST(OutputChannelBank, AFadeOutLowersEveryFrameToSilenceAcrossPeriods)
 {
-    TestDevice device;
-    OutputRing ring;
-    bindStereo(device, ring, 8192, 2, 0, 1);
-    std::fill(ring.samples[0].data(), ring.samples[0].data() + 8192, 0.5f);
-    std::fill(ring.samples[1].data(), ring.samples[1].data() + 8192, -0.5f);
-    std::vector<float> out(2 * 256);
-    device.renderPeriod(out.data(), 256, 2);
-    EXPECT_EQ(out[510], 0.5f) << "no fade before it is begun";
-    EXPECT_FALSE(device.fadingOut());
-
-    device.beginFadeOut(600);
-    std::vector<float> played;
-    played.reserve(4 * out.size());
-    HeapCallCounter counter;
-    for (int period = 0; period < 4; ++period) {
+    const struct {
+        const char* what;
+        int32_t frames;  // 0: silent at once
+        bool channel1Fades;
+        void (*begin)(TestDevice&);
+        bool (*faded)(const TestDevice&);
+        void (*end)(TestDevice&, OutputRing&);
+    } cases[] = {
+        {"the device's fade-out", 600, true, [](TestDevice& d) { d.beginFadeOut(600); },
+         [](const TestDevice& d) { return d.fadedOut(); }, [](TestDevice& d, OutputRing&) { d.endFadeOut(); }},
+        {"channel 0's fade-out", 600, false, [](TestDevice& d) { d.beginChannelFadeOut(0, 600); },
+         [](const TestDevice& d) { return d.channelFadedOut(0) && !d.channelFadedOut(1); },
+         [](TestDevice& d, OutputRing& ring) { d.bindRing(0, &ring, 0); }},
+        {"the silence of a moved rate", 0, true, [](TestDevice& d) { d.silenceAtOnce(); },
+         [](const TestDevice& d) { return d.fadedOut(); }, [](TestDevice& d, OutputRing&) { d.endFadeOut(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDevice device;
+        OutputRing ring;
+        bindStereo(device, ring, 8192, 2, 0, 1);
+        std::fill(ring.samples[0].data(), ring.samples[0].data() + 8192, 0.5f);
+        std::fill(ring.samples[1].data(), ring.samples[1].data() + 8192, -0.5f);
+        std::vector<float> out(2 * 256);
         device.renderPeriod(out.data(), 256, 2);
-        played.insert(played.end(), out.begin(), out.end());
+        EXPECT_EQ(out[510], 0.5f) << "no fade before it is begun";
+        EXPECT_FALSE(device.fadingOut());
+        EXPECT_FALSE(device.channelFadedOut(0));
+
+        c.begin(device);
+        std::vector<float> played;
+        played.reserve(4 * out.size());
+        HeapCallCounter counter;
+        for (int period = 0; period < 4; ++period) {
+            device.renderPeriod(out.data(), 256, 2);
+            played.insert(played.end(), out.begin(), out.end());
+        }
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        for (int f = 0; f < 4 * 256; ++f) {
+            const float gain = f < c.frames ? float(c.frames - f) / float(c.frames) : 0.0f;
+            ASSERT_NEAR(played[std::size_t(2 * f)], 0.5f * gain, 1e-6f) << "frame " << f;
+            ASSERT_NEAR(played[std::size_t(2 * f + 1)], c.channel1Fades ? -0.5f * gain : -0.5f, 1e-6f) << "frame " << f;
+        }
+        EXPECT_TRUE(c.faded(device));
+        c.end(device, ring);
+        device.renderPeriod(out.data(), 256, 2);
+        EXPECT_EQ(out[0], 0.5f) << "the channel plays as before once the fade-out ends";
     }
-    const HeapCalls calls = counter.calls();
-    EXPECT_EQ(calls.total(), 0) << calls;
-    for (int f = 0; f < 4 * 256; ++f) {
-        const float gain = f < 600 ? float(600 - f) / 600.0f : 0.0f;
-        ASSERT_NEAR(played[std::size_t(2 * f)], 0.5f * gain, 1e-6f) << "frame " << f;
-        ASSERT_NEAR(played[std::size_t(2 * f + 1)], -0.5f * gain, 1e-6f) << "frame " << f;
-    }
-    EXPECT_TRUE(device.fadedOut());
-    device.endFadeOut();
-    device.renderPeriod(out.data(), 256, 2);
-    EXPECT_EQ(out[0], 0.5f) << "the device plays as before once the fade-out ends";
 }
 
 TEST(OutputChannelBank, ChannelsWithoutAUsableRingGiveNullOrTheSilenceBlock)

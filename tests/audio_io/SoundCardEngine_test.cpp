@@ -102,6 +102,28 @@ struct EngineFixture : ::testing::Test {
 
 } // namespace
 
+// Changed I/O settings hold every delivery back from the I/O-settings step until the next device
+// step has taken them over; the same settings again change nothing.
+TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesThemOver)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(card, card);
+    EXPECT_TRUE(processor.reconfigurePending);
+    engine.processingPass();
+    EXPECT_FALSE(processor.reconfigurePending) << "the device step took the settings over";
+    passes();
+    route(card, card);
+    EXPECT_FALSE(processor.reconfigurePending) << "nothing changed";
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(card);
+    settings.io[kKindNormalOutput] = stereo(card);
+    settings.io[kKindNormalOutput].framesPerBuffer = 512;
+    engine.applyIoSettings(settings);
+    EXPECT_TRUE(processor.reconfigurePending);
+    engine.processingPass();
+    EXPECT_FALSE(processor.reconfigurePending);
+}
+
 TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
 {
     const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
@@ -532,6 +554,89 @@ TEST_F(EngineFixture, ARestartFadesTheOutputsOutBeforeItStopsTheStreams)
         EXPECT_FALSE(bank->fadingOut()) << "the streams play as before once they run again";
         processor.restartRequest = false;
     }
+}
+
+// A JACK server whose rate is changed while it runs (a desktop's clock.force-rate) calls the
+// streams back at the new rate before the processing follows it: what the rings hold was made for
+// the old rate, and the outputs go silent from that first period on. The restart for the new rate
+// has no fade-out to wait for; a rate that comes back before the processing followed it restarts
+// the streams all the same, so that the outputs are heard again.
+TEST_F(EngineFixture, OutputsWhoseHostRateMovedGoSilentAtOnceUntilTheStreamsRunAgain)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const struct {
+        const char* what;
+        bool rateComesBack;
+    } cases[] = {{"the processing follows the new rate", false}, {"the rate comes back first", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundCardDevice* device = runOnTestClock(card);
+        ASSERT_NE(device, nullptr);
+        std::vector<float> out(2 * 256);
+        api.runOutput(out.data(), 256);  // the first callback lets the target bind its ring
+        passes(1);
+        OutputChannelBank* bank = device->streamTable();
+        // Four blocks of half the full scale: the first plays after the output's fill.
+        std::vector<float> block(2 * OutputDelivery::kChannelStride, 16384.0f);
+        const float gains[2] = {1.0f, 1.0f};
+        ASSERT_TRUE(engine.lockEngine(1000));
+        for (int b = 0; b < 4; ++b)
+            engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256,
+                                    256, gains, 0, 0);
+        engine.unlockEngine();
+        for (int period = 0; period < 400 && out[0] != 0.5f; ++period)
+            api.runOutput(out.data(), 256);
+        ASSERT_EQ(out[0], 0.5f) << "the output plays what its ring holds";
+        const std::size_t opened = api.streams.size();
+
+        api.runOutput(out.data(), 256, PortAudioApi::kRateMoved);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0.0f), 512) << "silent from the first period at the new rate";
+        if (c.rateComesBack) {
+            api.runOutput(out.data(), 256);
+            EXPECT_EQ(std::count(out.begin(), out.end(), 0.0f), 512) << "silent until the streams run again";
+        } else {
+            processor.restartRequest = true;
+            route(card, card);
+        }
+        engine.overseerPass(10);
+        EXPECT_GT(api.streams.size(), opened) << "the streams were not opened again at once";
+        EXPECT_FALSE(bank->fadingOut());
+        processor.restartRequest = false;
+    }
+}
+
+// An output switched off while its device plays on (the input stays on it) fades its channels
+// out over 0.1 s before it lets them go, as a stop fades the device out: the channels keep their
+// ring until the fade has played, then play silence.
+TEST_F(EngineFixture, AnOutputSwitchedOffFadesItsChannelsOutBeforeItLetsThemGo)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    std::vector<float> out(2 * 256);
+    api.runOutput(out.data(), 256);  // the first callback lets the target bind its ring
+    passes(1);
+    OutputChannelBank* bank = device->streamTable();
+    ASSERT_NE(bank->rings[0].load(), nullptr);
+
+    IoSettings settings;
+    settings.io[kKindInput] = stereo(card);
+    settings.io[kKindNormalOutput] = stereo(card);
+    settings.io[kKindNormalOutput].enabled = false;
+    engine.applyIoSettings(settings);
+    passes(1);
+    EXPECT_NE(bank->rings[0].load(), nullptr) << "let go before the fade-out was played";
+    int periods = 0;
+    while (bank->rings[0].load() != nullptr && periods < 100) {
+        api.runOutput(out.data(), 256);
+        passes(1);
+        ++periods;
+    }
+    EXPECT_EQ(bank->rings[0].load(), nullptr);
+    EXPECT_EQ(bank->rings[1].load(), nullptr);
+    EXPECT_GE(periods, 18) << "0.1 s at 48 kHz is 19 periods of 256 frames";
+    EXPECT_LE(periods, 20);
+    EXPECT_TRUE(api.running()) << "the device plays on for its input";
 }
 
 // The program's stop takes the processing away from the outputs, whose rings then play silence:

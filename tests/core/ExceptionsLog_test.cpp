@@ -2,12 +2,18 @@
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/TextOutbox.h"
+#include "platform/OperatorLines.h"
 #include "tests/support/HeapCallCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,14 +55,25 @@ TEST_F(ExceptionsLogTest, CheckLinesTakeNoPartInTheSeparatorRule)
               "report two\n");
 }
 
-TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedAndTargetUntouched)
+// A link in the log's place is never written through; the operator is told once where the log
+// could not be written and why.
+TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedToldOnceAndTargetUntouched)
 {
+    OperatorLines told(nullptr);
+    ExceptionsLog log(&told);
+    log.setFolder(folder.path());
     std::string target = folder / "elsewhere.txt";
     writeWholeFile(target, "precious\n");
     std::filesystem::create_symlink(target, logPath());
     EXPECT_FALSE(log.appendReportEntry("entry"));
     EXPECT_FALSE(log.appendCheckLine("check"));
+    EXPECT_FALSE(log.appendReportEntry("entry again"));
     EXPECT_EQ(readWholeFile(target), "precious\n");
+    std::string line;
+    ASSERT_TRUE(told.take(line));
+    EXPECT_EQ(line, "The exceptions log " + logPath() + " could not be written (it is a symbolic link, which is never "
+                    "written through); crash reports and messages are not logged until it can be.");
+    EXPECT_FALSE(told.take(line)) << "told once";
 
     // The separator was not used up by the failed write.
     std::filesystem::remove(logPath());
@@ -126,6 +143,63 @@ TEST_F(ExceptionsLogTest, RunTimeCheck_AFailedCheckNeverTouchesTheHeapOfTheCheck
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_EQ(outbox.flush(), 8);
+}
+
+// Checks that fail faster than the outbox's writer comes (here: it never comes) still leave a line
+// each, in their order; the last one is the channel's message and every one is counted.
+TEST_F(ExceptionsLogTest, RunTimeCheck_ABurstOfFailedChecksKeepsALineForEach)
+{
+    MessageChannel channel;
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
+    constexpr int kChecks = 100;
+    static_assert(kChecks > TextOutbox::kSlots, "more checks than the ring holds");
+    for (int i = 0; i < kChecks; ++i)
+        logger.check(false, ("claim_ss: result != NULL " + std::to_string(i)).c_str());
+    outbox.flush();
+    std::string expected;
+    for (int i = 0; i < kChecks; ++i)
+        expected += "Zorvik Rurez: ASSERT failed: claim_ss: result != NULL " + std::to_string(i) + "\n";
+    EXPECT_EQ(readWholeFile(logPath()), expected);
+    EXPECT_EQ(outbox.dropped(), 0u);
+    EXPECT_EQ(channel.count(), kChecks);
+    EXPECT_EQ(channel.text(), "claim_ss: result != NULL 99");
+}
+
+// Several threads whose checks fail faster than the writer thread writes: the posters that find
+// the ring full write it out beside the writer thread, and still every line is there once, each
+// thread's in its order.
+TEST_F(ExceptionsLogTest, RunTimeCheck_ChecksFailingOnSeveralThreadsAtOnceEachKeepTheirLine)
+{
+    MessageChannel channel;
+    TextOutbox outbox(log, channel, nullptr);
+    RunTimeCheckLogger logger(outbox);
+    ASSERT_TRUE(outbox.start());
+    constexpr int kThreads = 4;
+    constexpr int kChecks = 300;
+    std::vector<std::thread> checkers;
+    for (int t = 0; t < kThreads; ++t)
+        checkers.emplace_back([&logger, t] {
+            for (int k = 0; k < kChecks; ++k)
+                logger.check(false, (std::to_string(t) + " " + std::to_string(k)).c_str());
+        });
+    for (std::thread& c : checkers)
+        c.join();
+    outbox.stop();
+    EXPECT_EQ(outbox.dropped(), 0u);
+    std::istringstream text(readWholeFile(logPath()));
+    int next[kThreads] = {};
+    int lines = 0;
+    for (std::string line; std::getline(text, line); ++lines) {
+        int t = -1;
+        int k = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "Zorvik Rurez: ASSERT failed: %d %d", &t, &k), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        ASSERT_EQ(k, next[t]) << "thread " << t;
+        ++next[t];
+    }
+    EXPECT_EQ(lines, kThreads * kChecks);
+    EXPECT_EQ(channel.count(), kThreads * kChecks);
 }
 
 } // namespace

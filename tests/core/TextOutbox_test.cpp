@@ -76,7 +76,9 @@ TEST(TextOutbox, TextsOfSeveralThreadsAreWrittenWholeAndEachThreadsInItsOrder)
     }
 }
 
-TEST(TextOutbox, AFullRingDropsAndCountsTheTextAndKeepsTheQueuedOnes)
+// A console note is no record: one that finds the ring full goes (check lines never do, see the
+// exceptions log's tests).
+TEST(TextOutbox, AFullRingDropsAndCountsAConsoleNoteAndKeepsTheQueuedOnes)
 {
     OutboxRig rig;
     for (int i = 0; i < TextOutbox::kSlots; ++i)

@@ -54,14 +54,33 @@ inline float peak(const std::vector<float>& x, std::size_t from, std::size_t to)
 
 // Where the sound comes back after a silence: the first millisecond is no louder than the
 // one-second fade-in from zero makes it (a fade that went on from where it was, or a restart at
-// the level of before, is louder at once). Empty when it is so, else what was heard.
-inline std::string fadeInFault(const std::vector<float>& x, const Silence& s)
+// the level of before, is louder at once). Empty when it is so, else what was heard. rate: the
+// recording's.
+inline std::string fadeInFault(const std::vector<float>& x, const Silence& s, double rate = kRate)
 {
-    const float first = peak(x, s.to, s.to + 48);
-    if (first <= 48.0 / kRate * kLevel * 1.05 + 1e-6)
+    const auto ms = static_cast<std::size_t>(rate / 1000.0);
+    const float first = peak(x, s.to, s.to + ms);
+    if (first <= double(ms) / rate * kLevel * 1.05 + 1e-6)
         return {};
-    return "the sound after the silence at " + std::to_string(s.from / kRate) + " s .. " + std::to_string(s.to / kRate)
+    return "the sound after the silence at " + std::to_string(s.from / rate) + " s .. " + std::to_string(s.to / rate)
            + " s starts at " + std::to_string(first) + "\n";
+}
+
+// Where the sound goes into a silence at frame `end`: it fades out over 0.1 s, as the stop's fade
+// does: half-way down 50 ms before the silence, below a fifth of the level in its last 10 ms (a
+// tone cut between two samples is at its level there). Empty when it is so, else what was heard.
+inline std::string fadeOutFault(const std::vector<float>& x, std::size_t end, double rate = kRate)
+{
+    const auto tenMs = static_cast<std::size_t>(rate / 100.0);
+    const auto halfWay = static_cast<std::size_t>(rate / 20.0);
+    if (end < halfWay + tenMs)
+        return "the sound ends " + std::to_string(end / rate) + " s into the recording, too early to hear it end\n";
+    const float middle = peak(x, end - halfWay - tenMs / 2, end - halfWay + tenMs / 2);
+    const float tail = peak(x, end - tenMs, end);
+    if (middle > 0.35 * kLevel && middle < 0.65 * kLevel && tail < 0.2 * kLevel)
+        return {};
+    return "the sound before the silence at " + std::to_string(end / rate) + " s is at " + std::to_string(middle)
+           + " 50 ms before it and at " + std::to_string(tail) + " in its last 10 ms\n";
 }
 
 // The peaks of tenths of a second around a frame, for failure messages.

@@ -1,8 +1,9 @@
 // The data set on air while the JACK server is away: a JACK server of the test's own (dummy
-// backend), the program on a hand-written settings file that sends every second, the test's
-// client playing the 1000 Hz tone into the program's inputs and a UDP listener at the encoder's
-// address. While no input delivers audio the program decides nothing: the closed data set the
-// tone put on air stays, and no datagram goes out until the server is back and audio flows.
+// backend), the program on a hand-written settings file that sends every second or with every
+// block, the test's client playing the 1000 Hz tone into the program's inputs and a UDP listener
+// at the encoder's address. While no input delivers audio the program decides nothing: the closed
+// data set the tone put on air stays, and from the moment the program says the server is away no
+// datagram goes out until the server is back and audio flows.
 
 #include "tests/app/ProgramRun.h"
 #include "tests/jack/JackServer.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +32,15 @@ constexpr int kStepMs = 30000;
 // How long the server stays away: many repeat intervals, and past the second or so that the
 // detector's level takes to fall below the threshold on silence.
 constexpr int kAwayMs = 8000;
+// Past a datagram, into the next block (2048 frames, two of the server's 1024-frame periods).
+constexpr int kIntoTheBlockMs = 32;
+
+// Takes what the listener holds already (sent before the program said what it noticed).
+void drain(UdpListener& udp)
+{
+    while (!udp.receiveOne(0).empty()) {
+    }
+}
 
 std::string said(ProgramRun& run)
 {
@@ -37,21 +48,29 @@ std::string said(ProgramRun& run)
     return "--- the program's output:\n" + run.output() + "--- its errors:\n" + run.errors();
 }
 
-// Every datagram that comes within ms, one line per datagram (its PI line).
+// Every datagram that comes within ms, one line per datagram: its PI line and when it came.
 std::string datagramsWithin(UdpListener& udp, int ms)
 {
     std::string lines;
-    for (const auto until = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < until;) {
+    const auto from = Clock::now();
+    for (const auto until = from + std::chrono::milliseconds(ms); Clock::now() < until;) {
         const std::string datagram = udp.receiveOne(50);
         if (!datagram.empty())
-            lines += datagram.substr(0, datagram.find('\n')) + "\n";
+            lines += datagram.substr(0, datagram.find('\n')) + " after "
+                     + std::to_string(std::chrono::duration<double>(Clock::now() - from).count()) + " s\n";
     }
     return lines;
 }
 
+class JackOutage : public ::testing::TestWithParam<int> {};
+
 } // namespace
 
-TEST(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
+// The repeat interval in seconds: one datagram a second, or one with every block.
+INSTANTIATE_TEST_SUITE_P(RepeatIntervals, JackOutage, ::testing::Values(1, 0),
+                         [](const auto& info) { return "Repeat" + std::to_string(info.param); });
+
+TEST_P(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
 {
     ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
     const std::string server = "zrhold" + std::to_string(::getpid());
@@ -73,7 +92,7 @@ TEST(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
         // after the tone went, however late the test's client is joined to the returned server.
         std::ofstream settings(folder + "/ZorvikRurez.ini", std::ios::binary);
         settings << "[Rurez]\nEnabled=1\nIP address=127.0.0.1\nPort=" << udp.port()
-                 << "\nRepeat interval=1\nDetection threshold=0.0625\nRurez OFF PI=" << 0x1A01
+                 << "\nRepeat interval=" << GetParam() << "\nDetection threshold=0.0625\nRurez OFF PI=" << 0x1A01
                  << "\nRurez ON PI=" << 0x2B02 << "\n";
     }
     ProgramRun run({}, home.path(), env);
@@ -82,11 +101,14 @@ TEST(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
     client.setTone(true);
     ASSERT_TRUE(udp.waitFor(kClosedPiText, kStepMs)) << "the tone did not close the switch\n" << udp.log() << said(run);
 
-    // The server stops with the tone on. Once the program has noticed, nothing goes out at all.
-    client.close();
+    // The server stops with the tone on, in the middle of a block: a datagram has just left with
+    // the block before, and the server's last periods begin the next one, which the outage cuts
+    // in two. From the moment the program says so, nothing goes out at all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIntoTheBlockMs));
     jack.stop();
+    client.close();
     ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running, waiting for it", kStepMs)) << said(run);
-    datagramsWithin(udp, 300);
+    drain(udp);
     const std::string away = datagramsWithin(udp, kAwayMs);
     EXPECT_EQ(away, "") << "datagrams while the server was away\n" << said(run);
 

@@ -54,7 +54,7 @@ TEST_F(ButtonItemTest, ActionAfterMutexTimeOutRunsButReleasesNothing)
     ModelAction action(&host, op);
     testing::internal::CaptureStderr();
     action.run(1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
     EXPECT_EQ(calls, (std::vector<int32_t>{1}));
     EXPECT_EQ(host.parsetUpdates, 1);
     EXPECT_EQ(host.actionUnlocks, 0);
@@ -74,7 +74,7 @@ TEST_F(ButtonItemTest, ActionTimesOutAgainstAMutexHeldElsewhere)
     ModelAction action(&host, op);
     testing::internal::CaptureStderr();
     action.run(2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(host.actionUnlocks, 0);
     done.set_value();

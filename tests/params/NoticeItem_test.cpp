@@ -297,7 +297,7 @@ TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
             q.trigger(true);
         else
             q.answer(7);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not wait for higher level action mutex");
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(h.parsetUpdates, 1);
         EXPECT_EQ(h.actionUnlocks, 0);

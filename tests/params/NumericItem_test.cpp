@@ -90,6 +90,7 @@ TEST_F(NumericItemTest, ConstructionStoresTheInitialValueUncheckedAndTheCurveMag
     s.curve = -3.0f;
     auto item = make(s, 250.0f);
     EXPECT_FLOAT_EQ(item->curveExponent(), 3.0f);
+    EXPECT_TRUE(item->curveNegative());
     for (int kind : {0, 1, 2, 3, 4, 5, 9})
         EXPECT_FLOAT_EQ(item->valueByKind(kind), 250.0f);
     EXPECT_EQ(item->maxTextLength(), -1);
@@ -128,6 +129,25 @@ TEST_F(NumericItemTest, PositionMappingShapes)
     // A ratio position below the middle of the ratio domain: 1 / (2 - b).
     auto ratio = make({0.25f, 4, 1, 0, 1, false, true});
     EXPECT_NEAR(ratio->fromNormalized(0.25f), 0.4f, 1e-6f);
+}
+
+TEST_F(NumericItemTest, ANegativeCurveKeepsItsSignApartAndMapsAsItsMagnitude)
+{
+    for (float curve : {3.0f, 0.0f, -0.0f}) {
+        Shape s;
+        s.curve = curve;
+        EXPECT_FALSE(make(s)->curveNegative()) << curve;
+    }
+    Shape positive, negative;
+    positive.curve = 3.0f;
+    negative.curve = -3.0f;
+    auto a = make(positive);
+    auto b = make(negative);
+    ASSERT_TRUE(b->curveNegative());
+    for (float p : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
+        EXPECT_EQ(a->fromNormalized(p), b->fromNormalized(p)) << p;
+        EXPECT_EQ(a->toNormalized(100.0f * p), b->toNormalized(100.0f * p)) << p;
+    }
 }
 
 TEST_F(NumericItemTest, ValuesOutsideTheRangeClampToTheEnds)

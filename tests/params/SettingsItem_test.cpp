@@ -1,6 +1,7 @@
 #include "params/ItemLabels.h"
 #include "params/LabelPair.h"
 #include "params/ParamIdNames.h"
+#include "params/RuleItem.h"
 #include "params/SettingsItem.h"
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
@@ -307,6 +308,40 @@ TEST_F(SettingsItemTest, ApplySlotFlagsSetsShownAndEnabledPerSlot)
     EXPECT_TRUE(setMarks(item.slotEnabled()).empty());
 }
 
+TEST_F(SettingsItemTest, ShownInASlotNeedsThatSlotsCategoryAndTheItemsPlace)
+{
+    int32_t view[31];
+    for (int i = 0; i < 31; ++i)
+        view[i] = (i % 2 == 0) ? 4 : 8;
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+    for (int slot : {-1, 0, 1, 30})
+        EXPECT_TRUE(item.isShownInSlot(slot)) << slot;
+
+    // No display grants a level: the item stays in the slots of its category.
+    item.applySlotFlags(100, -1, 4, view, nullptr);
+    const struct {
+        int slot;
+        bool shown;
+    } cases[] = {{-1, true}, {0, true}, {1, false}, {2, true}, {29, false}, {30, true}, {31, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item.isShownInSlot(c.slot), c.shown) << c.slot;
+
+    item.setShown(false);
+    for (int slot : {-1, 0, 2})
+        EXPECT_FALSE(item.isShownInSlot(slot)) << slot;
+}
+
+TEST_F(SettingsItemTest, AHeadingThatHidesAtItsDefaultIsNeverShownUnlessKept)
+{
+    RuleItem heading(&host, data.get(), 10081, "Levels", true, 2, -1, -1);
+    heading.setAvailability(true, false);
+    EXPECT_FALSE(heading.isShownInSlot(-1));
+    EXPECT_FALSE(heading.isShownInSlot(0));
+    heading.setAvailability(true, true);
+    EXPECT_TRUE(heading.isShownInSlot(-1));
+    EXPECT_TRUE(heading.isShownInSlot(0));
+}
+
 TEST_F(SettingsItemTest, SlotVisibilityChangeOfHiddenItemMarksNothing)
 {
     int32_t view[31] = {};
@@ -381,7 +416,7 @@ TEST_F(ItemStateTest, DeprecatedSettingLeavesItsPageAtDefaultAndComesBack)
 {
     clearAll();
     item.setAvailability(true, false); // at default: withdrawn
-    EXPECT_FALSE(item.effectiveShown());
+    EXPECT_FALSE(item.isShownInSlot(-1));
     EXPECT_FALSE(item.effectiveVisible());
     EXPECT_EQ(host.slotsChanged, (std::vector<int32_t>{-1}));
     EXPECT_EQ(setMarks(item.visibilityMarks()), range(0, 30));
@@ -389,13 +424,13 @@ TEST_F(ItemStateTest, DeprecatedSettingLeavesItsPageAtDefaultAndComesBack)
 
     clearAll();
     EXPECT_TRUE(item.setValue(5)); // off its default: back on the page
-    EXPECT_TRUE(item.effectiveShown());
+    EXPECT_TRUE(item.isShownInSlot(-1));
     EXPECT_TRUE(item.effectiveVisible());
     EXPECT_EQ(host.slotsChanged, (std::vector<int32_t>{-1}));
 
     clearAll();
     item.setEnabled(false); // disabled: withdrawn again
-    EXPECT_FALSE(item.effectiveShown());
+    EXPECT_FALSE(item.isShownInSlot(-1));
     EXPECT_EQ(setMarks(item.enabledMarks()), range(0, 30));
     EXPECT_EQ(setMarks(item.visibilityMarks()), range(0, 30));
 }
@@ -404,9 +439,9 @@ TEST_F(ItemStateTest, KeepShownCancelsHidingAtDefault)
 {
     clearAll();
     item.setAvailability(true, true);
-    EXPECT_TRUE(item.effectiveShown());
+    EXPECT_TRUE(item.isShownInSlot(-1));
     item.setEnabled(false);
-    EXPECT_TRUE(item.effectiveShown());
+    EXPECT_TRUE(item.isShownInSlot(-1));
     EXPECT_TRUE(item.effectiveVisible());
     EXPECT_TRUE(setMarks(item.visibilityMarks()).empty());
     EXPECT_EQ(setMarks(item.enabledMarks()), range(0, 30));
@@ -438,7 +473,7 @@ TEST_F(ItemStateTest, OverrideHiddenItemKeepsItsPlaceButIsNeverVisible)
 {
     item.setOverrideVisible(false);
     EXPECT_FALSE(item.effectiveVisible());
-    EXPECT_TRUE(item.effectiveShown());
+    EXPECT_TRUE(item.isShownInSlot(-1));
     item.setVisible(false);
     item.setVisible(true);
     EXPECT_FALSE(item.effectiveVisible());

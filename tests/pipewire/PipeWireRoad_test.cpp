@@ -5,6 +5,7 @@
 // playing a tone into the program's inputs, and a UDP listener at the Rurez port.
 
 #include "tests/app/ProgramRun.h"
+#include "tests/jack/FadeChecks.h"
 #include "tests/jack/JackToneClient.h"
 #include "tests/pipewire/PipeWireDaemon.h"
 #include "tests/support/TempFolder.h"
@@ -38,6 +39,9 @@ constexpr const char* kClosedPiText = "PI=2B02";
 constexpr int kDaemonStartMs = 15000;
 constexpr int kPortsMs = 20000;
 constexpr int kSwitchMs = 20000;
+// A recording around a rate change: the change, the restart the program makes for it (a second
+// or so) and the second of its fade-in, with room for a loaded machine.
+constexpr std::size_t kRateChangeFrames = 8 * 48000;
 
 // The path of the JACK library this test program runs with.
 std::string loadedJackLibrary()
@@ -383,4 +387,61 @@ TEST_F(PipeWireDesktop, ALiveRateChangeIsFollowedAndToldOnce)
     const std::string output = stopProgram(*run);
     EXPECT_EQ(occurrences(output, "sample rate changed"), 1) << output;
     EXPECT_LT(mostPeriodsLost(output), kFewPeriods) << output;
+}
+
+// The outputs around live rate changes, as a recorder on them hears it: PipeWire blanks the graph
+// for a moment at each change, and what the program had queued for the old rate must not follow
+// the blank (a burst at the wrong pitch, cut by the restart that follows the rate). From the blank
+// the outputs stay silent until they fade in from exact zero at the new rate.
+TEST_F(PipeWireDesktop, AfterALiveRateChangeTheOutputsStaySilentUntilTheyFadeInFromZero)
+{
+    start(PipeWireDaemon::Devices::SourceOnly);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::unique_ptr<ProgramRun> run = startProgram();
+    if (run == nullptr)
+        return;
+    ASSERT_TRUE(waitUntil([&] { return client.connectTo("zorvikrurez"); }, kPortsMs)) << said(*run, *daemon_);
+    const struct {
+        int rate;
+        const char* told;
+    } changes[] = {
+        {44100, "sample rate changed from 48000 Hz to 44100 Hz"},
+        {48000, "sample rate changed from 44100 Hz to 48000 Hz"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.told);
+        ASSERT_TRUE(fadecheck::steadyTone(client, kSwitchMs)) << "no steady tone before the change\n" << said(*run, *daemon_);
+        // The tone before the change, the restart after it and the second of its fade-in, within
+        // the recording.
+        client.startRecording(kRateChangeFrames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!daemon_->setSetting("clock.force-rate", std::to_string(change.rate)))
+            GTEST_SKIP() << "pw-metadata could not force a rate here\n" << daemon_->log();
+        if (!waitUntil([&] { return client.sampleRate() == change.rate; }, kSwitchMs))
+            GTEST_SKIP() << "The daemon kept its rate of " << client.sampleRate() << " Hz\n" << daemon_->log();
+        EXPECT_TRUE(run->waitForOutput(change.told, kSwitchMs)) << said(*run, *daemon_);
+        const std::vector<float> x = client.finishRecording(kSwitchMs);
+        ASSERT_FALSE(x.empty()) << "the recording stopped\n" << said(*run, *daemon_);
+        // The silence of the restart (a second or more; a loaded machine's dropouts are a few
+        // periods) comes straight after the tone, at PipeWire's blank, and ends in the fade-in
+        // from zero. A burst after the blank would leave the blank before it as a silence of its
+        // own, a moment before the restart's.
+        const double rate = change.rate;
+        const std::vector<fadecheck::Silence> quiet = fadecheck::silences(x, 256);
+        const auto restart = std::find_if(quiet.begin(), quiet.end(), [&](const fadecheck::Silence& s) {
+            return double(s.to - s.from) >= 0.5 * rate;
+        });
+        ASSERT_NE(restart, quiet.end()) << "no restart's silence: " << fadecheck::around(x, x.size() / 2);
+        if (restart != quiet.begin()) {
+            const fadecheck::Silence& before = *(restart - 1);
+            EXPECT_LT(double(before.to), double(restart->from) - 0.2 * rate)
+                << "sound between a blank at " << before.from / rate << " s and the restart's silence at "
+                << restart->from / rate << " s: " << fadecheck::around(x, before.to);
+        }
+        EXPECT_EQ(fadecheck::fadeInFault(x, *restart, rate), "") << fadecheck::around(x, restart->to);
+        EXPECT_GT(fadecheck::peak(x, x.size() - 4410, x.size()), 0.99 * fadecheck::kLevel)
+            << "the fade-in did not end within the recording: " << fadecheck::around(x, x.size() - 24000);
+    }
+    stopProgram(*run);
 }

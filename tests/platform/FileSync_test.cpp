@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
@@ -22,12 +23,26 @@ enum class Cut { None, Before, After, FailLinks };
 std::atomic<Cut> g_cut {Cut::None};
 std::atomic<int> g_cutAtCall {0};
 std::atomic<int> g_calls {0};
+// Another program's editor that saves its file under the settings file's name (renames g_editFrom
+// over g_editTo) right before the call of this number (0: never).
+std::atomic<int> g_editAtCall {0};
+std::string g_editFrom;
+std::string g_editTo;
+
+int realRename(const char* from, const char* to)
+{
+    using Real = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "rename"));
+    return real(from, to);
+}
 
 // Counts the call; true when the process is to end before it.
 bool endsBefore()
 {
     const Cut cut = g_cut.load();
     const int call = ++g_calls;
+    if (call == g_editAtCall.load())
+        realRename(g_editFrom.c_str(), g_editTo.c_str());
     return cut == Cut::Before && call == g_cutAtCall.load();
 }
 
@@ -55,11 +70,18 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
-    using Real = int (*)(const char*, const char*);
-    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "rename"));
     if (endsBefore())
         ::_exit(9);
-    return afterCall(real(from, to));
+    return afterCall(realRename(from, to));
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    using Real = int (*)(int, const char*, int, const char*, unsigned int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (endsBefore())
+        ::_exit(9);
+    return afterCall(real(fromFolder, from, toFolder, to, flags));
 }
 
 namespace {
@@ -268,4 +290,57 @@ TEST(FileSync, SaveWithoutLinksStillKeepsTheBackup)
     EXPECT_EQ(dir.read("settings.ini"), "newest");
     EXPECT_EQ(dir.read("settings.ini.bak"), "current");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// Another program's editor renames its file over the settings file while a save that expects the
+// file it last read or wrote runs, before any of the save's link and rename calls (or before the
+// save looks at all): the edit stays the file and nothing of the save is left, and the backup
+// never becomes the edit. So with no settings file before. A save that meets no edit lands, and
+// a file removed meanwhile is no edit.
+TEST(FileSync, AnEditRenamedInWhileASaveRunsStaysTheFile)
+{
+    for (const bool previous : {true, false}) {
+        for (int call = 0;; ++call) {
+            SCOPED_TRACE(std::string(previous ? "" : "no file before, ") + "edit before call " + std::to_string(call));
+            ScratchFolder dir;
+            const std::string path = dir.file("ZorvikRurez.ini");
+            if (previous) {
+                dir.write("ZorvikRurez.ini", "current");
+                dir.write("ZorvikRurez.ini.bak", "older");
+            }
+            const FileStamp expected = file_stamp(path);
+            dir.write("edit", "edited");
+            g_editFrom = dir.file("edit");
+            g_editTo = path;
+            g_calls = 0;
+            g_editAtCall = call;
+            if (call == 0)
+                realRename(g_editFrom.c_str(), g_editTo.c_str());
+            std::string reason;
+            const BackupSave result = file_saveWithBackup(path, "newest", reason, &expected);
+            g_editAtCall = 0;
+            if (dir.exists("edit")) {
+                // The save was done before the call came: it met no edit.
+                EXPECT_EQ(result, BackupSave::Saved);
+                EXPECT_EQ(dir.read("ZorvikRurez.ini"), "newest");
+                EXPECT_EQ(dir.read("ZorvikRurez.ini.bak"), previous ? "current" : "");
+                break;
+            }
+            EXPECT_EQ(result, BackupSave::ChangedMeanwhile);
+            EXPECT_EQ(dir.read("ZorvikRurez.ini"), "edited");
+            const std::string backup = dir.read("ZorvikRurez.ini.bak");
+            EXPECT_TRUE(previous ? backup == "older" || backup == "current" : !dir.exists("ZorvikRurez.ini.bak"))
+                << backup;
+            EXPECT_FALSE(dir.exists("ZorvikRurez.ini.NEW"));
+            EXPECT_FALSE(dir.exists("ZorvikRurez.ini.bak.NEW"));
+        }
+    }
+
+    ScratchFolder dir;
+    dir.write("settings.ini", "current");
+    const FileStamp expected = file_stamp(dir.file("settings.ini"));
+    std::filesystem::remove(dir.file("settings.ini"));
+    std::string reason;
+    EXPECT_EQ(file_saveWithBackup(dir.file("settings.ini"), "newest", reason, &expected), BackupSave::Saved);
+    EXPECT_EQ(dir.read("settings.ini"), "newest");
 }

@@ -1,11 +1,13 @@
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -16,7 +18,10 @@ bool terminationBlockedHere()
 {
     sigset_t mask;
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    return sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGINT) == 1 && sigismember(&mask, SIGHUP) == 1;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU})
+        if (sigismember(&mask, s) != 1)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -39,7 +44,7 @@ TEST(OsSignals, TerminationSignalsAreTakenOnTheWaitingThreadOnly)
             }
         });
     }
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPWR, SIGXCPU, SIGTERM}) {
         ASSERT_EQ(::kill(::getpid(), signal), 0);
         EXPECT_EQ(os_waitTerminationSignal(5000), signal);
     }
@@ -64,10 +69,31 @@ TEST(OsSignals, TerminationSignalsAreTakenOnTheWaitingThreadOnly)
 }
 
 // A program started from the running one (systemctl, the browser) gets its signals as a program
-// expects them, none blocked.
-TEST(OsSignals, AProgramStartedMeanwhileHasNoSignalBlocked)
+// expects them: none blocked, none of the ones the running program ignores ignored.
+TEST(OsSignals, AProgramStartedMeanwhileHasNoSignalBlockedOrIgnored)
 {
     ASSERT_TRUE(os_installTerminationSignals());
+    const int stray[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGRTMIN, SIGRTMAX};
+    for (int s : stray)
+        EXPECT_TRUE(os_ignoresStraySignal(s)) << s;
     EXPECT_EQ(os_runProgram({"sh", "-c", "grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status"}), 0);
+    // What grep finds ignored in itself, as each way of starting a program leaves it.
+    TempFolder folder;
+    const std::string run = folder / "run";
+    const std::string started = folder / "started";
+    EXPECT_EQ(os_runProgram({"sh", "-c", "exec grep SigIgn: /proc/self/status > '" + run + "'"}), 0);
+    const int pid = os_startProgram({"sh", "-c", "exec grep SigIgn: /proc/self/status > '" + started + "'"});
+    ASSERT_GT(pid, 0);
+    int exitCode = -1;
+    for (int i = 0; i < 1000 && !os_programEnded(pid, exitCode); ++i)
+        ::usleep(10000);
+    EXPECT_EQ(exitCode, 0);
+    for (const std::string& file : {run, started}) {
+        const std::string line = readWholeFile(file);
+        ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << file << ": " << line;
+        const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+        for (int s : stray)
+            EXPECT_EQ(ignored & (1ull << (s - 1)), 0u) << file << ": " << s;
+    }
     os_removeTerminationSignals();
 }

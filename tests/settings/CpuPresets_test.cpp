@@ -227,7 +227,45 @@ TEST_F(CpuPage, ALatencyPreferenceAppliesItsPreset)
         EXPECT_EQ(value(PARAM_CPU_AFFINITY_NORM_1_E_NEW_0 + t), p.main[t]) << t;
         EXPECT_EQ(value(PARAM_CPU_AFFINITY_NORM_2_E_NEW_0 + t), p.second[t]) << t;
     }
-    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2) << "a preference the user chose stays";
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2) << "a preference the user chose stays: no pass puts it back to None";
+}
+
+// The passes never put the preference back to "None": a chosen preference stays through later
+// passes, and a change of its core count alone applies the preset under it.
+TEST_F(CpuPage, APreferenceOutlivesLaterPassesAndItsCountAloneReappliesIt)
+{
+    set(PARAM_CPU_PREFERENCES, 2);
+    set(PARAM_CPU_MULTIPLE, 0);
+    refresh();
+    refresh();
+    ASSERT_EQ(value(PARAM_CPU_PREFERENCES), 2);
+    ASSERT_EQ(value(PARAM_CPU_OPT_LATENCY), 3) << "the latency default of this machine";
+    ASSERT_EQ(placement(0), CpuPresets::kAnyProcessor);
+
+    set(PARAM_CPU_OPT_LATENCY, 5);
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_MULTIPLE), 1) << "a latency count sets the affinities";
+    EXPECT_EQ(value(PARAM_CPU_PRESETS), 5);
+    EXPECT_EQ(placement(0), CpuPresets::placementOf(processor, 5).main[0]);
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2) << "no processor item changed";
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2);
+    EXPECT_EQ(value(PARAM_cpu_nof_threads), 4);
+}
+
+TEST_F(CpuPage, ManualPlacementsSurviveTheNextPasses)
+{
+    set(PARAM_CPU_PREFERENCES, 3);
+    refresh();
+    set(PARAM_cpu_nof_threads, 3);
+    set(PARAM_CPU_AFFINITY_NORM_1_E_NEW_2, 5);
+    refresh();
+    set(PARAM_ScreenUpdate_auto, 1 - value(PARAM_ScreenUpdate_auto));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 3);
+    EXPECT_EQ(live().cpu.threadCount, 3);
+    EXPECT_EQ(placement(4), 5);
 }
 
 TEST_F(CpuPage, ManualKeepsWhatTheUserSet)

@@ -35,7 +35,7 @@ protected:
     {
         std::vector<ItemState> states;
         for (SettingsItem* i : tree->items())
-            states.push_back({i->id(), i->enabled(), i->effectiveEnabled(), i->effectiveVisible(), i->effectiveShown(),
+            states.push_back({i->id(), i->enabled(), i->effectiveEnabled(), i->effectiveVisible(), i->isShownInSlot(-1),
                               i->currentValue(), i->settingsText(0)});
         return states;
     }

@@ -74,7 +74,7 @@ TEST(IniReader, LineRules)
         {"bracket line without close switches to empty", "[S]\na=1\n[broken\nb=2\n", "[]b=2;[S]a=1;"},
         {"further equals stay in the value", "[S]\nk=a=b=c\n", "[S]k=a=b=c;"},
         {"blanks around key and value stay", "[S]\n key = value \n", "[S] key = value ;"},
-        {"empty key", "[S]\n=v\n", "[S]=v;"},
+        {"a line without a key is no entry", "[S]\n=v\n \t=w\nk=v\n", "[S]k=v;"},
         {"last of equal keys wins", "[S]\nk=1\nk=2\n", "[S]k=2;"},
         {"repeated sections merge", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "[S]a=1;c=3;[T]b=2;"},
         {"lines without equals are skipped", "[S]\n; comment\n\njunk\nk=v\n", "[S]k=v;"},
@@ -489,6 +489,8 @@ TEST_F(InstanceFile, HandWrittenLinesAroundTheSettingsAreSkipped)
         {"indented section", "  [Rurez]\nEnabled=0\n", {}},
         {"comment before the first section", "; written by hand\r\n[Rurez]\r\nEnabled=0\r\n", {}},
         {"a line that is no entry", "[Rurez]\nencoder not installed yet\nEnabled=0\n", {"line 2"}},
+        {"a line without a key", "[Rurez]\n=novalue\nEnabled=0\n", {"line 2"}},
+        {"a last line without a key, and without a line end", "[Rurez]\nEnabled=0\n =x", {"line 3"}},
         {"two of them, CR LF", "[Rurez]\r\nfirst\r\nEnabled=0\r\n[oops\r\n", {"line 2", "line 4"}},
     };
     for (const auto& c : cases) {
@@ -527,12 +529,14 @@ TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)
     InstanceSettingsRead r = read(map);
     EXPECT_EQ(r.source, InstanceSettingsRead::Source::Nothing);
     EXPECT_EQ(r.report, "") << "a first start has nothing to report";
+    EXPECT_EQ(r.unusable, "") << "nor anything that could not be used";
 
     dir.write("ZorvikRurez.ini.bak", older);
     r = read(map);
     EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
     EXPECT_EQ(r.report, "The settings file " + path + " is missing. The settings were loaded from the backup " + path
                             + ".bak.");
+    EXPECT_EQ(r.unusable, "");
 
     // Damaged file and damaged backup: both stay, the defaults are used.
     dir.write("ZorvikRurez.ini", "junk");
@@ -547,6 +551,7 @@ TEST_F(InstanceFile, MissingAndFailingFilesAndBackups)
                             "their defaults."),
               std::string::npos)
         << r.report;
+    EXPECT_EQ(r.unusable, "The settings file " + path + " was set aside as " + path + ".damaged");
 
     // An earlier damaged copy is never replaced.
     dir.write("ZorvikRurez.ini", "more junk");

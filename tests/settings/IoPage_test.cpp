@@ -291,13 +291,13 @@ TEST_F(IoPageTree, WithoutAControlPanelTheUserIsTold)
     links.controlPanel = true;
     button.action().run(-1);
     EXPECT_EQ(links.controlPanelCalls, 1);
-    EXPECT_FALSE(item(ID_KpMessageBox).effectiveShown());
+    EXPECT_FALSE(item(ID_KpMessageBox).isShownInSlot(-1));
 
     links.controlPanel = false;
     button.action().run(-1);
     EXPECT_EQ(links.controlPanelCalls, 2);
     auto& box = dynamic_cast<NoticeItem&>(item(ID_KpMessageBox));
-    EXPECT_TRUE(box.effectiveShown());
+    EXPECT_TRUE(box.isShownInSlot(-1));
     EXPECT_EQ(box.title(), "ASIO Control Panel not available");
 }
 

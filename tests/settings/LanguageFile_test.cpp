@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -156,4 +158,32 @@ TEST(LanguageFile, LanguageNamesListBuiltInsThenSortedFiles)
     EXPECT_EQ(listLanguageNames(dir.path(), builtIns),
               (std::vector<std::string>{"Cesky", "x", "", "Cesky", "Dutch", "Zulu"}));
     EXPECT_EQ(listLanguageNames(dir.file("none"), BuiltInTextTable{}), std::vector<std::string>{});
+}
+
+// A file far larger than a language file is refused without being read (a line of "=" holds as
+// many keys as it has characters: such a file took seconds to parse); one within the size is
+// read unless a stop is asked for meanwhile. The table stays as it was in both cases.
+TEST(LanguageFile, AFileAboveTheSizeIsRefusedUnreadAndAStopCutsTheRead)
+{
+    ScratchFolder folder;
+    const std::string huge = folder.file("Huge.kpw");
+    {
+        std::ofstream(huge, std::ios::binary) << "Rurez=Rurez\r\n";
+    }
+    std::filesystem::resize_file(huge, std::uintmax_t{63} << 20);
+    LanguageTable table{{"Kept", "Gehouden"}};
+    std::string why;
+    int looks = 0;
+    EXPECT_FALSE(readLanguageFile(huge, table, &why, [&] { return ++looks > 0; }));
+    EXPECT_EQ(why, "it is larger than 1 MiB");
+    EXPECT_EQ(looks, 0) << "refused before a line is read";
+
+    const std::string large = folder.file("Large.kpw");
+    std::ofstream(large, std::ios::binary) << std::string(kMaxLanguageFileBytes, '=');
+    EXPECT_FALSE(readLanguageFile(large, table, &why, [&] { return ++looks >= 2; }));
+    EXPECT_EQ(why, "the program is stopping");
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(table, (LanguageTable{{"Kept", "Gehouden"}}));
+    EXPECT_TRUE(readLanguageFile(large, table, &why, [] { return false; }));
+    EXPECT_EQ(table.count(""), 1u) << "a line of \"=\" is a language file all the same";
 }

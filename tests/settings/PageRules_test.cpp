@@ -275,7 +275,7 @@ TEST_F(PageRules, ThePostAmplifierLimitFollowsTheGain)
 TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
 {
     for (bool fm : {true, false}) {
-        live().processor.fmWaveActive = fm;
+        links.fmScope = fm;
         live().processor.meterFineSteps = fm;
         refresh();
         EXPECT_EQ(visible(OUTPUT_FM_WAVE), fm);
@@ -283,7 +283,7 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
         EXPECT_FLOAT_EQ(dynamic_cast<DualMeterItem&>(item(OUTPUT_LEVEL_HARDLIMIT2)).clipFactor(),
                         fm ? 1.0005f : 1.025f);
     }
-    EXPECT_FALSE(item(ID_ENUMACTION_DOWNLOAD).effectiveShown()) << "registered, never shown";
+    EXPECT_FALSE(item(ID_ENUMACTION_DOWNLOAD).isShownInSlot(-1)) << "registered, never shown";
     EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isSaved());
 }
 

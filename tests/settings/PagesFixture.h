@@ -31,6 +31,7 @@ public:
 class FakePageLinks : public PageLinks {
 public:
     bool attached = false;
+    bool fmScope = false;
     bool resampler[2] = {false, false};
     bool controlPanel = false;
     int themeUpdates = 0;
@@ -40,6 +41,7 @@ public:
     int32_t serverRate = 0;
 
     bool hostWindowAttached() override { return attached; }
+    bool fmScopeSelected() override { return fmScope; }
     int32_t serverSampleRate() override { return serverRate; }
     bool resamplerActive(int input) override { return resampler[input & 1]; }
     bool openAsioControlPanel() override

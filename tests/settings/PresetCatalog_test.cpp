@@ -307,6 +307,18 @@ TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)
     EXPECT_EQ(catalog->lastRecentRank(), -1);
 }
 
+TEST_F(PresetCatalogTest, AnActivationRankRaisesTheHighestRankAndMinusOneResetsIt)
+{
+    const struct {
+        int32_t rank;
+        int32_t highest;
+    } steps[] = {{5, 5}, {3, 5}, {-1, -1}, {3, 3}, {-2, 3}, {9, 9}};
+    for (const auto& step : steps) {
+        catalog->noteActivationRank(step.rank);
+        EXPECT_EQ(catalog->lastRecentRank(), step.highest) << "after " << step.rank;
+    }
+}
+
 TEST_F(PresetCatalogTest, HeaderRewriteWritesOnlyOnAChange)
 {
     const std::string original = "[Preset info]\r\nName=P\r\nAuthor=Me\r\nDescription=d\r\n"

@@ -7,10 +7,12 @@
 #include "settings/PageEnvironment.h"
 #include "settings/ProcessingPage.h"
 #include "settings/ProcessingPagePasses.h"
+#include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -161,4 +163,41 @@ TEST_F(ProcessingPageTest, EnabledPassTurnsOffTheLowLatencyHeadingsOnly)
     tree->refreshReadouts();
     EXPECT_EQ(host.setupBSyncs, syncs + 1 + 1 + 2) << "and in the page-state and read-out passes (the latter ends "
                                                       "with the enabled-state pass)";
+}
+
+// A file's post amplifier is measured against the range the file's own limit switch gives it,
+// though the switch comes after the amplifier: off, it opens the range up to +20 dB. The program
+// starts with the limit on.
+TEST_F(ProcessingPageTest, AFilesPostAmplifierTakesTheRangeOfTheFilesLimitSwitch)
+{
+    const struct {
+        const char* entries;
+        const char* saved;  // the post amplifier's saved value
+        const char* told;   // what the load report says of it ("" when it says nothing)
+    } cases[] = {
+        {"Post amplifier=2\nPost amplifier - Limit at 0 dB=0\n", "2", ""},
+        {"Post amplifier - Limit at 0 dB=0\nPost amplifier=3.548134565\n", "3.548134565", ""},
+        {"Post amplifier=20\nPost amplifier - Limit at 0 dB=0\n", "10", "[Common] Post amplifier=\"20\": out of range, \"10\" is used"},
+        {"Post amplifier=2\nPost amplifier - Limit at 0 dB=1\n", "1", "[Common] Post amplifier=\"2\": out of range, \"1\" is used"},
+        {"Post amplifier=2\n", "1", "[Common] Post amplifier=\"2\": out of range, \"1\" is used"},
+    };
+    ScratchFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        postAmpGain() = 1.0f;
+        postAmpLimit() = true;
+        build();
+        model.messages.clear();
+        const std::string file = dir.path() + "/amplifier.ini";
+        std::ofstream(file, std::ios::binary) << "[Common]\n" << c.entries;
+        ASSERT_TRUE(tree->loadSettingsFile(false, file, ID_SAVE_TOTALINI, false, -1));
+        EXPECT_EQ(postAmp().settingsText(0), c.saved);
+        std::string said;
+        for (const std::string& m : model.messages)
+            said += m;
+        if (*c.told == '\0')
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    }
 }

@@ -1,3 +1,4 @@
+#include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
@@ -117,6 +118,27 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
     EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
+TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
+{
+    TreeTestModel model;
+    SettingsTree tree(&model, nullptr, TreePages{});
+    const BreakItem& lineBreak = tree.lineBreakItem();
+    EXPECT_EQ(lineBreak.id(), -1);
+    EXPECT_EQ(lineBreak.widgetKind(), TYPE_BR);
+    EXPECT_FALSE(lineBreak.firstFlag());
+    EXPECT_FALSE(lineBreak.secondFlag());
+    EXPECT_EQ(lineBreak.linkedItem(), nullptr);
+    const SettingsItem& plain = tree.plainItem();
+    EXPECT_EQ(plain.id(), -1);
+    EXPECT_EQ(plain.widgetKind(), TYPE_EMPTY);
+    ASSERT_EQ(plain.sourceLabelCount(), 1);
+    EXPECT_STREQ(plain.sourceLabel(0), "|");
+    for (const SettingsItem* item : tree.items()) {
+        EXPECT_NE(item, &lineBreak);
+        EXPECT_NE(item, &plain);
+    }
 }
 
 TEST(SettingsTreeBasics, SlotMarksAndQueries)
@@ -1062,4 +1084,42 @@ TEST_F(StandardTree, OlderCpuSettingsAreToldOnceAndNotForAPreset)
               }),
               0)
         << "reloads and preset loads say nothing more";
+}
+
+// A settings file's language that cannot be used stays the choice: the texts stay as they were,
+// the load's report says why, and the file keeps the choice at the next save; the passes after
+// the load do not read the file again (until the choice changes).
+TEST(SettingsTreeLanguage, AFilesLanguageThatCannotBeUsedStaysTheChoice)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    ScratchFolder folder;
+    folder.write("Kapot.kpw", std::string("Server=\0Serv", 12));
+    host.folder = folder.path();
+    LanguagePage page;
+    TreePages pages;
+    pages.allSettings = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    const SettingsItem& server = *tree.itemById(PARAM_RurezIP);
+    ASSERT_EQ(tree.languageOptions().size(), 2u);
+
+    folder.write("settings.ini", "[Quello Tone Configuration]\r\nLanguage=Kapot\r\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(tree.loadSettingsFile(false, folder.file("settings.ini"), ID_SAVE_TOTALINI, false, -1));
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(server.displayLabel(0), "Server|%s");
+    EXPECT_EQ(tree.itemById(PARAM_Language)->settingsText(0), "Kapot");
+    ASSERT_EQ(model.messages.size(), 1u);
+    EXPECT_NE(model.messages[0].find("[Quello Tone Configuration] Language=\"Kapot\": the language file "
+                                     + folder.file("Kapot.kpw") + " cannot be read as a language file: it is not a "
+                                     "text file; the texts stay as they were, and the choice stays in the settings file"),
+              std::string::npos)
+        << model.messages[0];
+
+    folder.write("Kapot.kpw", "Server=Serveur\r\n");
+    tree.refreshPageStates();
+    tree.refreshEnabled();
+    EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "the file is not read at every pass";
+    EXPECT_EQ(tree.itemById(PARAM_Language)->settingsText(0), "Kapot");
 }

@@ -39,6 +39,8 @@ TEST(CaptureBlock, NewRingSizeAndFill)
                           Case{192000, 1, false, 24000 + 28672}}) {
         CaptureBlock ring(c.samples, c.channels, c.compact);
         EXPECT_EQ(ring.ringLength.load(), c.capacity);
+        EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, taken at once";
+        EXPECT_FALSE(ring.pendingResize.load());
         EXPECT_EQ(ring.sampleCount(), c.samples * c.channels);
         const CaptureStorage* s = ring.storage.load();
         ASSERT_NE(s, nullptr);

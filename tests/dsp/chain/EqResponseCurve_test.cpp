@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -189,4 +190,20 @@ TEST(EqResponseCurve, SlotsAndOutputsOutOfRangeAreRefused)
     EXPECT_TRUE(curve->update(48000.0f, 1, two, false, 3));
     EXPECT_EQ(two[0], 0.0f);
     EXPECT_EQ(two[1], 0.0f);
+}
+
+// The record's order: the curve and its counters, then the change-test copies and the five cache
+// tables of 236 entries, then the band record and, last, the link to the bands in use.
+TEST(EqResponseCurve, TheCachesLieBetweenTheCountersAndTheBandRecord)
+{
+    auto curve = std::make_unique<EqResponseCurve>();
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    EXPECT_LT(at(&curve->curveDb), at(&curve->revision));
+    EXPECT_LT(at(&curve->revision), at(&curve->binCount));
+    EXPECT_LT(at(&curve->binCount), at(&curve->combineMode));
+    const std::size_t caches = EqResponseCurve::kCallerSlots * (3 * sizeof(int32_t) + sizeof(float) + sizeof(void*))
+                             + 3 * EqBandSet::kBands * sizeof(float);
+    EXPECT_GE(at(&curve->ownBands) - at(&curve->combineMode), caches);
+    EXPECT_LT(at(&curve->ownBands), at(&curve->bands));
+    EXPECT_EQ(curve->bands, &curve->ownBands);
 }

@@ -15,7 +15,7 @@ class FftBandFilterTest : public ::testing::Test {
 protected:
     std::unique_ptr<FftBandFilter> filter(float rate, float low, float high)
     {
-        auto f = std::make_unique<FftBandFilter>(slot.context());
+        auto f = std::make_unique<FftBandFilter>(slot.context(), FftBandFilter::kOrder);
         f->bandSampleRate = rate;
         f->lowEdge = low;
         f->highEdge = high;
@@ -47,6 +47,32 @@ protected:
 };
 
 }  // namespace
+
+// A new filter: its own order, frame length and hop, and the square root of a Hann window at
+// half-sample offsets as single-precision arithmetic gives it, entry by entry; building one marks
+// the family's process-wide flag.
+TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionWindow)
+{
+    FftFrameBlock::familyBuilt.store(0);
+    const auto f = filter(-1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
+    EXPECT_EQ(f->bandOrder, 13);
+    EXPECT_EQ(f->bandFrameLength, 8192);
+    EXPECT_EQ(f->bandHop, 4096);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 0);
+    const float* w = f->window();
+    for (int i = 0; i < 8192; ++i) {
+        const float x = (static_cast<float>(i) + 0.5f) * 6.2831855f / 8192.0f;
+        ASSERT_EQ(w[i], std::sqrt(0.5f - 0.5f * std::cos(x))) << i;
+    }
+    EXPECT_LT(w[0], 2e-4f);
+    EXPECT_GT(w[0], 0.0f);
+    EXPECT_NEAR(w[4095], 1.0f, 1e-6f);
+    EXPECT_NEAR(w[4096], 1.0f, 1e-6f);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_NEAR(w[i] * w[i] + w[i + 4096] * w[i + 4096], 1.0f, 1e-6f) << i;
+}
 
 TEST(FftBandFilterBins, WorkedBandsAt192000And176400)
 {

@@ -370,7 +370,8 @@ TEST_F(RurezSenderTest, IdleService_TakesTheLookupUpWithoutBlocks)
 
 // A device that comes while the main loop runs an idle step: the blocks and the idle steps take
 // the sender step in turn (the thread checker sees them share nothing else), and every datagram
-// a block sends arrives.
+// a block sends arrives; on one core too, where the idle thread is often put aside while it holds
+// the step.
 TEST_F(RurezSenderTest, IdleService_AndBlocksOnTwoThreads_TakeTheSenderStepInTurn)
 {
     editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block's step
@@ -390,6 +391,60 @@ TEST_F(RurezSenderTest, IdleService_AndBlocksOnTwoThreads_TakeTheSenderStepInTur
         ++received;
     EXPECT_EQ(received + 1, sender->sentCount());
     EXPECT_GE(received, 1);
+}
+
+// An idle step whose thread is put aside while it holds the sender (here: its send of the data
+// set that waited for the host's address does not come back until the test lets it): the blocks
+// that come meanwhile cannot take their own step. Each leaves it with the idle step, which takes
+// it before it lets go: the repeat that the blocks' audio made due goes out then, without another
+// block, and no block sends on its own meanwhile.
+TEST_F(RurezSenderTest, BlocksThatFindTheIdleStepHoldingTheSender_LeaveTheirStepWithIt)
+{
+    editSettings([](RurezSettings& s) {
+        std::strcpy(s.host, "encoder.test");
+        s.repeatInterval = 1.0f;
+    });
+    FakeLookup lookup;
+    std::atomic<bool> idleSending{false};
+    std::atomic<bool> letGo{false};
+    std::atomic<int> blockThreadSends{0};
+    const std::thread::id blockThread = std::this_thread::get_id();
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    hooks.send = [&](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        if (std::this_thread::get_id() == blockThread) {
+            ++blockThreadSends;
+        } else if (!letGo.load()) {
+            idleSending.store(true);
+            while (!letGo.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return socket.sendTo(data, size, to);
+    };
+    auto sender = makeSender(std::move(hooks));
+    runSilent(*sender, 1);  // the start's block asks for the look-up: nothing goes out yet
+    std::thread idle([&] {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             sender->sentCount() == 0 && std::chrono::steady_clock::now() < until;) {
+            sender->serviceIdle(0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!idleSending.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(idleSending.load()) << "the idle step did not send the data set that waited";
+
+    // 17 blocks of 1/16 s: past the repeat interval from the idle step's datagram on.
+    runSilent(*sender, 17);
+    EXPECT_EQ(blockThreadSends.load(), 0);
+    letGo.store(true);
+    idle.join();
+    EXPECT_EQ(receive().value_or(""), kDefaultDatagram) << "the data set that waited for the address";
+    EXPECT_EQ(receive().value_or(""), kDefaultDatagram) << "the repeat the blocks' audio made due";
+    EXPECT_TRUE(nothingReceived());
+    EXPECT_EQ(sender->sentCount(), 2);
+    EXPECT_EQ(blockThreadSends.load(), 0);
 }
 
 TEST_F(RurezSenderTest, FailedLookup_IsShownAndRetriedOncePerSecond)
@@ -452,6 +507,7 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
         {"port above 65535", 65536 + 4001, 0, "Invalid port 69537 (1 to 65535)"},
         // Nothing to look up: said as such, not as a host of no name that could not be resolved.
         {"empty host", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", ""},
+        {"host of blanks", -1, 0, "No encoder host is set (\"Target server IP/name\" is empty)", " \t  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

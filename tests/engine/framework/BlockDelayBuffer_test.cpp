@@ -166,6 +166,17 @@ TEST(BlockDelayBuffer, CompletionTablesArePowerComplementary)
         const float out = BlockDelayBuffer::fadeOutGain(k);
         EXPECT_NEAR(in * in + out * out, 1.0f, 1e-6f) << k;
     }
+    // Every entry as single-precision arithmetic gives it.
+    const float pi = 3.14159265358979f;
+    for (int k = 0; k < 32; ++k) {
+        const float x = (static_cast<float>(k) + 0.5f) * pi / 32.0f;
+        ASSERT_EQ(BlockDelayBuffer::edgeWindow(k), std::sqrt(0.5f - 0.5f * std::cos(x))) << k;
+    }
+    for (int k = 0; k < 128; ++k) {
+        const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
+        ASSERT_EQ(BlockDelayBuffer::fadeInGain(k), std::sqrt(0.5f - 0.5f * c)) << k;
+        ASSERT_EQ(BlockDelayBuffer::fadeOutGain(k), std::sqrt(0.5f + 0.5f * c)) << k;
+    }
 }
 
 TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)

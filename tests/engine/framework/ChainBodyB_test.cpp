@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <mutex>
+#include <numbers>
 #include <vector>
 
+#include "dsp/chain/FftLowpass.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/ChainWorker.h"
+#include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/FrameworkB.h"
+#include "platform/RealFft.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/engine/framework/WaitForTransforms.h"
 
 namespace {
 
@@ -77,6 +86,128 @@ TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)
         }
     }
     EXPECT_TRUE(ChainBodyB::stageRuns(nullptr, 63, listening)) << "no selection: everything runs";
+}
+
+// The collect step's view of the four rings: the second channel of every sub-block's new frames.
+class RingRecorder : public CollectOutputs {
+public:
+    RingRecorder()
+    {
+        for (auto& r : rings_)
+            r.reserve(4 * 48000);
+    }
+    bool collectsFmRings(const Framework&) const override { return true; }
+    void deliverSlot(Framework& framework, const CollectedSubBlock& sb) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int k = 0; k < 4; ++k) {
+            const float* ring = framework.outputRing(k);
+            int32_t p = framework.collectReadPos(sb.slot, k);
+            for (int32_t i = 0; i < framework.collectHop(k); ++i) {
+                rings_[k].push_back(ring[2 * static_cast<std::size_t>(p) + 1]);
+                if (++p >= framework.ringFrames())
+                    p = 0;
+            }
+        }
+    }
+    // The root mean square of the last `frames` frames of ring k (-1 when it has fewer).
+    double rms(int k, std::size_t frames)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::vector<float>& r = rings_[k];
+        if (r.size() < frames)
+            return -1.0;
+        double sum = 0.0;
+        for (std::size_t i = r.size() - frames; i < r.size(); ++i)
+            sum += static_cast<double>(r[i]) * r[i];
+        return std::sqrt(sum / static_cast<double>(frames));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<float> rings_[4];
+};
+
+// The chain step's output blocks take their sources as the chain body leaves them: the FM rings
+// the block itself, ring 3 the first tap that the stages marked valid, ring 2 the block while
+// the second tap is not valid. Two passes in mode 6 with the mid/side output make them differ:
+// the first pass turns the block (the same tone on both channels) into mid and side, so its
+// second channel falls silent, while the first tap keeps the tone on both.
+TEST(ChainBodyB, EachRingTakesTheBlockOrTheTapItsOutputBlockIsGiven)
+{
+    RealFft::acquireTables();
+    {
+        ChainBodyB body;
+        RingRecorder recorder;
+        FrameworkRig rig(&body, nullptr, &recorder);
+        rig.context->initFrameworkB({});
+        ChainBlockSettings settings;
+        settings.chainMode = 6;
+        settings.midSideOutput = true;
+        rig.context->publishSettings(settings);
+        BlockConfiguration c;
+        c.order = 12;
+        c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
+        c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
+        c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = 48000.0f;
+        c.decimation = c.outputFactor = 1;
+        c.samplesPerFrame = 2;
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+        constexpr double kAmplitude = 10000.0;
+        const float side[2] = {0.0f, 0.0f};
+        for (int t = 0; t < 48000; ++t) {
+            const auto v = static_cast<float>(kAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t / 48000.0));
+            float frame[2] = {v, v};
+            ASSERT_FALSE(rig.framework->submitFrames(frame, side));
+        }
+        rig.framework->stop();
+        EXPECT_TRUE(body.slotTapAValid(0));
+        EXPECT_FALSE(body.slotTapBValid(0));
+        const std::size_t n = 12000;
+        const double tone = kAmplitude / std::sqrt(2.0);
+        EXPECT_LT(recorder.rms(0, n), 0.01 * tone) << "ring 0: the block, its side channel";
+        EXPECT_LT(recorder.rms(1, n), 0.01 * tone) << "ring 1: the same frames";
+        EXPECT_NEAR(recorder.rms(3, n), tone, 0.02 * tone) << "ring 3: the first tap";
+        EXPECT_LT(recorder.rms(2, n), 0.01 * tone) << "ring 2: the block (no second tap)";
+    }
+    RealFft::releaseTables();
+}
+
+// The slot's five FFT-domain blocks work in the slot's transform pair, each with the low-pass
+// block it keeps its spectrum in: built with order -14 and one extra and one frame buffer.
+TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpass)
+{
+    RealFft::acquireTables();
+    {
+        ChainBodyB body;
+        FrameworkRig rig(&body);
+        rig.context->initFrameworkB({});
+        BlockConfiguration c = smallBlocks(256);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+        ASSERT_TRUE(rig.feedRamp(0, 2048));
+        rig.framework->stop();
+        const FftContext pair = rig.framework->slotTransform(0);
+        ASSERT_NE(pair.scratchArea, nullptr);
+        ASSERT_NE(pair.transformWork, nullptr);
+        for (int k = 0; k < 5; ++k) {
+            const DftBlock* block = body.slotConversion(0, k);
+            ASSERT_NE(block, nullptr) << k;
+            EXPECT_EQ(block->scratchArea, pair.scratchArea) << k;
+            EXPECT_EQ(block->transformWork, pair.transformWork) << k;
+            const FftLowpass* lowpass = block->lowpass();
+            ASSERT_NE(lowpass, nullptr) << k;
+            EXPECT_EQ(lowpass->extraBufferCount, 1) << k;
+            EXPECT_EQ(lowpass->frameBufferCount, 1) << k;
+            EXPECT_NE(lowpass->extraBuffer, nullptr) << k;
+            EXPECT_NE(lowpass->frameBuffers[0], nullptr) << k;
+            EXPECT_EQ(lowpass->frameBuffers[1], nullptr) << k;
+            EXPECT_EQ(lowpass->spectrum, nullptr) << "no buffers of its own step";
+            EXPECT_EQ(lowpass->inputHalf, nullptr);
+        }
+    }
+    RealFft::releaseTables();
 }
 
 } // namespace

@@ -1,13 +1,22 @@
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/chain/ZidudChain.h"
+#include "dsp/chain/FftLowpass.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cmath>
+#include <numbers>
 #include <new>
 #include <string>
 #include <thread>
@@ -165,8 +174,15 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
             names.emplace_back("RDS sender");
         if (s.clLowpass1 == nullptr)
             names.emplace_back("first C/L low-pass");
+        if (s.frameBlock == nullptr)
+            names.emplace_back("frame block");
         if (s.clLowpass2 == nullptr)
             names.emplace_back("second C/L low-pass");
+        // The framed low-pass keeps its place without a frame buffer it could not have.
+        if (s.framedLowpass == nullptr)
+            names.emplace_back("framed low-pass");
+        else if (s.framedLowpass->frameBuffers[0] == nullptr || s.framedLowpass->frameBuffers[1] == nullptr)
+            names.emplace_back("framed low-pass buffer");
         // What the body is given is what the context holds.
         EXPECT_EQ(z.prEtcLowpass, c.prEtcLowpass());
         EXPECT_EQ(z.lpEtcLowpass, c.lpEtcLowpass());
@@ -211,8 +227,154 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
         seen.push_back(names[0]);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
-                                              "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
-                                              "second C/L low-pass"}));
+                                              "LP2 ETC low-pass", "RDS sender", "frame block",
+                                              "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                              "framed low-pass buffer", "framed low-pass buffer"}));
+}
+
+// A slot's storage as the second thread's start lays it out: the scratch area and the small and
+// large work buffers, the plain order-13 frame block with nothing held and its flag set, the two
+// C/L low-passes without buffers of their own, the third with its two frame buffers for frames
+// of up to 2^14, and the six per-slot values at 0.
+TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
+{
+    ChainContext context(8, 7, nullptr);
+    context.startSecondThread(2);
+    const ChainContext::SlotStorage& s = context.slotStorage(2);
+    EXPECT_EQ(s.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
+    EXPECT_EQ(s.small[0], 0.0f);
+    EXPECT_EQ(s.largeB[ChainContext::SlotStorage::kLargeFloats - 1], 0.0f);
+
+    ASSERT_NE(s.frameBlock, nullptr);
+    const ChainFrameBlock& f = *s.frameBlock;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&f) % 64, 0u);
+    EXPECT_EQ(f.frameOrder, 13);
+    EXPECT_EQ(f.frameLength, 8192);
+    EXPECT_EQ(f.halfLength, 4096);
+    EXPECT_EQ(f.hopLength, 1024);
+    EXPECT_EQ(f.runFlag, 0);
+    EXPECT_EQ(f.runValueA + f.runValueB + f.runValueC, 0);
+    EXPECT_EQ(f.setA, nullptr);
+    EXPECT_EQ(f.setB, nullptr);
+    EXPECT_EQ(f.pool, nullptr);
+    EXPECT_EQ(f.channelCount, 0);
+    EXPECT_TRUE(f.modeFlag);
+
+    for (const FftLowpass* plain : {s.clLowpass1.get(), s.clLowpass2.get()}) {
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->frameBufferCount, 0);
+        EXPECT_EQ(plain->frameBuffers[0], nullptr);
+        EXPECT_EQ(plain->spectrum, nullptr);
+    }
+    ASSERT_NE(s.framedLowpass, nullptr);
+    const FftLowpass& framed = *s.framedLowpass;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&framed) % 64, 0u);
+    EXPECT_EQ(framed.frameBufferCount, 2);
+    EXPECT_EQ(framed.extraBufferCount, 0);
+    EXPECT_NE(framed.frameBuffers[0], nullptr);
+    EXPECT_NE(framed.frameBuffers[1], nullptr);
+    EXPECT_EQ(framed.frameBuffers[2], nullptr);
+    EXPECT_EQ(framed.extraBuffer, nullptr);
+    EXPECT_EQ(framed.spectrum, nullptr) << "frame buffers only";
+    for (int32_t v : s.values)
+        EXPECT_EQ(v, 0);
+}
+
+// The stage PR ETC as each framework's chain context has it run: framework B's low-passes the
+// block (a 20 kHz tone goes with a 16 kHz cutoff), framework A's only applies the stage's gain.
+TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
+{
+    class Host : public ChainStageHost {
+    public:
+        void handOff(int32_t) override {}
+        void publish(int32_t) override {}
+        float* claimSet(const char*) override { return nullptr; }
+        void releaseSet(float*) override {}
+        bool stageRuns(int32_t) override { return true; }
+    };
+    RealFft::acquireTables();
+    constexpr int kStride = kBlockChannelStride;
+    constexpr int kFrames = 256;
+    std::vector<float> window(kStride, 1.0f);
+    BlockDescriptor desc;
+    desc.frames = kFrames;
+    desc.order = 8;
+    desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
+    desc.sampleRate = 48000.0f;
+    desc.outputWindow = desc.captureWindow = window.data();
+    ChainBlockSettings settings;
+    settings.prEtcLowpassOn = true;
+    settings.lowpassEnabled = true;
+    settings.lowpass.cutoffHz = 15000.0f;
+    settings.preAmplifier = 2.0f;
+
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+        if (frameworkA) {
+            context->initFrameworkA({});
+            context->startSecondThread(0);
+        } else {
+            context->initFrameworkB({});
+        }
+        EXPECT_EQ(context->prEtcLowpass() == nullptr, frameworkA);
+        ChainContext::SlotStorage& storage = context->slotStorage(0);
+        ZidudSlot slot;
+        slot.fftContext.scratchArea = storage.scratch.get();
+        slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
+        std::vector<float> samples(2 * kStride, 0.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kFrames; ++i)
+                samples[static_cast<std::size_t>(c * kStride + i)] =
+                    static_cast<float>(1000.0 * std::sin(2.0 * std::numbers::pi * 20000.0 * i / 48000.0));
+        const std::vector<float> input = samples;
+        ZidudBlock block;
+        block.samples = samples.data();
+        block.frames = kFrames;
+        block.channelCount = 2;
+        block.descriptor = &desc;
+        Host host;
+        ZidudChain chain(host, context->zidudShared(), slot, settings, block);
+        chain.entry();
+        chain.prEtcStage();
+        double energy = 0.0;
+        bool doubled = true;
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < kFrames; ++i) {
+                const std::size_t k = static_cast<std::size_t>(c * kStride + i);
+                energy += static_cast<double>(samples[k]) * samples[k];
+                doubled = doubled && samples[k] == 2.0f * input[k];
+            }
+        }
+        const double rms = std::sqrt(energy / (2 * kFrames));
+        if (frameworkA) {
+            EXPECT_TRUE(doubled) << "the gain alone";
+        } else {
+            EXPECT_LT(rms, 0.05 * 2000.0) << "the tone above the cutoff is gone";
+        }
+    }
+    RealFft::releaseTables();
+}
+
+// The frame block gives back to the pool the sets it holds when it goes; one without sets or
+// without a pool gives back nothing.
+TEST(ChainContextBlocks, TheFrameBlockGivesBackTheSetsItHolds)
+{
+    SampleSetPoolPtr pool(SampleSetPool::create());
+    ASSERT_NE(pool, nullptr);
+    ChainFrameBlock* block = new_aligned<ChainFrameBlock>();
+    ASSERT_NE(block, nullptr);
+    block->pool = pool.get();
+    block->setA = claim_ss(pool.get(), "A");
+    block->setB = claim_ss(pool.get(), "B");
+    float* kept = claim_ss(pool.get(), "kept");
+    ASSERT_TRUE(pool->inUse(0) && pool->inUse(1) && pool->inUse(2));
+    delete_aligned(block);
+    EXPECT_FALSE(pool->inUse(0));
+    EXPECT_FALSE(pool->inUse(1));
+    EXPECT_TRUE(pool->inUse(2));
+    release_ss(pool.get(), kept);
+    delete_aligned(new_aligned<ChainFrameBlock>());
 }
 
 struct ResolveCase {

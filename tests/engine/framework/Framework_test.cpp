@@ -2,6 +2,7 @@
 #include "core/TextOutbox.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -93,6 +94,26 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(delivery.blocks(), 1);
     EXPECT_EQ(rig.framework->slotBlockStart(0), 175616 - 8192) << "the block is the newest 16,384 frames";
     EXPECT_FALSE(rig.framework->slotReady(1)) << "one chain thread never builds another worker";
+}
+
+// Before every block the chain step gives the slot's FFT-frame block of the chain body the
+// slot's sample-set pool, the block's channel count and the chain geometry's frame size.
+TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
+{
+    FrameworkRig rig;
+    const ChainFrameBlock* block = rig.context->slotStorage(0).frameBlock.get();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->pool, nullptr) << "before the slot's first block";
+    EXPECT_EQ(block->frameSize, 0);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+    rig.framework->stop();
+    ASSERT_GE(rig.framework->launches(), 1);
+    EXPECT_NE(block->pool, nullptr);
+    EXPECT_EQ(block->pool, rig.context->threadPool(0)) << "the slot's own pool";
+    EXPECT_EQ(block->channelCount, 1);
+    EXPECT_EQ(block->frameSize, 256);
+    EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
 }
 
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)
@@ -388,6 +409,30 @@ TEST(FrameworkB, StopWithoutAnyBlockReleasesTheWaitingCollectThread)
     rig.framework->stop();
     EXPECT_TRUE(rig.framework->collectStopped());
     rig.framework->stop();
+}
+
+// The fields a fresh framework starts with: silent until the block set-up gives it its gain, one
+// chain thread, placements anywhere, the settings values' defaults and nothing in flight.
+TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    FrameworkB framework(links);
+    EXPECT_EQ(framework.outputGain.load(), 0.0f);
+    EXPECT_EQ(framework.threadsInUse(), 1);
+    for (const CpuPlacement& p : {framework.collectPlacement(), framework.entryPlacement}) {
+        EXPECT_EQ(p.core, kCpuCoreAny);
+        EXPECT_EQ(p.mask, 0xFFFFFFFFu);
+        EXPECT_FALSE(p.forced);
+    }
+    EXPECT_STREQ(framework.settingsText, "");
+    EXPECT_EQ(framework.settingsValue, 0);
+    EXPECT_EQ(framework.settingsLevel, 0.005f);
+    EXPECT_FALSE(framework.settingsFlagA);
+    EXPECT_FALSE(framework.settingsFlagB);
+    EXPECT_EQ(framework.queuedFrames(), 0);
+    framework.stop();
 }
 
 TEST(FrameworkB, StartAndStopAHundredTimes)

@@ -27,6 +27,8 @@ public:
     Scheduler table;
     bool loadResult = true;
     bool throwOnLoad = false;
+    // Why a scheduled load fails while loadResult is false.
+    std::string failure = "it does not exist";
 
     bool pollEnabled() override { return polling; }
     std::string pollFilePath() override { return pollPath; }
@@ -43,6 +45,17 @@ public:
             throw std::runtime_error("load failed hard");
         return loadResult;
     }
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string& why) override
+    {
+        const bool loaded = loadSettingsFile(path, group);
+        why = loaded ? std::string() : failure;
+        return loaded;
+    }
+    void noteScheduledLoad(int32_t row, bool loaded) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        notes.emplace_back(row, loaded);
+    }
 
     std::size_t loadCount()
     {
@@ -58,6 +71,7 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Load> loads;
+    std::vector<std::pair<int32_t, bool>> notes;
 };
 
 class FakeClock : public SchedulerClock {
@@ -212,7 +226,9 @@ TEST_F(SchedulerCycle, AFailedScheduledLoadIsReportedAndItsRowIsNotInForce)
     MessageSnapshot message;
     ASSERT_TRUE(channel.take(message));
     EXPECT_EQ(message.kind, MessageChannel::KIND_MESSAGE);
-    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" could not be loaded: \"/p/missing.kps\"");
+    EXPECT_EQ(message.text,
+              "The settings file scheduled for \"mon 06:00\" could not be loaded because it does not exist: "
+              "\"/p/missing.kps\".");
     thread.runCycle();
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "said once";
 
@@ -221,6 +237,8 @@ TEST_F(SchedulerCycle, AFailedScheduledLoadIsReportedAndItsRowIsNotInForce)
     thread.runCycle();
     EXPECT_EQ(host.table.rowInForce(), 1);
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "a load that works is no news";
+    // Every scheduled load reaches the host with its row and result (the instance keeps them).
+    EXPECT_EQ(host.notes, (std::vector<std::pair<int32_t, bool>>{{0, false}, {1, true}}));
 }
 
 TEST_F(SchedulerCycle, NoUsableRowMeansNoCurrentRow)
@@ -273,6 +291,24 @@ TEST(SchedulerThreadLifecycle, StartsWhileEnabledStopsWhenDisabledAndKeepsItsMem
     thread.stop();
     EXPECT_FALSE(thread.isRunning());
     EXPECT_EQ(host.loadCount(), 1u) << "a restarted thread does not reload an unchanged file";
+}
+
+// A stop ends the wait of the cycle under way, and that cycle still runs to its end: the polled
+// file that changed is loaded before the thread ends.
+TEST(SchedulerThreadLifecycle, AStopDuringTheWaitStillRunsTheCycleItEnds)
+{
+    FakeSchedulerHost host;
+    FakeClock clock;
+    clock.files["/p/live.kps"] = 5;
+    host.pollPath = "/p/live.kps";
+    host.polling = true;
+    SchedulerThread thread(host, clock);
+    thread.update();
+    ASSERT_TRUE(thread.runningFlag());
+    thread.stop();
+    EXPECT_FALSE(thread.threadAlive());
+    ASSERT_EQ(host.loadCount(), 1u) << "the cycle whose wait the stop ended loaded the file";
+    EXPECT_EQ(thread.lastPolledTime(), 5);
 }
 
 TEST(SchedulerThreadLifecycle, DisablingDuringALongLoadDoesNotWaitForIt)
@@ -365,7 +401,7 @@ TEST_F(SchedulerCycle, ARowThatLoadsAfterItsFailureSaysSo)
     EXPECT_EQ(host.table.rowInForce(), 0);
     ASSERT_TRUE(channel.take(message));
     EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
-    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" was loaded: \"/p/morning.kps\"");
+    EXPECT_EQ(message.text, "The settings file scheduled for \"mon 06:00\" was loaded: \"/p/morning.kps\".");
 
     host.table.setRowFile(0, "/p/evening.kps");
     host.table.rebuildTable();

@@ -424,3 +424,37 @@ TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChang
     EXPECT_TRUE(rig.state.monitor.lowInputWarning.load());
     EXPECT_EQ(MessageChannel::process().count() - before, 1) << "one message per rise";
 }
+
+// The silence watch: every recording period whose summed raw input level is 0 adds its time,
+// a period with any input clears it, and more than 60 seconds of it is a long silence. A period
+// without a time (no processing rate yet) adds nothing.
+TEST(BlockDriverHistories, SilenceTimeAddsUpAndMoreThanAMinuteOfItIsALongSilence)
+{
+    // At 512 Hz every period of 512 frames lasts one second.
+    Rig rig(0.0f, 0.0f);
+    rig.state.inputs.sampleRate = 512.0f;
+    for (int second = 1; second <= 60; ++second) {
+        rig.record();
+        ASSERT_EQ(rig.state.monitor.silenceTime, static_cast<float>(second));
+        ASSERT_FALSE(rig.state.monitor.longSilence) << second << " s";
+    }
+    rig.record();
+    EXPECT_EQ(rig.state.monitor.silenceTime, 61.0f);
+    EXPECT_TRUE(rig.state.monitor.longSilence) << "beyond a minute";
+    EXPECT_FALSE(rig.state.monitor.lowInputWarning.load()) << "a pause is not a low level";
+
+    rig.state.inputs.sampleRate = -1.0f;
+    rig.record();
+    EXPECT_EQ(rig.state.monitor.silenceTime, 61.0f) << "a period without a time";
+
+    // Any input ends it.
+    auto sound = levelRing(3276.8f);
+    rig.state.inputs.sampleRate = 512.0f;
+    rig.state.inputs.ringRefs[2] = sound.get();
+    rig.record();
+    EXPECT_EQ(rig.state.monitor.silenceTime, 0.0f);
+    EXPECT_FALSE(rig.state.monitor.longSilence);
+    rig.state.inputs.ringRefs[2] = nullptr;
+    rig.record();
+    EXPECT_EQ(rig.state.monitor.silenceTime, 1.0f) << "and the next silence counts from 0";
+}

@@ -71,6 +71,52 @@ TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
     }
 }
 
+// The frame goes through the processor's frame exchange block: channel c's sample at value c, its
+// side value at 32 + c, and after the submission the processed frame's two channels at 16 and 17,
+// which the next frame's samples hand back.
+TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
+{
+    InstanceProcessor p;
+    p.inputChannels = 2;
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 2;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 2; ++c) {
+            float s = 10.0f * static_cast<float>(f + 1) + static_cast<float>(c);
+            driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.5f + static_cast<float>(c));
+        }
+    const float* x = p.frameExchange();
+    EXPECT_NEAR(x[0], 30.0f, 1e-4f);
+    EXPECT_NEAR(x[1], 31.0f, 1e-4f);
+    EXPECT_EQ(x[32], 0.5f);
+    EXPECT_EQ(x[33], 1.5f);
+    EXPECT_EQ(x[16], x[0]) << "the frame handed back (the dry input) is the next output";
+    EXPECT_EQ(x[17], x[1]);
+    float s = 0.0f;
+    driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
+    EXPECT_EQ(s, x[16]);
+    p.setSampleStep(nullptr);
+}
+
+// The block set-up says which output scope the pages show: the FM output's while the FM output
+// is wanted, the normal output's otherwise.
+TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)
+{
+    for (bool fm : {true, false}) {
+        InstanceProcessor p;
+        p.settings.fmOutputEnabled = fm;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        EXPECT_EQ(p.fmScopeSelected.load(), fm);
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
@@ -445,7 +491,9 @@ TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
     p.setSampleStep(nullptr);
 }
 
-TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTheFilter)
+// The two tilt displays take the first channel before and after the input tilt filter whether the
+// filter runs or not (both the same samples while it is off).
+TEST(BlockDriver, TheFirstChannelIsCapturedBeforeAndAfterTheInputTiltWhetherItRunsOrNot)
 {
     for (bool tilt : {false, true}) {
         InstanceProcessor p;
@@ -474,13 +522,8 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
         EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
-        if (!tilt) {
-            EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "nothing before a filter that does not run";
-            EXPECT_EQ(bank.member(6)->writeIndex(), start6);
-            continue;
-        }
-        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames);
-        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames);
+        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames) << tilt;
         auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
@@ -488,6 +531,9 @@ TEST(BlockDriver, WhileTheInputTiltRunsTheFirstChannelIsCapturedBeforeAndAfterTh
             EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
             EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
             EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
+            if (!tilt) {
+                EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(*bank.member(8), start8 + f)) << f;
+            }
         }
     }
 }
@@ -610,28 +656,30 @@ TEST(BlockDriver, SteadyStateAllocatesNothing)
 }
 
 // Each frame the driver hands to framework B is noted with where its block came from, so that the
-// block launched with it knows whether any device delivered its frames.
+// block launched with it knows whether all its frames came from a device: one substitute frame
+// (the block an outage cuts in two, or the one audio comes back in) is enough to hold it.
 TEST(BlockDriver, EveryFrameIsNotedWithWhereItsBlockCameFrom)
 {
     InstanceProcessor p;
     BlockDriver driver;
     runFrames(driver, p, 16, 2, 0.0f);
-    p.chainContextB().takeSubstituteOnly();
+    p.chainContextB().takeAnySubstitute();
     const struct {
         std::vector<bool> blocks;
-        bool substituteOnly;
+        bool anySubstitute;
     } cases[] = {
         {{false}, true},
         {{true}, false},
-        {{false, true}, false},
-        {{true, false}, false},
+        {{false, true}, true},
+        {{true, false}, true},
+        {{true, true}, false},
     };
     for (const auto& c : cases) {
         for (bool fromDevice : c.blocks) {
             p.blockFromDevice = fromDevice;
             runFrames(driver, p, 8, 2, 0.0f);
         }
-        EXPECT_EQ(p.chainContextB().takeSubstituteOnly(), c.substituteOnly) << c.blocks.size() << " blocks";
+        EXPECT_EQ(p.chainContextB().takeAnySubstitute(), c.anySubstitute) << c.blocks.size() << " blocks";
     }
 }
 

@@ -1,5 +1,5 @@
-// Framework B's composite call: with the FM rings produced, the chain step converts the block's
-// first tap into the FM format once more with the composite treatments (the band shaper and the
+// Framework B's composite call: with the FM rings produced, the chain step converts the
+// block into the FM format with the composite treatments (the band shaper and the
 // two emphasis curves) into ring 1, the alternate composite output, which then counts as valid;
 // only while the block keeps its length through the chain. No setting of this edition switches a
 // treatment on, so these tests set framework B's per-block options directly; the block set-up's

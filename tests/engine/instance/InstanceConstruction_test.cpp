@@ -8,8 +8,12 @@
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainFrameBlock.h"
+#include "engine/framework/SampleSetPool.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
+#include "core/GuiRequests.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -18,6 +22,7 @@
 #include "engine/instance/ResamplerControl.h"
 #include "engine/framework/MpxPowerMeter.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/CrtRandom.h"
 #include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +30,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -225,8 +235,8 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(control->appliedRatio.load(), 0.0f);
         EXPECT_EQ(control->active.load(), 0);
     }
-    EXPECT_TRUE(p.driftResampler().rebuildPending());
-    EXPECT_EQ(p.driftResampler().writeIndex, 0);
+    EXPECT_TRUE(p.driftResampler()->rebuildPending());
+    EXPECT_EQ(p.driftResampler()->writeIndex, 0);
     // What the engine takes from a control and hands back, in field order.
     DriftControlBlock block;
     p.input2ResamplerControl().kernelLength.store(24);
@@ -243,6 +253,208 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_EQ(p.input2ResamplerControl().active.load(), 1);
     for (int i = 0; i < InstanceProcessor::kFrameExchangeValues; ++i)
         ASSERT_EQ(p.frameExchange()[i], 0.0f);
+}
+
+// Whether the fields lie in memory in the order given.
+template <class... Fields>
+bool inOrder(const Fields&... fields)
+{
+    const std::uintptr_t at[] = {reinterpret_cast<std::uintptr_t>(&fields)...};
+    for (std::size_t i = 1; i < sizeof...(Fields); ++i)
+        if (at[i - 1] >= at[i])
+            return false;
+    return true;
+}
+
+// The records of the later members hold their start values, their fields in order: the base
+// part's save-on-stop and busy flags, the drift step's buffer, the timer record, the processing
+// options, the geometries, the display record's window state and the adapter list before its
+// first count.
+TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+
+    EXPECT_FALSE(p.saveSettingsOnStop.load()) << "the start sets it once the instance runs";
+    EXPECT_FALSE(p.busy);
+    EXPECT_TRUE(inOrder(p.webServerWhitelist, p.userPaths, p.saveSettingsOnStop, p.busy, p.viewUserNames));
+
+    EXPECT_EQ(p.resampleBuffer(), nullptr);
+    EXPECT_EQ(p.resampleBufferCapacity, 0);
+    EXPECT_EQ(p.resampleBufferFill, 0);
+    EXPECT_FALSE(p.fmScopeSelected.load()) << "the normal output's scope until a block says otherwise";
+
+    const BlockTimerRecord& timers = p.timerRecord();
+    for (float v : timers.values)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(timers.marker, -1);
+    EXPECT_EQ(timers.count, 128);
+    EXPECT_EQ(timers.spare[0], 0);
+    EXPECT_EQ(timers.spare[1], 0);
+
+    // The processing options: every value, in the order they lie in.
+    const SetupOptions& o = p.settings.setupOptions;
+    const std::vector<double> values = {
+        double(o.wordA), double(o.flagA), o.levelA, double(o.flagB), double(o.wordB), double(o.flagC),
+        double(o.flagD), o.gainA, o.gainB, o.gainC, double(o.flagE), double(o.flagF), double(o.wordC),
+        double(o.wordD), double(o.flagG), double(o.flagH), double(o.flagI), o.gainD, double(o.flagJ),
+        double(o.flagK), double(o.flagL), o.levelB, o.levelC, double(o.flagM), double(o.flagN),
+        double(o.wordE), double(o.flagO), double(o.wordF), double(o.flagP), o.gainE, double(o.flagQ),
+        double(o.flagR), double(o.flagS), double(o.flagT), double(o.flagU)};
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 15.0, 0, 0, 0, 0, 1.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 1, 1.0,
+                                           0, 1, 1, 3.5, 10.0, 1, 1, 0, 0, 1, 0, 1.0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(inOrder(o.wordA, o.flagA, o.levelA, o.flagB, o.wordB, o.flagC, o.flagD, o.gainA, o.gainC,
+                        o.flagE, o.flagF, o.wordC, o.wordD, o.flagG, o.flagH, o.flagI, o.gainD, o.flagJ,
+                        o.flagK, o.flagL, o.levelB, o.levelC, o.flagM, o.flagN, o.wordE, o.flagO, o.wordF,
+                        o.flagP, o.gainE, o.flagQ, o.flagR, o.flagS, o.flagT, o.flagU));
+
+    for (StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
+        EXPECT_EQ(g->frameLength, -1);
+        EXPECT_EQ(g->hopLength, -1);
+        EXPECT_EQ(g->outputHopLength, -1);
+        EXPECT_EQ(g->fftOrder, -1);
+        EXPECT_EQ(g->sampleRate, -1.0f);
+        EXPECT_FALSE(g->wideOverlap);
+        EXPECT_EQ(g->block, nullptr);
+        EXPECT_EQ(g->windowOption, 0);
+    }
+
+    const DisplayCapture& d = p.displayCapture();
+    EXPECT_FALSE(d.guiShown.load());
+    EXPECT_FALSE(d.inTray.load());
+    EXPECT_EQ(d.windowHandle.load(), nullptr);
+    EXPECT_TRUE(inOrder(d.frameRate, d.dialogAnswers, d.guiShown, d.inTray, d.clientWidth));
+    EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
+
+    // Before the first count the list is empty: every index lies outside it.
+    const NetworkAdapterAddress e = p.networkAdapterEntry(0);
+    EXPECT_EQ(e.name, "Invalid index");
+    EXPECT_EQ(e.index, -1);
+    EXPECT_FALSE(p.networkAdapters().listed()) << "an entry does not read the system's list";
+}
+
+// The end of the construction seeds the constructing thread's generator with the time, in
+// whole seconds: what the thread draws next follows that seed, not the noise tables' seed 0.
+TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
+{
+    TestStart start;
+    const auto before = static_cast<uint32_t>(std::time(nullptr));
+    int drawn[4];
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        for (int& v : drawn)
+            v = crt_rand();
+    }
+    const auto after = static_cast<uint32_t>(std::time(nullptr));
+    bool matched = false;
+    for (uint32_t t = before; t <= after && !matched; ++t) {
+        CrtRandom expected(t);
+        matched = true;
+        for (int v : drawn)
+            matched = matched && expected.next() == v;
+    }
+    EXPECT_TRUE(matched) << "the thread's next values come from a seed of the construction's time";
+    CrtRandom zero(0);
+    for (int i = 0; i < 4096; ++i)
+        zero.next();
+    EXPECT_NE(drawn[0] * 32768 + drawn[1], zero.next() * 32768 + zero.next()) << "not the noise tables' sequence";
+}
+
+// The first instance's construction counts the window as shown in the process-wide GUI state;
+// another instance leaves what the GUI put there.
+TEST(InstanceConstruction, TheFirstInstanceCountsItsWindowAsShown)
+{
+    for (int32_t instance : {1, 0}) {
+        TestStart start(instance);
+        GuiRequests::process().guiShown.store(false);
+        { InstanceProcessor p(nullptr, &start.start); }
+        EXPECT_EQ(GuiRequests::process().guiShown.load(), instance == 0) << instance;
+    }
+    GuiRequests::process().guiShown.store(true);
+}
+
+// The processor, its I/O hub, framework B and its chain context live on 64-byte aligned storage;
+// when that storage cannot be had, the allocation message names the object's size and nothing
+// is built.
+TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
+{
+    TestStart start;
+    auto p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    for (const void* object : {static_cast<const void*>(p.get()), static_cast<const void*>(&p->ioHub()),
+                               static_cast<const void*>(&p->frameworkB()), static_cast<const void*>(&p->chainContextB())})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object) % 64, 0u);
+    p.reset();
+
+    const struct {
+        const char* name;
+        std::size_t size;
+        std::function<void()> build;
+    } objects[] = {
+        {"processor", sizeof(InstanceProcessor), [&] { auto q = std::make_unique<InstanceProcessor>(nullptr, &start.start); }},
+        {"hub", sizeof(IoHub), [] { auto hub = std::make_unique<IoHub>(0); }},
+        {"chain context", sizeof(ChainContext), [] { auto context = ChainContext::forFrameworkB(nullptr); }},
+    };
+    for (const auto& o : objects) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(0);
+        bool threw = false;
+        try {
+            o.build();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(threw) << o.name;
+        EXPECT_EQ(err, "Memory allocation of size " + std::to_string(o.size) + " failed.\n") << o.name;
+    }
+}
+
+// Without a tilt filter (its storage could not be had) the construction goes on, the input
+// passes untilted while the correction is on, and the commit passes the filter by.
+TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
+{
+    TestStart start;
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
+    bool found = false;
+    for (long n = 0; n < total && !found; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        std::unique_ptr<InstanceProcessor> p;
+        try {
+            p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!p || p->tiltFilter(0) != nullptr)
+            continue;
+        found = true;
+        EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(TiltFilter)) + " failed.\n"),
+                  std::string::npos) << err;
+        EXPECT_NE(p->tiltFilter(1), nullptr) << "the others are built";
+        p->settings.inputTiltOn = true;
+        p->commitSettings();
+        BlockDriver driver;
+        p->setSampleStep(&driver);
+        DelayBank& bank = p->delayBank();
+        const int32_t start8 = bank.member(8)->writeIndex();
+        const int32_t start6 = bank.member(6)->writeIndex();
+        for (int f = 0; f < 300; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float s = 100.0f + static_cast<float>(f);
+                driver.runBlock(*p, &s, 48000.0f, f == 0, c, 0.0f);
+            }
+        bank.flushInputSamples();
+        p->setSampleStep(nullptr);
+        ASSERT_EQ(bank.member(6)->writeIndex() - start6, bank.member(8)->writeIndex() - start8);
+        for (int f : {0, 150, 299})
+            EXPECT_EQ(bank.member(6)->storage.load()->samples[start6 + f], bank.member(8)->storage.load()->samples[start8 + f])
+                << "untilted at frame " << f;
+    }
+    EXPECT_TRUE(found) << "one of the allocations is the first tilt filter's";
 }
 
 TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
@@ -269,8 +481,8 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     EXPECT_EQ(p.powerMeter().sampleRate.load(), -1.0f);
     EXPECT_EQ(p.powerMeter().ringLength(), 0);
     EXPECT_EQ(&p.powerMeter(), &p.frameworkB().mpxPowerMeter);
-    EXPECT_EQ(p.tiltFilter(0).rc(), 5.0f);
-    EXPECT_EQ(p.tiltFilter(2).slope(), 5.0f);
+    EXPECT_EQ(p.tiltFilter(0)->rc(), 5.0f);
+    EXPECT_EQ(p.tiltFilter(2)->slope(), 5.0f);
 }
 
 TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
@@ -289,6 +501,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(b.bandShaper()->settings, &setup.bandShaper);
     EXPECT_EQ(b.bandShaper()->transformWork, p.fftContext(2).transformWork);
     EXPECT_EQ(b.bandShaper()->scratchArea, nullptr) << "the third pair has no scratch area";
+    EXPECT_EQ(b.bandShaper()->hopShift, 0);
     EXPECT_EQ(b.firstCurve()->settings, static_cast<const EmphasisSettings*>(&setup.emphasisTable));
     EXPECT_EQ(b.secondCurve()->settings, static_cast<const EmphasisSettings*>(b.equaliserRecord()));
     for (EmphasisCurve* curve : {b.firstCurve(), b.secondCurve()}) {
@@ -296,6 +509,8 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
         EXPECT_TRUE(curve->useFilterResponse);
         EXPECT_EQ(curve->timeConstant, 0.0f);
         EXPECT_EQ(curve->frameLength, 2048);
+        EXPECT_EQ(curve->hopShift, 0);
+        EXPECT_EQ(curve->hopLength, 1024);
     }
 
     ChainContext& context = p.chainContextB();
@@ -420,6 +635,61 @@ TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
     p.prepareRedraw(0);
 }
 
+// The model holds the processor as its InstanceProcessorBase: the base part at its defaults, the
+// four operations reached through the base, and the processor deleted through it.
+TEST(InstanceConstruction, TheModelReachesTheProcessorThroughItsBase)
+{
+    static_assert(std::is_abstract_v<InstanceProcessorBase>);
+    static_assert(std::has_virtual_destructor_v<InstanceProcessorBase>);
+    static_assert(std::is_base_of_v<InstanceProcessorBase, InstanceProcessor>);
+    const int threadsBefore = threadCountAtRest();
+    TestStart start;
+    std::unique_ptr<InstanceProcessorBase> base = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    EXPECT_EQ(base->owner, nullptr);
+    EXPECT_FALSE(base->webserverEnable);
+    EXPECT_EQ(base->webserverPort, 8080);
+    EXPECT_STREQ(base->webServerWhitelist, "127.0.0.1/32");
+    ASSERT_NE(base->userPaths, nullptr);
+    EXPECT_EQ(base->userPaths->userFolder(), "/tmp/zr-instance-test/profile") << "resolved for the instance";
+    EXPECT_FALSE(base->protectionSwitches[1].current());
+    const NetworkAdapterAddress e = base->networkAdapterEntry(base->networkAdapterCount());
+    EXPECT_EQ(e.name, "Invalid index");
+    EXPECT_EQ(e.index, -1);
+    base->prepareRedraw(0);
+    base->emptyHook();
+    base->emptyHook();
+    base.reset();
+    EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "deleted through the base";
+}
+
+// The chain contexts go before the frameworks: a chain slot's frame block that holds a set of its
+// slot's pool gives it back as it goes, into a pool that must still be there (a use after free
+// otherwise).
+TEST(InstanceConstruction, TheChainContextGoesBeforeTheFrameworkWhosePoolItsSlotHoldsASetOf)
+{
+    struct Transforms {
+        Transforms() { RealFft::acquireTables(); }
+        ~Transforms() { RealFft::releaseTables(); }
+    } transforms;
+    TestStart start;
+    auto p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    // No chain threads: the chain step runs here, and the pool is this thread's to use after it.
+    p->activeChainSlotsB = 0;
+    const BlockConfiguration c = configurationFor(48000);
+    ASSERT_TRUE(p->frameworkB().setRequestedConfig(c));
+    const int32_t frames = 2 * c.inputHop() + c.inputBlockFrames;
+    std::vector<float> block(2 * static_cast<std::size_t>(frames), 0.5f);
+    p->runSamples(block.data(), 48000.0f, true, frames, nullptr);
+    ASSERT_GE(p->frameworkB().launches(), 1);
+    ChainFrameBlock* frameBlock = p->chainContextB().slotStorage(0).frameBlock.get();
+    ASSERT_NE(frameBlock, nullptr);
+    ASSERT_NE(frameBlock->pool, nullptr);
+    frameBlock->setA = claim_ss(frameBlock->pool, "held by the frame block");
+    ASSERT_NE(frameBlock->setA, nullptr);
+    ASSERT_TRUE(frameBlock->pool->inUse(0));
+    p.reset();
+}
+
 TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
 {
     struct Case {
@@ -465,8 +735,11 @@ bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 
 // The blocks the instance goes on without when their storage cannot be had: the blocks setup B
 // allocates for itself, the blocks framework B's chain context shares among its slots (the four
-// stage low-passes and the RDS sender), the two C/L low-passes of chain slot 0, and the two
-// subcarrier band low-passes. Each user leaves its work out without it. The names of those missing.
+// stage low-passes and the RDS sender), the frame block and the three low-passes of chain slot
+// 0's storage in that context, the two subcarrier band low-passes, the two scratch buffers, the
+// drift resampler, the frame exchange block, the FFT context's scratch area, the band and
+// subcarrier audio filters, the tilt filters, and framework B's composite blocks. Each user leaves
+// its work out without it. The names of those missing.
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -481,10 +754,32 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
         {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
         {"RDS sender", c.rdsSender() == nullptr},
+        {"frame block of the chain body", slot.frameBlock == nullptr},
         {"first C/L low-pass", slot.clLowpass1 == nullptr},
         {"second C/L low-pass", slot.clLowpass2 == nullptr},
+        {"framed low-pass", slot.framedLowpass == nullptr || slot.framedLowpass->frameBuffers[0] == nullptr
+                                || slot.framedLowpass->frameBuffers[1] == nullptr},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
         {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
+        {"first scratch buffer", p.scratchBufferA() == nullptr},
+        {"second scratch buffer", p.scratchBufferB() == nullptr},
+        {"drift resampler", p.driftResampler() == nullptr},
+        {"frame exchange block", p.frameExchange() == nullptr},
+        {"FFT scratch area", p.fftContext(0).scratchArea == nullptr},
+        {"first band filter", p.bandFilter(0) == nullptr},
+        {"second band filter", p.bandFilter(1) == nullptr},
+        {"third band filter", p.bandFilter(2) == nullptr},
+        {"fourth band filter", p.bandFilter(3) == nullptr},
+        {"fifth band filter", p.fifthBandFilter() == nullptr},
+        {"first subcarrier audio filter", p.scaAudioFilter(0) == nullptr},
+        {"second subcarrier audio filter", p.scaAudioFilter(1) == nullptr},
+        {"first tilt filter", p.tiltFilter(0) == nullptr},
+        {"second tilt filter", p.tiltFilter(1) == nullptr},
+        {"third tilt filter", p.tiltFilter(2) == nullptr},
+        {"band shaper", p.frameworkB().bandShaper() == nullptr},
+        {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
+        {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
+        {"second emphasis curve", p.frameworkB().secondCurve() == nullptr},
     };
     std::vector<std::string> names;
     for (const auto& b : blocks) {
@@ -496,7 +791,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked,
-// unless the failed block is one the instance goes on without (blocksBuiltWithout).
+// unless the failed block is one the instance goes on without (at most one of blocksBuiltWithout,
+// or a part not listed there, such as a chain slot's weight tables).
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -522,7 +818,7 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || without == 1) << "allocation " << n << " of " << total;
+        EXPECT_TRUE(threw || without <= 1) << "allocation " << n << " of " << total;
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
         EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
@@ -552,6 +848,11 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
             fail_aligned_allocation_after(-1);
             const std::vector<std::string> names = blocksBuiltWithout(p);
             EXPECT_LE(names.size(), 1u) << "allocation " << n;
+            // Without its record the second curve is built all the same, reading no settings.
+            if (p.frameworkB().equaliserRecord() == nullptr) {
+                ASSERT_NE(p.frameworkB().secondCurve(), nullptr) << "allocation " << n;
+                EXPECT_EQ(p.frameworkB().secondCurve()->settings, nullptr);
+            }
             seen.insert(names.begin(), names.end());
         } catch (const std::bad_alloc&) {
         }
@@ -560,9 +861,16 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
     EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
-                                           "LP2 ETC low-pass", "RDS sender", "first C/L low-pass",
-                                           "second C/L low-pass", "first subcarrier band low-pass",
-                                           "second subcarrier band low-pass"}));
+                                           "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
+                                           "first C/L low-pass", "second C/L low-pass", "framed low-pass",
+                                           "first subcarrier band low-pass", "second subcarrier band low-pass",
+                                           "first scratch buffer", "second scratch buffer", "drift resampler",
+                                           "frame exchange block", "FFT scratch area", "first band filter",
+                                           "second band filter", "third band filter", "fourth band filter",
+                                           "fifth band filter", "first subcarrier audio filter",
+                                           "second subcarrier audio filter", "first tilt filter",
+                                           "second tilt filter", "third tilt filter", "band shaper", "first emphasis curve",
+                                           "equaliser record", "second emphasis curve"}));
 }
 
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)

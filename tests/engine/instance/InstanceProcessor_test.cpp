@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -200,6 +203,8 @@ TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
     EXPECT_EQ(state->monitor.gainPeaks[1], 1.0f);
     EXPECT_FALSE(state->monitor.lowInputWarning || state->monitor.highCpuWarning ||
                  state->monitor.normalOutputBufferWarning);
+    EXPECT_FALSE(state->monitor.longSilence);
+    EXPECT_EQ(state->monitor.silenceTime, 0.0f);
     state->histories[5].setLevelHint(7.0f, 1);
     state->append(5, 1.0f, 2.0f, 3.0f, 4.0f, 0.5f);
     ProcessingState::reset(state->histories);
@@ -208,6 +213,61 @@ TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
     EXPECT_EQ(state->histories[5].writePosition(), 0);
     EXPECT_EQ(state->histories[5].entry(0).a, 0.0f);
     EXPECT_EQ(state->histories[5].period(), 0.0f);
+}
+
+// The monitor's record as the per-block I/O control lays it out: five detector flags (the
+// low-level flag first), the overload time, the high-load and long-silence flags, the silence
+// time, two flags, two counts, four levels ending with the decaying peak, the two smoothed levels
+// at 2.0, two values, sixteen 32-bit values, the gain pair at 1.0, ten values, a second pair at
+// 1.0 and two values; every start value in place once the state is made.
+TEST(ProcessingState, TheMonitorsFieldsStandInTheirOrderWithTheirStartValues)
+{
+    std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> state(ProcessingState::create(),
+                                                                        ProcessingState::destroy);
+    ASSERT_TRUE(state);
+    const ProcessingState::Monitor& m = state->monitor;
+    auto at = [&m](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&m);
+    };
+    const std::ptrdiff_t order[] = {
+        at(&m.lowInputWarning),  at(&m.cpuOverload),        at(&m.spareFlags),      at(&m.cpuOverloadTime),
+        at(&m.highCpuWarning),   at(&m.longSilence),        at(&m.silenceTime),     at(&m.normalOutputBufferWarning),
+        at(&m.spareFlag),        at(&m.pendingFrames),      at(&m.controlKeyCount), at(&m.spareLevels),
+        at(&m.inputPeak),        at(&m.slowInputLevels),    at(&m.spareLevelPair),  at(&m.levelPeaksA),
+        at(&m.levelPeaksB),      at(&m.spareWords),         at(&m.gainPeaks),       at(&m.normalOutputBufferTime),
+        at(&m.spareValues),      at(&m.spareGains),         at(&m.spareTail),
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_EQ(at(&m.cpuOverloadTime) - at(&m.lowInputWarning), 8) << "five flags, then the overload time";
+    EXPECT_EQ(at(&m.silenceTime) - at(&m.highCpuWarning), 4) << "two flags, then the silence time";
+    EXPECT_EQ(at(&m.spareWords) + 32 - at(&m.levelPeaksA), 64) << "sixteen 32-bit values";
+    EXPECT_EQ(at(&m.spareTail) - at(&m.gainPeaks), 56) << "the gains, ten values, the second pair";
+
+    EXPECT_FALSE(m.lowInputWarning.load() || m.cpuOverload || m.spareFlags[0] || m.spareFlags[1] ||
+                 m.spareFlags[2] || m.highCpuWarning.load() || m.longSilence ||
+                 m.normalOutputBufferWarning.load() || m.spareFlag);
+    EXPECT_EQ(m.cpuOverloadTime, 0.0f);
+    EXPECT_EQ(m.silenceTime, 0.0f);
+    EXPECT_EQ(m.pendingFrames, 0);
+    EXPECT_EQ(m.controlKeyCount, 0);
+    for (float v : m.spareLevels)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(m.inputPeak, 0.0f);
+    EXPECT_EQ(m.slowInputLevels[0], 2.0f);
+    EXPECT_EQ(m.slowInputLevels[1], 2.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.levelPeaksA[i] + m.levelPeaksB[i], 0.0f) << i;
+    for (int32_t v : m.spareWords)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.gainPeaks[0], 1.0f);
+    EXPECT_EQ(m.gainPeaks[1], 1.0f);
+    EXPECT_EQ(m.normalOutputBufferTime, 0.0f);
+    for (float v : m.spareValues)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(m.spareGains[0], 1.0f);
+    EXPECT_EQ(m.spareGains[1], 1.0f);
+    EXPECT_EQ(m.spareTail[0] + m.spareTail[1], 0.0f);
 }
 
 TEST(ProcessingState, AMeterReaderSeesEveryEntryWholeWhileTheProcessingAppends)

@@ -381,7 +381,22 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         EXPECT_EQ(hub.stream[4].params[0], -1);
         EXPECT_EQ(hub.streamUntouchedA[5], 320);
         EXPECT_EQ(hub.outputResampler.control.kernelLength, 6) << "set after the resampler's own reset";
+        EXPECT_EQ(hub.outputResampler.control.trailingValue, 0.0f);
         EXPECT_EQ(hub.instanceNumber, instance);
+        // The state fields init resets without a reader of their own.
+        const IoHub::InitState& s = hub.initState;
+        EXPECT_EQ(s.statusSpare, 0);
+        for (uint8_t b : s.activeSpare)
+            EXPECT_EQ(b, 0);
+        EXPECT_EQ(s.byteA, 0);
+        EXPECT_EQ(s.valueA, 0.0f);
+        EXPECT_EQ(s.byteB, 1);
+        EXPECT_EQ(s.outputTargets, nullptr);
+        EXPECT_EQ(s.wordA, -1);
+        EXPECT_EQ(s.counterA, 0);
+        EXPECT_EQ(s.byteC, 0);
+        EXPECT_EQ(s.wordB, 0);
+        EXPECT_EQ(s.bytesD[0] + s.bytesD[1], 0);
     }
 }
 

@@ -64,9 +64,9 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     InstanceProcessor p;
     p.mpxMeterOn = true;
     p.outputTiltOn = true;
-    p.tiltFilter(2).setRc(0.05f);
-    p.tiltFilter(2).setRc2(0.1f);
-    p.tiltFilter(2).setRc2SameAsRc(false);
+    p.tiltFilter(2)->setRc(0.05f);
+    p.tiltFilter(2)->setRc2(0.1f);
+    p.tiltFilter(2)->setRc2SameAsRc(false);
     p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
     p.ioHub().connectionEnabled[IoHub::kNormalOutput].store(true);
     BlockDriver driver;
@@ -81,7 +81,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     ProcessingState& state = *p.processingState();
     EXPECT_EQ(fw.delayBank.load(), &bank);
     EXPECT_EQ(fw.processingState.load(), &state.captureBuffers);
-    EXPECT_EQ(fw.tiltFilter.load(), &p.tiltFilter(2));
+    EXPECT_EQ(fw.tiltFilter.load(), p.tiltFilter(2));
     EXPECT_TRUE(fw.tiltEnabled.load());
     EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), &bank.fmOutput());
     EXPECT_EQ(fw.mpxPowerMeter.sampleRate.load(), 48000.0f);

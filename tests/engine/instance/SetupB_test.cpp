@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -37,7 +39,50 @@ TEST(SetupB, LeadingMembersAndTheirExactValues)
     EXPECT_EQ(rig.s.heapTable->curve.binCount, 256);
     EXPECT_EQ(rig.s.tableUnit.table.curve.binCount, 64);
     EXPECT_EQ(rig.s.tableUnit.table.curve.combineMode, -1);
-    EXPECT_EQ(rig.s.tableUnit.mode, 15);
+    EXPECT_EQ(rig.s.tableUnit.front.mode, 15);
+}
+
+// The table unit's stage state: its front group ahead of the table block and its back group
+// after it hold their defaults; a reset without the full start keeps the mode, the trailing
+// switches and the one flag the reset never writes, a full reset writes 15, off and on.
+TEST(SetupB, TheTableUnitsStageStateAndItsTwoResets)
+{
+    SetupRig rig;
+    auto& unit = rig.s.tableUnit;
+    EXPECT_EQ(unit.front.word1, 6);
+    EXPECT_EQ(unit.front.value3, 0.1f);
+    EXPECT_EQ(unit.front.values26[7], 0.27863947f);
+    EXPECT_EQ(unit.front.values86[3], 4000.0f);
+    EXPECT_EQ(unit.front.value90, 0.4f);
+    EXPECT_FALSE(unit.back.switchA);
+    EXPECT_TRUE(unit.back.switchB);
+    EXPECT_EQ(unit.back.word94, 8);
+    EXPECT_EQ(unit.back.values95[1], 0.95f);
+    EXPECT_EQ(unit.back.value123, 1.27f);
+    EXPECT_TRUE(unit.back.flag132);
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    EXPECT_LT(at(&unit.valueH), at(&unit.front));
+    EXPECT_LT(at(&unit.front.value90), at(&unit.table));
+    EXPECT_LT(at(&unit.table), at(&unit.back));
+
+    unit.front.mode = 3;
+    unit.back.switchA = true;
+    unit.back.switchB = false;
+    unit.front.flags74[1] = true;
+    unit.front.word1 = 99;
+    unit.back.word94 = 99;
+    unit.initPart03(false);
+    EXPECT_EQ(unit.front.mode, 3);
+    EXPECT_TRUE(unit.back.switchA);
+    EXPECT_FALSE(unit.back.switchB);
+    EXPECT_TRUE(unit.front.flags74[1]) << "never written by the reset";
+    EXPECT_EQ(unit.front.word1, 6);
+    EXPECT_EQ(unit.back.word94, 8);
+    unit.initPart03(true);
+    EXPECT_EQ(unit.front.mode, 15);
+    EXPECT_FALSE(unit.back.switchA);
+    EXPECT_TRUE(unit.back.switchB);
+    EXPECT_TRUE(unit.front.flags74[1]);
 }
 
 // The heap table block is the record's one allocation that construction can do without: its
@@ -247,7 +292,7 @@ TEST(SetupB, DelayStageSourceTablesAndLevelSets)
     EXPECT_EQ(rig.s.pairParams.sets[1].p[2], 85.0f);
     EXPECT_EQ(LevelParamSet{}.index, -1);
     EXPECT_EQ(LevelParamSet{}.p[3], 24.0f);
-    EXPECT_EQ(rig.s.nineStepSet.stepLevels[3], -54.0f) << "not sorted";
+    EXPECT_EQ(rig.s.nineStepSet.steps[3].level, -54.0f) << "not sorted";
     EXPECT_NEAR(rig.s.fmSettings.combinedLevel(), 0.100623f, 1e-6f);
     EXPECT_EQ(rig.s.fmSettings.valueA, 0.91f);
     EXPECT_FALSE(rig.s.fmSettings.fmMode);
@@ -583,6 +628,72 @@ TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
     EXPECT_EQ(block.bandMatrix[4][4], 1.0f);
     EXPECT_EQ(block.bandMatrix[4][3], 0.0f);
     EXPECT_EQ(block.bandParamL[5], -4.0f);
+}
+
+// The record and each of its sub-blocks start a cache line of their own: the four channel
+// matrices, the seven nine-band blocks, the low-pass stretch's records and the records of the
+// stretch from the step sets to the emphasis table.
+TEST(SetupB, EverySubBlockStartsOnA64ByteBoundary)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    const InstanceProcessingSetupB& s = *setup;
+    const auto base = reinterpret_cast<std::uintptr_t>(&s);
+    EXPECT_EQ(base % 64, 0u);
+    auto offset = [base](const void* member) { return (reinterpret_cast<std::uintptr_t>(member) - base) % 64; };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(offset(&s.channelMatrix[i]), 0u) << "channelMatrix " << i;
+    const struct {
+        const char* name;
+        const void* member;
+    } members[] = {
+        {"nineBandA", &s.nineBandA},         {"nineBandB", &s.nineBandB},
+        {"nineBandC", &s.nineBandC},         {"nineBandD", &s.nineBandD},
+        {"nineBandE", &s.nineBandE},         {"nineBandF", &s.nineBandF},
+        {"nineBandG", &s.nineBandG},         {"amountSwitch", &s.amountSwitch},
+        {"countRecord", &s.countRecord},     {"lowpassSettings", &s.lowpassSettings},
+        {"spareLowpassSettings", &s.spareLowpassSettings},
+        {"modeTable", &s.modeTable},         {"spareTable", &s.spareTable},
+        {"stepSetHead", &s.stepSetHead},     {"levelSetA", &s.levelSetA},
+        {"levelSetB", &s.levelSetB},         {"nineStepSet", &s.nineStepSet},
+        {"switchRecordP", &s.switchRecordP}, {"switchRecordQ", &s.switchRecordQ},
+        {"curveParams", &s.curveParams},     {"pairParams", &s.pairParams},
+        {"pairTable", &s.pairTable},         {"sourceTableC", &s.sourceTableC},
+        {"levelBlockA", &s.levelBlockA},     {"levelAux", &s.levelAux},
+        {"levelBlockB", &s.levelBlockB},     {"levelBlockC", &s.levelBlockC},
+        {"bandShaper", &s.bandShaper},       {"emphasisTable", &s.emphasisTable},
+    };
+    for (const auto& m : members)
+        EXPECT_EQ(offset(m.member), 0u) << m.name;
+}
+
+// The band shaper's settings record: nineteen rotations (0.0) and gains (1.0) with their unset
+// neighbours, the band code and the mode, a stored word, a switch and a value of 30.0, in this
+// order; the step sets keep each level beside its second value.
+TEST(SetupB, TheBandShaperSettingsAndTheStepSetsAsTheirRecordsLayThemOut)
+{
+    SetupRig rig;
+    const MpxBandSettings& b = rig.s.bandShaper;
+    EXPECT_EQ(b.wordA, 0);
+    EXPECT_FALSE(b.switchA);
+    EXPECT_EQ(b.valueA, 30.0f);
+    static_assert(offsetof(MpxBandSettings, gain) > offsetof(MpxBandSettings, phase));
+    static_assert(offsetof(MpxBandSettings, testBand) > offsetof(MpxBandSettings, gain));
+    static_assert(offsetof(MpxBandSettings, testMode) == offsetof(MpxBandSettings, testBand) + 4);
+    static_assert(offsetof(MpxBandSettings, wordA) == offsetof(MpxBandSettings, testMode) + 4);
+    static_assert(offsetof(MpxBandSettings, switchA) == offsetof(MpxBandSettings, wordA) + 4);
+    static_assert(offsetof(MpxBandSettings, valueA) == offsetof(MpxBandSettings, switchA) + 4);
+    static_assert(sizeof(MpxBandSettings) > offsetof(MpxBandSettings, valueA) + 4, "an unset value follows");
+
+    const float levels[8] = {-25.0f, -35.0f, -45.0f, -55.0f, -65.0f, -75.0f, -80.0f, -80.0f};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(rig.s.levelSetA.steps[i].level, levels[i]) << i;
+        EXPECT_EQ(rig.s.levelSetB.steps[i].value, 0.0f) << i;
+    }
+    EXPECT_EQ(reinterpret_cast<const char*>(&rig.s.levelSetA.steps[1].level)
+                  - reinterpret_cast<const char*>(&rig.s.levelSetA.steps[0].level),
+              8) << "each level beside its second value";
+    EXPECT_EQ(rig.s.nineStepSet.steps[4].level, -50.0f);
+    EXPECT_EQ(rig.s.nineStepSet.lastLevel, -80.0f);
 }
 
 TEST(SetupB, RurezDefaults)

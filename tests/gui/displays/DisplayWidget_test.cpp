@@ -19,15 +19,15 @@ class RecordingRenderer : public WidgetRenderer {
 public:
     using WidgetRenderer::WidgetRenderer;
     bool fresh = true;
-    bool visible = true;
+    bool paintable = true;
     int paints = 0;
     std::vector<bool> shown;
     Point lastPosition {};
     Rect clipDuringPaint {};
 
     bool prepareFrame() override { return fresh; }
-    bool isVisible() const override { return visible; }
-    void setShown(bool s) override { shown.push_back(s); }
+    bool isVisible() const override { return paintable; }
+    void setActive(bool s) override { shown.push_back(s); }
 
 protected:
     void paint(Point position) override
@@ -79,7 +79,7 @@ TEST_F(DisplayWidgetTest, AnUpdateRepaintsOnlyWhenTheRendererHasSomethingNewAndM
     for (const auto& c : cases) {
         root.clearDamage();
         renderer.fresh = c.fresh;
-        renderer.visible = c.visible;
+        renderer.paintable = c.visible;
         w.update();
         EXPECT_EQ(w.damageLevel() >= 2, c.repaint) << c.fresh << c.visible;
         EXPECT_EQ(w.damageLevel() == 3, false) << "the content alone: level 2";
@@ -150,7 +150,7 @@ TEST_F(DisplayWidgetTest, TheItemsEnabledStateSwitchesTheInactiveLookOnChangesOn
         item.setEnabled(s.enabled);
         w.childrenChanged();
         EXPECT_EQ(w.hasState(2), !s.enabled);
-        EXPECT_EQ(renderer.active(), s.enabled);
+        EXPECT_EQ(renderer.visible(), s.enabled);
         EXPECT_EQ(w.damageLevel() == 3, s.repaint) << s.enabled;
     }
 }

@@ -271,9 +271,9 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     EXPECT_EQ(plot.canvas()[57 * 200 + 161], background());
 
     // Hidden and shown: new buffers at the same size, and the next render is a full redraw.
-    plot.setShown(false);
+    plot.setActive(false);
     EXPECT_EQ(plot.coverage(), nullptr);
-    plot.setShown(true);
+    plot.setActive(true);
     EXPECT_EQ(plot.size(), (Size {200, 100}));
     EXPECT_TRUE(plot.prepareFrame());
     EXPECT_TRUE(item.source.resetPending);

@@ -199,6 +199,28 @@ TEST_F(LevelBarLayerTest, ALayerOfNoSizeOrWithoutAReadoutDrawsOnlyItsBackground)
     EXPECT_EQ(at(10, 5), entry(119));
 }
 
+// Whether the widget is shown (setActive) is nothing to the bar; a disabled display (the visible
+// field) paints nothing at all, not its background either.
+TEST_F(LevelBarLayerTest, OnlyTheVisibleFieldStopsThePaint)
+{
+    auto item = readout(1, 4);
+    item->setValues(0, 0.5f, -1.0f, -1.0f, -1.0f, -1.0f, 0);
+    LevelBarLayer layer(&theme, 0, item.get());
+    layer.setActive(false);
+    paint(layer, Size {20, 10});
+    EXPECT_EQ(run(5, 20, entry(126)), "0..9") << "hidden: still painted";
+    EXPECT_EQ(at(15, 5), entry(119));
+    layer.setActive(true);
+    EXPECT_TRUE(layer.setVisible(false));
+    EXPECT_FALSE(layer.setVisible(false));
+    paint(layer, Size {20, 10});
+    EXPECT_EQ(run(5, 20, entry(126)), "none");
+    EXPECT_EQ(at(15, 5), 0u) << "no background";
+    EXPECT_TRUE(layer.setVisible(true));
+    paint(layer, Size {20, 10});
+    EXPECT_EQ(run(5, 20, entry(126)), "0..9");
+}
+
 TEST_F(LevelBarLayerTest, AScaleWithoutAStepOrWithoutDivisionsDrawsNoTicks)
 {
     const struct {

@@ -499,9 +499,9 @@ TEST_F(MpxRenderTest, ResizeSizesThePlanesWithTheCanvas)
     EXPECT_EQ(item.bufferA(0)[7], 0);
     EXPECT_EQ(plot.canvas()[0], background());
     // Hidden and shown again: a new canvas of the same size, due at the next frame.
-    plot.setShown(false);
+    plot.setActive(false);
     EXPECT_EQ(plot.canvas(), nullptr);
-    plot.setShown(true);
+    plot.setActive(true);
     ASSERT_NE(plot.canvas(), nullptr);
     EXPECT_EQ(plot.size(), (Size {200, 100}));
     EXPECT_TRUE(plot.prepareFrame());

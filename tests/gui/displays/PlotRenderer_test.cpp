@@ -94,17 +94,17 @@ TEST_F(PlotRendererTest, HidingGivesTheCanvasBackOnceAndShowingClaimsItAgainAtTh
 {
     CountingPlot plot(&theme, &item, &pool);
     plot.resize(Size {300, 100});
-    plot.setShown(true); // holds a canvas: nothing happens
+    plot.setActive(true); // holds a canvas: nothing happens
     EXPECT_EQ(inUse(), 1u);
-    plot.setShown(false);
+    plot.setActive(false);
     EXPECT_EQ(plot.canvas(), nullptr);
     EXPECT_EQ(plot.poolSlot(), -1);
     EXPECT_EQ(inUse(), 0u);
-    plot.setShown(false);
+    plot.setActive(false);
     EXPECT_EQ(inUse(), 0u);
     EXPECT_EQ(plot.size(), (Size {300, 100})) << "the size stays for the next claim";
 
-    plot.setShown(true);
+    plot.setActive(true);
     ASSERT_NE(plot.canvas(), nullptr);
     EXPECT_EQ(plot.size(), (Size {300, 100}));
     EXPECT_TRUE(plot.resized());
@@ -129,7 +129,7 @@ TEST_F(PlotRendererTest, ItRendersAtMostOncePerFrameAndCopiesTheCanvasOut)
     EXPECT_EQ(plot.renders, 2);
 
     // An inactive plot is not painted; a plot of width 0 has nothing to draw.
-    plot.setActive(false);
+    plot.setVisible(false);
     plot.prepareFrame();
     plot.drawAt(surface, Point {5, 7}, 0);
     EXPECT_EQ(plot.renders, 2);
@@ -200,11 +200,11 @@ TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
     const size_t entries = pool.entries().size();
     layer.resize(Size {50, 20});
     EXPECT_EQ(pool.entries().size(), entries) << "the same size claims nothing";
-    layer.setShown(false);
+    layer.setActive(false);
     EXPECT_EQ(inUse(), 0u);
     EXPECT_EQ(layer.coverage(), nullptr);
     EXPECT_EQ(layer.coverageSlot(), -1);
-    layer.setShown(true);
+    layer.setActive(true);
     EXPECT_EQ(inUse(), 2u);
     EXPECT_TRUE(allEqual(layer.canvas(), 1000, background()));
     for (int i = 0; i < 1000; ++i)

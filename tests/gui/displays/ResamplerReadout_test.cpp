@@ -147,7 +147,7 @@ TEST_F(ResamplerReadoutTest, TheFillingBarRunsFromTheLeftAndIsCutAtTheEnd)
 TEST_F(ResamplerReadoutTest, ALayerThatIsNotVisibleDrawsNothing)
 {
     ReadoutBarLayerB layer(&theme, &item);
-    layer.setActive(false);
+    layer.setVisible(false);
     paint(layer, 200);
     EXPECT_EQ(at(50), 0u);
 }

@@ -180,7 +180,7 @@ TEST_F(ValueBarLayerTest, HoldStatesColourTheirChannelAndEachPaintCountsTheHoldD
         EXPECT_NEAR(before - m->holdTimerB(), r.step, 1e-4f) << r.rate;
     }
     // An inactive layer neither paints nor counts.
-    layer.setActive(false);
+    layer.setVisible(false);
     const float held = m->holdTimerB();
     paint(layer, Size {100, 11});
     EXPECT_EQ(m->holdTimerB(), held);

@@ -238,7 +238,7 @@ TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueRe
         EXPECT_EQ(curve.fixedSize(), (Size {600, 200}));
         bands.setEnabled(false);
         curve.childrenChanged();
-        EXPECT_FALSE(curve.plot().active()) << "a disabled item shows the inactive look and no read-out";
+        EXPECT_FALSE(curve.plot().visible()) << "a disabled item shows the inactive look and no read-out";
         EXPECT_TRUE(curve.graph().forcedHidden());
     }
     EXPECT_TRUE(bands.valueObservers().empty());
@@ -271,7 +271,7 @@ TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
     for (bool enabled : {true, false}) {
         bands.setEnabled(enabled);
         curve.childrenChanged();
-        ASSERT_EQ(curve.plot().active(), enabled);
+        ASSERT_EQ(curve.plot().visible(), enabled);
         drawOver(0xFF000000u);
         ASSERT_NE(curve.plot().canvas(), nullptr) << "the plot has a canvas of the content's size";
         EXPECT_EQ(drawOver(0xFF00FFFFu), drawOver(0x80FF0000u)) << (enabled ? "active" : "inactive");

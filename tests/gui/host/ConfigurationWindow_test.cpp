@@ -5,6 +5,8 @@
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
 // larger font size makes the rows taller; after all of it a single stop signal ends the program.
+// The language export holds the texts the window shows (the "BUTTONS" page's name and the main
+// window's settings among them), and a language that translates them changes them in the window.
 // The program runs from a copy beside its own language file, where it looks for languages.
 
 #include "WindowDriver.h"
@@ -94,6 +96,8 @@ protected:
 constexpr int kConfigurationPage = 10178;
 constexpr int kApplicationPage = 12217;
 constexpr int kSkinPage = 14598;
+constexpr int kButtonsPage = 10361;
+constexpr int kWindowX = 265;
 
 } // namespace
 
@@ -203,4 +207,79 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     EXPECT_EQ(occurrences(program.output(), told), 1u) << program.output();
     // The language the next start takes is the working one, not the refused file.
     EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
+}
+
+TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndATranslationReachesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path programFolder = home_ / "program";
+    fs::create_directories(programFolder);
+    fs::copy_file(kProgram, programFolder / "zorvikrurez");
+    std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
+        << "Language=Taal\r\nBUTTONS=KNOPPEN EN SCHAKELAARS\r\nMain Window position X=Positie X van het venster\r\n";
+    Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+
+    // The export: a line for each text, keyed by the text itself.
+    openPage(window, kConfigurationPage);
+    const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWidget("10612", x, y, 30000)) << "no language export button";
+    click(window, x, y);
+    for (int i = 0; i < 300 && !fs::exists(exported); ++i)
+        sleepMs(100);
+    ASSERT_TRUE(fs::exists(exported)) << program.output();
+    sleepMs(300);
+    std::ifstream in(exported, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // (A text with shorter forms stands as "<text>.0" with the forms as ".1" and on.)
+    const auto exportedText = [&](const std::string& key) {
+        const std::string lines = "\n" + text;
+        return lines.find("\n" + key + "=") != std::string::npos || lines.find("\n" + key + ".0=") != std::string::npos;
+    };
+    for (const char* key : {"BUTTONS", "Rurez", "Configuration", "Main Window position X", "Show or hide warnings"})
+        EXPECT_TRUE(exportedText(key)) << key << " is not in the export";
+
+    // A language that translates them: the page's name in the page tree and the slider's caption
+    // (the left half of each) change with it.
+    const auto captionLook = [&](const std::string& key) {
+        std::vector<uint32_t> out;
+        MapEntry e;
+        if (!findRect(key, e, 30000))
+            return out;
+        moveTo(window, geometry(window).width - 5, geometry(window).height - 5);
+        sleepMs(500);
+        const Capture c = capture(window);
+        for (int yy = std::max(e.top, 0); yy < std::min(e.top + e.height, c.height); ++yy)
+            for (int xx = std::max(e.left, 0); xx < std::min(e.left + e.width / 2, c.width); ++xx)
+                out.push_back(c.pixels[static_cast<size_t>(yy * c.width + xx)]);
+        return out;
+    };
+    const std::string row = "page:" + std::to_string(kButtonsPage);
+    const std::string slider = std::to_string(kWindowX);
+    const auto showApplicationPage = [&] {
+        if (!findWidget("page:" + std::to_string(kApplicationPage), x, y, 1000))
+            openPage(window, kConfigurationPage);
+        openPage(window, kApplicationPage);
+    };
+    ASSERT_NO_FATAL_FAILURE(showApplicationPage());
+    const std::vector<uint32_t> englishSlider = captionLook(slider);
+    const std::vector<uint32_t> englishRow = captionLook(row);
+    ASSERT_FALSE(englishSlider.empty()) << widgetMap();
+    ASSERT_FALSE(englishRow.empty()) << widgetMap();
+
+    openPage(window, kConfigurationPage);
+    chooseLanguage(window, 1);
+    closeTranslationNotice(window);
+    std::vector<uint32_t> translatedRow = captionLook(row);
+    for (int i = 0; i < 30 && translatedRow == englishRow; ++i)
+        translatedRow = captionLook(row);
+    EXPECT_TRUE(translatedRow != englishRow) << "the \"BUTTONS\" page's name stayed English";
+    ASSERT_NO_FATAL_FAILURE(showApplicationPage());
+    EXPECT_TRUE(captionLook(slider) != englishSlider) << "the window position's caption stayed English";
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
 }

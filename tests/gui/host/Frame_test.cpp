@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -102,17 +103,25 @@ TEST(FrameTicker, IntervalFollowsTheUpdateRate)
     struct Case {
         float rate;
         int ms;
-    } cases[] = {{0.0f, 30}, {-5.0f, 30}, {60.0f, 16}, {0.1f, 2000}, {0.5f, 2000},
-                 {1000.0f, 4}, {250.0f, 4}, {25.0f, 40}};
+    } cases[] = {{0.0f, 2000}, {-5.0f, 2000}, {60.0f, 16}, {0.1f, 2000}, {0.5f, 2000},
+                 {1000.0f, 4}, {250.0f, 4}, {25.0f, 40}, {std::nanf(""), 2000}};
     for (const Case& c : cases)
         EXPECT_EQ(FrameTicker::intervalMs(c.rate), c.ms) << c.rate;
+    // Without an instance there is no rate.
+    FrameTicker ticker;
+    EXPECT_EQ(ticker.interval(), 30);
+    ticker.setRate(-5.0f);
+    EXPECT_EQ(ticker.interval(), 2000);
+    ticker.clearRate();
+    EXPECT_EQ(ticker.interval(), 30);
 }
 
 TEST(FrameTicker, RestHoldsTheNextFrameBackUntilSomethingResumesThePace)
 {
     using namespace std::chrono_literals;
     const FrameTicker::Clock::time_point t0 = FrameTicker::Clock::time_point {} + 10s;
-    FrameTicker ticker(60.0f, t0); // 16 ms frames
+    FrameTicker ticker(t0);
+    ticker.setRate(60.0f); // 16 ms frames
     ASSERT_TRUE(ticker.takeDue(t0));
     ticker.rest(t0, 100);
     EXPECT_TRUE(ticker.resting());

@@ -252,10 +252,18 @@ std::string trayWalk(bool withTray)
     setup.title = "GUI host test";
     int refreshed = 0;
     setup.trayChanged = [&refreshed] { ++refreshed; };
+    // The window state the instance keeps: shown, in the tray, the window.
+    struct {
+        bool shown = false;
+        bool tray = false;
+        const void* window = nullptr;
+    } state;
+    setup.windowState = [&state](bool shown, bool tray, const void* window) { state = {shown, tray, window}; };
     GuiHost host(setup);
     std::string reason;
     if (!host.start(reason))
         return "no window: " + reason;
+    check(state.shown && !state.tray && state.window == host.window(), "an open window counts as shown");
     const int there = withTray ? 1 : 0;
     const int back = withTray ? 2 : 0;
     host.window()->modes().applyWindowMode(true);
@@ -263,16 +271,65 @@ std::string trayWalk(bool withTray)
     check(refreshed == 0, "changes between shown modes refreshed");
     host.window()->modes().minimiseFromSystem(true);
     check(host.inTray() == withTray, "in the tray exactly when there is one");
+    check(state.tray == withTray && !state.shown, "the state follows the window into the tray");
     check(refreshed == there, "one refresh on the way to the tray, none without one");
     host.window()->modes().minimiseFromSystem(true);
     check(refreshed == there, "a second minimise refreshed again");
     host.window()->modes().applyWindowMode(true);
     check(!host.inTray(), "the window is back");
+    check(state.shown && !state.tray, "the state follows the window back");
     check(refreshed == back, "one refresh on the way back from the tray, none from the task bar");
     host.window()->modes().applyWindowMode(true);
     check(refreshed == back, "a shown window refreshed again");
     if (withTray)
         check(tray->registered() == 1, "the icon went to the tray once");
+    host.stop();
+    check(!state.shown && !state.tray && state.window == nullptr, "a closed window is neither shown nor kept");
+    return wrong;
+}
+
+// Takes a window to the tray and back, and to the tray again and out through the tray's Exit (no
+// close warning to ask with); says what did not hold ("" when all did).
+std::string trayReturnWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    int refreshed = 0;
+    setup.trayChanged = [&refreshed] { ++refreshed; };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    HostWindow& window = *host.window();
+    window.modes().applyWindowMode(true);
+    window.runFrame();
+    window.runFrame();
+    check(!window.framePainted(), "a frame with nothing new painted");
+
+    window.modes().minimiseFromSystem(true);
+    check(host.inTray(), "in the tray");
+    window.modes().applyWindowMode(true);
+    check(!host.inTray() && refreshed == 2, "back from the tray");
+    check(window.framePainted(), "the window came back without its frame on the screen");
+
+    window.modes().minimiseFromSystem(true);
+    check(host.inTray() && host.tray()->added() && refreshed == 3, "in the tray again");
+    os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
+    for (int i = 0; i < 100 && !host.quitRequested(); ++i)
+        host.pumpEvents();
+    check(host.quitRequested(), "Exit asked no one and did not quit");
+    check(!host.tray()->added(), "the icon stayed");
+    check(!host.inTray() && refreshed == 4, "Exit did not take the window out of the tray");
     host.stop();
     return wrong;
 }
@@ -298,4 +355,20 @@ TEST_F(OffscreenVideo, GuiHostRefreshesTheReadOutsOnlyOnTheWayToAndFromTheTray)
             },
             testing::ExitedWithCode(0), "all held");
     }
+}
+
+// Back from the tray, the window shows its whole frame at once; the tray's Exit takes the window
+// out of the tray (the read-outs refreshed, the icon gone) before the program ends.
+TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
 }

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,129 @@ TEST(LayoutRegions, NewRegionAndSetterNotifications)
     ASSERT_EQ(r.members().size(), 2u);
     EXPECT_EQ(r.members()[0], &a);
     EXPECT_EQ(r.members()[1], &c);
+}
+
+// A member that writes its number into a shared list whenever its region tells it something.
+struct CountedMember : RegionMember {
+    int number = 0;
+    std::vector<int>* told = nullptr;
+    void onSizeChanged() override {}
+    void refresh(bool) override {}
+    void requestLayout() override { told->push_back(number); }
+    void layoutParamChanged() override {}
+    void propagateLayoutChange() override {}
+};
+
+// Members leave a region in any order, a big screen's tens of thousands among them: those left
+// keep the order they joined in, and are told in it.
+TEST(LayoutRegions, MembersLeaveInAnyOrderAndTheOthersKeepTheirOrder)
+{
+    constexpr int kCount = 300;
+    std::vector<int> told;
+    std::vector<CountedMember> members(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        members[static_cast<size_t>(i)].number = i;
+        members[static_cast<size_t>(i)].told = &told;
+    }
+    std::vector<int> front(kCount), back(kCount), odd, shuffled(kCount);
+    for (int i = 0; i < kCount; ++i)
+        front[static_cast<size_t>(i)] = back[static_cast<size_t>(kCount - 1 - i)] = shuffled[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < kCount; ++i)
+        odd.push_back(i % 2 == 1 ? i : -1);
+    odd.erase(std::remove(odd.begin(), odd.end(), -1), odd.end());
+    for (int i = 0; i < kCount; i += 2)
+        odd.push_back(i);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(68));
+    const struct {
+        const char* name;
+        const std::vector<int>* order;
+    } cases[] = {{"first first", &front}, {"last first", &back}, {"odd, then even", &odd}, {"shuffled", &shuffled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutRegion region;
+        for (CountedMember& m : members)
+            region.addWidget(&m);
+        std::vector<int> left = front;
+        int spacing = 0;
+        for (size_t step = 0; step < c.order->size(); ++step) {
+            const int gone = (*c.order)[step];
+            region.removeWidget(&members[static_cast<size_t>(gone)]);
+            left.erase(std::find(left.begin(), left.end(), gone));
+            if (step % 37 != 0 && step + 1 != c.order->size())
+                continue;
+            told.clear();
+            region.setUniformSpacing(++spacing);
+            ASSERT_EQ(told, left) << "after " << step + 1 << " left";
+            ASSERT_EQ(region.members().size(), left.size());
+        }
+        EXPECT_TRUE(region.members().empty());
+        // Emptied, it takes members again.
+        region.addWidget(&members[5]);
+        region.addWidget(&members[3]);
+        told.clear();
+        region.setUniformSpacing(100);
+        EXPECT_EQ(told, (std::vector<int> {5, 3}));
+        region.removeWidget(&members[5]);
+        region.removeWidget(&members[3]);
+    }
+}
+
+// A member that joins twice stands twice and leaves its first place first; one in more regions
+// than it keeps places for is still found in each; one whose region went first joins others.
+TEST(LayoutRegions, AMemberTwiceOrInManyRegionsLeavesItsFirstPlace)
+{
+    std::vector<int> told;
+    CountedMember a, b, c;
+    a.number = 1;
+    b.number = 2;
+    c.number = 3;
+    for (CountedMember* m : {&a, &b, &c})
+        m->told = &told;
+    LayoutRegion region;
+    region.addWidget(&a);
+    region.addWidget(&b);
+    region.addWidget(&a);
+    region.addWidget(&c);
+    region.removeWidget(&a);
+    region.setUniformSpacing(1);
+    EXPECT_EQ(told, (std::vector<int> {2, 1, 3}));
+    region.removeWidget(&a);
+    region.removeWidget(&a); // no member any more
+    told.clear();
+    region.setUniformSpacing(2);
+    EXPECT_EQ(told, (std::vector<int> {2, 3}));
+
+    std::vector<std::unique_ptr<LayoutRegion>> regions;
+    for (int i = 0; i < 5; ++i) {
+        regions.push_back(std::make_unique<LayoutRegion>());
+        regions.back()->addWidget(&b);
+        regions.back()->addWidget(&c);
+    }
+    regions[3]->removeWidget(&b);
+    regions[0]->removeWidget(&b);
+    for (size_t i = 0; i < regions.size(); ++i) {
+        told.clear();
+        regions[i]->setUniformSpacing(1);
+        const std::vector<int> expected = (i == 0 || i == 3) ? std::vector<int> {3} : std::vector<int> {2, 3};
+        EXPECT_EQ(told, expected) << i;
+    }
+    // The regions go while b and c are in them; both join and leave new ones as before.
+    regions.clear();
+    for (int round = 0; round < 3; ++round) {
+        LayoutRegion next;
+        next.addWidget(&c);
+        next.addWidget(&b);
+        told.clear();
+        next.setUniformSpacing(1);
+        EXPECT_EQ(told, (std::vector<int> {3, 2}));
+        next.removeWidget(&c);
+        told.clear();
+        next.setUniformSpacing(2);
+        EXPECT_EQ(told, (std::vector<int> {2}));
+        next.removeWidget(&b);
+    }
+    region.removeWidget(&b);
+    region.removeWidget(&c);
 }
 
 TEST(LayoutRegions, MergeCopiesOnlySetGroupsAndLaterSourcesWin)

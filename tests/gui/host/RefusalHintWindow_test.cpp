@@ -2,7 +2,8 @@
 // the first hint of a run stands above the control it answers (not in the window's corner), and
 // it goes once the pointer has left the control. On the dynamics page a value typed through the
 // value menu and the post amplifier's limit ticked above 0 dB are refused with a hint that says
-// why and goes after its time, wherever the pointer rests.
+// why and goes after its time, wherever the pointer rests; the limit's refusal comes wherever on
+// the switch the click lands, on its box or on its caption.
 
 #include "WindowDriver.h"
 
@@ -128,4 +129,48 @@ TEST_F(RefusalHintWindow, ADynamicsRefusalSaysWhyAndGoesAfterItsTimeWhereverTheP
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_EQ(settingsValue("Common", "Post amplifier - Limit at 0 dB"), "0") << "the refused tick left the limit on";
+}
+
+TEST_F(RefusalHintWindow, TheLimitsRefusalComesWhereverOnTheSwitchTheClickLands)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kProcessingPage, kDynamicsPage}));
+    int x = 0, y = 0;
+    ASSERT_TRUE(settledWidget(std::to_string(kPostAmpLimit), x, y, 30000)) << widgetMap();
+    MapEntry limit;
+    ASSERT_TRUE(findRect(std::to_string(kPostAmpLimit), limit, 30000)) << widgetMap();
+    // Off, and the post amplifier above 0 dB: every tick of the limit is refused.
+    click(window, limit.left + 21, y);
+    sleepMs(300);
+    ASSERT_NO_FATAL_FAILURE(typeThroughMenu(window, kPostAmp, "3"));
+    sleepMs(500);
+    const std::string refusal = "hint:Post_amplifier_is_at_+3.0_dB,_above_0_dB:_\"Don't_allow_above_0_dB\"_can_be_switched_"
+                                "on_once_it_is_at_0_dB_or_below.";
+
+    const struct {
+        const char* where;
+        int x;
+    } clicks[] = {
+        {"its box", limit.left + 21},
+        {"its caption", limit.left + limit.width / 2},
+        {"the caption's far end", limit.left + limit.width - 10},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        click(window, c.x, y);
+        EXPECT_TRUE(shown(refusal, 30000)) << "the click said nothing\n" << widgetMap();
+        // Off the control, the hint goes at once.
+        moveTo(window, limit.left + limit.width / 2, limit.top + limit.height * 3);
+        EXPECT_TRUE(gone(refusal, 30000)) << widgetMap();
+    }
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(settingsValue("Common", "Post amplifier - Limit at 0 dB"), "0") << "a refused tick left the limit on";
 }

@@ -2,8 +2,10 @@
 // applied with Return adds no row; "Add item" adds one row at a time, and every row shown has
 // its own remove button standing beside that row's cells; a remove button takes its own row
 // away. A schedule longer than the window shows every row and its remove button, and "Add
-// item", when the wheel turns over the list. While the schedule is off its remove buttons, which
-// cannot act, take the disabled look: their glyph is no longer drawn in its strong colour.
+// item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
+// icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
+// take the disabled look: their glyph is no longer drawn in its strong colour. A time the
+// schedule cannot read is refused where it is typed, with the form it takes.
 
 #include "WindowDriver.h"
 
@@ -90,6 +92,59 @@ protected:
         }
         return last;
     }
+    // The brightest channel in a band of columns of a widget (fractions of its width), once the
+    // look has stayed the same over a few frames, the pointer away from the list.
+    int brightest(Window window, const std::string& key, double from, double to)
+    {
+        const auto measure = [&] {
+            MapEntry e;
+            if (!findRect(key, e, 5000))
+                return -1;
+            const Capture c = capture(window);
+            int most = 0;
+            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height, c.height); ++y)
+                for (int x = e.left + static_cast<int>(e.width * from); x < e.left + static_cast<int>(e.width * to); ++x) {
+                    if (x < 0 || x >= c.width)
+                        continue;
+                    const uint32_t p = c.pixels[static_cast<size_t>(y * c.width + x)];
+                    most = std::max({most, int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
+                }
+            return most;
+        };
+        moveTo(window, 5, geometry(window).height - 5);
+        int last = measure();
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        for (int same = 0; same < 3 && Clock::now() < end;) {
+            sleepMs(300);
+            const int now = measure();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+    // Types letters, digits, blanks and the colon of a time.
+    void typeTime(const std::string& text)
+    {
+        for (char c : text) {
+            if (c == ':')
+                pressKey(XK_colon, true);
+            else
+                typeText(std::string(1, c));
+        }
+    }
+    // The map's key that starts with the text, once it shows ("" when none does in the time).
+    std::string keyStartingWith(const std::string& start, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind(start, 0) == 0)
+                    return e.key;
+            if (Clock::now() >= end)
+                return {};
+            sleepMs(50);
+        }
+    }
     // Waits until the schedule shows the number of rows.
     bool waitRows(int wanted, int timeoutMs)
     {
@@ -167,12 +222,16 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
 TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel)
 {
     // A screen too low for the twelve rows of the schedule (some 440 pixels) below the top bar,
-    // wherever the page is scrolled.
+    // wherever the page is scrolled. The DPI given, so that the display's missing DPI is not said.
+    extraEnvironment_ = {"ZORVIKRUREZ_DPI=96"};
     ASSERT_NO_FATAL_FAILURE(openDisplay("1024x500x24"));
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
+    // What the start had to tell (no sound device) is read and closed: the page has the
+    // window's height below the top bar.
+    closeMessageLine(window, program->output().find("No sound device found") != std::string::npos);
     const int windowHeight = geometry(window).height;
     openPage(window, {kConfigurationPage, kSchedulerPage});
     ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
@@ -198,6 +257,11 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
         for (int turns = 0; turns < 20 && entryOf("add:" + list).height == 0; ++turns) {
             const MapEntry p = entryOf(panelKey);
             wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 3);
+        }
+        if (rows == 12) {
+            // Able to act, "Add item" draws its icon (left) and caption bright.
+            EXPECT_GE(brightest(window, "add:" + list, 0.0, 0.2), 200) << "the icon of \"Add item\"";
+            EXPECT_GE(brightest(window, "add:" + list, 0.3, 1.0), 200) << "the caption of \"Add item\"";
         }
         ASSERT_TRUE(clickWidget(window, "add:" + list)) << "\"Add item\" is out of reach at " << rows - 1 << " rows\n"
                                                         << widgetMap();
@@ -239,6 +303,9 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
     for (int r = 0; r < 12; ++r)
         EXPECT_TRUE(seen[r]) << "row " << r << " and its remove button never came wholly into view\n" << widgetMap();
     EXPECT_GT(entryOf("add:" + list).height, 0) << "\"Add item\" is out of view below the last row\n" << widgetMap();
+    // At the maximum it cannot act: icon and caption both dimmed.
+    EXPECT_LT(brightest(window, "add:" + list, 0.0, 0.2), 128) << "the icon of a disabled \"Add item\" is drawn bright";
+    EXPECT_LT(brightest(window, "add:" + list, 0.3, 1.0), 128) << "the caption of a disabled \"Add item\"";
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
@@ -270,4 +337,49 @@ TEST_F(ScheduleListWindowTest, TheRemoveButtonsOfASwitchedOffScheduleLookDisable
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItTakes)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    openPage(window, {kConfigurationPage, kSchedulerPage});
+    ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    const auto typeInto = [&](int id, const std::string& text) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(settledWidget(std::to_string(id), x, y, 30000)) << widgetMap();
+        MapEntry entry;
+        ASSERT_TRUE(findRect(std::to_string(id), entry, 5000));
+        click(window, entry.left + entry.width - 20, entry.top + entry.height / 2);
+        sleepMs(300);
+        typeTime(text);
+        pressKey(XK_Return);
+    };
+
+    // Times the schedule would read otherwise than meant: refused, with the form it takes.
+    const std::string refusal = "hint:Time_takes_a_time_of_day_such_as_\"mon_10:30\"";
+    for (const char* typed : {"25:99", "blah"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, typed));
+        EXPECT_FALSE(keyStartingWith(refusal, 30000).empty()) << "the time was taken\n" << widgetMap();
+        // Off the control the hint goes.
+        moveTo(window, 5, geometry(window).height - 5);
+        for (int i = 0; i < 300 && !keyStartingWith(refusal, 0).empty(); ++i)
+            sleepMs(100);
+        EXPECT_TRUE(keyStartingWith(refusal, 0).empty()) << widgetMap();
+    }
+    // A time it reads is taken.
+    ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, "mon 10:30"));
+    sleepMs(1000);
+    EXPECT_TRUE(keyStartingWith("hint:", 0).empty()) << "a readable time was refused\n" << widgetMap();
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    EXPECT_EQ(settingsValue("Quello Tone Dynamic Settings", "Schedule time 0"), "mon 10:30");
 }

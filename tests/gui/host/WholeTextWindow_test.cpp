@@ -39,6 +39,36 @@ protected:
     {
         return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
     }
+    // Asks the window to close, as a window manager does.
+    void requestClose(Window window)
+    {
+        Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+        Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XEvent close {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = protocols;
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &close);
+        XSync(display_, False);
+    }
+    // Gives the host field a name longer than it has room for; the field's place.
+    MapEntry typeLongHostName(Window window)
+    {
+        MapEntry field;
+        EXPECT_TRUE(findRect(std::to_string(kHostEntry), field, 30000)) << widgetMap();
+        click(window, field.left + field.width * 3 / 4, field.top + field.height / 2);
+        sleepMs(300);
+        pressKey(XK_End);
+        for (int i = 0; i < 12; ++i)
+            pressKey(XK_BackSpace);
+        typeText("studio encoder in the east wing");
+        pressKey(XK_Return);
+        sleepMs(500);
+        return field;
+    }
     // The pixels of a rectangle of the window.
     std::vector<uint32_t> pixelsOf(Window window, const MapEntry& r)
     {
@@ -65,17 +95,9 @@ TEST_F(WholeTextWindow, TheCloseQuestionsAnswersAndACutValueShowTheirWholeText)
 
     // A host name longer than its field has room for.
     ASSERT_NO_FATAL_FAILURE(openPage(window, {kRurezPage}));
-    MapEntry field;
-    ASSERT_TRUE(findRect(std::to_string(kHostEntry), field, 30000)) << widgetMap();
+    const MapEntry field = typeLongHostName(window);
+    ASSERT_GT(field.width, 0);
     const int x = field.left + field.width * 3 / 4, y = field.top + field.height / 2;
-    click(window, x, y);
-    sleepMs(300);
-    pressKey(XK_End);
-    for (int i = 0; i < 12; ++i)
-        pressKey(XK_BackSpace);
-    typeText("studio encoder in the east wing");
-    pressKey(XK_Return);
-    sleepMs(500);
     // Off the field and back onto it: the hint shows the whole name, and the screen shows it.
     moveTo(window, field.left + field.width + 100, geometry(window).height - 5);
     ASSERT_TRUE(hintWithin(0).key.empty()) << widgetMap();
@@ -96,17 +118,7 @@ TEST_F(WholeTextWindow, TheCloseQuestionsAnswersAndACutValueShowTheirWholeText)
     }
 
     // The close question: its five answers, each whole, inside the box and clear of the others.
-    Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
-    Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    XEvent close {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = protocols;
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(deleteWindow);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &close);
-    XSync(display_, False);
+    requestClose(window);
     const std::string question = std::to_string(kCloseQuestion);
     MapEntry box;
     ASSERT_TRUE(findRect(question, box, 30000)) << "the close question did not show\n" << widgetMap();
@@ -127,5 +139,42 @@ TEST_F(WholeTextWindow, TheCloseQuestionsAnswersAndACutValueShowTheirWholeText)
         EXPECT_TRUE(hintWithin(0).key.empty()) << "the answer's caption is cut: " << hintWithin(0).key;
     }
     click(window, answers[1].left + answers[1].width / 2, answers[1].top + answers[1].height / 2);
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(WholeTextWindow, TheWholeTextHintGoesWhenTheCloseQuestionOpensOverItsField)
+{
+    // A small screen: the question stands over the field.
+    ASSERT_NO_FATAL_FAILURE(openDisplay("640x480x24"));
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kRurezPage}));
+    const MapEntry field = typeLongHostName(window);
+    ASSERT_GT(field.width, 0);
+    const int x = field.left + field.width * 3 / 4, y = field.top + field.height / 2;
+    moveTo(window, 5, geometry(window).height - 5);
+    sleepMs(500);
+    moveTo(window, x, y);
+    sleepMs(100);
+    moveTo(window, x + 2, y);
+    const std::string hint = "hint:studio_encoder_in_the_east_wing";
+    ASSERT_TRUE(shown(hint, 30000)) << widgetMap();
+
+    // The question opens with the pointer on the field: the hint goes, and stays away while the
+    // pointer moves over the question.
+    requestClose(window);
+    ASSERT_TRUE(shown("answer:" + std::to_string(kCloseQuestion) + ":2", 30000)) << widgetMap();
+    EXPECT_TRUE(gone(hint, 10000)) << "the hint stands over the question\n" << widgetMap();
+    moveTo(window, x + 4, y + 1);
+    sleepMs(300);
+    moveTo(window, x + 6, y);
+    sleepMs(500);
+    EXPECT_FALSE(shown(hint, 0)) << "the hint came back over the question\n" << widgetMap();
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
 }

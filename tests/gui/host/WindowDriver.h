@@ -72,7 +72,9 @@ inline size_t occurrences(const std::string& text, const std::string& part)
 // A child process with its stdout read through a pipe.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1)
+    // workFolder: the folder the child starts in ("" : this process's).
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1,
+          const std::string& workFolder = {})
     {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0)
@@ -92,6 +94,8 @@ public:
             ::dup2(out[1], 2);
             if (keepFd >= 0)
                 ::fcntl(keepFd, F_SETFD, 0);
+            if (!workFolder.empty() && ::chdir(workFolder.c_str()) != 0)
+                ::_exit(126);
             ::execve(av[0], av.data(), ev.data());
             ::_exit(126);
         }
@@ -276,7 +280,7 @@ protected:
                       env.end());
             env.push_back(extra);
         }
-        return std::make_unique<Child>(std::vector<std::string> {kProgram}, env);
+        return std::make_unique<Child>(std::vector<std::string> {kProgram}, env, -1, workFolder_.string());
     }
 
     // The program's top-level window, once it is shown.
@@ -437,6 +441,34 @@ protected:
             sleepMs(50);
         }
         return false;
+    }
+
+    // The text the message line shows now, as the map writes it ("" when it shows none).
+    std::string messageLine()
+    {
+        for (const MapEntry& e : readMap())
+            if (e.key.rfind("notice-line:", 0) == 0 && e.height > 0)
+                return e.key.substr(std::strlen("notice-line:"));
+        return {};
+    }
+    // Closes the lines of the message line one by one until it shows none, so that the page
+    // below it has the window's whole height; with lineDue it first waits for one to show.
+    void closeMessageLine(Window window, bool lineDue)
+    {
+        std::string shown = messageLine();
+        for (const auto end = Clock::now() + std::chrono::milliseconds(30000);
+             lineDue && shown.empty() && Clock::now() < end; shown = messageLine())
+            sleepMs(50);
+        for (int closed = 0; !shown.empty() && closed < 50; ++closed) {
+            MapEntry cross;
+            if (!findRect("notice-line-close", cross, 5000))
+                return;
+            click(window, cross.left + cross.width / 2, cross.top + cross.height / 2);
+            const std::string before = shown;
+            for (const auto end = Clock::now() + std::chrono::milliseconds(30000);
+                 shown == before && Clock::now() < end; shown = messageLine())
+                sleepMs(50);
+        }
     }
 
     // A left click at a point of the window's client area.
@@ -643,6 +675,8 @@ protected:
     fs::path home_;
     // Environment entries the program gets besides its own ("NAME=value").
     std::vector<std::string> extraEnvironment_;
+    // The folder the program starts in (empty: the test's own).
+    fs::path workFolder_;
     // Ends after TearDown has closed the connection to it.
     std::unique_ptr<VirtualDisplay> screen_;
     Display* display_ = nullptr;

@@ -185,6 +185,94 @@ TEST_F(WindowTest, WithoutASoundDeviceTheMessageLineSaysSo)
     EXPECT_EQ(occurrences(program->output(), "No sound device found: "), 1u) << program->output();
 }
 
+// A start with several things to tell (a damaged settings file set aside, a GUI override file
+// that is a pipe, no sound device) shows them all on the window's message line, as the terminal
+// has them: the report of the settings file first, with the count of the others, and each of the
+// others in turn once the one shown is closed; after the last the line is gone.
+TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInTurn)
+{
+    extraEnvironment_ = {"ZORVIKRUREZ_DPI=96", "JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())};
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path data = home_ / ".config/zorvikrurez";
+    fs::create_directories(data);
+    const fs::path settings = data / "ZorvikRurez.ini";
+    std::ofstream(settings, std::ios::binary) << "[Preset info]\r\nName=x\r\n[Rur";
+    workFolder_ = home_ / "work";
+    fs::create_directories(workFolder_);
+    ASSERT_EQ(::mkfifo((workFolder_ / ".kp.gui_override").c_str(), 0600), 0);
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+
+    // The map writes a text's blanks as "_"; each line is known by its beginning.
+    const auto mapped = [](const std::string& text) {
+        std::string field;
+        for (char c : text)
+            field += c == ' ' ? '_' : c;
+        return "notice-line:" + field;
+    };
+    const std::string damaged = mapped("The settings file " + settings.string() + " is damaged");
+    const std::string overrideFile = mapped("The GUI override file .kp.gui_override in the current folder is a named pipe");
+    const std::string noDevice = mapped("No sound device found: ");
+    ASSERT_TRUE(program->waitForOutput(" is damaged", kStartMs)) << program->output();
+    ASSERT_TRUE(program->waitForOutput(".kp.gui_override in the current folder", kStartMs)) << program->output();
+    std::vector<std::string> expected {damaged, overrideFile};
+    if (program->output().find("No sound device found: ") != std::string::npos)
+        expected.push_back(noDevice);
+
+    // What the message line shows now: its text and its count ("" without one).
+    const auto line = [this](std::string& count) {
+        std::string text;
+        count.clear();
+        for (const MapEntry& e : readMap()) {
+            if (e.key.rfind("notice-line:", 0) == 0 && e.height > 0)
+                text = e.key;
+            if (e.key.rfind("notice-line-count:", 0) == 0 && e.height > 0)
+                count = e.key.substr(std::strlen("notice-line-count:"));
+        }
+        return text;
+    };
+    // How many lines wait behind the one shown, by its count ("(2_more)"; none without one).
+    const auto waiting = [](const std::string& count) { return count.empty() ? 0 : std::atoi(count.c_str() + 1); };
+    const int others = static_cast<int>(expected.size()) - 1;
+    std::string count;
+    std::string shown = line(count);
+    for (const auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
+         waiting(count) < others && Clock::now() < end; shown = line(count))
+        sleepMs(50);
+    ASSERT_GE(waiting(count), others) << "the message line does not count what waits behind it\n" << widgetMap();
+    EXPECT_EQ(shown.rfind(damaged, 0), 0u) << "the settings file's report is not shown first\n" << widgetMap();
+
+    // Closed one by one, each line brings up the next while any waits (a line the program tells
+    // meanwhile, such as a refused thread priority, joins those waiting).
+    std::vector<std::string> seen;
+    while (!shown.empty() && seen.size() < 50) {
+        SCOPED_TRACE(shown);
+        seen.push_back(shown);
+        const int before = waiting(count);
+        MapEntry cross;
+        ASSERT_TRUE(findRect("notice-line-close", cross, 30000)) << widgetMap();
+        click(window, cross.left + cross.width / 2, cross.top + cross.height / 2);
+        const std::string closed = shown;
+        for (const auto end = Clock::now() + std::chrono::milliseconds(30000);
+             shown == closed && Clock::now() < end; shown = line(count))
+            sleepMs(50);
+        ASSERT_NE(shown, closed) << "closing the line changed nothing\n" << widgetMap();
+        if (before > 0) {
+            EXPECT_FALSE(shown.empty()) << before << " lines waited, and none followed\n" << widgetMap();
+        }
+    }
+    EXPECT_EQ(shown, "") << "a line is left after the last was closed\n" << widgetMap();
+    for (const std::string& beginning : expected)
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(beginning, 0) == 0; }),
+                  1)
+            << beginning << " was not shown once\n" << program->output();
+
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_NE(program->waitExit(kStartMs), -1) << program->output();
+}
+
 // A screen description of tens of thousands of pages does not make the window deaf to a stop:
 // Ctrl+C while the window builds its pages ends the program, which says so.
 TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
@@ -206,6 +294,42 @@ TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
     ::kill(program->pid(), SIGINT);
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+}
+
+// Pages that each bring their own entry into the top bar's navigator: the window is built with
+// them all, and a stop ends the program both once they are shown and while they are built (the
+// whole screen is freed either way).
+TEST_F(WindowTest, PagesEachWithATopBarEntry_AreBuiltAndFreedOnAStopDuringOrAfterTheBuild)
+{
+    openDisplay();
+    const fs::path data = home_ / ".config/zorvikrurez";
+    fs::create_directories(data);
+    {
+        std::ofstream layout(data / "layout.json");
+        layout << "{\"pages\": [";
+        for (int i = 0; i < 10000; ++i)
+            layout << (i == 0 ? "" : ",") << "{\"page\": 13218, \"url\": \"/p" << i
+                   << "\", \"navigationOptions\": [{\"standaloneTopBar\": \"left\"}], \"pageContents\": []}";
+        layout << "]}";
+    }
+    for (const bool duringTheBuild : {false, true}) {
+        SCOPED_TRACE(duringTheBuild ? "stopped during the build" : "stopped once built");
+        std::unique_ptr<Child> program = startProgram(screen_->name());
+        ASSERT_TRUE(program->started());
+        ASSERT_NE(findWindow(kStartMs), 0u) << program->output();
+        if (!duringTheBuild) {
+            ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+            // The built screen has been laid out and written to the map.
+            bool mapped = false;
+            for (const auto end = Clock::now() + std::chrono::milliseconds(kStartMs); !mapped && Clock::now() < end;
+                 sleepMs(50))
+                mapped = !readMap().empty();
+            EXPECT_TRUE(mapped) << program->output();
+        }
+        ::kill(program->pid(), SIGTERM);
+        EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+        EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
+    }
 }
 
 // The widget map's name may stand for a pipe: the window replaces it by the map and runs, rather
@@ -251,4 +375,24 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
         EXPECT_EQ(program.output().find("Restart on crashes"), std::string::npos) << program.output();
         fs::remove_all(home);
     }
+}
+
+// Outside a desktop session (no message bus address) the window's video system asks the message
+// bus library to find a bus, which it cannot: the program still ends with status 0. Under the
+// leak checker of the AddressSanitizer tree this is the check that the program frees what it
+// asked of the video library and that the libraries' own leak on that road is named in the
+// suppressions (scripts/lsan.supp).
+TEST_F(WindowTest, OutsideADesktopSessionTheProgramEndsWithStatusZero)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::vector<std::string> env = programEnvironment(home_, screen_->name().c_str());
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; }),
+              env.end());
+    Child program({kProgram}, env);
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
 }

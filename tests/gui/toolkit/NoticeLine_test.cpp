@@ -1,6 +1,7 @@
 // The line that tells of a broken "layout.json": its text can be read, wraps to the window, and
 // never makes the page wider than the window; the built-in screen that stands in is the one a
-// start without the broken file shows. A notice the user has read is dismissed with its cross.
+// start without the broken file shows. A notice the user has read is dismissed with its cross;
+// several at once are all kept and shown in turn.
 
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
@@ -37,6 +38,15 @@ protected:
         testing::internal::GetCapturedStderr();
         problem = loader.problem();
         return screen;
+    }
+    // Closes every line the notice line holds, each with its cross.
+    void closeAllNotices(Screen& screen, ScreenInput& input)
+    {
+        for (int i = 0; i < 64 && !screen.noticeLine().lines().empty(); ++i) {
+            drawFrame(screen, Size {900, 600});
+            input.click(screen.noticeLine().closeIcon());
+        }
+        ASSERT_TRUE(screen.noticeLine().lines().empty()) << "the cross closes nothing";
     }
     // The colours drawn inside a rectangle of the surface.
     std::map<uint32_t, int> colours(const Rect& r) const
@@ -92,7 +102,7 @@ TEST_F(NoticeLineTest, NothingOfTheFailedDescriptionLeaksIntoTheBuiltInScreen)
     auto itemStates = [this] {
         std::map<int32_t, ItemState> states;
         for (SettingsItem* i : model_->tree()->items())
-            states[i->id()] = {i->effectiveVisible(), i->effectiveEnabled(), i->effectiveShown(), i->currentValue(),
+            states[i->id()] = {i->effectiveVisible(), i->effectiveEnabled(), i->isShownInSlot(-1), i->currentValue(),
                                i->shownWidgetCount()};
         return states;
     };
@@ -190,15 +200,15 @@ TEST_F(NoticeLineTest, TheCrossDismissesAReadNoticeAndGivesThePageItsRoomBack)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
-    screen->showNotice("");
+    ScreenInput input(*screen);
+    closeAllNotices(*screen, input);
     drawFrame(*screen, Size {640, 480});
     const int pageTop = screen->pageRegistry().outerRect().top;
     EXPECT_TRUE(screen->noticeLine().closeIcon().effectivelyHidden()) << "no notice, no cross";
 
-    ScreenInput input(*screen);
     for (const char* notice : {"Transmit error 111", "Could not resolve host rds-encoder.invalid"}) {
         SCOPED_TRACE(notice);
-        screen->showNotice(notice);
+        screen->showNotice(notice, NoticeLine::Kind::Report);
         drawFrame(*screen, Size {640, 480});
         const Rect line = screen->noticeLine().outerRect();
         const Rect cross = screen->noticeLine().closeIcon().outerRect();
@@ -239,8 +249,9 @@ TEST_F(NoticeLineTest, AWebPageWithoutAnAddressOrWhoseOpenerCannotStartIsSaidInT
         {[&] { return screen->openSocialPage(0); }, ""},
         {[&] { return screen->openSocialPage(1); }, "No social-media hashtag page address is set."},
     };
+    ScreenInput input(*screen);
     for (const auto& c : cases) {
-        screen->showNotice("");
+        closeAllNotices(*screen, input);
         testing::internal::CaptureStderr();
         const bool done = c.open();
         const std::string said = testing::internal::GetCapturedStderr();
@@ -262,4 +273,65 @@ TEST_F(NoticeLineTest, AWebPageWithoutAnAddressOrWhoseOpenerCannotStartIsSaidInT
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(screen->notice().text(), "The opener could not be started for https://example.invalid/unstartable.");
     EXPECT_EQ(said, screen->notice().text() + "\n");
+}
+
+// Several lines at once: the most pressing shows first (the oldest among equals) with the count of
+// the others, and closing it brings up the next; the answer to a press shows at once and takes the
+// place of an earlier answer; a line already held is not held twice; beyond the lines kept the
+// oldest of the least pressing goes, never the one shown.
+TEST_F(NoticeLineTest, LinesToldTogetherAreShownInTurnTheMostPressingFirst)
+{
+    using Kind = NoticeLine::Kind;
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    NoticeLine& line = screen->noticeLine();
+    ScreenInput input(*screen);
+    // Closes the line shown and says what shows then, with its count ("text|count").
+    const auto now = [&] {
+        drawFrame(*screen, Size {900, 600});
+        return screen->notice().text() + "|" + line.countLabel().text();
+    };
+    const auto close = [&] {
+        input.click(line.closeIcon());
+        return now();
+    };
+
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, Kind>> told;
+        std::vector<std::string> shown; // after the telling, then after each close
+    } cases[] = {
+        {"in the order told", {{"A", Kind::Told}, {"B", Kind::Told}, {"C", Kind::Told}},
+         {"A|(2 more)", "B|(1 more)", "C|", "|"}},
+        {"a report before the lines told", {{"No sound device", Kind::Told}, {"Damaged file", Kind::Report},
+                                            {"No DPI", Kind::Told}, {"Backup damaged", Kind::Report}},
+         {"Damaged file|(3 more)", "Backup damaged|(2 more)", "No sound device|(1 more)", "No DPI|", "|"}},
+        {"an answer at once, in place of the one before",
+         {{"Damaged file", Kind::Report}, {"No home page", Kind::Answer}, {"No help page", Kind::Answer}},
+         {"No help page|(1 more)", "Damaged file|", "|"}},
+        {"a text held once, as its most pressing kind",
+         {{"A", Kind::Told}, {"B", Kind::Told}, {"B", Kind::Report}, {"A", Kind::Told}},
+         {"B|(1 more)", "A|", "|"}},
+        {"nothing for an empty text", {{"", Kind::Report}, {"A", Kind::Told}, {"", Kind::Answer}}, {"A|", "|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAllNotices(*screen, input);
+        for (const auto& [text, kind] : c.told)
+            screen->showNotice(text, kind);
+        std::vector<std::string> shown {now()};
+        while (shown.size() < c.shown.size())
+            shown.push_back(close());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(line.lines().empty());
+    }
+
+    // More than are kept: the one shown stays, the oldest lines told make room for the newer.
+    closeAllNotices(*screen, input);
+    screen->showNotice("Damaged file", Kind::Report);
+    for (size_t i = 0; i < NoticeLine::kKept + 3; ++i)
+        screen->showNotice("Line " + std::to_string(i), Kind::Told);
+    ASSERT_EQ(line.lines().size(), NoticeLine::kKept);
+    EXPECT_EQ(now(), "Damaged file|(" + std::to_string(NoticeLine::kKept - 1) + " more)");
+    EXPECT_EQ(close(), "Line 4|(" + std::to_string(NoticeLine::kKept - 2) + " more)");
 }

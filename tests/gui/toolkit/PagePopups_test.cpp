@@ -262,7 +262,7 @@ protected:
 
 } // namespace
 
-TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithItsOwnItem)
+TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithItsOwnItemAndDimmedOpensNothing)
 {
     const std::string folder = dir_.file("layout");
     std::filesystem::create_directories(folder);
@@ -285,6 +285,9 @@ TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithIts
     ASSERT_EQ(button->binding()->secondItem(), check) << "the button is bound to the check box's item too";
     ASSERT_NE(button->caption(), nullptr);
     ASSERT_NE(button->icon(), nullptr);
+    ASSERT_TRUE(screen_->pageRegistry().showPage(screen_->pageRegistry().pageByUrl("/first"), true));
+    ScreenInput input(*screen_);
+    const Size window {1280, 800};
 
     const struct {
         bool checkEnabled, pageEnabled;
@@ -297,5 +300,12 @@ TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithIts
         EXPECT_EQ(button->caption()->hasState(2), !c.checkEnabled);
         EXPECT_EQ(button->hasState(2), !c.pageEnabled);
         EXPECT_EQ(button->icon()->hasState(2), !c.pageEnabled);
+        // A button drawn dimmed takes no click and no Tab stop.
+        drawFrame(*screen_, window);
+        input.click(*button);
+        const bool opened = screen_->pageRegistry().currentPage()->attachedPage() == button->popup();
+        EXPECT_EQ(opened, c.pageEnabled) << "a click on the button";
+        EXPECT_EQ(button->takesKeyFocus(), c.pageEnabled);
+        button->popup()->closeIfCurrent();
     }
 }

@@ -125,6 +125,13 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
             {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
          "/widgets: cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [)", "Error parsing structure file:"},
+        // A menu entry that is no object: its "menu" is looked up in a number or a text.
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": [7]}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with number"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": {"menu": 13045}}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/menu: cannot use operator[] with a string argument with number"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": ["x"]}, "pageContents": []}]})",
+         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with string"},
     };
     for (const Case& c : cases) {
         const std::string user = folder("broken");
@@ -265,8 +272,9 @@ TEST_F(ScreenLoading, DeepNestingIsRefusedNotFollowed)
     expectSurvives("{\"pages\": " + std::string(20000, '[') + std::string(20000, ']') + "}", "deep arrays");
 }
 
-// A stop asked for while a description of many pages is built ends the build at the next page:
-// no screen comes back (the program is about to end), and nothing is reported as broken.
+// A stop asked for while a description of many pages is built ends the build at the next page,
+// or at the next step after the last page: no screen comes back (the program is about to end),
+// and nothing is reported as broken.
 TEST_F(ScreenLoading, AStopDuringTheBuildEndsItAtTheNextPage)
 {
     json pages = json::array();
@@ -284,6 +292,15 @@ TEST_F(ScreenLoading, AStopDuringTheBuildEndsItAtTheNextPage)
     EXPECT_EQ(screen, nullptr);
     EXPECT_EQ(asked, 21) << "asked once per page, and not again after the stop";
     EXPECT_EQ(loader.problem(), "");
+
+    // A stop that comes after the last page ends the build too: what is built after the pages
+    // (the notices, each of which looks at every entry of the pages) takes its time as well.
+    ScreenLoader::Setup late = loaderSetup({user});
+    asked = 0;
+    late.stopRequested = [&asked] { return ++asked > 500; };
+    ScreenLoader lateLoader(std::move(late));
+    EXPECT_EQ(lateLoader.load(), nullptr) << "asked " << asked << " times";
+    EXPECT_EQ(lateLoader.problem(), "");
 
     // Without a stop the same description is built whole.
     ScreenLoader whole(loaderSetup({user}));

@@ -408,7 +408,8 @@ TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)
     EXPECT_EQ(viewport.ownRegion().spacing(), (Size {0, 0}));
     viewport.attachHostRegion(&host);
     viewport.attachHostRegion(&host);
-    EXPECT_EQ(std::count(host.members().begin(), host.members().end(), static_cast<RegionMember*>(&viewport)), 1)
+    const std::vector<RegionMember*> members = host.members();
+    EXPECT_EQ(std::count(members.begin(), members.end(), static_cast<RegionMember*>(&viewport)), 1)
         << "attached twice, listed once";
     host.setSpacing(Size {11, 12});
     EXPECT_EQ(viewport.ownRegion().spacing(), (Size {11, 12}));

@@ -1,0 +1,13 @@
+#include "engine/framework/ChainFrameBlock.h"
+
+#include "engine/framework/SampleSetPool.h"
+
+ChainFrameBlock::~ChainFrameBlock()
+{
+    if (pool == nullptr)
+        return;
+    if (setA != nullptr)
+        release_ss(pool, setA);
+    if (setB != nullptr)
+        release_ss(pool, setB);
+}
