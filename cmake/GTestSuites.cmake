@@ -5,7 +5,9 @@
 # Tests named in ZR_EXCLUDED_TESTS (a file of full test names, one per line) are left out of
 # the suites. CTest starts tests of a higher cost first: a program whose suites run long (windows,
 # whole program runs) is given one in ZR_TEST_COST_<target>, so that a clean tree, which has no
-# timings from an earlier run, does not end on them.
+# timings from an earlier run, does not end on them; ZR_TEST_PART_SIZE_<target> registers a suite
+# of the program with more tests than that in parts that run side by side (a whole-program suite
+# that would otherwise end the run alone).
 function(zr_discover_tests target)
   if(NOT ZR_TESTS_PER_SUITE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
@@ -14,7 +16,8 @@ function(zr_discover_tests target)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUTPUT=${list_file}
-            -DEXCLUDED=${ZR_EXCLUDED_TESTS} -DTIMEOUT=900 -DCOST=${ZR_TEST_COST_${target}} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -DEXCLUDED=${ZR_EXCLUDED_TESTS} -DTIMEOUT=900 -DCOST=${ZR_TEST_COST_${target}}
+            -DPART_SIZE=${ZR_TEST_PART_SIZE_${target}} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/GTestSuitesScript.cmake
     BYPRODUCTS ${list_file}
     VERBATIM)

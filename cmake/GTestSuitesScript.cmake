@@ -1,10 +1,15 @@
 cmake_minimum_required(VERSION 3.20)
 # Writes OUTPUT: one CTest test per test suite of the test program EXE, each running the suite's
 # tests in one process ("<exe> --gtest_filter=<suite>.*"), leaving out the tests named in the
-# file EXCLUDED (one full test name at the start of each line; "#" lines are comments).
-# Run after every link of the program.
+# file EXCLUDED (one full test name at the start of each line; "#" lines are comments). With
+# PART_SIZE, a suite of more tests than that is registered in parts ("<suite> (part 1 of 3)"),
+# each running every third of its tests (the test framework's sharding), so that the parts of a
+# long suite run side by side. Run after every link of the program.
 if(NOT COST)
   set(COST 0)
+endif()
+if(NOT PART_SIZE)
+  set(PART_SIZE 0)
 endif()
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
@@ -43,8 +48,22 @@ macro(write_suite)
         string(REPLACE ";" ":" negatives "${left}")
         set(filter "${filter}-${negatives}")
       endif()
-      string(APPEND script "add_test([=[${suite}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
-      string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT ${TIMEOUT} COST ${COST} WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+      math(EXPR run "${total} - ${skipped}")
+      set(parts 1)
+      if(PART_SIZE GREATER 0 AND run GREATER PART_SIZE)
+        math(EXPR parts "(${run} + ${PART_SIZE} - 1) / ${PART_SIZE}")
+      endif()
+      foreach(part RANGE 1 ${parts})
+        set(name "${suite}")
+        set(environment "")
+        if(parts GREATER 1)
+          set(name "${suite} (part ${part} of ${parts})")
+          math(EXPR index "${part} - 1")
+          set(environment " ENVIRONMENT [==[GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${index}]==]")
+        endif()
+        string(APPEND script "add_test([=[${name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
+        string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT} COST ${COST} WORKING_DIRECTORY [==[${WORKDIR}]==]${environment})\n")
+      endforeach()
     endif()
   endif()
 endmacro()

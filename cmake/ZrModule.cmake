@@ -16,6 +16,7 @@ function(zr_add_module target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   zr_use_pch(${target} zr_pch_sources)
+  zr_unity(${target})
   set(ZR_MODULES ${ZR_MODULES} "${target}|${folder}" CACHE INTERNAL "")
 endfunction()
 
@@ -26,13 +27,29 @@ set(ZR_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstd
     <cstdlib> <cstring> <functional> <map> <memory> <mutex> <string> <string_view> <thread>
     <unordered_map> <utility> <vector>)
 
+# The optimisation of the tests' own code, which is most of a tree's compile time (the code under
+# test keeps the tree's): by default -O1 in an optimised tree and the tree's own in a Debug tree;
+# ZR_TEST_CODE_OPTIMIZATION sets it for every tree type (CI: -O0), and
+# ZR_TEST_CODE_OPTIMIZATION_<target> for one test program whose own code needs more.
+set(ZR_TEST_CODE_OPTIMIZATION "" CACHE STRING "The optimisation flag of the tests' own code (empty: the default)")
+
+function(zr_test_optimization target out_var)
+  if(DEFINED ZR_TEST_CODE_OPTIMIZATION_${target})
+    set(${out_var} ${ZR_TEST_CODE_OPTIMIZATION_${target}} PARENT_SCOPE)
+  elseif(ZR_TEST_CODE_OPTIMIZATION)
+    set(${out_var} ${ZR_TEST_CODE_OPTIMIZATION} PARENT_SCOPE)
+  else()
+    set(${out_var} $<$<CONFIG:RelWithDebInfo,Release>:-O1> PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Every test program is compiled with these definitions, so that all of them can share one
-# precompiled header. In an optimised tree the tests' own code is optimised less (-O1): it is
-# most of the tree's compile time, and the code under test keeps the tree's optimisation.
+# precompiled header.
 function(zr_test_definitions target)
   target_compile_definitions(${target} PRIVATE
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  zr_test_optimization(${target} optimization)
+  target_compile_options(${target} PRIVATE ${optimization})
 endfunction()
 
 # The owner of a precompiled header is compiled with the definitions and options that the
@@ -85,9 +102,13 @@ function(zr_use_pch target owner)
   endif()
 endfunction()
 
+# A test program of an optimisation of its own cannot use the shared header, which was compiled
+# for the others' (the compilers refuse a header compiled at another optimisation).
 function(zr_test_pch target)
   zr_test_definitions(${target})
-  zr_use_pch(${target} zr_pch_tests)
+  if(NOT DEFINED ZR_TEST_CODE_OPTIMIZATION_${target})
+    zr_use_pch(${target} zr_pch_tests)
+  endif()
 endfunction()
 
 # Support code shared by every test executable (tests/support/, its *_test.cpp files excepted),
@@ -122,6 +143,7 @@ function(zr_add_module_tests)
       add_executable(${target}_tests ${tests} ${helpers})
       target_link_libraries(${target}_tests PRIVATE zr_test_support zr_app GTest::gtest GTest::gmock GTest::gtest_main)
       zr_test_pch(${target}_tests)
+      zr_unity(${target}_tests)
       zr_discover_tests(${target}_tests)
     endif()
   endforeach()

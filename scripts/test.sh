@@ -17,30 +17,41 @@ stage() {
 
 # Every tree carries line tables only (-g1): file and line in the sanitizers' and debuggers'
 # traces, at two thirds of the compile time of full debug information. The standard headers and
-# the test framework's are compiled once per tree (ZR_PCH, on by default). Each test suite runs
-# in one process (ZR_TESTS_PER_SUITE): a process start per test, with a sanitizer's set-up and
-# leak check, would cost more than most tests take.
-ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TESTS_PER_SUITE=ON)
+# the test framework's are compiled once per tree (ZR_PCH, on by default), and each module and
+# test program a group of files at a time (ZR_UNITY): most of a file's compile time goes into the
+# inline code of the headers it shares with its neighbours. Each test suite runs in one process
+# (ZR_TESTS_PER_SUITE): a process start per test, with a sanitizer's set-up and leak check, would
+# cost more than most tests take.
+ci=(-DZR_BUILD_BENCHMARKS=OFF -DZR_TESTS_PER_SUITE=ON -DZR_UNITY=ON)
 optimised=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# The tests' own code is compiled unoptimised in the plain and the clang tree (at -O1 it took
+# half of the clang tree's build): the code under test keeps the tree's optimisation, and the
+# platform tests' naive reference transforms keep -O1 (see CMakeLists.txt). The race checker's
+# tree keeps -O1 for the tests too: its every memory access is checked, and -O0 makes many more.
+test_code=(-DZR_TEST_CODE_OPTIMIZATION=-O0)
+# Most of the tests' time is spent waiting: on a program they started (its window, its JACK
+# server) or on the clock. Half as many tests again as there are processors run at once, so that
+# one test's wait is another's processor time.
+test_jobs=$((jobs + jobs / 2))
 
 stage "plain build (GCC)"
-bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}"
+bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}" "${test_code[@]}"
 stage "plain tests"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$test_jobs"
 
-# The sanitizer build is optimised a little (-O1, as the sanitizers advise): its tests run two to
-# three times as fast as at -O0, for little more compile time.
+# The code under test of the sanitizer build is optimised a little (-O1, as the sanitizers
+# advise): its tests run two to three times as fast as at -O0, for little more compile time.
 # This tree also builds the benchmark programs (not run), so that every target is compiled by
 # both compilers with warnings as errors.
 stage "AddressSanitizer/UBSan build (clang)"
-CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" -DZR_BUILD_BENCHMARKS=ON \
+CC=clang CXX=clang++ bash scripts/build.sh build/asan Debug -DZR_SANITIZE=ON "${ci[@]}" "${test_code[@]}" -DZR_BUILD_BENCHMARKS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 stage "AddressSanitizer/UBSan tests"
 # Leaks of libraries outside our code that the leak checker is not to report are in
 # scripts/lsan.supp, each with its reason.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  ctest --test-dir build/asan --output-on-failure -j "$test_jobs"
 
 # The race checker runs over the modules whose code starts threads or is called from several:
 # platform (threads, events, mutexes, sockets), core (message channel), app/util (TCP
@@ -61,6 +72,6 @@ stage "ThreadSanitizer tests"
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
 if [ -s scripts/tsan.supp ]; then tsan_options="$tsan_options suppressions=$PWD/scripts/tsan.supp"; fi
 # Targets not built register a stand-in test named <target>_NOT_BUILT; those are skipped.
-TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -E "_NOT_BUILT"
+TSAN_OPTIONS="$tsan_options" ctest --test-dir build/tsan --output-on-failure -j "$test_jobs" -E "_NOT_BUILT"
 stage "done"
 rm -f "$times_file"

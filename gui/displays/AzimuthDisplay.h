@@ -2,7 +2,7 @@
 
 #include "gui/displays/AzimuthRenderer.h"
 #include "gui/displays/DisplayWidget.h"
-#include "gui/displays/KindItemBinding.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "gui/displays/Bs412HistoryRenderer.h"
 #include "gui/displays/DisplayWidget.h"
-#include "gui/displays/KindItemBinding.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/displays/DisplayWidget.h"
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/ScaleLabelLayer.h"
 #include "gui/host/FontUser.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

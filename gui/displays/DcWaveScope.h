@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/PlotView.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

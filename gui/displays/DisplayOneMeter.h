@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/displays/DisplayOneBar.h"
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/ValueTextBlock.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
 #include <memory>

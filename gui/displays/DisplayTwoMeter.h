@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/displays/DisplayTwoBar.h"
-#include "gui/displays/KindItemBinding.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
 #include <memory>

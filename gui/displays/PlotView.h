@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/displays/DisplayWidget.h"
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/PlotRenderer.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/ResampleBar.h"
 #include "gui/displays/ValueTextBlock.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
 #include <memory>

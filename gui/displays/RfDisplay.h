@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/PlotView.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gui/displays/KindItemBinding.h"
 #include "gui/displays/PeqCurveRenderer.h"
 #include "gui/editors/CurveWidget.h"
 #include "gui/editors/PeqCurveGraph.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
 

@@ -2,14 +2,19 @@
 
 #include "params/ItemBinding.h"
 
-// The binding of a control that can show only some widget kinds: it answers its item only while
-// the item's kind passes the control's kind test (one of the tests of params/ItemKinds), so a
-// control never reads another kind's value.
+// The binding of a control or display that can show only some widget kinds: it answers its item
+// only while the item's kind passes the widget's kind test (one of the tests of params/ItemKinds),
+// so a widget never reads another kind's value.
 class KindItemBinding : public ItemBinding {
 public:
     using KindTest = bool (*)(const SettingsItem*);
 
     KindItemBinding(KindTest test, SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
+    // The same binding with the kind test last, as the display widgets give it.
+    KindItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem, KindTest test)
+        : KindItemBinding(test, item, widget, secondItem)
+    {
+    }
 
     SettingsItem* item() const override;
 

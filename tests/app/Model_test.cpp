@@ -924,6 +924,8 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
         c.run(*model);
         EXPECT_FALSE(channel.take(taken)) << c.stage;
     }
+    // The last model closes here, while its hooks' flag still lives.
+    model.reset();
 }
 
 // The settings tree reports a stage that an exception ended (the load of a settings file) through

@@ -50,9 +50,8 @@ protected:
     {
         InputState::process() = InputState {};
         ScrollState::process().reset();
-        window_.input().setHoveredWidget(nullptr);
-        window_.input().setCursorOwner(nullptr);
-        window_.input().requestCapture(nullptr);
+        // The test's widgets are gone by now: their roles are dropped without asking them.
+        window_.input().forgetAllClients();
     }
     void layOut(Widget& w, Size size)
     {
