@@ -500,11 +500,12 @@ bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
     // The runner's flush waits for the processing's pass itself; the dropped frames leave the
     // frame balance with the resynchronisation that follows. A flush the processing kept the
     // mutex from is not done: the engine asks again at its next step.
-    const int32_t dropped = runner_.flushBlockRing(false);
+    int32_t sinceMark = 0;
+    const int32_t dropped = runner_.flushBlockRing(false, &sinceMark);
     if (dropped == InstanceRunner::kFlushRefused)
         return false;
     droppedFrames = dropped;
-    framesSinceMark = 0;
+    framesSinceMark = sinceMark;
     return true;
 }
 
@@ -650,6 +651,10 @@ void AudioRoad::writeDriftReport(int slot, const DriftControlBlock& report)
 
 void AudioRoad::restartOutput(int kind)
 {
+    // The fade steps once per frame the hub delivers, and the hub delivers at the processing
+    // rate (a slower output takes every 2nd or 4th of the faded frames): the step is one over
+    // that rate, so the fade lasts its second whatever rate the output's device runs at. The
+    // hub's per-output rate stays at its default and says nothing of the delivered frames.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
         p->ioHub().startFadeIn(kind, static_cast<float>(settingsCopy(*p).inputSampleRate));
         // The restarted stream starts its buffer watch afresh.

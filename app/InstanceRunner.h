@@ -123,8 +123,10 @@ public:
     // framework B's frames in flight by the dropped frames (unless lowerQueued is false: the
     // caller takes them off the balance itself). Returns the dropped frames, or kFlushRefused
     // when the mutex stayed busy: then nothing was dropped, and the flush is still to be done.
+    // framesSinceMark, when given, receives the frames written since the previous flush (the
+    // flush moves its mark to the write position).
     static constexpr int32_t kFlushRefused = -1;
-    int32_t flushBlockRing(bool lowerQueued = true);
+    int32_t flushBlockRing(bool lowerQueued = true, int32_t* framesSinceMark = nullptr);
 
     // --- per-block step ---
 

@@ -468,6 +468,28 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
     EXPECT_EQ(dropped, 0);
 }
 
+// A flush tells the engine the frames dropped and the frames written since the flush before
+// it, whether or not the processing took them meanwhile.
+TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
+{
+    AudioRoad road(runner, engine);
+    const std::vector<float> block(2 * 300, 0.25f);
+    struct Step {
+        std::vector<int> writes;
+        int dropped;
+    };
+    const Step steps[] = {{{100}, 100}, {{50, 30}, 80}, {{}, 0}, {{300, 7}, 307}};
+    for (const Step& step : steps) {
+        for (int frames : step.writes)
+            ASSERT_TRUE(runner.writeBlock(frames, 48000, block.data(), nullptr, true));
+        int dropped = -7;
+        int sinceMark = -7;
+        ASSERT_TRUE(road.flushQueued(1000, dropped, sinceMark));
+        EXPECT_EQ(dropped, step.dropped);
+        EXPECT_EQ(sinceMark, step.dropped);
+    }
+}
+
 // What the block hand-over says of the inputs every block reaches the hub, where the input
 // meters take the gain of the input in use off their levels.
 TEST_F(AudioRoadOverCard, TheInputsInUseReachTheHub)
