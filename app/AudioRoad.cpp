@@ -746,7 +746,7 @@ bool AudioRoad::inputStatusText(int input) const
     return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
-bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool&)
+bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool& idle)
 {
     if (input < 0 || input > 1)
         return false;
@@ -754,6 +754,12 @@ bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool&)
     EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
     SoundCardDevice* device = list != nullptr ? list->record(0).deviceSlot.deviceNow() : nullptr;
     DeviceInput* capture = device != nullptr ? device->capturePart() : nullptr;
+    // As an output's fill query: a device that does not run has nothing to report (one that
+    // failed shows its error text, which the caller reads first).
+    if (capture != nullptr && !device->runs()) {
+        idle = true;
+        return false;
+    }
     // The input slots are engine slots 0 and 1, the slots whose readers the hand-over moves on.
     return capture != nullptr && capture->ringPosition(instance->instanceNumber, false, input, count, sum);
 }

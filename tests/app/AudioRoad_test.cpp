@@ -592,6 +592,36 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
     engine.shutdown();
 }
 
+// An input whose device does not run answers no fill and says it has nothing to report, as an
+// output's device does; without a device it answers no fill and says nothing.
+TEST_F(AudioRoadOverCard, AnInputWhoseDeviceDoesNotRunHasNothingToReport)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        int32_t count = 1;
+        int32_t sum = 0;
+        bool idle = false;
+        EXPECT_FALSE(road.inputFill(0, count, sum, idle));
+        EXPECT_FALSE(idle) << "no device";
+        api.startError = PortAudioApi::kInvalidDevice;
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.io.input1Device = card;
+        road.applySettings(live);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (road.ioStatusText(kKindInput).empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(road.ioStatusText(kKindInput).empty()) << "the start did not fail";
+        EXPECT_FALSE(road.inputFill(0, count, sum, idle));
+        EXPECT_TRUE(idle);
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 // The JACK server behind the main input goes away; a settings load meanwhile starts the
 // block-size overrule. The input says what it waits for, the server, all along: not a device
 // that cannot be described, nor a missing sound card.
