@@ -600,6 +600,9 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     }
 
     // The normal output: its device's fill through the framework's slot table (none: no device).
+    // Of the outputs only the HD output has a buffer read-out, so only its fill and restart
+    // progress are recorded; the FM and streaming outputs' progress stays in the hub, where the
+    // status texts read their restarts.
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;
