@@ -82,6 +82,8 @@ bool AudioRoad::start(InstanceProcessor& processor)
 {
     if (processor_.load(std::memory_order_acquire) != nullptr)
         return true;
+    // The program sets the engine up before the start, with the service flag; only a road
+    // started without that (a test's) sets it up here, never as the service.
     if (!prepareEngine(false))
         return false;
     if (const int32_t server = followedRate(); server > 0)
@@ -480,6 +482,10 @@ void AudioRoad::feedFrameworkA(float sampleRate, bool first)
 
 // --- InputBlockSink ----------------------------------------------------------------------------
 
+// The application's quit request reaches the road as the runner's stop, which the main loop
+// runs at once: the stop detaches the runner from the engine first, so the hand-over is not
+// called any more from then on, and this flag covers a hand-over that runs while it ends. The
+// blocks fed between the request and the stop are processed as any others.
 bool AudioRoad::quitRequested() const
 {
     return runner_.runnerStopping();
