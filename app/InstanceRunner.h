@@ -60,7 +60,9 @@ public:
     // What the per-block step hands to the parts that are not built here (each may stay empty).
     // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets; the
     // composite decoder stays empty, since nothing in this edition switches the composite
-    // analysers on (mpxDecodeEnabled).
+    // analysers on (mpxDecodeEnabled): the "FM Analyzer" settings section has no page and its
+    // settings no items, so no setting can ask for the demodulation, and a decoder here would
+    // be code no running program reaches.
     struct StepHooks {
         // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
         // into the block (input) and the display capture's taps; true when an analyser wrote
