@@ -82,6 +82,8 @@ bool AudioRoad::start(InstanceProcessor& processor)
 {
     if (processor_.load(std::memory_order_acquire) != nullptr)
         return true;
+    // The program sets the engine up before the start, with the service flag; only a road
+    // started without that (a test's) sets it up here, never as the service.
     if (!prepareEngine(false))
         return false;
     if (const int32_t server = followedRate(); server > 0)
@@ -480,6 +482,10 @@ void AudioRoad::feedFrameworkA(float sampleRate, bool first)
 
 // --- InputBlockSink ----------------------------------------------------------------------------
 
+// The application's quit request reaches the road as the runner's stop, which the main loop
+// runs at once: the stop detaches the runner from the engine first, so the hand-over is not
+// called any more from then on, and this flag covers a hand-over that runs while it ends. The
+// blocks fed between the request and the stop are processed as any others.
 bool AudioRoad::quitRequested() const
 {
     return runner_.runnerStopping();
@@ -500,11 +506,12 @@ bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
     // The runner's flush waits for the processing's pass itself; the dropped frames leave the
     // frame balance with the resynchronisation that follows. A flush the processing kept the
     // mutex from is not done: the engine asks again at its next step.
-    const int32_t dropped = runner_.flushBlockRing(false);
+    int32_t sinceMark = 0;
+    const int32_t dropped = runner_.flushBlockRing(false, &sinceMark);
     if (dropped == InstanceRunner::kFlushRefused)
         return false;
     droppedFrames = dropped;
-    framesSinceMark = 0;
+    framesSinceMark = sinceMark;
     return true;
 }
 
@@ -650,6 +657,10 @@ void AudioRoad::writeDriftReport(int slot, const DriftControlBlock& report)
 
 void AudioRoad::restartOutput(int kind)
 {
+    // The fade steps once per frame the hub delivers, and the hub delivers at the processing
+    // rate (a slower output takes every 2nd or 4th of the faded frames): the step is one over
+    // that rate, so the fade lasts its second whatever rate the output's device runs at. The
+    // hub's per-output rate stays at its default and says nothing of the delivered frames.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
         p->ioHub().startFadeIn(kind, static_cast<float>(settingsCopy(*p).inputSampleRate));
         // The restarted stream starts its buffer watch afresh.
@@ -741,7 +752,7 @@ bool AudioRoad::inputStatusText(int input) const
     return list != nullptr && !list->record(0).deviceSlot.statusEmpty();
 }
 
-bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool&)
+bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool& idle)
 {
     if (input < 0 || input > 1)
         return false;
@@ -749,6 +760,12 @@ bool AudioRoad::inputFill(int input, int32_t& count, int32_t& sum, bool&)
     EngineInputList* list = instance != nullptr ? instance->inputList(input) : nullptr;
     SoundCardDevice* device = list != nullptr ? list->record(0).deviceSlot.deviceNow() : nullptr;
     DeviceInput* capture = device != nullptr ? device->capturePart() : nullptr;
+    // As an output's fill query: a device that does not run has nothing to report (one that
+    // failed shows its error text, which the caller reads first).
+    if (capture != nullptr && !device->runs()) {
+        idle = true;
+        return false;
+    }
     // The input slots are engine slots 0 and 1, the slots whose readers the hand-over moves on.
     return capture != nullptr && capture->ringPosition(instance->instanceNumber, false, input, count, sum);
 }

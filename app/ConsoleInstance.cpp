@@ -42,7 +42,7 @@ ConsoleInstance::~ConsoleInstance()
 InstanceHooks ConsoleInstance::hooks()
 {
     InstanceHooks hooks;
-    hooks.startInstance = [this] { return start(); };
+    hooks.startInstance = [this](bool runningAsService) { return start(runningAsService); };
     hooks.stopInstance = [this] { stopProcessing(); };
     hooks.saveSettings = [this] { return close(); };
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
@@ -61,7 +61,7 @@ InstanceHooks ConsoleInstance::hooks()
     return hooks;
 }
 
-bool ConsoleInstance::start()
+bool ConsoleInstance::start(bool runningAsService)
 {
     if (model_)
         return true;
@@ -74,7 +74,7 @@ bool ConsoleInstance::start()
     // The engine's overseer reads the sound cards before the settings pages list them.
     if (engine_ != nullptr && !road_) {
         road_ = std::make_unique<AudioRoad>(runner_, *engine_);
-        if (!road_->prepareEngine(false)) {
+        if (!road_->prepareEngine(runningAsService)) {
             std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
             road_->engine().shutdown();
             road_.reset();

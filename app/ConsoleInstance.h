@@ -51,8 +51,9 @@ public:
 
     // Resolves the user's files, starts the model with its processing object, loads the settings
     // file and starts the runner with the processing object. False (after a message on standard
-    // error, with nothing left running) when the instance could not start.
-    bool start();
+    // error, with nothing left running) when the instance could not start. runningAsService:
+    // the service's thread runs the program (the sound-card engine is told so at its set-up).
+    bool start(bool runningAsService = false);
     // Stops the runner's processing thread (the processing object stays); nothing when stopped.
     void stopProcessing();
     // Stops the processing, saves the settings file and takes the model and its processing

@@ -55,7 +55,7 @@ int ConsoleProgram::run()
 
 int ConsoleProgram::runInstance()
 {
-    if (hooks_.startInstance && !hooks_.startInstance()) {
+    if (hooks_.startInstance && !hooks_.startInstance(options_.serviceMode)) {
         out_ << "The instance could not be started.\n";
         return 1;
     }

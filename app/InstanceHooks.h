@@ -10,7 +10,8 @@ class CTcpConsole;
 // Every hook may stay empty while the part behind it does not exist.
 struct InstanceHooks {
     // Creates and starts the instance; false when it could not start (the program then ends).
-    std::function<bool()> startInstance;
+    // The argument is true when the service's thread runs the program.
+    std::function<bool(bool runningAsService)> startInstance;
     // Stops the instance (its threads joined) on the way out.
     std::function<void()> stopInstance;
     // Saves the settings; called once on a clean stop, after stopInstance. False when the save

@@ -151,13 +151,15 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     return true;
 }
 
-int32_t InstanceRunner::flushBlockRing(bool lowerQueued)
+int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMark)
 {
     if (!processingMutex_.tryLockFor(kMutexWaitMs))
         return kFlushRefused;
     const int32_t w = write_.load(std::memory_order_acquire);
     const int32_t pending = (w - read_.load(std::memory_order_acquire)) & kRingMask;
     read_.store(w, std::memory_order_release);
+    if (framesSinceMark != nullptr)
+        *framesSinceMark = ((w - flushMark_) & kRingMask) / 2;
     flushMark_ = w;
     processingMutex_.unlock();
     if (!runnerStopped_.load(std::memory_order_acquire)) {

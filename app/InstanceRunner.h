@@ -60,7 +60,9 @@ public:
     // What the per-block step hands to the parts that are not built here (each may stay empty).
     // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets; the
     // composite decoder stays empty, since nothing in this edition switches the composite
-    // analysers on (mpxDecodeEnabled).
+    // analysers on (mpxDecodeEnabled): the "FM Analyzer" settings section has no page and its
+    // settings no items, so no setting can ask for the demodulation, and a decoder here would
+    // be code no running program reaches.
     struct StepHooks {
         // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
         // into the block (input) and the display capture's taps; true when an analyser wrote
@@ -123,8 +125,10 @@ public:
     // framework B's frames in flight by the dropped frames (unless lowerQueued is false: the
     // caller takes them off the balance itself). Returns the dropped frames, or kFlushRefused
     // when the mutex stayed busy: then nothing was dropped, and the flush is still to be done.
+    // framesSinceMark, when given, receives the frames written since the previous flush (the
+    // flush moves its mark to the write position).
     static constexpr int32_t kFlushRefused = -1;
-    int32_t flushBlockRing(bool lowerQueued = true);
+    int32_t flushBlockRing(bool lowerQueued = true, int32_t* framesSinceMark = nullptr);
 
     // --- per-block step ---
 

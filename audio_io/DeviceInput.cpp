@@ -151,8 +151,10 @@ void DeviceInput::readChannels(int instance, int ioSlot, int n, const int channe
 
     resampler->append(destination, g);
     const int produced = resampler->produce(destination, n);
-    // What the resampler could not produce is silence, never the raw frames or an older block.
-    std::fill(destination + 2 * produced, destination + 2 * n, 0.0f);
+    // Frames the resampler could not produce keep the raw frames of this read. Beyond those the
+    // block (or, when adding, the shared scratch) still holds an earlier block's frames, which
+    // would play a second time: they are silence.
+    std::fill(destination + 2 * std::max(produced, g), destination + 2 * std::max(n, g), 0.0f);
     if (accumulate)
         for (int i = 0; i < 2 * n; ++i)
             block[i] += scratch_[i];

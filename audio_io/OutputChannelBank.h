@@ -58,7 +58,9 @@ public:
     // does not run.
     virtual bool channelFillStatus(int channel, int32_t& targetFill, int32_t& fill);
     // Settles the pairs whose synchronisation found the framework busy (gives it back and clears
-    // both flags), then marks the callback active.
+    // both flags), then marks the callback active. Nothing in the program calls it yet: the
+    // synchronisation gives the framework's lock back as soon as it has read the frame count, so
+    // no failed synchronisation leaves a lock to give back, and the next callback retries it.
     void resetPendingSyncs();
     // One device period of frames frames has been played: advances each synchronised ring once
     // per (instance, I/O slot), wakes its writer when it waits for room, clears the per-period

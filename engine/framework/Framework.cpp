@@ -926,6 +926,12 @@ void Framework::collectSlot(int slot, bool threaded)
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         sb.geometry[g] = w.geometry[g];
 
+    // The slot's lock keeps its geometry records still while the output work reads them. A wait
+    // that timed out means the chain slot holds the lock for a rebuild: the output work goes on
+    // without it, and the lock is given back only by the side that took it. Giving it back here
+    // as well would free it while the rebuild still runs, and the next pass would read records
+    // half rewritten; nothing stalls meanwhile, as the chain slot gives the lock back as soon as
+    // its rebuild ends.
     bool locked = false;
     if (threaded) {
         locked = cs.lock.acquire(1000);

@@ -55,7 +55,7 @@ void RegionWidget::drawBackground(ImageSurface& surface)
     const Insets m = own_.margins();
     if (m.allZero())
         return;
-    surface.fillFrameShaded(boxRect(), Rect {m.left, m.right, m.top, m.bottom}, fillColour_);
+    surface.fillFrameShaded(boxRect(), Rect {m.left, m.right, m.top, m.bottom}, borderColour_);
 }
 
 void RegionWidget::addDamageRect(const Rect& r)

@@ -468,6 +468,28 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
     EXPECT_EQ(dropped, 0);
 }
 
+// A flush tells the engine the frames dropped and the frames written since the flush before
+// it, whether or not the processing took them meanwhile.
+TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
+{
+    AudioRoad road(runner, engine);
+    const std::vector<float> block(2 * 300, 0.25f);
+    struct Step {
+        std::vector<int> writes;
+        int dropped;
+    };
+    const Step steps[] = {{{100}, 100}, {{50, 30}, 80}, {{}, 0}, {{300, 7}, 307}};
+    for (const Step& step : steps) {
+        for (int frames : step.writes)
+            ASSERT_TRUE(runner.writeBlock(frames, 48000, block.data(), nullptr, true));
+        int dropped = -7;
+        int sinceMark = -7;
+        ASSERT_TRUE(road.flushQueued(1000, dropped, sinceMark));
+        EXPECT_EQ(dropped, step.dropped);
+        EXPECT_EQ(sinceMark, step.dropped);
+    }
+}
+
 // What the block hand-over says of the inputs every block reaches the hub, where the input
 // meters take the gain of the input in use off their levels.
 TEST_F(AudioRoadOverCard, TheInputsInUseReachTheHub)
@@ -565,6 +587,36 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
             EXPECT_EQ(processor.settings.inputSampleRate, int32_t(c.server)) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// An input whose device does not run answers no fill and says it has nothing to report, as an
+// output's device does; without a device it answers no fill and says nothing.
+TEST_F(AudioRoadOverCard, AnInputWhoseDeviceDoesNotRunHasNothingToReport)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        int32_t count = 1;
+        int32_t sum = 0;
+        bool idle = false;
+        EXPECT_FALSE(road.inputFill(0, count, sum, idle));
+        EXPECT_FALSE(idle) << "no device";
+        api.startError = PortAudioApi::kInvalidDevice;
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.io.input1Device = card;
+        road.applySettings(live);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (road.ioStatusText(kKindInput).empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(road.ioStatusText(kKindInput).empty()) << "the start did not fail";
+        EXPECT_FALSE(road.inputFill(0, count, sum, idle));
+        EXPECT_TRUE(idle);
         road.stop();
     }
     engine.shutdown();

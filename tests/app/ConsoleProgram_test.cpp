@@ -18,8 +18,8 @@ protected:
     {
         MessageChannel::process().clearPending();
         ExceptionsLog::process().setFolder("");
-        hooks.startInstance = [this] {
-            events.push_back("start");
+        hooks.startInstance = [this](bool runningAsService) {
+            events.push_back(runningAsService ? "start as the service" : "start");
             return startSucceeds;
         };
         hooks.stopInstance = [this] { events.push_back("stop"); };
@@ -72,6 +72,7 @@ TEST_F(ConsoleProgramTest, ServiceMode_SaysSoAndOffersNoCtrlC)
     ConsoleProgramOptions options;
     options.serviceMode = true;
     EXPECT_EQ(runProgram(options), 0);
+    EXPECT_EQ(events.front(), "start as the service");
     EXPECT_NE(out.str().find("is running as the service"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("Ctrl+C"), std::string::npos);
 }

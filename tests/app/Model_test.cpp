@@ -713,7 +713,7 @@ TEST_F(ModelTest, ConsoleProgramCleanStopSavesTheSettingsThroughTheModel)
     // is the model's close, which saves and then takes the instance down.
     std::vector<std::string> events;
     InstanceHooks hooks;
-    hooks.startInstance = [&] {
+    hooks.startInstance = [&](bool) {
         events.push_back("start");
         return model->tree() != nullptr;
     };

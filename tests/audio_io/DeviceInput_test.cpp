@@ -93,25 +93,39 @@ TEST(DeviceInput, ANegativeChannelIsSilenceWhenReplacingAndUntouchedWhenAdding)
     EXPECT_EQ(block[1], 7.0f); // gain 0 adds nothing
 }
 
-TEST(DeviceInput, AResamplingReaderFillsWhatItCannotProduceWithSilence)
+// A resampling reader whose resampler holds too few frames for the block: the frames it could
+// not produce keep the raw frames of the read; frames beyond the read, which still hold an
+// earlier block's, are silence. Added onto a block (a second input), the same frames are added.
+TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndSilencesOlderOnes)
 {
-    TestDevice device;
-    prepare(device, 4096);
-    capture(device, 1000, 64);
-    CaptureReader& reader = device.reader(0, 0, 0);
-    reader.readPosition = 0;
-    device.setupReaderResampler(0, 0, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
-    ASSERT_TRUE(reader.resampling);
-    ASSERT_NE(reader.resampler, nullptr);
-    reader.framesToTake = 32; // too few frames for a block of 32 with 16 taps each side
-    const int channels[2] = {0, 1};
-    const float gains[2] = {1.0f, 1.0f};
-    std::vector<float> block(2 * 32, 123.0f);
-    device.readChannels(0, 0, 32, channels, block.data(), gains, false);
-    // 32 frames feed the taps of 16 output frames; the rest is silence, not the raw frames.
-    EXPECT_NE(block[2 * 15], 0.0f);
-    for (int f = 16; f < 32; ++f)
-        EXPECT_EQ(block[std::size_t(2 * f)], 0.0f) << f;
+    struct Case {
+        int take;
+        bool accumulate;
+    };
+    const Case cases[] = {{32, false}, {24, false}, {32, true}, {24, true}};
+    for (const Case& c : cases) {
+        TestDevice device;
+        prepare(device, 4096);
+        capture(device, 1000, 64);
+        CaptureReader& reader = device.reader(0, 0, 0);
+        reader.readPosition = 0;
+        device.setupReaderResampler(0, 0, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+        ASSERT_TRUE(reader.resampling);
+        ASSERT_NE(reader.resampler, nullptr);
+        reader.framesToTake = c.take; // too few frames for a block of 32 with 16 taps each side
+        const int channels[2] = {0, 1};
+        const float gains[2] = {1.0f, 1.0f};
+        const float held = c.accumulate ? 0.0f : 123.0f;
+        std::vector<float> block(2 * 32, held);
+        device.readChannels(0, 0, 32, channels, block.data(), gains, c.accumulate);
+        // The taken frames feed the taps of take - 16 output frames.
+        const int produced = c.take - 16;
+        EXPECT_NE(block[std::size_t(2 * (produced - 1))], held) << c.take;
+        for (int f = produced; f < c.take; ++f)
+            EXPECT_EQ(block[std::size_t(2 * f)], float(1000 + f)) << c.take << " " << c.accumulate << " " << f;
+        for (int f = c.take; f < 32; ++f)
+            EXPECT_EQ(block[std::size_t(2 * f)], 0.0f) << c.take << " " << c.accumulate << " " << f;
+    }
 }
 
 TEST(DeviceInput, AvailabilityIsTheDistanceToTheWritePosition)
