@@ -322,7 +322,7 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
 // The HD output's buffer watch: a buffer its device measures out of range for ten seconds warns
 // once (when the restart waits longer than a quarter second on top of its own ten), and its end
 // is told once the buffer is in range again. A device that does not answer (gone, as a JACK
-// device whose server stopped, or showing an error) counts as an empty buffer.
+// device whose server stopped, or showing an error) has its own message: no buffer warning.
 TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEndIsTold)
 {
     struct Case {
@@ -337,8 +337,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEn
         {"overfull buffer", true, 0.95f, 0.5f, true},
         {"short restart wait", true, 0.0f, 0.25f, false},
         {"in range", true, 0.5f, 0.5f, false},
-        {"device gone", false, 0.0f, 0.5f, true},
-        {"device gone, short restart wait", false, 0.0f, 0.25f, false},
+        {"device gone", false, 0.0f, 0.5f, false},
     };
     for (const Case& c : cases) {
         Rig rig(16384.0f, 0.0f);
