@@ -594,6 +594,9 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
     ASSERT_NE(list, nullptr);
     list->update();
     EXPECT_EQ(button->caption()->text(), "Reset") << "the face changed with the value";
+    // The list keeps the current option as its selected value, without a highlighted row.
+    EXPECT_TRUE(list->hasValue());
+    EXPECT_EQ(list->value(), 1);
     for (OptionRow* row : list->rows())
         EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
 }
