@@ -69,7 +69,7 @@ MeterReadout::MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int3
     fetchBuffer_.reserve(kTextSize);
 }
 
-void MeterReadout::setValues(int view, float a, float g, float bl, float bg, float m, int32_t n)
+void MeterReadout::setValues(int view, float a, float g, float bl, float bg, float m, float held)
 {
     Values& v = values_[validView(view)];
     v.a = a;
@@ -77,10 +77,10 @@ void MeterReadout::setValues(int view, float a, float g, float bl, float bg, flo
     v.bl = bl;
     v.bg = bg;
     v.m = m;
-    v.n = n;
+    v.held = held;
 }
 
-float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, float& m, int32_t& n)
+float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held)
 {
     const Values& v = values_[validView(view)];
     float* out[5] = {&a, &g, &bl, &bg, &m};
@@ -91,7 +91,7 @@ float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, fl
         bad[i] = !MeterValueCheck::plausible(in[i]);
         *out[i] = singleCheck().check(in[i], kTags[i], id_, model_, badReported_[i]);
     }
-    n = v.n;
+    held = v.held;
     if (scale_.labelKind == 1) {
         // A bad value stays 0: the bottom of the meter's range.
         for (int i = 0; i < 5; ++i)
@@ -108,13 +108,13 @@ void MeterReadout::updateView(int view, float delay)
     // The change test looks at the values before this fetch.
     const Values previous = v;
     if (source_ != nullptr) {
-        source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.n);
+        source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.held);
         v.m = source_->currentReading(sourceFlag_);
     }
     const Values& d = drawn_[view];
     bool changed = mode_ != drawnMode_ || moved(d.m, previous.m, view) || moved(d.a, previous.a, view) ||
                    moved(d.g, previous.g, view) || moved(d.bl, previous.bl, view) || moved(d.bg, previous.bg, view) ||
-                   moved(static_cast<float>(d.n), static_cast<float>(previous.n), view);
+                   moved(d.held, previous.held, view);
     if (showValue_ && (previous.a == -1.0f || v.a == -1.0f ||
                        thousandths(previous.a) != thousandths(v.a)))
         changed = true;
@@ -190,9 +190,8 @@ void MeterReadout::exportState(ViewContext& view, StateWords& out)
     const bool marked = valueMarks_.take(slot) != 0;
     if (!marked && !view.forced())
         return;
-    float a, g, bl, bg, m;
-    int32_t n;
-    read(slot, a, g, bl, bg, m, n);
+    float a, g, bl, bg, m, held;
+    read(slot, a, g, bl, bg, m, held);
     int32_t state = mode_;
     if (mode_ == -1) {
         // The automatic scheme: the state code the processing side put into g.

@@ -9,14 +9,15 @@
 class MeterReadoutSource {
 public:
     virtual ~MeterReadoutSource() = default;
-    // The values a, g, bl, bg and n of a view (-1: no value), asked with the read-out's flag.
-    virtual void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n) = 0;
+    // The values a, g, bl, bg and held (the held extreme) of a view (-1: no value), asked with the
+    // read-out's flag.
+    virtual void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, float& held) = 0;
     // The same as they were delay seconds ago (the display delay, so that the meters show what
     // is heard); a source without a time base answers as fetch does.
-    virtual void fetchAt(int view, float delay, uint8_t flag, float& a, float& g, float& bl, float& bg, int32_t& n)
+    virtual void fetchAt(int view, float delay, uint8_t flag, float& a, float& g, float& bl, float& bg, float& held)
     {
         (void)delay;
-        fetch(view, flag, a, g, bl, bg, n);
+        fetch(view, flag, a, g, bl, bg, held);
     }
     // The current reading (the m value).
     virtual float currentReading(uint8_t flag) = 0;
@@ -32,7 +33,7 @@ public:
     virtual bool fetchText(int32_t key, std::string& text) = 0;
 };
 
-// A single read-out (TYPE_DISPLAYONE): per view five meter values and one integer, converted
+// A single read-out (TYPE_DISPLAYONE): per view five meter values and the held extreme, converted
 // for the display; values that are not numbers are shown as 0 and reported. Once per GUI frame
 // (its tick, while one of its widgets is shown) it fetches the local screen's values from its
 // source, looking back by the display delay, and marks the view changed when they moved enough
@@ -53,11 +54,11 @@ public:
     bool showValue() const { return showValue_; }
     void setMode(int32_t mode) { mode_ = mode; }
 
-    // Stores a view's values directly (a: level, g, bl, bg, m, n; -1 means no value).
-    void setValues(int view, float a, float g, float bl, float bg, float m, int32_t n);
+    // Stores a view's values directly (a: level, g, bl, bg, m, held; -1 means no value).
+    void setValues(int view, float a, float g, float bl, float bg, float m, float held);
     // A view's values with the range rule, and for a decibel scale converted to positions
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
-    float* read(int view, float& a, float& g, float& bl, float& bg, float& m, int32_t& n);
+    float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
     // Fetches a view's values (delay seconds back) and status text. The change test looks at the
     // values of the previous fetch against those last reported, so a change is seen one update
     // after the fetch that brought it; a change, a new mode or a new status text commits: the
@@ -87,7 +88,7 @@ public:
 private:
     struct Values {
         float m = -1.0f, a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
-        int32_t n = -1;
+        float held = -1.0f;
     };
 
     LevelScale scale_;

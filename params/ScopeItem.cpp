@@ -58,6 +58,9 @@ int32_t ScopeItem::takeNewSampleCount(int slot)
     }
     if (seconds < 0.0f)
         return -1;
+    // Back through the raw ratio, not its floor of 1: a ring that keeps fewer samples than the
+    // capture counted (a ratio below 1) reports the samples it holds, n x ratio, so a ratio of 0
+    // (a block just reset) gives 0 new samples rather than the count of samples it never kept.
     return ValueMath::truncInt32(seconds * rate + 0.5f);
 }
 

@@ -11,7 +11,8 @@ class DropDown;
 // owning control in step with the item: its value text, its visibility, its enabled and inactive
 // looks. A pick stores the value in the item, lets the item run its action and closes the
 // control; a pick of an option that the item no longer offers is refused and the list is
-// rebuilt. Only the lists of TYPE_ENUM items highlight the current value's row.
+// rebuilt. Every list keeps the current value as its selected key; only the lists of TYPE_ENUM
+// items highlight its row, so an action list shows no value anywhere.
 class EnumChoiceList : public OptionListView {
 public:
     // owner: the control that shows the list (it owns the list); secondItem: an item whose

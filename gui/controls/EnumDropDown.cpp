@@ -173,16 +173,20 @@ void EnumDropDown::arrangeChildren()
         return;
     const int32_t limit = region() != nullptr ? region()->layoutParam() : 0;
     auto cap = [&](int32_t x) { return noCaption_ && limit > 0 && x >= limit ? limit : x; };
-    const int32_t gap = spacing();
     int32_t closed = std::max(downChevron_.measuredMinimum().width, upChevron_.measuredMinimum().width);
-    if (caption_)
-        closed += gap + caption_->measuredPreferred().width;
+    if (caption_) {
+        const LayoutRegion* captionRegion = caption_->region();
+        closed += (captionRegion != nullptr ? captionRegion->spacing().width : 0) + caption_->measuredPreferred().width;
+    }
     const Insets valueInsets = valueLabel_.regionInsets();
-    closed += gap + cap(valueInsets.left + valueInsets.right + source_->naturalWidth());
+    closed += cap(valueInsets.left + valueInsets.right + source_->naturalWidth());
+    // The list keeps room for its scroll bar, so that a long list's widest option is not covered.
     int32_t list = source_->requiredWidth();
     if (scroll_) {
         const Insets in = scroll_->regionInsets();
         list += in.left + in.right;
+        if (const LayoutRegion* barRegion = scroll_->bar(1).region())
+            list += barRegion->size().width;
     }
     const int32_t w = cap(std::max(closed, list));
     reportedMinimum_.width = std::max(reportedMinimum_.width, w);

@@ -77,9 +77,8 @@ void DisplayOneMeter::update()
     }
     textBlock_->valueLabel().setForcedShown(readout->showValue());
     if (readout->currentMode() == -1) {
-        float a, g, bl, bg, m;
-        int32_t n;
-        readout->read(0, a, g, bl, bg, m, n);
+        float a, g, bl, bg, m, held;
+        readout->read(0, a, g, bl, bg, m, held);
         const uint32_t colour =
             display_.layer().statusColour(g > -9.0f && g < 1.0f ? static_cast<int32_t>(g) : 1);
         const uint32_t sum = ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF);

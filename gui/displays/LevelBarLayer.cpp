@@ -62,8 +62,8 @@ void LevelBarLayer::paint(Point position)
 
     const uint8_t styleFlag = readout_->styleFlag();
     float main = 0.0f, second = 0.0f, third = 0.0f, fourth = 0.0f, marker = 0.0f;
-    int32_t n = 0;
-    readout_->read(0, main, second, third, fourth, marker, n);
+    float held = 0.0f;
+    readout_->read(0, main, second, third, fourth, marker, held);
 
     uint32_t bar = themeColour(theme_, ThemeEntry::kMeterBar);
     uint32_t secondColour = themeColour(theme_, ThemeEntry::kMeterPeak);

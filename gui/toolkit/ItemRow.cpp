@@ -103,9 +103,9 @@ ListWidget* ItemRow::addMenu(SettingsItem* item, bool advanced, const std::strin
 {
     lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0));
     ListWidget* list = lists_.back().get();
-    if (advanced) {
-        list->setExpanded(false);
-    }
+    // An advanced menu is made as any other: every list starts folded, and its rows are marked
+    // advanced one by one as they are added.
+    (void)advanced;
     rowBox_.addChild(list);
     return list;
 }

@@ -59,6 +59,8 @@ void PanelWidget::layoutChildren(bool force)
     for (Widget* child : kids) {
         if (child->hidden())
             continue;
+        // A floating child is placed by its owner (a slider's last-loaded marker along the
+        // track): it keeps its own size rather than covering the panel it floats over.
         if (child->floating() && !child->freePlacement()) {
             child->resize(child->measuredPreferred(), false);
             continue;

@@ -132,6 +132,8 @@ void PopupDialog::setFillMode(uint8_t mode)
 
 void PopupDialog::applyBodyPolicy()
 {
+    // The fill goes on the body, which holds the content box and the layer of nested popups: one
+    // policy then serves both, and a nested popup that opens over the body fills it as well.
     const bool openOverBody = layer_ && layer_->parent() == &body_ && layer_->currentPage() != nullptr;
     body_.setSizePolicy(4, fillsHeight() || openOverBody ? 4 : 1);
 }

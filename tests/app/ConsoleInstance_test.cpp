@@ -95,7 +95,7 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         // per-block I/O exchange fills once per block, carries the detected level to the read-out.
         auto& meter = dynamic_cast<MeterReadout&>(*tree.itemById(ID_Rurez_Level));
         float a, g, bl, bg, m;
-        int32_t n;
+        float n;
         for (int i = 0; i < 20 && sender.lastPiCode() != 0x5A02; ++i)
             runSenderBlock(processor, 30000.0f);
         EXPECT_EQ(sender.lastPiCode(), 0x5A02);

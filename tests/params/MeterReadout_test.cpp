@@ -44,7 +44,7 @@ TEST_F(MeterReadoutTest, DecibelPositions)
     auto m = make(1, false);
     EXPECT_EQ(m->widgetKind(), TYPE_DISPLAYONE);
     float a, g, bl, bg, mm;
-    int32_t n;
+    float n;
     m->setValues(0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 3);
     m->read(0, a, g, bl, bg, mm, n);
     EXPECT_FLOAT_EQ(a, 1.0f);
@@ -65,7 +65,7 @@ TEST_F(MeterReadoutTest, ValueOutOfRangeIsShownAsZeroAndReported)
 {
     auto m = make(2, false);
     float a, g, bl, bg, mm;
-    int32_t n;
+    float n;
     m->setValues(0, 5e11f, 0.5f, -5e11f, 0.1f, 0.2f, 0);
     m->read(0, a, g, bl, bg, mm, n);
     EXPECT_FLOAT_EQ(a, 0.0f);
@@ -118,11 +118,11 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
     class Source : public MeterReadoutSource {
     public:
         float level = 0.5f;
-        void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, int32_t& n) override
+        void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, float& held) override
         {
             a = level;
             g = bl = bg = 0.0f;
-            n = 0;
+            held = 0.0f;
         }
         float currentReading(uint8_t) override { return 0.0f; }
     } source;
@@ -145,20 +145,20 @@ namespace {
 // A source whose values the test sets; it records the delay it was asked with.
 class SetSource : public MeterReadoutSource {
 public:
-    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, m = -1.0f;
+    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, m = -1.0f, held = 0.0f;
     float delay = -1.0f;
-    void fetch(int, uint8_t, float& oa, float& og, float& obl, float& obg, int32_t& on) override
+    void fetch(int, uint8_t, float& oa, float& og, float& obl, float& obg, float& oheld) override
     {
         oa = a;
         og = g;
         obl = bl;
         obg = bg;
-        on = 0;
+        oheld = held;
     }
-    void fetchAt(int view, float d, uint8_t flag, float& oa, float& og, float& obl, float& obg, int32_t& on) override
+    void fetchAt(int view, float d, uint8_t flag, float& oa, float& og, float& obl, float& obg, float& oheld) override
     {
         delay = d;
-        fetch(view, flag, oa, og, obl, obg, on);
+        fetch(view, flag, oa, og, obl, obg, oheld);
     }
     float currentReading(uint8_t) override { return m; }
 };
@@ -242,6 +242,26 @@ TEST_F(MeterReadoutTest, AValueShownInTheTextCommitsWhenItsThousandthsChange)
     }
 }
 
+// The held extreme is one of the values: a change of it alone redraws, and read hands it on.
+TEST_F(MeterReadoutTest, AChangeOfTheHeldExtremeAloneCommitsAndReadReturnsIt)
+{
+    SetSource source;
+    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, false,
+                   ItemLabels("CPU usage|%.1f %%"));
+    source.a = source.g = source.bl = source.bg = 0.3f;
+    source.held = 0.9f;
+    m.updateView(0, 0.0f);
+    m.updateView(0, 0.0f);
+    m.valueMarks().fill(0);
+    source.held = 0.3f; // the peak left the window; the other values stay put
+    m.updateView(0, 0.0f);
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 1);
+    float a, g, bl, bg, mm, held;
+    m.read(0, a, g, bl, bg, mm, held);
+    EXPECT_EQ(held, 0.3f);
+}
+
 TEST_F(MeterReadoutTest, TheTickUpdatesTheLocalScreensViewLookingBackByTheDisplayDelay)
 {
     SetSource source;
@@ -252,7 +272,7 @@ TEST_F(MeterReadoutTest, TheTickUpdatesTheLocalScreensViewLookingBackByTheDispla
     m.tick(0.125f);
     EXPECT_EQ(source.delay, 0.125f);
     float a, g, bl, bg, mm;
-    int32_t n;
+    float n;
     m.read(0, a, g, bl, bg, mm, n);
     EXPECT_EQ(a, 0.4f);
 }
@@ -316,7 +336,7 @@ TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndShowsTheBottom
                    ItemLabels("|"));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     float a, g, bl, bg, mm;
-    int32_t n;
+    float n;
     m.setValues(0, nan, 0.5f, nan, 1.0f, 1.0f, 0);
     for (int frame = 0; frame < 5; ++frame)
         m.read(0, a, g, bl, bg, mm, n);

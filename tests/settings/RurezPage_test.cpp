@@ -60,11 +60,11 @@ constexpr int32_t kAfListIds[8] = {
 class FakeLevelHistory : public MeterReadoutSource {
 public:
     float level = 0.0f;
-    void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, int32_t& n) override
+    void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, float& held) override
     {
         a = level;
         g = bl = bg = -1.0f;
-        n = -1;
+        held = -1.0f;
     }
     float currentReading(uint8_t) override { return level; }
 };
@@ -679,7 +679,7 @@ TEST_F(RurezPageTest, LevelReadoutShowsTheDetectedLevelFromTheHistory)
     EXPECT_TRUE(meter.showValue());
 
     float a, g, bl, bg, m;
-    int32_t n;
+    float n;
     const float levels[] = {0.0907f, 0.173f, 0.248f};
     for (float level : levels) {
         levelHistory.level = level;

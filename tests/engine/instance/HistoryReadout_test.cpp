@@ -24,11 +24,35 @@ TEST(HistoryReadout, TheDisplayDelayHoldsBackWhatTheReadoutShows)
     const Case cases[] = {{1, 0.0f, 98.0f}, {2, 0.5f, 48.0f}, {3, 0.9f, 8.0f}};
     for (const Case& c : cases) {
         float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
-        int32_t n = 0;
-        source.fetchAt(c.view, c.delay, 1, a, g, bl, bg, n);
+        float held = 0.0f;
+        source.fetchAt(c.view, c.delay, 1, a, g, bl, bg, held);
         EXPECT_FLOAT_EQ(a, c.shown) << "display delay " << c.delay << " s";
-        EXPECT_EQ(n, -1);
     }
+}
+
+// The source hands on the held extreme of about the last second, so that the read-out can show
+// a peak that has already left the values since its previous look.
+TEST(HistoryReadout, TheHeldExtremeOfTheLastSecondIsHandedOn)
+{
+    MeterHistory history;
+    for (int i = 0; i < 50; ++i)
+        history.append(0.9f, 0.0f, 0.0f, 0.0f, 0.01f);
+    for (int i = 0; i < 60; ++i)
+        history.append(0.1f, 0.0f, 0.0f, 0.0f, 0.01f);
+    HistoryReadout source(history);
+    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, held = -1.0f;
+    source.fetch(1, 1, a, g, bl, bg, held);
+    EXPECT_FLOAT_EQ(held, 0.9f);
+    for (int i = 0; i < 10; ++i)
+        history.append(0.1f, 0.0f, 0.0f, 0.0f, 0.01f);
+    source.fetch(1, 1, a, g, bl, bg, held);
+    EXPECT_FLOAT_EQ(a, 0.1f);
+    EXPECT_FLOAT_EQ(held, 0.9f); // the peak is still within the last second
+    for (int i = 0; i < 100; ++i)
+        history.append(0.1f, 0.0f, 0.0f, 0.0f, 0.01f);
+    source.fetch(1, 1, a, g, bl, bg, held);
+    EXPECT_FLOAT_EQ(a, 0.1f);
+    EXPECT_FLOAT_EQ(held, 0.1f);
 }
 
 } // namespace

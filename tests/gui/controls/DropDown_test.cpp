@@ -460,6 +460,36 @@ TEST_F(DropDownTest, CaptionKeepsAtLeastTwentyCharactersWhenItElides)
     EXPECT_GE(box->measuredMinimum().width, first20.measuredPreferred().width);
 }
 
+// The box is as wide as its open list, the list's scroll bar included (here a screen with broad
+// bars, so that the list is the wider part), and as its closed face: the chevron, the caption
+// after its region's spacing, and the value text.
+TEST_F(DropDownTest, TheBoxIsAsWideAsItsListWithTheScrollBarAndAsItsClosedFace)
+{
+    const std::vector<OptionEntry> options {{0, "a", "A value"}, {1, "b", "B"}};
+    for (int32_t barWidth : {7, 400}) {
+        SCOPED_TRACE(barWidth);
+        context_.region(RegionId::scrollBar)->setSize(Size {barWidth, barWidth});
+        auto item = makeItem(options, 0, false, false, "A rather long caption for a box|%s");
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        placement.style = 1;
+        EnumDropDown box(context_, item, placement);
+        box.measure();
+        ASSERT_NE(box.optionSource(), nullptr);
+        ASSERT_NE(box.scrollPanel(), nullptr);
+        ASSERT_NE(box.caption(), nullptr);
+        const Insets in = box.scrollPanel()->regionInsets();
+        ASSERT_EQ(box.scrollPanel()->bar(1).region(), context_.region(RegionId::scrollBar));
+        const int32_t list = in.left + in.right + box.optionSource()->requiredWidth() + barWidth;
+        EXPECT_GE(box.measuredMinimum().width, list);
+        int32_t closed = std::max(box.downChevron().measuredMinimum().width, box.upChevron().measuredMinimum().width);
+        closed += box.caption()->region()->spacing().width + box.caption()->measuredPreferred().width;
+        const Insets value = box.valueLabel().regionInsets();
+        closed += value.left + value.right + box.optionSource()->naturalWidth();
+        EXPECT_GE(box.measuredMinimum().width, closed);
+    }
+}
+
 TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
 {
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
@@ -564,6 +594,9 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
     ASSERT_NE(list, nullptr);
     list->update();
     EXPECT_EQ(button->caption()->text(), "Reset") << "the face changed with the value";
+    // The list keeps the current option as its selected value, without a highlighted row.
+    EXPECT_TRUE(list->hasValue());
+    EXPECT_EQ(list->value(), 1);
     for (OptionRow* row : list->rows())
         EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
 }

@@ -13,22 +13,22 @@
 class FakeReadoutSource : public MeterReadoutSource {
 public:
     float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, current = -1.0f;
-    int32_t n = -1;
+    float held = -1.0f;
     float lastDelay = -1.0f;
 
-    void fetch(int, uint8_t, float& outA, float& outG, float& outBl, float& outBg, int32_t& outN) override
+    void fetch(int, uint8_t, float& outA, float& outG, float& outBl, float& outBg, float& outHeld) override
     {
         outA = a;
         outG = g;
         outBl = bl;
         outBg = bg;
-        outN = n;
+        outHeld = held;
     }
     void fetchAt(int view, float delay, uint8_t flag, float& outA, float& outG, float& outBl, float& outBg,
-                 int32_t& outN) override
+                 float& outHeld) override
     {
         lastDelay = delay;
-        fetch(view, flag, outA, outG, outBl, outBg, outN);
+        fetch(view, flag, outA, outG, outBl, outBg, outHeld);
     }
     float currentReading(uint8_t) override { return current; }
 };
