@@ -13,9 +13,9 @@ public:
     NoticeAction(NoticeItem* owner, ItemHost* model, Operation operation, std::string text, bool applyValue,
                  int32_t value);
 
-    // Chosen by the user: remembers itself (applyValue set and the notice enabled), closes the
-    // notice, then runs its model operation under the action mutex. A notice that is switched off
-    // as a setting keeps what it held: the answer is taken for this once and asked again next time.
+    // Chosen by the user: remembers itself (applyValue set), closes the notice, then runs its
+    // model operation under the action mutex. A notice whose row is greyed out still remembers:
+    // the user picked the answer on its popup all the same.
     void run(int32_t argument) override;
 
     // The notice, whether choosing remembers the answer, and the answer's value.
