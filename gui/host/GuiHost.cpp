@@ -318,7 +318,10 @@ void GuiHost::onTrayCommand(int32_t command)
     case TrayIcon::kCommandBypass: {
         int64_t bypass = 0;
         settings_.readInt(kBypass, bypass);
-        settings_.writeInt(kBypass, bypass != 0 ? 0 : 1);
+        // The user's change, as the window's own switch makes it: the item's popup rule, then the
+        // model hears that its parameter set (which carries the bypass to the processing) is due
+        // and that the settings wait for the autosave.
+        settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
         break;
     }
     case TrayIcon::kCommandExit: {

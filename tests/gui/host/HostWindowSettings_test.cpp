@@ -8,6 +8,7 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
 #include "params/NumericItem.h"
+#include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 #include "platform/OsWindow.h"
 #include "tests/settings/TreeFixture.h"
@@ -61,6 +62,7 @@ public:
         I::toggle(t, f, HostWindow::kFullscreen, "Window", "Fullscreen");
         I::toggle(t, f, HostWindow::kFullHeight, "Window", "Full height");
         I::toggle(t, f, HostWindow::kMinimiseToTray, "Window", "To tray");
+        I::toggle(t, f, PARAM_Bypass, "Processing", "Bypass");
     }};
     TreePages pages;
     std::unique_ptr<SettingsTree> tree;
@@ -324,6 +326,18 @@ std::string trayReturnWalk()
 
     window.modes().minimiseFromSystem(true);
     check(host.inTray() && host.tray()->added() && refreshed == 3, "in the tray again");
+    // The tray's Bypass is the user's change, as the window's own switch makes it.
+    for (const int64_t expected : {1, 0}) {
+        const int dirtyBefore = items.model.dirty, autosavesBefore = items.model.autosaveSignals;
+        const int parsetsBefore = items.model.parsetDue;
+        os_wakeGui(WAKE_TRAY, TrayIcon::kCommandBypass);
+        for (int i = 0; i < 100 && items.value(PARAM_Bypass) != expected; ++i)
+            host.pumpEvents();
+        check(items.value(PARAM_Bypass) == expected, "the tray's Bypass did not toggle the switch");
+        check(items.model.dirty > dirtyBefore && items.model.autosaveSignals > autosavesBefore
+                  && items.model.parsetDue > parsetsBefore,
+              "the tray's Bypass left the settings unmarked for saving and the processing unasked");
+    }
     os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
     for (int i = 0; i < 100 && !host.quitRequested(); ++i)
         host.pumpEvents();
