@@ -1,7 +1,9 @@
 #include "gui/host/GuiHost.h"
 
 #include "core/GuiRequests.h"
+#include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
+#include "core/StageGuard.h"
 #include "gui/host/HostStatusView.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayIcon.h"
@@ -126,7 +128,10 @@ bool GuiHost::pumpEvents()
             continue;
         }
         if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
-            onTrayCommand(e.value);
+            // A tray command is one of the window's events: a fault in it ends that command only.
+            const int32_t command = e.value;
+            run_stage(MessageChannel::process(), "Window event handler", StageMark::Error,
+                      [this, command] { onTrayCommand(command); });
             continue;
         }
         window_->handleEvent(e);

@@ -551,6 +551,16 @@ void HostWindow::onResized(int32_t width, int32_t height)
 
 bool HostWindow::handleEvent(const OsEvent& e)
 {
+    // A fault anywhere on the way of one event (the mode logic, the settings it stores, the
+    // widgets) ends that event only: it is reported and the next event is handled as usual.
+    bool handled = false;
+    run_stage(MessageChannel::process(), "Window event handler", StageMark::Error,
+              [this, &e, &handled] { handled = dispatchEvent(e); });
+    return handled;
+}
+
+bool HostWindow::dispatchEvent(const OsEvent& e)
+{
     if (!os_.valid())
         return false;
     bool handled = true;

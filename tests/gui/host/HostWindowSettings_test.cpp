@@ -7,6 +7,8 @@
 #include "gui/host/GuiHost.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
+#include "core/MessageChannel.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -136,6 +139,41 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
         EXPECT_EQ(window_->modes().mode(), s.mode) << "fullscreen " << s.fullscreen << ", full height " << s.fullHeight;
     }
     EXPECT_TRUE(window_->modes().bordersPresent());
+}
+
+// A fault on the way of one event ends that event only: it is reported as an error of the event
+// handler, and the window takes the next event as usual.
+TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesOn)
+{
+    struct ThrowingRoot : RootView {
+        int delivered = 0;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override
+        {
+            if (++delivered == 1)
+                throw std::runtime_error("a widget lost its way");
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    MessageChannel::process().clearPending();
+    OsEvent press;
+    press.type = OsEvent::Type::ButtonDown;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    window_->handleEvent(press);
+    ASSERT_GE(root.delivered, 1);
+    EXPECT_TRUE(MessageChannel::process().errorFlag());
+    EXPECT_NE(MessageChannel::process().text().find("Window event handler"), std::string::npos)
+        << MessageChannel::process().text();
+    OsEvent release = press;
+    release.type = OsEvent::Type::ButtonUp;
+    window_->handleEvent(release);
+    EXPECT_GT(root.delivered, 1) << "the window took no event after the fault";
+    window_->setRoot(nullptr);
+    MessageChannel::process().clearPending();
 }
 
 // What the window stores is a change of the user's: the items take it within their ranges, and
