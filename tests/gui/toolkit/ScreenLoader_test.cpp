@@ -156,13 +156,16 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
 
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of
 // members but two, headers or entry widgets that count no element (null, an empty object) build
-// nothing there, and the file's page stands.
+// nothing there, a "scaled" pair (no container of its own) reads no "advanced" flag, and the file's
+// page stands.
 TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
 {
     const char* const contents[] = {
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091},
             "c": {"widget": 8092}}}]})",
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": null}]})",
+        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090},
+            {"widget": 8091}]}]})",
         R"({"listGroup": 8140, "listGroupHeaders": null, "listGroupWidgets": [{"widgets": {}}]})",
         R"({"listGroup": 8140, "listGroupHeaders": {}, "listGroupWidgets": [{"widgets": null}]})",
     };
