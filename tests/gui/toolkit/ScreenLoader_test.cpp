@@ -318,6 +318,28 @@ TEST_F(ScreenLoading, AStopDuringTheBuildEndsItAtTheNextPage)
     EXPECT_NE(built->pageRegistry().pageByUrl("/p499"), nullptr);
 }
 
+// The JSON library's errors other than parse and type errors have their own words in the report.
+TEST_F(ScreenLoading, TheLibrarysOtherErrorsAreReportedAsSuch)
+{
+    const std::string user = folder("other");
+    std::ofstream(user + "/layout.json") << R"({"pages": [{"page": 13218, "url": "/x", "pageContents": []}]})";
+    ScreenLoader::Setup setup = loaderSetup({user});
+    int asked = 0;
+    setup.stopRequested = [&asked]() -> bool {
+        if (++asked == 1)
+            throw json::other_error::create(501, "an operation the document cannot take", static_cast<const json*>(nullptr));
+        return false;
+    };
+    ScreenLoader loader(std::move(setup));
+    testing::internal::CaptureStderr();
+    const std::unique_ptr<Screen> screen = loader.load();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(loader.problem().find("Other error in structure file\n"), std::string::npos) << loader.problem();
+    EXPECT_NE(loader.problem().find("an operation the document cannot take"), std::string::npos);
+    EXPECT_NE(said.find("Other error in structure file"), std::string::npos) << said;
+}
+
 // The widget map is written through the safe file layer: a link under its name is replaced by
 // the map, never written through to what it points at, and a pipe under its name is replaced
 // rather than waited on.
