@@ -142,6 +142,9 @@ void HostWindow::loadPlacement()
         savedRect_[2] = kDefaultWidth;
         savedRect_[3] = kDefaultHeight;
     }
+    // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi; the DPI
+    // setting the window writes says what the display had, and is not needed to read it back (a
+    // missing or broken DPI value can thus not misplace the window).
     savedDpi_ = 96;
 }
 
@@ -164,7 +167,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     os_.setIcon(icon.data(), 32, 32);
 
     updateDpi();
-    // Keep the saved rectangle on the monitor's work area and at least the content's size.
+    // Keep the saved rectangle on the monitor's work area and at least the content's size. The
+    // window was made at the saved rectangle, so the display it is on is the one nearest to it.
+    // The rectangle is the client area's (the window manager draws the frame around it and its
+    // size is not known before the window is mapped), hence no frame in the fit.
     const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
     const OsRect client = os_.clientArea();
     const Size minimum = contentMinimumSize();
@@ -357,6 +363,9 @@ void HostWindow::storePlacementFile()
                      terminalText(placementFile_).c_str());
 }
 
+// The stored position and size are those of the client area: the window is opened at them, and
+// on X11 and Wayland the frame is the window manager's, its size unknown (or none) before the
+// window is shown, so the outer rectangle could not be restored.
 void HostWindow::saveWindowPosition()
 {
     if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
