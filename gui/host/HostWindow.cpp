@@ -98,6 +98,12 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
 
 HostWindow::~HostWindow()
 {
+    // Its owner closes the window while the things it draws and stores still exist; a window
+    // that is still open here missed that, which is said before it is closed now.
+    if (os_.valid()) {
+        std::fputs("Window destroy/cleanup should have happened earlier\n", stderr);
+        std::fflush(stderr);
+    }
     close();
 }
 
@@ -257,7 +263,10 @@ void HostWindow::updateDpi()
     if (!ok)
         ok = os_.queryDpi(dpi);
     if (!ok) {
-        // The window keeps the DPI it has; said once, not at every display change.
+        // The window keeps the DPI it has; said once, not at every display change. A display
+        // that gives no DPI or one of 0 (common on Wayland and virtual displays) says nothing
+        // about its pixels, so the size the window has stays rather than falling back to 96
+        // (which would shrink a window sized at a higher DPI), and the line names what is used.
         if (!dpiNoticeGiven_)
             OperatorLines::process().tell("The display reports no DPI: the window uses " + std::to_string(regions_.dpi())
                                           + " DPI (ZORVIKRUREZ_DPI sets another).");

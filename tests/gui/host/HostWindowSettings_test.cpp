@@ -141,6 +141,25 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
     EXPECT_TRUE(window_->modes().bordersPresent());
 }
 
+// A window is closed before it goes; one that is still open when destroyed says so (its owner
+// skipped the close) and is closed then.
+TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
+{
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "closed first" : "destroyed open");
+        auto window = std::make_unique<HostWindow>(&settings_);
+        std::string reason;
+        ASSERT_TRUE(window->open("Teardown test", reason)) << reason;
+        if (closeFirst)
+            window->close();
+        testing::internal::CaptureStderr();
+        window.reset();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Window destroy/cleanup should have happened earlier\n") != std::string::npos, !closeFirst)
+            << said;
+    }
+}
+
 // A fault on the way of one event ends that event only: it is reported as an error of the event
 // handler, and the window takes the next event as usual.
 TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesOn)
