@@ -366,6 +366,8 @@ int GuiProgram::run()
     connectInstance(setup);
     Model* model = instance_.model();
     std::unique_ptr<Screen> screen;
+    // The window is a top-level window of its own, never one embedded in a host's window, so the
+    // fill-the-host switch has nothing to fit at the frame.
     setup.frameChanges = [this, model, &screen] {
         if (model == nullptr)
             return;

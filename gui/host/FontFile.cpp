@@ -47,7 +47,8 @@ const FontFile& FontFile::table(uint32_t index)
 FontFile::FontFile(uint32_t index, const std::string& folder, bool withBuiltIn)
     : index_(index < kCount ? index : 0), path_(folder + fileName(index)), withBuiltIn_(withBuiltIn)
 {
-    // A folder of that name does not count: the built-in copy is used then.
+    // A folder of that name does not count: the built-in copy is used then. The name is matched
+    // as it is written (Linux file names tell letter case apart): "SegoeUI.ttf" is another file.
     if (file_existsNotFolder(path_)) {
         fromFolder_ = true;
         return;
@@ -107,6 +108,8 @@ bool FontFile::openBuiltIn(const FontLibrary& library, FontHandle& handle) const
     return false;
 }
 
+// An open returns as soon as the face is there: no pause follows it (nothing else waits for the
+// font engine to settle, and a pause per face would only slow each change of size).
 bool FontFile::openFace(const FontLibrary& library, FontHandle& handle) const
 {
     handle.close();

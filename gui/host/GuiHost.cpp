@@ -1,7 +1,9 @@
 #include "gui/host/GuiHost.h"
 
 #include "core/GuiRequests.h"
+#include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
+#include "core/StageGuard.h"
 #include "gui/host/HostStatusView.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/TrayIcon.h"
@@ -126,7 +128,10 @@ bool GuiHost::pumpEvents()
             continue;
         }
         if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
-            onTrayCommand(e.value);
+            // A tray command is one of the window's events: a fault in it ends that command only.
+            const int32_t command = e.value;
+            run_stage(MessageChannel::process(), "Window event handler", StageMark::Error,
+                      [this, command] { onTrayCommand(command); });
             continue;
         }
         window_->handleEvent(e);
@@ -318,7 +323,10 @@ void GuiHost::onTrayCommand(int32_t command)
     case TrayIcon::kCommandBypass: {
         int64_t bypass = 0;
         settings_.readInt(kBypass, bypass);
-        settings_.writeInt(kBypass, bypass != 0 ? 0 : 1);
+        // The user's change, as the window's own switch makes it: the item's popup rule, then the
+        // model hears that its parameter set (which carries the bypass to the processing) is due
+        // and that the settings wait for the autosave.
+        settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
         break;
     }
     case TrayIcon::kCommandExit: {

@@ -98,6 +98,12 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
 
 HostWindow::~HostWindow()
 {
+    // Its owner closes the window while the things it draws and stores still exist; a window
+    // that is still open here missed that, which is said before it is closed now.
+    if (os_.valid()) {
+        std::fputs("Window destroy/cleanup should have happened earlier\n", stderr);
+        std::fflush(stderr);
+    }
     close();
 }
 
@@ -142,6 +148,9 @@ void HostWindow::loadPlacement()
         savedRect_[2] = kDefaultWidth;
         savedRect_[3] = kDefaultHeight;
     }
+    // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi; the DPI
+    // setting the window writes says what the display had, and is not needed to read it back (a
+    // missing or broken DPI value can thus not misplace the window).
     savedDpi_ = 96;
 }
 
@@ -164,7 +173,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     os_.setIcon(icon.data(), 32, 32);
 
     updateDpi();
-    // Keep the saved rectangle on the monitor's work area and at least the content's size.
+    // Keep the saved rectangle on the monitor's work area and at least the content's size. The
+    // window was made at the saved rectangle, so the display it is on is the one nearest to it.
+    // The rectangle is the client area's (the window manager draws the frame around it and its
+    // size is not known before the window is mapped), hence no frame in the fit.
     const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
     const OsRect client = os_.clientArea();
     const Size minimum = contentMinimumSize();
@@ -251,7 +263,10 @@ void HostWindow::updateDpi()
     if (!ok)
         ok = os_.queryDpi(dpi);
     if (!ok) {
-        // The window keeps the DPI it has; said once, not at every display change.
+        // The window keeps the DPI it has; said once, not at every display change. A display
+        // that gives no DPI or one of 0 (common on Wayland and virtual displays) says nothing
+        // about its pixels, so the size the window has stays rather than falling back to 96
+        // (which would shrink a window sized at a higher DPI), and the line names what is used.
         if (!dpiNoticeGiven_)
             OperatorLines::process().tell("The display reports no DPI: the window uses " + std::to_string(regions_.dpi())
                                           + " DPI (ZORVIKRUREZ_DPI sets another).");
@@ -357,6 +372,9 @@ void HostWindow::storePlacementFile()
                      terminalText(placementFile_).c_str());
 }
 
+// The stored position and size are those of the client area: the window is opened at them, and
+// on X11 and Wayland the frame is the window manager's, its size unknown (or none) before the
+// window is shown, so the outer rectangle could not be restored.
 void HostWindow::saveWindowPosition()
 {
     if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
@@ -550,6 +568,16 @@ void HostWindow::onResized(int32_t width, int32_t height)
 }
 
 bool HostWindow::handleEvent(const OsEvent& e)
+{
+    // A fault anywhere on the way of one event (the mode logic, the settings it stores, the
+    // widgets) ends that event only: it is reported and the next event is handled as usual.
+    bool handled = false;
+    run_stage(MessageChannel::process(), "Window event handler", StageMark::Error,
+              [this, &e, &handled] { handled = dispatchEvent(e); });
+    return handled;
+}
+
+bool HostWindow::dispatchEvent(const OsEvent& e)
 {
     if (!os_.valid())
         return false;

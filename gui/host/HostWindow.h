@@ -97,7 +97,8 @@ public:
     void close();
     bool isOpen() const { return os_.valid(); }
 
-    // Handles one window-system event; true when it was for this window.
+    // Handles one window-system event; true when it was for this window. A fault while handling
+    // it is reported as the stage "Window event handler" and ends that event only.
     bool handleEvent(const OsEvent& event);
     // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
     // Returns 0 when the frame reached the screen, 1 otherwise.
@@ -161,6 +162,7 @@ public:
     PaintPolicy paintPolicy() const;
 
 private:
+    bool dispatchEvent(const OsEvent& event);
     // PointerSystem
     void capturePointer(bool on) override { os_.capturePointer(on); }
     bool warpPointer(Point client) override { return os_.warpPointer(client.x, client.y); }

@@ -122,6 +122,9 @@ void TextLayout::layoutWrapped(const std::vector<int32_t>& text, const std::vect
 {
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t i = 0;
+    // Empty runs (no gap before a unit, no tail after the last) are passed over: measured after a
+    // line wider than the limit they would each place a line feed and nothing after it, leaving a
+    // blank line at the end of the text or between two units, and the label taller than its text.
     for (const TextSpan& unit : units) {
         const int32_t unitStart = std::clamp(unit.start, 0, length);
         const int32_t unitEnd = std::clamp(unit.end, 0, length);

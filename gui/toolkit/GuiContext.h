@@ -55,6 +55,8 @@ struct GuiContext {
     static constexpr int kDarkTextStyle = 31;
     static constexpr int kClickableStyle = 24;
     static constexpr int kTopBarStyle = 79;
+    static constexpr int kNavigationMenuStyle = 71;
+    static constexpr int kNavigationMenuIconStyle = 72;
 
     // Layout region n (null without a region set or for a number outside 1 .. 94).
     LayoutRegion* region(int number) const;

@@ -141,6 +141,10 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
         error = std::string("Error parsing structure file:\n") + e.what();
     } catch (const nlohmann::json::type_error& e) {
         error = std::string("Type error in structure file\n") + e.what();
+    } catch (const nlohmann::json::exception& e) {
+        // The library's other errors (an operation the value cannot take, a key or place that is
+        // not there).
+        error = std::string("Other error in structure file\n") + e.what();
     } catch (const ScreenFormatError& e) {
         error = e.what();
     } catch (const std::exception& e) {

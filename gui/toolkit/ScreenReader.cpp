@@ -584,7 +584,6 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
                              const std::string& path)
 {
     enter(path);
-    const bool advanced = optionalFlag(entry, "advanced", path);
     const std::string kind = text(required(entry, "group", path), child(path, "group"));
     const std::string widgetsPath = child(path, "widgets");
     if (kind == "scaled") {
@@ -603,6 +602,8 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
         leave();
         return;
     }
+    // A scaled pair has no container of its own, so only the other kinds read the flag.
+    const bool advanced = optionalFlag(entry, "advanced", path);
     GroupRow* group = screen_->addListHeader(container, advanced);
     if (kind == "simple") {
         group->setPacking(2);

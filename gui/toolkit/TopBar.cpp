@@ -59,6 +59,13 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
             glyphs.iconCode = kNavigationHiddenGlyph;
             glyphs.secondIconCode = kNavigationShownGlyph;
             navCheckBox_ = screen->createItemWidget(item, placement, glyphs);
+            if (navCheckBox_ != nullptr) {
+                // The navigation menu's own look, for the box and for its icon part (the check
+                // box's first child).
+                navCheckBox_->setStyle(context_.style(GuiContext::kNavigationMenuStyle));
+                if (!navCheckBox_->children().empty())
+                    navCheckBox_->children().front()->setStyle(context_.style(GuiContext::kNavigationMenuIconStyle));
+            }
             if (navCheckBox_ != nullptr && options.navigation == 1)
                 leftBox_.addChild(navCheckBox_);
         }

@@ -35,6 +35,7 @@ public:
         this->context = context;
         this->styleCode = styleCode;
         this->styleFlag = styleFlag;
+        // The theme has no record of its own for a list's row box: it takes the plain style.
         rowBox_.setStyle(context.style(GuiContext::kPlainStyle));
         rowBox_.setSizePolicy(4, 0);
         PanelWidget::addChild(&rowBox_, true);
@@ -70,7 +71,16 @@ public:
         // The list's figures over its top rows are maxima and "any": a new top row is measured
         // alone, so that a list of many rows is built in time in proportion to them.
         topRowIndentChanged(*row);
+        // The new row takes the list's flag as well, so that its caption lines up with those of
+        // the rows above it that already leave room for a chevron.
         row->header().setAlwaysIndent(topRowsIndented_);
+        if (measureAnew_) {
+            // The stored maxima still hold rows that left: measure the rows the list has now.
+            measureAnew_ = false;
+            indentWidthsChanged();
+            labelWidthChanged();
+            return;
+        }
         widenForTopRow(*row);
         topRowAdded(*row);
     }
@@ -85,6 +95,7 @@ public:
         topRows_.erase(std::remove(topRows_.begin(), topRows_.end(), row), topRows_.end());
         indentingTopRows_.erase(row);
         setTopRowsIndented(!indentingTopRows_.empty());
+        measureAnew_ = true;
     }
     // Takes every row out (rows made here stay alive until the list is destroyed).
     void clearRows()
@@ -103,6 +114,7 @@ public:
         allRows_.clear();
         indentingTopRows_.clear();
         topRowsIndented_ = false;
+        measureAnew_ = true;
     }
     void setInactive(bool inactive)
     {
@@ -286,4 +298,6 @@ private:
     std::unordered_set<const TreeNode*> indentingTopRows_;
     int32_t topLabelWidth_ = 0;
     bool anyTopRowShown_ = false;
+    // A top row left the list since its figures were last worked out over all its top rows.
+    bool measureAnew_ = false;
 };

@@ -7,7 +7,10 @@
 #include "gui/host/GuiHost.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
+#include "core/MessageChannel.h"
 #include "params/NumericItem.h"
+#include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 #include "platform/OsWindow.h"
 #include "tests/settings/TreeFixture.h"
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -61,6 +65,7 @@ public:
         I::toggle(t, f, HostWindow::kFullscreen, "Window", "Fullscreen");
         I::toggle(t, f, HostWindow::kFullHeight, "Window", "Full height");
         I::toggle(t, f, HostWindow::kMinimiseToTray, "Window", "To tray");
+        I::toggle(t, f, PARAM_Bypass, "Processing", "Bypass");
     }};
     TreePages pages;
     std::unique_ptr<SettingsTree> tree;
@@ -134,6 +139,60 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
         EXPECT_EQ(window_->modes().mode(), s.mode) << "fullscreen " << s.fullscreen << ", full height " << s.fullHeight;
     }
     EXPECT_TRUE(window_->modes().bordersPresent());
+}
+
+// A window is closed before it goes; one that is still open when destroyed says so (its owner
+// skipped the close) and is closed then.
+TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
+{
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "closed first" : "destroyed open");
+        auto window = std::make_unique<HostWindow>(&settings_);
+        std::string reason;
+        ASSERT_TRUE(window->open("Teardown test", reason)) << reason;
+        if (closeFirst)
+            window->close();
+        testing::internal::CaptureStderr();
+        window.reset();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Window destroy/cleanup should have happened earlier\n") != std::string::npos, !closeFirst)
+            << said;
+    }
+}
+
+// A fault on the way of one event ends that event only: it is reported as an error of the event
+// handler, and the window takes the next event as usual.
+TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesOn)
+{
+    struct ThrowingRoot : RootView {
+        int delivered = 0;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override
+        {
+            if (++delivered == 1)
+                throw std::runtime_error("a widget lost its way");
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    MessageChannel::process().clearPending();
+    OsEvent press;
+    press.type = OsEvent::Type::ButtonDown;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    window_->handleEvent(press);
+    ASSERT_GE(root.delivered, 1);
+    EXPECT_TRUE(MessageChannel::process().errorFlag());
+    EXPECT_NE(MessageChannel::process().text().find("Window event handler"), std::string::npos)
+        << MessageChannel::process().text();
+    OsEvent release = press;
+    release.type = OsEvent::Type::ButtonUp;
+    window_->handleEvent(release);
+    EXPECT_GT(root.delivered, 1) << "the window took no event after the fault";
+    window_->setRoot(nullptr);
+    MessageChannel::process().clearPending();
 }
 
 // What the window stores is a change of the user's: the items take it within their ranges, and
@@ -324,6 +383,18 @@ std::string trayReturnWalk()
 
     window.modes().minimiseFromSystem(true);
     check(host.inTray() && host.tray()->added() && refreshed == 3, "in the tray again");
+    // The tray's Bypass is the user's change, as the window's own switch makes it.
+    for (const int64_t expected : {1, 0}) {
+        const int dirtyBefore = items.model.dirty, autosavesBefore = items.model.autosaveSignals;
+        const int parsetsBefore = items.model.parsetDue;
+        os_wakeGui(WAKE_TRAY, TrayIcon::kCommandBypass);
+        for (int i = 0; i < 100 && items.value(PARAM_Bypass) != expected; ++i)
+            host.pumpEvents();
+        check(items.value(PARAM_Bypass) == expected, "the tray's Bypass did not toggle the switch");
+        check(items.model.dirty > dirtyBefore && items.model.autosaveSignals > autosavesBefore
+                  && items.model.parsetDue > parsetsBefore,
+              "the tray's Bypass left the settings unmarked for saving and the processing unasked");
+    }
     os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
     for (int i = 0; i < 100 && !host.quitRequested(); ++i)
         host.pumpEvents();

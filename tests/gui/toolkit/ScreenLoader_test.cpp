@@ -156,13 +156,16 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
 
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of
 // members but two, headers or entry widgets that count no element (null, an empty object) build
-// nothing there, and the file's page stands.
+// nothing there, a "scaled" pair (no container of its own) reads no "advanced" flag, and the file's
+// page stands.
 TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
 {
     const char* const contents[] = {
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091},
             "c": {"widget": 8092}}}]})",
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": null}]})",
+        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090},
+            {"widget": 8091}]}]})",
         R"({"listGroup": 8140, "listGroupHeaders": null, "listGroupWidgets": [{"widgets": {}}]})",
         R"({"listGroup": 8140, "listGroupHeaders": {}, "listGroupWidgets": [{"widgets": null}]})",
     };
@@ -313,6 +316,28 @@ TEST_F(ScreenLoading, AStopDuringTheBuildEndsItAtTheNextPage)
     const std::unique_ptr<Screen> built = whole.load();
     ASSERT_NE(built, nullptr);
     EXPECT_NE(built->pageRegistry().pageByUrl("/p499"), nullptr);
+}
+
+// The JSON library's errors other than parse and type errors have their own words in the report.
+TEST_F(ScreenLoading, TheLibrarysOtherErrorsAreReportedAsSuch)
+{
+    const std::string user = folder("other");
+    std::ofstream(user + "/layout.json") << R"({"pages": [{"page": 13218, "url": "/x", "pageContents": []}]})";
+    ScreenLoader::Setup setup = loaderSetup({user});
+    int asked = 0;
+    setup.stopRequested = [&asked]() -> bool {
+        if (++asked == 1)
+            throw json::other_error::create(501, "an operation the document cannot take", static_cast<const json*>(nullptr));
+        return false;
+    };
+    ScreenLoader loader(std::move(setup));
+    testing::internal::CaptureStderr();
+    const std::unique_ptr<Screen> screen = loader.load();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(loader.problem().find("Other error in structure file\n"), std::string::npos) << loader.problem();
+    EXPECT_NE(loader.problem().find("an operation the document cannot take"), std::string::npos);
+    EXPECT_NE(said.find("Other error in structure file"), std::string::npos) << said;
 }
 
 // The widget map is written through the safe file layer: a link under its name is replaced by

@@ -205,6 +205,31 @@ TEST_F(TreeRowsTest, TheListsFiguresFollowItsRowsAsTheyComeAndGo)
     EXPECT_EQ(indents(), "---") << "the parent taken out of the list takes its chevron with it";
 }
 
+// A refill after a clear (an option list refreshed with shorter options) is measured over the new
+// rows alone: nothing of the widest former row stays in the list's figures.
+TEST_F(TreeRowsTest, AClearedListIsMeasuredOverItsNewRowsAlone)
+{
+    struct Case {
+        const char* refill;
+        int value; // -1: no value, so the row is hidden
+    };
+    for (const Case& c : {Case {"B", -1}, Case {"Bee", 1}}) {
+        SCOPED_TRACE(c.refill);
+        build();
+        add("A rather long caption here", "", false, 1);
+        ASSERT_GT(list_->captionExtent(), 0);
+        list_->clearRows();
+        add(c.refill, "", false, c.value);
+        const std::vector<int32_t> kept {list_->lineMinWidth(), list_->captionExtent(), list_->labelWidth()};
+        list_->indentWidthsChanged();
+        list_->labelWidthChanged();
+        EXPECT_EQ(kept, (std::vector<int32_t> {list_->lineMinWidth(), list_->captionExtent(), list_->labelWidth()}));
+        if (c.value < 0) {
+            EXPECT_EQ(kept, (std::vector<int32_t> {0, 0, 0}));
+        }
+    }
+}
+
 TEST_F(TreeRowsTest, FilterShowsARowOnlyWhileItHasAValue)
 {
     build();
