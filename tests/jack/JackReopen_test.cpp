@@ -222,8 +222,10 @@ TEST(JackReopen, TheClientAndItsPatchingLiveAsLongAsTheServer)
     patchbay.close();
     jackd.stop();
     jackd.start();
-    const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    while (!jack.lookForReturnedHost() && Clock::now() < until)
+    // The server's new start may find JACK's table of servers full of the servers of tests beside
+    // this one: running() starts it again then, and a server on a loaded machine may take a while.
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (!jack.lookForReturnedHost() && jackd.running() && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(jack.deviceCount(), 1) << "the server did not come back";
     openAndClose(jack);
