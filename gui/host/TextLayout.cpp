@@ -122,20 +122,23 @@ void TextLayout::layoutWrapped(const std::vector<int32_t>& text, const std::vect
 {
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t i = 0;
-    // Empty runs (no gap before a unit, no tail after the last) are passed over: measured after a
-    // line wider than the limit they would each place a line feed and nothing after it, leaving a
-    // blank line at the end of the text or between two units, and the label taller than its text.
+    // Every gap and unit is a run, empty or not: after a line wider than the limit an empty gap
+    // places the line feed, so the unit after it starts the new line and is placed whole even
+    // when it begins with a blank. Only an empty run at the very end of the text is passed over:
+    // its line feed would be followed by nothing and leave the label a blank line taller than
+    // its text.
+    auto run = [&](int32_t start, int32_t end) {
+        if (end > start || start < length)
+            placeRun(text, start, end, limits.width, cursor);
+    };
     for (const TextSpan& unit : units) {
-        const int32_t unitStart = std::clamp(unit.start, 0, length);
-        const int32_t unitEnd = std::clamp(unit.end, 0, length);
-        if (unitStart > i)
-            placeRun(text, i, unitStart, limits.width, cursor);
-        if (unitEnd > unitStart)
-            placeRun(text, unitStart, unitEnd, limits.width, cursor);
-        i = std::max(i, unitEnd);
+        const int32_t unitStart = std::clamp(unit.start, i, length);
+        const int32_t unitEnd = std::clamp(unit.end, unitStart, length);
+        run(i, unitStart);
+        run(unitStart, unitEnd);
+        i = unitEnd;
     }
-    if (length > i)
-        placeRun(text, i, length, limits.width, cursor);
+    run(i, length);
 }
 
 void TextLayout::layoutElided(const std::vector<int32_t>& text, LayoutCursor& cursor, Size limits,

@@ -201,13 +201,20 @@ TEST_F(TextFixture, WrappingBreaksBetweenUnitsAndDropsBlankRuns)
         std::vector<TextSpan> units;
         int32_t width;
         std::string expected;
+        int32_t lines;
     } cases[] = {
-        {"aaa bbb", {{0, 3}, {4, 7}}, a3, "aaa|bbb"},
-        {"aaa bbb", {{0, 3}, {4, 7}}, a3 + space, "aaa |bbb"},
-        {"aaa-bbb", {{0, 4}, {4, 7}}, a3 + advance('-'), "aaa-|bbb"},
-        {"  aa", {{2, 4}}, 1000, "  aa"},
-        {"aaaaaaaa b c", {{0, 8}, {9, 10}, {11, 12}}, a3, "aaaaaaaa|b|c"},
-        {"aaa bbb", {}, a3, "aaa bbb"},
+        {"aaa bbb", {{0, 3}, {4, 7}}, a3, "aaa|bbb", 2},
+        {"aaa bbb", {{0, 3}, {4, 7}}, a3 + space, "aaa |bbb", 2},
+        {"aaa-bbb", {{0, 4}, {4, 7}}, a3 + advance('-'), "aaa-|bbb", 2},
+        {"  aa", {{2, 4}}, 1000, "  aa", 1},
+        // Each run after an over-wide line starts a new line, but the empty tail adds no blank
+        // line at the end.
+        {"aaaaaaaa b c", {{0, 8}, {9, 10}, {11, 12}}, a3, "aaaaaaaa|b|c", 3},
+        {"aaaaaa", {{0, 6}}, a3, "aaaaaa", 1},
+        // The empty gap after an over-wide line breaks it; the unit then stands at a line start
+        // and is placed whole, its leading blank included.
+        {"aaaa bb", {{0, 4}, {4, 7}}, 2 * advance('a'), "aaaa| bb", 2},
+        {"aaa bbb", {}, a3, "aaa bbb", 1},
     };
     for (const Case& c : cases) {
         TextLayout layout(face.get(), {});
@@ -215,6 +222,7 @@ TEST_F(TextFixture, WrappingBreaksBetweenUnitsAndDropsBlankRuns)
         layout.layoutWrapped(cps(c.text), c.units, cursor, Size {c.width, 1000});
         layout.finishLayout(cursor);
         EXPECT_EQ(textOf(layout), c.expected) << c.text << " at " << c.width;
+        EXPECT_EQ(layout.height(), (c.lines - 1) * face->lineAdvance() + face->lineHeight()) << c.text;
     }
 }
 
