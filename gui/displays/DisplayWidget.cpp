@@ -61,6 +61,9 @@ bool DisplayWidget::isInvisible()
         return true;
     if (style_ == nullptr || style_->fillAlpha() != 0 || (style_->contentAlpha() != 0 && regionHasBorder()))
         return false;
+    // An empty rectangle is not taken as nothing to show: the answer is kept as the hidden flag,
+    // and a hidden widget is not laid out, so a display not laid out yet (or laid out while its
+    // page was hidden) would never get a rectangle again. An empty rectangle draws nothing anyway.
     if (alphaOverride_ == 0)
         return true;
     return !renderer_->isVisible();

@@ -170,3 +170,26 @@ TEST_F(DisplayWidgetTest, EveryVisibilityPassTellsTheRendererItsState)
     w.updateVisibility();
     EXPECT_EQ(renderer.shown, std::vector<bool> {true});
 }
+
+TEST_F(DisplayWidgetTest, ATransparentDisplayWithoutARectangleYetIsStillLaidOutAndShown)
+{
+    // Before its first layout, and while hidden, the widget's rectangle is empty; that alone must
+    // not count as nothing to show, or it would never be given a size again.
+    DisplayWidget w(context, &renderer);
+    w.detachFromRegion();
+    w.setStyle(context.style(DisplayWidget::kScaleStyle));
+    ASSERT_TRUE(w.outerRect().empty());
+    root.addChild(&w);
+    root.resize(Size {120, 40}, false);
+    EXPECT_FALSE(w.hidden());
+    EXPECT_EQ(w.size(), (Size {120, 40}));
+    EXPECT_FALSE(w.outerRect().empty());
+
+    w.setHidden(true);
+    root.resize(Size {120, 40}, false);
+    ASSERT_TRUE(w.outerRect().empty());
+    w.setHidden(false);
+    root.resize(Size {120, 40}, false);
+    EXPECT_FALSE(w.hidden());
+    EXPECT_FALSE(w.outerRect().empty());
+}
