@@ -21,6 +21,9 @@ void Goniometer::resize(Size proposed, bool defer)
 {
     if (forcedHidden())
         return;
+    // The width follows the height this same resize gives the widget (the proposal's), not the
+    // height it had before: a new goniometer is square after its first layout instead of one pass
+    // later, and the toolkit keeps no preferred size apart from the measured one to compare with.
     if ((layoutLevel() == 2 || proposed != size()) && fixedSize().width != proposed.height)
         setFixedSize(Size {proposed.height, fixedSize().height});
     PlotView::resize(proposed, defer);
