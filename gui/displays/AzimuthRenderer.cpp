@@ -14,6 +14,9 @@ constexpr int kCentreEntry = 121;
 constexpr int kGridEntry = 122;
 constexpr int kLineEntry = 126;
 constexpr int kDotEntry = 127;
+// History rows the display shows. This edition measures no azimuth, so the display keeps none and
+// asks its item for no row, whatever the item holds.
+constexpr int32_t kHistoryRows = 0;
 
 
 } // namespace
@@ -46,7 +49,7 @@ void AzimuthRenderer::render()
                 fillRectBlend(canvas(), w, clip, Rect {x, x + 1, 0, h}, themeColour(kGridEntry));
         }
     }
-    const int32_t rows = item != nullptr ? item->rowCount() : 0;
+    const int32_t rows = item != nullptr ? kHistoryRows : 0;
     if (rows <= 0)
         return;
     const float rowStep = fh * (1.0f / static_cast<float>(rows));

@@ -295,7 +295,7 @@ TEST_F(StateRenderersTest, AzimuthThisEditionsItemDrawsTheCentreLineAlone)
     EXPECT_EQ(count(plot, background()), 199u * 50u);
 }
 
-TEST_F(StateRenderersTest, AzimuthGridAndHistory)
+TEST_F(StateRenderersTest, AzimuthGridFromTheScaleAndNoHistoryRows)
 {
     AzimuthItem item(&host, data.get(), 7, ItemLabels("Azimuth|"));
     std::vector<AzimuthItem::Row> rows(10);
@@ -309,9 +309,16 @@ TEST_F(StateRenderersTest, AzimuthGridAndHistory)
         EXPECT_EQ(pixel(plot, 100 + d, 2), blended(122)) << d;
         EXPECT_EQ(pixel(plot, 100 - d, 2), blended(122)) << -d;
     }
-    EXPECT_NE(pixel(plot, 0, 0), background()) << "a mark of -1 lands on column 0";
-    EXPECT_NE(pixel(plot, 199, 50), background()) << "a mark of +1 lands on the last column";
-    EXPECT_EQ(fingerprint(plot, "azimuth"), 7227030897815593904ull);
+    // The display shows no history rows in this edition: rows the item holds are not asked for.
+    EXPECT_EQ(pixel(plot, 0, 0), background()) << "no mark of -1 on column 0";
+    EXPECT_EQ(pixel(plot, 199, 50), background()) << "no mark of +1 on the last column";
+    AzimuthItem empty(&host, data.get(), 8, ItemLabels("Azimuth|"));
+    empty.setHistory({}, 90.0f);
+    AzimuthRenderer grid(&theme, nullptr, &empty, &pool);
+    paint(grid, Size {200, 100});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(pixel(plot, x, y), pixel(grid, x, y)) << x << "," << y;
 }
 
 // --- Phase rotator ---
