@@ -5,7 +5,23 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
+
+// 1 / sqrt(s) for a line's length: the processor's fast estimate, refined by one Newton-Raphson
+// step, which is cheaper than a square root and a division for every segment of every stroke.
+inline float reciprocalLength(float s)
+{
+#if defined(__SSE__)
+    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(s)));
+#else
+    const float r = 1.0f / std::sqrt(s);
+#endif
+    return -0.5f * r * (s * r * r - 3.0f);
+}
 
 // The ink of the trapezoid profile between the offsets a and b (0 <= a <= b <= travel + pen):
 // the full length less what the rising ramp (over the first travel) and the falling ramp (from
@@ -77,8 +93,7 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
         return;
     const float dv = v1 - v0;
     const float slope = dv / du;
-    const float length = std::sqrt(du * du + dv * dv);
-    const float across = halfWidth * du / length;
+    const float across = halfWidth * du * reciprocalLength(du * du + dv * dv);
     if (!(across > 0.0f))
         return;
     const float unit = 1.0f / across;

@@ -199,3 +199,31 @@ TEST(CoverageCanvas, CompositingTheFullLayerKeepsTransparentPixelsAndCoversWithO
     EXPECT_EQ(canvas[2], 0xFF786058u);
     EXPECT_EQ(canvas[3], 0xFFA0B0C0u);
 }
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+
+TEST(CoverageCanvas, ALinesHalfExtentComesFromTheRefinedReciprocalSquareRoot)
+{
+    // The walk by columns from (0, 0) to (3, 1): each whole column is one span from v(c) to
+    // v(c + 1) with the half extent w = h x dx / L and the weight 1 / w, where 1 / L is the fast
+    // estimate of 1 / sqrt(dx^2 + dy^2) after one Newton-Raphson step. A square root and a
+    // division give another last bit for this line.
+    const float dx = 3.0f, dy = 1.0f, h = 1.0f;
+    const float s = dx * dx + dy * dy;
+    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(s)));
+    const float across = h * dx * (-0.5f * r * (s * r * r - 3.0f));
+    ASSERT_NE(across, h * dx / std::sqrt(s)) << "the line must tell the two ways apart";
+    const float slope = dy / dx;
+
+    Canvas line(4, 6);
+    line.view.addLineByColumns(4, 6, 0.0f, 0.0f, dx, dy, h);
+    Canvas spans(4, 6);
+    for (int c = 0; c < 3; ++c)
+        spans.view.addVerticalSpan(6, c, slope * static_cast<float>(c), slope * static_cast<float>(c + 1),
+                                   1.0f / across, across);
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(line.at(c, row), spans.at(c, row)) << c << "," << row;
+}
+#endif
