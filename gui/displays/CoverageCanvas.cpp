@@ -107,6 +107,9 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
     const float lastCell = std::floor(u1);
     const bool u0Whole = firstCell == u0;
     const bool u1Whole = lastCell == u1;
+    // The first partial cell's piece ends where the segment ends when that is inside the cell:
+    // the span covers only the segment, not the rest of the cell the line would cross if it
+    // went on.
     if (!u0Whole)
         piece(u0, firstCell + 1.0f < u1 ? firstCell + 1.0f : u1);
     if (!u1Whole && (u0Whole || firstCell != lastCell))
