@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kMaxWindow = 512;
 
     // fourChannels: the item carries the two marker traces and a third plane per slot;
-    // detailed: the display takes its wide margins.
+    // detailed: the renderer takes its finer step, as with the detailed-displays switch.
     DcWaveItem(ItemHost* model, ItemData* itemData, int32_t id, bool fourChannels, bool detailed);
     ~DcWaveItem() override;
 
@@ -41,8 +41,11 @@ public:
     // replaced. A plane that cannot be had leaves the capacity 0 and a line on standard error.
     void resizeBuffers(int slot, int32_t n);
 
-    bool hasMarkers() const { return fourChannels_; }
-    bool wideMargins() const { return detailed_; }
+    bool hasFourChannels() const { return fourChannels_; }
+    // A flag the renderer may read; no display behaviour hangs on it, and it stays clear.
+    bool modeFlag() const { return modeFlag_; }
+    // Whether the renderer takes its finer step (wider margins), as the detailed-displays switch.
+    bool detailed() const { return detailed_; }
     PlotSource& plotSource(int slot) { return sources_[clampSlot(slot)]; }
 
     // The data step: finds the centre of the window (the first largest level over the positions
@@ -63,6 +66,7 @@ private:
     int32_t seriesLength() const;
 
     bool fourChannels_;
+    bool modeFlag_ = false;
     bool detailed_;
     const float* levels_ = nullptr;
     const float* samples_ = nullptr;

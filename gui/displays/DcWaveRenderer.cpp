@@ -185,11 +185,11 @@ void DcWaveRenderer::render()
             uint8_t* trace = dcItem_->bufferA(0);
             uint8_t* flagPlane = dcItem_->bufferB(0);
             uint8_t* markerPlane = dcItem_->bufferC(0);
-            if (markerPlane != nullptr && !dcItem_->hasMarkers())
+            if (markerPlane != nullptr && !dcItem_->hasFourChannels())
                 markerPlane = nullptr;
 
             const bool wide =
-                dcItem_->wideMargins() || (dcItem_->model() != nullptr && dcItem_->model()->detailedDisplays());
+                dcItem_->detailed() || (dcItem_->model() != nullptr && dcItem_->model()->detailedDisplays());
             const int32_t margin = wide ? (h + 1) / 8 : (h + 1) / 25;
             TraceInput in;
             in.samples = samples;

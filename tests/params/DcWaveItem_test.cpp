@@ -146,3 +146,14 @@ TEST_F(DcWaveItemTest, PlanesGrowZeroedAndAreClearedOnEveryCallThatFits)
     item.resizeBuffers(0, 400);
     EXPECT_EQ(item.capacity(0), 400);
 }
+
+TEST_F(DcWaveItemTest, TheConstructionFlagsAreReadBackAndTheModeFlagStartsClear)
+{
+    for (bool four : {false, true})
+        for (bool detailed : {false, true}) {
+            DcWaveItem item(&host, data.get(), 1, four, detailed);
+            EXPECT_EQ(item.hasFourChannels(), four);
+            EXPECT_EQ(item.detailed(), detailed);
+            EXPECT_FALSE(item.modeFlag());
+        }
+}
