@@ -53,6 +53,7 @@ public:
     void setHasSettingsText(bool on) { hasSettingsText_ = on; }
     // Seconds the reader still lets the view settle after a zoom.
     float zoomSettle() const { return zoomSettle_; }
+    float driftCorrection() const { return driftCorrection_; }
 
     // Links the item to the ring it reads, which is also the capture whose counters it takes, and
     // to the ring of its second trace (null for none: the item then keeps no second bitmaps).
@@ -210,6 +211,10 @@ private:
     int followerCount_ = 0;
     ScopeItem* followers_[kMaxFollowers] = {};
     float timeOffset_[kDisplaySlots] = {};
+    bool fixedSpan_ = false;
+    // State of the sample reader's clock-drift correction; the reader keeps its timing in the
+    // capture ring, so this stays 0.
+    float driftCorrection_ = 0.0f;
     float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
     bool restartMark_ = true;
@@ -218,9 +223,8 @@ private:
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
     int32_t slotBase_ = 0;
-    // Beside the fields above: the slot's view position at the last read, and three switches.
+    // Beside the fields above: the slot's view position at the last read, and two switches.
     int32_t seenPosition_[kDisplaySlots] = {};
-    bool fixedSpan_ = false;
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;
 };

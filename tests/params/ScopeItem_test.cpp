@@ -234,3 +234,12 @@ TEST_F(ScopeItemTest, WindowTexts)
     EXPECT_TRUE(item->hasSettingsText(0));
     EXPECT_TRUE(item->kindMatches());
 }
+
+TEST_F(ScopeItemTest, ANewItemStartsOverWithNoDriftCorrectionAndNoSettling)
+{
+    auto item = make(&capture, 0.2f);
+    EXPECT_TRUE(item->restartMark());
+    EXPECT_EQ(item->driftCorrection(), 0.0f);
+    EXPECT_EQ(item->zoomSettle(), 0.0f);
+    EXPECT_EQ(item->followerCount(), 0);
+}
