@@ -51,6 +51,8 @@ void CurveEditor::addToOverlay(Widget* widget)
         context_.screen->hintOverlay()->addChild(widget);
 }
 
+// Run by the owning curve widget when it is hidden (its visibility pass), which is when the
+// read-out must go; the label itself is never hidden apart from its owner.
 bool CurveEditor::hideReadout()
 {
     setForcedShown(false);
@@ -76,6 +78,8 @@ void CurveEditor::updatePointerReadout(bool shown, Size size, Point position, in
             frequency_ = std::pow(10.0f, (CurveAxis::kLn10 + fraction_ * (CurveAxis::ln24000() - CurveAxis::kLn10))
                                              * 0.4342945f);
         }
+        // The marker is one pixel per step of the GUI scale wide, held on the marker itself: the
+        // read-out region the label joins draws no frame, so its margins (all 0) give no width.
         const RegionSet* regions = context_.regions;
         const int32_t markerWidth = std::max(1, static_cast<int32_t>(regions != nullptr ? regions->scale() : 1.0f));
         marker_.setFixedSize(Size {markerWidth, areaSize_.height});
