@@ -23,14 +23,23 @@ float clamp01(float v)
 } // namespace
 
 LevelBarLayer::LevelBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item)
-    : WidgetRenderer(item), readout_(dynamic_cast<MeterReadout*>(item)), theme_(theme),
-      scale_(readout_ != nullptr ? &readout_->scale() : nullptr), orientation_(orientation)
+    : WidgetRenderer(item), readout_(dynamic_cast<MeterReadout*>(item)), theme_(theme), orientation_(orientation),
+      scale_(readout_ != nullptr ? &readout_->scale() : nullptr)
 {
     if (scale_ != nullptr) {
         reversed_ = scale_->span < 0;
         ticksOff_ = scale_->labelKind == 0;
     }
     anchorAtEnd_ = (reversed_ && orientation_ == 0) || (!reversed_ && orientation_ == 1);
+    const uint8_t forward = anchorAtEnd_ ? 0 : 1;
+    mainForward_ = forward;
+    secondAxis_ = orientation_;
+    secondForward_ = forward;
+    thirdAxis_ = orientation_;
+    thirdForward_ = forward;
+    fourthAcrossAxis_ = orientation_ == 0 ? 1 : 0;
+    fourthForward_ = 1;
+    tickAxis_ = orientation_;
 }
 
 uint32_t LevelBarLayer::statusColour(int32_t code) const
@@ -93,21 +102,27 @@ void LevelBarLayer::paint(Point position)
     const float l = static_cast<float>(length);
 
     if (showSecond && s > 0.0f && s > m)
-        BarRects::fillAnchored(context, position, axis, anchorAtEnd_, length, breadth, px(s * l), secondColour);
+        BarRects::fillAnchored(context, position, secondAxis_, secondForward_ == 0, length, breadth, px(s * l),
+                               secondColour);
     if (showMain && m > 0.0f)
-        BarRects::fillAnchored(context, position, axis, anchorAtEnd_, length, breadth, px(m * l), bar);
+        BarRects::fillAnchored(context, position, axis, mainForward_ == 0, length, breadth, px(m * l), bar);
     if (showSecond && styleFlag != 0 && s > 0.0f) {
         const int32_t n2 = px(std::min(s, m) * l);
-        BarRects::fill(context, position, axis, anchorAtEnd_ ? length - n2 : 0, n2, 0,
+        BarRects::fill(context, position, secondAxis_, secondForward_ == 0 ? length - n2 : 0, n2, 0,
                        px(0.2f * static_cast<float>(breadth)), secondColour);
     }
-    // The third value runs into the layer from the end opposite the bars' anchor.
+    // The third value runs into the layer from the end opposite the bars' anchor: its base is the
+    // far end of the axis when it runs forward.
     if (third >= 0.0f && t3 > 0.0f)
-        BarRects::fillAnchored(context, position, axis, !anchorAtEnd_, length, breadth, px(t3 * l), kThirdColour);
+        BarRects::fillAnchored(context, position, thirdAxis_, thirdForward_ != 0, length, breadth, px(t3 * l),
+                               kThirdColour);
+    // The fourth value's cell sits at the full-scale end and extends across the bar from its
+    // start (forward).
     if (fourth >= 0.0f && t4 > 0.0f) {
         const int32_t cell = px(0.1f * l);
-        BarRects::fill(context, position, axis, anchorAtEnd_ ? 0 : length - cell, cell, 0,
-                       px(t4 * static_cast<float>(breadth)), themeColour(theme_, ThemeEntry::kMeterStrip));
+        const int32_t across = px(t4 * static_cast<float>(breadth));
+        BarRects::fill(context, position, axis, mainForward_ == 0 ? 0 : length - cell, cell,
+                       fourthForward_ != 0 ? 0 : breadth - across, across, themeColour(theme_, ThemeEntry::kMeterStrip));
     }
 
     const int64_t divisions = scale_ != nullptr ? std::llabs(static_cast<int64_t>(scale_->span)) : 0;
@@ -129,7 +144,7 @@ void LevelBarLayer::paint(Point position)
             if (entry == 0)
                 continue;
             const int32_t p = std::min(px(static_cast<float>(i) * spacing), length - 1);
-            BarRects::fill(context, position, axis, p, 1, 0, breadth, themeColour(theme_, entry));
+            BarRects::fill(context, position, tickAxis_, p, 1, 0, breadth, themeColour(theme_, entry));
         }
     }
 

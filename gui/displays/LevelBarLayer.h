@@ -35,12 +35,23 @@ protected:
     void paint(Point position) override;
 
 private:
+    // The base's item as the read-out it is (null for another item).
     MeterReadout* readout_;
-    const ColourTheme* theme_;
-    const LevelScale* scale_;
+    // Set by the constructor and never changed. An axis is 0 along the width, 1 along the height;
+    // a part that runs forward grows from offset 0 of its axis, else it ends at the axis's far end.
     bool reversed_ = false;
     bool anchorAtEnd_ = false;
     bool ticksOff_ = true;
     int32_t markerHalfSize_ = 1;
+    const ColourTheme* theme_;
     uint8_t orientation_;
+    uint8_t mainForward_;
+    uint8_t secondAxis_;
+    uint8_t secondForward_;
+    uint8_t thirdAxis_;
+    uint8_t thirdForward_;
+    uint8_t fourthAcrossAxis_;
+    uint8_t fourthForward_;
+    const LevelScale* scale_;
+    uint8_t tickAxis_;
 };
