@@ -25,23 +25,28 @@ float clamp01(float v)
 } // namespace
 
 ValueBarLayer::ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono)
-    : WidgetRenderer(item), meter_(dynamic_cast<DualMeterItem*>(item)), theme_(theme),
-      orientation_(orientation == 1 ? 1 : 0), mono_(mono)
+    : WidgetRenderer(item), meter_(dynamic_cast<DualMeterItem*>(item)), orientation_(orientation == 1 ? 1 : 0),
+      mono_(mono), theme_(theme)
 {
     if (meter_ != nullptr) {
         reversed_ = meter_->scale().span < 0;
         noScale_ = meter_->scale().labelKind == 0;
     }
     fromFarEnd_ = reversed_ == (orientation_ == 0);
+    const uint8_t cross = orientation_ == 0 ? 1 : 0;
+    for (BarElementLayout& layout : layouts_)
+        layout = BarElementLayout {orientation_, !fromFarEnd_, orientation_, !fromFarEnd_, orientation_, !fromFarEnd_,
+                                   cross, true, meter_ != nullptr ? &meter_->scale() : nullptr, orientation_};
 }
 
 void ValueBarLayer::paint(Point position)
 {
     ImageSurface& context = *drawContext();
     const uint32_t background = themeColour(theme_, ThemeEntry::kBackground);
-    context.fillRectangle(position.x, position.y, width(), height(), background);
-    if (meter_ == nullptr)
+    if (meter_ == nullptr) {
+        context.fillRectangle(position.x, position.y, width(), height(), background);
         return;
+    }
     const bool styleFlag = meter_->styleFlag() != 0;
     const bool centred = meter_->isSpecialMode();
     const DualMeterItem::SlotValues v = meter_->read(0);
@@ -100,17 +105,20 @@ void ValueBarLayer::paint(Point position)
         ch[0].state = meter_->heldValueA(frame);
         ch[1].state = meter_->heldValueB(frame);
     }
+    // The item is read (values and hold states) before anything is drawn.
+    context.fillRectangle(position.x, position.y, width(), height(), background);
     const Size size {s[0], s[1]};
-    paintChannel(position, size, ch[0], centred, styleFlag);
+    paintChannel(position, size, layouts_[0], ch[0], centred, styleFlag);
     if (mono_)
         return;
     const int32_t offset = s[cross] + gap;
     const Point second = cross == 0 ? Point {position.x + offset, position.y} : Point {position.x, position.y + offset};
-    paintChannel(second, size, ch[1], centred, styleFlag);
+    paintChannel(second, size, layouts_[1], ch[1], centred, styleFlag);
     BarRects::fill(context, position, main, 0, s[main], s[cross], gap, themeColour(theme_, ThemeEntry::kGridMajor));
 }
 
-void ValueBarLayer::paintChannel(Point origin, Size size, const Channel& c, bool centred, bool styleFlag)
+void ValueBarLayer::paintChannel(Point origin, Size size, const BarElementLayout& layout, const Channel& c,
+                                 bool centred, bool styleFlag)
 {
     using BarRects::px;
     ImageSurface& context = *drawContext();
@@ -118,9 +126,8 @@ void ValueBarLayer::paintChannel(Point origin, Size size, const Channel& c, bool
     const int32_t along = main == 0 ? size.width : size.height;
     const int32_t across = main == 0 ? size.height : size.width;
     const float l = static_cast<float>(along);
-    const bool fromStart = !fromFarEnd_;
-    auto bar = [&](bool start, int32_t n, uint32_t colour) {
-        BarRects::fill(context, origin, main, start ? 0 : along - n, n, 0, across, colour);
+    auto bar = [&](int axis, bool start, int32_t n, uint32_t colour) {
+        BarRects::fill(context, origin, axis, start ? 0 : along - n, n, 0, across, colour);
     };
     const uint32_t background = themeColour(theme_, ThemeEntry::kBackground);
     const uint32_t barColour = c.state == kClipState    ? themeColour(theme_, ThemeEntry::kMeterClip)
@@ -135,23 +142,28 @@ void ValueBarLayer::paintChannel(Point origin, Size size, const Channel& c, bool
             colour = themeColour(theme_, c.level < 0.4999f ? ThemeEntry::kMeterBar : ThemeEntry::kMeterPeak);
         else
             colour = styleFlag ? paleBar : themeColour(theme_, ThemeEntry::kMeterPeak);
-        bar(fromStart, px(c.peak * l), colour);
+        bar(layout.peakAxis, layout.peakFromStart, px(c.peak * l), colour);
     }
     if (c.hasLevel && c.level > 0.0f)
-        bar(fromStart, px(c.level * l), barColour);
+        bar(layout.levelAxis, layout.levelFromStart, px(c.level * l), barColour);
     if (c.hasPeak && styleFlag && c.peak > 0.0f) {
         const int32_t n = px(std::min(c.peak, c.level) * l);
-        BarRects::fill(context, origin, main, fromStart ? 0 : along - n, n, 0, px(0.2f * static_cast<float>(across)),
-                       blendArgb(background, paleBar));
+        BarRects::fill(context, origin, layout.peakAxis, layout.peakFromStart ? 0 : along - n, n, 0,
+                       px(0.2f * static_cast<float>(across)), blendArgb(background, paleBar));
     }
+    // The overlay runs from the bars' far end, except in the centred mode.
     if (c.hasOverlay && c.overlay > 0.0f)
-        bar(centred ? fromStart : !fromStart, px(c.overlay * l), kOverlayColour);
+        bar(layout.overlayAxis, centred ? layout.overlayFromStart : !layout.overlayFromStart, px(c.overlay * l),
+            kOverlayColour);
+    // The edge strip is a cell at the full-scale end that extends across the bar (its strip axis)
+    // from the start.
     if (c.hasStrip && c.strip > 0.0f) {
         const int32_t m = px(0.1f * l);
-        BarRects::fill(context, origin, main, fromFarEnd_ ? 0 : along - m, m, 0,
-                       px(c.strip * static_cast<float>(across)), themeColour(theme_, ThemeEntry::kMeterStrip));
+        const int32_t n = px(c.strip * static_cast<float>(across));
+        BarRects::fill(context, origin, main, layout.levelFromStart ? along - m : 0, m,
+                       layout.stripFromStart ? 0 : across - n, n, themeColour(theme_, ThemeEntry::kMeterStrip));
     }
-    const LevelScale& scale = meter_->scale();
+    const LevelScale& scale = *layout.scale;
     const int64_t n = std::llabs(static_cast<int64_t>(scale.span));
     if (!noScale_ && n > 1 && scale.labelStep != 0) {
         const float step = l / static_cast<float>(n);
@@ -167,7 +179,7 @@ void ValueBarLayer::paintChannel(Point origin, Size size, const Channel& c, bool
             if (entry == 0)
                 continue;
             const int32_t p = std::min(px(static_cast<float>(k) * step), along - 1);
-            BarRects::fill(context, origin, main, p, 1, 0, across, themeColour(theme_, entry));
+            BarRects::fill(context, origin, layout.tickAxis, p, 1, 0, across, themeColour(theme_, entry));
         }
     }
     // A marker read as 0 is never drawn and one read as 1 always is, reversed or not.

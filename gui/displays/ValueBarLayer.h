@@ -6,6 +6,7 @@
 
 class ColourTheme;
 class DualMeterItem;
+struct LevelScale;
 
 // The bars of a two-channel meter (TYPE_DISPLAYTWO: the input and output level meters): one bar
 // per channel side by side with a grid line between them, or one bar for both channels in mono.
@@ -22,8 +23,9 @@ public:
     ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono);
 
     bool isVisible() const override { return visible(); }
-    // The thickness unit of the marker (the readout region's size unit), at least 1.
-    void setLineWidth(int32_t width) { lineWidth_ = width > 0 ? width : 1; }
+    // The thickness unit of the marker, as the owning widget's layout gives it (1 at first); a
+    // unit of 0 or less leaves the marker out.
+    void setLineWidth(int32_t width) { lineWidth_ = width; }
     int32_t lineWidth() const { return lineWidth_; }
     bool mono() const { return mono_; }
     bool reversed() const { return reversed_; }
@@ -33,19 +35,36 @@ protected:
     void paint(Point position) override;
 
 private:
+    // Where each part of one channel's bar lies: its axis (0 along the width, 1 along the height)
+    // and whether it grows from the start of that axis. Both channels' layouts are built alike.
+    struct BarElementLayout {
+        uint8_t levelAxis;
+        bool levelFromStart;
+        uint8_t peakAxis;
+        bool peakFromStart;
+        uint8_t overlayAxis;
+        bool overlayFromStart;
+        uint8_t stripAxis;
+        bool stripFromStart;
+        const LevelScale* scale;
+        uint8_t tickAxis;
+    };
     struct Channel {
         float level, peak, overlay, strip, marker;
         bool hasLevel, hasPeak, hasOverlay, hasStrip, hasMarker;
         int32_t state;
     };
-    void paintChannel(Point origin, Size s, const Channel& c, bool centred, bool styleFlag);
+    void paintChannel(Point origin, Size s, const BarElementLayout& layout, const Channel& c, bool centred,
+                      bool styleFlag);
 
+    // The base's item as the meter it is (null for another item).
     DualMeterItem* meter_;
-    const ColourTheme* theme_;
     uint8_t orientation_;
     bool mono_;
     bool reversed_ = false;
     bool fromFarEnd_ = false;
     bool noScale_ = true;
     int32_t lineWidth_ = 1;
+    const ColourTheme* theme_;
+    BarElementLayout layouts_[2];
 };

@@ -146,16 +146,21 @@ TEST_F(ValueBarLayerTest, TheMarkerIsTwiceTheLineWidthAndRunsFromTheBarsOrigin)
         uint8_t orientation;
         float marker;
         const char* run;
+        int32_t lineWidth = 1;
     };
-    const Case cases[] = {{0, 0.5f, "49..50"}, {1, 0.5f, "51..52"}, {0, 0.0f, "none"}, {0, 1.0f, "98..99"}};
+    // A line width of 0 (a layout that gives the marker no thickness) draws no marker.
+    const Case cases[] = {{0, 0.5f, "49..50"}, {1, 0.5f, "51..52"}, {0, 0.0f, "none"}, {0, 1.0f, "98..99"},
+                          {0, 0.5f, "48..51", 2},  {0, 0.5f, "none", 0}};
     for (const Case& c : cases) {
         auto m = meter();
         feed(*m, -1.0f, -1.0f, -1.0f, -1.0f, c.marker, c.marker);
         ValueBarLayer layer(&theme, c.orientation, m.get(), true);
+        layer.setLineWidth(c.lineWidth);
+        EXPECT_EQ(layer.lineWidth(), c.lineWidth);
         const bool vertical = c.orientation == 1;
         paint(layer, vertical ? Size {10, 100} : Size {100, 10});
         EXPECT_EQ(run(!vertical, 5, 100, over(entry(119), entry(125))), c.run)
-            << int {c.orientation} << " " << c.marker;
+            << int {c.orientation} << " " << c.marker << " width " << c.lineWidth;
     }
 }
 
